@@ -1,0 +1,51 @@
+#ifndef TARVIK_RIMVALECORE_FILES_CACHED_FILE_SYSTEM_H_
+#define TARVIK_RIMVALECORE_FILES_CACHED_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "RimvaleCore/files/file_system.h"
+
+namespace rimvale {
+
+// A file system that remembers, for as long as it lives, what another one (the base) answered
+// to `node`, `children` and `size` of each path, absent nodes, empty listings and zero sizes
+// included; it asks the base about each of those once. Nothing remembered is ever refreshed,
+// so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper. `canList`,
+// `contents`, `linkTarget` and `isNetwork` go to the base on every call.
+//
+// Safe to use from any number of threads. The lock guards the maps only and is never held
+// while the base is asked, so slow requests run side by side; two threads that ask about the
+// same path at once may both reach the base, and the answer stored last is kept.
+class CachedFileSystem final : public FileSystem {
+ public:
+  explicit CachedFileSystem(std::shared_ptr<const FileSystem> base);
+
+  std::optional<Node> node(const ItemPath& path) const override;
+  std::vector<Node> children(const ItemPath& path) const override;
+  bool canList(const ItemPath& path) const override;
+  std::int64_t size(const ItemPath& path) const override;
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
+  bool isNetwork(const ItemPath& path) const override;
+
+ private:
+  // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.
+  template <class Value, class Ask>
+  Value remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path, Ask ask) const;
+
+  const std::shared_ptr<const FileSystem> base_;
+  mutable std::mutex lock_;
+  mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
+  mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
+  mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
+};
+
+}  // namespace rimvale
+
+#endif  // TARVIK_RIMVALECORE_FILES_CACHED_FILE_SYSTEM_H_

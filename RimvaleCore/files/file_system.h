@@ -1,0 +1,63 @@
+#ifndef TARVIK_RIMVALECORE_FILES_FILE_SYSTEM_H_
+#define TARVIK_RIMVALECORE_FILES_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/node.h"
+#include "base/bytes.h"
+#include "base/json.h"
+#include "base/plist.h"
+
+namespace rimvale {
+
+// Every read of a file goes through this interface. No operation reports an error: a missing
+// or unreadable item gives the empty answer of its operation. One file system is used from
+// several threads at once; forms with state guard it themselves.
+class FileSystem {
+ public:
+  // Reads of property lists stop here; a longer file is parsed from its first part alone.
+  static constexpr std::size_t kPlistLimit = 4 * 1024 * 1024;
+  static constexpr std::size_t kJsonLimit = 16 * 1024 * 1024;
+
+  virtual ~FileSystem() = default;
+
+  // What the file system says about the path itself (a final link is not followed); nothing
+  // when the path does not exist or cannot be examined.
+  virtual std::optional<Node> node(const ItemPath& path) const = 0;
+  // The items directly inside a folder, never "." or "..", in ascending path order; empty when
+  // the path is not a folder that can be listed.
+  virtual std::vector<Node> children(const ItemPath& path) const = 0;
+  // Whether the path is a folder whose items can be listed.
+  virtual bool canList(const ItemPath& path) const = 0;
+  // Bytes the item occupies on its volume; for a folder, the total below it; 0 when missing.
+  virtual std::int64_t size(const ItemPath& path) const = 0;
+  // At most `limit` bytes from the start of a file (links are not followed); empty bytes for an
+  // empty file; nothing for folders, links and missing or unreadable items.
+  virtual std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const = 0;
+  // A link's target as an absolute path: a target beginning with "/" standardized, any other
+  // appended to the link's parent; "." and ".." are kept and no further link is followed.
+  virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;
+  // Whether the path lies on a network volume; false unless a form knows better.
+  virtual bool isNetwork(const ItemPath& path) const;
+
+  // Something is at the path (a dangling link exists).
+  bool exists(const ItemPath& path) const;
+  // A folder is at the path (a link to a folder is not a folder).
+  bool isFolder(const ItemPath& path) const;
+  // Whether an ancestor of the path with at least three components is a link; the path itself
+  // and the top two levels (such as /var or /tmp) are never tested.
+  bool linkOnTheWay(const ItemPath& path) const;
+  // The file read as a property list (XML or binary) whose top level is a dictionary.
+  std::optional<base::PlistDictionary> plist(const ItemPath& path) const;
+  // The file read as JSON whose top level is an object or an array.
+  std::optional<base::Json> json(const ItemPath& path) const;
+};
+
+}  // namespace rimvale
+
+#endif  // TARVIK_RIMVALECORE_FILES_FILE_SYSTEM_H_

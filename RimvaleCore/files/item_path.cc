@@ -1,0 +1,178 @@
+#include "RimvaleCore/files/item_path.h"
+
+#include <algorithm>
+#include <functional>
+#include <ostream>
+
+#include "base/text.h"
+
+namespace rimvale {
+namespace {
+
+bool isStandard(std::string_view text) {
+  if (text.empty() || text.front() != '/') return false;
+  if (text.size() > 1 && text.back() == '/') return false;
+  return text.find("//") == std::string_view::npos;
+}
+
+bool isDotComponent(std::string_view component) { return component == "." || component == ".."; }
+
+// Calls `visit` with each non-empty piece of `text` between "/" characters.
+template <class Visit>
+void forEachComponent(std::string_view text, Visit visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t slash = std::min(text.find('/', start), text.size());
+    if (slash > start) visit(text.substr(start, slash - start));
+    start = slash + 1;
+  }
+}
+
+std::string percentEncodedPath(std::string_view text) {
+  static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/";
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string encoded;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool alphanumeric =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (alphanumeric || kKept.find(c) != std::string_view::npos) {
+      encoded += c;
+    } else {
+      encoded += '%';
+      encoded += kHex[byte >> 4];
+      encoded += kHex[byte & 0xF];
+    }
+  }
+  return encoded;
+}
+
+}  // namespace
+
+ItemPath::ItemPath() : text_("/"), ascii_(true) {}
+
+ItemPath::ItemPath(std::string_view text) : ItemPath(standardize(text), Trusted{}) {}
+
+ItemPath::ItemPath(std::string text, Trusted)
+    : text_(std::move(text)), ascii_(base::isAscii(text_)) {}
+
+std::string ItemPath::standardize(std::string_view text) {
+  if (isStandard(text)) return std::string(text);
+  std::string result;
+  result.reserve(text.size() + 1);
+  forEachComponent(text, [&](std::string_view component) {
+    result += '/';
+    result += component;
+  });
+  return result.empty() ? "/" : result;
+}
+
+ItemPath ItemPath::appending(std::string_view component) const {
+  if (component.empty() || !containsNoSlash(component)) {
+    return ItemPath(text_ + "/" + std::string(component));
+  }
+  std::string text = isRoot() ? std::string() : text_;
+  text += '/';
+  text += component;
+  return ItemPath(std::move(text), Trusted{});
+}
+
+ItemPath ItemPath::appending(const std::vector<std::string>& components) const {
+  ItemPath path = *this;
+  for (const auto& component : components) path = path.appending(component);
+  return path;
+}
+
+std::string ItemPath::name() const {
+  if (isRoot()) return "/";
+  return text_.substr(text_.rfind('/') + 1);
+}
+
+ItemPath ItemPath::parent() const {
+  const std::size_t slash = text_.rfind('/');
+  if (slash == 0) return ItemPath();
+  return ItemPath(text_.substr(0, slash), Trusted{});
+}
+
+std::vector<std::string> ItemPath::components() const {
+  std::vector<std::string> result;
+  forEachComponent(text_, [&](std::string_view component) { result.emplace_back(component); });
+  return result;
+}
+
+std::size_t ItemPath::depth() const { return isRoot() ? 0 : countSlashes(text_); }
+
+bool ItemPath::isInside(const ItemPath& other) const {
+  if (other.isRoot()) return !isRoot();
+  return text_.size() > other.text_.size() && text_.starts_with(other.text_) &&
+         text_[other.text_.size()] == '/';
+}
+
+bool ItemPath::isSameOrInside(const ItemPath& other) const {
+  return *this == other || isInside(other);
+}
+
+std::optional<std::vector<std::string>> ItemPath::relative(const ItemPath& base) const {
+  if (!isInside(base)) return std::nullopt;
+  std::vector<std::string> parts = components();
+  parts.erase(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(base.depth()));
+  return parts;
+}
+
+bool ItemPath::hasDotParts() const {
+  for (std::size_t at = text_.find("/."); at != std::string::npos; at = text_.find("/.", at + 1)) {
+    const std::size_t next = at + 2;
+    if (next == text_.size() || text_[next] == '/') return true;
+    if (text_[next] == '.' && (next + 1 == text_.size() || text_[next + 1] == '/')) return true;
+  }
+  return false;
+}
+
+ItemPath ItemPath::resolvingDots() const {
+  if (!hasDotParts()) return *this;
+  std::vector<std::string_view> kept;
+  forEachComponent(text_, [&](std::string_view component) {
+    if (component == "..") {
+      if (!kept.empty()) kept.pop_back();
+    } else if (!isDotComponent(component)) {
+      kept.push_back(component);
+    }
+  });
+  std::string text;
+  for (const auto component : kept) {
+    text += '/';
+    text += component;
+  }
+  return ItemPath(text);
+}
+
+ItemPath ItemPath::lowercased() const { return ItemPath(base::lowercased(text_), Trusted{}); }
+
+std::string ItemPath::url() const { return "file://" + percentEncodedPath(text_); }
+
+std::string ItemPath::composed() const { return ascii_ ? text_ : base::nfc(text_); }
+
+bool operator==(const ItemPath& a, const ItemPath& b) {
+  if (a.text_ == b.text_) return true;
+  if (a.ascii_ && b.ascii_) return false;
+  return a.composed() == b.composed();
+}
+
+std::strong_ordering operator<=>(const ItemPath& a, const ItemPath& b) {
+  if (a.ascii_ && b.ascii_) return a.text_.compare(b.text_) <=> 0;
+  return a.composed().compare(b.composed()) <=> 0;
+}
+
+std::size_t ItemPath::hash() const { return std::hash<std::string>()(composed()); }
+
+std::ostream& operator<<(std::ostream& stream, const ItemPath& path) {
+  return stream << path.string();
+}
+
+std::size_t countSlashes(std::string_view text, std::size_t start) {
+  return start + static_cast<std::size_t>(std::count(text.begin(), text.end(), '/'));
+}
+
+bool containsNoSlash(std::string_view text) { return text.find('/') == std::string_view::npos; }
+
+}  // namespace rimvale

@@ -1,0 +1,196 @@
+#include "RimvaleCore/files/cached_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+
+#include "RimvaleCore/files/memory_file_system.h"
+
+namespace rimvale {
+namespace {
+
+constexpr base::Date kNow(700'000'000);
+
+// Passes every request to an in-memory tree and counts what reached it. Requests for `slow`
+// wait until `gate` requests are inside the base at once (or a generous safety time-out).
+class CountingFileSystem final : public FileSystem {
+ public:
+  enum Operation { kNode, kChildren, kCanList, kSize, kContents, kLinkTarget, kIsNetwork, kCount };
+
+  MemoryFileSystem tree{kNow};
+  std::optional<ItemPath> slow;
+  int gate = 0;
+
+  int calls(Operation operation) const { return counts_[operation]; }
+  int mostInsideAtOnce() const { return mostInside_; }
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    count(kNode, path);
+    return tree.node(path);
+  }
+  std::vector<Node> children(const ItemPath& path) const override {
+    count(kChildren, path);
+    return tree.children(path);
+  }
+  bool canList(const ItemPath& path) const override {
+    count(kCanList, path);
+    return tree.canList(path);
+  }
+  std::int64_t size(const ItemPath& path) const override {
+    count(kSize, path);
+    return tree.size(path);
+  }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    count(kContents, path);
+    return tree.contents(path, limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    count(kLinkTarget, path);
+    return tree.linkTarget(path);
+  }
+  bool isNetwork(const ItemPath& path) const override {
+    count(kIsNetwork, path);
+    return tree.isNetwork(path);
+  }
+
+ private:
+  void count(Operation operation, const ItemPath& path) const {
+    ++counts_[operation];
+    if (slow && path == *slow) waitAtGate();
+  }
+
+  void waitAtGate() const {
+    std::unique_lock guard(gateLock_);
+    ++arrived_;
+    ++inside_;
+    mostInside_ = std::max(mostInside_.load(), inside_);
+    gateChanged_.notify_all();
+    gateChanged_.wait_for(guard, std::chrono::seconds(10), [&] { return arrived_ >= gate; });
+    --inside_;
+  }
+
+  mutable std::atomic<int> counts_[kCount] = {};
+  mutable std::mutex gateLock_;
+  mutable std::condition_variable gateChanged_;
+  mutable int arrived_ = 0;
+  mutable int inside_ = 0;
+  mutable std::atomic<int> mostInside_ = 0;
+};
+
+class CachedFileSystemTest : public testing::Test {
+ protected:
+  std::shared_ptr<CountingFileSystem> base = std::make_shared<CountingFileSystem>();
+  CachedFileSystem cache{base};
+};
+
+TEST_F(CachedFileSystemTest, RemembersAbsentEmptyAndZeroAnswers) {
+  const ItemPath missing("/later");
+  EXPECT_EQ(cache.node(missing), std::nullopt);
+  base->tree.file("/later", "now here");
+  EXPECT_EQ(cache.node(missing), std::nullopt);
+  EXPECT_FALSE(cache.exists(missing));
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 1);
+
+  const ItemPath empty = base->tree.folder("/empty");
+  EXPECT_TRUE(cache.children(empty).empty());
+  base->tree.file("/empty/new", "x");
+  EXPECT_TRUE(cache.children(empty).empty());
+  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 1);
+
+  const ItemPath zero("/zero");
+  EXPECT_EQ(cache.size(zero), 0);
+  base->tree.file("/zero", "now with content");
+  EXPECT_EQ(cache.size(zero), 0);
+  EXPECT_EQ(base->calls(CountingFileSystem::kSize), 1);
+}
+
+TEST_F(CachedFileSystemTest, RemembersEachPathApart) {
+  base->tree.file("/dir/a", "alpha");
+  base->tree.file("/dir/b", "beta");
+  const auto listing = cache.children(ItemPath("/dir"));
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(cache.children(ItemPath("/dir")), listing);
+
+  // A listing does not answer for the children's own nodes.
+  EXPECT_EQ(cache.node(ItemPath("/dir/a")), listing[0]);
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 1);
+  EXPECT_EQ(cache.node(ItemPath("/dir/b")), listing[1]);
+  EXPECT_EQ(cache.node(ItemPath("/dir/a")), listing[0]);
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 1);
+}
+
+TEST_F(CachedFileSystemTest, OtherRequestsAlwaysReachTheBase) {
+  const ItemPath file = base->tree.file("/f", "first");
+  const ItemPath link = base->tree.link("/l", "/f");
+  base->tree.folder("/d");
+  for (const char* text : {"first", "second"}) {
+    base->tree.rewrite("/f", text);
+    EXPECT_EQ(cache.contents(file, 3), base::bytesOf(std::string(text).substr(0, 3)));
+  }
+  EXPECT_EQ(cache.linkTarget(link), file);
+  base->tree.link("/l", "/d");
+  EXPECT_EQ(cache.linkTarget(link), ItemPath("/d"));
+  EXPECT_TRUE(cache.canList(ItemPath("/d")));
+  base->tree.setUnlistable("/d");
+  EXPECT_FALSE(cache.canList(ItemPath("/d")));
+  EXPECT_FALSE(cache.isNetwork(ItemPath("/d")));
+  base->tree.markNetwork(ItemPath("/d"));
+  EXPECT_TRUE(cache.isNetwork(ItemPath("/d")));
+
+  EXPECT_EQ(base->calls(CountingFileSystem::kContents), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::kLinkTarget), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::kCanList), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::kIsNetwork), 2);
+}
+
+TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {
+  base->tree.file("/slow", "s");
+  base->slow = ItemPath("/slow");
+  base->gate = 2;
+  // Held while the base is asked, the lock would let only one thread in at a time, and each
+  // would wait out the gate's time-out alone.
+  std::thread first([&] { cache.node(ItemPath("/slow")); });
+  std::thread second([&] { cache.node(ItemPath("/slow")); });
+  first.join();
+  second.join();
+  EXPECT_EQ(base->mostInsideAtOnce(), 2);
+  EXPECT_TRUE(cache.exists(ItemPath("/slow")));
+  EXPECT_LE(base->calls(CountingFileSystem::kNode), 2);
+}
+
+TEST_F(CachedFileSystemTest, ManyThreadsShareOneCache) {
+  constexpr int kPaths = 16;
+  constexpr int kThreads = 8;
+  for (int i = 0; i < kPaths; ++i) base->tree.file("/d/f" + std::to_string(i), "x");
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 50; ++round) {
+        const int i = (t + round) % kPaths;
+        const ItemPath path("/d/f" + std::to_string(i));
+        const ItemPath absent("/d/none" + std::to_string(i));
+        if (!cache.node(path) || cache.node(absent)) ++wrong;
+        if (cache.size(path) != 4096 || cache.children(ItemPath("/d")).size() != kPaths) ++wrong;
+        if (cache.contents(path, 8) != base::bytesOf("x")) ++wrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+  // Each question reached the base at most once per thread that raced on it.
+  EXPECT_LE(base->calls(CountingFileSystem::kNode), 2 * kPaths * kThreads);
+  EXPECT_LE(base->calls(CountingFileSystem::kChildren), kThreads);
+  EXPECT_EQ(base->calls(CountingFileSystem::kContents), kThreads * 50);
+  const int nodeCalls = base->calls(CountingFileSystem::kNode);
+  cache.node(ItemPath("/d/f0"));
+  cache.node(ItemPath("/d/none0"));
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), nodeCalls);
+}
+
+}  // namespace
+}  // namespace rimvale

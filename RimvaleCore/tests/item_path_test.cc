@@ -1,0 +1,134 @@
+#include "RimvaleCore/files/item_path.h"
+
+#include <gtest/gtest.h>
+
+#include <unordered_set>
+
+namespace rimvale {
+namespace {
+
+using Parts = std::vector<std::string>;
+
+TEST(ItemPathTest, Standardizes) {
+  const struct {
+    const char* text;
+    const char* standard;
+  } cases[] = {
+      {"", "/"},
+      {"/", "/"},
+      {"///", "/"},
+      {"///a//b///", "/a/b"},
+      {"a/b", "/a/b"},
+      {"/a/b", "/a/b"},
+      {"/a/./b/../c", "/a/./b/../c"},
+      {"~/x", "/~/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ItemPath(c.text).string(), c.standard) << c.text;
+}
+
+TEST(ItemPathTest, Appends) {
+  const ItemPath a("/a");
+  EXPECT_EQ(a.appending(""), a);
+  EXPECT_EQ(ItemPath().appending("x").string(), "/x");
+  EXPECT_EQ(a.appending("b/c").string(), "/a/b/c");
+  EXPECT_EQ(a.appending("/b").string(), "/a/b");
+  EXPECT_EQ(a.appending("b//").string(), "/a/b");
+  EXPECT_EQ(a.appending("..").string(), "/a/..");
+  EXPECT_TRUE(a.appending("..").hasDotParts());
+  EXPECT_EQ(a.appending(Parts{"b", "c"}).string(), "/a/b/c");
+  EXPECT_EQ(a.appending(Parts{}), a);
+}
+
+TEST(ItemPathTest, NameParentComponentsAndDepth) {
+  const ItemPath root;
+  EXPECT_EQ(root.name(), "/");
+  EXPECT_EQ(root.parent(), root);
+  EXPECT_TRUE(root.components().empty());
+  EXPECT_EQ(root.depth(), 0u);
+  EXPECT_TRUE(root.isRoot());
+
+  EXPECT_EQ(ItemPath("/a").parent(), root);
+  EXPECT_EQ(ItemPath("/a/b").parent().string(), "/a");
+  EXPECT_EQ(ItemPath("/a/b.c").name(), "b.c");
+  EXPECT_EQ(ItemPath("/a/b/c").components(), (Parts{"a", "b", "c"}));
+  EXPECT_EQ(ItemPath("/a/b/c").depth(), 3u);
+}
+
+TEST(ItemPathTest, ContainmentAndRelativeComponents) {
+  const ItemPath root, a("/a"), ab("/a/b"), abc("/a/b/c"), longer("/ab");
+  EXPECT_TRUE(ab.isInside(a));
+  EXPECT_TRUE(ab.isInside(root));
+  EXPECT_FALSE(a.isInside(a));
+  EXPECT_FALSE(root.isInside(root));
+  EXPECT_FALSE(longer.isInside(a));
+  EXPECT_TRUE(a.isSameOrInside(a));
+  EXPECT_FALSE(a.isSameOrInside(ab));
+
+  EXPECT_EQ(abc.relative(a), (Parts{"b", "c"}));
+  EXPECT_EQ(abc.relative(root), (Parts{"a", "b", "c"}));
+  EXPECT_EQ(a.relative(a), std::nullopt);
+  EXPECT_EQ(longer.relative(a), std::nullopt);
+}
+
+TEST(ItemPathTest, DotPartsAndTheirResolution) {
+  for (const char* text : {"/a/.", "/a/..", "/a/../b", "/./a"}) {
+    EXPECT_TRUE(ItemPath(text).hasDotParts()) << text;
+  }
+  for (const char* text : {"/a/.hidden", "/a/...", "/a/b.c", "/a/..b", "/a/b.", "/"}) {
+    EXPECT_FALSE(ItemPath(text).hasDotParts()) << text;
+    EXPECT_EQ(ItemPath(text).resolvingDots().string(), text);
+  }
+  const struct {
+    const char* text;
+    const char* resolved;
+  } cases[] = {
+      {"/Users/someone/x/../y", "/Users/someone/y"},
+      {"/a/./b", "/a/b"},
+      {"/a/b/..", "/a"},
+      {"/..", "/"},
+      {"/a/../..", "/"},
+      {"/a/../../b", "/b"},
+      {"/../a", "/a"},
+      {"/a/./b/../c", "/a/c"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ItemPath(c.text).resolvingDots().string(), c.resolved);
+}
+
+TEST(ItemPathTest, EqualityAndHashingByCanonicalEquivalence) {
+  const ItemPath composed("/Users/caf\u00e9");
+  const ItemPath decomposed("/Users/cafe\u0301");
+  EXPECT_NE(composed.string(), decomposed.string());
+  EXPECT_EQ(composed, decomposed);
+  EXPECT_EQ(composed.hash(), decomposed.hash());
+  std::unordered_set<ItemPath> set{composed, decomposed};
+  EXPECT_EQ(set.size(), 1u);
+
+  EXPECT_NE(ItemPath("/a"), ItemPath("/A"));
+  EXPECT_LT(ItemPath("/a/b"), ItemPath("/a/c"));
+  EXPECT_LT(ItemPath("/Z"), ItemPath("/a"));
+  // Ordered by the composed text: U+00E9 sorts after "f" whether or not it is decomposed.
+  EXPECT_LT(ItemPath("/Users/caff"), decomposed);
+  EXPECT_FALSE(decomposed < composed || composed < decomposed);
+}
+
+TEST(ItemPathTest, LowercasedAndUrl) {
+  EXPECT_EQ(ItemPath("/Users/Me/App.app").lowercased().string(), "/users/me/app.app");
+  EXPECT_EQ(ItemPath("/\u00c9T\u00c9").lowercased().string(), "/\u00e9t\u00e9");
+  EXPECT_EQ(ItemPath("/a b/c%d").url(), "file:///a%20b/c%25d");
+}
+
+TEST(ItemPathTest, JsonStandardizesAndRefusesNonStrings) {
+  EXPECT_EQ(base::fromJson<ItemPath>(base::Json("a//b/")).string(), "/a/b");
+  EXPECT_EQ(base::toJson(ItemPath("/a/b")), base::Json("/a/b"));
+  EXPECT_THROW(base::fromJson<ItemPath>(base::Json(3)), base::DecodeError);
+  EXPECT_THROW(base::fromJson<ItemPath>(base::Json(nullptr)), base::DecodeError);
+}
+
+TEST(ItemPathTest, SlashHelpers) {
+  EXPECT_EQ(countSlashes("/a/b", 2), 4u);
+  EXPECT_TRUE(containsNoSlash("ab"));
+  EXPECT_FALSE(containsNoSlash("a/b"));
+}
+
+}  // namespace
+}  // namespace rimvale

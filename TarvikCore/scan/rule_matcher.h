@@ -1,0 +1,26 @@
+#ifndef TARVIK_TARVIKCORE_SCAN_RULE_MATCHER_H_
+#define TARVIK_TARVIKCORE_SCAN_RULE_MATCHER_H_
+
+#include <optional>
+#include <vector>
+
+#include "TarvikCore/scan/rule_hit.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+// Matches bytes against the installed rules. Implementations may be called from several threads
+// at once and never throw.
+class RuleMatcher {
+ public:
+  virtual ~RuleMatcher() = default;
+
+  // One hit per matching rule, in the order the rules engine reports them; an empty list when
+  // no rule matched. Nothing when the bytes could not be matched at all (no scanner, a failed
+  // or timed-out scan): callers count such bytes as unread, not as clean.
+  virtual std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const = 0;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_SCAN_RULE_MATCHER_H_

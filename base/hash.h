@@ -1,0 +1,25 @@
+#ifndef TARVIK_BASE_HASH_H_
+#define TARVIK_BASE_HASH_H_
+
+#include <cstddef>
+#include <functional>
+
+namespace base {
+
+// Mixes the hash of `value` into `seed`; for hashing records field by field, in order.
+template <class T, class Hash = std::hash<T>>
+void hashCombine(std::size_t& seed, const T& value) {
+  seed ^= Hash()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+// The hash of all `values`, in order.
+template <class... T>
+std::size_t hashAll(const T&... values) {
+  std::size_t seed = 0;
+  (hashCombine(seed, values), ...);
+  return seed;
+}
+
+}  // namespace base
+
+#endif  // TARVIK_BASE_HASH_H_

@@ -1,0 +1,48 @@
+#include "base/number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace base {
+namespace {
+
+// Magnitudes outside [1e-4, 2^53] are written with an exponent.
+constexpr double kSmallestPlain = 1e-4;
+constexpr double kLargestPlain = 9007199254740992.0;
+
+// Writes d.ddd × 10^exponent, given its digits "dddd", as a plain decimal.
+std::string plainDecimal(std::string_view digits, int exponent) {
+  const auto count = static_cast<int>(digits.size());
+  if (exponent < 0) return "0." + std::string(-exponent - 1, '0') + std::string(digits);
+  if (exponent >= count - 1)
+    return std::string(digits) + std::string(exponent - count + 1, '0') + ".0";
+  return std::string(digits.substr(0, exponent + 1)) + "." +
+         std::string(digits.substr(exponent + 1));
+}
+
+}  // namespace
+
+std::string shortestText(double value) {
+  if (std::isnan(value)) return "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  // The shortest digits that read back as `value`, as "-d.ddde+XX".
+  char buffer[32];
+  const char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific).ptr;
+  const std::string_view scientific(buffer, end - buffer);
+  const double magnitude = std::fabs(value);
+  if (magnitude != 0 && (magnitude < kSmallestPlain || magnitude > kLargestPlain)) {
+    return std::string(scientific);
+  }
+  const std::string_view sign = std::signbit(value) ? "-" : "";
+  const std::size_t e = scientific.find('e');
+  std::string digits(scientific.substr(sign.size(), e - sign.size()));
+  if (digits.size() > 1) digits.erase(1, 1);  // the point after the first digit
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + 2, end, exponent);
+  if (scientific[e + 1] == '-') exponent = -exponent;
+  return std::string(sign) + plainDecimal(digits, exponent);
+}
+
+}  // namespace base

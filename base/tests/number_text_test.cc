@@ -1,0 +1,60 @@
+#include "base/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace base {
+namespace {
+
+struct TextCase {
+  double value;
+  const char* text;
+};
+
+TEST(ShortestTextTest, LaysOutShortestDigits) {
+  const TextCase cases[] = {
+      {0.0, "0.0"},
+      {-0.0, "-0.0"},
+      {1.0, "1.0"},
+      {0.1, "0.1"},
+      {0.25, "0.25"},
+      {-2.5, "-2.5"},
+      {123.456, "123.456"},
+      {1.0 / 3, "0.3333333333333333"},
+      {978307200.0, "978307200.0"},
+      {-62135769600.0, "-62135769600.0"},
+      {0.0001, "0.0001"},
+      {0.00012, "0.00012"},
+      {0.00001, "1e-05"},
+      {-0.00001, "-1e-05"},
+      {1.5e-7, "1.5e-07"},
+      {9.9999e-5, "9.9999e-05"},
+      {5e-324, "5e-324"},
+      {9007199254740992.0, "9007199254740992.0"},
+      {9007199254740994.0, "9.007199254740994e+15"},
+      {1e16, "1e+16"},
+      {1.2345e20, "1.2345e+20"},
+      {-1e300, "-1e+300"},
+      {std::numeric_limits<double>::max(), "1.7976931348623157e+308"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {-std::numeric_limits<double>::infinity(), "-inf"},
+      {std::numeric_limits<double>::quiet_NaN(), "nan"},
+  };
+  for (const TextCase& c : cases) EXPECT_EQ(shortestText(c.value), c.text) << c.text;
+}
+
+TEST(ShortestTextTest, ReadsBackExactly) {
+  for (double value : {0.1 + 0.2, 1e-4 * 3, 123456789.125, 4.35, 2.0 / 3 * 1e15, -7e-10}) {
+    const std::string text = shortestText(value);
+    double parsed = 0;
+    std::from_chars(text.data(), text.data() + text.size(), parsed);
+    EXPECT_EQ(parsed, value) << text;
+  }
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,12 @@
+# The system libraries the project links, all from Debian's packages (scripts/install-deps.sh).
+
+find_package(PkgConfig REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(OpenSSL 3 REQUIRED)
+find_package(ICU 72 REQUIRED COMPONENTS uc i18n)
+pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0>=2.2)
+
+if(TARVIK_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()

@@ -1,0 +1,174 @@
+// Writes the demo Mac's entries into a host folder.
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "demo/demo_mac.h"
+#include "platform/mac_choice.h"
+#include "platform/unique_fd.h"
+
+namespace tarvik::demo {
+namespace {
+
+namespace fs = std::filesystem;
+using Failure = std::optional<std::string>;
+
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kFileMode = 0644;
+constexpr mode_t kExecutableMode = 0755;
+
+std::string failedBecause(const std::string& what, const fs::path& path, int error) {
+  return what + " " + path.string() + ": " + std::strerror(error);
+}
+
+bool isEmptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_empty(folder, error) && !error;
+}
+
+bool holdsDemoMac(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_directory(
+      fs::symlink_status(folder / "Users" / std::string(platform::kDemoUser), error));
+}
+
+// A folder that is missing, empty or a demo Mac may be laid out; anything else is someone's.
+Failure checkTarget(const fs::path& folder) {
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(folder, error);
+  if (status.type() == fs::file_type::not_found) return std::nullopt;
+  if (status.type() != fs::file_type::directory)
+    return folder.string() + " is not a folder; the demo Mac goes into a folder.";
+  if (isEmptyFolder(folder) || holdsDemoMac(folder)) return std::nullopt;
+  return folder.string() + " already holds files that are not a demo Mac; choose another folder.";
+}
+
+Failure makeFolder(const fs::path& path) {
+  if (::mkdir(path.c_str(), kFolderMode) == 0) return std::nullopt;
+  struct stat found {};
+  if (errno == EEXIST && ::lstat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode))
+    return std::nullopt;
+  return failedBecause("Cannot make the folder", path, errno == EEXIST ? ENOTDIR : errno);
+}
+
+bool sameFile(const fs::path& path, const std::string& contents, mode_t mode) {
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0 || !S_ISREG(found.st_mode) ||
+      (found.st_mode & 07777) != mode || static_cast<std::size_t>(found.st_size) != contents.size())
+    return false;
+  std::ifstream file(path, std::ios::binary);
+  const std::string present((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  return present == contents;
+}
+
+bool writeAll(int fd, const std::string& contents) {
+  for (std::size_t written = 0; written < contents.size();) {
+    const ssize_t wrote = ::write(fd, contents.data() + written, contents.size() - written);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return false;
+    written += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+// Writes a temporary file beside `path` and renames it over `path`, so a reader sees the old
+// file or the new one, never a part.
+Failure writeFile(const fs::path& path, const std::string& contents, mode_t mode) {
+  if (sameFile(path, contents, mode)) return std::nullopt;
+  std::string temporary =
+      (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  platform::UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!file) return failedBecause("Cannot write beside", path, errno);
+  const bool written =
+      writeAll(file.get(), contents) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+  const int error = errno;
+  file.reset();
+  if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int failure = written ? errno : error;
+    ::unlink(temporary.c_str());
+    return failedBecause("Cannot write", path, failure);
+  }
+  return std::nullopt;
+}
+
+// Writes every entry below `folder`, which exists. Entries come parent first, and each folder
+// is made or checked to be a real folder before anything is written inside it.
+Failure writeEntries(const fs::path& folder) {
+  for (const DemoEntry& entry : demoMacEntries()) {
+    const fs::path path = folder / entry.path.string().substr(1);
+    const Failure failure =
+        entry.isFolder()
+            ? makeFolder(path)
+            : writeFile(path, *entry.contents, entry.executable ? kExecutableMode : kFileMode);
+    if (failure) return failure;
+  }
+  return std::nullopt;
+}
+
+Failure makeParents(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder.parent_path(), error);
+  if (error)
+    return "Cannot make the folder " + folder.parent_path().string() + ": " + error.message();
+  return std::nullopt;
+}
+
+std::optional<fs::path> siblingFolder(const fs::path& folder, const std::string& tag) {
+  std::string pattern = folder.string() + "." + tag + "-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  return fs::path(pattern);
+}
+
+// Lays out into a new sibling folder and swaps it in, so the old layout is replaced whole.
+Failure replaceWhole(const fs::path& folder) {
+  const auto fresh = siblingFolder(folder, "fresh");
+  if (!fresh || ::chmod(fresh->c_str(), kFolderMode) != 0)
+    return failedBecause("Cannot make a folder beside", folder, errno);
+  std::error_code ignored;
+  if (const Failure failure = writeEntries(*fresh)) {
+    fs::remove_all(*fresh, ignored);
+    return failure;
+  }
+  std::optional<fs::path> old;
+  if (fs::exists(fs::symlink_status(folder, ignored))) {
+    old = siblingFolder(folder, "old");
+    if (!old || ::rename(folder.c_str(), old->c_str()) != 0) {
+      const int error = errno;
+      fs::remove_all(*fresh, ignored);
+      if (old) fs::remove_all(*old, ignored);
+      return failedBecause("Cannot move aside", folder, error);
+    }
+  }
+  if (::rename(fresh->c_str(), folder.c_str()) != 0) {
+    const int error = errno;
+    if (old) ::rename(old->c_str(), folder.c_str());
+    fs::remove_all(*fresh, ignored);
+    return failedBecause("Cannot put in place", folder, error);
+  }
+  if (old) fs::remove_all(*old, ignored);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout layout) {
+  fs::path folder = fs::absolute(fs::path(folderText)).lexically_normal();
+  if (!folder.has_filename()) folder = folder.parent_path();
+  if (const Failure failure = checkTarget(folder)) return failure;
+  if (const Failure failure = makeParents(folder)) return failure;
+  if (layout == Layout::fresh) return replaceWhole(folder);
+  if (const Failure failure = makeFolder(folder)) return failure;
+  return writeEntries(folder);
+}
+
+}  // namespace tarvik::demo

@@ -1,0 +1,136 @@
+// Laying out the demo Mac into a temporary folder, and reading it back as a Mac.
+
+#include "demo/demo_mac.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "RimvaleCore/files/roots.h"
+#include "platform/mac_choice.h"
+#include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace tarvik::demo {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::testing::TemporaryFolder;
+using rimvale::ItemPath;
+
+// Every entry below `folder`: its kind and mode, and a file's contents.
+std::map<std::string, std::string> treeOf(const std::string& folder) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    struct stat found {};
+    ::lstat(entry.path().c_str(), &found);
+    std::ostringstream description;
+    description << std::oct << found.st_mode;
+    if (entry.is_regular_file()) description << " " << std::ifstream(entry.path()).rdbuf();
+    tree[fs::relative(entry.path(), folder).string()] = description.str();
+  }
+  return tree;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class DemoMacTest : public ::testing::Test {
+ protected:
+  TemporaryFolder host;
+  std::string mac = host.at("data/tarvik/demo-mac");
+};
+
+TEST_F(DemoMacTest, LayingOutTwiceGivesTheSameTree) {
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  const auto first = treeOf(mac);
+  EXPECT_GT(first.size(), 30u);
+  ASSERT_EQ(layOutDemoMac(mac + "/", Layout::update), std::nullopt);
+  EXPECT_EQ(treeOf(mac), first);
+}
+
+TEST_F(DemoMacTest, AnUpdateRepairsAndFreshReplacesTheWhole) {
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  const auto laidOut = treeOf(mac);
+  const std::string plist = mac + "/Applications/Harbor Notes.app/Contents/Info.plist";
+  std::ofstream(plist) << "spoiled";
+  std::ofstream(mac + "/Users/fixture/Desktop/stray.txt") << "mine";
+
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  auto updated = treeOf(mac);
+  EXPECT_EQ(updated.erase("Users/fixture/Desktop/stray.txt"), 1u);
+  EXPECT_EQ(updated, laidOut);
+
+  ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
+  EXPECT_EQ(treeOf(mac), laidOut);
+  EXPECT_EQ(namesIn(host.at("data/tarvik")), std::vector<std::string>{"demo-mac"});
+}
+
+TEST_F(DemoMacTest, RefusesFoldersThatHoldSomethingElse) {
+  host.file("notes/todo.txt", "keep me");
+  for (const Layout layout : {Layout::update, Layout::fresh}) {
+    const auto failure = layOutDemoMac(host.at("notes"), layout);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find(host.at("notes")), std::string::npos);
+  }
+  EXPECT_EQ(namesIn(host.at("notes")), std::vector<std::string>{"todo.txt"});
+
+  // A link planted inside a demo Mac is refused, never written through.
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  fs::remove_all(mac + "/Library");
+  fs::create_symlink(host.at("notes"), mac + "/Library");
+  EXPECT_TRUE(layOutDemoMac(mac, Layout::update).has_value());
+  EXPECT_EQ(namesIn(host.at("notes")), std::vector<std::string>{"todo.txt"});
+}
+
+TEST_F(DemoMacTest, TheFixtureRootsFindWhatWasLaidOut) {
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  const auto choice = platform::checkedMac(
+      platform::MacRequest{.folder = mac, .source = platform::MacRequest::Source::demoDefault});
+  ASSERT_TRUE(std::holds_alternative<platform::MacChoice>(choice));
+  EXPECT_EQ(std::get<platform::MacChoice>(choice).kind, platform::MacChoice::Kind::demo);
+
+  const ItemPath base(mac);
+  const rimvale::Roots roots = rimvale::Roots::fixture(base);
+  const std::shared_ptr<rimvale::FileSystem> disk = rimvale::DiskFileSystem::demoMac(base);
+  ASSERT_NE(disk, nullptr);
+
+  std::vector<ItemPath> folders{roots.home.appending("Downloads"),
+                                roots.home.appending("Desktop"),
+                                roots.localLibrary.appending("LaunchAgents"),
+                                roots.localLibrary.appending("LaunchDaemons"),
+                                roots.library().appending("LaunchAgents"),
+                                roots.receipts};
+  for (const auto* list : {&roots.applications, &roots.systemApplications, &roots.temporary})
+    folders.insert(folders.end(), list->begin(), list->end());
+  for (const ItemPath& folder : folders) EXPECT_TRUE(disk->isFolder(folder)) << folder.string();
+
+  std::vector<std::string> apps;
+  for (const ItemPath& folder : roots.allApplicationFolders())
+    for (const rimvale::Node& app : disk->children(folder)) apps.push_back(app.path.name());
+  EXPECT_EQ(apps, (std::vector<std::string>{"Harbor Notes.app", "Pixel Parrot.app", "Atlas.app"}));
+
+  const ItemPath notes = roots.applications.front().appending("Harbor Notes.app");
+  const auto info = disk->plist(notes.appending("Contents/Info.plist"));
+  ASSERT_TRUE(info.has_value());
+  EXPECT_EQ(*info->at("CFBundleIdentifier").string(), "com.harborsoft.notes");
+  const rimvale::SignatureFacts facts = rimvale::SidecarSignatures(disk).signature(notes);
+  EXPECT_EQ(facts.teamID, "HB7Q2K9M4X");
+  EXPECT_TRUE(facts.notarized);
+  EXPECT_TRUE(rimvale::SidecarSignatures(disk)
+                  .signature(roots.systemApplications.front().appending("Atlas.app"))
+                  .isApple);
+}
+
+}  // namespace
+}  // namespace tarvik::demo

@@ -1,0 +1,114 @@
+#include "platform/code_signature/signer_check.h"
+
+#include <openssl/cms.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/x509.h>
+#include <openssl/x509_vfy.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "base/utf8.h"
+#include "platform/code_signature/openssl_handles.h"
+
+namespace platform {
+namespace {
+
+// Leaves nothing in OpenSSL's error queue of the thread, whatever path the check takes.
+struct ErrorQueueCleaner {
+  ~ErrorQueueCleaner() { ERR_clear_error(); }
+};
+
+// The first entry `nid` of `name` as UTF-8; nothing when there is none, it cannot be converted,
+// or it holds a NUL.
+std::optional<std::string> nameEntry(const X509_NAME* name, int nid) {
+  const int index = X509_NAME_get_index_by_NID(name, nid, -1);
+  if (index < 0) return std::nullopt;
+  const ASN1_STRING* data = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(name, index));
+  unsigned char* utf8 = nullptr;
+  const int length = ASN1_STRING_to_UTF8(&utf8, data);
+  if (length < 0) return std::nullopt;
+  std::string text(reinterpret_cast<const char*>(utf8), static_cast<std::size_t>(length));
+  OPENSSL_free(utf8);
+  if (text.find('\0') != std::string::npos || !base::isValidUtf8(text)) return std::nullopt;
+  return text;
+}
+
+bool isAppleCodeSigningAuthority(const X509* certificate) {
+  const X509_NAME* subject = X509_get_subject_name(certificate);
+  return nameEntry(subject, NID_commonName) == kAppleCodeSigningAuthority &&
+         nameEntry(subject, NID_organizationName) == kAppleOrganization;
+}
+
+// The one signer's certificate, taken from the certificates the signature carries.
+X509* signerCertificate(CMS_ContentInfo* cms) {
+  STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
+  if (signers == nullptr || sk_CMS_SignerInfo_num(signers) != 1) return nullptr;
+  CMS_set1_signers_certs(cms, nullptr, 0);
+  X509* leaf = nullptr;
+  CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, 0), nullptr, &leaf, nullptr, nullptr);
+  return leaf;
+}
+
+// Whether the signature's digest and signature hold for `content` under the leaf's key.
+bool signs(CMS_ContentInfo* cms, std::span<const std::uint8_t> content) {
+  // CMS_verify copies a memory BIO into one of its own, which it does not free when the
+  // signature names a digest it cannot compute; behind a null filter the content is read as is.
+  openssl::Bio data(BIO_new(BIO_f_null()));
+  BIO* memory = BIO_new_mem_buf(content.data(), static_cast<int>(content.size()));
+  if (!data || memory == nullptr) {
+    BIO_free(memory);
+    return false;
+  }
+  BIO_push(data.get(), memory);
+  return CMS_verify(cms, nullptr, nullptr, data.get(), nullptr,
+                    CMS_BINARY | CMS_NO_SIGNER_CERT_VERIFY) == 1;
+}
+
+// Checks the chain from `leaf` through the signature's own certificates to an anchor; on
+// success fills `check.valid` and `check.apple`.
+void checkChain(CMS_ContentInfo* cms, X509* leaf, const SigningAnchors& anchors,
+                SignerCheck& check) {
+  openssl::Store store(X509_STORE_new());
+  openssl::StoreContext context(X509_STORE_CTX_new());
+  const openssl::Certificates carried(CMS_get1_certs(cms));
+  if (!store || !context) return;
+  anchors.apple.addTo(store.get());
+  anchors.other.addTo(store.get());
+  if (X509_STORE_CTX_init(context.get(), store.get(), leaf, carried.get()) != 1) return;
+  X509_VERIFY_PARAM_set_flags(X509_STORE_CTX_get0_param(context.get()), X509_V_FLAG_NO_CHECK_TIME);
+  if (X509_verify_cert(context.get()) != 1) return;
+  check.valid = true;
+
+  const STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context.get());
+  const int length = sk_X509_num(chain);
+  check.apple = length >= 3 && anchors.apple.holds(sk_X509_value(chain, length - 1)) &&
+                isAppleCodeSigningAuthority(sk_X509_value(chain, 1));
+}
+
+}  // namespace
+
+SignerCheck checkSigner(std::span<const std::uint8_t> cmsBytes,
+                        std::span<const std::uint8_t> content, const SigningAnchors& anchors) {
+  const ErrorQueueCleaner cleaner;
+  SignerCheck check;
+  const unsigned char* cursor = cmsBytes.data();
+  const openssl::Cms cms(d2i_CMS_ContentInfo(nullptr, &cursor, static_cast<long>(cmsBytes.size())));
+  if (!cms || OBJ_obj2nid(CMS_get0_type(cms.get())) != NID_pkcs7_signed ||
+      CMS_is_detached(cms.get()) != 1) {
+    return check;
+  }
+  X509* leaf = signerCertificate(cms.get());
+  if (leaf == nullptr) return check;
+  const X509_NAME* subject = X509_get_subject_name(leaf);
+  check.commonName = nameEntry(subject, NID_commonName);
+  check.organizationalUnit = nameEntry(subject, NID_organizationalUnitName);
+  if (signs(cms.get(), content)) checkChain(cms.get(), leaf, anchors, check);
+  return check;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_SIGNING_INFORMATION_H_
+#define TARVIK_PLATFORM_CODE_SIGNATURE_SIGNING_INFORMATION_H_
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "base/plist.h"
+#include "platform/code_signature/embedded_signature.h"
+#include "platform/code_signature/signing_anchors.h"
+
+namespace platform {
+
+// What the embedded code signature of a Mach-O file says, and whether it holds, checked
+// offline: the stand-in for asking the system about a program's static code.
+struct SigningInformation {
+  EmbeddedSignature::Status status = EmbeddedSignature::Status::none;
+  // The rest is filled only when the status is `read`.
+  // The code directory's team identifier, else the organizational unit of the signer's leaf.
+  std::optional<std::string> teamID = {};
+  std::optional<std::string> signer = {};  // the leaf's common name; never for ad hoc code
+  bool adHoc = false;                      // the code directory is flagged ad hoc
+  // The basic check: the signature is well formed and, unless it is ad hoc, its CMS signature
+  // signs the code directory and chains to an anchor. Neither the pages of code nor the
+  // bundle's resources are hashed.
+  bool valid = false;
+  bool apple = false;  // valid, not ad hoc, and Apple's own code (see SignerCheck::apple)
+  std::optional<base::PlistDictionary> entitlements = {};
+};
+
+// Reads and checks the signature of `file`. An ad hoc signature is never checked against the
+// anchors, and a CMS signature it may carry is not read.
+SigningInformation readSigningInformation(std::span<const std::uint8_t> file,
+                                          const SigningAnchors& anchors);
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_SIGNING_INFORMATION_H_

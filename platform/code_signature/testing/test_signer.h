@@ -1,0 +1,70 @@
+#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_
+#define TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_
+
+// The project's own small code signer, for tests only: it builds minimal Mach-O executables,
+// thin and universal, signs them ad hoc or with a CMS signature by a certificate made at test
+// time, and makes the certificates. Nothing it makes is kept: every key lives in memory for the
+// test that made it. Failures inside the crypto library throw std::runtime_error.
+
+#include <openssl/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/bytes.h"
+#include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/macho_file.h"
+
+namespace platform::test_signing {
+
+// A certificate with its private key.
+struct Identity {
+  std::shared_ptr<X509> certificate = {};
+  std::shared_ptr<EVP_PKEY> key = {};
+  // The certificates above it, its issuer first and the root last; empty for a root.
+  std::vector<std::shared_ptr<X509>> issuers = {};
+};
+
+// A self-signed root authority.
+Identity makeRoot(std::string_view commonName);
+// An intermediate authority issued by `issuer`.
+Identity makeAuthority(const Identity& issuer, std::string_view commonName,
+                       std::string_view organization);
+// A code-signing leaf issued by `issuer`, with a team as its organizational unit when given.
+Identity makeLeaf(const Identity& issuer, std::string_view commonName,
+                  std::optional<std::string_view> organizationalUnit);
+// The identity's own certificate as PEM.
+std::string certificatePem(const Identity& identity);
+
+// How to sign an executable.
+struct Signing {
+  std::string identifier = "com.example.tool";
+  std::optional<std::string> teamID = {};
+  std::uint32_t flags = 0;                       // kCodeDirectoryAdHoc, kCodeDirectoryLinkerSigned
+  std::optional<std::string> entitlements = {};  // the XML entitlements, sealed in slot 5
+  // The leaf that signs the code directory with CMS; none for ad hoc code, whose signature then
+  // carries an empty CMS wrapper as the linker's and signing tools' ad hoc signatures do.
+  const Identity* signer = nullptr;
+  std::uint8_t hashType = kHashSha256;
+  std::uint32_t cpuType = kCpuTypeArm64;
+  std::size_t codeSize = 6000;  // bytes of made-up code after the header
+};
+
+// A thin 64-bit little-endian executable without a signature.
+base::Bytes unsignedMachO(std::uint32_t cpuType = kCpuTypeArm64, std::size_t codeSize = 6000);
+// A thin 64-bit little-endian executable with an embedded signature: a code directory (version
+// 0x20400, 4096-byte pages) that hashes every page of code and seals the requirements and the
+// entitlements, and the CMS signature when `signing.signer` is given.
+base::Bytes signedMachO(const Signing& signing);
+// A universal file of the given thin files in their order, each entry's CPU type taken from
+// its slice, each slice aligned to 2^alignment bytes.
+base::Bytes universalMachO(const std::vector<base::Bytes>& slices, std::uint32_t alignment = 14);
+
+}  // namespace platform::test_signing
+
+#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_

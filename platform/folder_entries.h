@@ -1,0 +1,65 @@
+#ifndef TARVIK_PLATFORM_FOLDER_ENTRIES_H_
+#define TARVIK_PLATFORM_FOLDER_ENTRIES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// One entry of a folder as the kernel lists it. `name` points into the reader's buffer, is
+// followed there by a NUL (so `name.data()` may be passed to the system), and lasts until the
+// next batch; `type` is the DT_* value (DT_UNKNOWN where the file system does
+// not say).
+struct FolderEntry {
+  std::string_view name;
+  unsigned char type;
+};
+
+// Reads the entries of open folders in batches (getdents64) through one buffer that it owns,
+// so a walk over many folders allocates once. Not for use by two threads at once.
+class FolderEntries {
+ public:
+  static constexpr std::size_t kDefaultBytes = 128 * 1024;
+
+  explicit FolderEntries(std::size_t bufferBytes = kDefaultBytes);
+
+  // Calls `visit(const FolderEntry&)` for every entry of the folder open as `folderFd` but "."
+  // and "..", from the descriptor's current position. The end of the folder and a read error
+  // both end the reading.
+  template <typename Visit>
+  void forEach(int folderFd, Visit&& visit) {
+    for (long filled; (filled = fill(folderFd)) > 0;) {
+      for (std::size_t offset = 0; offset < static_cast<std::size_t>(filled);) {
+        const FolderEntry entry = entryAt(offset);
+        offset += recordLength(offset);
+        if (entry.name != "." && entry.name != "..") visit(entry);
+      }
+    }
+  }
+
+ private:
+  // Fills the buffer with the next batch: the bytes read, 0 at the end, -1 on an error.
+  long fill(int folderFd);
+  std::size_t recordLength(std::size_t offset) const;
+  FolderEntry entryAt(std::size_t offset) const;
+
+  std::size_t bytes_;
+  std::unique_ptr<std::uint64_t[]> buffer_;  // 8-byte aligned, as the records are
+};
+
+// The names and types of every entry of the folder open as `folderFd`, "." and ".." left out,
+// in the order the folder gives them.
+struct ListedEntry {
+  std::string name;
+  unsigned char type;
+};
+std::vector<ListedEntry> listFolder(int folderFd);
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_FOLDER_ENTRIES_H_

@@ -1,0 +1,174 @@
+#include "platform/mac_choice.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/folder_entries.h"
+#include "platform/rooted_folder.h"
+
+namespace platform {
+namespace {
+
+using Reason = MacRefusal::Reason;
+
+MacRefusal refusal(Reason reason, std::string message) {
+  return MacRefusal{.reason = reason, .message = std::move(message)};
+}
+
+std::string quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
+
+std::optional<std::string> nonEmpty(std::optional<std::string> value) {
+  if (value && value->empty()) return std::nullopt;
+  return value;
+}
+
+// The value of `name` at `arguments[index]`, as "name=value" or "name" followed by the value.
+// Nothing when the argument is not that switch; an empty text when the value is missing.
+std::optional<std::string> switchValue(const std::vector<std::string>& arguments,
+                                       std::size_t& index, std::string_view name) {
+  const std::string_view argument = arguments[index];
+  if (argument == name) {
+    if (index + 1 >= arguments.size()) return std::string();
+    return arguments[++index];
+  }
+  if (argument.size() > name.size() && argument.starts_with(name) && argument[name.size()] == '=')
+    return std::string(argument.substr(name.size() + 1));
+  return std::nullopt;
+}
+
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+bool isFolderBelow(const RootedFolder& mac, const std::string& relative) {
+  const auto status = mac.status(relative);
+  return status && status->isFolder();
+}
+
+// The user folders of a mounted Mac, in name order.
+std::vector<std::string> usersOf(const RootedFolder& mac) {
+  std::vector<std::string> users;
+  const UniqueFd folder = mac.openFolder("Users");
+  if (!folder) return users;
+  for (const ListedEntry& entry : listFolder(folder.get())) {
+    if (entry.name.starts_with('.') || entry.name == "Shared" || entry.name == "Guest") continue;
+    if (isFolderBelow(mac, "Users/" + entry.name)) users.push_back(entry.name);
+  }
+  std::sort(users.begin(), users.end());
+  return users;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
+std::variant<MacChoice, MacRefusal> demoChoice(std::string folder,
+                                               const std::optional<std::string>& user) {
+  if (user && *user != kDemoUser)
+    return refusal(Reason::unknownUser, "The demo Mac at " + folder + " has no user " +
+                                            quoted(*user) + "; its one user is " +
+                                            quoted(kDemoUser) + ".");
+  return MacChoice{
+      .kind = MacChoice::Kind::demo, .folder = std::move(folder), .user = std::string(kDemoUser)};
+}
+
+std::variant<MacChoice, MacRefusal> mountedChoice(const RootedFolder& mac, std::string folder,
+                                                  const std::optional<std::string>& user) {
+  if (user) {
+    if (!isPlainName(*user) || !isFolderBelow(mac, "Users/" + *user))
+      return refusal(Reason::unknownUser,
+                     "The Mac at " + folder + " has no user " + quoted(*user) + ".");
+    return MacChoice{.kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = *user};
+  }
+  const std::vector<std::string> users = usersOf(mac);
+  if (users.empty())
+    return refusal(Reason::noUsers, "The Mac at " + folder + " has no user folder in Users.");
+  if (users.size() > 1)
+    return refusal(Reason::severalUsers, "The Mac at " + folder + " has several users (" +
+                                             joined(users) + "); choose one with " +
+                                             std::string(kMacUserSwitch) + " NAME.");
+  return MacChoice{
+      .kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = users.front()};
+}
+
+}  // namespace
+
+EnvironmentLookup processEnvironment() {
+  return [](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+  };
+}
+
+std::optional<std::string> defaultDemoMacFolder(const EnvironmentLookup& environment) {
+  if (const auto data = nonEmpty(environment("XDG_DATA_HOME")); data && data->starts_with('/'))
+    return *data + "/tarvik/demo-mac";
+  if (const auto home = nonEmpty(environment("HOME")))
+    return *home + "/.local/share/tarvik/demo-mac";
+  return std::nullopt;
+}
+
+std::variant<MacRequest, MacRefusal> requestedMac(const std::vector<std::string>& arguments,
+                                                  const EnvironmentLookup& environment) {
+  std::optional<std::string> folder;
+  std::optional<std::string> user;
+  for (std::size_t index = 0; index < arguments.size(); ++index) {
+    if (auto value = switchValue(arguments, index, kMacSwitch)) {
+      if (value->empty()) return refusal(Reason::badArguments, "--mac needs a folder.");
+      folder = std::move(value);
+    } else if (auto name = switchValue(arguments, index, kMacUserSwitch)) {
+      if (name->empty()) return refusal(Reason::badArguments, "--mac-user needs a name.");
+      user = std::move(name);
+    }
+  }
+  if (folder)
+    return MacRequest{.folder = *folder, .user = user, .source = MacRequest::Source::argument};
+  if (auto variable = nonEmpty(environment(kMacVariable)))
+    return MacRequest{.folder = *variable, .user = user, .source = MacRequest::Source::environment};
+  auto demo = defaultDemoMacFolder(environment);
+  if (!demo)
+    return refusal(Reason::noDataFolder,
+                   "Neither XDG_DATA_HOME nor HOME is set, so the demo Mac has no folder.");
+  return MacRequest{.folder = *demo, .user = user, .source = MacRequest::Source::demoDefault};
+}
+
+std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(
+      ::realpath(request.folder.c_str(), nullptr), &std::free);
+  if (!resolved) {
+    if (errno == ENOENT || errno == ENOTDIR)
+      return refusal(Reason::missingFolder,
+                     "The Mac folder " + request.folder + " does not exist.");
+    return refusal(Reason::unreadableFolder,
+                   "The Mac folder " + request.folder + " cannot be read.");
+  }
+  std::string folder(resolved.get());
+  const UniqueFd listing(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const auto mac = RootedFolder::open(folder, Resolution::inRoot);
+  if (!listing || !mac)
+    return refusal(Reason::unreadableFolder,
+                   "The Mac folder " + folder + " is not a folder that can be read.");
+  if (isFolderBelow(*mac, "Users/" + std::string(kDemoUser)))
+    return demoChoice(std::move(folder), request.user);
+  return mountedChoice(*mac, std::move(folder), request.user);
+}
+
+std::variant<MacChoice, MacRefusal> chooseMac(const std::vector<std::string>& arguments) {
+  const auto request = requestedMac(arguments, processEnvironment());
+  if (const auto* refused = std::get_if<MacRefusal>(&request)) return *refused;
+  return checkedMac(std::get<MacRequest>(request));
+}
+
+}  // namespace platform

@@ -1,0 +1,80 @@
+#ifndef TARVIK_PLATFORM_MAC_CHOICE_H_
+#define TARVIK_PLATFORM_MAC_CHOICE_H_
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+// The Mac the programs look at is a folder, chosen once at launch: the switch `--mac FOLDER`
+// (with `--mac-user NAME` for a mounted Mac with several users), else the environment variable
+// TARVIK_MAC, else the demo Mac in the user's data folder. A folder that holds Users/fixture is
+// laid out as the demo Mac; any other is a mounted Mac volume or a copy of one.
+
+inline constexpr std::string_view kMacSwitch = "--mac";
+inline constexpr std::string_view kMacUserSwitch = "--mac-user";
+inline constexpr std::string_view kMacVariable = "TARVIK_MAC";
+// The one user of the demo layout.
+inline constexpr std::string_view kDemoUser = "fixture";
+
+// Why a Mac cannot be used; `message` names the folder, the switch or the user concerned.
+struct MacRefusal {
+  enum class Reason {
+    badArguments,      // a switch without its value
+    noDataFolder,      // neither XDG_DATA_HOME nor HOME says where the demo Mac lives
+    missingFolder,     // nothing at the folder (for the default demo Mac: not laid out yet)
+    unreadableFolder,  // not a folder, or one that cannot be read
+    noUsers,           // a mounted Mac without any user folder
+    unknownUser,       // `--mac-user` names no user of that Mac
+    severalUsers,      // several users and no `--mac-user`
+  };
+  Reason reason;
+  std::string message;
+};
+
+// What the arguments and the environment ask for, before the folder is looked at.
+struct MacRequest {
+  enum class Source { argument, environment, demoDefault };
+  std::string folder;                    // as given
+  std::optional<std::string> user = {};  // from `--mac-user`
+  Source source;
+};
+
+// The value of an environment variable, or nothing when it is not set.
+using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
+// The process's own environment.
+EnvironmentLookup processEnvironment();
+
+// Where the demo Mac lives: $XDG_DATA_HOME/tarvik/demo-mac, or ~/.local/share/tarvik/demo-mac
+// (an XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say).
+std::optional<std::string> defaultDemoMacFolder(const EnvironmentLookup& environment);
+
+// Reads the switches from `arguments` (without the program name; "--mac=FOLDER" works too,
+// other arguments are left alone, a repeated switch counts by its last value) and falls back
+// to TARVIK_MAC (set and not empty), then to the demo folder. Looks at nothing on disk.
+std::variant<MacRequest, MacRefusal> requestedMac(const std::vector<std::string>& arguments,
+                                                  const EnvironmentLookup& environment);
+
+// A Mac folder that passed the checks.
+struct MacChoice {
+  enum class Kind { demo, mounted };
+  Kind kind;
+  std::string folder;  // absolute, with links in it resolved
+  std::string user;    // kDemoUser for the demo layout
+};
+
+// Checks the requested folder: it must be a readable folder; a demo layout takes only its own
+// user; a mounted Mac takes the user named, or its one user (the folders of Users but Shared,
+// Guest and hidden ones).
+std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request);
+
+// Both steps with the process's environment.
+std::variant<MacChoice, MacRefusal> chooseMac(const std::vector<std::string>& arguments);
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_MAC_CHOICE_H_

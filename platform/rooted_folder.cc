@@ -1,0 +1,122 @@
+#include "platform/rooted_folder.h"
+
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/network_volume.h"
+
+namespace platform {
+namespace {
+
+// openat2 answers EAGAIN when a rename or mount raced with a confined resolution; a few more
+// tries settle it, and a lasting race fails the request.
+constexpr int kRaceRetries = 8;
+
+// Relative paths this long or longer are opened in pieces.
+constexpr std::size_t kPieceLimit = PATH_MAX - 1;
+
+UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
+                      unsigned long long resolve) {
+  const std::string path = relative.empty() ? std::string(".") : std::string(relative);
+  flags |= O_CLOEXEC | O_NOFOLLOW;
+  if (resolve == 0) return UniqueFd(::openat(folderFd, path.c_str(), flags));
+  struct open_how how {};
+  how.flags = static_cast<unsigned long long>(flags);
+  how.resolve = resolve;
+  for (int attempt = 0; attempt <= kRaceRetries; ++attempt) {
+    const long fd = ::syscall(SYS_openat2, folderFd, path.c_str(), &how, sizeof how);
+    if (fd >= 0) return UniqueFd(static_cast<int>(fd));
+    if (errno != EAGAIN) break;
+  }
+  return UniqueFd();
+}
+
+unsigned long long resolveFlags(Resolution resolution) {
+  switch (resolution) {
+    case Resolution::anywhere:
+      return 0;
+    case Resolution::beneath:
+      return RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    case Resolution::inRoot:
+      return RESOLVE_IN_ROOT | RESOLVE_NO_MAGICLINKS;
+  }
+  return RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+}
+
+}  // namespace
+
+std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
+                                               Resolution resolution) {
+  UniqueFd folder(::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return std::nullopt;
+  return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution);
+}
+
+UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
+  return openResolved(folder_->get(), relative, flags, resolveFlags(resolution_));
+}
+
+std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
+  const UniqueFd entry = openEntry(relative, O_PATH);
+  if (!entry) return std::nullopt;
+  return statusOf(entry.get());
+}
+
+UniqueFd RootedFolder::openRegularFile(std::string_view relative) const {
+  // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
+  const auto before = status(relative);
+  if (!before || !before->isRegular()) return UniqueFd();
+  UniqueFd file = openEntry(relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  if (!file) return UniqueFd();
+  // The entry may have been swapped in between; the descriptor must still be that file.
+  const auto opened = statusOf(file.get());
+  if (!opened || !opened->isRegular() || !opened->sameEntryAs(*before)) return UniqueFd();
+  return file;
+}
+
+UniqueFd RootedFolder::openFolder(std::string_view relative) const {
+  return openEntry(relative, O_RDONLY | O_DIRECTORY);
+}
+
+std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {
+  const UniqueFd entry = openEntry(relative, O_PATH);
+  if (!entry) return std::nullopt;
+  std::vector<char> text(256);
+  for (;;) {
+    const ssize_t length = ::readlinkat(entry.get(), "", text.data(), text.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < text.size()) return std::string(text.data(), length);
+    text.resize(text.size() * 2);
+  }
+}
+
+bool RootedFolder::onNetworkVolume(std::string_view relative) const {
+  const UniqueFd entry = openEntry(relative, O_PATH);
+  return entry && isNetworkVolume(entry.get());
+}
+
+UniqueFd openFolderBelow(int startFd, std::string_view relative) {
+  constexpr unsigned long long kResolve =
+      RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  // The system takes paths up to PATH_MAX; a deeper one is opened a piece at a time, each piece
+  // below the folder the one before it opened.
+  UniqueFd piece;
+  int from = startFd;
+  while (relative.size() >= kPieceLimit) {
+    const std::size_t cut = relative.rfind('/', kPieceLimit - 1);
+    if (cut == std::string_view::npos || cut == 0) return UniqueFd();
+    piece = openResolved(from, relative.substr(0, cut), O_PATH | O_DIRECTORY, kResolve);
+    if (!piece) return UniqueFd();
+    from = piece.get();
+    relative.remove_prefix(cut + 1);
+  }
+  return openResolved(from, relative, O_RDONLY | O_DIRECTORY, kResolve);
+}
+
+}  // namespace platform

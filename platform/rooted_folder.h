@@ -1,0 +1,71 @@
+#ifndef TARVIK_PLATFORM_ROOTED_FOLDER_H_
+#define TARVIK_PLATFORM_ROOTED_FOLDER_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/file_status.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+
+// How a path below a rooted folder is resolved.
+enum class Resolution {
+  // Ordinary resolution: ".." and links, absolute ones included, go wherever they point.
+  // For a folder that is the host's own "/".
+  anywhere,
+  // Nothing may leave the folder: a ".." above it or a link that points out of it (every
+  // absolute link does) makes the request fail. For a folder in the demo layout.
+  beneath,
+  // The folder is the root: absolute links and ".." are resolved inside it, as if a process
+  // had been confined to it. For a mounted Mac volume.
+  inRoot,
+};
+
+// A host folder, opened once, through which relative paths are resolved. Magic links (those
+// of /proc) are never followed by the confined resolutions, and the last component of a path
+// is never followed by any request, so each request describes the entry at the path itself.
+//
+// A relative path is components joined by "/"; "" names the folder itself. Copies share the
+// one descriptor; every request may be made from any thread.
+class RootedFolder {
+ public:
+  // Opens `hostFolder` (links in it are followed: it is the caller's own choice); nothing when
+  // it cannot be opened as a folder.
+  static std::optional<RootedFolder> open(const std::string& hostFolder, Resolution resolution);
+
+  Resolution resolution() const { return resolution_; }
+
+  // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
+  // descriptor on failure. Modes other than read-only ones are the caller's to avoid.
+  UniqueFd openEntry(std::string_view relative, int flags) const;
+  // The entry itself.
+  std::optional<FileStatus> status(std::string_view relative) const;
+  // A regular file open for reading; anything else (a folder, a link, a pipe, a device or a
+  // socket) gives an invalid descriptor at once, without ever being opened for reading.
+  UniqueFd openRegularFile(std::string_view relative) const;
+  // A folder open for listing; a link to a folder is refused.
+  UniqueFd openFolder(std::string_view relative) const;
+  // The text stored in a link; nothing when the entry is no link.
+  std::optional<std::string> linkText(std::string_view relative) const;
+  // Whether the volume that holds the entry is reached over a network; false when the entry
+  // cannot be examined.
+  bool onNetworkVolume(std::string_view relative) const;
+
+ private:
+  RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution)
+      : folder_(std::move(folder)), resolution_(resolution) {}
+
+  std::shared_ptr<const UniqueFd> folder_;
+  Resolution resolution_;
+};
+
+// Opens the folder at `relative` below the folder open as `startFd`, following no link at
+// all and never leaving it: for walks that descend by names they have just listed.
+UniqueFd openFolderBelow(int startFd, std::string_view relative);
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_ROOTED_FOLDER_H_

@@ -1,0 +1,151 @@
+// Resolution below a rooted folder: what each mode lets out, and that final links stay put.
+
+#include "platform/rooted_folder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/folder_entries.h"
+#include "platform/network_volume.h"
+#include "platform/tests/temporary_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::TemporaryFolder;
+
+class RootedFolderTest : public ::testing::Test {
+ protected:
+  RootedFolderTest() {
+    outside.file("secret", "host");
+    mac.file("Library/Preferences/a.plist", "inside");
+    mac.file("secret", "mac");
+    mac.link("Users/up", "../..");
+    mac.link("Users/to-library", "/Library");
+    mac.link("Users/to-secret", "/secret");
+    mac.link("Users/to-host", outside.at("secret"));
+    mac.link("Users/escape", "../../" + std::filesystem::path(outside.path()).filename().string());
+    mac.link("Users/sibling", "../Library");
+  }
+
+  RootedFolder open(Resolution resolution) const {
+    auto folder = RootedFolder::open(mac.path(), resolution);
+    EXPECT_TRUE(folder.has_value());
+    return *folder;
+  }
+
+  static std::optional<std::string> read(const RootedFolder& folder, std::string_view relative) {
+    const UniqueFd file = folder.openRegularFile(relative);
+    if (!file) return std::nullopt;
+    char text[64];
+    const ssize_t length = ::read(file.get(), text, sizeof text);
+    return std::string(text, std::max<ssize_t>(length, 0));
+  }
+
+  TemporaryFolder outside;
+  TemporaryFolder mac;
+};
+
+TEST_F(RootedFolderTest, BeneathLetsNothingOut) {
+  const RootedFolder folder = open(Resolution::beneath);
+  EXPECT_EQ(read(folder, "Library/Preferences/a.plist"), "inside");
+  EXPECT_EQ(read(folder, "Users/sibling/Preferences/a.plist"), "inside");
+  for (const std::string_view escape :
+       {"../secret", "Users/../../secret", "Users/up/secret", "Users/to-library/Preferences",
+        "Users/to-secret", "Users/to-host", "Users/escape/secret", "/secret"}) {
+    SCOPED_TRACE(escape);
+    EXPECT_EQ(read(folder, escape), std::nullopt);
+    EXPECT_FALSE(folder.openFolder(escape).valid());
+  }
+  EXPECT_FALSE(folder.status("Users/up/secret").has_value());
+  EXPECT_FALSE(folder.status("Users/to-library/Preferences").has_value());
+}
+
+TEST_F(RootedFolderTest, InRootResolvesEverythingInsideTheFolder) {
+  const RootedFolder folder = open(Resolution::inRoot);
+  EXPECT_EQ(read(folder, "Users/to-library/Preferences/a.plist"), "inside");
+  EXPECT_EQ(read(folder, "../../secret"), "mac");
+  EXPECT_EQ(read(folder, "Users/up/secret"), "mac");
+  EXPECT_EQ(read(folder, "/secret"), "mac");
+  EXPECT_EQ(read(folder, "Users/escape/secret"), std::nullopt);  // no such folder inside
+  // Final links are never followed, whatever they point to.
+  EXPECT_EQ(read(folder, "Users/to-secret"), std::nullopt);
+}
+
+TEST_F(RootedFolderTest, TheLastComponentIsNeverFollowed) {
+  const RootedFolder folder = open(Resolution::anywhere);
+  const auto link = folder.status("Users/to-host");
+  ASSERT_TRUE(link.has_value());
+  EXPECT_TRUE(link->isLink());
+  EXPECT_EQ(link->size, static_cast<std::int64_t>(outside.at("secret").size()));
+  EXPECT_EQ(folder.linkText("Users/to-host"), outside.at("secret"));
+  EXPECT_EQ(folder.linkText("secret"), std::nullopt);
+  EXPECT_FALSE(folder.openFolder("Users/sibling").valid());
+  EXPECT_EQ(read(folder, "Users/to-host"), std::nullopt);
+  EXPECT_TRUE(folder.status("").value().isFolder());
+}
+
+TEST_F(RootedFolderTest, OnlyRegularFilesOpenForReadingAndAPipeAnswersAtOnce) {
+  mac.fifo("pipe");
+  const RootedFolder folder = open(Resolution::beneath);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(folder.openRegularFile("pipe").valid());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_FALSE(folder.openRegularFile("Library").valid());
+  EXPECT_FALSE(folder.openRegularFile("missing").valid());
+  // A device node is looked at, never opened.
+  if (::mknod(mac.at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    EXPECT_FALSE(folder.openRegularFile("null").valid());
+  }
+}
+
+TEST_F(RootedFolderTest, DeepFoldersOpenBelowAStartInPieces) {
+  // Made, and removed again, one folder at a time: no single path may name the deepest one.
+  const std::string name(200, 'd');
+  const UniqueFd start(::open(mac.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  std::vector<UniqueFd> levels;
+  levels.emplace_back(::dup(start.get()));
+  std::string deep;
+  while (deep.size() < 2 * PATH_MAX) {
+    ASSERT_EQ(::mkdirat(levels.back().get(), name.c_str(), 0755), 0);
+    levels.emplace_back(::openat(levels.back().get(), name.c_str(), O_PATH | O_DIRECTORY));
+    deep += (deep.empty() ? "" : "/") + name;
+  }
+  EXPECT_TRUE(openFolderBelow(start.get(), deep).valid());
+  EXPECT_TRUE(openFolderBelow(start.get(), "Library/Preferences").valid());
+  EXPECT_FALSE(openFolderBelow(start.get(), "Users/sibling").valid());
+  EXPECT_FALSE(openFolderBelow(start.get(), "..").valid());
+  for (levels.pop_back(); !levels.empty(); levels.pop_back())
+    ::unlinkat(levels.back().get(), name.c_str(), AT_REMOVEDIR);
+}
+
+TEST_F(RootedFolderTest, ListingLeavesOutTheDotEntries) {
+  const RootedFolder folder = open(Resolution::beneath);
+  const UniqueFd users = folder.openFolder("Users");
+  std::vector<std::string> names;
+  for (const ListedEntry& entry : listFolder(users.get())) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"escape", "sibling", "to-host", "to-library",
+                                             "to-secret", "up"}));
+}
+
+TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {
+  for (const auto& [type, network] : {std::pair{"fuse.sshfs", true},
+                                      {"fuse.rclone", true},
+                                      {"fuse.ntfs-3g", false},
+                                      {"fuseblk", false},
+                                      {"fuse", false},
+                                      {"sshfs", false}})
+    EXPECT_EQ(isNetworkFuseType(type), network) << type;
+  TemporaryFolder local;
+  EXPECT_FALSE(RootedFolder::open(local.path(), Resolution::beneath)->onNetworkVolume(""));
+  EXPECT_FALSE(RootedFolder::open(local.path(), Resolution::beneath)->onNetworkVolume("missing"));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,196 @@
+// The offline check of embedded code signatures: who signed, whether it holds, and whether the
+// code is Apple's own, on executables made by the test signer.
+
+#include "platform/code_signature/signing_information.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "base/plist.h"
+#include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/signer_check.h"
+#include "platform/code_signature/testing/test_signer.h"
+#include "platform/tests/temporary_folder.h"
+
+namespace platform {
+namespace {
+
+using Status = EmbeddedSignature::Status;
+using test_signing::Identity;
+using test_signing::Signing;
+
+// The certificates of two authorities: one whose root is Apple's anchor, with Apple's own
+// code-signing authority and a developer authority below it, and one that is trusted by no one.
+class SigningInformationTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    appleRoot = new Identity(test_signing::makeRoot("Test Root CA"));
+    const Identity appleAuthority =
+        test_signing::makeAuthority(*appleRoot, kAppleCodeSigningAuthority, kAppleOrganization);
+    const Identity developerAuthority =
+        test_signing::makeAuthority(*appleRoot, "Developer Authority", kAppleOrganization);
+    appleLeaf = new Identity(test_signing::makeLeaf(appleAuthority, "Software Signing", {}));
+    developerLeaf = new Identity(
+        test_signing::makeLeaf(developerAuthority, "Developer: Example (TEAM1)", "TEAM1"));
+    strangerRoot = new Identity(test_signing::makeRoot("Stranger Root"));
+    strangerLeaf =
+        new Identity(test_signing::makeLeaf(*strangerRoot, "Developer: Stranger", "TEAM1"));
+  }
+  static void TearDownTestSuite() {
+    for (const Identity* identity :
+         {appleRoot, appleLeaf, developerLeaf, strangerRoot, strangerLeaf}) {
+      delete identity;
+    }
+  }
+
+  static SigningAnchors appleAnchors() {
+    return {.apple = *CertificateAnchors::fromPem(test_signing::certificatePem(*appleRoot))};
+  }
+
+  static SigningInformation read(const base::Bytes& file,
+                                 const SigningAnchors& anchors = appleAnchors()) {
+    return readSigningInformation(file, anchors);
+  }
+
+  static inline const Identity* appleRoot = nullptr;
+  static inline const Identity* appleLeaf = nullptr;
+  static inline const Identity* developerLeaf = nullptr;
+  static inline const Identity* strangerRoot = nullptr;
+  static inline const Identity* strangerLeaf = nullptr;
+};
+
+// Changes the first occurrence of `text` in `file` to `replacement` of the same length.
+void replace(base::Bytes& file, std::string_view text, std::string_view replacement) {
+  ASSERT_EQ(text.size(), replacement.size());
+  const auto found = std::search(file.begin(), file.end(), text.begin(), text.end());
+  ASSERT_NE(found, file.end());
+  std::copy(replacement.begin(), replacement.end(), found);
+}
+
+std::string entitlementsWithGroups() {
+  return *base::xmlPlist(base::PlistDictionary{
+      {"com.apple.security.application-groups", base::PlistArray{"TEAM1.one", "TEAM1.two"}}});
+}
+
+TEST_F(SigningInformationTest, FilesWithoutSignatureHaveNone) {
+  for (const base::Bytes& file :
+       {base::bytesOf("#!/bin/sh\necho hello\n"), base::Bytes(),
+        base::Bytes{0xCF, 0xFA, 0xED, 0xFE, 0x0C, 0x00, 0x00}, test_signing::unsignedMachO()}) {
+    EXPECT_EQ(read(file).status, Status::none);
+  }
+}
+
+TEST_F(SigningInformationTest, AdHocSignaturesHoldWithoutSignerWhateverTheHashType) {
+  for (const std::uint8_t hashType : {kHashSha1, kHashSha256, kHashSha256Truncated, kHashSha384}) {
+    const auto information =
+        read(test_signing::signedMachO({.flags = kCodeDirectoryAdHoc,
+                                        .entitlements = entitlementsWithGroups(),
+                                        .hashType = hashType}));
+    EXPECT_EQ(information.status, Status::read);
+    EXPECT_TRUE(information.adHoc);
+    EXPECT_TRUE(information.valid) << int{hashType};
+    EXPECT_FALSE(information.apple);
+    EXPECT_EQ(information.signer, std::nullopt);
+    ASSERT_TRUE(information.entitlements.has_value());
+    EXPECT_TRUE(information.entitlements->contains("com.apple.security.application-groups"));
+  }
+}
+
+TEST_F(SigningInformationTest, AdHocSignaturesAreNeverCheckedAgainstTheAnchors) {
+  const auto information = read(test_signing::signedMachO(
+      {.flags = kCodeDirectoryAdHoc | kCodeDirectoryLinkerSigned, .signer = appleLeaf}));
+  EXPECT_TRUE(information.valid);
+  EXPECT_FALSE(information.apple);
+  EXPECT_EQ(information.signer, std::nullopt);
+}
+
+TEST_F(SigningInformationTest, AppleCodeIsSignedThroughApplesOwnAuthority) {
+  const auto apple = read(test_signing::signedMachO({.signer = appleLeaf}));
+  EXPECT_TRUE(apple.valid);
+  EXPECT_TRUE(apple.apple);
+  EXPECT_EQ(apple.signer, "Software Signing");
+
+  // A developer's certificate below the same root is valid but not Apple's code.
+  const auto developer =
+      read(test_signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf}));
+  EXPECT_TRUE(developer.valid);
+  EXPECT_FALSE(developer.apple);
+  EXPECT_EQ(developer.teamID, "TEAM1");
+  EXPECT_EQ(developer.signer, "Developer: Example (TEAM1)");
+
+  // The same chain is never Apple's when its root is only one of the other anchors.
+  const auto other =
+      read(test_signing::signedMachO({.signer = appleLeaf}), {.other = appleAnchors().apple});
+  EXPECT_TRUE(other.valid);
+  EXPECT_FALSE(other.apple);
+}
+
+TEST_F(SigningInformationTest, TheTeamFallsBackToTheLeafsOrganizationalUnit) {
+  EXPECT_EQ(read(test_signing::signedMachO({.signer = developerLeaf})).teamID, "TEAM1");
+  EXPECT_EQ(read(test_signing::signedMachO({.teamID = "TEAM2", .signer = developerLeaf})).teamID,
+            "TEAM2");
+}
+
+TEST_F(SigningInformationTest, FailedChecksKeepWhatWasRead) {
+  base::Bytes changedDirectory = test_signing::signedMachO(
+      {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = developerLeaf});
+  replace(changedDirectory, "com.example.tool", "com.example.toom");
+  base::Bytes changedEntitlements = test_signing::signedMachO(
+      {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = developerLeaf});
+  replace(changedEntitlements, "TEAM1.two", "TEAM1.six");
+
+  for (const base::Bytes& file :
+       {changedDirectory, changedEntitlements,
+        test_signing::signedMachO(
+            {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = strangerLeaf}),
+        test_signing::signedMachO({.teamID = "TEAM1", .entitlements = entitlementsWithGroups()})}) {
+    const auto information = read(file);
+    EXPECT_EQ(information.status, Status::read);
+    EXPECT_FALSE(information.valid);
+    EXPECT_FALSE(information.apple);
+    EXPECT_EQ(information.teamID, "TEAM1");
+    EXPECT_TRUE(information.entitlements.has_value());
+  }
+  EXPECT_EQ(read(changedDirectory).signer, "Developer: Example (TEAM1)");
+}
+
+TEST_F(SigningInformationTest, WithoutAnchorsNoSignatureHolds) {
+  const auto information = read(test_signing::signedMachO({.signer = appleLeaf}), {});
+  EXPECT_FALSE(information.valid);
+  EXPECT_EQ(information.signer, "Software Signing");
+}
+
+TEST_F(SigningInformationTest, UniversalFilesAreReadByTheirArm64Slice) {
+  const base::Bytes intel = test_signing::signedMachO(
+      {.teamID = "INTEL", .signer = developerLeaf, .cpuType = kCpuTypeX86_64});
+  const base::Bytes arm = test_signing::signedMachO({.teamID = "ARM", .signer = developerLeaf});
+  EXPECT_EQ(read(test_signing::universalMachO({intel, arm})).teamID, "ARM");
+  EXPECT_EQ(read(test_signing::universalMachO({arm, intel})).teamID, "ARM");
+  EXPECT_EQ(read(test_signing::universalMachO({intel})).teamID, "INTEL");
+  EXPECT_TRUE(read(test_signing::universalMachO({intel, arm})).valid);
+}
+
+TEST(CertificateAnchorsTest, ReadsEveryCertificateOfAPemFile) {
+  const auto root = test_signing::makeRoot("One");
+  const std::string pem = test_signing::certificatePem(root) + "# a comment\n" +
+                          test_signing::certificatePem(test_signing::makeRoot("Two"));
+  testing::TemporaryFolder folder;
+  folder.file("roots.pem", pem);
+  const auto anchors = CertificateAnchors::readPemFile(folder.at("roots.pem"));
+  ASSERT_TRUE(anchors.has_value());
+  EXPECT_EQ(anchors->count(), 2u);
+  EXPECT_TRUE(anchors->holds(root.certificate.get()));
+
+  EXPECT_EQ(CertificateAnchors::readPemFile(folder.at("missing.pem")), std::nullopt);
+  EXPECT_EQ(CertificateAnchors::fromPem("no certificate here"), std::nullopt);
+  std::string broken = pem;
+  broken[100] = '!';
+  EXPECT_EQ(CertificateAnchors::fromPem(broken), std::nullopt);
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,186 @@
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "base/utf8.h"
+#include "platform/file_status.h"
+#include "platform/folder_entries.h"
+
+namespace rimvale {
+namespace {
+
+constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::int64_t kBlockBytes = 512;
+
+base::Date dateOf(const platform::Timestamp& time) {
+  return base::Date::fromUnix(static_cast<double>(time.seconds) +
+                              static_cast<double>(time.nanoseconds) / 1'000'000'000.0);
+}
+
+std::int32_t deviceOf(const platform::FileStatus& status) {
+  return static_cast<std::int32_t>((status.deviceMajor << 20) | (status.deviceMinor & 0xFFFFF));
+}
+
+Node::Kind kindOf(const platform::FileStatus& status) {
+  if (status.isFolder()) return Node::Kind::folder;
+  if (status.isLink()) return Node::Kind::link;
+  return Node::Kind::file;
+}
+
+Node nodeOf(const ItemPath& path, const platform::FileStatus& status) {
+  const Node::Kind kind = kindOf(status);
+  return Node{.path = path,
+              .kind = kind,
+              .bytes = kind == Node::Kind::folder ? 0 : status.size,
+              .fileID = status.inode,
+              .modified = dateOf(status.modified),
+              .created = dateOf(status.born.value_or(status.modified)),
+              .owner = status.owner,
+              .mode = static_cast<std::uint16_t>(status.mode & 07777),
+              .device = deviceOf(status)};
+}
+
+std::string joinedBelow(const std::string& folder, std::string_view name) {
+  return folder.empty() ? std::string(name) : folder + "/" + std::string(name);
+}
+
+// The blocks allocated below the folder open as `start`, walked with an explicit stack of
+// folders relative to it, each read in batches through one buffer. Links are never followed.
+std::int64_t folderTotal(const platform::UniqueFd& start) {
+  platform::FolderEntries entries;
+  std::vector<std::string> pending{std::string()};
+  std::int64_t total = 0;
+  while (!pending.empty()) {
+    const std::string below = std::move(pending.back());
+    pending.pop_back();
+    const platform::UniqueFd opened =
+        below.empty() ? platform::UniqueFd() : platform::openFolderBelow(start.get(), below);
+    const int folder = below.empty() ? start.get() : opened.get();
+    if (folder < 0) continue;
+    entries.forEach(folder, [&](const platform::FolderEntry& entry) {
+      if (entry.type == DT_DIR) {
+        pending.push_back(joinedBelow(below, entry.name));
+        return;
+      }
+      const auto allocation = platform::allocationAt(folder, entry.name.data());
+      if (!allocation) return;
+      if (allocation->isFolder) {
+        pending.push_back(joinedBelow(below, entry.name));
+      } else {
+        total += allocation->blocks * kBlockBytes;
+      }
+    });
+  }
+  return total;
+}
+
+std::optional<base::Bytes> readUpTo(int fd, std::size_t limit) {
+  base::Bytes bytes;
+  while (bytes.size() < limit) {
+    const std::size_t had = bytes.size();
+    const std::size_t wanted = std::min(limit - had, kReadChunk);
+    bytes.resize(had + wanted);
+    const ssize_t got = ::read(fd, bytes.data() + had, wanted);
+    if (got < 0 && errno == EINTR) {
+      bytes.resize(had);
+      continue;
+    }
+    if (got < 0) return std::nullopt;
+    bytes.resize(had + static_cast<std::size_t>(got));
+    if (got == 0) break;
+  }
+  return bytes;
+}
+
+}  // namespace
+
+std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
+  auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);
+  return root ? std::make_shared<DiskFileSystem>(std::move(*root), ItemPath()) : nullptr;
+}
+
+std::shared_ptr<DiskFileSystem> DiskFileSystem::demoMac(const ItemPath& base) {
+  auto folder = platform::RootedFolder::open(base.string(), platform::Resolution::beneath);
+  return folder ? std::make_shared<DiskFileSystem>(std::move(*folder), base) : nullptr;
+}
+
+std::shared_ptr<DiskFileSystem> DiskFileSystem::mountedMac(const std::string& folder) {
+  auto mac = platform::RootedFolder::open(folder, platform::Resolution::inRoot);
+  return mac ? std::make_shared<DiskFileSystem>(std::move(*mac), ItemPath()) : nullptr;
+}
+
+std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) const {
+  if (path.string() == prefix_.string()) return std::string();
+  const auto components = path.relative(prefix_);
+  if (!components) return std::nullopt;
+  std::string relative;
+  for (const std::string& component : *components) relative = joinedBelow(relative, component);
+  return relative;
+}
+
+std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  const auto status = relative ? folder_.status(*relative) : std::nullopt;
+  if (!status) return std::nullopt;
+  return nodeOf(path, *status);
+}
+
+std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return {};
+  const platform::UniqueFd folder = folder_.openFolder(*relative);
+  if (!folder) return {};
+  std::vector<Node> found;
+  for (const platform::ListedEntry& entry : platform::listFolder(folder.get())) {
+    // A name that is not valid UTF-8 is repaired; the repaired name names nothing, so the
+    // entry is left out, as is one that vanished since the listing.
+    const std::string name = base::repairUtf8(entry.name);
+    const auto status = platform::statusAt(folder.get(), name.c_str());
+    if (status) found.push_back(nodeOf(path.appending(name), *status));
+  }
+  std::stable_sort(found.begin(), found.end(),
+                   [](const Node& a, const Node& b) { return a.path < b.path; });
+  return found;
+}
+
+bool DiskFileSystem::canList(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  return relative && folder_.openFolder(*relative).valid();
+}
+
+std::int64_t DiskFileSystem::size(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  const auto status = relative ? folder_.status(*relative) : std::nullopt;
+  if (!status) return 0;
+  if (!status->isFolder()) return status->blocks * kBlockBytes;
+  const platform::UniqueFd folder = folder_.openFolder(*relative);
+  return folder ? folderTotal(folder) : 0;
+}
+
+std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return std::nullopt;
+  const platform::UniqueFd file = folder_.openRegularFile(*relative);
+  if (!file) return std::nullopt;
+  return readUpTo(file.get(), limit);
+}
+
+std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  const auto text = relative ? folder_.linkText(*relative) : std::nullopt;
+  if (!text) return std::nullopt;
+  const std::string target = base::repairUtf8(*text);
+  if (target.starts_with('/')) return ItemPath(target);
+  return path.parent().appending(target);
+}
+
+bool DiskFileSystem::isNetwork(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  return relative && folder_.onNetworkVolume(*relative);
+}
+
+}  // namespace rimvale

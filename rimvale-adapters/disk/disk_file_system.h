@@ -1,0 +1,66 @@
+#ifndef TARVIK_RIMVALE_ADAPTERS_DISK_DISK_FILE_SYSTEM_H_
+#define TARVIK_RIMVALE_ADAPTERS_DISK_DISK_FILE_SYSTEM_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "RimvaleCore/files/file_system.h"
+#include "platform/rooted_folder.h"
+
+namespace rimvale {
+
+// The file system of a real disk. It keeps no state: every request goes to the kernel at once.
+// It never follows a link on its own: every request describes the entry at the path itself,
+// and a link is reported as a link.
+//
+// Three forms share the one implementation:
+//   - `host()`: paths are the host's own.
+//   - `demoMac(base)`: paths are host paths of a Mac laid out below `base`. Nothing outside
+//     the base is ever reached: a path outside it, and one that would leave it through ".." or
+//     a link (absolute links always do), answers as missing.
+//   - `mountedMac(folder)`: paths are Mac paths (/Users/ann/Library/...) served from a mounted
+//     Mac volume; every component, absolute links and ".." included, is resolved inside the
+//     folder, and link targets come back as Mac paths.
+//
+// Nodes: `created` is the birth time where the file system keeps one, else the modification
+// time (never the change time, which a change of mode moves). `device` is the device number
+// in the 32-bit form (major << 20) | minor, the minor cut to its low 20 bits.
+//
+// Only regular files are read: pipes, sockets and devices answer as unreadable at once, without
+// being opened for reading. Folder totals count the blocks allocated below a folder (the
+// folder's own are not counted), a file with several hard links once per link, and walk
+// folders of other volumes mounted inside like any other.
+class DiskFileSystem final : public FileSystem {
+ public:
+  static std::shared_ptr<DiskFileSystem> host();
+  // Nothing when the base cannot be opened.
+  static std::shared_ptr<DiskFileSystem> demoMac(const ItemPath& base);
+  static std::shared_ptr<DiskFileSystem> mountedMac(const std::string& folder);
+
+  std::optional<Node> node(const ItemPath& path) const override;
+  std::vector<Node> children(const ItemPath& path) const override;
+  bool canList(const ItemPath& path) const override;
+  std::int64_t size(const ItemPath& path) const override;
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
+  bool isNetwork(const ItemPath& path) const override;
+
+  // Serves the paths inside `prefix` from `folder`; the factories above give the three forms.
+  DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)
+      : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
+
+ private:
+  // The path below the folder that serves `path`; nothing for a path outside the prefix.
+  std::optional<std::string> relativeOf(const ItemPath& path) const;
+
+  platform::RootedFolder folder_;
+  ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base
+};
+
+}  // namespace rimvale
+
+#endif  // TARVIK_RIMVALE_ADAPTERS_DISK_DISK_FILE_SYSTEM_H_

@@ -1,0 +1,41 @@
+#include "rimvale-adapters/disk/mac_disk.h"
+
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace rimvale {
+namespace {
+
+// The per-user temporary folder of a Mac: private/var/folders/xx/yyyy/T, owned by the user.
+std::optional<ItemPath> userTemporaryFolder(const FileSystem& mac, std::uint32_t owner) {
+  for (const Node& bucket : mac.children(ItemPath("/private/var/folders"))) {
+    for (const Node& user : mac.children(bucket.path)) {
+      const auto temporary = mac.node(user.path.appending("T"));
+      if (temporary && temporary->isFolder() && temporary->owner == owner) return temporary->path;
+    }
+  }
+  return std::nullopt;
+}
+
+MacDisk mountedMacDisk(std::shared_ptr<FileSystem> mac, const std::string& user) {
+  const ItemPath home = ItemPath("/Users").appending(user);
+  const auto homeNode = mac->node(home);
+  const auto temporary = homeNode ? userTemporaryFolder(*mac, homeNode->owner) : std::nullopt;
+  Roots roots = Roots::live(home.string(), temporary ? temporary->string() : "/private/tmp", {});
+  return MacDisk{.fileSystem = std::move(mac), .roots = std::move(roots)};
+}
+
+}  // namespace
+
+std::optional<MacDisk> openMacDisk(const platform::MacChoice& choice) {
+  if (choice.kind == platform::MacChoice::Kind::demo) {
+    const ItemPath base(choice.folder);
+    auto disk = DiskFileSystem::demoMac(base);
+    if (!disk) return std::nullopt;
+    return MacDisk{.fileSystem = std::move(disk), .roots = Roots::fixture(base)};
+  }
+  auto disk = DiskFileSystem::mountedMac(choice.folder);
+  if (!disk) return std::nullopt;
+  return mountedMacDisk(std::move(disk), choice.user);
+}
+
+}  // namespace rimvale

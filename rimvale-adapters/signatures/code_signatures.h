@@ -1,0 +1,55 @@
+#ifndef TARVIK_RIMVALE_ADAPTERS_SIGNATURES_CODE_SIGNATURES_H_
+#define TARVIK_RIMVALE_ADAPTERS_SIGNATURES_CODE_SIGNATURES_H_
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "RimvaleCore/bundles/signature_facts.h"
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
+#include "platform/code_signature/signing_anchors.h"
+
+namespace rimvale {
+
+// Signature facts of the code signature embedded in a program's Mach-O file, read through a
+// file system and checked offline against the given anchors.
+//
+// A bundle folder stands for its main executable: the name under "CFBundleExecutable" of
+// Contents/Info.plist, in Contents/MacOS (or, for a bundle without Contents, of its own
+// Info.plist, beside it). A name that is not one plain path component, a missing executable,
+// an executable that is a link or lies in a folder reached through a link below the bundle
+// gives `SignatureFacts::unsigned_`, so that a bundle cannot borrow the signature of another
+// program.
+//
+// The facts:
+//   - `unsigned` for anything that is not Mach-O code with a signature;
+//   - `broken` with nothing else when the signature cannot be read, and with its team, signer
+//     and groups when it is read but does not hold (see platform::SigningInformation);
+//   - `adHoc` for a sound ad hoc signature, with no signer, never tested against the anchors;
+//   - `signed` otherwise, `isApple` when the code is Apple's own (SignerCheck::apple).
+// `notarized` is always false: notarization cannot be checked offline. `groups` is the
+// entitlement "com.apple.security.application-groups" when it is a list of texts.
+//
+// Of an executable larger than kExecutableLimit only the first part is read, so a signature
+// that lies beyond it is broken.
+class CodeSignatures final : public SignatureReading {
+ public:
+  static constexpr std::size_t kExecutableLimit = 64 * 1024 * 1024;
+
+  CodeSignatures(std::shared_ptr<const FileSystem> fs, platform::SigningAnchors anchors);
+
+  // The facts of a program file or a bundle folder.
+  SignatureFacts signature(const ItemPath& path) const override;
+
+  const std::shared_ptr<const FileSystem> fs;
+  const platform::SigningAnchors anchors;
+
+ private:
+  // The main executable of the bundle at `path`.
+  std::optional<ItemPath> executableOf(const ItemPath& bundle) const;
+};
+
+}  // namespace rimvale
+
+#endif  // TARVIK_RIMVALE_ADAPTERS_SIGNATURES_CODE_SIGNATURES_H_

@@ -1,0 +1,167 @@
+// The live disk on a temporary folder of the host.
+
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <thread>
+
+#include "platform/tests/temporary_folder.h"
+
+namespace rimvale {
+namespace {
+
+using platform::testing::TemporaryFolder;
+
+struct stat lstatOf(const std::string& path) {
+  struct stat found {};
+  EXPECT_EQ(::lstat(path.c_str(), &found), 0) << path;
+  return found;
+}
+
+// The allocated bytes of every entry below `folder` that is not a folder, by the test's own walk.
+std::int64_t allocatedBelow(const std::string& folder) {
+  std::int64_t total = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+    if (entry.is_symlink() || !entry.is_directory())
+      total += lstatOf(entry.path().string()).st_blocks * 512;
+  return total;
+}
+
+class DiskFileSystemTest : public ::testing::Test {
+ protected:
+  ItemPath at(std::string_view relative) const { return ItemPath(folder.at(relative)); }
+
+  TemporaryFolder folder;
+  std::shared_ptr<DiskFileSystem> disk = DiskFileSystem::host();
+};
+
+TEST_F(DiskFileSystemTest, LinksAreNeverFollowed) {
+  folder.file("dir/f", "hello");
+  folder.link("to-dir", "dir");
+  folder.link("to-file", "dir/f");
+
+  const auto link = disk->node(at("to-dir"));
+  ASSERT_TRUE(link.has_value());
+  EXPECT_EQ(link->kind, Node::Kind::link);
+  EXPECT_EQ(link->bytes, 3);
+  EXPECT_EQ(link->path, at("to-dir"));
+  EXPECT_TRUE(disk->children(at("to-dir")).empty());
+  EXPECT_FALSE(disk->canList(at("to-dir")));
+  EXPECT_EQ(disk->contents(at("to-file"), 100), std::nullopt);
+  EXPECT_EQ(disk->size(at("to-file")), lstatOf(folder.at("to-file")).st_blocks * 512);
+
+  EXPECT_TRUE(disk->canList(at("dir")));
+  EXPECT_FALSE(disk->canList(at("dir/f")));
+  EXPECT_EQ(disk->contents(at("dir/f"), 100), base::bytesOf("hello"));
+}
+
+TEST_F(DiskFileSystemTest, NodesKeepSetIDBitsAndNeverTakeTheChangeTime) {
+  folder.file("tool", "#!");
+  const std::string tool = folder.at("tool");
+  const struct timespec old[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0},
+                                  {.tv_sec = 1'000'000'000, .tv_nsec = 500'000'000}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, tool.c_str(), old, 0), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(::chmod(tool.c_str(), 04755), 0);
+
+  const auto node = disk->node(at("tool"));
+  ASSERT_TRUE(node.has_value());
+  const struct stat found = lstatOf(tool);
+  EXPECT_EQ(node->kind, Node::Kind::file);
+  EXPECT_EQ(node->mode, 04755);
+  EXPECT_EQ(node->bytes, 2);
+  EXPECT_EQ(node->fileID, found.st_ino);
+  EXPECT_EQ(node->owner, found.st_uid);
+  EXPECT_EQ(node->device,
+            static_cast<std::int32_t>((major(found.st_dev) << 20) | minor(found.st_dev)));
+  EXPECT_EQ(node->modified, base::Date::fromUnix(1'000'000'000.5));
+  const double changed = static_cast<double>(found.st_ctim.tv_sec) + found.st_ctim.tv_nsec / 1e9;
+  EXPECT_LT(node->created.unixSeconds(), changed - 0.01);
+
+  const auto dir = disk->node(ItemPath(folder.path()));
+  ASSERT_TRUE(dir.has_value());
+  EXPECT_EQ(dir->kind, Node::Kind::folder);
+  EXPECT_EQ(dir->bytes, 0);
+  EXPECT_EQ(disk->node(at("missing")), std::nullopt);
+}
+
+TEST_F(DiskFileSystemTest, ListingsAreSortedByPathWithoutDotEntries) {
+  for (const std::string_view name : {"b", "a", "C", "\xC3\xA9", "a b", ".hidden"})
+    folder.file("list/" + std::string(name));
+  folder.folder("list/sub");
+  folder.folder("empty");
+  // A name that is not UTF-8 is repaired, and the repaired name names nothing: the entry is
+  // left out as one that vanished after the folder was read would be.
+  folder.file("list/bad\xFFname");
+
+  std::vector<ItemPath> listed;
+  for (const Node& node : disk->children(at("list"))) listed.push_back(node.path);
+  std::vector<ItemPath> expected;
+  for (const std::string_view name : {".hidden", "C", "a", "a b", "b", "sub", "\xC3\xA9"})
+    expected.push_back(at("list").appending(name));
+  EXPECT_EQ(listed, expected);
+  EXPECT_TRUE(disk->children(at("empty")).empty());
+  EXPECT_TRUE(disk->children(at("missing")).empty());
+  EXPECT_TRUE(disk->children(at("list/a")).empty());
+}
+
+TEST_F(DiskFileSystemTest, ContentsReadRegularFilesUpToTheLimit) {
+  folder.file("empty");
+  const std::string large(100'000, 'x');
+  folder.file("large", large + "y");
+  folder.fifo("pipe");
+
+  EXPECT_EQ(disk->contents(at("empty"), 10), base::Bytes());
+  EXPECT_EQ(disk->contents(at("large"), 70'000), base::Bytes(70'000, 'x'));
+  EXPECT_EQ(disk->contents(at("large"), 0), base::Bytes());
+  EXPECT_EQ(disk->contents(at("large"), 1 << 20)->size(), large.size() + 1);
+  EXPECT_EQ(disk->contents(at("."), 10), std::nullopt);
+  EXPECT_EQ(disk->contents(at("missing"), 10), std::nullopt);
+  // A pipe without a writer would block a plain read forever.
+  EXPECT_EQ(disk->contents(at("pipe"), 10), std::nullopt);
+  EXPECT_EQ(disk->node(at("pipe"))->kind, Node::Kind::file);
+}
+
+TEST_F(DiskFileSystemTest, FolderTotalsAreTheAllocationBelow) {
+  folder.file("tree/a", std::string(5000, 'a'));
+  folder.file("tree/sub/b", std::string(70'000, 'b'));
+  folder.file("tree/sub/deeper/c", "c");
+  folder.file("tree/sub/empty-file");
+  folder.folder("tree/empty-folder");
+  folder.link("tree/sub/back", "..");
+  folder.link("tree/outside", folder.path());
+  folder.file("elsewhere", std::string(90'000, 'e'));
+
+  const std::int64_t total = disk->size(at("tree"));
+  EXPECT_GT(total, 70'000);
+  EXPECT_EQ(total, allocatedBelow(folder.at("tree")));
+  EXPECT_EQ(disk->size(at("tree/empty-folder")), 0);
+  EXPECT_EQ(disk->size(at("tree/a")), lstatOf(folder.at("tree/a")).st_blocks * 512);
+  EXPECT_EQ(disk->size(at("missing")), 0);
+}
+
+TEST_F(DiskFileSystemTest, LinkTargetsJoinTheLinksParent) {
+  folder.link("a/b/l", "x/y");
+  folder.link("a/b/up", "../z");
+  folder.link("a/b/abs", "/usr//bin/");
+  folder.file("a/plain");
+  EXPECT_EQ(disk->linkTarget(at("a/b/l")), at("a/b/x/y"));
+  EXPECT_EQ(disk->linkTarget(at("a/b/up")), at("a/b/../z"));
+  EXPECT_EQ(disk->linkTarget(at("a/b/abs")), ItemPath("/usr/bin"));
+  EXPECT_EQ(disk->linkTarget(at("a/plain")), std::nullopt);
+  EXPECT_EQ(disk->linkTarget(at("missing")), std::nullopt);
+}
+
+TEST_F(DiskFileSystemTest, ALocalOrMissingPathIsNotOnTheNetwork) {
+  EXPECT_FALSE(disk->isNetwork(ItemPath(folder.path())));
+  EXPECT_FALSE(disk->isNetwork(at("missing")));
+}
+
+}  // namespace
+}  // namespace rimvale

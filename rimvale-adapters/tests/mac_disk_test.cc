@@ -1,0 +1,115 @@
+// The demo Mac and the mounted Mac: what their file systems reach, and the roots they come with.
+
+#include "rimvale-adapters/disk/mac_disk.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace rimvale {
+namespace {
+
+using platform::testing::TemporaryFolder;
+
+class MacDiskTest : public ::testing::Test {
+ protected:
+  MacDiskTest() {
+    host.file("outside/secret", "host");
+    host.file("mac/Library/Preferences/a.plist", "inside");
+    host.folder("mac/Users/fixture/Desktop");
+  }
+
+  ItemPath inMac(std::string_view relative) const {
+    return ItemPath(host.at("mac")).appending(relative);
+  }
+
+  TemporaryFolder host;
+};
+
+TEST_F(MacDiskTest, TheDemoMacNeverReachesOutsideItsBase) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/env"));
+  host.link("mac/Users/fixture/sh", "/usr/bin/env");
+  host.link("mac/Users/fixture/escape", "../../../outside");
+  host.link("mac/Users/fixture/host", host.at("outside"));
+  host.link("mac/Users/fixture/library", "../../Library");
+  const auto demo = DiskFileSystem::demoMac(ItemPath(host.at("mac")));
+  ASSERT_NE(demo, nullptr);
+
+  EXPECT_TRUE(std::filesystem::exists(host.at("mac/Users/fixture/escape/secret")));
+  for (const ItemPath& path :
+       {ItemPath("/usr/bin/env"), ItemPath("/usr/bin"), ItemPath("/"), ItemPath(host.at("outside")),
+        inMac("../outside/secret"), inMac("Users/../../outside/secret"),
+        inMac("Users/fixture/escape/secret"), inMac("Users/fixture/host/secret"),
+        inMac("Users/fixture/sh/..")}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(demo->node(path), std::nullopt);
+    EXPECT_EQ(demo->contents(path, 100), std::nullopt);
+    EXPECT_TRUE(demo->children(path).empty());
+    EXPECT_FALSE(demo->canList(path));
+    EXPECT_EQ(demo->size(path), 0);
+    EXPECT_EQ(demo->linkTarget(path), std::nullopt);
+  }
+  // The links themselves are inside and are described as links; their targets lead nowhere.
+  EXPECT_EQ(demo->linkTarget(inMac("Users/fixture/sh")), ItemPath("/usr/bin/env"));
+  EXPECT_EQ(demo->node(inMac("Users/fixture/sh"))->kind, Node::Kind::link);
+  EXPECT_EQ(demo->contents(inMac("Users/fixture/library/Preferences/a.plist"), 100),
+            base::bytesOf("inside"));
+  EXPECT_TRUE(demo->isFolder(ItemPath(host.at("mac"))));
+}
+
+TEST_F(MacDiskTest, TheMountedMacResolvesEverythingInsideItsFolder) {
+  host.link("mac/Users/ann/lib", "/Library");
+  host.link("mac/Users/ann/up", "../../../../..");
+  host.link("mac/Users/ann/host", host.at("outside"));
+  const auto mac = DiskFileSystem::mountedMac(host.at("mac"));
+  ASSERT_NE(mac, nullptr);
+
+  EXPECT_EQ(mac->contents(ItemPath("/Users/ann/lib/Preferences/a.plist"), 100),
+            base::bytesOf("inside"));
+  EXPECT_EQ(mac->contents(ItemPath("/Users/ann/up/Library/Preferences/a.plist"), 100),
+            base::bytesOf("inside"));
+  EXPECT_EQ(mac->contents(ItemPath("/../../Library/Preferences/a.plist"), 100),
+            base::bytesOf("inside"));
+  EXPECT_EQ(mac->node(ItemPath("/Users/ann/host/secret")), std::nullopt);
+  EXPECT_EQ(mac->node(ItemPath("/usr/bin/env")), std::nullopt);
+  EXPECT_EQ(mac->linkTarget(ItemPath("/Users/ann/lib")), ItemPath("/Library"));
+  EXPECT_EQ(mac->node(ItemPath("/Users/ann/lib"))->kind, Node::Kind::link);
+
+  std::vector<ItemPath> top;
+  for (const Node& node : mac->children(ItemPath("/"))) top.push_back(node.path);
+  EXPECT_EQ(top, (std::vector<ItemPath>{ItemPath("/Library"), ItemPath("/Users")}));
+}
+
+TEST_F(MacDiskTest, TheChoiceGivesTheFileSystemAndRoots) {
+  const auto demo = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::demo, .folder = host.at("mac"), .user = "fixture"});
+  ASSERT_TRUE(demo.has_value());
+  EXPECT_EQ(demo->roots, Roots::fixture(ItemPath(host.at("mac"))));
+  EXPECT_TRUE(demo->fileSystem->isFolder(demo->roots.home.appending("Desktop")));
+  EXPECT_EQ(demo->fileSystem->node(ItemPath("/Library")), std::nullopt);
+
+  host.folder("mac/Users/ann");
+  const auto withoutTemporary = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::mounted, .folder = host.at("mac"), .user = "ann"});
+  ASSERT_TRUE(withoutTemporary.has_value());
+  EXPECT_EQ(withoutTemporary->roots, Roots::live("/Users/ann", "/private/tmp", {}));
+
+  host.folder("mac/private/var/folders/zz/abc123/T");
+  const auto mounted = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::mounted, .folder = host.at("mac"), .user = "ann"});
+  ASSERT_TRUE(mounted.has_value());
+  EXPECT_EQ(mounted->roots, Roots::live("/Users/ann", "/private/var/folders/zz/abc123/T", {}));
+  EXPECT_TRUE(mounted->fileSystem->isFolder(ItemPath("/Library/Preferences")));
+
+  EXPECT_FALSE(openMacDisk(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
+                                               .folder = host.at("gone"),
+                                               .user = "fixture"})
+                   .has_value());
+}
+
+}  // namespace
+}  // namespace rimvale

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every build, test and runtime dependency of Tarvik from Debian's packages.
+# Safe to run again: apt-get skips what is already installed. Runs as root or through sudo.
+set -euo pipefail
+
+packages=(
+  # build and tests
+  cmake ninja-build g++ pkg-config clang-format
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # libraries of the system
+  nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
+  libyara-dev libcurl4-openssl-dev libsecret-1-dev
+  # user interface
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+)
+
+sudo_if_needed() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+    missing+=("$package")
+done
+
+if [ "${#missing[@]}" -eq 0 ]; then
+  echo "All dependencies are installed."
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+sudo_if_needed apt-get update -q
+sudo_if_needed apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -6,9 +6,16 @@ set(TARVIK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 list(APPEND TARVIK_WARNINGS
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-maybe-uninitialized;-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread>)
 
+if(TARVIK_SANITIZE AND TARVIK_THREAD_SANITIZE)
+  message(FATAL_ERROR "TARVIK_SANITIZE and TARVIK_THREAD_SANITIZE exclude each other")
+endif()
 if(TARVIK_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(TARVIK_THREAD_SANITIZE)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 endif()
 
 # tarvik_library(NAME SOURCES ... DEPS ...): a static library of project code.

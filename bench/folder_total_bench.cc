@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "bench/ratio_reporter.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 extern char** environ;
@@ -74,21 +75,6 @@ long long duTotal(const std::string& tree) {
   return std::stoll(text);
 }
 
-// Keeps the mean real time of each benchmark so the ratio can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-  }
-  const std::map<std::string, double>& times() const { return times_; }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -113,7 +99,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
 
-  RatioReporter reporter;
+  tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::error_code ignored;
   std::filesystem::remove_all(tree, ignored);

@@ -3,17 +3,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
 
 namespace tarvik::demo {
 
+// Contents may name places of the demo Mac by this token followed by their Mac path
+// ("{{mac}}/Users/fixture/run.sh"). The demo Mac's paths are host paths, so the layout writes
+// the host folder it lays the Mac out in in the token's place (escaped for XML in an XML
+// property list).
+inline constexpr std::string_view kMacFolder = "{{mac}}";
+
 // One entry of the demo Mac at its Mac path: a folder, or a file with its contents.
 struct DemoEntry {
   rimvale::ItemPath path;
   std::optional<std::string> contents = {};  // nothing for a folder
   bool executable = false;
+  bool othersMayWrite = false;  // a file every account may change
 
   bool isFolder() const { return !contents.has_value(); }
 };
@@ -23,6 +31,25 @@ struct DemoEntry {
 // app bundles with their property lists and signature sidecars; installer receipts; the
 // temporary folders. The places are those of the fixture layout.
 std::vector<DemoEntry> demoMacEntries();
+
+// The startup items of the demo Mac, one of every kind, with what they run (part of
+// demoMacEntries()): an app's launch agent, a Homebrew service with its formula's copy, a
+// plain shell-script agent that hands over to a second script, a hidden-folder agent that
+// fetches and runs code, a launch daemon with a stand-alone tool, one of Apple's tools run
+// with orders of its own, a kernel extension, login and logout hooks, crontab lines, a
+// program from Downloads with a quarantine mark, and a property list others may change.
+std::vector<DemoEntry> demoMacStartupItems();
+
+// Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
+// ".<name>.sidecar" beside the file, holding
+//   - Contents/Resources/fixture-signature.json: the file's signature facts, in the sidecar
+//     form of a bundle (rimvale::SidecarSignatures);
+//   - attributes.json: the file's extended attributes, one JSON object from attribute name to
+//     value: a text ("com.apple.quarantine") or a list of texts
+//     ("com.apple.metadata:kMDItemWhereFroms").
+// Either may be missing.
+rimvale::ItemPath sidecarOf(const rimvale::ItemPath& file);
+inline constexpr std::string_view kAttributesFile = "attributes.json";
 
 enum class Layout {
   update,  // add what is missing and rewrite what differs; anything else stays

@@ -6,6 +6,7 @@
 
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/files/roots.h"
+#include "RimvaleCore/fixtures/archive_fixtures.h"
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
@@ -14,6 +15,7 @@ namespace tarvik::demo {
 namespace {
 
 using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
 
 // Collects entries and adds each missing parent folder before what it holds.
 class EntryList {
@@ -28,6 +30,10 @@ class EntryList {
     entries_.push_back(
         DemoEntry{.path = path, .contents = std::move(contents), .executable = executable});
   }
+  void add(DemoEntry entry) {
+    folder(entry.isFolder() ? entry.path : entry.path.parent());
+    if (!entry.isFolder()) entries_.push_back(std::move(entry));
+  }
   std::vector<DemoEntry> take() { return std::move(entries_); }
 
  private:
@@ -35,12 +41,25 @@ class EntryList {
   std::vector<DemoEntry> entries_;
 };
 
+constexpr std::string_view kScript = "#!/bin/sh\nexit 0\n";
+
+// The first bytes of a universal executable with an arm64 and an x86_64 part: the header and
+// its two entries (type, subtype, offset, size, alignment), big-endian.
+const std::string kUniversal(
+    "\xCA\xFE\xBA\xBE\x00\x00\x00\x02"
+    "\x01\x00\x00\x0C\x00\x00\x00\x00\x00\x00\x40\x00\x00\x01\x00\x00\x00\x00\x00\x0E"
+    "\x01\x00\x00\x07\x00\x00\x00\x03\x00\x01\x40\x00\x00\x01\x00\x00\x00\x00\x00\x0C",
+    48);
+
 struct DemoApp {
-  std::string_view name;        // the bundle's name without ".app"
+  std::string_view name;        // the bundle's name without its extension
   std::string_view identifier;  // CFBundleIdentifier
   std::string_view version;
   std::string_view build;
-  base::Json signature;  // the sidecar's facts
+  base::Json signature;                   // the sidecar's facts
+  base::PlistDictionary moreInfo = {};    // further Info.plist keys
+  std::string_view extension = "app";     //
+  std::string_view executable = kScript;  // the main executable's contents
 };
 
 std::string plistText(const base::PlistDictionary& dictionary) {
@@ -48,21 +67,111 @@ std::string plistText(const base::PlistDictionary& dictionary) {
   return base::xmlPlist(dictionary).value();
 }
 
-void addApp(EntryList& entries, const ItemPath& folder, const DemoApp& app) {
-  const ItemPath contents = folder.appending(std::string(app.name) + ".app").appending("Contents");
+// Writes the bundle into `folder` and gives its Contents folder.
+ItemPath addApp(EntryList& entries, const ItemPath& folder, const DemoApp& app) {
+  const ItemPath contents =
+      folder.appending(std::string(app.name) + "." + std::string(app.extension))
+          .appending("Contents");
   const std::string executable(app.name);
-  entries.file(contents.appending("Info.plist"),
-               plistText({{"CFBundleIdentifier", std::string(app.identifier)},
-                          {"CFBundleName", executable},
-                          {"CFBundleDisplayName", executable},
-                          {"CFBundleExecutable", executable},
-                          {"CFBundlePackageType", "APPL"},
-                          {"CFBundleShortVersionString", std::string(app.version)},
-                          {"CFBundleVersion", std::string(app.build)},
-                          {"LSMinimumSystemVersion", "12.0"}}));
-  entries.file(contents.appending("MacOS").appending(executable), "#!/bin/sh\nexit 0\n", true);
+  base::PlistDictionary info{{"CFBundleIdentifier", std::string(app.identifier)},
+                             {"CFBundleName", executable},
+                             {"CFBundleDisplayName", executable},
+                             {"CFBundleExecutable", executable},
+                             {"CFBundlePackageType", "APPL"},
+                             {"CFBundleShortVersionString", std::string(app.version)},
+                             {"CFBundleVersion", std::string(app.build)},
+                             {"LSMinimumSystemVersion", "12.0"}};
+  for (const auto& [key, value] : app.moreInfo) info.insert_or_assign(key, value);
+  entries.file(contents.appending("Info.plist"), plistText(info));
+  entries.file(contents.appending("MacOS").appending(executable), std::string(app.executable),
+               true);
   entries.file(contents.appending("Resources").appending(rimvale::SidecarSignatures::file),
                app.signature.dump(2) + "\n");
+  return contents;
+}
+
+// An app of the Mac App Store, with the receipt the store leaves in it.
+void addStoreApp(EntryList& entries, const ItemPath& folder) {
+  const ItemPath contents = addApp(
+      entries, folder,
+      {.name = "Tide Tables",
+       .identifier = "com.tidewise.TideTables",
+       .version = "3.2",
+       .build = "320",
+       .signature = {{"team", "TW4M7C2Q9L"},
+                     {"signer", "Apple Mac OS Application Signing"},
+                     {"groups", {"TW4M7C2Q9L.com.tidewise.shared", "group.com.tidewise.widgets"}}},
+       .moreInfo = {{"NSHumanReadableCopyright", "Copyright 2024 Tidewise"}},
+       .executable = kUniversal});
+  entries.file(contents.appending(Parts{"_MASReceipt", "receipt"}), "demo store receipt\n");
+}
+
+// A developer's app that carries a login item, a system extension, an XPC service and a
+// privileged helper tool with the launch daemon that runs it.
+void addAppWithHelpers(EntryList& entries, const ItemPath& folder) {
+  const base::Json signature = {{"team", "LW8X3N5P2R"},
+                                {"signer", "Developer ID Application: Lantern Works (LW8X3N5P2R)"},
+                                {"notarized", true}};
+  const ItemPath contents =
+      addApp(entries, folder,
+             {.name = "Lantern VPN",
+              .identifier = "com.lanternworks.LanternVPN",
+              .version = "5.0.2",
+              .build = "5020",
+              .signature = signature,
+              .moreInfo = {{"SUFeedURL", "https://updates.lanternworks.example/appcast.xml"},
+                           {"SUPublicEDKey", "bGFudGVybiB3b3JrcyBkZW1vIHVwZGF0ZSBrZXk="}},
+              .executable = kUniversal});
+  const struct {
+    Parts place;
+    std::string_view name;
+    std::string_view identifier;
+    std::string_view packageType;
+    std::string_view extension;
+  } parts[] = {
+      {{"Library", "LoginItems"},
+       "Lantern Helper",
+       "com.lanternworks.LanternVPN.helper",
+       "APPL",
+       "app"},
+      {{"Library", "SystemExtensions"},
+       "com.lanternworks.LanternVPN.tunnel",
+       "com.lanternworks.LanternVPN.tunnel",
+       "SYSX",
+       "systemextension"},
+      {{"XPCServices"}, "LanternUpdater", "com.lanternworks.updater", "XPC!", "xpc"},
+  };
+  for (const auto& part : parts)
+    addApp(entries, contents.appending(part.place),
+           {.name = part.name,
+            .identifier = part.identifier,
+            .version = "5.0.2",
+            .build = "5020",
+            .signature = signature,
+            .moreInfo = {{"CFBundlePackageType", std::string(part.packageType)}},
+            .extension = part.extension,
+            .executable = kUniversal});
+  const std::string tool = "com.lanternworks.LanternVPN.privileged";
+  entries.file(contents.appending(Parts{"Library", "LaunchServices", tool}), kUniversal, true);
+  entries.file(contents.appending(Parts{"Library", "LaunchDaemons", tool + ".plist"}),
+               plistText({{"Label", tool},
+                          {"BundleProgram", "Contents/Library/LaunchServices/" + tool},
+                          {"AssociatedBundleIdentifiers", "com.lanternworks.LanternVPN"}}));
+}
+
+// A web site saved as an app of a Chromium-family browser.
+void addWebApp(EntryList& entries, const ItemPath& folder) {
+  const std::string shortcut = "hcbnmaeipjkfgmhlcfjdpfdeohkdekml";
+  const std::string identifier = "com.google.Chrome.app." + shortcut;
+  addApp(entries, folder,
+         {.name = "Tide Chart",
+          .identifier = identifier,
+          .version = "1.0",
+          .build = "1",
+          .signature = base::Json::object(),
+          .moreInfo = {{"CrBundleIdentifier", "com.google.Chrome"},
+                       {"CrAppModeShortcutID", shortcut},
+                       {"CrAppModeShortcutURL", "https://www.tidechart.example/"}}});
 }
 
 }  // namespace
@@ -107,11 +216,36 @@ std::vector<DemoEntry> demoMacEntries() {
           .version = "14.2",
           .build = "1420",
           .signature = {{"apple", true}}});
+  addApp(entries, roots.systemApplications.front().appending("Utilities"),
+         {.name = "Disk Compass",
+          .identifier = "com.apple.DiskCompass",
+          .version = "14.2",
+          .build = "1420",
+          .signature = {{"apple", true}},
+          .executable = kUniversal});
+  addStoreApp(entries, roots.applications.front());
+  addAppWithHelpers(entries, roots.applications.front());
+  addWebApp(entries, roots.applications.back().appending("Chrome Apps.localized"));
+
+  // Signs of use: the recently opened applications, most recent first, and the preference
+  // files of two apps (a third written at the same moment would make a burst, which tells
+  // nothing of use).
+  entries.file(
+      roots.library().appending(Parts{"Application Support", "com.apple.sharedfilelist",
+                                      "com.apple.LSSharedFileList.RecentApplications.sfl3"}),
+      base::rawText(rimvale::fixtures::recentApplicationsList({"/Applications/Tide Tables.app",
+                                                               "/Applications/Harbor Notes.app",
+                                                               "/System/Applications/Atlas.app"})));
+  entries.file(roots.library().appending(Parts{"Preferences", "com.harborsoft.notes.plist"}),
+               plistText({{"NSWindow Frame Main", "120 200 900 640 0 0 1728 1079 "}}));
+  entries.file(roots.library().appending(Parts{"Preferences", "com.tidewise.TideTables.plist"}),
+               plistText({{"station", "Harbor Point"}, {"units", "metric"}}));
 
   entries.folder(roots.receipts);
   for (const ItemPath& folder : roots.temporary) entries.folder(folder);
   for (const ItemPath& folder : roots.binaries) entries.folder(folder);
   for (const ItemPath& folder : roots.volumes) entries.folder(folder);
+  for (DemoEntry& entry : demoMacStartupItems()) entries.add(std::move(entry));
   return entries.take();
 }
 

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "demo/demo_feed.h"
 #include "demo/demo_mac.h"
 #include "platform/mac_choice.h"
 #include "platform/unique_fd.h"
@@ -101,18 +102,64 @@ Failure writeFile(const fs::path& path, const std::string& contents, mode_t mode
   return std::nullopt;
 }
 
-// Writes every entry below `folder`, which exists. Entries come parent first, and each folder
-// is made or checked to be a real folder before anything is written inside it.
-Failure writeEntries(const fs::path& folder) {
-  for (const DemoEntry& entry : demoMacEntries()) {
-    const fs::path path = folder / entry.path.string().substr(1);
-    const Failure failure =
-        entry.isFolder()
-            ? makeFolder(path)
-            : writeFile(path, *entry.contents, entry.executable ? kExecutableMode : kFileMode);
+fs::path hostPath(const fs::path& folder, const rimvale::ItemPath& path) {
+  return folder / path.string().substr(1);
+}
+
+std::string escapedForXml(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '&') {
+      escaped += "&amp;";
+    } else if (c == '<') {
+      escaped += "&lt;";
+    } else if (c == '>') {
+      escaped += "&gt;";
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped;
+}
+
+// The entry's contents with the Mac's host folder in place of each kMacFolder.
+std::string contentsFor(const DemoEntry& entry, const fs::path& macFolder) {
+  std::string contents = *entry.contents;
+  const std::string folder =
+      contents.starts_with("<?xml") ? escapedForXml(macFolder.string()) : macFolder.string();
+  for (std::size_t at = contents.find(kMacFolder); at != std::string::npos;
+       at = contents.find(kMacFolder, at + folder.size()))
+    contents.replace(at, kMacFolder.size(), folder);
+  return contents;
+}
+
+mode_t modeOf(const DemoEntry& entry) {
+  return (entry.executable ? kExecutableMode : kFileMode) | (entry.othersMayWrite ? 0002 : 0);
+}
+
+// Writes `entries` below `folder`, which exists, for the Mac that will be at `macFolder`.
+// Entries come parent first, and each folder is made or checked to be a real folder before
+// anything is written inside it.
+Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
+                     const std::vector<DemoEntry>& entries) {
+  for (const DemoEntry& entry : entries) {
+    const fs::path path = hostPath(folder, entry.path);
+    const Failure failure = entry.isFolder()
+                                ? makeFolder(path)
+                                : writeFile(path, contentsFor(entry, macFolder), modeOf(entry));
     if (failure) return failure;
   }
   return std::nullopt;
+}
+
+// The demo Mac, and its rule feed with a new key unless it has one already (so a pack that
+// the feed's key signed stays valid across updates).
+Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
+  if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries())) return failure;
+  struct stat found {};
+  if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
+    return std::nullopt;
+  return writeEntries(folder, macFolder, DemoFeed::entries());
 }
 
 Failure makeParents(const fs::path& folder) {
@@ -135,7 +182,7 @@ Failure replaceWhole(const fs::path& folder) {
   if (!fresh || ::chmod(fresh->c_str(), kFolderMode) != 0)
     return failedBecause("Cannot make a folder beside", folder, errno);
   std::error_code ignored;
-  if (const Failure failure = writeEntries(*fresh)) {
+  if (const Failure failure = writeEntries(*fresh, folder)) {
     fs::remove_all(*fresh, ignored);
     return failure;
   }
@@ -168,7 +215,7 @@ std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout l
   if (const Failure failure = makeParents(folder)) return failure;
   if (layout == Layout::fresh) return replaceWhole(folder);
   if (const Failure failure = makeFolder(folder)) return failure;
-  return writeEntries(folder);
+  return writeEntries(folder, folder);
 }
 
 }  // namespace tarvik::demo

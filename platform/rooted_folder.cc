@@ -23,6 +23,8 @@ constexpr std::size_t kPieceLimit = PATH_MAX - 1;
 
 UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
                       unsigned long long resolve) {
+  // The system reads a path only up to a NUL, so such a path would name another entry.
+  if (relative.find('\0') != std::string_view::npos) return UniqueFd();
   const std::string path = relative.empty() ? std::string(".") : std::string(relative);
   flags |= O_CLOEXEC | O_NOFOLLOW;
   if (resolve == 0) return UniqueFd(::openat(folderFd, path.c_str(), flags));

@@ -28,8 +28,9 @@ enum class Resolution {
 // of /proc) are never followed by the confined resolutions, and the last component of a path
 // is never followed by any request, so each request describes the entry at the path itself.
 //
-// A relative path is components joined by "/"; "" names the folder itself. Copies share the
-// one descriptor; every request may be made from any thread.
+// A relative path is components joined by "/"; "" names the folder itself, and a path that
+// holds a NUL byte names nothing. Copies share the one descriptor; every request may be made
+// from any thread.
 class RootedFolder {
  public:
   // Opens `hostFolder` (links in it are followed: it is the caller's own choice); nothing when

@@ -7,6 +7,8 @@ packages=(
   # build and tests
   cmake ninja-build g++ pkg-config clang-format
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # the rules engine's own command, which the rules benchmark compares with
+  yara
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
   libyara-dev libcurl4-openssl-dev libsecret-1-dev

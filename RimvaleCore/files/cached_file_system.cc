@@ -45,4 +45,10 @@ std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const
 
 bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isNetwork(path); }
 
+bool CachedFileSystem::readPieces(
+    const ItemPath& path, std::size_t limit,
+    const std::function<void(std::span<const std::uint8_t>)>& take) const {
+  return base_->readPieces(path, limit, take);
+}
+
 }  // namespace rimvale

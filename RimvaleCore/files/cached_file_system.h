@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +19,7 @@ namespace rimvale {
 // to `node`, `children` and `size` of each path, absent nodes, empty listings and zero sizes
 // included; it asks the base about each of those once. Nothing remembered is ever refreshed,
 // so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper. `canList`,
-// `contents`, `linkTarget` and `isNetwork` go to the base on every call.
+// `contents`, `readPieces`, `linkTarget` and `isNetwork` go to the base on every call.
 //
 // Safe to use from any number of threads. The lock guards the maps only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
@@ -33,6 +35,8 @@ class CachedFileSystem final : public FileSystem {
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  bool readPieces(const ItemPath& path, std::size_t limit,
+                  const std::function<void(std::span<const std::uint8_t>)>& take) const override;
 
  private:
   // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.

@@ -4,6 +4,14 @@ namespace rimvale {
 
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
+bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
+                            const std::function<void(std::span<const std::uint8_t>)>& take) const {
+  const auto bytes = contents(path, limit);
+  if (!bytes) return false;
+  take(*bytes);
+  return true;
+}
+
 bool FileSystem::exists(const ItemPath& path) const { return node(path).has_value(); }
 
 bool FileSystem::isFolder(const ItemPath& path) const {

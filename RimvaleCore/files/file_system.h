@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -44,6 +46,12 @@ class FileSystem {
   virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
+  // Hands the first `limit` bytes of a file to `take` piece by piece, in order, so that a
+  // large file need not be held whole (links are not followed); false, perhaps after some
+  // pieces, for folders, links and missing or unreadable items. The default hands on what
+  // `contents` gives as one piece; forms that read a disk read piece by piece.
+  virtual bool readPieces(const ItemPath& path, std::size_t limit,
+                          const std::function<void(std::span<const std::uint8_t>)>& take) const;
 
   // Something is at the path (a dangling link exists).
   bool exists(const ItemPath& path) const;

@@ -156,7 +156,7 @@ std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
     const auto below = entry.node.path.relative(source);
     const ItemPath path = below ? destination.appending(*below) : destination;
     entry.node.path = path;
-    kids_[path.parent()].insert(path);
+    if (!path.isRoot()) kids_[path.parent()].insert(path);
     entries_.insert_or_assign(path, std::move(entry));
   }
   return std::nullopt;

@@ -183,6 +183,14 @@ TEST(MemoryFileSystemTest, MoveBelowItselfKeepsEveryEntry) {
   EXPECT_EQ(fs.text("/a/b/a"), "inner");
 }
 
+TEST(MemoryFileSystemTest, MoveOntoTheRootKeepsTheRootOutOfItsOwnListing) {
+  MemoryFileSystem fs(kNow);
+  fs.file("/a/x", "data");
+  EXPECT_EQ(fs.move(ItemPath("/a"), ItemPath()), std::nullopt);
+  EXPECT_EQ(pathsOf(fs.children(ItemPath())), (std::vector<std::string>{"/x"}));
+  EXPECT_EQ(fs.size(ItemPath()), 4096);
+}
+
 TEST(MemoryFileSystemTest, RewriteAndSwap) {
   MemoryFileSystem fs(kNow);
   fs.file("/f", "old", 10);

@@ -1,12 +1,26 @@
 #include "TarvikCore/startup/owner.h"
 
+#include "TarvikCore/common/canonical_text.h"
 #include "base/hash.h"
+
+namespace tarvik {
+
+bool operator==(const Owner& a, const Owner& b) {
+  return a.kind == b.kind && sameText(a.name, b.name) && sameText(a.bundleID, b.bundleID) &&
+         a.path == b.path && a.how == b.how;
+}
+
+}  // namespace tarvik
 
 using tarvik::Owner;
 
 std::size_t std::hash<Owner>::operator()(const Owner& owner) const {
-  return base::hashAll(base::rawText(owner.kind), owner.name, owner.bundleID, owner.path,
-                       base::rawText(owner.how));
+  std::size_t seed = base::hashAll(base::rawText(owner.kind));
+  tarvik::hashText(seed, owner.name);
+  tarvik::hashText(seed, owner.bundleID);
+  base::hashCombine(seed, owner.path);
+  base::hashCombine(seed, base::rawText(owner.how));
+  return seed;
 }
 
 base::Json base::JsonCoding<Owner>::encode(const Owner& owner) {

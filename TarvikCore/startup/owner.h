@@ -35,7 +35,8 @@ struct Owner {
   std::optional<rimvale::ItemPath> path = {};  // where the owning app lies
   How how;
 
-  friend bool operator==(const Owner&, const Owner&) = default;
+  // All five fields; texts by canonical equivalence.
+  friend bool operator==(const Owner& a, const Owner& b);
 };
 
 }  // namespace tarvik

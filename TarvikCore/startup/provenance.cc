@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "TarvikCore/common/canonical_text.h"
 #include "base/hash.h"
 #include "base/text.h"
 
@@ -137,18 +138,35 @@ std::optional<DownloadMark> DownloadMark::read(std::optional<std::string_view> q
       .whereFrom = whereFrom ? std::optional<std::string>(*whereFrom) : std::nullopt};
 }
 
+bool operator==(const Provenance& a, const Provenance& b) {
+  return sameText(a.package, b.package) && a.installed == b.installed && sameText(a.app, b.app) &&
+         a.downloaded == b.downloaded;
+}
+
+bool operator==(const DownloadMark& a, const DownloadMark& b) {
+  return sameText(a.app, b.app) && a.download == b.download && sameText(a.whereFrom, b.whereFrom);
+}
+
 }  // namespace tarvik
 
 using tarvik::DownloadMark;
 using tarvik::Provenance;
 
 std::size_t std::hash<Provenance>::operator()(const Provenance& provenance) const {
-  return base::hashAll(provenance.package, provenance.installed, provenance.app,
-                       provenance.downloaded);
+  std::size_t seed = 0;
+  tarvik::hashText(seed, provenance.package);
+  base::hashCombine(seed, provenance.installed);
+  tarvik::hashText(seed, provenance.app);
+  base::hashCombine(seed, provenance.downloaded);
+  return seed;
 }
 
 std::size_t std::hash<DownloadMark>::operator()(const DownloadMark& mark) const {
-  return base::hashAll(mark.app, mark.download, mark.whereFrom);
+  std::size_t seed = 0;
+  tarvik::hashText(seed, mark.app);
+  base::hashCombine(seed, mark.download);
+  tarvik::hashText(seed, mark.whereFrom);
+  return seed;
 }
 
 base::Json base::JsonCoding<Provenance>::encode(const Provenance& provenance) {

@@ -54,7 +54,8 @@ struct Provenance {
   // than three fields or when neither the app nor the date can be read.
   static std::optional<Download> download(std::string_view quarantine);
 
-  friend bool operator==(const Provenance&, const Provenance&) = default;
+  // All four fields in order; texts by canonical equivalence.
+  friend bool operator==(const Provenance& a, const Provenance& b);
 };
 
 // The download mark of one file: the app that saved it, whether it came from the network, and
@@ -70,7 +71,8 @@ struct DownloadMark {
   static std::optional<DownloadMark> read(std::optional<std::string_view> quarantine,
                                           std::optional<std::string_view> whereFrom);
 
-  friend bool operator==(const DownloadMark&, const DownloadMark&) = default;
+  // All three fields in order; texts by canonical equivalence.
+  friend bool operator==(const DownloadMark& a, const DownloadMark& b);
 };
 
 }  // namespace tarvik

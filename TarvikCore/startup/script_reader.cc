@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/common/canonical_text.h"
 #include "base/digest.h"
 #include "base/regex.h"
@@ -140,12 +141,26 @@ void offerHandOver(std::vector<std::string>& list, std::string_view raw, bool co
   }
   const std::string_view extension = pathExtension(candidate);
   if (isPathLike(candidate)) {
-    if (ScriptReader::isSealed(candidate) || candidate.starts_with("/dev/")) return;
+    // A path with "." or ".." may lead anywhere once its links are followed; the caller
+    // resolves it on the disk and judges where it leads.
+    const bool sealed = ScriptReader::isSealed(candidate) || candidate.starts_with("/dev/");
+    if (sealed && !rimvale::ItemPath(candidate).hasDotParts()) return;
     if (!extension.empty() && !isScriptExtension(extension) && !commandPath) return;
   } else if (!isScriptExtension(extension) || candidate.find(' ') != std::string_view::npos) {
     return;
   }
   list.emplace_back(candidate);
+}
+
+// What the interpreter names of a hand-over line hold: "sh" stands for bash, zsh and dash too.
+constexpr std::array<std::string_view, 8> kInterpreterWords = {"sh",   "python",    "perl", "ruby",
+                                                               "node", "osascript", "php",  "lua"};
+
+template <class Pieces>
+bool holdsAnyOf(std::string_view line, const Pieces& pieces) {
+  return std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
+    return line.find(piece) != std::string_view::npos;
+  });
 }
 
 std::vector<std::string_view> splitLines(std::string_view text) {
@@ -305,13 +320,16 @@ std::vector<std::string> ScriptReader::handOvers(std::string_view text) {
   for (const std::string_view rawLine : splitLines(text)) {
     const std::string line = base::trimmingWhitespace(rawLine);
     if (line.starts_with("#") || line.starts_with("//")) continue;
-    offerAll(interpreterArgument, line);
-    offerAll(execOrSource, line);
-    if (const auto match = commandPath.firstMatch(line, budget)) {
-      offerHandOver(list, match->group(1).value_or(""), true);
+    // Each search runs only on lines that hold what its expression cannot match without.
+    if (holdsAnyOf(line, kInterpreterWords)) offerAll(interpreterArgument, line);
+    if (holdsAnyOf(line, std::array<std::string_view, 3>{"exec", "source", "."}))
+      offerAll(execOrSource, line);
+    if (line.starts_with("/") || line.starts_with("~/") || line.starts_with("nohup")) {
+      if (const auto match = commandPath.firstMatch(line, budget))
+        offerHandOver(list, match->group(1).value_or(""), true);
     }
-    offerAll(openedFile, line);
-    offerAll(quotedScript, line);
+    if (line.find("open(") != std::string::npos) offerAll(openedFile, line);
+    if (line.find_first_of("'\"") != std::string::npos) offerAll(quotedScript, line);
   }
   return list;
 }

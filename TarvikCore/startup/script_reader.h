@@ -81,7 +81,8 @@ class ScriptReader final {
   static std::optional<std::string> keychainItem(std::string_view text);
 
   // The files the script starts, runs, sources or opens, in the order first named: absolute or
-  // home-relative paths outside the sealed system, and bare script names.
+  // home-relative paths outside the sealed system, and bare script names. A path with "." or
+  // ".." components is kept whatever its text begins with: only the disk tells where it leads.
   static std::vector<std::string> handOvers(std::string_view text);
 
   // The script file names quoted in the text, each once, in order.

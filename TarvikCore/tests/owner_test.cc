@@ -68,5 +68,18 @@ TEST(OwnerTest, EveryFieldCounts) {
   EXPECT_EQ(owners.size(), 4u);
 }
 
+TEST(OwnerTest, TextsCompareByCanonicalEquivalence) {
+  Owner composed = app(Owner::How::inside);
+  composed.name = "Caf\u00E9";
+  composed.bundleID = "com.caf\u00E9.app";
+  Owner decomposed = app(Owner::How::inside);
+  decomposed.name = "Cafe\u0301";
+  decomposed.bundleID = "com.cafe\u0301.app";
+  EXPECT_EQ(composed, decomposed);
+  EXPECT_EQ(std::hash<Owner>()(composed), std::hash<Owner>()(decomposed));
+  decomposed.name = "Cafe";
+  EXPECT_NE(composed, decomposed);
+}
+
 }  // namespace
 }  // namespace tarvik

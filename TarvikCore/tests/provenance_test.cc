@@ -116,5 +116,18 @@ TEST(ProvenanceTest, JsonAndHash) {
   EXPECT_EQ(marks.size(), 2u);
 }
 
+TEST(ProvenanceTest, TextsCompareByCanonicalEquivalence) {
+  const Provenance composed{.package = "com.caf\u00E9.pkg", .app = "Caf\u00E9"};
+  const Provenance decomposed{.package = "com.cafe\u0301.pkg", .app = "Cafe\u0301"};
+  EXPECT_EQ(composed, decomposed);
+  EXPECT_EQ(std::hash<Provenance>()(composed), std::hash<Provenance>()(decomposed));
+  EXPECT_NE(composed, (Provenance{.package = "com.cafe.pkg", .app = "Cafe\u0301"}));
+
+  const DownloadMark saved{.app = "Caf\u00E9", .whereFrom = "https://caf\u00E9.example/"};
+  const DownloadMark same{.app = "Cafe\u0301", .whereFrom = "https://cafe\u0301.example/"};
+  EXPECT_EQ(saved, same);
+  EXPECT_EQ(std::hash<DownloadMark>()(saved), std::hash<DownloadMark>()(same));
+}
+
 }  // namespace
 }  // namespace tarvik

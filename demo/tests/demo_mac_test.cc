@@ -12,6 +12,8 @@
 
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/files/roots.h"
+#include "TarvikCore/scan/rule_feed.h"
+#include "base/plist.h"
 #include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -45,6 +47,14 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
+// The tree without the demo feed, whose key is new at every fresh layout.
+std::map<std::string, std::string> withoutFeed(std::map<std::string, std::string> tree) {
+  std::erase_if(tree, [](const auto& entry) {
+    return entry.first.starts_with("Library/Application Support/Tarvik Demo Feed/");
+  });
+  return tree;
+}
+
 class DemoMacTest : public ::testing::Test {
  protected:
   TemporaryFolder host;
@@ -72,8 +82,30 @@ TEST_F(DemoMacTest, AnUpdateRepairsAndFreshReplacesTheWhole) {
   EXPECT_EQ(updated, laidOut);
 
   ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
-  EXPECT_EQ(treeOf(mac), laidOut);
+  EXPECT_EQ(withoutFeed(treeOf(mac)), withoutFeed(laidOut));  // the feed gets a new key
   EXPECT_EQ(namesIn(host.at("data/tarvik")), std::vector<std::string>{"demo-mac"});
+}
+
+TEST_F(DemoMacTest, TheFeedKeyIsMadeOnceAndSignsTheFeedsPack) {
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  const std::string feed = mac + "/Library/Application Support/Tarvik Demo Feed";
+  const auto readFile = [](const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  };
+  const std::string plist = readFile(feed + "/feed.plist");
+  const auto configuration = base::parsePlist(base::bytesOf(plist));
+  ASSERT_TRUE(configuration && configuration->dictionary());
+  const auto key = RuleFeed::configured(*configuration->dictionary()).value().key;
+  const auto accepted = RulePack::accept(base::bytesOf(readFile(feed + "/pack/manifest.json")),
+                                         base::bytesOf(readFile(feed + "/pack/rules.yar")), key, 0,
+                                         "0.1.0", [](const std::string&) { return std::nullopt; });
+  EXPECT_TRUE(std::holds_alternative<RulePack>(accepted));
+
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  EXPECT_EQ(readFile(feed + "/feed.plist"), plist);
+  ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
+  EXPECT_NE(readFile(feed + "/feed.plist"), plist);
 }
 
 TEST_F(DemoMacTest, RefusesFoldersThatHoldSomethingElse) {
@@ -118,7 +150,9 @@ TEST_F(DemoMacTest, TheFixtureRootsFindWhatWasLaidOut) {
   std::vector<std::string> apps;
   for (const ItemPath& folder : roots.allApplicationFolders())
     for (const rimvale::Node& app : disk->children(folder)) apps.push_back(app.path.name());
-  EXPECT_EQ(apps, (std::vector<std::string>{"Harbor Notes.app", "Pixel Parrot.app", "Atlas.app"}));
+  EXPECT_EQ(apps, (std::vector<std::string>{"Harbor Notes.app", "Lantern VPN.app",
+                                            "Pixel Parrot.app", "Tide Tables.app",
+                                            "Chrome Apps.localized", "Atlas.app", "Utilities"}));
 
   const ItemPath notes = roots.applications.front().appending("Harbor Notes.app");
   const auto info = disk->plist(notes.appending("Contents/Info.plist"));

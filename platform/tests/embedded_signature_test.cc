@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "platform/code_signature/code_directory.h"
 #include "platform/code_signature/testing/test_signer.h"

@@ -3,6 +3,9 @@
 #include "platform/mac_choice.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -128,6 +131,33 @@ TEST_F(CheckedMacTest, RefusesMissingFoldersFilesAndMacsWithoutUsers) {
   expectRefused(check(folder.at("plain")), Reason::unreadableFolder, folder.at("plain"));
   folder.folder("empty");
   expectRefused(check(folder.at("empty")), Reason::noUsers, folder.at("empty"));
+}
+
+// The check runs in a child that gives up root (the tests run as root, who reads everything),
+// and the child's exit code tells the reason.
+TEST_F(CheckedMacTest, RefusesAFolderThatCannotBeRead) {
+  constexpr uid_t kNobody = 65534;
+  folder.folder("locked/Users/ann");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(folder.at("locked").c_str(), 0700), 0);
+  if (::geteuid() != 0) {
+    ASSERT_EQ(::chmod(folder.at("locked").c_str(), 0), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    const auto result = check(folder.at("locked"));
+    const auto* refused = std::get_if<MacRefusal>(&result);
+    const bool named =
+        refused != nullptr && refused->message.find(folder.at("locked")) != std::string::npos;
+    ::_exit(refused == nullptr ? 101 : named ? static_cast<int>(refused->reason) : 102);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(folder.at("locked").c_str(), 0700);  // so that the folder can be removed
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Reason::unreadableFolder));
 }
 
 }  // namespace

@@ -90,6 +90,25 @@ TEST_F(RootedFolderTest, TheLastComponentIsNeverFollowed) {
   EXPECT_TRUE(folder.status("").value().isFolder());
 }
 
+TEST_F(RootedFolderTest, APathHoldingANulNamesNothing) {
+  // The system would read such a path only up to the NUL, and so act on another entry: the
+  // file before it, or the folder above it.
+  using namespace std::string_literals;
+  for (const Resolution resolution :
+       {Resolution::anywhere, Resolution::beneath, Resolution::inRoot}) {
+    const RootedFolder folder = open(resolution);
+    for (const std::string& path : {"secret\0/other"s, "Library/\0x"s, "\0"s}) {
+      SCOPED_TRACE(path);
+      EXPECT_FALSE(folder.status(path).has_value());
+      EXPECT_EQ(read(folder, path), std::nullopt);
+      EXPECT_FALSE(folder.openFolder(path).valid());
+      EXPECT_EQ(folder.linkText(path), std::nullopt);
+    }
+  }
+  const UniqueFd start(::open(mac.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  EXPECT_FALSE(openFolderBelow(start.get(), "Library/\0x"s).valid());
+}
+
 TEST_F(RootedFolderTest, OnlyRegularFilesOpenForReadingAndAPipeAnswersAtOnce) {
   mac.fifo("pipe");
   const RootedFolder folder = open(Resolution::beneath);

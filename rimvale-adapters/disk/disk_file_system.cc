@@ -78,21 +78,28 @@ std::int64_t folderTotal(const platform::UniqueFd& start) {
   return total;
 }
 
+// Hands up to `limit` bytes of `fd` to `take` in pieces of at most one chunk; false when a
+// read fails.
+bool readInPieces(int fd, std::size_t limit,
+                  const std::function<void(std::span<const std::uint8_t>)>& take) {
+  base::Bytes piece(std::min(limit, kReadChunk));
+  for (std::size_t done = 0; done < limit;) {
+    const ssize_t got = ::read(fd, piece.data(), std::min(limit - done, piece.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    take(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(got)));
+    done += static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
 std::optional<base::Bytes> readUpTo(int fd, std::size_t limit) {
   base::Bytes bytes;
-  while (bytes.size() < limit) {
-    const std::size_t had = bytes.size();
-    const std::size_t wanted = std::min(limit - had, kReadChunk);
-    bytes.resize(had + wanted);
-    const ssize_t got = ::read(fd, bytes.data() + had, wanted);
-    if (got < 0 && errno == EINTR) {
-      bytes.resize(had);
-      continue;
-    }
-    if (got < 0) return std::nullopt;
-    bytes.resize(had + static_cast<std::size_t>(got));
-    if (got == 0) break;
-  }
+  const bool read = readInPieces(fd, limit, [&bytes](std::span<const std::uint8_t> piece) {
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  });
+  if (!read) return std::nullopt;
   return bytes;
 }
 
@@ -167,6 +174,15 @@ std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::s
   const platform::UniqueFd file = folder_.openRegularFile(*relative);
   if (!file) return std::nullopt;
   return readUpTo(file.get(), limit);
+}
+
+bool DiskFileSystem::readPieces(
+    const ItemPath& path, std::size_t limit,
+    const std::function<void(std::span<const std::uint8_t>)>& take) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return false;
+  const platform::UniqueFd file = folder_.openRegularFile(*relative);
+  return file && readInPieces(file.get(), limit, take);
 }
 
 std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {

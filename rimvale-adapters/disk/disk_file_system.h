@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ class DiskFileSystem final : public FileSystem {
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  bool readPieces(const ItemPath& path, std::size_t limit,
+                  const std::function<void(std::span<const std::uint8_t>)>& take) const override;
 
   // Serves the paths inside `prefix` from `folder`; the factories above give the three forms.
   DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)

@@ -137,9 +137,11 @@ TEST_F(DiskFileSystemTest, FolderTotalsAreTheAllocationBelow) {
   folder.link("tree/sub/back", "..");
   folder.link("tree/outside", folder.path());
   folder.file("elsewhere", std::string(90'000, 'e'));
+  // A file linked twice inside the tree counts once for each link.
+  std::filesystem::create_hard_link(folder.at("tree/sub/b"), folder.at("tree/b-again"));
 
   const std::int64_t total = disk->size(at("tree"));
-  EXPECT_GT(total, 70'000);
+  EXPECT_GT(total, 2 * 70'000);
   EXPECT_EQ(total, allocatedBelow(folder.at("tree")));
   EXPECT_EQ(disk->size(at("tree/empty-folder")), 0);
   EXPECT_EQ(disk->size(at("tree/a")), lstatOf(folder.at("tree/a")).st_blocks * 512);

@@ -1,0 +1,145 @@
+#include "RimvaleCore/apps/installed_apps.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/text.h"
+
+namespace rimvale {
+namespace {
+
+constexpr int kDeepestFolderLevel = 1;
+
+class Scan {
+ public:
+  Scan(const FileSystem& fs, const BundleReader& reader) : fs_(fs), reader_(reader) {}
+
+  void walk(const ItemPath& folder, int depth) {
+    for (const Node& child : fs_.children(folder)) {
+      if (!child.isFolder()) continue;
+      const std::string name = child.path.name();
+      if (base::lowercased(name).ends_with(".app")) {
+        if (!read_.insert(child.path).second) continue;
+        if (auto app = reader_.read(child.path)) apps_.push_back(std::move(*app));
+      } else if (depth <= kDeepestFolderLevel && !name.starts_with(".")) {
+        walk(child.path, depth + 1);
+      }
+    }
+  }
+
+  InstalledApps::Apps take() { return std::move(apps_); }
+
+ private:
+  const FileSystem& fs_;
+  const BundleReader& reader_;
+  InstalledApps::Apps apps_;
+  std::set<ItemPath> read_;
+};
+
+// The identity given for software that is known to be installed outside the app folders.
+AppIdentity installedElsewhere(std::string_view id) {
+  return AppIdentity{.path = ItemPath("/"),
+                     .bundleID = std::string(id),
+                     .name = std::string(id),
+                     .signature = SignatureFacts::unsigned_,
+                     .nestedIDs = {},
+                     .helperTools = {},
+                     .systemExtensions = {},
+                     .source = AppSource::other,
+                     .architectures = {"arm64"},
+                     .ownedByRoot = false,
+                     .modified = base::Date::distantPast()};
+}
+
+}  // namespace
+
+InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
+    : apps_(std::move(apps)) {
+  for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
+  for (const AppIdentity& app : apps_) {
+    byID_[base::lowercased(app.bundleID)].push_back(app);
+    for (const auto& id : app.nestedIDs) byNested_[base::lowercased(id)].push_back(app);
+    for (const auto& group : app.signature.groups) byGroup_[base::lowercased(group)].push_back(app);
+    for (const auto& name : app.names()) byName_[base::lowercased(name)].push_back(app);
+  }
+}
+
+InstalledApps InstalledApps::scan(const Roots& roots, const FileSystem& fs,
+                                  const BundleReader& reader,
+                                  const std::set<std::string>& alsoKnown) {
+  Scan scan(fs, reader);
+  for (const ItemPath& folder : roots.allApplicationFolders()) scan.walk(folder, 0);
+  return InstalledApps(scan.take(), alsoKnown);
+}
+
+const InstalledApps::Apps& InstalledApps::listed(const Index& index, std::string_view key) {
+  static const Apps kNone;
+  const auto found = index.find(base::lowercased(key));
+  return found == index.end() ? kNone : found->second;
+}
+
+const InstalledApps::Apps& InstalledApps::appsWithID(std::string_view id) const {
+  return listed(byID_, id);
+}
+
+const InstalledApps::Apps& InstalledApps::appsDeclaring(std::string_view id) const {
+  return listed(byNested_, id);
+}
+
+const InstalledApps::Apps& InstalledApps::appsInGroup(std::string_view group) const {
+  return listed(byGroup_, group);
+}
+
+const InstalledApps::Apps& InstalledApps::appsNamed(std::string_view name) const {
+  return listed(byName_, name);
+}
+
+std::optional<AppIdentity> InstalledApps::otherOwner(std::string_view id,
+                                                     const AppIdentity& besides) const {
+  const std::string key = base::lowercased(id);
+  const std::string judged = base::lowercased(besides.bundleID);
+  const auto isOther = [&](const AppIdentity& app) {
+    return app.path != besides.path && base::lowercased(app.bundleID) != judged;
+  };
+  for (const Apps* candidates : {&appsWithID(key), &appsDeclaring(key)}) {
+    const auto found = std::ranges::find_if(*candidates, isOther);
+    if (found != candidates->end()) return *found;
+  }
+  if (key != judged && knownElsewhere(id)) return installedElsewhere(id);
+
+  const std::size_t judgedLength = base::graphemeCount(judged);
+  const AppIdentity* owner = nullptr;
+  std::size_t ownerLength = 0;
+  for (const AppIdentity& app : apps_) {
+    const std::string lower = base::lowercased(app.bundleID);
+    const std::size_t length = base::graphemeCount(lower);
+    if (isOther(app) && length > judgedLength && key.starts_with(lower + ".") &&
+        length > ownerLength) {
+      owner = &app;
+      ownerLength = length;
+    }
+  }
+  if (owner == nullptr) return std::nullopt;
+  return *owner;
+}
+
+bool InstalledApps::sharesName(const AppIdentity& app) const {
+  return std::ranges::any_of(app.names(), [&](const std::string& name) {
+    return std::ranges::any_of(appsNamed(name),
+                               [&](const AppIdentity& other) { return other.path != app.path; });
+  });
+}
+
+bool InstalledApps::accountsFor(std::string_view id) const {
+  const std::string key = base::lowercased(id);
+  if (alsoKnown_.contains(key) || !appsWithID(key).empty() || !appsDeclaring(key).empty() ||
+      !appsInGroup(key).empty())
+    return true;
+  const auto prefixes = [&](const std::string& lowerID) { return key.starts_with(lowerID + "."); };
+  return std::ranges::any_of(
+             apps_,
+             [&](const AppIdentity& app) { return prefixes(base::lowercased(app.bundleID)); }) ||
+         std::ranges::any_of(alsoKnown_, prefixes);
+}
+
+}  // namespace rimvale

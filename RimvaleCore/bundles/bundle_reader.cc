@@ -1,0 +1,249 @@
+#include "RimvaleCore/bundles/bundle_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "RimvaleCore/bundles/macho_header.h"
+#include "RimvaleCore/leftovers/id_rules.h"
+#include "base/text.h"
+
+namespace rimvale {
+namespace {
+
+using Parts = std::vector<std::string>;
+
+constexpr int kDeepestNestedLevel = 3;
+constexpr std::size_t kExecutableHeadBytes = 4096;
+
+// The update framework's keys for its feed address and its public update-signing key.
+constexpr const char* kFeedURLKey = "SUFeedURL";
+constexpr const char* kEdKeyKey = "SUPublicEDKey";
+
+// Where nested code lies below a bundle folder, in the order they are looked at.
+const std::array<Parts, 11> kNestedFolders{{{"Contents", "Library", "LoginItems"},
+                                            {"Contents", "XPCServices"},
+                                            {"Contents", "PlugIns"},
+                                            {"Contents", "Extensions"},
+                                            {"Contents", "Library", "SystemExtensions"},
+                                            {"Contents", "Frameworks"},
+                                            {"Contents", "Helpers"},
+                                            {"Contents", "MacOS"},
+                                            {"Contents", "Library", "QuickLook"},
+                                            {"Contents", "Library", "Spotlight"},
+                                            {"Contents", "Library", "Automator"}}};
+
+const std::set<std::string, std::less<>> kNestedExtensions{
+    "app",        "appex",  "xpc",    "systemextension", "qlgenerator",
+    "mdimporter", "plugin", "bundle", "action"};
+
+std::optional<std::string> textAt(const base::PlistDictionary& dictionary, const char* key) {
+  const auto found = dictionary.find(key);
+  if (found == dictionary.end() || found->second.string() == nullptr) return std::nullopt;
+  return *found->second.string();
+}
+
+// The non-empty "CFBundleIdentifier" of a dictionary.
+std::optional<std::string> identifierIn(const base::PlistDictionary& info) {
+  auto id = textAt(info, "CFBundleIdentifier");
+  if (!id || id->empty()) return std::nullopt;
+  return id;
+}
+
+// The text after the last "." of a name that does not begin with it; empty without one.
+std::string_view pathExtension(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
+}
+
+std::string withoutEveryApp(std::string name) {
+  constexpr std::string_view app = ".app";
+  std::string result;
+  std::size_t start = 0;
+  for (std::size_t found; (found = name.find(app, start)) != std::string::npos;
+       start = found + app.size())
+    result.append(name, start, found - start);
+  return result.append(name, start);
+}
+
+// "com.maker." for com.maker.app: the identifier's dot-separated pieces, empty ones dropped,
+// but the last, joined again by single dots, with a dot behind.
+std::string makerPrefix(std::string_view lowerID) {
+  std::string pieces;
+  for (const char c : lowerID)
+    if (c != '.' || (!pieces.empty() && pieces.back() != '.')) pieces += c;
+  if (pieces.ends_with('.')) pieces.pop_back();
+  const std::size_t lastDot = pieces.rfind('.');
+  return (lastDot == std::string::npos ? std::string() : pieces.substr(0, lastDot)) + ".";
+}
+
+// The candidates that belong to the maker of `bundleID`, distinct and ascending.
+std::vector<std::string> sameMaker(const std::string& bundleID,
+                                   const std::vector<std::string>& candidates) {
+  const std::string lowerID = base::lowercased(bundleID);
+  const std::string maker = makerPrefix(lowerID);
+  std::set<std::string> accepted;
+  for (const auto& candidate : candidates) {
+    const std::string lower = base::lowercased(candidate);
+    if (lower == lowerID || lower.starts_with("com.apple.") || !IDRules::looksLikeID(candidate))
+      continue;
+    if (lower.starts_with(lowerID + ".") || lower.starts_with(maker)) accepted.insert(candidate);
+  }
+  std::vector<std::string> result(accepted.begin(), accepted.end());
+  sortAscending(result);
+  return result;
+}
+
+struct NestedBundles {
+  std::vector<std::string> ids;
+  std::vector<std::string> systemExtensions;
+};
+
+class Reading {
+ public:
+  Reading(const BundleReader& reader, ItemPath bundle)
+      : reader_(reader), fs_(*reader.fs), bundle_(std::move(bundle)) {}
+
+  std::optional<AppIdentity> wrapped() const {
+    for (const Node& child : fs_.children(bundle_.appending("Wrapper"))) {
+      if (!child.isFolder() || !child.path.name().ends_with(".app")) continue;
+      auto inner = reader_.read(child.path);
+      if (!inner) return std::nullopt;
+      const auto node = fs_.node(bundle_);
+      inner->path = bundle_;
+      inner->source = AppSource::iPhone;
+      inner->ownedByRoot = node && node->owner == 0;
+      if (node) inner->modified = node->modified;
+      return inner;
+    }
+    return std::nullopt;
+  }
+
+  std::optional<AppIdentity> plain() const {
+    const auto info = reader_.info(bundle_);
+    if (!info) return std::nullopt;
+    auto bundleID = identifierIn(*info);
+    if (!bundleID) return std::nullopt;
+    const auto node = fs_.node(bundle_);
+    SignatureFacts signature = reader_.signatures->signature(bundle_);
+
+    NestedBundles nested;
+    walk(bundle_, 0, nested);
+    std::vector<std::string> candidates = std::move(nested.ids);
+    appendJobLabels(candidates);
+    std::vector<std::string> helperTools = helperToolNames();
+    candidates.insert(candidates.end(), helperTools.begin(), helperTools.end());
+    sortAscending(helperTools);
+    sortAscending(nested.systemExtensions);
+
+    auto executable = textAt(*info, "CFBundleExecutable");
+    auto webApp = WebApps::read(*info, *bundleID);
+    const bool apple = signature.isApple;
+    return AppIdentity{
+        .path = bundle_,
+        .bundleID = *bundleID,
+        .name = textAt(*info, "CFBundleName").value_or(withoutEveryApp(bundle_.name())),
+        .displayName = textAt(*info, "CFBundleDisplayName"),
+        .executable = executable,
+        .version = textAt(*info, "CFBundleShortVersionString"),
+        .build = textAt(*info, "CFBundleVersion"),
+        .signature = std::move(signature),
+        .nestedIDs = sameMaker(*bundleID, candidates),
+        .helperTools = std::move(helperTools),
+        .systemExtensions = std::move(nested.systemExtensions),
+        .source = source(apple),
+        .architectures = executable ? architectures(*executable) : std::vector<std::string>(),
+        .ownedByRoot = node && node->owner == 0,
+        .modified = node ? node->modified : base::Date::distantPast(),
+        .feedURL = textAt(*info, kFeedURLKey),
+        .minimumSystem = textAt(*info, "LSMinimumSystemVersion"),
+        .copyright = textAt(*info, "NSHumanReadableCopyright"),
+        .edKey = textAt(*info, kEdKeyKey),
+        .webApp = std::move(webApp)};
+  }
+
+ private:
+  void walk(const ItemPath& folder, int depth, NestedBundles& found) const {
+    if (depth > kDeepestNestedLevel) return;
+    for (const Parts& place : kNestedFolders) {
+      for (const Node& child : fs_.children(folder.appending(place))) {
+        const std::string name = child.path.name();
+        if (!child.isFolder() || !kNestedExtensions.contains(base::lowercased(pathExtension(name))))
+          continue;
+        auto info = fs_.plist(child.path.appending(Parts{"Contents", "Info.plist"}));
+        if (!info) info = fs_.plist(child.path.appending(Parts{"Resources", "Info.plist"}));
+        if (const auto id = info ? identifierIn(*info) : std::nullopt) {
+          found.ids.push_back(*id);
+          if (name.ends_with(".systemextension")) found.systemExtensions.push_back(*id);
+        }
+        walk(child.path, depth + 1, found);
+      }
+    }
+  }
+
+  void appendJobLabels(std::vector<std::string>& labels) const {
+    for (const char* jobs : {"LaunchAgents", "LaunchDaemons"}) {
+      for (const Node& child :
+           fs_.children(bundle_.appending(Parts{"Contents", "Library", jobs}))) {
+        if (!child.path.name().ends_with(".plist")) continue;
+        const auto job = fs_.plist(child.path);
+        if (auto label = job ? textAt(*job, "Label") : std::nullopt) labels.push_back(*label);
+      }
+    }
+  }
+
+  std::vector<std::string> helperToolNames() const {
+    std::vector<std::string> names;
+    for (const Node& child :
+         fs_.children(bundle_.appending(Parts{"Contents", "Library", "LaunchServices"})))
+      names.push_back(child.path.name());
+    return names;
+  }
+
+  AppSource source(bool signedByApple) const {
+    if (fs_.exists(bundle_.appending(Parts{"Contents", "_MASReceipt", "receipt"})))
+      return AppSource::appStore;
+    const Roots& roots = reader_.roots;
+    const bool systemPlace =
+        bundle_.isInside(roots.system) ||
+        std::ranges::any_of(roots.systemApplications,
+                            [&](const ItemPath& folder) { return bundle_.isInside(folder); });
+    if (signedByApple || systemPlace) return AppSource::apple;
+    const std::vector<std::string> components = bundle_.components();
+    if (std::ranges::find(components, "Setapp") != components.end()) return AppSource::otherStore;
+    return AppSource::other;
+  }
+
+  std::vector<std::string> architectures(const std::string& executable) const {
+    if (!containsNoSlash(executable)) return {};
+    const ItemPath contents = bundle_.appending("Contents");
+    const ItemPath file = fs_.exists(contents) ? contents.appending("MacOS").appending(executable)
+                                               : bundle_.appending(executable);
+    return MachO::architectures(fs_.contents(file, kExecutableHeadBytes).value_or(base::Bytes()));
+  }
+
+  const BundleReader& reader_;
+  const FileSystem& fs_;
+  const ItemPath bundle_;
+};
+
+}  // namespace
+
+std::optional<base::PlistDictionary> BundleReader::info(const ItemPath& bundle) const {
+  if (auto info = fs->plist(bundle.appending(Parts{"Contents", "Info.plist"}))) return info;
+  return fs->plist(bundle.appending("Info.plist"));
+}
+
+std::optional<AppIdentity> BundleReader::read(const ItemPath& bundle) const {
+  const Reading reading(*this, bundle);
+  if (!fs->exists(bundle.appending(Parts{"Contents", "Info.plist"}))) {
+    if (auto wrapped = reading.wrapped()) return wrapped;
+  }
+  return reading.plain();
+}
+
+}  // namespace rimvale

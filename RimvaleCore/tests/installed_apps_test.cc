@@ -1,0 +1,154 @@
+// Finding the installed apps in the application folders and looking them up.
+
+#include "RimvaleCore/apps/installed_apps.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "RimvaleCore/files/memory_file_system.h"
+
+namespace rimvale {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+Texts idsOf(const InstalledApps::Apps& apps) {
+  Texts ids;
+  for (const auto& app : apps) ids.push_back(app.bundleID);
+  return ids;
+}
+
+AppIdentity app(const std::string& path, const std::string& id, Texts nested = {},
+                Texts groups = {}, std::optional<std::string> displayName = std::nullopt) {
+  return AppIdentity{
+      .path = ItemPath(path),
+      .bundleID = id,
+      .name = ItemPath(path).name(),
+      .displayName = std::move(displayName),
+      .signature = SignatureFacts{.state = SignatureFacts::State::signed_, .groups = groups},
+      .nestedIDs = std::move(nested),
+      .helperTools = {},
+      .systemExtensions = {},
+      .source = AppSource::other,
+      .architectures = {},
+      .ownedByRoot = false,
+      .modified = base::Date()};
+}
+
+TEST(InstalledAppsTest, ScanFindsBundlesByTheFolderRules) {
+  const auto fs = std::make_shared<MemoryFileSystem>(base::Date(0));
+  Roots roots = Roots::fixture(ItemPath());
+  const auto bundle = [&](const std::string& path) {
+    fs->plistFile(path + "/Contents/Info.plist", {{"CFBundleIdentifier", ItemPath(path).name()}});
+  };
+  for (const char* path :
+       {"/Applications/A.app", "/Applications/UPPER.APP", "/Applications/.Dot.app",
+        "/Applications/Sub/B.app", "/Applications/Sub/Deeper/C.app",
+        "/Applications/Sub/Deeper/Deepest/D.app", "/Applications/.hidden/E.app",
+        "/Applications/A.app/Contents/Applications/Inside.app", "/Applications/Target/F.app",
+        "/System/Applications/G.app", "/Volumes/Second/Applications/H.app",
+        "/Applications/Closed/I.app"})
+    bundle(path);
+  fs->folder("/Applications/Broken.app");
+  fs->file("/Applications/File.app", "");
+  fs->link("/Applications/Link.app", "/Applications/Target/F.app");
+  fs->link("/Applications/LinkedFolder", "/Applications/Target");
+  fs->setUnlistable("/Applications/Closed");
+  // The user's Applications folder is missing; the first folder is named twice.
+  roots.systemApplications.push_back(roots.applications.front());
+
+  const BundleReader reader{
+      .fs = fs, .signatures = std::make_shared<SidecarSignatures>(fs), .roots = roots};
+  const InstalledApps installed = InstalledApps::scan(roots, *fs, reader, {});
+  EXPECT_EQ(idsOf(installed.apps()),
+            (Texts{".Dot.app", "A.app", "B.app", "C.app", "F.app", "UPPER.APP", "G.app", "H.app"}));
+}
+
+TEST(InstalledAppsTest, LookUpsIgnoreLetterCase) {
+  const InstalledApps installed(
+      {app("/Applications/Notes.app", "com.Maker.Notes", {"com.maker.notes.Helper"}, {"T.Shared"},
+           "Harbor Notes"),
+       app("/Applications/Copy/Notes.app", "com.maker.notes"),
+       app("/Applications/Twice.app", "com.maker.twice", {"com.maker.x", "com.maker.x"})},
+      {"Org.Known"});
+  EXPECT_EQ(idsOf(installed.appsWithID("COM.MAKER.NOTES")),
+            (Texts{"com.Maker.Notes", "com.maker.notes"}));
+  EXPECT_EQ(idsOf(installed.appsWithID("com.maker.none")), Texts{});
+  EXPECT_EQ(idsOf(installed.appsDeclaring("com.maker.notes.helper")), Texts{"com.Maker.Notes"});
+  EXPECT_EQ(idsOf(installed.appsDeclaring("com.maker.X")),
+            (Texts{"com.maker.twice", "com.maker.twice"}));
+  EXPECT_EQ(idsOf(installed.appsInGroup("t.shared")), Texts{"com.Maker.Notes"});
+  EXPECT_EQ(idsOf(installed.appsNamed("harbor notes")), Texts{"com.Maker.Notes"});
+  EXPECT_EQ(idsOf(installed.appsNamed("NOTES.APP")), (Texts{"com.Maker.Notes", "com.maker.notes"}));
+  EXPECT_EQ(installed.alsoKnown(), std::set<std::string>{"org.known"});
+}
+
+TEST(InstalledAppsTest, OtherOwner) {
+  const AppIdentity a = app("/Applications/A.app", "com.maker.app");
+  const AppIdentity aCopy = app("/Applications/Old/A.app", "COM.MAKER.APP");
+  const AppIdentity b = app("/Applications/B.app", "com.maker.app.pro", {"com.maker.shared"});
+  const AppIdentity c = app("/Applications/C.app", "org.x.y", {"com.maker.shared"});
+  InstalledApps installed({a, aCopy, b, c}, {});
+  const auto owner = [&](const std::string& id, const AppIdentity& besides) {
+    const auto found = installed.otherOwner(id, besides);
+    return found ? found->path.string() : std::string("none");
+  };
+  // The only apps with the identifier are the judged one and a copy of it.
+  EXPECT_EQ(owner("com.maker.app", a), "none");
+  EXPECT_EQ(owner("com.maker.app", b), "/Applications/A.app");
+  // Declared identifiers come next, in the order of the apps.
+  EXPECT_EQ(owner("com.maker.shared", a), "/Applications/B.app");
+  EXPECT_EQ(owner("com.maker.shared", b), "/Applications/C.app");
+  // Then the longest bundle id that the identifier begins with, longer than the judged one's.
+  EXPECT_EQ(owner("com.maker.app.pro.data", a), "/Applications/B.app");
+  EXPECT_EQ(owner("com.maker.app.pro.data", b), "none");
+  EXPECT_EQ(owner("com.maker.app.data", c), "/Applications/A.app");  // before its copy
+  EXPECT_EQ(owner("com.maker.apple", c), "none");
+
+  installed.knownElsewhere = [](std::string_view id) { return id == "Com.Maker.App.Pro.Data"; };
+  const auto elsewhere = installed.otherOwner("Com.Maker.App.Pro.Data", b);
+  ASSERT_TRUE(elsewhere.has_value());
+  EXPECT_EQ(elsewhere->path, ItemPath("/"));
+  EXPECT_EQ(elsewhere->bundleID, "Com.Maker.App.Pro.Data");
+  EXPECT_EQ(elsewhere->name, "Com.Maker.App.Pro.Data");
+  EXPECT_EQ(elsewhere->signature, SignatureFacts::unsigned_);
+  EXPECT_EQ(elsewhere->architectures, Texts{"arm64"});
+  EXPECT_EQ(elsewhere->modified, base::Date::distantPast());
+  EXPECT_EQ(base::toJson(*elsewhere).size(), 11u);
+  // Not for the judged app's own identifier, and not in another letter case.
+  installed.knownElsewhere = [](std::string_view) { return true; };
+  EXPECT_EQ(owner("COM.maker.app.PRO", b), "none");
+  installed.knownElsewhere = [](std::string_view id) { return id == "com.maker.elsewhere"; };
+  EXPECT_EQ(owner("COM.MAKER.ELSEWHERE", a), "none");
+}
+
+TEST(InstalledAppsTest, AccountsFor) {
+  const InstalledApps installed(
+      {app("/Applications/A.app", "com.maker.app", {"net.helper.tool"}, {"group.shared"})},
+      {"org.Known"});
+  for (const char* id : {"ORG.KNOWN", "org.known.part", "Com.Maker.App", "com.maker.app.data",
+                         "net.helper.TOOL", "GROUP.shared"})
+    EXPECT_TRUE(installed.accountsFor(id)) << id;
+  for (const char* id : {"com.maker.apple", "org.knownx", "net.helper.tool.sub", "com.maker"})
+    EXPECT_FALSE(installed.accountsFor(id)) << id;
+  InstalledApps asked = installed;
+  asked.knownElsewhere = [](std::string_view) { return true; };
+  EXPECT_FALSE(asked.accountsFor("com.maker.apple"));
+}
+
+TEST(InstalledAppsTest, SharesName) {
+  const AppIdentity notes = app("/Applications/Notes.app", "com.a.notes", {}, {}, "Notes");
+  const AppIdentity other = app("/Applications/Other.app", "com.b.other", {}, {}, "NOTES");
+  const AppIdentity alone = app("/Applications/Alone.app", "com.c.alone");
+  EXPECT_TRUE(InstalledApps({notes, other, alone}, {}).sharesName(notes));
+  EXPECT_FALSE(InstalledApps({notes, other, alone}, {}).sharesName(alone));
+  // The same app listed twice at one path shares its names with no one.
+  EXPECT_FALSE(InstalledApps({alone, alone}, {}).sharesName(alone));
+}
+
+}  // namespace
+}  // namespace rimvale

@@ -1,0 +1,112 @@
+#include "TarvikCore/startup/cron_lines.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/owner_finding.h"
+#include "TarvikCore/startup/program_reading.h"
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
+
+constexpr std::size_t kCrontabLimit = 1048576;
+constexpr std::size_t kScheduleFields = 5;
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (line.ends_with('\r')) line.pop_back();
+    lines.push_back(std::move(line));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string joinedWithSpaces(const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& word : words) {
+    if (!text.empty()) text += " ";
+    text += word;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::vector<std::string> crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots) {
+  const ItemPath base = roots.users.parent();
+  const std::string user = roots.home.name();
+  for (const ItemPath& tabs : {base.appending(Parts{"usr", "lib", "cron", "tabs"}),
+                               base.appending(Parts{"private", "var", "at", "tabs"})})
+    if (const auto bytes = fs.contents(tabs.appending(user), kCrontabLimit))
+      return linesOf(base::repairUtf8(*bytes));
+  return {};
+}
+
+std::vector<std::string> splitOnBlanks(std::string_view text) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (const char c : text) {
+    if (c != ' ' && c != '\t') {
+      piece += c;
+    } else if (!piece.empty()) {
+      pieces.push_back(std::move(piece));
+      piece.clear();
+    }
+  }
+  if (!piece.empty()) pieces.push_back(std::move(piece));
+  return pieces;
+}
+
+std::string cronLineID(std::string_view line) {
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (const char c : line) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 0x100000001b3ULL;
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_view line) {
+  const std::string trimmed = base::trimmingWhitespace(line);
+  if (trimmed.empty() || trimmed.starts_with("#")) return std::nullopt;
+  const std::vector<std::string> words = splitOnBlanks(trimmed);
+  const bool special = trimmed.starts_with("@");
+  if (words.size() == 1) return std::nullopt;
+  if (!special && words.front().find('=') != std::string::npos) return std::nullopt;
+  const std::size_t skipped = special ? 1 : kScheduleFields;
+  if (words.size() <= skipped) return std::nullopt;
+  const std::vector<std::string> command(words.begin() + static_cast<std::ptrdiff_t>(skipped),
+                                         words.end());
+
+  StartupItem item = newItem(StartupItem::Kind::cron, ItemPath("/cron/" + cronLineID(trimmed)),
+                             base::Date::distantPast());
+  item.label = joinedWithSpaces(command);
+  item.arguments = command;
+  if (command.front().starts_with("/") || command.front().starts_with("~"))
+    readProgram(inventory, item, command, std::nullopt);
+  item.owner = findOwner(inventory, item, std::nullopt, {});
+  if (item.program) finishItem(inventory, item);
+  return item;
+}
+
+std::vector<StartupItem> readCronItems(const Inventory& inventory) {
+  std::vector<StartupItem> items;
+  for (const std::string& line : inventory.crontab)
+    if (auto item = readCronLine(inventory, line)) items.push_back(std::move(*item));
+  return items;
+}
+
+}  // namespace tarvik

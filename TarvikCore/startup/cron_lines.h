@@ -1,0 +1,39 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_CRON_LINES_H_
+#define TARVIK_TARVIKCORE_STARTUP_CRON_LINES_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/roots.h"
+#include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/startup_item.h"
+
+namespace tarvik {
+
+// The lines of the user's crontab: the tab file named after the home folder's user in
+// usr/lib/cron/tabs, else in private/var/at/tabs, below the Mac's base, read as text (at most
+// 1 MiB, ill-formed UTF-8 repaired, line ends "\n" or "\r\n"). Empty when neither can be read.
+std::vector<std::string> crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots);
+
+// The pieces of a text between spaces and tabs, empty pieces dropped.
+std::vector<std::string> splitOnBlanks(std::string_view text);
+
+// The 64-bit FNV-1a hash of the bytes of `line`, in lower-case hexadecimal without leading
+// zeros; callers pass the trimmed line.
+std::string cronLineID(std::string_view line);
+
+// The item of one crontab line: its command words (after five schedule fields, or after one
+// "@" word) as arguments and, joined with spaces, as label; path "/cron/" and the id of the
+// trimmed line. A command that names a path is read as a program and finished. Nothing for
+// empty lines, comments, settings (NAME=value) and lines without a command.
+std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_view line);
+
+// The items of the inventory's crontab lines, in order.
+std::vector<StartupItem> readCronItems(const Inventory& inventory);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_CRON_LINES_H_

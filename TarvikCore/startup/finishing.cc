@@ -1,0 +1,327 @@
+#include "TarvikCore/startup/finishing.h"
+
+#include <algorithm>
+#include <deque>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TarvikCore/startup/path_resolution.h"
+#include "TarvikCore/startup/program_resolution.h"
+#include "TarvikCore/startup/script_reader.h"
+#include "TarvikCore/startup/secret_masking.h"
+#include "base/utf8.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using rimvale::SignatureFacts;
+using Kind = Reason::Kind;
+
+constexpr int kMaxDepth = 2;
+constexpr std::size_t kMaxSeen = 8;
+constexpr std::size_t kHeaderLimit = 4;
+
+Reason fileReason(Kind kind, std::optional<std::string> evidence, const ItemPath& file) {
+  return Reason{.kind = kind, .evidence = std::move(evidence), .file = file.string()};
+}
+
+Reason unreadReason(const ItemPath& path, std::optional<std::string> why = std::nullopt) {
+  return Reason{.kind = Kind::couldNotRead, .evidence = path.string(), .file = std::move(why)};
+}
+
+void insertPin(StartupItem& item, std::size_t at, PinFile pin) {
+  item.pinFiles.insert(item.pinFiles.begin() + static_cast<std::ptrdiff_t>(at), std::move(pin));
+}
+
+void markPinsByPathOnly(const Inventory& inventory, StartupItem& item) {
+  for (PinFile& pin : item.pinFiles) {
+    const Protection protection = protectionOf(inventory, pin.path);
+    pin.byPathOnly =
+        protection.neverRead || (protection.needsFullDiskAccess && !inventory.fullDiskAccess);
+  }
+}
+
+bool othersCanChangeFileOrFolder(const Inventory& inventory, const ItemPath& path,
+                                 const rimvale::Node& node) {
+  if (inventory.othersCanChange(node)) return true;
+  const auto folder = inventory.fs->node(path.parent());
+  return folder && inventory.othersCanChange(*folder);
+}
+
+void noteScriptMark(const Inventory& inventory, StartupItem& item, const ItemPath& path) {
+  const auto mark = inventory.markOf(path);
+  if (!mark) return;
+  if (!mark->download && mark->app) {
+    item.facts.push_back(fileReason(Kind::savedHere, mark->app, path));
+  } else if (mark->download && item.program != path) {
+    Reason downloaded = fileReason(Kind::downloaded, mark->app ? mark->app : mark->whereFrom, path);
+    downloaded.weightHere = Reason::Weight::strong;
+    item.facts.push_back(std::move(downloaded));
+  }
+}
+
+// A handed-over program: judged by its signature and matched, never read as a script.
+void judgeHandedOverProgram(const Inventory& inventory, StartupItem& item, const ItemPath& file) {
+  const SignatureFacts facts = inventory.signatures->signature(file);
+  if (facts.state == SignatureFacts::State::signed_ && facts.isApple) return;
+  std::optional<Kind> kind;
+  if (facts.state == SignatureFacts::State::unsigned_) kind = Kind::noSignature;
+  if (facts.state == SignatureFacts::State::broken) kind = Kind::brokenSignature;
+  if (facts.state == SignatureFacts::State::adHoc && !isInHomebrew(inventory, file))
+    kind = Kind::adHoc;
+  if (kind) item.facts.push_back(Reason{.kind = *kind, .evidence = file.string()});
+  checkRules(inventory, item, file, kProgramRuleLimit);
+}
+
+// Folds two or more `handsOver` reasons into one that names them all.
+void mergeHandOverReasons(StartupItem& item) {
+  const auto isHandOver = [](const Reason& reason) { return reason.kind == Kind::handsOver; };
+  if (std::count_if(item.facts.begin(), item.facts.end(), isHandOver) < 2) return;
+  std::optional<std::string> firstFile;
+  std::string evidence;
+  bool first = true;
+  for (const Reason& reason : item.facts) {
+    if (!isHandOver(reason)) continue;
+    if (first) firstFile = reason.file;
+    first = false;
+    if (!reason.evidence) continue;
+    if (!evidence.empty()) evidence += ", ";
+    evidence += *reason.evidence;
+  }
+  std::erase_if(item.facts, isHandOver);
+  item.facts.push_back(
+      Reason{.kind = Kind::handsOver, .evidence = std::move(evidence), .file = firstFile});
+}
+
+// Follows one script's hand-overs and names: what the walk over an item's scripts does for
+// each script it read.
+class ScriptWalk {
+ public:
+  ScriptWalk(const Inventory& inventory, StartupItem& item)
+      : inventory_(inventory), item_(item), seen_{*item.program} {
+    queue_.push_back({*item.program, 0});
+  }
+
+  void run() {
+    while (!queue_.empty()) {
+      const auto [script, depth] = queue_.front();
+      queue_.pop_front();
+      ScriptRead read = readScript(inventory_, item_, script);
+      if (!read.file) {
+        complete_ = false;
+        continue;
+      }
+      files_.push_back(*read.file);
+      complete_ = complete_ && read.complete;
+      if (!read.bytes) continue;
+      digests_.push_back(ScriptReader::sha256(*read.bytes));
+      const std::string text = base::repairUtf8(*read.bytes);
+      std::set<std::string> names;
+      for (const std::string& handOver : ScriptReader::handOvers(text))
+        follow(handOver, script, depth, names);
+      for (const std::string& name : ScriptReader::namedScripts(text))
+        noteNamedScript(name, script, names);
+    }
+    mergeHandOverReasons(item_);
+  }
+
+  std::string contentHash() const {
+    std::string joined;
+    for (const std::string& digest : digests_) {
+      if (!joined.empty()) joined += "|";
+      joined += digest;
+    }
+    return ScriptReader::sha256(base::bytesOf(joined));
+  }
+
+  const std::vector<ReadFile>& files() const { return files_; }
+  bool complete() const { return complete_; }
+
+ private:
+  struct Queued {
+    ItemPath script;
+    int depth;
+  };
+
+  ItemPath targetOf(const std::string& handOver, const ItemPath& script) const {
+    const ItemPath named =
+        handOver.starts_with("~/")
+            ? inventory_.roots.home.appending(std::string_view(handOver).substr(2))
+        : handOver.starts_with("/") ? ItemPath(handOver)
+                                    : script.parent().appending(handOver);
+    return resolvedPath(*inventory_.fs, named);
+  }
+
+  void follow(const std::string& handOver, const ItemPath& script, int depth,
+              std::set<std::string>& names) {
+    const ItemPath target = targetOf(handOver, script);
+    names.insert(target.name());
+    if (target == script || seen_.contains(target)) return;
+    // A path with dots is judged by where it leads: into the sealed system it is not followed,
+    // as no other path there is.
+    if (ItemPath(handOver).hasDotParts() &&
+        (ScriptReader::isSealed(target.string()) || target.string().starts_with("/dev/")))
+      return;
+    if (placeOf(inventory_, target))
+      item_.facts.push_back(fileReason(Kind::handsOverToHidden, target.string(), script));
+
+    const LinkChain chain = followLinks(*inventory_.fs, target);
+    const auto node = inventory_.fs->node(chain.end);
+    if (!node || node->kind != rimvale::Node::Kind::file || depth + 1 > kMaxDepth ||
+        seen_.size() > kMaxSeen) {
+      item_.facts.push_back(fileReason(Kind::handsOver, handOver, script));
+      return;
+    }
+    seen_.insert(target);
+    item_.pinFiles.push_back(
+        PinFile{.path = chain.end,
+                .role = PinFile::Role::handOver,
+                .link = chain.steps > 0 ? std::optional(target) : std::nullopt});
+    const auto header = inventory_.fs->contents(chain.end, kHeaderLimit);
+    if (header && ScriptReader::isMachO(*header)) {
+      judgeHandedOverProgram(inventory_, item_, chain.end);
+    } else {
+      queue_.push_back({chain.end, depth + 1});
+    }
+  }
+
+  void noteNamedScript(const std::string& name, const ItemPath& script,
+                       const std::set<std::string>& names) {
+    if (name == script.name() || names.contains(name)) return;
+    for (const ItemPath& path : seen_)
+      if (path.name() == name) return;
+    item_.facts.push_back(fileReason(Kind::handsOver, name, script));
+  }
+
+  const Inventory& inventory_;
+  StartupItem& item_;
+  std::set<ItemPath> seen_;
+  std::deque<Queued> queue_;
+  std::vector<ReadFile> files_;
+  std::vector<std::string> digests_;
+  bool complete_ = true;
+};
+
+}  // namespace
+
+void finishItem(const Inventory& inventory, StartupItem& item) {
+  insertPin(item, 0, PinFile{.path = item.path, .role = PinFile::Role::plist});
+  const bool hasProgram = item.program && item.programExists;
+  if (hasProgram)
+    insertPin(item, 1,
+              PinFile{.path = *item.program,
+                      .role = item.isScript ? PinFile::Role::script : PinFile::Role::program,
+                      .link = item.programLink});
+
+  if (!inventory.traits || !item.isScript || !hasProgram || item.inlineScript) {
+    if (hasProgram && (!item.signature || !item.signature->isApple))
+      checkRules(inventory, item, *item.program, kProgramRuleLimit);
+    checkRules(inventory, item, item.path, kPlistRuleLimit);
+    markPinsByPathOnly(inventory, item);
+    return;
+  }
+
+  checkRules(inventory, item, item.path, kPlistRuleLimit);
+  ScriptWalk walk(inventory, item);
+  walk.run();
+  markPinsByPathOnly(inventory, item);
+  item.contentHash = walk.contentHash();
+  item.script = ScriptFacts{
+      .interpreter = item.interpreterTrust.value_or(ScriptFacts::Interpreter::unknown),
+      .interpreterName =
+          item.interpreterPath ? std::optional(item.interpreterPath->name()) : item.interpreter,
+      .files = walk.files(),
+      .complete = walk.complete()};
+}
+
+ScriptRead readScript(const Inventory& inventory, StartupItem& item, const ItemPath& path) {
+  const Protection protection = protectionOf(inventory, path);
+  if (protection.neverRead) {
+    item.facts.push_back(unreadReason(path, "cloud"));
+    return {};
+  }
+  if (protection.needsFullDiskAccess && !inventory.fullDiskAccess) {
+    item.facts.push_back(unreadReason(path, "privacy"));
+    return {};
+  }
+  const auto node = inventory.fs->node(path);
+  if (node && node->bytes > static_cast<std::int64_t>(ScriptReader::limit)) {
+    item.facts.push_back(unreadReason(path, "size"));
+    return {};
+  }
+  const auto bytes = node ? inventory.fs->contents(path, ScriptReader::limit) : std::nullopt;
+  if (!bytes) {
+    item.facts.push_back(unreadReason(path));
+    return {};
+  }
+  if (othersCanChangeFileOrFolder(inventory, path, *node))
+    item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = path.string()});
+  noteScriptMark(inventory, item, path);
+
+  const std::string name = path.name();
+  if (ScriptReader::isCompiled(*bytes, name)) {
+    item.facts.push_back(fileReason(Kind::scrambled, name, path));
+    checkRules(inventory, item, path, kPlistRuleLimit);
+    return ScriptRead{.file = ReadFile{.path = path, .lines = 0, .longest = 0}};
+  }
+  const ScriptReader::Shape shape = ScriptReader::shape(*bytes);
+  if (!shape.isText) {
+    item.facts.push_back(unreadReason(path));
+    return ScriptRead{.file = ReadFile{.path = path, .lines = 0, .longest = 0}};
+  }
+  if (const auto scrambled = ScriptReader::scrambled(*bytes)) {
+    Reason reason = fileReason(Kind::scrambled, name, path);
+    reason.line = scrambled->line;
+    reason.text = maskedLineText(*scrambled, *bytes);
+    item.facts.push_back(std::move(reason));
+  } else if (shape.longLineAt) {
+    Reason reason = fileReason(Kind::longLines, name, path);
+    reason.line = shape.longLineAt;
+    item.facts.push_back(std::move(reason));
+  }
+
+  const auto traits = inventory.traits ? inventory.traits->traits(*bytes) : std::nullopt;
+  if (traits) {
+    for (const TraitHit& hit : *traits)
+      item.facts.push_back(traitReason(hit, path.string(), *bytes));
+  } else {
+    item.facts.push_back(unreadReason(path));
+  }
+  const auto hits = inventory.matcher ? inventory.matcher->match(*bytes) : std::nullopt;
+  if (hits)
+    for (const RuleHit& hit : *hits)
+      item.ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = path.string()});
+
+  return ScriptRead{.file = ReadFile{.path = path, .lines = shape.lines, .longest = shape.longest},
+                    .bytes = *bytes,
+                    .complete = traits.has_value() && hits.has_value()};
+}
+
+Reason traitReason(const TraitHit& hit, std::string_view file, const base::Bytes& bytes) {
+  Reason reason{.kind = hit.kind, .file = std::string(file), .line = hit.line};
+  ScriptReader::LineText at{.line = hit.line, .text = hit.text};
+  if (hit.kind == Kind::readsSavedPassword) {
+    reason.evidence = ScriptReader::keychainItem(ScriptReader::fullLine(hit.line, bytes));
+  } else if (hit.kind == Kind::usesNetwork) {
+    const std::string text = base::repairUtf8(bytes);
+    std::string hosts;
+    for (const std::string& host : ScriptReader::hosts(text)) {
+      if (!hosts.empty()) hosts += ", ";
+      hosts += host;
+    }
+    if (!hosts.empty()) {
+      reason.evidence = hosts;
+      const std::size_t scheme = text.find("://");
+      if (scheme != std::string::npos)
+        at = ScriptReader::line(static_cast<std::int64_t>(scheme), bytes);
+    }
+  }
+  reason.line = at.line;
+  reason.text = maskedLineText(at, bytes);
+  return reason;
+}
+
+}  // namespace tarvik

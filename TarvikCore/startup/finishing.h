@@ -1,0 +1,45 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_FINISHING_H_
+#define TARVIK_TARVIKCORE_STARTUP_FINISHING_H_
+
+#include <optional>
+#include <string_view>
+
+#include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/script_facts.h"
+#include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/traits.h"
+#include "TarvikCore/verdicts/reason.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+// What reading one script gave.
+struct ScriptRead {
+  std::optional<ReadFile> file = {};      // absent when the file was not read at all
+  std::optional<base::Bytes> bytes = {};  // the script, when it is text that could be examined
+  bool complete = false;                  // both the trait reader and the matcher answered
+};
+
+// The last step for a launchd job, a login hook or a crontab line with a program: pins its own
+// file and its program, then, with a trait reader and a script program that exists and is not
+// inline code, reads the script and the files it hands over to (breadth first, two levels
+// deep, at most eight paths), noting reasons, rule hits and pinned files, and forms the item's
+// `contentHash` and `script` facts. Without following, the program (unless Apple's) and the
+// item's own file are matched against the rules. Every pinned file is finally marked
+// `byPathOnly` where the application does not read.
+void finishItem(const Inventory& inventory, StartupItem& item);
+
+// Reads one script within the read rule and the size limit, noting what can be said about the
+// file (who can change it, its download mark, compiled or scrambled content, long lines) and
+// the traits and rule hits of its bytes.
+ScriptRead readScript(const Inventory& inventory, StartupItem& item, const rimvale::ItemPath& path);
+
+// The reason for one trait found in `bytes`, recorded for `file` (a path, or "inline"): the
+// hit's kind, line and text (secrets masked), with the keychain item for `readsSavedPassword`
+// and the web hosts for `usesNetwork` as evidence.
+Reason traitReason(const TraitHit& hit, std::string_view file, const base::Bytes& bytes);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_FINISHING_H_

@@ -1,0 +1,110 @@
+#include "TarvikCore/startup/inventory.h"
+
+#include <unistd.h>
+
+#include <string_view>
+#include <utility>
+
+#include "TarvikCore/startup/cron_lines.h"
+#include "TarvikCore/startup/launchd_jobs.h"
+#include "TarvikCore/startup/other_sources.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
+using rimvale::Node;
+using Kind = StartupItem::Kind;
+
+// The nodes of a folder of the given kind whose names end with `extension`, exact case.
+std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, Node::Kind kind,
+                          std::string_view extension) {
+  std::vector<Node> found;
+  for (Node& node : inventory.fs->children(folder))
+    if (node.kind == kind && node.path.name().ends_with(extension))
+      found.push_back(std::move(node));
+  return found;
+}
+
+void append(std::vector<StartupItem>& items, std::vector<StartupItem> more) {
+  for (StartupItem& item : more) items.push_back(std::move(item));
+}
+
+}  // namespace
+
+StartupItem newItem(StartupItem::Kind kind, const ItemPath& path, base::Date added) {
+  return StartupItem{.kind = kind,
+                     .path = path,
+                     .label = std::nullopt,
+                     .program = std::nullopt,
+                     .interpreter = std::nullopt,
+                     .inlineScript = false,
+                     .arguments = {},
+                     .insertedLibraries = {},
+                     .programExists = true,
+                     .isScript = false,
+                     .added = added,
+                     .signature = std::nullopt,
+                     .owner = std::nullopt,
+                     .unreadable = false,
+                     .place = std::nullopt,
+                     .downloadedBy = std::nullopt};
+}
+
+std::uint32_t Inventory::processUser() {
+  // The real user id is what the owners of files are compared with.
+  return static_cast<std::uint32_t>(::getuid());
+}
+
+std::vector<StartupItem> Inventory::items() const {
+  std::vector<StartupItem> items;
+  const std::pair<ItemPath, Kind> launchdFolders[] = {
+      {roots.library().appending("LaunchAgents"), Kind::userAgent},
+      {roots.localLibrary.appending("LaunchAgents"), Kind::allUsersAgent},
+      {roots.localLibrary.appending("LaunchDaemons"), Kind::daemon}};
+  for (const auto& [folder, kind] : launchdFolders)
+    for (const Node& node : nodesIn(*this, folder, Node::Kind::file, ".plist"))
+      items.push_back(readLaunchdItem(*this, node, kind));
+
+  for (const rimvale::AppIdentity& app : installedApps()) {
+    if (app.signature.isApple) continue;
+    const ItemPath library = app.path.appending(Parts{"Contents", "Library"});
+    for (const Node& node :
+         nodesIn(*this, library.appending("LoginItems"), Node::Kind::folder, ".app"))
+      items.push_back(readBundleItem(*this, node, Kind::appLoginItem, app));
+    for (const Node& node : nodesIn(*this, library.appending("SystemExtensions"),
+                                    Node::Kind::folder, ".systemextension"))
+      items.push_back(readBundleItem(*this, node, Kind::systemExtension, app));
+  }
+
+  for (const Node& node :
+       nodesIn(*this, roots.localLibrary.appending("Extensions"), Node::Kind::folder, ".kext"))
+    items.push_back(readKernelExtension(*this, node));
+
+  append(items, readLoginHooks(*this));
+  append(items, readCronItems(*this));
+  return items;
+}
+
+std::optional<DownloadMark> Inventory::markOf(const ItemPath& path) const {
+  if (marks) return marks(path);
+  const auto app = downloadedBy ? downloadedBy(path) : std::nullopt;
+  if (!app) return std::nullopt;
+  return DownloadMark{.app = app, .download = true, .whereFrom = std::nullopt};
+}
+
+std::optional<Provenance> Inventory::provenanceAt(const ItemPath& path) const {
+  return provenance ? provenance(path) : std::nullopt;
+}
+
+bool Inventory::othersCanChange(const Node& node) const {
+  return (node.mode & 02) != 0 || (node.owner != 0 && node.owner != user);
+}
+
+const rimvale::InstalledApps::Apps& Inventory::installedApps() const {
+  static const rimvale::InstalledApps::Apps none;
+  return apps ? apps->apps() : none;
+}
+
+}  // namespace tarvik

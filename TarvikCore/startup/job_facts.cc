@@ -1,0 +1,213 @@
+#include "TarvikCore/startup/job_facts.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/program_resolution.h"
+#include "base/text.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
+using Kind = Reason::Kind;
+
+constexpr std::string_view kHomebrewLabel = "homebrew.mxcl.";
+constexpr std::size_t kLongInline = 300;
+
+constexpr std::array<std::string_view, 9> kExtraCodeKeys{
+    "PYTHONSTARTUP", "PYTHONPATH", "PYTHONHOME", "NODE_OPTIONS",     "BASH_ENV",
+    "ENV",           "PERL5OPT",   "RUBYOPT",    "DYLD_LIBRARY_PATH"};
+
+const std::set<std::string, std::less<>>& appleTools() {
+  static const std::set<std::string, std::less<>> tools{
+      "curl",      "nscurl",   "ssh",     "nc",       "osascript",    "open",
+      "launchctl", "security", "sqlite3", "defaults", "screencapture"};
+  return tools;
+}
+
+const std::set<std::string, std::less<>>& labelStopWords() {
+  static const std::set<std::string, std::less<>> words{
+      "com",    "org",    "net",         "io",   "app",   "fixture", "agent",
+      "helper", "daemon", "launchagent", "user", "users", "library"};
+  return words;
+}
+
+// A formula is one plain file name, so that the copy it names lies in its own folder.
+bool isPlainName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+bool matchesFormulaCopy(const Inventory& inventory, const StartupItem& item,
+                        const std::string& formula) {
+  const ItemPath base = inventory.base();
+  ItemPath prefix = base.appending(Parts{"opt", "homebrew"});
+  if (!item.program->isInside(prefix) &&
+      item.program->isInside(base.appending(Parts{"usr", "local"})))
+    prefix = base.appending(Parts{"usr", "local"});
+  const ItemPath copy =
+      prefix.appending(Parts{"opt", formula, std::string(kHomebrewLabel) + formula + ".plist"});
+  const auto own = inventory.fs->contents(item.path, kPlistRuleLimit);
+  const auto theirs = inventory.fs->contents(copy, kPlistRuleLimit);
+  return own && theirs && *own == *theirs;
+}
+
+std::string joinedFrom(const std::vector<std::string>& words, std::size_t first) {
+  std::string text;
+  for (std::size_t index = first; index < words.size(); ++index) {
+    if (index > first) text += " ";
+    text += words[index];
+  }
+  return text;
+}
+
+void noteOwnMark(const Inventory& inventory, StartupItem& item) {
+  const auto mark = inventory.markOf(item.path);
+  if (!mark) return;
+  if (mark->download) {
+    item.facts.push_back(Reason{.kind = Kind::downloaded,
+                                .evidence = mark->app ? mark->app : mark->whereFrom,
+                                .file = item.path.string(),
+                                .weightHere = Reason::Weight::weak});
+  } else if (mark->app) {
+    item.facts.push_back(
+        Reason{.kind = Kind::savedHere, .evidence = mark->app, .file = item.path.string()});
+  }
+}
+
+// Whether the lower-cased label is the lower-cased identifier, or begins with it and a dot.
+bool borrows(std::string_view label, std::string_view id) {
+  if (!base::isAscii(id)) {
+    const std::string lowered = base::lowercased(id);
+    return label == lowered || label.starts_with(lowered + ".");
+  }
+  // Most identifiers are ASCII: compared in place, without a lower-cased copy.
+  if (label.size() < id.size() || (label.size() > id.size() && label[id.size()] != '.'))
+    return false;
+  for (std::size_t at = 0; at < id.size(); ++at) {
+    const char c = id[at];
+    if (label[at] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) return false;
+  }
+  return true;
+}
+
+void noteBorrowedAppName(const Inventory& inventory, StartupItem& item) {
+  if (!item.label) return;
+  const std::string label = base::lowercased(*item.label);
+  for (const rimvale::AppIdentity& app : inventory.installedApps()) {
+    if (app.signature.isApple || !borrows(label, app.bundleID)) continue;
+    const std::string bundleID = base::lowercased(app.bundleID);
+    const bool ownedByIt =
+        item.owner && item.owner->bundleID && base::lowercased(*item.owner->bundleID) == bundleID;
+    if (!ownedByIt)
+      item.facts.push_back(Reason{.kind = Kind::borrowsAppName, .evidence = app.shownName()});
+    return;
+  }
+}
+
+void noteInlineCode(const Inventory& inventory, StartupItem& item) {
+  const auto& arguments = item.arguments;
+  const auto option = std::find_if(arguments.begin(), arguments.end(), [](const std::string& word) {
+    return word == "-c" || word == "-e";
+  });
+  if (option == arguments.end()) return;
+  const std::string code =
+      joinedFrom(arguments, static_cast<std::size_t>(option - arguments.begin()) + 1);
+  const std::size_t characters = base::graphemeCount(code);
+  if (characters > kLongInline)
+    item.facts.push_back(Reason{.kind = Kind::longInline, .evidence = std::to_string(characters)});
+  readInlineText(inventory, item, base::bytesOf(code), "inline");
+}
+
+void noteAppleToolWithOrders(const Inventory& inventory, StartupItem& item) {
+  if (!item.program || !item.programExists || item.isScript) return;
+  const std::string tool = item.program->name();
+  if (!appleTools().contains(tool) || !item.owner || item.owner->kind != Owner::Kind::apple) return;
+  if (item.label && base::lowercased(*item.label).starts_with("com.apple.")) return;
+  item.owner.reset();
+  item.facts.push_back(Reason{.kind = Kind::appleToolWithOrders, .evidence = tool});
+  std::string orders = tool;
+  if (item.arguments.size() > 1) orders += " " + joinedFrom(item.arguments, 1);
+  readInlineText(inventory, item, base::bytesOf(orders), "arguments");
+}
+
+std::set<std::string> labelWords(const std::string& label) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char c : base::lowercased(label) + ".") {
+    if (c != '.' && c != '-') {
+      part += c;
+    } else if (!part.empty()) {
+      parts.push_back(std::move(part));
+      part.clear();
+    }
+  }
+  std::set<std::string> words;
+  for (std::size_t index = 1; index < parts.size(); ++index)
+    if (!labelStopWords().contains(parts[index])) words.insert(parts[index]);
+  return words;
+}
+
+}  // namespace
+
+void checkHomebrewService(const Inventory& inventory, StartupItem& item) {
+  if (!item.owner || item.owner->kind != Owner::Kind::homebrew || !item.label ||
+      !item.label->starts_with(kHomebrewLabel) || !item.program)
+    return;
+  const std::string formula = item.label->substr(kHomebrewLabel.size());
+  if (isPlainName(formula) && matchesFormulaCopy(inventory, item, formula)) return;
+  item.owner.reset();
+  item.facts.push_back(Reason{.kind = Kind::notFromHomebrew, .evidence = item.path.string()});
+}
+
+void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
+                 const base::PlistDictionary& environment) {
+  for (const std::string_view key : kExtraCodeKeys)
+    if (environment.contains(std::string(key)))
+      item.facts.push_back(Reason{.kind = Kind::loadsExtraCode, .evidence = std::string(key)});
+
+  const auto keepAlive = plist.find("KeepAlive");
+  if (keepAlive != plist.end() && keepAlive->second.boolean() != std::optional(false))
+    item.facts.push_back(Reason{.kind = Kind::startsAgain});
+
+  if (const auto node = inventory.fs->node(item.path); node && inventory.othersCanChange(*node))
+    item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = item.path.string()});
+
+  noteOwnMark(inventory, item);
+  noteBorrowedAppName(inventory, item);
+  if (item.inlineScript) noteInlineCode(inventory, item);
+  noteAppleToolWithOrders(inventory, item);
+  item.nameMatchesFolder = folderLikeLabel(inventory, item);
+}
+
+void readInlineText(const Inventory& inventory, StartupItem& item, const base::Bytes& bytes,
+                    std::string_view name) {
+  if (inventory.traits)
+    if (const auto hits = inventory.traits->traits(bytes))
+      for (const TraitHit& hit : *hits) item.facts.push_back(traitReason(hit, name, bytes));
+  if (inventory.matcher)
+    if (const auto hits = inventory.matcher->match(bytes))
+      for (const RuleHit& hit : *hits)
+        item.ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = std::string(name)});
+}
+
+std::optional<std::string> folderLikeLabel(const Inventory& inventory, const StartupItem& item) {
+  if (!item.label || !item.program) return std::nullopt;
+  std::vector<std::string> parts = item.program->components();
+  for (const std::string& part : parts)
+    if (part.ends_with(".app")) return std::nullopt;
+
+  const std::set<std::string> words = labelWords(*item.label);
+  std::vector<std::string> folders = item.program->relative(inventory.base()).value_or(parts);
+  if (!folders.empty()) folders.pop_back();
+  for (const std::string& folder : folders)
+    if (words.contains(base::lowercased(folder))) return folder;
+  return std::nullopt;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,74 @@
+#include "TarvikCore/startup/other_sources.h"
+
+#include <optional>
+#include <string>
+
+#include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/owner_finding.h"
+#include "TarvikCore/startup/program_reading.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
+
+std::optional<std::string> textAt(const std::optional<base::PlistDictionary>& plist,
+                                  const std::string& key) {
+  if (!plist) return std::nullopt;
+  const auto found = plist->find(key);
+  if (found == plist->end() || !found->second.string()) return std::nullopt;
+  return *found->second.string();
+}
+
+std::optional<base::PlistDictionary> infoOf(const Inventory& inventory, const ItemPath& bundle) {
+  return inventory.fs->plist(bundle.appending(Parts{"Contents", "Info.plist"}));
+}
+
+}  // namespace
+
+StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bundle,
+                           StartupItem::Kind kind, const rimvale::AppIdentity& app) {
+  StartupItem item = newItem(kind, bundle.path, bundle.created);
+  const auto info = infoOf(inventory, bundle.path);
+  if (const auto executable = textAt(info, "CFBundleExecutable"))
+    item.program = bundle.path.appending(Parts{"Contents", "MacOS"}).appending(*executable);
+  item.label = textAt(info, "CFBundleIdentifier");
+  item.programExists = item.program && inventory.fs->exists(*item.program);
+  item.signature = inventory.signatures->signature(bundle.path);
+  item.owner = appOwner(app, Owner::How::inside);
+  return item;
+}
+
+StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node& bundle) {
+  StartupItem item = newItem(StartupItem::Kind::kernelExtension, bundle.path, bundle.created);
+  item.label = textAt(infoOf(inventory, bundle.path), "CFBundleIdentifier");
+  item.program = bundle.path;
+  item.signature = inventory.signatures->signature(bundle.path);
+  std::vector<std::string> ids;
+  if (item.label) ids.push_back(*item.label);
+  item.owner = findOwner(inventory, item, std::nullopt, ids);
+  return item;
+}
+
+std::vector<StartupItem> readLoginHooks(const Inventory& inventory) {
+  const ItemPath preferences =
+      inventory.roots.localLibrary.appending(Parts{"Preferences", "com.apple.loginwindow.plist"});
+  const auto plist = inventory.fs->plist(preferences);
+  const auto node = inventory.fs->node(preferences);
+  if (!plist || !node) return {};
+  std::vector<StartupItem> items;
+  for (const char* key : {"LoginHook", "LogoutHook"}) {
+    const auto hook = textAt(plist, key);
+    if (!hook || hook->empty()) continue;
+    StartupItem item = newItem(StartupItem::Kind::loginHook, preferences, node->modified);
+    item.label = key;
+    readProgram(inventory, item, {*hook}, std::nullopt);
+    item.owner = findOwner(inventory, item, std::nullopt, {});
+    finishItem(inventory, item);
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,28 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_OTHER_SOURCES_H_
+#define TARVIK_TARVIKCORE_STARTUP_OTHER_SOURCES_H_
+
+#include <vector>
+
+#include "RimvaleCore/bundles/app_identity.h"
+#include "RimvaleCore/files/node.h"
+#include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/startup_item.h"
+
+namespace tarvik {
+
+// A login item or system extension inside `app`: its bundle id as label, its executable as
+// program, the bundle folder's signature, `app` as owner (inside). Nothing more is read.
+StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bundle,
+                           StartupItem::Kind kind, const rimvale::AppIdentity& app);
+
+// A kernel extension of the local library: its bundle id as label, the bundle folder as its
+// program with the folder's signature, and its owner. Nothing more is read.
+StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node& bundle);
+
+// The login and then the logout hook of the login window's preferences in the local library,
+// each a non-empty text run as one argument: zero, one or two items, read to the end.
+std::vector<StartupItem> readLoginHooks(const Inventory& inventory);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_OTHER_SOURCES_H_

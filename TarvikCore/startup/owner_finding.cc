@@ -1,0 +1,73 @@
+#include "TarvikCore/startup/owner_finding.h"
+
+#include "TarvikCore/startup/program_resolution.h"
+#include "base/text.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::AppIdentity;
+using rimvale::ItemPath;
+using rimvale::SignatureFacts;
+using Apps = std::vector<const AppIdentity*>;
+
+Apps candidateApps(const Inventory& inventory) {
+  Apps candidates;
+  for (const AppIdentity& app : inventory.installedApps())
+    if (!app.signature.isApple) candidates.push_back(&app);
+  return candidates;
+}
+
+bool names(const std::string& id, const AppIdentity& app) {
+  const std::string bundleID = base::lowercased(app.bundleID);
+  if (id == bundleID || id.starts_with(bundleID + ".")) return true;
+  for (const std::string& nested : app.nestedIDs)
+    if (id == base::lowercased(nested)) return true;
+  return false;
+}
+
+std::optional<Owner> teamOwner(const Apps& candidates, const std::string& team,
+                               const std::vector<std::string>& ids) {
+  Apps sameTeam;
+  for (const AppIdentity* app : candidates)
+    if (app->signature.teamID == team) sameTeam.push_back(app);
+  if (sameTeam.empty()) return std::nullopt;
+  for (const std::string& id : ids) {
+    const std::string lowered = base::lowercased(id);
+    for (const AppIdentity* app : sameTeam)
+      if (names(lowered, *app)) return appOwner(*app, Owner::How::label);
+  }
+  return appOwner(*sameTeam.front(), Owner::How::team);
+}
+
+}  // namespace
+
+Owner appOwner(const AppIdentity& app, Owner::How how) {
+  return Owner{.kind = Owner::Kind::app,
+               .name = app.shownName(),
+               .bundleID = app.bundleID,
+               .path = app.path,
+               .how = how};
+}
+
+std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
+                               const std::optional<ItemPath>& ownFile,
+                               const std::vector<std::string>& ids) {
+  const Apps candidates = candidateApps(inventory);
+  for (const auto& path : {item.program, ownFile}) {
+    if (!path) continue;
+    for (const AppIdentity* app : candidates)
+      if (path->isInside(app->path)) return appOwner(*app, Owner::How::inside);
+  }
+
+  const auto& signature = item.signature;
+  const bool validlySigned = signature && signature->state == SignatureFacts::State::signed_;
+  if (validlySigned && signature->isApple)
+    return Owner{.kind = Owner::Kind::apple, .name = "macOS", .how = Owner::How::apple};
+  if (item.program && isInHomebrew(inventory, *item.program))
+    return Owner{.kind = Owner::Kind::homebrew, .name = "Homebrew", .how = Owner::How::homebrew};
+  if (!validlySigned || !signature->teamID) return std::nullopt;
+  return teamOwner(candidates, *signature->teamID, ids);
+}
+
+}  // namespace tarvik

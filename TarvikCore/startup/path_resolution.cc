@@ -1,0 +1,69 @@
+#include "TarvikCore/startup/path_resolution.h"
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+
+std::size_t climbsIn(const std::vector<std::string>& parts) {
+  return static_cast<std::size_t>(std::count(parts.begin(), parts.end(), ".."));
+}
+
+}  // namespace
+
+ItemPath resolvedPath(const rimvale::FileSystem& fs, const ItemPath& path) {
+  if (!path.hasDotParts()) return path;
+  const std::vector<std::string> parts = path.components();
+  std::size_t climbs = climbsIn(parts);
+  if (climbs == 0) return path.resolvingDots();
+
+  std::deque<std::string> pending(parts.begin(), parts.end());
+  int linksLeft = kMaxLinkSteps;
+  ItemPath current;
+  while (!pending.empty()) {
+    const std::string part = std::move(pending.front());
+    pending.pop_front();
+    if (part == ".") continue;
+    if (part == "..") {
+      --climbs;
+      current = current.parent();
+      continue;
+    }
+    ItemPath next = current.appending(part);
+    // Only a link that a later ".." climbs out of changes where the path leads.
+    if (climbs > 0 && linksLeft > 0) {
+      const auto node = fs.node(next);
+      const auto target = node && node->isLink() ? fs.linkTarget(next) : std::nullopt;
+      if (target) {
+        --linksLeft;
+        const std::vector<std::string> targetParts = target->components();
+        climbs += climbsIn(targetParts);
+        pending.insert(pending.begin(), targetParts.begin(), targetParts.end());
+        current = ItemPath();
+        continue;
+      }
+    }
+    current = std::move(next);
+  }
+  return current;
+}
+
+LinkChain followLinks(const rimvale::FileSystem& fs, const ItemPath& path) {
+  LinkChain chain{.end = path};
+  while (chain.steps < kMaxLinkSteps) {
+    const auto node = fs.node(chain.end);
+    if (!node || !node->isLink()) break;
+    const auto target = fs.linkTarget(chain.end);
+    if (!target) break;
+    chain.end = resolvedPath(fs, *target);
+    ++chain.steps;
+  }
+  return chain;
+}
+
+}  // namespace tarvik

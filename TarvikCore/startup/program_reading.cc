@@ -1,0 +1,158 @@
+#include "TarvikCore/startup/program_reading.h"
+
+#include <array>
+
+#include "TarvikCore/startup/path_resolution.h"
+#include "TarvikCore/startup/program_resolution.h"
+#include "TarvikCore/startup/script_reader.h"
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace tarvik {
+
+const rimvale::SignatureFacts kLaidOutSystemProgram{
+    .state = rimvale::SignatureFacts::State::signed_,
+    .teamID = std::nullopt,
+    .signer = "Software Signing",
+    .isApple = true,
+    .notarized = true,
+    .groups = {}};
+
+namespace {
+
+using rimvale::ItemPath;
+
+constexpr std::array<std::string_view, 24> kInterpreterNames{
+    "sh",     "bash", "zsh",  "dash",      "ksh",  "csh", "tcsh",  "fish",
+    "python", "perl", "ruby", "osascript", "node", "env", "swift", "tclsh",
+    "wish",   "php",  "lua",  "pwsh",      "deno", "bun", "java",  "jxa"};
+
+constexpr std::size_t kHeadLimit = 4;
+
+// Only numbers and "." follow the interpreter's name.
+bool isVersionSuffix(std::string_view rest) {
+  while (!rest.empty()) {
+    const base::Utf8Step step = base::readUtf8(rest);
+    if (!step.valid || (step.scalar != U'.' && !base::isNumeric(step.scalar))) return false;
+    rest.remove_prefix(step.length);
+  }
+  return true;
+}
+
+// The path an argument names: "~/" stands for the home folder; dots are resolved on the disk.
+ItemPath pathOf(const Inventory& inventory, const std::string& argument) {
+  const ItemPath path = argument.starts_with("~/")
+                            ? inventory.roots.home.appending(std::string_view(argument).substr(2))
+                            : ItemPath(argument);
+  return resolvedPath(*inventory.fs, path);
+}
+
+bool startsWithShebang(const base::Bytes& head) {
+  return head.size() >= 2 && head[0] == '#' && head[1] == '!';
+}
+
+// Whether the interpreter is told to run code from its command line: a "-c" or "-e" among the
+// options before the first operand. One after an operand belongs to the script it runs.
+bool runsInlineCode(const std::vector<std::string>& rest) {
+  for (const std::string& word : rest) {
+    if (word == "-c" || word == "-e") return true;
+    if (!word.starts_with("-")) return false;
+  }
+  return false;
+}
+
+void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& program) {
+  const auto mark = inventory.markOf(program);
+  if (!mark) return;
+  if (mark->download) {
+    item.downloadedBy = mark->app ? mark->app : mark->whereFrom ? mark->whereFrom : std::string();
+  } else if (mark->app) {
+    item.facts.push_back(
+        Reason{.kind = Reason::Kind::savedHere, .evidence = mark->app, .file = program.string()});
+  }
+}
+
+}  // namespace
+
+bool isInterpreterName(std::string_view name) {
+  for (const std::string_view interpreter : kInterpreterNames)
+    if (name.starts_with(interpreter) && isVersionSuffix(name.substr(interpreter.size())))
+      return true;
+  return false;
+}
+
+void readProgram(const Inventory& inventory, StartupItem& item,
+                 const std::vector<std::string>& arguments,
+                 const std::optional<base::PlistDictionary>& environment) {
+  if (arguments.empty() || arguments.front().empty()) return;
+  const rimvale::FileSystem& fs = *inventory.fs;
+  ItemPath path = pathOf(inventory, arguments.front());
+
+  std::optional<ItemPath> givenInterpreter;
+  if (isInterpreterName(path.name())) {
+    item.interpreter = path.name();
+    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    if (runsInlineCode(rest)) {
+      item.inlineScript = true;
+      return;
+    }
+    const auto script = std::find_if(rest.begin(), rest.end(), [](const std::string& word) {
+      return !word.starts_with("-") && (word.starts_with("/") || word.starts_with("~"));
+    });
+    if (script == rest.end()) {
+      item.inlineScript = !rest.empty();
+      return;
+    }
+    givenInterpreter = path;
+    path = pathOf(inventory, *script);
+  }
+
+  const LinkChain chain = followLinks(fs, path);
+  item.program = chain.end;
+  item.place = placeOf(inventory, chain.end);
+  if (chain.steps > 0) item.programLink = path;
+  item.inHomebrew = isInHomebrew(inventory, chain.end);
+
+  const auto node = fs.node(chain.end);
+  if (!node && ScriptReader::isSealed(chain.end.string()) && inventory.isUnderAnotherBase()) {
+    item.signature = kLaidOutSystemProgram;
+    return;
+  }
+  if (!node || node->kind != rimvale::Node::Kind::file) {
+    item.programExists = false;
+    item.cameFrom = provenanceOf(inventory, std::nullopt, item.path);
+    return;
+  }
+
+  const base::Bytes head = mayRead(inventory, chain.end)
+                               ? fs.contents(chain.end, kHeadLimit).value_or(base::Bytes())
+                               : base::Bytes();
+  if (startsWithShebang(head)) {
+    item.isScript = true;
+    if (givenInterpreter) {
+      resolveInterpreter(inventory, item, *givenInterpreter, std::nullopt, environment);
+    } else if (const auto shebang = shebangOf(inventory, chain.end)) {
+      resolveInterpreter(inventory, item, shebang->interpreter, shebang->argument, environment);
+    }
+  } else if (givenInterpreter) {
+    item.isScript = !ScriptReader::isMachO(head);
+    resolveInterpreter(inventory, item, *givenInterpreter, std::nullopt, environment);
+  }
+
+  if (!item.isScript) item.signature = inventory.signatures->signature(chain.end);
+  noteMark(inventory, item, chain.end);
+  if (item.signature && item.signature->isApple) return;
+  item.cameFrom = provenanceOf(inventory, chain.end, item.path);
+}
+
+std::optional<Provenance> provenanceOf(const Inventory& inventory,
+                                       const std::optional<ItemPath>& program,
+                                       const ItemPath& itemPath) {
+  const auto ofProgram = program ? inventory.provenanceAt(*program) : std::nullopt;
+  const auto ofItem = inventory.provenanceAt(itemPath);
+  const auto joined = ofProgram ? std::optional(ofProgram->merged(ofItem)) : ofItem;
+  if (!joined || joined->isEmpty()) return std::nullopt;
+  return joined;
+}
+
+}  // namespace tarvik

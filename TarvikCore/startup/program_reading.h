@@ -1,0 +1,48 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_PROGRAM_READING_H_
+#define TARVIK_TARVIKCORE_STARTUP_PROGRAM_READING_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/provenance.h"
+#include "TarvikCore/startup/startup_item.h"
+#include "base/plist.h"
+
+namespace tarvik {
+
+// The signature a missing system program gets on a Mac laid out below another folder, where
+// the system's own programs are not laid out: signed by Apple ("Software Signing"), notarized.
+extern const rimvale::SignatureFacts kLaidOutSystemProgram;
+
+// Whether a file name is an interpreter's: one of sh, bash, zsh, dash, ksh, csh, tcsh, fish,
+// python, perl, ruby, osascript, node, env, swift, tclsh, wish, php, lua, pwsh, deno, bun,
+// java, jxa, alone or followed only by numbers and "." (python3.12, bash5). Exact case.
+bool isInterpreterName(std::string_view name);
+
+// Turns what an item starts (its arguments, the program first) into its program facts:
+// `interpreter`, `inlineScript`, `program` (links followed), `programLink`, `place`,
+// `inHomebrew`, `programExists`, `isScript`, `signature`, `downloadedBy`, a `savedHere` reason
+// and `cameFrom`; the interpreter is resolved too. The item comes in with no program,
+// `programExists` true and `isScript` false. `environment` is the job's
+// "EnvironmentVariables".
+//
+// An interpreter given "-c" or "-e" before its first operand runs inline code and no program;
+// one given a path runs that script. Paths with "." or ".." are resolved through the file
+// system before they are judged.
+void readProgram(const Inventory& inventory, StartupItem& item,
+                 const std::vector<std::string>& arguments,
+                 const std::optional<base::PlistDictionary>& environment);
+
+// The provenance of the program (when given) with its gaps filled from that of the item's own
+// file; nothing when neither says anything.
+std::optional<Provenance> provenanceOf(const Inventory& inventory,
+                                       const std::optional<rimvale::ItemPath>& program,
+                                       const rimvale::ItemPath& itemPath);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_PROGRAM_READING_H_

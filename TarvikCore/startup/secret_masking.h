@@ -1,0 +1,26 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_SECRET_MASKING_H_
+#define TARVIK_TARVIKCORE_STARTUP_SECRET_MASKING_H_
+
+#include <string>
+#include <string_view>
+
+#include "TarvikCore/startup/script_reader.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+// What stands in for a masked secret.
+inline constexpr std::string_view kMaskedSecret = "****";
+
+// A line of a script with what is plainly a secret in it masked, so that it can be stored and
+// shown: the password of an address's "user:password@", and the value after "-w" or "-p" of a
+// `security` call (quotes kept, the value replaced). Everything else stays as it is.
+std::string maskingSecrets(std::string_view line);
+
+// The text of a line of `bytes` as ScriptReader::line gives it (`at`), made from the whole
+// line with its secrets masked, so that a secret cut by the shortening is masked as well.
+std::string maskedLineText(const ScriptReader::LineText& at, const base::Bytes& bytes);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_SECRET_MASKING_H_

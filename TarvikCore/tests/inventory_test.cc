@@ -1,0 +1,229 @@
+// One look over a Mac in memory: the sources and their order, launchd property lists, bundle
+// items, login hooks and crontab lines.
+
+#include "TarvikCore/startup/inventory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "TarvikCore/startup/cron_lines.h"
+#include "TarvikCore/startup/launchd_jobs.h"
+#include "TarvikCore/tests/inventory_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using base::PlistArray;
+using base::PlistDictionary;
+using rimvale::ItemPath;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Kind = StartupItem::Kind;
+using namespace tarvik::fixture;
+
+std::vector<std::string> idsOf(const std::vector<StartupItem>& items) {
+  std::vector<std::string> ids;
+  for (const StartupItem& item : items) ids.push_back(item.id());
+  return ids;
+}
+
+class InventoryTest : public ::testing::Test, public InventoryFixture {
+ protected:
+  StartupItem launchdItem(const PlistDictionary& plist) {
+    const std::string path = roots.library().string() + "/LaunchAgents/job.plist";
+    fs->plistFile(path, plist);
+    return readLaunchdItem(inventory(), *fs->node(ItemPath(path)), Kind::userAgent);
+  }
+};
+
+TEST_F(InventoryTest, ReadsTheSourcesInOrder) {
+  const ItemPath home = roots.home;
+  const ItemPath local = roots.localLibrary;
+  fs->plistFile(local.string() + "/LaunchDaemons/d.plist", {{"Label", "d"}});
+  fs->plistFile(local.string() + "/LaunchAgents/b.plist", {{"Label", "b"}});
+  fs->plistFile(home.string() + "/Library/LaunchAgents/a.plist", {{"Label", "a"}});
+  fs->file(home.string() + "/Library/LaunchAgents/x.PLIST", "");
+  fs->folder(home.string() + "/Library/LaunchAgents/y.plist");
+  fs->link(home.string() + "/Library/LaunchAgents/z.plist", "a.plist");
+
+  for (const char* name : {"Maker", "Apple"}) {
+    const std::string bundle = "/Applications/" + std::string(name) + ".app/Contents/Library";
+    fs->folder(bundle + "/SystemExtensions/com.maker.ext.systemextension");
+    fs->folder(bundle + "/LoginItems/Helper.app");
+    fs->file(bundle + "/LoginItems/notes.txt", "");
+  }
+  apps = {app("/Applications/Apple.app", "com.apple.x", appleSigned()),
+          app("/Applications/Maker.app", "com.maker.app", signedBy("T1"))};
+  fs->folder(local.string() + "/Extensions/Audio.kext");
+  fs->file(local.string() + "/Extensions/readme.kext", "");
+  fs->plistFile(local.string() + "/Preferences/com.apple.loginwindow.plist",
+                {{"LoginHook", "/opt/hook"}});
+  crontab = {"@reboot /opt/job"};
+
+  const std::vector<StartupItem> items = inventory().items();
+  EXPECT_THAT(idsOf(items),
+              ElementsAre(home.string() + "/Library/LaunchAgents/a.plist",
+                          local.string() + "/LaunchAgents/b.plist",
+                          local.string() + "/LaunchDaemons/d.plist",
+                          "/Applications/Maker.app/Contents/Library/LoginItems/Helper.app",
+                          "/Applications/Maker.app/Contents/Library/SystemExtensions/"
+                          "com.maker.ext.systemextension",
+                          local.string() + "/Extensions/Audio.kext",
+                          local.string() + "/Preferences/com.apple.loginwindow.plist",
+                          "/cron/" + cronLineID("@reboot /opt/job")));
+  std::vector<Kind> kinds;
+  for (const StartupItem& item : items) kinds.push_back(item.kind);
+  EXPECT_THAT(kinds, ElementsAre(Kind::userAgent, Kind::allUsersAgent, Kind::daemon,
+                                 Kind::appLoginItem, Kind::systemExtension, Kind::kernelExtension,
+                                 Kind::loginHook, Kind::cron));
+}
+
+TEST_F(InventoryTest, AnUnreadablePlistGivesAnItemMarkedSo) {
+  const std::string path = roots.library().string() + "/LaunchAgents/list.plist";
+  fs->file(path,
+           "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array>"
+           "</plist>",
+           3);
+  const auto node = fs->node(ItemPath(path));
+  const StartupItem item = readLaunchdItem(inventory(), *node, Kind::daemon);
+  EXPECT_TRUE(item.unreadable);
+  EXPECT_TRUE(item.programExists);
+  EXPECT_EQ(item.label, std::nullopt);
+  EXPECT_THAT(item.arguments, IsEmpty());
+  EXPECT_THAT(item.pinFiles, IsEmpty());
+  EXPECT_EQ(item.added, node->created);
+  EXPECT_EQ(item.kind, Kind::daemon);
+}
+
+TEST_F(InventoryTest, ReadsTheKeysOfAJob) {
+  EXPECT_THAT(
+      launchdItem({{"Program", "/bin/a"}, {"ProgramArguments", PlistArray{"x", "-v"}}}).arguments,
+      ElementsAre("/bin/a", "-v"));
+  EXPECT_THAT(launchdItem({{"Program", "/bin/a"}}).arguments, ElementsAre("/bin/a"));
+  EXPECT_THAT(launchdItem({{"ProgramArguments", PlistArray{"/bin/sh", 5, "-c"}}}).arguments,
+              ElementsAre("/bin/sh", "-c"));
+
+  const StartupItem inserting = launchdItem(
+      {{"Label", "com.x"},
+       {"DYLD_INSERT_LIBRARIES", "/ignored.dylib"},
+       {"EnvironmentVariables", PlistDictionary{{"DYLD_INSERT_LIBRARIES", ":/a.dylib::/b.dylib:"}}},
+       {"RunAtLoad", true}});
+  EXPECT_THAT(inserting.insertedLibraries, ElementsAre("/a.dylib", "/b.dylib"));
+  EXPECT_EQ(inserting.label, "com.x");
+  EXPECT_EQ(inserting.trigger, Trigger(Trigger::AtLogin{}));
+  EXPECT_EQ(launchdItem({{"StartInterval", 60}}).trigger, Trigger(Trigger::Every{60}));
+}
+
+TEST_F(InventoryTest, AnAssociatedBundleIDNamesTheOwner) {
+  fs->file("/opt/tool", kMachO);
+  signatures->facts[ItemPath("/opt/tool")] = signedBy("T1");
+  apps = {app("/Applications/First.app", "com.first.app", signedBy("T1")),
+          app("/Applications/Second.app", "com.second.app", signedBy("T1"))};
+  const StartupItem item = launchdItem({{"Label", "com.unrelated.job"},
+                                        {"Program", "/opt/tool"},
+                                        {"AssociatedBundleIdentifiers", "com.second.app"}});
+  ASSERT_TRUE(item.owner);
+  EXPECT_EQ(item.owner->bundleID, "com.second.app");
+  EXPECT_EQ(item.owner->how, Owner::How::label);
+}
+
+TEST_F(InventoryTest, BundleItemsAndKernelExtensions) {
+  const std::string maker = "/Applications/Maker.app";
+  apps = {app(maker, "com.maker.app", signedBy("T1"))};
+  const std::string login = maker + "/Contents/Library/LoginItems/Helper.app";
+  fs->plistFile(login + "/Contents/Info.plist",
+                {{"CFBundleExecutable", "Agent"}, {"CFBundleIdentifier", "com.maker.helper"}});
+  signatures->facts[ItemPath(login)] = signedBy("T1");
+  const std::string kext = roots.localLibrary.string() + "/Extensions/Audio.kext";
+  fs->plistFile(kext + "/Contents/Info.plist", {{"CFBundleName", "Audio"}});
+  signatures->facts[ItemPath(kext)] = signedBy("T1");
+
+  const std::vector<StartupItem> items = inventory().items();
+  ASSERT_EQ(items.size(), 2u);
+  const StartupItem& helper = items[0];
+  EXPECT_EQ(helper.program, ItemPath(login + "/Contents/MacOS/Agent"));
+  EXPECT_FALSE(helper.programExists);
+  EXPECT_EQ(helper.label, "com.maker.helper");
+  EXPECT_EQ(helper.signature, signedBy("T1"));
+  ASSERT_TRUE(helper.owner);
+  EXPECT_EQ(helper.owner->how, Owner::How::inside);
+  EXPECT_EQ(helper.owner->name, "Maker Display");
+  EXPECT_THAT(helper.pinFiles, IsEmpty());
+
+  const StartupItem& audio = items[1];
+  EXPECT_EQ(audio.label, std::nullopt);
+  EXPECT_EQ(audio.program, ItemPath(kext));
+  ASSERT_TRUE(audio.owner);
+  EXPECT_EQ(audio.owner->how, Owner::How::team);
+  EXPECT_EQ(audio.name(), "Audio");
+}
+
+TEST_F(InventoryTest, LoginHooks) {
+  const std::string plist =
+      roots.localLibrary.string() + "/Preferences/com.apple.loginwindow.plist";
+  fs->plistFile(plist, {{"LogoutHook", "/opt/out.sh now"}, {"LoginHook", "/opt/in"}}, 2);
+  fs->file("/opt/in", kMachO);
+  const std::vector<StartupItem> items = inventory().items();
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0].label, "LoginHook");
+  EXPECT_EQ(items[0].program, ItemPath("/opt/in"));
+  EXPECT_EQ(items[0].added, fs->node(ItemPath(plist))->modified);
+  EXPECT_EQ(items[1].label, "LogoutHook");
+  EXPECT_EQ(items[1].program, ItemPath("/opt/out.sh now"));
+  EXPECT_FALSE(items[1].programExists);
+  for (const StartupItem& item : items) EXPECT_EQ(item.path, ItemPath(plist));
+  EXPECT_EQ(items[0].pinFiles.size(), 2u);
+
+  fs->plistFile(plist, {{"LoginHook", ""}, {"LogoutHook", 5}});
+  EXPECT_THAT(inventory().items(), IsEmpty());
+}
+
+TEST_F(InventoryTest, CrontabLines) {
+  EXPECT_EQ(cronLineID("* * * * * /bin/echo hi"), "ce5b965b707f9936");
+  EXPECT_EQ(cronLineID("@reboot /usr/local/bin/job -q"), "c8cfd163d664b8cd");
+  fs->file("/usr/local/bin/job", kMachO);
+  const Inventory look = inventory();
+
+  const auto job = readCronLine(look, " \t@reboot /usr/local/bin/job -q  ");
+  ASSERT_TRUE(job);
+  EXPECT_EQ(job->id(), "/cron/c8cfd163d664b8cd");
+  EXPECT_EQ(job->label, "/usr/local/bin/job -q");
+  EXPECT_THAT(job->arguments, ElementsAre("/usr/local/bin/job", "-q"));
+  EXPECT_EQ(job->program, ItemPath("/usr/local/bin/job"));
+  EXPECT_EQ(job->added, base::Date::distantPast());
+  EXPECT_EQ(job->pinFiles.size(), 2u);
+
+  const auto echo = readCronLine(look, "0 3 * * * echo hi");
+  ASSERT_TRUE(echo);
+  EXPECT_THAT(echo->arguments, ElementsAre("echo", "hi"));
+  EXPECT_EQ(echo->program, std::nullopt);
+  EXPECT_THAT(echo->pinFiles, IsEmpty());
+
+  for (const char* none : {"", "   ", "# 0 3 * * * /bin/job", "MAILTO=me", "PATH=/bin /usr/bin",
+                           "0 3 * * *", "@reboot"})
+    EXPECT_EQ(readCronLine(look, none), std::nullopt) << none;
+}
+
+TEST_F(InventoryTest, TheCrontabFileOfTheUser) {
+  EXPECT_THAT(crontabOf(*fs, roots), IsEmpty());
+  fs->file("/private/var/at/tabs/fixture", "MAILTO=me\r\n@reboot /bin/b\n");
+  EXPECT_THAT(crontabOf(*fs, roots), ElementsAre("MAILTO=me", "@reboot /bin/b"));
+  fs->file("/usr/lib/cron/tabs/fixture", "@reboot /bin/a");
+  EXPECT_THAT(crontabOf(*fs, roots), ElementsAre("@reboot /bin/a"));
+}
+
+TEST_F(InventoryTest, MarksComeFromTheDownloadingAppWhenNotGiven) {
+  Inventory look = inventory();
+  look.marks = nullptr;
+  look.downloadedBy = [](const ItemPath& path) -> std::optional<std::string> {
+    if (path == ItemPath("/d/x")) return "Safari";
+    return std::nullopt;
+  };
+  const DownloadMark safari{.app = "Safari", .download = true, .whereFrom = std::nullopt};
+  EXPECT_EQ(look.markOf(ItemPath("/d/x")), safari);
+  EXPECT_EQ(look.markOf(ItemPath("/d/y")), std::nullopt);
+  EXPECT_EQ(Inventory{}.user, Inventory::processUser());
+}
+
+}  // namespace
+}  // namespace tarvik

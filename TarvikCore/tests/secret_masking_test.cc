@@ -1,0 +1,40 @@
+// Masking what is plainly a secret in the script lines that reasons carry.
+
+#include "TarvikCore/startup/secret_masking.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+TEST(SecretMaskingTest, MasksPasswordsOfAddressesAndSecurityCalls) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"curl https://me:pa:ss@host.test/x?a=b", "curl https://me:****@host.test/x?a=b"},
+      {"git clone ftp://me@host.test/r https://host.test:8080/x",
+       "git clone ftp://me@host.test/r https://host.test:8080/x"},
+      {"a=\"http://u:p@h\" b=smb://v:q@i", "a=\"http://u:****@h\" b=smb://v:****@i"},
+      {"security unlock-keychain -p secret ~/login.keychain",
+       "security unlock-keychain -p **** ~/login.keychain"},
+      {"pw=$(security find-generic-password -s svc -w)",
+       "pw=$(security find-generic-password -s svc -w)"},
+      {"/usr/bin/security add-generic-password -a me -w \"two words\" -s svc",
+       "/usr/bin/security add-generic-password -a me -w \"****\" -s svc"},
+      {"ssh -p 2222 host", "ssh -p 2222 host"},
+      {"echo insecurity -p 1", "echo insecurity -p 1"},
+  };
+  for (const auto& [line, masked] : cases) EXPECT_EQ(maskingSecrets(line), masked) << line;
+}
+
+TEST(SecretMaskingTest, ASecretCutByTheShorteningIsMaskedToo) {
+  const std::string line = std::string(100, 'a') + " https://me:" + std::string(40, 's') + "@h/x";
+  const base::Bytes bytes = base::bytesOf("first\n" + line + "\n");
+  const ScriptReader::LineText at = ScriptReader::line(10, bytes);
+  ASSERT_EQ(at.text.find('@'), std::string::npos);
+  const std::string shown = maskedLineText(at, bytes);
+  EXPECT_EQ(shown.find("ssss"), std::string::npos);
+  EXPECT_NE(shown.find("https://me:****@h/x"), std::string::npos);
+  EXPECT_EQ(maskedLineText(ScriptReader::line(0, bytes), bytes), "first");
+}
+
+}  // namespace
+}  // namespace tarvik

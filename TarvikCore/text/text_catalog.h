@@ -1,0 +1,90 @@
+#ifndef TARVIK_TARVIKCORE_TEXT_TEXT_CATALOG_H_
+#define TARVIK_TARVIKCORE_TEXT_TEXT_CATALOG_H_
+
+// How the application's texts are looked up: by key in the strings table of the catalog bundle
+// "TarvikCore_TarvikCore.bundle", for the user's language, with an English default for a key
+// the table lacks. `Words` (words.h) names every text; this file is the machinery beneath it.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
+
+namespace tarvik {
+
+// The catalog bundle's strings table in the language picked for the user. Safe on any thread.
+class TextTable {
+ public:
+  virtual ~TextTable() = default;
+
+  // The translated text (a format, for a text with arguments) of `key`; nothing when the table
+  // has no entry for it.
+  virtual std::optional<std::string> entry(std::string_view key) const = 0;
+};
+
+// One value put into a format: a text stands for "%@", an integer for "%lld".
+using TextArgument = std::variant<std::string, std::int64_t>;
+
+// Puts the arguments into `format` in order: each "%@" takes the next argument as text,
+// unchanged; each "%lld" takes it as an integer in plain decimal digits, without grouping; "%%"
+// is one "%". What an argument holds is never read as a placeholder. A placeholder without a
+// fitting argument is left as it stands.
+std::string formatText(std::string_view format, const std::vector<TextArgument>& arguments);
+
+// Opens the catalog bundle at `bundle` (a folder) in `files`: its strings tables lie in
+// "<language>.lproj/Localizable.json", each a JSON object from key to text. The table is that of
+// the first of `languages` the bundle has ("de-CH" also finds "de"), else of "en"; a bundle
+// without either has an empty table. Nothing when no folder is at `bundle`.
+std::shared_ptr<const TextTable> openCatalogBundle(const rimvale::FileSystem& files,
+                                                   const rimvale::ItemPath& bundle,
+                                                   const std::vector<std::string>& languages);
+
+// Where the catalog bundle is sought and how one is opened.
+struct CatalogSearch {
+  // In order: the application's resource folder, the resource folder that ships with the core
+  // library, the application's own folder; an absent place is skipped.
+  std::vector<std::optional<rimvale::ItemPath>> places;
+  // The table of the bundle at a path, or nothing when none opens there.
+  std::function<std::shared_ptr<const TextTable>(const rimvale::ItemPath& bundle)> open;
+};
+
+// Looks texts up in the catalog bundle, which it finds at the first lookup.
+class TextCatalog {
+ public:
+  static constexpr std::string_view bundleName = "TarvikCore_TarvikCore.bundle";
+
+  explicit TextCatalog(CatalogSearch search);
+
+  // The catalog bundle: "TarvikCore_TarvikCore.bundle" in the first place where it opens,
+  // sought once, on first use, from any thread. When it is in none of the places the process
+  // stops with "unable to find bundle named TarvikCore_TarvikCore": the bundle is part of the
+  // application, and its absence is a broken build.
+  const TextTable& moduleBundle() const;
+
+  // The text of `key`, or `english` when the table has none; a text with arguments has the
+  // arguments put into whichever format was found. Never trimmed, never cached.
+  std::string text(std::string_view key, std::string_view english,
+                   const std::vector<TextArgument>& arguments = {}) const;
+
+  // The process's catalog. Its search is the one given to `useSearch`, which the program calls
+  // once at start, before any text is read.
+  static const TextCatalog& shared();
+  static void useSearch(CatalogSearch search);
+
+ private:
+  CatalogSearch search_;
+  mutable std::once_flag found_;
+  mutable std::shared_ptr<const TextTable> bundle_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_TEXT_TEXT_CATALOG_H_

@@ -1,0 +1,103 @@
+#include "TarvikCore/trust/trust_list.h"
+
+#include <stdexcept>
+
+#include "TarvikCore/trust/trust.h"
+#include "base/base64.h"
+#include "base/hmac.h"
+#include "base/secrets.h"
+
+namespace tarvik {
+namespace {
+
+// The value of type T in a JSON text; nothing when it is not JSON or does not decode.
+template <class T>
+std::optional<T> decoded(const base::Bytes& bytes) {
+  const auto json = base::parseJson(base::rawText(bytes));
+  if (!json) return std::nullopt;
+  try {
+    return base::fromJson<T>(*json);
+  } catch (const base::DecodeError&) {
+    return std::nullopt;
+  }
+}
+
+base::Bytes codeOf(const base::Bytes& bytes, const TrustKey& key) {
+  return base::hmacSha256(key.bytes(), bytes);
+}
+
+}  // namespace
+
+const TrustedItem* TrustList::find(std::string_view id) const {
+  for (const TrustedItem& item : items) {
+    if (item.id == id) return &item;
+  }
+  return nullptr;
+}
+
+std::optional<base::Bytes> TrustList::sealed(const TrustKey& key) const {
+  try {
+    const base::Bytes inner = base::bytesOf(base::sortedCompactJson(base::toJson(*this)));
+    const Sealed envelope{.list = inner, .mac = base::base64(codeOf(inner, key))};
+    return base::bytesOf(base::sortedCompactJson(base::toJson(envelope)));
+  } catch (const base::DecodeError&) {
+    return std::nullopt;
+  } catch (const std::runtime_error&) {
+    return std::nullopt;
+  }
+}
+
+std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& bytes,
+                                                            const TrustKey& key) {
+  const auto envelope = decoded<Sealed>(bytes);
+  if (!envelope) return decoded<TrustList>(bytes) ? Refusal::unsigned_ : Refusal::unreadable;
+  const auto mac = base::fromBase64(envelope->mac);
+  if (!mac) return Refusal::changed;
+  try {
+    if (!base::constantTimeEqual(*mac, codeOf(envelope->list, key))) return Refusal::changed;
+  } catch (const std::runtime_error&) {
+    return Refusal::changed;
+  }
+  auto list = decoded<TrustList>(envelope->list);
+  if (!list) return Refusal::unreadable;
+  return std::move(*list);
+}
+
+TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now) const {
+  TrustList kept;
+  for (TrustedItem item : items) {
+    if (present.contains(item.id)) {
+      item.goneSince.reset();
+    } else {
+      item.goneSince = item.goneSince.value_or(now);
+      if (now.secondsSince(*item.goneSince) > Trust::keepGone) continue;
+    }
+    kept.items.push_back(std::move(item));
+  }
+  return kept;
+}
+
+}  // namespace tarvik
+
+using tarvik::TrustList;
+
+base::Json base::JsonCoding<TrustList>::encode(const TrustList& list) {
+  return JsonObjectWriter().field("items", list.items).take();
+}
+
+TrustList base::JsonCoding<TrustList>::decode(const Json& json) {
+  return TrustList{.items =
+                       JsonObjectReader(json).required<std::vector<tarvik::TrustedItem>>("items")};
+}
+
+base::Json base::JsonCoding<TrustList::Sealed>::encode(const TrustList::Sealed& sealed) {
+  return JsonObjectWriter().field("list", base64(sealed.list)).field("mac", sealed.mac).take();
+}
+
+TrustList::Sealed base::JsonCoding<TrustList::Sealed>::decode(const Json& json) {
+  const JsonObjectReader reader(json);
+  const std::string text = reader.required<std::string>("list");
+  auto list = fromBase64(text);
+  if (!list) throw DecodeError("not Base64", "list");
+  return TrustList::Sealed{.list = std::move(*list), .mac = reader.required<std::string>("mac")};
+}

@@ -1,0 +1,30 @@
+#ifndef TARVIK_BENCH_RATIO_REPORTER_H_
+#define TARVIK_BENCH_RATIO_REPORTER_H_
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tarvik::bench {
+
+// The console report, keeping the mean real time of each benchmark so that a program can print
+// the ratio of two of them after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration)
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  const std::map<std::string, double>& times() const { return times_; }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace tarvik::bench
+
+#endif  // TARVIK_BENCH_RATIO_REPORTER_H_

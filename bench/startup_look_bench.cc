@@ -1,0 +1,191 @@
+// One full look at the startup items of a generated Mac (2,000 launchd property lists, 300
+// apps with login items and scripts) against merely reading every file the look read, in the
+// same run; prints the ratio of the two times at the end (the goal is at most 2).
+//
+//   tarvik-bench-startup-look [benchmark flags]
+//
+// The Mac is laid out in $TMPDIR (or /tmp) in the demo layout, read through the confined disk
+// as the demo Mac is, and removed afterwards. Both sides run warm.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "TarvikCore/startup/marker_traits.h"
+#include "base/plist.h"
+#include "bench/ratio_reporter.h"
+#include "demo/demo_inventory.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace {
+
+using rimvale::ItemPath;
+
+constexpr int kApps = 300;
+constexpr int kJobs = 2000;
+const std::string kMachO("\xCF\xFA\xED\xFE\x0C\x00\x00\x01", 8);
+
+void write(const std::string& path, const std::string& contents) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string script(int number) {
+  std::string text = "#!/bin/sh\n# Job " + std::to_string(number) + "\n";
+  for (int line = 0; line < 20; ++line)
+    text += "echo \"step " + std::to_string(line) + "\" >> /tmp/job.log\n";
+  return text;
+}
+
+void makeApp(const std::string& base, int number) {
+  const std::string name = "App" + std::to_string(number);
+  const std::string contents = base + "/Applications/" + name + ".app/Contents";
+  const std::string id = "com.maker" + std::to_string(number) + ".app";
+  write(contents + "/Info.plist",
+        base::xmlPlist(base::PlistDictionary{{"CFBundleIdentifier", id},
+                                             {"CFBundleName", name},
+                                             {"CFBundleExecutable", name},
+                                             {"CFBundlePackageType", "APPL"}})
+            .value());
+  write(contents + "/MacOS/" + name, kMachO);
+  write(contents + "/Resources/fixture-signature.json",
+        "{\"team\": \"TEAM" + std::to_string(number) + "\", \"notarized\": true}\n");
+  write(contents + "/Resources/helper.sh", script(number) + "/bin/sh ./cleanup.sh\n");
+  write(contents + "/Resources/cleanup.sh", script(number));
+  const std::string login = contents + "/Library/LoginItems/Helper.app/Contents";
+  write(login + "/Info.plist",
+        base::xmlPlist(base::PlistDictionary{{"CFBundleIdentifier", id + ".helper"},
+                                             {"CFBundleExecutable", "Helper"}})
+            .value());
+  write(login + "/MacOS/Helper", kMachO);
+}
+
+// Job `number` runs, by turns, an app's program, an app's script that hands over to another,
+// a script of the user's own and inline code.
+base::PlistArray argumentsOf(const std::string& base, int number) {
+  const std::string app = "App" + std::to_string(number % kApps);
+  const std::string bundle = base + "/Applications/" + app + ".app/Contents";
+  switch (number % 4) {
+    case 0:
+      return {bundle + "/MacOS/" + app, "--background"};
+    case 1:
+      return {"/bin/sh", bundle + "/Resources/helper.sh"};
+    case 2:
+      return {base + "/Users/fixture/Scripts/job" + std::to_string(number) + ".sh"};
+    default:
+      return {"/bin/sh", "-c", "echo inline " + std::to_string(number)};
+  }
+}
+
+std::string makeMac() {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string base = std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-look-XXXXXX";
+  if (::mkdtemp(base.data()) == nullptr) std::abort();
+  for (int app = 0; app < kApps; ++app) makeApp(base, app);
+  const std::string folders[] = {base + "/Users/fixture/Library/LaunchAgents",
+                                 base + "/Library/LaunchAgents", base + "/Library/LaunchDaemons"};
+  for (int job = 0; job < kJobs; ++job) {
+    const std::string label =
+        "com.maker" + std::to_string(job % kApps) + ".job" + std::to_string(job);
+    write(folders[job % 3] + "/" + label + ".plist",
+          base::xmlPlist(base::PlistDictionary{{"Label", label},
+                                               {"ProgramArguments", argumentsOf(base, job)},
+                                               {"RunAtLoad", job % 2 == 0},
+                                               {"KeepAlive", job % 5 == 0}})
+              .value());
+    if (job % 4 == 2)
+      write(base + "/Users/fixture/Scripts/job" + std::to_string(job) + ".sh", script(job));
+  }
+  return base;
+}
+
+// The file system of the look, noting every file whose contents were read.
+class ReadRecorder final : public rimvale::FileSystem {
+ public:
+  explicit ReadRecorder(std::shared_ptr<const rimvale::FileSystem> inner)
+      : inner_(std::move(inner)) {}
+
+  std::optional<rimvale::Node> node(const ItemPath& path) const override {
+    return inner_->node(path);
+  }
+  std::vector<rimvale::Node> children(const ItemPath& path) const override {
+    return inner_->children(path);
+  }
+  bool canList(const ItemPath& path) const override { return inner_->canList(path); }
+  std::int64_t size(const ItemPath& path) const override { return inner_->size(path); }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    auto bytes = inner_->contents(path, limit);
+    if (bytes) read_.insert(path.string());
+    return bytes;
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    return inner_->linkTarget(path);
+  }
+
+  const std::set<std::string>& read() const { return read_; }
+
+ private:
+  std::shared_ptr<const rimvale::FileSystem> inner_;
+  mutable std::set<std::string> read_;
+};
+
+// Reads each file whole, as `cat` would; gives the bytes read.
+long long readAll(const std::set<std::string>& files) {
+  long long total = 0;
+  char buffer[65536];
+  for (const std::string& file : files) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) total += got;
+    ::close(fd);
+  }
+  return total;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::string mac = makeMac();
+  const ItemPath base(mac);
+  const auto recorder = std::make_shared<ReadRecorder>(rimvale::DiskFileSystem::demoMac(base));
+  const auto traits = std::make_shared<tarvik::MarkerTraits>(
+      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
+  const auto look = [&] { return tarvik::demo::demoMacInventory(base, recorder, traits).items(); };
+  const std::size_t items = look().size();
+
+  benchmark::RegisterBenchmark("Look",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) benchmark::DoNotOptimize(look());
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("ReadItsFiles",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state)
+                                   benchmark::DoNotOptimize(readAll(recorder->read()));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+
+  tarvik::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("items: %zu; files read: %zu (%lld bytes)\n", items, recorder->read().size(),
+              readAll(recorder->read()));
+  std::error_code ignored;
+  std::filesystem::remove_all(mac, ignored);
+
+  const auto& times = reporter.times();
+  if (times.count("Look") != 0 && times.count("ReadItsFiles") != 0)
+    std::printf("look time / time to read its files = %.3f (goal: at most 2)\n",
+                times.at("Look") / times.at("ReadItsFiles"));
+  benchmark::Shutdown();
+  return 0;
+}

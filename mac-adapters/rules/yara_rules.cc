@@ -1,0 +1,148 @@
+#include "mac-adapters/rules/yara_rules.h"
+
+#include <yara.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/utf8.h"
+
+namespace tarvik {
+namespace {
+
+// libyara is set up once per process and never torn down: matchers may live until exit.
+bool engineReady() {
+  static const bool ready = yr_initialize() == ERROR_SUCCESS;
+  return ready;
+}
+
+struct CompilerDeleter {
+  void operator()(YR_COMPILER* compiler) const { yr_compiler_destroy(compiler); }
+};
+
+// The first error the compiler reports, with its line.
+void keepFirstError(int level, const char* /*file*/, int line, const YR_RULE* /*rule*/,
+                    const char* message, void* context) {
+  auto& error = *static_cast<std::string*>(context);
+  if (level == YARA_ERROR_LEVEL_ERROR && error.empty())
+    error = "line " + std::to_string(line) + ": " + (message != nullptr ? message : "error");
+}
+
+std::string orUnknown(std::string message) {
+  return message.empty() ? "the rules engine refused the rules" : message;
+}
+
+int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user) {
+  if (message == CALLBACK_MSG_RULE_MATCHING && data != nullptr && user != nullptr) {
+    const auto& onMatch = *static_cast<const std::function<void(const YaraRules::Matched&)>*>(user);
+    onMatch(YaraRules::Matched{.context = context, .rule = static_cast<YR_RULE*>(data)});
+  }
+  return CALLBACK_CONTINUE;
+}
+
+}  // namespace
+
+YaraRules::~YaraRules() {
+  for (YR_SCANNER* scanner : pool_) yr_scanner_destroy(scanner);
+  if (rules_ != nullptr) yr_rules_destroy(rules_);
+}
+
+std::variant<std::shared_ptr<YaraRules>, RuleCompileFailure> YaraRules::compile(
+    const std::string& text, int timeoutSeconds) {
+  if (text.find('\0') != std::string::npos)
+    return RuleCompileFailure{"the rule text holds a NUL byte"};
+  if (!engineReady()) return RuleCompileFailure{"the rules engine could not start"};
+  YR_COMPILER* made = nullptr;
+  if (yr_compiler_create(&made) != ERROR_SUCCESS || made == nullptr)
+    return RuleCompileFailure{"the rules engine could not make a compiler"};
+  const std::unique_ptr<YR_COMPILER, CompilerDeleter> compiler(made);
+  // Without an include callback the engine refuses every include statement.
+  yr_compiler_set_include_callback(compiler.get(), nullptr, nullptr, nullptr);
+  std::string error;
+  yr_compiler_set_callback(compiler.get(), keepFirstError, &error);
+  if (yr_compiler_add_string(compiler.get(), text.c_str(), nullptr) != 0)
+    return RuleCompileFailure{orUnknown(error)};
+  auto rules = std::make_shared<YaraRules>(timeoutSeconds);
+  if (yr_compiler_get_rules(compiler.get(), &rules->rules_) != ERROR_SUCCESS ||
+      rules->rules_ == nullptr) {
+    rules->rules_ = nullptr;
+    return RuleCompileFailure{orUnknown(error)};
+  }
+  rules->count_ = rules->rules_->num_rules;
+  return rules;
+}
+
+YR_SCANNER* YaraRules::takeScanner() const {
+  {
+    const std::lock_guard guard(lock_);
+    if (!pool_.empty()) {
+      YR_SCANNER* scanner = pool_.back();
+      pool_.pop_back();
+      return scanner;
+    }
+  }
+  YR_SCANNER* scanner = nullptr;
+  if (yr_scanner_create(rules_, &scanner) != ERROR_SUCCESS || scanner == nullptr) return nullptr;
+  yr_scanner_set_timeout(scanner, timeoutSeconds_);
+  return scanner;
+}
+
+void YaraRules::giveBack(YR_SCANNER* scanner) const {
+  const std::lock_guard guard(lock_);
+  pool_.push_back(scanner);
+}
+
+std::size_t YaraRules::idleScanners() const {
+  const std::lock_guard guard(lock_);
+  return pool_.size();
+}
+
+bool YaraRules::scan(const base::Bytes& bytes,
+                     const std::function<void(const Matched&)>& onMatch) const {
+  YR_SCANNER* scanner = takeScanner();
+  if (scanner == nullptr) return false;
+  // A pooled scanner is registered anew on every call, so matches land with this caller.
+  yr_scanner_set_callback(scanner, onScanMessage,
+                          const_cast<std::function<void(const Matched&)>*>(&onMatch));
+  static const std::uint8_t kNothing = 0;
+  const int result =
+      yr_scanner_scan_mem(scanner, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
+  giveBack(scanner);
+  return result == ERROR_SUCCESS;
+}
+
+std::string YaraRules::name(const YR_RULE& rule) {
+  if (rule.identifier == nullptr) return "rule";
+  return base::repairUtf8(std::string_view(rule.identifier));
+}
+
+std::map<std::string, std::string> YaraRules::textMetadata(const YR_RULE& rule) {
+  std::map<std::string, std::string> values;
+  const YR_RULE* const entry = &rule;
+  const YR_META* meta = nullptr;
+  yr_rule_metas_foreach(entry, meta) {
+    if (meta->identifier != nullptr && meta->type == META_TYPE_STRING && meta->string != nullptr)
+      values.insert_or_assign(base::repairUtf8(std::string_view(meta->identifier)),
+                              base::repairUtf8(std::string_view(meta->string)));
+  }
+  return values;
+}
+
+std::optional<std::int64_t> YaraRules::firstMatch(const Matched& matched) {
+  std::optional<std::int64_t> first;
+  const YR_STRING* string = nullptr;
+  yr_rule_strings_foreach(matched.rule, string) {
+    // libyara 4.2 keeps matches in a notebook beside their unaligned match data, so each one is
+    // copied out before its fields are read.
+    for (const void* at = matched.context->matches[string->idx].head; at != nullptr;) {
+      YR_MATCH match;
+      std::memcpy(&match, at, sizeof match);
+      const std::int64_t offset = match.base + match.offset;
+      if (!match.is_private && (!first || offset < *first)) first = offset;
+      at = match.next;
+    }
+  }
+  return first;
+}
+
+}  // namespace tarvik

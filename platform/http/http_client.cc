@@ -1,0 +1,90 @@
+#include "platform/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(char* text) const { curl_free(text); }
+};
+template <class T>
+using CurlHandle = std::unique_ptr<T, CurlDeleter>;
+
+bool curlReady() {
+  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  return ready;
+}
+
+std::string urlPart(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
+  const CurlHandle<char> owned(text);
+  return text;
+}
+
+// The protocol the address may be fetched with: "https", or "http" for 127.0.0.1 alone.
+std::optional<std::string> allowedScheme(const std::string& address) {
+  const CurlHandle<CURLU> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
+    return std::nullopt;
+  const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  if (scheme == "https") return scheme;
+  if (scheme == "http" && urlPart(url.get(), CURLUPART_HOST) == "127.0.0.1") return scheme;
+  return std::nullopt;
+}
+
+struct Receiver {
+  base::Bytes body;
+  std::size_t limit;
+};
+
+std::size_t receive(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& receiver = *static_cast<Receiver*>(context);
+  const std::size_t length = size * count;
+  // Returning less than was handed over ends the transfer at once.
+  if (length > receiver.limit - receiver.body.size()) return 0;
+  receiver.body.insert(receiver.body.end(), data, data + length);
+  return length;
+}
+
+}  // namespace
+
+std::optional<HttpResponse> httpGet(const std::string& url, const HttpGetOptions& options) {
+  const auto scheme = allowedScheme(url);
+  if (!scheme || !curlReady()) return std::nullopt;
+  const CurlHandle<CURL> handle(curl_easy_init());
+  if (!handle) return std::nullopt;
+  CURL* const curl = handle.get();
+  Receiver receiver{.body = {}, .limit = options.bodyLimit};
+  // curl keeps and sends no cookies unless a cookie file or jar is set, and caches nothing.
+  const bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme->c_str()) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tarvik") == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_NOPROXY, "127.0.0.1") == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_TIMEOUT,
+                                    static_cast<long>(options.timeout.count())) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT,
+                                    static_cast<long>(options.idleTimeout.count())) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME,
+                                    static_cast<long>(options.idleTimeout.count())) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                                    static_cast<curl_off_t>(options.bodyLimit)) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver) == CURLE_OK;
+  if (!set || curl_easy_perform(curl) != CURLE_OK) return std::nullopt;
+  long status = 0;
+  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return std::nullopt;
+  return HttpResponse{.status = status, .body = std::move(receiver.body)};
+}
+
+}  // namespace platform

@@ -1,0 +1,100 @@
+#include "platform/secrets/key_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "base/digest.h"
+#include "base/secrets.h"
+#include "platform/unique_fd.h"
+
+namespace platform {
+namespace {
+
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+std::string parentOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool isFolder(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Makes `folder` and its missing ancestors.
+bool makeFolders(const std::string& folder) {
+  if (isFolder(folder)) return true;
+  const std::string parent = parentOf(folder);
+  if (parent != folder && !makeFolders(parent)) return false;
+  return ::mkdir(folder.c_str(), kFolderMode) == 0 || (errno == EEXIST && isFolder(folder));
+}
+
+bool writeAll(int fd, const base::Bytes& bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    written += static_cast<std::size_t>(done);
+  }
+  return true;
+}
+
+// A name beside `path` that no one has used: the name, then a random suffix.
+std::optional<std::string> newNameBeside(const std::string& path) {
+  const auto suffix = base::secureRandomBytes(8);
+  if (!suffix) return std::nullopt;
+  return parentOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + "." +
+         base::hexLower(*suffix);
+}
+
+}  // namespace
+
+std::optional<base::Bytes> readKeyFile(const std::string& path, std::size_t limit) {
+  // Non-blocking, so that a pipe in its place cannot hold the caller up.
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  struct stat status {};
+  if (!file || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+  base::Bytes bytes(limit);
+  std::size_t filled = 0;
+  while (filled < limit) {
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, limit - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      base::wipe(bytes);
+      return std::nullopt;
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled);
+  return bytes;
+}
+
+bool replaceKeyFile(const std::string& path, const base::Bytes& secret) {
+  if (path.empty() || path.back() == '/' || !makeFolders(parentOf(path))) return false;
+  const auto fresh = newNameBeside(path);
+  if (!fresh) return false;
+  UniqueFd file(
+      ::open(fresh->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+  if (!file) return false;
+  // The mode asked for at creation is narrowed by the umask alone; this makes it exact.
+  const bool written = ::fchmod(file.get(), kFileMode) == 0 && writeAll(file.get(), secret) &&
+                       ::fsync(file.get()) == 0;
+  file.reset();
+  if (!written || ::rename(fresh->c_str(), path.c_str()) != 0) {
+    ::unlink(fresh->c_str());
+    return false;
+  }
+  const UniqueFd folder(::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+  return true;
+}
+
+}  // namespace platform

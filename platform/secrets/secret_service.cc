@@ -1,0 +1,122 @@
+#include "platform/secrets/secret_service.h"
+
+#include <libsecret/secret.h>
+#include <sys/stat.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+namespace {
+
+// Generic items named by service and account, as other programs on the desktop store them.
+const SecretSchema* itemSchema() {
+  static const SecretSchema schema = {"org.freedesktop.Secret.Generic",
+                                      SECRET_SCHEMA_NONE,
+                                      {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
+  return &schema;
+}
+
+// A cancellable that a watcher cancels once the timeout has passed, so that no request waits
+// on a service that does not answer.
+class Deadline {
+ public:
+  Deadline() : cancellable_(g_cancellable_new()) {
+    watcher_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      if (!ended_.wait_for(lock, kSecretServiceTimeout, [this] { return done_; })) {
+        g_cancellable_cancel(cancellable_);
+      }
+    });
+  }
+  ~Deadline() {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    ended_.notify_all();
+    watcher_.join();
+    g_object_unref(cancellable_);
+  }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+
+  GCancellable* cancellable() const { return cancellable_; }
+
+ private:
+  GCancellable* cancellable_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  bool done_ = false;
+  std::thread watcher_;
+};
+
+struct ErrorHolder {
+  GError* error = nullptr;
+  ~ErrorHolder() {
+    if (error != nullptr) g_error_free(error);
+  }
+};
+
+}  // namespace
+
+bool sessionBusPresent() {
+  const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address != nullptr && *address != '\0') return true;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime == nullptr || *runtime == '\0') return false;
+  struct stat status {};
+  const std::string socket = std::string(runtime) + "/bus";
+  return ::stat(socket.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
+}
+
+SecretLookup findSecret(const std::string& service, const std::string& account) {
+  if (!sessionBusPresent()) return {.outcome = SecretLookup::Outcome::unreachable};
+  const Deadline deadline;
+  ErrorHolder failure;
+  SecretValue* value = secret_password_lookup_binary_sync(
+      itemSchema(), deadline.cancellable(), &failure.error, "service", service.c_str(), "account",
+      account.c_str(), nullptr);
+  if (failure.error != nullptr) {
+    if (value != nullptr) secret_value_unref(value);
+    return {.outcome = SecretLookup::Outcome::unreachable};
+  }
+  if (value == nullptr) return {.outcome = SecretLookup::Outcome::none};
+  gsize length = 0;
+  const auto* data = reinterpret_cast<const std::uint8_t*>(secret_value_get(value, &length));
+  SecretLookup found{.outcome = SecretLookup::Outcome::found,
+                     .secret = base::Bytes(data, data + length)};
+  secret_value_unref(value);
+  return found;
+}
+
+bool addSecret(const std::string& service, const std::string& account, const std::string& label,
+               const base::Bytes& secret) {
+  // The service replaces an item with the same attributes; a new item is only added where the
+  // service says for certain that there is none.
+  if (findSecret(service, account).outcome != SecretLookup::Outcome::none) return false;
+  const Deadline deadline;
+  ErrorHolder failure;
+  SecretValue* value =
+      secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
+                       static_cast<gssize>(secret.size()), "application/octet-stream");
+  const gboolean stored = secret_password_store_binary_sync(
+      itemSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, deadline.cancellable(),
+      &failure.error, "service", service.c_str(), "account", account.c_str(), nullptr);
+  secret_value_unref(value);
+  return stored && failure.error == nullptr;
+}
+
+}  // namespace platform

@@ -18,13 +18,30 @@ Entry entryOf(const StartupItem& item, base::Date firstSeen) {
                .content = item.contentHash};
 }
 
-// The first entry of each id.
-std::unordered_map<std::string, const Entry*, CanonicalTextHash, CanonicalTextEqual> firstEntries(
-    const StartupSnapshot& snapshot) {
-  std::unordered_map<std::string, const Entry*, CanonicalTextHash, CanonicalTextEqual> entries;
-  for (const Entry& entry : snapshot.entries) entries.emplace(entry.id, &entry);
-  return entries;
-}
+// The saved entries of each id, in saved order. Several items can share an id (the login and
+// the logout hook both live in the login window's preferences), so the n-th item of an id is
+// compared with the n-th entry saved for it; comparing each with the first would report the
+// second as changed at every look.
+class SavedEntries {
+ public:
+  explicit SavedEntries(const StartupSnapshot& snapshot) {
+    for (const Entry& entry : snapshot.entries) byID_[entry.id].push_back(&entry);
+  }
+
+  // The saved entry for the next item of `id`, or nothing when all of them are taken.
+  const Entry* next(const std::string& id) {
+    const auto found = byID_.find(id);
+    if (found == byID_.end()) return nullptr;
+    const std::size_t index = taken_[id]++;
+    return index < found->second.size() ? found->second[index] : nullptr;
+  }
+
+ private:
+  using Index = std::unordered_map<std::string, std::size_t, CanonicalTextHash, CanonicalTextEqual>;
+  std::unordered_map<std::string, std::vector<const Entry*>, CanonicalTextHash, CanonicalTextEqual>
+      byID_;
+  Index taken_;
+};
 
 // Compares one item with its saved entry; appends its change, if any, and returns its entry.
 Entry compareItem(const StartupItem& item, const Entry* saved, base::Date now,
@@ -60,12 +77,10 @@ Timeline::Comparison Timeline::compare(const std::optional<StartupSnapshot>& las
     for (const StartupItem& item : items) result.next.entries.push_back(entryOf(item, item.added));
     return result;
   }
-  const auto saved = firstEntries(*last);
+  SavedEntries saved(*last);
   std::unordered_set<std::string, CanonicalTextHash, CanonicalTextEqual> currentIDs;
   for (const StartupItem& item : items) {
-    const auto found = saved.find(item.id());
-    result.next.entries.push_back(
-        compareItem(item, found == saved.end() ? nullptr : found->second, now, result.changes));
+    result.next.entries.push_back(compareItem(item, saved.next(item.id()), now, result.changes));
     currentIDs.insert(item.id());
   }
   for (const Entry& entry : last->entries) {

@@ -139,12 +139,20 @@ TEST(TimelineTest, RepeatedIDs) {
   EXPECT_EQ(last.firstSeen("/L/none.plist"), std::nullopt);
   EXPECT_EQ(last.firstSeenByID().at("/L/a.plist"), Date(1));
 
-  // The first saved entry counts, for each of two items with that id.
+  // The n-th item of an id is compared with the n-th entry saved for it.
   auto result = Timeline::compare(last, {item, agent("/L/a.plist", "third")}, kNow);
   EXPECT_THAT(ids(result.changes),
               ElementsAre("changed|/L/a.plist|" + agent("/L/a.plist", "third").runs()));
   ASSERT_EQ(result.next.entries.size(), 2u);
   EXPECT_EQ(result.next.entries[0].firstSeen, Date(1));
+
+  // Two unchanged items sharing an id (a login and a logout hook) give no change; one more
+  // item of that id is new.
+  result = Timeline::compare(
+      last, {item, agent("/L/a.plist", "other"), agent("/L/a.plist", "more")}, kNow);
+  EXPECT_THAT(ids(result.changes), ElementsAre("added|/L/a.plist"));
+  ASSERT_EQ(result.next.entries.size(), 3u);
+  EXPECT_EQ(result.next.entries[1].firstSeen, Date(2));
 
   // Gone, each saved entry is removed on its own.
   result = Timeline::compare(last, {}, kNow);

@@ -277,7 +277,8 @@ std::string ScriptReader::fullLine(std::int64_t number, const base::Bytes& bytes
 
 std::vector<std::string> ScriptReader::hosts(std::string_view text) {
   constexpr std::size_t kMostHosts = 5;
-  static const base::Regex address(R"(https?:\/\/([A-Za-z0-9.\-]+))");
+  // A user part ("me:pw@") is passed over: the host comes after it.
+  static const base::Regex address(R"(https?:\/\/(?:[^\/\s@]*@)?([A-Za-z0-9.\-]+))");
   std::vector<std::string> hosts;
   for (const auto& match : address.allMatches(text)) {
     const std::string host = base::lowercased(match.group(1).value_or(""));

@@ -184,6 +184,9 @@ TEST(ScriptReaderTest, Hosts) {
   }
   EXPECT_THAT(ScriptReader::hosts(six), ElementsAre("a.io", "b.io", "c.io", "d.io", "e.io"));
   EXPECT_THAT(ScriptReader::hosts("ftp://x.org file:///tmp"), IsEmpty());
+  // The user part of an address is not its host.
+  EXPECT_THAT(ScriptReader::hosts("curl https://me:pw@Files.example.net/x http://u@a.io"),
+              ElementsAre("files.example.net", "a.io"));
 }
 
 TEST(ScriptReaderTest, KeychainItem) {

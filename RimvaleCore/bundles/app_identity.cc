@@ -4,36 +4,11 @@
 #include <set>
 #include <utility>
 
+#include "base/canonical_text.h"
 #include "base/hash.h"
 #include "base/text.h"
 
 namespace rimvale {
-namespace {
-
-bool same(const std::string& a, const std::string& b) { return base::canonicallyEqual(a, b); }
-
-bool same(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-  return a && b ? same(*a, *b) : a.has_value() == b.has_value();
-}
-
-bool same(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  return std::ranges::equal(a, b, [](const auto& x, const auto& y) { return same(x, y); });
-}
-
-void mix(std::size_t& seed, const std::string& text) { base::hashCombine(seed, base::nfc(text)); }
-
-void mix(std::size_t& seed, const std::optional<std::string>& text) {
-  base::hashCombine(seed, text.has_value());
-  if (text) mix(seed, *text);
-}
-
-void mix(std::size_t& seed, const std::vector<std::string>& texts) {
-  base::hashCombine(seed, texts.size());
-  for (const auto& text : texts) mix(seed, text);
-}
-
-}  // namespace
-
 void sortAscending(std::vector<std::string>& texts) {
   std::vector<std::pair<std::string, std::string>> keyed;
   keyed.reserve(texts.size());
@@ -71,15 +46,17 @@ std::vector<std::string> AppIdentity::groups() const {
 }
 
 bool operator==(const AppIdentity& a, const AppIdentity& b) {
-  return a.path == b.path && same(a.bundleID, b.bundleID) && same(a.name, b.name) &&
-         same(a.displayName, b.displayName) && same(a.executable, b.executable) &&
-         same(a.version, b.version) && same(a.build, b.build) && a.signature == b.signature &&
-         same(a.nestedIDs, b.nestedIDs) && same(a.helperTools, b.helperTools) &&
-         same(a.systemExtensions, b.systemExtensions) && a.source == b.source &&
-         same(a.architectures, b.architectures) && a.ownedByRoot == b.ownedByRoot &&
-         a.modified == b.modified && same(a.feedURL, b.feedURL) &&
-         same(a.minimumSystem, b.minimumSystem) && same(a.copyright, b.copyright) &&
-         same(a.edKey, b.edKey) && a.webApp == b.webApp;
+  return a.path == b.path && base::sameText(a.bundleID, b.bundleID) &&
+         base::sameText(a.name, b.name) && base::sameText(a.displayName, b.displayName) &&
+         base::sameText(a.executable, b.executable) && base::sameText(a.version, b.version) &&
+         base::sameText(a.build, b.build) && a.signature == b.signature &&
+         base::sameText(a.nestedIDs, b.nestedIDs) && base::sameText(a.helperTools, b.helperTools) &&
+         base::sameText(a.systemExtensions, b.systemExtensions) && a.source == b.source &&
+         base::sameText(a.architectures, b.architectures) && a.ownedByRoot == b.ownedByRoot &&
+         a.modified == b.modified && base::sameText(a.feedURL, b.feedURL) &&
+         base::sameText(a.minimumSystem, b.minimumSystem) &&
+         base::sameText(a.copyright, b.copyright) && base::sameText(a.edKey, b.edKey) &&
+         a.webApp == b.webApp;
 }
 
 }  // namespace rimvale
@@ -88,19 +65,19 @@ using rimvale::AppIdentity;
 
 std::size_t std::hash<AppIdentity>::operator()(const AppIdentity& app) const {
   std::size_t seed = app.path.hash();
-  rimvale::mix(seed, app.bundleID);
-  rimvale::mix(seed, app.name);
+  base::hashText(seed, app.bundleID);
+  base::hashText(seed, app.name);
   for (const auto* text : {&app.displayName, &app.executable, &app.version, &app.build})
-    rimvale::mix(seed, *text);
+    base::hashText(seed, *text);
   base::hashCombine(seed, app.signature);
   for (const auto* list : {&app.nestedIDs, &app.helperTools, &app.systemExtensions})
-    rimvale::mix(seed, *list);
+    base::hashText(seed, *list);
   base::hashCombine(seed, base::rawText(app.source));
-  rimvale::mix(seed, app.architectures);
+  base::hashText(seed, app.architectures);
   base::hashCombine(seed, app.ownedByRoot);
   base::hashCombine(seed, app.modified);
   for (const auto* text : {&app.feedURL, &app.minimumSystem, &app.copyright, &app.edKey})
-    rimvale::mix(seed, *text);
+    base::hashText(seed, *text);
   base::hashCombine(seed, app.webApp.has_value());
   if (app.webApp) base::hashCombine(seed, *app.webApp);
   return seed;

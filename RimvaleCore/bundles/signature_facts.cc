@@ -1,32 +1,13 @@
 #include "RimvaleCore/bundles/signature_facts.h"
 
-#include <algorithm>
-
+#include "base/canonical_text.h"
 #include "base/hash.h"
-#include "base/text.h"
 
 namespace rimvale {
-namespace {
-
-bool canonicallyEqual(const std::optional<std::string>& a, const std::optional<std::string>& b) {
-  if (!a || !b) return a.has_value() == b.has_value();
-  return base::canonicallyEqual(*a, *b);
-}
-
-void hashText(std::size_t& seed, const std::optional<std::string>& text) {
-  base::hashCombine(seed, text.has_value());
-  if (text) base::hashCombine(seed, base::nfc(*text));
-}
-
-}  // namespace
-
 bool operator==(const SignatureFacts& a, const SignatureFacts& b) {
-  return a.state == b.state && canonicallyEqual(a.teamID, b.teamID) &&
-         canonicallyEqual(a.signer, b.signer) && a.isApple == b.isApple &&
-         a.notarized == b.notarized &&
-         std::ranges::equal(a.groups, b.groups, [](const std::string& x, const std::string& y) {
-           return base::canonicallyEqual(x, y);
-         });
+  return a.state == b.state && base::sameText(a.teamID, b.teamID) &&
+         base::sameText(a.signer, b.signer) && a.isApple == b.isApple &&
+         a.notarized == b.notarized && base::sameText(a.groups, b.groups);
 }
 
 }  // namespace rimvale
@@ -35,12 +16,11 @@ using rimvale::SignatureFacts;
 
 std::size_t std::hash<SignatureFacts>::operator()(const SignatureFacts& facts) const {
   std::size_t seed = base::hashAll(base::rawText(facts.state));
-  rimvale::hashText(seed, facts.teamID);
-  rimvale::hashText(seed, facts.signer);
+  base::hashText(seed, facts.teamID);
+  base::hashText(seed, facts.signer);
   base::hashCombine(seed, facts.isApple);
   base::hashCombine(seed, facts.notarized);
-  base::hashCombine(seed, facts.groups.size());
-  for (const auto& group : facts.groups) base::hashCombine(seed, base::nfc(group));
+  base::hashText(seed, facts.groups);
   return seed;
 }
 

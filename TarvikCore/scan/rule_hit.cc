@@ -1,12 +1,12 @@
 #include "TarvikCore/scan/rule_hit.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 
 namespace tarvik {
 
 bool operator==(const RuleHit& a, const RuleHit& b) {
-  return sameText(a.rule, b.rule) && sameText(a.family, b.family) && sameText(a.author, b.author) &&
-         sameText(a.source, b.source);
+  return base::sameText(a.rule, b.rule) && base::sameText(a.family, b.family) &&
+         base::sameText(a.author, b.author) && base::sameText(a.source, b.source);
 }
 
 }  // namespace tarvik
@@ -15,10 +15,10 @@ using tarvik::RuleHit;
 
 std::size_t std::hash<RuleHit>::operator()(const RuleHit& hit) const {
   std::size_t seed = 0;
-  tarvik::hashText(seed, hit.rule);
-  tarvik::hashText(seed, hit.family);
-  tarvik::hashText(seed, hit.author);
-  tarvik::hashText(seed, hit.source);
+  base::hashText(seed, hit.rule);
+  base::hashText(seed, hit.family);
+  base::hashText(seed, hit.author);
+  base::hashText(seed, hit.source);
   return seed;
 }
 

@@ -1,13 +1,13 @@
 #include "TarvikCore/startup/owner.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 
 namespace tarvik {
 
 bool operator==(const Owner& a, const Owner& b) {
-  return a.kind == b.kind && sameText(a.name, b.name) && sameText(a.bundleID, b.bundleID) &&
-         a.path == b.path && a.how == b.how;
+  return a.kind == b.kind && base::sameText(a.name, b.name) &&
+         base::sameText(a.bundleID, b.bundleID) && a.path == b.path && a.how == b.how;
 }
 
 }  // namespace tarvik
@@ -16,8 +16,8 @@ using tarvik::Owner;
 
 std::size_t std::hash<Owner>::operator()(const Owner& owner) const {
   std::size_t seed = base::hashAll(base::rawText(owner.kind));
-  tarvik::hashText(seed, owner.name);
-  tarvik::hashText(seed, owner.bundleID);
+  base::hashText(seed, owner.name);
+  base::hashText(seed, owner.bundleID);
   base::hashCombine(seed, owner.path);
   base::hashCombine(seed, base::rawText(owner.how));
   return seed;

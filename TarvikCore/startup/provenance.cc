@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 #include "base/text.h"
 
@@ -139,12 +139,13 @@ std::optional<DownloadMark> DownloadMark::read(std::optional<std::string_view> q
 }
 
 bool operator==(const Provenance& a, const Provenance& b) {
-  return sameText(a.package, b.package) && a.installed == b.installed && sameText(a.app, b.app) &&
-         a.downloaded == b.downloaded;
+  return base::sameText(a.package, b.package) && a.installed == b.installed &&
+         base::sameText(a.app, b.app) && a.downloaded == b.downloaded;
 }
 
 bool operator==(const DownloadMark& a, const DownloadMark& b) {
-  return sameText(a.app, b.app) && a.download == b.download && sameText(a.whereFrom, b.whereFrom);
+  return base::sameText(a.app, b.app) && a.download == b.download &&
+         base::sameText(a.whereFrom, b.whereFrom);
 }
 
 }  // namespace tarvik
@@ -154,18 +155,18 @@ using tarvik::Provenance;
 
 std::size_t std::hash<Provenance>::operator()(const Provenance& provenance) const {
   std::size_t seed = 0;
-  tarvik::hashText(seed, provenance.package);
+  base::hashText(seed, provenance.package);
   base::hashCombine(seed, provenance.installed);
-  tarvik::hashText(seed, provenance.app);
+  base::hashText(seed, provenance.app);
   base::hashCombine(seed, provenance.downloaded);
   return seed;
 }
 
 std::size_t std::hash<DownloadMark>::operator()(const DownloadMark& mark) const {
   std::size_t seed = 0;
-  tarvik::hashText(seed, mark.app);
+  base::hashText(seed, mark.app);
   base::hashCombine(seed, mark.download);
-  tarvik::hashText(seed, mark.whereFrom);
+  base::hashText(seed, mark.whereFrom);
   return seed;
 }
 

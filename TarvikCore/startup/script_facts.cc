@@ -1,12 +1,12 @@
 #include "TarvikCore/startup/script_facts.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 
 namespace tarvik {
 
 bool operator==(const ScriptFacts& a, const ScriptFacts& b) {
-  return a.interpreter == b.interpreter && sameText(a.interpreterName, b.interpreterName) &&
+  return a.interpreter == b.interpreter && base::sameText(a.interpreterName, b.interpreterName) &&
          a.files == b.files && a.complete == b.complete;
 }
 
@@ -21,7 +21,7 @@ std::size_t std::hash<ReadFile>::operator()(const ReadFile& file) const {
 
 std::size_t std::hash<ScriptFacts>::operator()(const ScriptFacts& facts) const {
   std::size_t seed = base::hashAll(base::rawText(facts.interpreter));
-  tarvik::hashText(seed, facts.interpreterName);
+  base::hashText(seed, facts.interpreterName);
   base::hashCombine(seed, facts.files.size());
   for (const auto& file : facts.files) base::hashCombine(seed, file);
   base::hashCombine(seed, facts.complete);

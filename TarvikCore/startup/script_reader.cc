@@ -6,7 +6,7 @@
 #include <set>
 
 #include "RimvaleCore/files/item_path.h"
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/digest.h"
 #include "base/regex.h"
 #include "base/text.h"
@@ -129,7 +129,7 @@ std::string_view trimmedCandidate(std::string_view text) {
 
 bool listed(const std::vector<std::string>& list, std::string_view text) {
   return std::any_of(list.begin(), list.end(),
-                     [&](const std::string& entry) { return sameText(entry, text); });
+                     [&](const std::string& entry) { return base::sameText(entry, text); });
 }
 
 // Appends a hand-over candidate to `list` when it names a file worth following.

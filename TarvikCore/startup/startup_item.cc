@@ -1,6 +1,6 @@
 #include "TarvikCore/startup/startup_item.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 #include "base/number_text.h"
 #include "base/text.h"
@@ -97,7 +97,7 @@ std::string textOf(const std::optional<std::string>& text) {
 std::string StartupItem::name() const {
   if (program) {
     if (const auto app = appOf(*program)) {
-      if (kind == Kind::appLoginItem || sameText(*app, program->name())) return *app;
+      if (kind == Kind::appLoginItem || base::sameText(*app, program->name())) return *app;
       return *app + " " + program->name();
     }
   }
@@ -123,20 +123,21 @@ std::string StartupItem::runs() const {
 }
 
 bool operator==(const StartupItem& a, const StartupItem& b) {
-  return a.kind == b.kind && a.path == b.path && sameText(a.label, b.label) &&
-         a.program == b.program && sameText(a.interpreter, b.interpreter) &&
-         a.inlineScript == b.inlineScript && sameText(a.arguments, b.arguments) &&
-         sameText(a.insertedLibraries, b.insertedLibraries) && a.programExists == b.programExists &&
-         a.isScript == b.isScript && a.added == b.added && a.signature == b.signature &&
-         a.owner == b.owner && a.unreadable == b.unreadable && a.place == b.place &&
-         sameText(a.downloadedBy, b.downloadedBy) && a.cameFrom == b.cameFrom &&
-         a.script == b.script && a.facts == b.facts && a.ruleHits == b.ruleHits &&
-         a.trigger == b.trigger && sameText(a.nameMatchesFolder, b.nameMatchesFolder) &&
-         a.pinFiles == b.pinFiles && a.programLink == b.programLink &&
-         a.interpreterPath == b.interpreterPath && a.interpreterTrust == b.interpreterTrust &&
+  return a.kind == b.kind && a.path == b.path && base::sameText(a.label, b.label) &&
+         a.program == b.program && base::sameText(a.interpreter, b.interpreter) &&
+         a.inlineScript == b.inlineScript && base::sameText(a.arguments, b.arguments) &&
+         base::sameText(a.insertedLibraries, b.insertedLibraries) &&
+         a.programExists == b.programExists && a.isScript == b.isScript && a.added == b.added &&
+         a.signature == b.signature && a.owner == b.owner && a.unreadable == b.unreadable &&
+         a.place == b.place && base::sameText(a.downloadedBy, b.downloadedBy) &&
+         a.cameFrom == b.cameFrom && a.script == b.script && a.facts == b.facts &&
+         a.ruleHits == b.ruleHits && a.trigger == b.trigger &&
+         base::sameText(a.nameMatchesFolder, b.nameMatchesFolder) && a.pinFiles == b.pinFiles &&
+         a.programLink == b.programLink && a.interpreterPath == b.interpreterPath &&
+         a.interpreterTrust == b.interpreterTrust &&
          a.interpreterInHomebrew == b.interpreterInHomebrew &&
-         sameText(a.interpreterSigner, b.interpreterSigner) &&
-         sameText(a.contentHash, b.contentHash) && a.inHomebrew == b.inHomebrew;
+         base::sameText(a.interpreterSigner, b.interpreterSigner) &&
+         base::sameText(a.contentHash, b.contentHash) && a.inHomebrew == b.inHomebrew;
 }
 
 }  // namespace tarvik
@@ -166,14 +167,14 @@ void hashCase(std::size_t& seed, const std::optional<E>& value) {
 }  // namespace
 
 std::size_t std::hash<StartupItem>::operator()(const StartupItem& item) const {
-  using tarvik::hashText;
+  using base::hashText;
   std::size_t seed = base::hashAll(base::rawText(item.kind), item.path);
-  hashText(seed, item.label);
+  base::hashText(seed, item.label);
   hashOptional(seed, item.program);
-  hashText(seed, item.interpreter);
+  base::hashText(seed, item.interpreter);
   base::hashCombine(seed, item.inlineScript);
-  hashText(seed, item.arguments);
-  hashText(seed, item.insertedLibraries);
+  base::hashText(seed, item.arguments);
+  base::hashText(seed, item.insertedLibraries);
   base::hashCombine(seed, item.programExists);
   base::hashCombine(seed, item.isScript);
   base::hashCombine(seed, item.added);
@@ -181,20 +182,20 @@ std::size_t std::hash<StartupItem>::operator()(const StartupItem& item) const {
   hashOptional(seed, item.owner);
   base::hashCombine(seed, item.unreadable);
   hashCase(seed, item.place);
-  hashText(seed, item.downloadedBy);
+  base::hashText(seed, item.downloadedBy);
   hashOptional(seed, item.cameFrom);
   hashOptional(seed, item.script);
   hashList(seed, item.facts);
   hashList(seed, item.ruleHits);
   hashOptional(seed, item.trigger);
-  hashText(seed, item.nameMatchesFolder);
+  base::hashText(seed, item.nameMatchesFolder);
   hashList(seed, item.pinFiles);
   hashOptional(seed, item.programLink);
   hashOptional(seed, item.interpreterPath);
   hashCase(seed, item.interpreterTrust);
   base::hashCombine(seed, item.interpreterInHomebrew);
-  hashText(seed, item.interpreterSigner);
-  hashText(seed, item.contentHash);
+  base::hashText(seed, item.interpreterSigner);
+  base::hashText(seed, item.contentHash);
   base::hashCombine(seed, item.inHomebrew);
   return seed;
 }

@@ -5,13 +5,14 @@
 namespace tarvik {
 
 bool operator==(const StartupSnapshot::Entry& a, const StartupSnapshot::Entry& b) {
-  return sameText(a.id, b.id) && sameText(a.name, b.name) && sameText(a.runs, b.runs) &&
-         a.firstSeen == b.firstSeen && sameText(a.content, b.content);
+  return base::sameText(a.id, b.id) && base::sameText(a.name, b.name) &&
+         base::sameText(a.runs, b.runs) && a.firstSeen == b.firstSeen &&
+         base::sameText(a.content, b.content);
 }
 
 std::optional<base::Date> StartupSnapshot::firstSeen(std::string_view id) const {
   for (const Entry& entry : entries) {
-    if (sameText(entry.id, id)) return entry.firstSeen;
+    if (base::sameText(entry.id, id)) return entry.firstSeen;
   }
   return std::nullopt;
 }
@@ -39,11 +40,11 @@ using Entry = tarvik::StartupSnapshot::Entry;
 
 std::size_t std::hash<Entry>::operator()(const Entry& entry) const {
   std::size_t seed = 0;
-  tarvik::hashText(seed, entry.id);
-  tarvik::hashText(seed, entry.name);
-  tarvik::hashText(seed, entry.runs);
+  base::hashText(seed, entry.id);
+  base::hashText(seed, entry.name);
+  base::hashText(seed, entry.runs);
   base::hashCombine(seed, entry.firstSeen);
-  tarvik::hashText(seed, entry.content);
+  base::hashText(seed, entry.content);
   return seed;
 }
 

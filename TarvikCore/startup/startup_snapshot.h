@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/date.h"
 #include "base/json.h"
 
@@ -28,8 +28,8 @@ struct StartupSnapshot {
     friend bool operator==(const Entry& a, const Entry& b);
   };
 
-  using FirstSeenMap =
-      std::unordered_map<std::string, base::Date, CanonicalTextHash, CanonicalTextEqual>;
+  using FirstSeenMap = std::unordered_map<std::string, base::Date, base::CanonicalTextHash,
+                                          base::CanonicalTextEqual>;
 
   static constexpr std::string_view fileName = "startup-snapshot.json";
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 
 namespace tarvik {
 namespace {
@@ -37,8 +37,10 @@ class SavedEntries {
   }
 
  private:
-  using Index = std::unordered_map<std::string, std::size_t, CanonicalTextHash, CanonicalTextEqual>;
-  std::unordered_map<std::string, std::vector<const Entry*>, CanonicalTextHash, CanonicalTextEqual>
+  using Index = std::unordered_map<std::string, std::size_t, base::CanonicalTextHash,
+                                   base::CanonicalTextEqual>;
+  std::unordered_map<std::string, std::vector<const Entry*>, base::CanonicalTextHash,
+                     base::CanonicalTextEqual>
       byID_;
   Index taken_;
 };
@@ -51,9 +53,9 @@ Entry compareItem(const StartupItem& item, const Entry* saved, base::Date now,
     return entryOf(item, now);
   }
   const std::string runs = item.runs();
-  const bool sameRuns = saved->runs.empty() || sameText(saved->runs, runs);
+  const bool sameRuns = saved->runs.empty() || base::sameText(saved->runs, runs);
   const bool contentsDiffer = !saved->content.empty() && !item.contentHash.empty() &&
-                              !sameText(saved->content, item.contentHash);
+                              !base::sameText(saved->content, item.contentHash);
   if (!sameRuns) {
     changes.push_back(StartupChange::Changed{item});
     return entryOf(item, now);
@@ -78,7 +80,7 @@ Timeline::Comparison Timeline::compare(const std::optional<StartupSnapshot>& las
     return result;
   }
   SavedEntries saved(*last);
-  std::unordered_set<std::string, CanonicalTextHash, CanonicalTextEqual> currentIDs;
+  std::unordered_set<std::string, base::CanonicalTextHash, base::CanonicalTextEqual> currentIDs;
   for (const StartupItem& item : items) {
     result.next.entries.push_back(compareItem(item, saved.next(item.id()), now, result.changes));
     currentIDs.insert(item.id());

@@ -1,16 +1,16 @@
 #include "TarvikCore/startup/traits.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 
 namespace tarvik {
 
 bool operator==(const TraitHit& a, const TraitHit& b) {
-  return a.kind == b.kind && a.line == b.line && sameText(a.text, b.text);
+  return a.kind == b.kind && a.line == b.line && base::sameText(a.text, b.text);
 }
 
 bool operator==(const FileRuleHit& a, const FileRuleHit& b) {
-  return sameText(a.rule, b.rule) && sameText(a.file, b.file);
+  return base::sameText(a.rule, b.rule) && base::sameText(a.file, b.file);
 }
 
 }  // namespace tarvik
@@ -20,14 +20,14 @@ using tarvik::TraitHit;
 
 std::size_t std::hash<TraitHit>::operator()(const TraitHit& hit) const {
   std::size_t seed = base::hashAll(base::rawText(hit.kind), hit.line);
-  tarvik::hashText(seed, hit.text);
+  base::hashText(seed, hit.text);
   return seed;
 }
 
 std::size_t std::hash<FileRuleHit>::operator()(const FileRuleHit& hit) const {
   std::size_t seed = 0;
-  tarvik::hashText(seed, hit.rule);
-  tarvik::hashText(seed, hit.file);
+  base::hashText(seed, hit.rule);
+  base::hashText(seed, hit.file);
   return seed;
 }
 

@@ -1,6 +1,6 @@
 #include "TarvikCore/verdicts/reason.h"
 
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 #include "base/hash.h"
 
 namespace tarvik {
@@ -66,8 +66,9 @@ Reason::Weight Reason::weight() const { return weightHere.value_or(weightOf(kind
 bool Reason::isRiskyTrait() const { return riskyTraits().contains(kind); }
 
 bool operator==(const Reason& a, const Reason& b) {
-  return a.kind == b.kind && sameText(a.evidence, b.evidence) && sameText(a.file, b.file) &&
-         a.line == b.line && sameText(a.text, b.text) && a.weightHere == b.weightHere;
+  return a.kind == b.kind && base::sameText(a.evidence, b.evidence) &&
+         base::sameText(a.file, b.file) && a.line == b.line && base::sameText(a.text, b.text) &&
+         a.weightHere == b.weightHere;
 }
 
 }  // namespace tarvik
@@ -76,11 +77,11 @@ using tarvik::Reason;
 
 std::size_t std::hash<Reason>::operator()(const Reason& reason) const {
   std::size_t seed = base::hashAll(base::rawText(reason.kind));
-  tarvik::hashText(seed, reason.evidence);
-  tarvik::hashText(seed, reason.file);
+  base::hashText(seed, reason.evidence);
+  base::hashText(seed, reason.file);
   base::hashCombine(seed, reason.line.has_value());
   if (reason.line) base::hashCombine(seed, *reason.line);
-  tarvik::hashText(seed, reason.text);
+  base::hashText(seed, reason.text);
   base::hashCombine(seed, reason.weightHere.has_value());
   if (reason.weightHere) base::hashCombine(seed, base::rawText(*reason.weightHere));
   return seed;

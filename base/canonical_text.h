@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIKCORE_COMMON_CANONICAL_TEXT_H_
-#define TARVIK_TARVIKCORE_COMMON_CANONICAL_TEXT_H_
+#ifndef TARVIK_BASE_CANONICAL_TEXT_H_
+#define TARVIK_BASE_CANONICAL_TEXT_H_
 
 // Equality and hashing of the texts inside records: two texts are the same when they are
 // canonically equivalent (a precomposed "é" equals "e" and a combining acute), and hash alike
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvik {
+namespace base {
 
 bool sameText(std::string_view a, std::string_view b);
 inline bool sameText(const std::string& a, const std::string& b) {
@@ -39,6 +39,6 @@ struct CanonicalTextEqual {
   bool operator()(std::string_view a, std::string_view b) const { return sameText(a, b); }
 };
 
-}  // namespace tarvik
+}  // namespace base
 
-#endif  // TARVIK_TARVIKCORE_COMMON_CANONICAL_TEXT_H_
+#endif  // TARVIK_BASE_CANONICAL_TEXT_H_

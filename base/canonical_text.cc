@@ -1,15 +1,13 @@
-#include "TarvikCore/common/canonical_text.h"
+#include "base/canonical_text.h"
 
 #include <algorithm>
 
 #include "base/hash.h"
 #include "base/text.h"
 
-namespace tarvik {
+namespace base {
 
-bool sameText(std::string_view a, std::string_view b) {
-  return a == b || base::canonicallyEqual(a, b);
-}
+bool sameText(std::string_view a, std::string_view b) { return a == b || canonicallyEqual(a, b); }
 
 bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
   if (!a || !b) return a.has_value() == b.has_value();
@@ -21,22 +19,20 @@ bool sameText(const std::vector<std::string>& a, const std::vector<std::string>&
       a, b, [](const std::string& x, const std::string& y) { return sameText(x, y); });
 }
 
-void hashText(std::size_t& seed, std::string_view text) {
-  base::hashCombine(seed, base::nfc(text));
-}
+void hashText(std::size_t& seed, std::string_view text) { hashCombine(seed, nfc(text)); }
 
 void hashText(std::size_t& seed, const std::optional<std::string>& text) {
-  base::hashCombine(seed, text.has_value());
+  hashCombine(seed, text.has_value());
   if (text) hashText(seed, *text);
 }
 
 void hashText(std::size_t& seed, const std::vector<std::string>& texts) {
-  base::hashCombine(seed, texts.size());
+  hashCombine(seed, texts.size());
   for (const auto& text : texts) hashText(seed, text);
 }
 
 std::size_t CanonicalTextHash::operator()(std::string_view text) const {
-  return std::hash<std::string>()(base::nfc(text));
+  return std::hash<std::string>()(nfc(text));
 }
 
-}  // namespace tarvik
+}  // namespace base

@@ -1,6 +1,8 @@
 // One full look at the startup items of a generated Mac (2,000 launchd property lists, 300
 // apps with login items and scripts) against merely reading every file the look read, in the
-// same run; prints the ratio of the two times at the end (the goal is at most 2).
+// same run; prints the ratio of the two times at the end (the goal is at most 2). A third
+// benchmark reads the same files through the confined disk, which checks every file before it
+// opens it, to show what that costs over plain reading.
 //
 //   tarvik-bench-startup-look [benchmark flags]
 //
@@ -149,13 +151,24 @@ long long readAll(const std::set<std::string>& files) {
   return total;
 }
 
+// Reads each file whole through the confined disk of the demo Mac, as the look must: the
+// floor that the disk's own checks set for any look.
+long long readAllConfined(const rimvale::FileSystem& disk, const std::set<std::string>& files) {
+  long long total = 0;
+  for (const std::string& file : files)
+    if (const auto bytes = disk.contents(ItemPath(file), std::size_t{1} << 30))
+      total += static_cast<long long>(bytes->size());
+  return total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const std::string mac = makeMac();
   const ItemPath base(mac);
-  const auto recorder = std::make_shared<ReadRecorder>(rimvale::DiskFileSystem::demoMac(base));
+  const auto disk = rimvale::DiskFileSystem::demoMac(base);
+  const auto recorder = std::make_shared<ReadRecorder>(disk);
   const auto traits = std::make_shared<tarvik::MarkerTraits>(
       std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
   const auto look = [&] { return tarvik::demo::demoMacInventory(base, recorder, traits).items(); };
@@ -175,6 +188,14 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
 
+  benchmark::RegisterBenchmark(
+      "ReadItsFilesConfined",
+      [&](benchmark::State& state) {
+        for (auto _ : state) benchmark::DoNotOptimize(readAllConfined(*disk, recorder->read()));
+      })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("items: %zu; files read: %zu (%lld bytes)\n", items, recorder->read().size(),
@@ -186,6 +207,9 @@ int main(int argc, char** argv) {
   if (times.count("Look") != 0 && times.count("ReadItsFiles") != 0)
     std::printf("look time / time to read its files = %.3f (goal: at most 2)\n",
                 times.at("Look") / times.at("ReadItsFiles"));
+  if (times.count("ReadItsFiles") != 0 && times.count("ReadItsFilesConfined") != 0)
+    std::printf("confined reading / plain reading = %.3f\n",
+                times.at("ReadItsFilesConfined") / times.at("ReadItsFiles"));
   benchmark::Shutdown();
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include "RimvaleCore/apps/installed_apps.h"
 #include "RimvaleCore/bundles/bundle_reader.h"
+#include "RimvaleCore/files/cached_file_system.h"
+#include "RimvaleCore/files/read_caching_file_system.h"
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/startup/cron_lines.h"
 #include "demo/demo_mac.h"
@@ -78,9 +80,12 @@ std::optional<std::string> attributeOf(const rimvale::FileSystem& fs, const Item
   return Attributes(fs, file)[name];
 }
 
-Inventory demoMacInventory(const ItemPath& base, std::shared_ptr<const rimvale::FileSystem> fs,
+Inventory demoMacInventory(const ItemPath& base, std::shared_ptr<const rimvale::FileSystem> disk,
                            std::shared_ptr<const TraitReading> traits,
                            std::shared_ptr<const RuleMatcher> matcher) {
+  const std::shared_ptr<const rimvale::FileSystem> fs =
+      std::make_shared<rimvale::ReadCachingFileSystem>(
+          std::make_shared<rimvale::CachedFileSystem>(std::move(disk)));
   const rimvale::Roots roots = rimvale::Roots::fixture(base);
   const auto signatures = std::make_shared<DemoSignatures>(fs);
   const rimvale::BundleReader reader{.fs = fs, .signatures = signatures, .roots = roots};

@@ -41,6 +41,10 @@ std::optional<std::string> attributeOf(const rimvale::FileSystem& fs, const rimv
 // the apps of its application folders, the user's crontab, and download marks and provenance
 // from the quarantine and where-from attributes in the sidecars (the demo Mac has no installer
 // receipts). Without Full Disk Access.
+//
+// Everything the value reads goes through one cache of nodes, listings and contents that lives
+// as long as the value, so the value shows one frozen picture (its apps are read at once, too):
+// make a fresh one for every look.
 Inventory demoMacInventory(const rimvale::ItemPath& base,
                            std::shared_ptr<const rimvale::FileSystem> fs,
                            std::shared_ptr<const TraitReading> traits = {},

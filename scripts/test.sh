@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 # Test programs whose objects are shared between threads; they run again under ThreadSanitizer.
-thread_tests=(rimvale_memory_file_system_test rimvale_cached_file_system_test)
+thread_tests=(rimvale_memory_file_system_test rimvale_cached_file_system_test
+              rimvale_read_caching_file_system_test)
 
 # The objects that several threads share, once more under ThreadSanitizer.
 threaded=build/debug-threads

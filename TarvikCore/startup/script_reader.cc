@@ -163,6 +163,43 @@ bool holdsAnyOf(std::string_view line, const Pieces& pieces) {
   });
 }
 
+// Whether some "." in `line` is followed by what may be white space: an ASCII space or any
+// byte that may start a Unicode space.
+bool holdsDotBeforeSpace(std::string_view line) {
+  for (std::size_t dot = line.find('.'); dot != std::string_view::npos;
+       dot = line.find('.', dot + 1)) {
+    if (dot + 1 == line.size()) return false;
+    const auto next = static_cast<unsigned char>(line[dot + 1]);
+    if (next == ' ' || (next >= '\t' && next <= '\r') || next >= 0x80) return true;
+  }
+  return false;
+}
+
+// Whether some quote in `line` is directly followed by "/" or "~/".
+bool holdsQuotedPath(std::string_view line) {
+  for (std::size_t quote = line.find_first_of("'\""); quote != std::string_view::npos;
+       quote = line.find_first_of("'\"", quote + 1)) {
+    const std::string_view rest = line.substr(quote + 1);
+    if (rest.starts_with("/") || rest.starts_with("~/")) return true;
+  }
+  return false;
+}
+
+// Whether some quote in `text` directly follows the extension of a script, as a quoted script
+// name must end.
+bool holdsQuotedScriptEnd(std::string_view text) {
+  static constexpr std::array<std::string_view, 10> kEnds = {
+      ".py", ".sh", ".js", ".rb", ".pl", ".zsh", ".command", ".scpt", ".applescript", ".mjs"};
+  for (std::size_t quote = text.find_first_of("'\""); quote != std::string_view::npos;
+       quote = text.find_first_of("'\"", quote + 1)) {
+    const std::string_view before = text.substr(0, quote);
+    if (std::any_of(kEnds.begin(), kEnds.end(),
+                    [&](std::string_view end) { return before.ends_with(end); }))
+      return true;
+  }
+  return false;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   for (std::size_t start = 0;;) {
@@ -323,14 +360,15 @@ std::vector<std::string> ScriptReader::handOvers(std::string_view text) {
     if (line.starts_with("#") || line.starts_with("//")) continue;
     // Each search runs only on lines that hold what its expression cannot match without.
     if (holdsAnyOf(line, kInterpreterWords)) offerAll(interpreterArgument, line);
-    if (holdsAnyOf(line, std::array<std::string_view, 3>{"exec", "source", "."}))
+    if (holdsAnyOf(line, std::array<std::string_view, 2>{"exec", "source"}) ||
+        holdsDotBeforeSpace(line))
       offerAll(execOrSource, line);
     if (line.starts_with("/") || line.starts_with("~/") || line.starts_with("nohup")) {
       if (const auto match = commandPath.firstMatch(line, budget))
         offerHandOver(list, match->group(1).value_or(""), true);
     }
     if (line.find("open(") != std::string::npos) offerAll(openedFile, line);
-    if (line.find_first_of("'\"") != std::string::npos) offerAll(quotedScript, line);
+    if (holdsQuotedPath(line)) offerAll(quotedScript, line);
   }
   return list;
 }
@@ -339,6 +377,7 @@ std::vector<std::string> ScriptReader::namedScripts(std::string_view text) {
   static const base::Regex quotedName(
       R"(['"]([A-Za-z0-9_.\-]+\.(?:py|sh|js|mjs|rb|pl|zsh|command|scpt|applescript))['"])");
   std::vector<std::string> names;
+  if (!holdsQuotedScriptEnd(text)) return names;
   for (const auto& match : quotedName.allMatches(text)) {
     const std::string name = match.group(1).value_or("");
     if (!listed(names, name)) names.push_back(name);

@@ -225,6 +225,8 @@ TEST(ScriptReaderTest, HandOvers) {
       {R"(subprocess.run(["/usr/bin/python3", "/Users/u/a.py"]))", {"/Users/u/a.py"}},
       {"sh ~/a.sh\nbash ~/a.sh\n\t. ~/b.sh\n/Users/u/c.command",
        {"~/a.sh", "~/b.sh", "/Users/u/c.command"}},
+      // A dot before any white space sources; a dot before anything else does not.
+      {"cd x;.\t~/tab.sh\nx=1 .\u00a0~/wide.sh\necho a.b ~/not.sh", {"~/tab.sh", "~/wide.sh"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScriptReader::handOvers(c.script), c.handOvers) << c.script;

@@ -1,0 +1,88 @@
+#include "RimvaleCore/files/read_caching_file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "RimvaleCore/tests/counting_file_system.h"
+
+namespace rimvale {
+namespace {
+
+using test_doubles::CountingFileSystem;
+
+std::string textOf(const std::optional<base::Bytes>& bytes) {
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+}
+
+class ReadCachingFileSystemTest : public ::testing::Test {
+ protected:
+  int reads() const { return base->calls(CountingFileSystem::kContents); }
+
+  std::shared_ptr<CountingFileSystem> base = std::make_shared<CountingFileSystem>();
+  ReadCachingFileSystem cache{base, {.ahead = 4, .largest = 16, .total = 24}};
+};
+
+TEST_F(ReadCachingFileSystemTest, AnswersReadsWithinARememberedOne) {
+  const ItemPath script = base->tree.file("/s.sh", "#!/bin/sh\necho hi\n");
+  // Four bytes are read ahead.
+  EXPECT_EQ(textOf(cache.contents(script, 2)), "#!");
+  EXPECT_EQ(textOf(cache.contents(script, 1)), "#");
+  EXPECT_EQ(textOf(cache.contents(script, 4)), "#!/b");
+  EXPECT_EQ(reads(), 1);
+  // A larger read asks again and is remembered in place of the smaller.
+  EXPECT_EQ(textOf(cache.contents(script, 12)), "#!/bin/sh\nec");
+  EXPECT_EQ(textOf(cache.contents(script, 5)), "#!/bi");
+  EXPECT_EQ(reads(), 2);
+
+  const ItemPath small = base->tree.file("/small", "abc");
+  EXPECT_EQ(textOf(cache.contents(small, 10)), "abc");
+  // The whole file was read, so any larger read is answered too.
+  EXPECT_EQ(textOf(cache.contents(small, 1000)), "abc");
+  EXPECT_EQ(reads(), 3);
+}
+
+TEST_F(ReadCachingFileSystemTest, RemembersAbsenceAndShowsAFrozenPicture) {
+  const ItemPath later("/later");
+  EXPECT_EQ(cache.contents(later, 10), std::nullopt);
+  base->tree.file("/later", "here now");
+  EXPECT_EQ(cache.contents(later, 100), std::nullopt);
+  const ItemPath file = base->tree.file("/file", "first");
+  EXPECT_EQ(textOf(cache.contents(file, 10)), "first");
+  base->tree.rewrite("/file", "second");
+  EXPECT_EQ(textOf(cache.contents(file, 10)), "first");
+  EXPECT_EQ(reads(), 2);
+}
+
+TEST_F(ReadCachingFileSystemTest, PassesOnWhatIsTooLargeToHold) {
+  const ItemPath large = base->tree.file("/large", std::string(20, 'x'));
+  EXPECT_EQ(cache.contents(large, 100)->size(), 20u);
+  EXPECT_EQ(cache.contents(large, 100)->size(), 20u);
+  EXPECT_EQ(reads(), 2);
+
+  // 16 bytes are held; a second file of 16 would pass the total of 24, so it is not kept.
+  const ItemPath one = base->tree.file("/one", std::string(16, 'a'));
+  const ItemPath two = base->tree.file("/two", std::string(16, 'b'));
+  cache.contents(one, 16);
+  cache.contents(two, 16);
+  cache.contents(one, 16);
+  cache.contents(two, 16);
+  EXPECT_EQ(reads(), 5);
+}
+
+TEST_F(ReadCachingFileSystemTest, ManyThreadsShareOneCache) {
+  const ItemPath file = base->tree.file("/shared", "contents");
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < 8; ++thread)
+    threads.emplace_back([&, thread] {
+      for (std::size_t limit = 1; limit <= 9; ++limit)
+        EXPECT_EQ(textOf(cache.contents(file, limit + thread % 2)),
+                  std::string("contents").substr(0, limit + thread % 2));
+    });
+  for (std::thread& thread : threads) thread.join();
+}
+
+}  // namespace
+}  // namespace rimvale

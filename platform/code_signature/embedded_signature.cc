@@ -122,6 +122,10 @@ std::optional<base::PlistDictionary> entitlementsOf(const Blobs& blobs) {
 }  // namespace
 
 EmbeddedSignature readEmbeddedSignature(std::span<const std::uint8_t> file) {
+  return readEmbeddedSignature(FileBytes::inMemory(file));
+}
+
+EmbeddedSignature readEmbeddedSignature(const FileBytes& file) {
   using Status = EmbeddedSignature::Status;
   const SignatureLocation location = locateSignature(file);
   if (location.found == SignatureLocation::Found::notCode ||

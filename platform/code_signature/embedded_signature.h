@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/macho_file.h"
 
 namespace platform {
 
@@ -33,10 +34,12 @@ struct EmbeddedSignature {
   bool wellFormed = false;
 };
 
-// Reads the signature of the code in `file` (see locateSignature for which slice). The blob
-// index is checked whole: an entry outside the super-blob, a blob length that passes its end,
-// more than 64 entries or a slot named twice make the signature unreadable. Neither the pages of
-// code nor anything outside the signature is hashed.
+// Reads the signature of the code in `file` (see locateSignature for which slice and which
+// parts are read). The blob index is checked whole: an entry outside the super-blob, a blob
+// length that passes its end, more than 64 entries or a slot named twice make the signature
+// unreadable. Neither the pages of code nor anything outside the signature is hashed.
+EmbeddedSignature readEmbeddedSignature(const FileBytes& file);
+// The same for a file held in memory.
 EmbeddedSignature readEmbeddedSignature(std::span<const std::uint8_t> file);
 
 }  // namespace platform

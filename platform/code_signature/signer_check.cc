@@ -6,11 +6,15 @@
 #include <openssl/objects.h>
 #include <openssl/x509.h>
 #include <openssl/x509_vfy.h>
+#include <openssl/x509v3.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "base/utf8.h"
 #include "platform/code_signature/openssl_handles.h"
@@ -42,6 +46,38 @@ bool isAppleCodeSigningAuthority(const X509* certificate) {
   const X509_NAME* subject = X509_get_subject_name(certificate);
   return nameEntry(subject, NID_commonName) == kAppleCodeSigningAuthority &&
          nameEntry(subject, NID_organizationName) == kAppleOrganization;
+}
+
+// Apple marks the certificates of its signing chains with extensions of its own arc, critical,
+// which OpenSSL does not know; the system's code-signing policy does.
+constexpr std::string_view kAppleExtensionArc = "1.2.840.113635.100.6.";
+
+// Whether every critical extension of `certificate` that OpenSSL cannot handle is Apple's.
+bool unhandledExtensionsAreApples(X509* certificate) {
+  for (int index = 0; index < X509_get_ext_count(certificate); ++index) {
+    X509_EXTENSION* extension = X509_get_ext(certificate, index);
+    if (X509_EXTENSION_get_critical(extension) == 0 || X509_supported_extension(extension) == 1) {
+      continue;
+    }
+    std::array<char, 128> oid{};
+    const int length = OBJ_obj2txt(oid.data(), oid.size(), X509_EXTENSION_get_object(extension), 1);
+    if (length <= 0 || static_cast<std::size_t>(length) >= oid.size() ||
+        !std::string_view(oid.data(), static_cast<std::size_t>(length))
+             .starts_with(kAppleExtensionArc)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Lets a chain pass Apple's critical extensions; any other unhandled one still fails it.
+int acceptAppleExtensions(int ok, X509_STORE_CTX* context) {
+  if (ok == 0 && X509_STORE_CTX_get_error(context) == X509_V_ERR_UNHANDLED_CRITICAL_EXTENSION &&
+      unhandledExtensionsAreApples(X509_STORE_CTX_get_current_cert(context))) {
+    X509_STORE_CTX_set_error(context, X509_V_OK);
+    return 1;
+  }
+  return ok;
 }
 
 // The one signer's certificate, taken from the certificates the signature carries.
@@ -81,6 +117,7 @@ void checkChain(CMS_ContentInfo* cms, X509* leaf, const SigningAnchors& anchors,
   anchors.other.addTo(store.get());
   if (X509_STORE_CTX_init(context.get(), store.get(), leaf, carried.get()) != 1) return;
   X509_VERIFY_PARAM_set_flags(X509_STORE_CTX_get0_param(context.get()), X509_V_FLAG_NO_CHECK_TIME);
+  X509_STORE_CTX_set_verify_cb(context.get(), acceptAppleExtensions);
   if (X509_verify_cert(context.get()) != 1) return;
   check.valid = true;
 

@@ -10,6 +10,10 @@ namespace platform {
 
 SigningInformation readSigningInformation(std::span<const std::uint8_t> file,
                                           const SigningAnchors& anchors) {
+  return readSigningInformation(FileBytes::inMemory(file), anchors);
+}
+
+SigningInformation readSigningInformation(const FileBytes& file, const SigningAnchors& anchors) {
   EmbeddedSignature signature = readEmbeddedSignature(file);
   SigningInformation information{.status = signature.status};
   if (signature.status != EmbeddedSignature::Status::read) return information;

@@ -8,6 +8,7 @@
 
 #include "base/plist.h"
 #include "platform/code_signature/embedded_signature.h"
+#include "platform/code_signature/macho_file.h"
 #include "platform/code_signature/signing_anchors.h"
 
 namespace platform {
@@ -31,6 +32,8 @@ struct SigningInformation {
 
 // Reads and checks the signature of `file`. An ad hoc signature is never checked against the
 // anchors, and a CMS signature it may carry is not read.
+SigningInformation readSigningInformation(const FileBytes& file, const SigningAnchors& anchors);
+// The same for a file held in memory.
 SigningInformation readSigningInformation(std::span<const std::uint8_t> file,
                                           const SigningAnchors& anchors);
 

@@ -27,22 +27,26 @@ using test_signing::Signing;
 // code-signing authority and a developer authority below it, and one that is trusted by no one.
 class SigningInformationTest : public ::testing::Test {
  protected:
+  // Apple's authorities and leaves carry marker extensions of Apple's own, marked critical.
   static void SetUpTestSuite() {
     appleRoot = new Identity(test_signing::makeRoot("Test Root CA"));
-    const Identity appleAuthority =
-        test_signing::makeAuthority(*appleRoot, kAppleCodeSigningAuthority, kAppleOrganization);
-    const Identity developerAuthority =
-        test_signing::makeAuthority(*appleRoot, "Developer Authority", kAppleOrganization);
-    appleLeaf = new Identity(test_signing::makeLeaf(appleAuthority, "Software Signing", {}));
-    developerLeaf = new Identity(
-        test_signing::makeLeaf(developerAuthority, "Developer: Example (TEAM1)", "TEAM1"));
+    const Identity appleAuthority = test_signing::makeAuthority(
+        *appleRoot, kAppleCodeSigningAuthority, kAppleOrganization, {"1.2.840.113635.100.6.2.1"});
+    const Identity developerAuthority = test_signing::makeAuthority(
+        *appleRoot, "Developer Authority", kAppleOrganization, {"1.2.840.113635.100.6.2.6"});
+    appleLeaf = new Identity(test_signing::makeLeaf(appleAuthority, "Software Signing", {},
+                                                    {"1.2.840.113635.100.6.22"}));
+    developerLeaf = new Identity(test_signing::makeLeaf(
+        developerAuthority, "Developer: Example (TEAM1)", "TEAM1", {"1.2.840.113635.100.6.1.13"}));
+    foreignMarkerLeaf = new Identity(test_signing::makeLeaf(
+        developerAuthority, "Developer: Marked (TEAM1)", "TEAM1", {"1.3.6.1.4.1.99999.1"}));
     strangerRoot = new Identity(test_signing::makeRoot("Stranger Root"));
     strangerLeaf =
         new Identity(test_signing::makeLeaf(*strangerRoot, "Developer: Stranger", "TEAM1"));
   }
   static void TearDownTestSuite() {
     for (const Identity* identity :
-         {appleRoot, appleLeaf, developerLeaf, strangerRoot, strangerLeaf}) {
+         {appleRoot, appleLeaf, developerLeaf, foreignMarkerLeaf, strangerRoot, strangerLeaf}) {
       delete identity;
     }
   }
@@ -59,6 +63,7 @@ class SigningInformationTest : public ::testing::Test {
   static inline const Identity* appleRoot = nullptr;
   static inline const Identity* appleLeaf = nullptr;
   static inline const Identity* developerLeaf = nullptr;
+  static inline const Identity* foreignMarkerLeaf = nullptr;
   static inline const Identity* strangerRoot = nullptr;
   static inline const Identity* strangerLeaf = nullptr;
 };
@@ -156,6 +161,14 @@ TEST_F(SigningInformationTest, FailedChecksKeepWhatWasRead) {
     EXPECT_TRUE(information.entitlements.has_value());
   }
   EXPECT_EQ(read(changedDirectory).signer, "Developer: Example (TEAM1)");
+}
+
+TEST_F(SigningInformationTest, OnlyApplesOwnCriticalExtensionsAreAccepted) {
+  const auto marked =
+      read(test_signing::signedMachO({.teamID = "TEAM1", .signer = foreignMarkerLeaf}));
+  EXPECT_FALSE(marked.valid);
+  EXPECT_EQ(marked.teamID, "TEAM1");
+  EXPECT_EQ(marked.signer, "Developer: Marked (TEAM1)");
 }
 
 TEST_F(SigningInformationTest, WithoutAnchorsNoSignatureHolds) {

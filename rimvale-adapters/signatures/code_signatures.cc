@@ -1,11 +1,18 @@
 #include "rimvale-adapters/signatures/code_signatures.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/bytes.h"
 #include "base/plist.h"
+#include "platform/code_signature/macho_file.h"
 #include "platform/code_signature/signing_information.h"
 
 namespace rimvale {
@@ -31,6 +38,51 @@ std::vector<std::string> groupsOf(const std::optional<base::PlistDictionary>& en
   }
   return groups;
 }
+
+// The parts of a file that the signature reader asks for, read through the file system. Each
+// read fetches kWindow bytes or more, so the headers and load commands that follow the first
+// part asked for usually come with it; a part far into a large file is reached piece by piece.
+class FileParts {
+ public:
+  static constexpr std::uint64_t kWindow = 1024 * 1024;
+
+  FileParts(const FileSystem& fs, ItemPath path) : fs_(fs), path_(std::move(path)) {}
+
+  std::optional<base::Bytes> read(std::uint64_t offset, std::uint64_t length) {
+    if (!holds(offset, length)) fetch(offset, std::max(length, kWindow));
+    if (!holds(offset, length)) return std::nullopt;
+    const auto start = window_.begin() + static_cast<std::ptrdiff_t>(offset - windowOffset_);
+    return base::Bytes(start, start + static_cast<std::ptrdiff_t>(length));
+  }
+
+ private:
+  bool holds(std::uint64_t offset, std::uint64_t length) const {
+    return offset >= windowOffset_ && offset - windowOffset_ <= window_.size() &&
+           length <= window_.size() - (offset - windowOffset_);
+  }
+
+  void fetch(std::uint64_t offset, std::uint64_t length) {
+    window_.clear();
+    windowOffset_ = offset;
+    std::uint64_t position = 0;
+    const bool read =
+        fs_.readPieces(path_, offset + length, [&](std::span<const std::uint8_t> piece) {
+          const std::uint64_t end = position + piece.size();
+          if (end > offset) {
+            const std::uint64_t skip = offset > position ? offset - position : 0;
+            window_.insert(window_.end(), piece.begin() + static_cast<std::ptrdiff_t>(skip),
+                           piece.end());
+          }
+          position = end;
+        });
+    if (!read) window_.clear();
+  }
+
+  const FileSystem& fs_;
+  const ItemPath path_;
+  std::uint64_t windowOffset_ = 0;
+  base::Bytes window_;
+};
 
 SignatureFacts::State stateOf(const platform::SigningInformation& information) {
   if (!information.valid) return SignatureFacts::State::broken;
@@ -62,11 +114,15 @@ std::optional<ItemPath> CodeSignatures::executableOf(const ItemPath& bundle) con
 
 SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
   const std::optional<ItemPath> program = fs->isFolder(path) ? executableOf(path) : path;
-  if (!program) return SignatureFacts::unsigned_;
-  const auto bytes = fs->contents(*program, kExecutableLimit);
-  if (!bytes) return SignatureFacts::unsigned_;
+  const auto node = program ? fs->node(*program) : std::nullopt;
+  if (!node || node->kind != Node::Kind::file || node->bytes < 0) return SignatureFacts::unsigned_;
 
-  platform::SigningInformation information = platform::readSigningInformation(*bytes, anchors);
+  const auto parts = std::make_shared<FileParts>(*fs, *program);
+  const platform::FileBytes file{.size = static_cast<std::uint64_t>(node->bytes),
+                                 .read = [parts](std::uint64_t offset, std::uint64_t length) {
+                                   return parts->read(offset, length);
+                                 }};
+  platform::SigningInformation information = platform::readSigningInformation(file, anchors);
   switch (information.status) {
     case Status::none:
       return SignatureFacts::unsigned_;

@@ -1,7 +1,6 @@
 #ifndef TARVIK_RIMVALE_ADAPTERS_SIGNATURES_CODE_SIGNATURES_H_
 #define TARVIK_RIMVALE_ADAPTERS_SIGNATURES_CODE_SIGNATURES_H_
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -31,12 +30,10 @@ namespace rimvale {
 // `notarized` is always false: notarization cannot be checked offline. `groups` is the
 // entitlement "com.apple.security.application-groups" when it is a list of texts.
 //
-// Of an executable larger than kExecutableLimit only the first part is read, so a signature
-// that lies beyond it is broken.
+// Only the executable's headers, load commands and signature are held in memory, so a program
+// of any size is read; a part far into a large file is reached by reading the file up to it.
 class CodeSignatures final : public SignatureReading {
  public:
-  static constexpr std::size_t kExecutableLimit = 64 * 1024 * 1024;
-
   CodeSignatures(std::shared_ptr<const FileSystem> fs, platform::SigningAnchors anchors);
 
   // The facts of a program file or a bundle folder.

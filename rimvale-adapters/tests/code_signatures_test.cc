@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,6 +121,16 @@ TEST_F(CodeSignaturesTest, SignaturesThatDoNotHoldAreBrokenWithWhatWasRead) {
                             .signer = "Developer: Stranger",
                             .groups = {"TEAM1.a"}}));
 
+  // Ad hoc code whose entitlements were changed after signing is broken, never ad hoc.
+  base::Bytes changed = withGroups(base::PlistArray{"TEAM1.a"}, nullptr);
+  const std::string group = "TEAM1.a";
+  const auto found = std::search(changed.begin(), changed.end(), group.begin(), group.end());
+  ASSERT_NE(found, changed.end());
+  found[6] = 'z';
+  fs->file(ItemPath("/usr/local/bin/changed"), changed);
+  EXPECT_EQ(signature(ItemPath("/usr/local/bin/changed")),
+            (SignatureFacts{.state = State::broken, .teamID = "TEAM1", .groups = {"TEAM1.z"}}));
+
   // Cut before the end of its signature, it cannot be read at all.
   base::Bytes cut = signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf});
   cut.resize(cut.size() - 1);
@@ -154,6 +165,23 @@ TEST_F(CodeSignaturesTest, AUniversalProgramGivesTheFactsOfItsArm64Slice) {
                                       .cpuType = platform::kCpuTypeX86_64}),
                 signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf})}));
   const auto facts = signature(ItemPath("/usr/local/bin/tool"));
+  EXPECT_EQ(facts.state, State::signed_);
+  EXPECT_EQ(facts.teamID, "TEAM1");
+}
+
+// Large programs are read in parts, piece by piece from the disk: a slice and a signature far
+// into the file are still found.
+TEST_F(CodeSignaturesTest, AProgramOfManyMegabytesGivesItsFacts) {
+  base::Bytes intel = signing::unsignedMachO(platform::kCpuTypeX86_64, 16);
+  intel.resize(65 * 1024 * 1024);
+  platform::testing::TemporaryFolder mac;
+  mac.file("usr/local/bin/large",
+           base::rawText(signing::universalMachO(
+               {intel, signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf})})));
+  const platform::SigningAnchors anchors{
+      .apple = *platform::CertificateAnchors::fromPem(signing::certificatePem(*root))};
+  const auto facts = CodeSignatures(DiskFileSystem::mountedMac(mac.path()), anchors)
+                         .signature(ItemPath("/usr/local/bin/large"));
   EXPECT_EQ(facts.state, State::signed_);
   EXPECT_EQ(facts.teamID, "TEAM1");
 }

@@ -1,7 +1,9 @@
 // Certificates and keys made at test time.
 
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/objects.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/code_signature/testing/test_signer.h"
 
@@ -43,10 +46,26 @@ void addExtension(X509* certificate, X509* issuer, int nid, const char* value) {
   X509_EXTENSION_free(extension);
 }
 
+// A critical extension `oid` holding an ASN.1 NULL.
+void addCriticalMarker(X509* certificate, const std::string& oid) {
+  static const unsigned char kNull[] = {0x05, 0x00};
+  std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(OBJ_txt2obj(oid.c_str(), 1),
+                                                                   ASN1_OBJECT_free);
+  std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> value(
+      ASN1_OCTET_STRING_new(), ASN1_OCTET_STRING_free);
+  require(object && value && ASN1_OCTET_STRING_set(value.get(), kNull, sizeof kNull) == 1,
+          "marker extension");
+  X509_EXTENSION* extension = X509_EXTENSION_create_by_OBJ(nullptr, object.get(), 1, value.get());
+  require(extension != nullptr && X509_add_ext(certificate, extension, -1) == 1,
+          "marker extension");
+  X509_EXTENSION_free(extension);
+}
+
 struct Subject {
   std::string_view commonName;
   std::optional<std::string_view> organization = {};
   std::optional<std::string_view> organizationalUnit = {};
+  std::vector<std::string> criticalExtensions = {};
 };
 
 // A certificate for a new key, issued by `issuer` or, without one, by itself.
@@ -75,6 +94,7 @@ Identity issue(const Identity* issuer, const Subject& subject, bool authority) {
                authority ? "critical,keyCertSign,cRLSign" : "critical,digitalSignature");
   if (!authority) addExtension(certificate, issuerCertificate, NID_ext_key_usage, "codeSigning");
   addExtension(certificate, issuerCertificate, NID_subject_key_identifier, "hash");
+  for (const std::string& oid : subject.criticalExtensions) addCriticalMarker(certificate, oid);
   EVP_PKEY* signingKey = issuer != nullptr ? issuer->key.get() : identity.key.get();
   require(X509_sign(certificate, signingKey, EVP_sha256()) > 0, "certificate signature");
 
@@ -92,13 +112,22 @@ Identity makeRoot(std::string_view commonName) {
 }
 
 Identity makeAuthority(const Identity& issuer, std::string_view commonName,
-                       std::string_view organization) {
-  return issue(&issuer, {.commonName = commonName, .organization = organization}, true);
+                       std::string_view organization,
+                       const std::vector<std::string>& criticalExtensions) {
+  return issue(&issuer,
+               {.commonName = commonName,
+                .organization = organization,
+                .criticalExtensions = criticalExtensions},
+               true);
 }
 
 Identity makeLeaf(const Identity& issuer, std::string_view commonName,
-                  std::optional<std::string_view> organizationalUnit) {
-  return issue(&issuer, {.commonName = commonName, .organizationalUnit = organizationalUnit},
+                  std::optional<std::string_view> organizationalUnit,
+                  const std::vector<std::string>& criticalExtensions) {
+  return issue(&issuer,
+               {.commonName = commonName,
+                .organizationalUnit = organizationalUnit,
+                .criticalExtensions = criticalExtensions},
                false);
 }
 

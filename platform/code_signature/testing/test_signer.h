@@ -32,12 +32,16 @@ struct Identity {
 
 // A self-signed root authority.
 Identity makeRoot(std::string_view commonName);
-// An intermediate authority issued by `issuer`.
+// An intermediate authority issued by `issuer`. Each of `criticalExtensions` (dotted object
+// identifiers) is added as a critical extension holding an ASN.1 NULL, as the marker extensions
+// of real signing authorities and leaves are.
 Identity makeAuthority(const Identity& issuer, std::string_view commonName,
-                       std::string_view organization);
+                       std::string_view organization,
+                       const std::vector<std::string>& criticalExtensions = {});
 // A code-signing leaf issued by `issuer`, with a team as its organizational unit when given.
 Identity makeLeaf(const Identity& issuer, std::string_view commonName,
-                  std::optional<std::string_view> organizationalUnit);
+                  std::optional<std::string_view> organizationalUnit,
+                  const std::vector<std::string>& criticalExtensions = {});
 // The identity's own certificate as PEM.
 std::string certificatePem(const Identity& identity);
 

@@ -10,9 +10,8 @@ namespace {
 constexpr std::string_view kHeader = "bplist00";
 constexpr std::size_t kTrailerSize = 32;
 
-bool isSupportedWidth(std::size_t width) {
-  return width == 1 || width == 2 || width == 4 || width == 8;
-}
+// Offsets and references may take any width from one to eight bytes.
+bool isSupportedWidth(std::size_t width) { return width >= 1 && width <= 8; }
 
 // Reads object headers between `position` and `end`, refusing anything that runs past `end`.
 class HeaderReader {

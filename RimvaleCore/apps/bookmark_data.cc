@@ -34,6 +34,8 @@ class Layout {
   explicit Layout(const base::Bytes& bytes)
       : bytes_(reinterpret_cast<const char*>(bytes.data()), bytes.size()) {}
 
+  std::size_t size() const { return bytes_.size(); }
+
   std::optional<std::uint32_t> number(std::uint64_t offset) const {
     return numberAt(bytes_, offset);
   }
@@ -66,8 +68,9 @@ class Layout {
     for (int i = 0; toc && *toc != 0 && i < kMostTocs && seen.insert(*toc).second; ++i) {
       const std::uint64_t start = data_ + *toc;
       const auto count = number(start + 16);
-      const std::uint64_t end = start + kTocHeaderBytes + std::uint64_t{*count} * kTocEntryBytes;
-      if (number(start + 4) != kTocMagic || !count || end > bytes_.size()) return std::nullopt;
+      if (number(start + 4) != kTocMagic || !count ||
+          start + kTocHeaderBytes + std::uint64_t{*count} * kTocEntryBytes > bytes_.size())
+        return std::nullopt;
       for (std::uint64_t entry = 0; entry < *count; ++entry) {
         const std::uint64_t at = start + kTocHeaderBytes + entry * kTocEntryBytes;
         const auto found = number(at);
@@ -98,6 +101,9 @@ std::optional<std::string> path(const base::Bytes& bookmark) {
     if (!component || !base::isValidUtf8(*component)) return std::nullopt;
     path += '/';
     path += *component;
+    // Each component is stored once with a header, so a real path is shorter than its
+    // bookmark; a longer one names components again and again.
+    if (path.size() > layout.size()) return std::nullopt;
   }
   return path;
 }

@@ -66,7 +66,7 @@ class Decoder {
     if (valuesLeft_ == 0) return std::nullopt;
     --valuesLeft_;
     const PlistValue& object = objects_[*index];
-    if (object.string() != nullptr || object.data() != nullptr) return object;
+    if (object.string() != nullptr || object.data() != nullptr) return charged(object);
     if (object.boolean() || object.integer() || object.unsignedInteger() || object.real())
       return object;
     const PlistDictionary* fields = object.dictionary();
@@ -78,6 +78,14 @@ class Decoder {
   }
 
  private:
+  // A copy of a text or data, when its bytes fit in what is left of the budget.
+  std::optional<PlistValue> charged(const PlistValue& leaf) {
+    const std::size_t size = leaf.string() ? leaf.string()->size() : leaf.data()->size();
+    if (size > bytesLeft_) return std::nullopt;
+    bytesLeft_ -= size;
+    return leaf;
+  }
+
   std::optional<Kind> classOf(const PlistDictionary& fields) const {
     const PlistValue* reference = valueAt(fields, "$class");
     const auto index = reference != nullptr ? referenceIn(*reference) : std::nullopt;
@@ -101,12 +109,12 @@ class Decoder {
       case Kind::string: {
         const PlistValue* text = valueAt(fields, "NS.string");
         if (text == nullptr || text->string() == nullptr) return std::nullopt;
-        return *text;
+        return charged(*text);
       }
       case Kind::data: {
         const PlistValue* data = valueAt(fields, "NS.data");
         if (data == nullptr || data->data() == nullptr) return std::nullopt;
-        return *data;
+        return charged(*data);
       }
       case Kind::uuid: {
         const PlistValue* bytes = valueAt(fields, "NS.uuidbytes");
@@ -155,6 +163,7 @@ class Decoder {
   const PlistArray& objects_;
   std::vector<bool> onPath_;  // objects being decoded on the way from the root
   std::size_t valuesLeft_;
+  std::size_t bytesLeft_ = kMostBytes;
 };
 
 }  // namespace

@@ -109,7 +109,10 @@ class Reading {
       : reader_(reader), fs_(*reader.fs), bundle_(std::move(bundle)) {}
 
   std::optional<AppIdentity> wrapped() const {
-    for (const Node& child : fs_.children(bundle_.appending("Wrapper"))) {
+    // A linked "Wrapper" would lend the folder the identity and signature of an app elsewhere.
+    const ItemPath wrapper = bundle_.appending("Wrapper");
+    if (!fs_.isFolder(wrapper)) return std::nullopt;
+    for (const Node& child : fs_.children(wrapper)) {
       if (!child.isFolder() || !child.path.name().ends_with(".app")) continue;
       auto inner = reader_.read(child.path);
       if (!inner) return std::nullopt;
@@ -170,7 +173,9 @@ class Reading {
   void walk(const ItemPath& folder, int depth, NestedBundles& found) const {
     if (depth > kDeepestNestedLevel) return;
     for (const Parts& place : kNestedFolders) {
-      for (const Node& child : fs_.children(folder.appending(place))) {
+      const std::vector<Node> children = fs_.children(folder.appending(place));
+      if (children.empty() || !reachedWithoutLinks(folder, place)) continue;
+      for (const Node& child : children) {
         const std::string name = child.path.name();
         if (!child.isFolder() || !kNestedExtensions.contains(base::lowercased(pathExtension(name))))
           continue;
@@ -183,6 +188,15 @@ class Reading {
         walk(child.path, depth + 1, found);
       }
     }
+  }
+
+  // Whether every component of `place` below `folder` is a folder, not a link: a linked place
+  // can lead back to a folder above, and the walk would go through it again at every level.
+  bool reachedWithoutLinks(ItemPath folder, const Parts& place) const {
+    return std::ranges::all_of(place, [&](const std::string& component) {
+      folder = folder.appending(component);
+      return fs_.isFolder(folder);
+    });
   }
 
   void appendJobLabels(std::vector<std::string>& labels) const {

@@ -29,13 +29,14 @@ struct BundleReader {
   //
   // - A folder without Contents/Info.plist whose first ".app" folder in "Wrapper" reads is a
   //   wrapped iPhone app: that app's identity with this folder's path, owner and date, source
-  //   `iPhone`.
+  //   `iPhone`. A "Wrapper" that is a link is not looked into.
   // - `name` without "CFBundleName" is the folder name with every ".app" removed.
   // - `nestedIDs` are the identifiers of bundles found in the usual places of nested code down
-  //   to four levels below the app (frameworks are not entered), the labels of its own launchd
-  //   jobs and its helper tools, keeping those of the same maker: the bundle id followed by
-  //   ".", or the maker's prefix (the bundle id without its last part), letter case aside;
-  //   never the bundle id itself, an Apple identifier or a text not shaped like an identifier.
+  //   to four levels below the app (frameworks, linked bundles and places reached through a
+  //   link are not entered), the labels of its own launchd jobs and its helper tools, keeping
+  //   those of the same maker: the bundle id followed by ".", or the maker's prefix (the bundle
+  //   id without its last part), letter case aside; never the bundle id itself, an Apple
+  //   identifier or a text not shaped like an identifier.
   // - `source`: `appStore` with a receipt; else `apple` when Apple signed it or it lies in the
   //   system or its app folders; else `otherStore` below a folder named exactly "Setapp"; else
   //   `other`.

@@ -81,5 +81,19 @@ TEST(BookmarkDataTest, RefusesDamagedBookmarks) {
   EXPECT_EQ(BookmarkData::path(notText), std::nullopt);
 }
 
+TEST(BookmarkDataTest, RefusesAPathLongerThanItsBookmark) {
+  // Every component offset names the first, long component: a path of 100 times its length.
+  std::string path = "/" + std::string(2000, 'x');
+  for (int i = 0; i < 100; ++i) path += "/y";
+  base::Bytes repeated = fixtures::bookmarkData(path);
+  const std::size_t components = kDataArea + numberAt(repeated, tableOf(repeated) + 24);
+  const std::uint32_t first = numberAt(repeated, components + 8);
+  for (std::size_t at = components + 12; at < components + 8 + numberAt(repeated, components);
+       at += 4)
+    putNumber(repeated, at, first);
+  EXPECT_EQ(BookmarkData::path(repeated), std::nullopt);
+  EXPECT_EQ(BookmarkData::path(fixtures::bookmarkData(path)), path);
+}
+
 }  // namespace
 }  // namespace rimvale

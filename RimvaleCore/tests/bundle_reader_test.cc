@@ -29,6 +29,49 @@ class FakeSignatures final : public SignatureReading {
   std::map<ItemPath, SignatureFacts> facts;
 };
 
+// The in-memory tree read as the disk reads it: links inside a path are followed.
+class LinkFollowingFileSystem final : public FileSystem {
+ public:
+  explicit LinkFollowingFileSystem(std::shared_ptr<const MemoryFileSystem> tree)
+      : tree_(std::move(tree)) {}
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    auto found = tree_->node(resolved(path, false));
+    if (found) found->path = path;
+    return found;
+  }
+  std::vector<Node> children(const ItemPath& path) const override {
+    std::vector<Node> children = tree_->children(resolved(path, true));
+    for (Node& child : children) child.path = path.appending(child.path.name());
+    return children;
+  }
+  bool canList(const ItemPath& path) const override { return tree_->canList(resolved(path, true)); }
+  std::int64_t size(const ItemPath& path) const override {
+    return tree_->size(resolved(path, false));
+  }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    return tree_->contents(resolved(path, false), limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    return tree_->linkTarget(resolved(path, false));
+  }
+
+ private:
+  // The path with each link on the way replaced by its target (the last one too if asked).
+  ItemPath resolved(const ItemPath& path, bool last) const {
+    const std::vector<std::string> parts = path.components();
+    ItemPath at;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      at = at.appending(parts[i]);
+      const auto found = i + 1 < parts.size() || last ? tree_->node(at) : std::nullopt;
+      if (found && found->isLink()) at = tree_->linkTarget(at)->resolvingDots();
+    }
+    return at;
+  }
+
+  std::shared_ptr<const MemoryFileSystem> tree_;
+};
+
 const SignatureFacts kAppleSigned{.state = SignatureFacts::State::signed_, .isApple = true};
 
 class BundleReaderTest : public ::testing::Test {
@@ -154,6 +197,37 @@ TEST_F(BundleReaderTest, WrappedIPhoneApps) {
   fs->folder("/Applications/Unreadable.app/Wrapper/A.app");
   fs->plistFile("/Applications/Unreadable.app/Info.plist", {{"CFBundleIdentifier", "com.m.u"}});
   EXPECT_EQ(read("/Applications/Unreadable.app")->bundleID, "com.m.u");
+}
+
+TEST_F(BundleReaderTest, LinkedFoldersInsideABundleAreNotFollowed) {
+  const BundleReader disk{.fs = std::make_shared<LinkFollowingFileSystem>(fs),
+                          .signatures = signatures,
+                          .roots = reader.roots};
+  bundle("/System/Applications/Mail.app", "com.apple.mail");
+  bundle("/Applications/Other.app", "com.maker.other");
+
+  // A "Wrapper" that is a link would lend the folder another app's identity and signature.
+  fs->plistFile("/Applications/Fake.app/Info.plist", {{"CFBundleIdentifier", "com.maker.fake"}});
+  fs->link("/Applications/Fake.app/Wrapper", "../../System/Applications");
+  signatures->facts[ItemPath("/Applications/Fake.app/Wrapper/Mail.app")] = kAppleSigned;
+  const auto fake = disk.read(ItemPath("/Applications/Fake.app"));
+  ASSERT_TRUE(fake.has_value());
+  EXPECT_EQ(fake->bundleID, "com.maker.fake");
+  EXPECT_EQ(fake->source, AppSource::other);
+
+  // Places of nested code that lead out of the bundle, here back to the folder holding it, are
+  // not walked: the walk would go through the whole folder again at every level.
+  const std::string loop = bundle("/Applications/Loop.app", "com.maker.loop");
+  for (const char* place : {"PlugIns", "XPCServices"})
+    fs->link(loop + "/Contents/" + place, "../..");
+  fs->link(loop + "/Contents/Library", "../../Other.app/Contents");
+  fs->plistFile("/Applications/Other.app/Contents/LoginItems/In.app/Contents/Info.plist",
+                {{"CFBundleIdentifier", "com.maker.in"}});
+  EXPECT_EQ(disk.read(ItemPath(loop))->nestedIDs, Texts{});
+  // The same places as real folders are walked.
+  EXPECT_EQ(disk.read(ItemPath("/Applications/Other.app"))->nestedIDs, Texts{});
+  bundle("/Applications/Other.app/Contents/PlugIns/Real.appex", "com.maker.real");
+  EXPECT_EQ(disk.read(ItemPath("/Applications/Other.app"))->nestedIDs, Texts{"com.maker.real"});
 }
 
 TEST_F(BundleReaderTest, NestedIdentifiers) {

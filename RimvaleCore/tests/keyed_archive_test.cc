@@ -162,5 +162,20 @@ TEST(KeyedArchiveTest, BoundsDepthAndExpansion) {
   EXPECT_EQ(KeyedArchive::decode(chain(40, 2), kMost), std::nullopt);
 }
 
+TEST(KeyedArchiveTest, BoundsTheBytesOfSharedTextsAndData) {
+  // One data object named by many references: a small archive that would expand to 117 MiB.
+  const auto shared = [](std::size_t references, std::size_t dataBytes) {
+    return archiveOf(
+        {PlistDictionary{{"NS.objects", PlistArray(references, uid(3))}, {"$class", uid(2)}},
+         classNamed("NSArray"), base::Bytes(dataBytes, 'x')});
+  };
+  const auto fits = KeyedArchive::decode(shared(64, 60'000));
+  ASSERT_TRUE(fits.has_value());
+  EXPECT_EQ(fits->array()->size(), 64u);
+  const base::Bytes bomb = shared(2048, 60'000);
+  EXPECT_LT(bomb.size(), 64u * 1024);
+  EXPECT_FALSE(KeyedArchive::decode(bomb).has_value());
+}
+
 }  // namespace
 }  // namespace rimvale

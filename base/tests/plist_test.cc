@@ -134,6 +134,15 @@ TEST(ParsePlistTest, XmlAndBinaryFormsGiveTheSameValue) {
   EXPECT_EQ(parsePlist(bytesOf(tree.binary())), expected);
 }
 
+TEST(ParsePlistTest, ReadsBinaryListsPastSixtyFourKiB) {
+  // Past 64 KiB the writer's offsets take three bytes each.
+  const std::string big(70000, 'x');
+  Tree tree{plist_new_array()};
+  plist_array_append_item(tree.root, plist_new_string(big.c_str()));
+  plist_array_append_item(tree.root, plist_new_uint(5));
+  EXPECT_EQ(parsePlist(bytesOf(tree.binary())), PlistValue(PlistArray{big, 5}));
+}
+
 TEST(ParsePlistTest, BinaryDatesAndIntegersAreExact) {
   // Fractions, the second before the reference date, and dates beyond 32 bits of seconds.
   for (double seconds : {0.25, -0.5, 63113904000.0, -63114076800.0}) {

@@ -1,5 +1,6 @@
 #include "TarvikCore/startup/launchd_jobs.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>

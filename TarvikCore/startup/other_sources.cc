@@ -31,7 +31,9 @@ StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bund
                            StartupItem::Kind kind, const rimvale::AppIdentity& app) {
   StartupItem item = newItem(kind, bundle.path, bundle.created);
   const auto info = infoOf(inventory, bundle.path);
-  if (const auto executable = textAt(info, "CFBundleExecutable"))
+  // An executable name holding "/" could name a file outside the bundle: no program then.
+  const auto executable = textAt(info, "CFBundleExecutable");
+  if (executable && executable->find('/') == std::string::npos)
     item.program = bundle.path.appending(Parts{"Contents", "MacOS"}).appending(*executable);
   item.label = textAt(info, "CFBundleIdentifier");
   item.programExists = item.program && inventory.fs->exists(*item.program);

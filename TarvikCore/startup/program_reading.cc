@@ -1,5 +1,6 @@
 #include "TarvikCore/startup/program_reading.h"
 
+#include <algorithm>
 #include <array>
 
 #include "TarvikCore/startup/path_resolution.h"
@@ -51,14 +52,30 @@ bool startsWithShebang(const base::Bytes& head) {
   return head.size() >= 2 && head[0] == '#' && head[1] == '!';
 }
 
-// Whether the interpreter is told to run code from its command line: a "-c" or "-e" among the
-// options before the first operand. One after an operand belongs to the script it runs.
+// Whether an interpreter's argument names the script it runs: a path that is no option.
+bool isScriptOperand(const std::string& word) {
+  return !word.starts_with("-") && (word.starts_with("/") || word.starts_with("~"));
+}
+
+// Whether the interpreter is told to run code from its command line: a "-c" or "-e" before the
+// script it is given. One after the script belongs to the script; words between the options
+// (the values of options such as "-o pipefail") do not end them.
 bool runsInlineCode(const std::vector<std::string>& rest) {
   for (const std::string& word : rest) {
     if (word == "-c" || word == "-e") return true;
-    if (!word.starts_with("-")) return false;
+    if (isScriptOperand(word)) return false;
   }
   return false;
+}
+
+// An interpreter that runs no script file is what runs: outside the sealed system it is judged
+// like the interpreter of a script, so that a look-alike shell in a hidden folder is examined
+// and pinned.
+void judgeInterpreterWithoutScript(const Inventory& inventory, StartupItem& item,
+                                   const ItemPath& interpreter,
+                                   const std::optional<base::PlistDictionary>& environment) {
+  if (ScriptReader::isSealed(interpreter.string())) return;
+  resolveInterpreter(inventory, item, interpreter, std::nullopt, environment);
 }
 
 void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& program) {
@@ -92,15 +109,11 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   if (isInterpreterName(path.name())) {
     item.interpreter = path.name();
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-    if (runsInlineCode(rest)) {
-      item.inlineScript = true;
-      return;
-    }
-    const auto script = std::find_if(rest.begin(), rest.end(), [](const std::string& word) {
-      return !word.starts_with("-") && (word.starts_with("/") || word.starts_with("~"));
-    });
-    if (script == rest.end()) {
-      item.inlineScript = !rest.empty();
+    const bool inlineCode = runsInlineCode(rest);
+    const auto script = std::find_if(rest.begin(), rest.end(), isScriptOperand);
+    if (inlineCode || script == rest.end()) {
+      item.inlineScript = inlineCode || !rest.empty();
+      judgeInterpreterWithoutScript(inventory, item, path, environment);
       return;
     }
     givenInterpreter = path;

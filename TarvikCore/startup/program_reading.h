@@ -30,9 +30,10 @@ bool isInterpreterName(std::string_view name);
 // `programExists` true and `isScript` false. `environment` is the job's
 // "EnvironmentVariables".
 //
-// An interpreter given "-c" or "-e" before its first operand runs inline code and no program;
-// one given a path runs that script. Paths with "." or ".." are resolved through the file
-// system before they are judged.
+// An interpreter given "-c" or "-e" before the script path it is given runs inline code and no
+// program; one given a path runs that script. An interpreter outside the sealed system that runs
+// no script is judged (and pinned) like a script's interpreter. Paths with "." or ".." are
+// resolved through the file system before they are judged.
 void readProgram(const Inventory& inventory, StartupItem& item,
                  const std::vector<std::string>& arguments,
                  const std::optional<base::PlistDictionary>& environment);

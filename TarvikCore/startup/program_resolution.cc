@@ -91,6 +91,11 @@ std::optional<std::string> envCommand(const StartupItem& item,
 
 std::optional<ItemPath> searchedCommand(const Inventory& inventory, const std::string& command,
                                         const std::optional<base::PlistDictionary>& environment) {
+  // A command holding "/" names its file itself; "env" runs it without searching.
+  if (command.find('/') != std::string::npos) {
+    if (!command.starts_with("/")) return std::nullopt;
+    return resolvedPath(*inventory.fs, ItemPath(command));
+  }
   std::string_view searchPath = kDefaultSearchPath;
   if (environment) {
     const auto found = environment->find("PATH");
@@ -221,7 +226,9 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item, const Ite
                         const std::optional<base::PlistDictionary>& environment) {
   const rimvale::FileSystem& fs = *inventory.fs;
   ItemPath named = resolvedPath(fs, interpreter);
-  if (named.name() == "env") {
+  // Only the system's own "env" is known to run the command it is given; any other file of
+  // that name is what runs and is judged itself.
+  if (named.name() == "env" && ScriptReader::isSealed(followLinks(fs, named).end.string())) {
     const auto command = envCommand(item, argument);
     const auto found = command ? searchedCommand(inventory, *command, environment) : std::nullopt;
     if (!found) {

@@ -57,6 +57,10 @@ std::optional<Shebang> shebangOf(const Inventory& inventory, const rimvale::Item
 // is not to be trusted. `argument` is the word after "env" on a script's first line;
 // `environment` the job's "EnvironmentVariables".
 //
+// Only an "env" of the sealed system is looked through; a file named "env" elsewhere is judged
+// as the interpreter itself, since it is what runs. A command holding "/" is not searched for:
+// an absolute one is the interpreter, a relative one leaves it unknown.
+//
 // A sealed system path on the search path is taken without asking the disk only on a Mac laid
 // out below another folder (where the system's programs are not laid out); on the running or
 // a mounted Mac it is taken when it exists there. Paths with "." or ".." are resolved through

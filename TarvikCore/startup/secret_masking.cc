@@ -52,10 +52,13 @@ std::size_t securityCall(std::string_view text) {
   return std::string_view::npos;
 }
 
+// What ends a command, and with it the words of a `security` call.
+bool endsCommand(char c) { return c == ';' || c == '|' || c == '&' || c == ')' || c == '`'; }
+
 // The end of the word that starts at `start`; quoted stretches belong to the word.
 std::size_t wordEnd(std::string_view text, std::size_t start) {
   std::size_t end = start;
-  while (end < text.size() && !isBlank(text[end])) {
+  while (end < text.size() && !isBlank(text[end]) && !endsCommand(text[end])) {
     if (isQuote(text[end])) {
       const std::size_t closing = text.find(text[end], end + 1);
       end = closing == std::string_view::npos ? text.size() : closing + 1;
@@ -72,12 +75,12 @@ std::string maskedWord(std::string_view word) {
   return std::string(kMaskedSecret);
 }
 
-std::string maskingSecurityValues(std::string_view text) {
-  const std::size_t call = securityCall(text);
-  if (call == std::string_view::npos) return std::string(text);
-  std::string result(text.substr(0, call));
+// The words of one `security` call from `at` to the end of its command, the value after each
+// "-w" or "-p" masked; `at` ends where the command does.
+std::string maskingCallValues(std::string_view text, std::size_t& at) {
+  std::string result;
   bool valueFollows = false;
-  for (std::size_t at = call; at < text.size();) {
+  while (at < text.size() && !endsCommand(text[at])) {
     if (isBlank(text[at])) {
       result += text[at++];
       continue;
@@ -93,6 +96,19 @@ std::string maskingSecurityValues(std::string_view text) {
     }
     at = end;
   }
+  return result;
+}
+
+std::string maskingSecurityValues(std::string_view text) {
+  std::string result;
+  for (std::size_t call = securityCall(text); call != std::string_view::npos;
+       call = securityCall(text)) {
+    result += text.substr(0, call);
+    std::size_t at = call;
+    result += maskingCallValues(text, at);
+    text.remove_prefix(at);
+  }
+  result += text;
   return result;
 }
 

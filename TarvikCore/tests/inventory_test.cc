@@ -156,6 +156,13 @@ TEST_F(InventoryTest, BundleItemsAndKernelExtensions) {
   ASSERT_TRUE(audio.owner);
   EXPECT_EQ(audio.owner->how, Owner::How::team);
   EXPECT_EQ(audio.name(), "Audio");
+
+  // An executable name that climbs out of the bundle gives no program.
+  fs->plistFile(login + "/Contents/Info.plist", {{"CFBundleExecutable", "../../../../../Notes"}});
+  fs->file(maker + "/Contents/Notes", "");
+  const StartupItem climbing = inventory().items()[0];
+  EXPECT_EQ(climbing.program, std::nullopt);
+  EXPECT_FALSE(climbing.programExists);
 }
 
 TEST_F(InventoryTest, LoginHooks) {

@@ -20,6 +20,13 @@ TEST(SecretMaskingTest, MasksPasswordsOfAddressesAndSecurityCalls) {
       {"/usr/bin/security add-generic-password -a me -w \"two words\" -s svc",
        "/usr/bin/security add-generic-password -a me -w \"****\" -s svc"},
       {"ssh -p 2222 host", "ssh -p 2222 host"},
+      // A call ends with its command; a later call on the line is masked on its own.
+      {"security find-generic-password -s svc -w | pbcopy",
+       "security find-generic-password -s svc -w | pbcopy"},
+      {"security find-generic-password -s svc -w; ssh -p 2222 host",
+       "security find-generic-password -s svc -w; ssh -p 2222 host"},
+      {"security unlock-keychain -p a;security add-generic-password -w 'b;c' -s svc",
+       "security unlock-keychain -p ****;security add-generic-password -w '****' -s svc"},
       {"echo insecurity -p 1", "echo insecurity -p 1"},
   };
   for (const auto& [line, masked] : cases) EXPECT_EQ(maskingSecrets(line), masked) << line;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TarvikCore/tests/startup_item_maker.h"
 
 namespace tarvik {
@@ -34,6 +36,10 @@ TEST(JudgeTest, AnUnreadableItemIsJudgedByThatAlone) {
   EXPECT_EQ(withHit.level, Level::known);
   EXPECT_EQ(kindsOf(withHit.reasons), (std::vector{K::knownRule, K::unreadable}));
   EXPECT_EQ(withHit.reasons.front(), extra);
+
+  item.ruleHits = {FileRuleHit{.rule = "OSX.Other", .file = item.id()}};
+  EXPECT_EQ(kindsOf(judged(item).reasons), (std::vector{K::knownRule, K::unreadable}));
+  EXPECT_EQ(judged(item).level, Level::known);
 }
 
 TEST(JudgeTest, AnOwnedSignedNotarizedAgentIsNormalAndUnownedUnusual) {
@@ -85,6 +91,67 @@ TEST(JudgeTest, APlainScriptAndWhatTurnsItUnusualOrSuspicious) {
             (std::vector{K::startsAgain, K::fetchesAndRuns, K::noOwner, K::madeHere, K::readAll,
                          K::noPasswords, K::ordinaryPlace, K::applesInterpreter, K::cantSeeWriter,
                          K::cantSeeServer}));
+}
+
+TEST(JudgeTest, APlainScriptNeedsAReadableScriptRunByAKnownInterpreter) {
+  using Interpreter = ScriptFacts::Interpreter;
+  struct Case {
+    const char* what;
+    std::function<void(StartupItem&)> change;
+    Level level;
+  };
+  const std::vector<Case> cases{
+      {"a developer's interpreter",
+       [](StartupItem& item) { item.script->interpreter = Interpreter::developer; },
+       Level::plainScript},
+      {"an info fact", [](StartupItem& item) { item.facts.push_back({.kind = K::savedHere}); },
+       Level::plainScript},
+      {"an interpreter built here",
+       [](StartupItem& item) { item.script->interpreter = Interpreter::builtHere; },
+       Level::unusual},
+      {"an unknown interpreter",
+       [](StartupItem& item) { item.script->interpreter = Interpreter::unknown; }, Level::unusual},
+      {"a script not read to its end", [](StartupItem& item) { item.script->complete = false; },
+       Level::unusual},
+      {"a program that is no script", [](StartupItem& item) { item.isScript = false; },
+       Level::unusual},
+      {"a weak fact of its own weight",
+       [](StartupItem& item) { item.facts.push_back({.kind = K::notNotarized}); }, Level::unusual},
+  };
+  for (const Case& test : cases) {
+    StartupItem item = plainScript();
+    test.change(item);
+    EXPECT_EQ(judged(item).level, test.level) << test.what;
+  }
+}
+
+TEST(JudgeTest, WhatSpeaksForAnUnownedScriptFollowsItsFacts) {
+  const auto inFavour = [](const StartupItem& item) {
+    std::vector<Reason> found;
+    for (const Reason& reason : judged(item).reasons) {
+      if (reason.weight() == W::inFavour) found.push_back(reason);
+    }
+    return found;
+  };
+
+  StartupItem item = plainScript();
+  item.interpreter = std::nullopt;
+  item.nameMatchesFolder = "sync";
+  item.facts = {
+      {.kind = K::scrambled}, {.kind = K::readsSavedPassword}, {.kind = K::othersCanChange}};
+  EXPECT_EQ(inFavour(item),
+            (std::vector<Reason>{{.kind = K::madeHere},
+                                 {.kind = K::noFetch},
+                                 {.kind = K::applesInterpreter, .evidence = "sh"},
+                                 {.kind = K::nameMatchesFolder, .evidence = "sync"}}));
+
+  StartupItem partly = plainScript();
+  partly.script->complete = false;
+  partly.script->interpreterName = std::nullopt;
+  partly.interpreter = std::nullopt;
+  partly.programExists = false;
+  partly.downloadedBy = "Browser";
+  EXPECT_EQ(inFavour(partly), std::vector<Reason>());
 }
 
 TEST(JudgeTest, ALabelClaimsAppleByItsSecondPart) {

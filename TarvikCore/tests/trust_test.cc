@@ -168,6 +168,13 @@ TEST_F(TrustTest, ChangedContentIsReportedAtTheFileWithItsDate) {
   fs.rewrite(kShell, "shell");
   EXPECT_EQ(stateOf(trusted, item), PinState::unchanged());
 
+  // A stored false is no path-only pin: the content still counts.
+  TrustedItem storedFalse = trusted;
+  storedFalse.files[2].byPathOnly = false;
+  fs.rewrite(kShell, "other");
+  EXPECT_EQ(stateOf(storedFalse, item), changedAt(kShell));
+  fs.rewrite(kShell, "shell");
+
   fs.sized(kScript, Trust::kContentLimit + 1);
   EXPECT_EQ(stateOf(trusted, item), changedAt(kScript));
 }

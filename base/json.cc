@@ -1,5 +1,9 @@
 #include "base/json.h"
 
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 namespace base {
 
 namespace {
@@ -7,6 +11,78 @@ namespace {
 std::string describe(const std::string& problem, const std::string& path) {
   return path.empty() ? problem : path + ": " + problem;
 }
+
+// Builds the key-ordered form from parser events without recursion. Objects that keep their
+// keys in order find a key by looking at every key before it, so members are appended here
+// and a key seen before is found through an index of the object's keys instead.
+class OrderedBuilder final : public nlohmann::json_sax<Json> {
+ public:
+  Json take() { return std::move(root_); }
+
+  bool null() override { return put(Json(nullptr)); }
+  bool boolean(bool value) override { return put(Json(value)); }
+  bool number_integer(number_integer_t value) override { return put(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return put(Json(value)); }
+  bool number_float(number_float_t value, const string_t&) override { return put(Json(value)); }
+  bool string(string_t& value) override { return put(Json(std::move(value))); }
+  bool binary(binary_t& value) override { return put(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+  bool end_object() override { return close(); }
+  bool end_array() override { return close(); }
+  bool key(string_t& name) override {
+    key_ = std::move(name);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
+
+ private:
+  struct Open {
+    Json* container;
+    std::unordered_map<std::string, std::size_t> places;  // of an object's keys
+  };
+
+  // Puts `value` where the parser is and gives where it went.
+  Json* place(Json value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Open& top = open_.back();
+    if (top.container->is_array()) {
+      top.container->get_ref<Json::array_t&>().push_back(std::move(value));
+      return &top.container->back();
+    }
+    auto& members = static_cast<std::vector<std::pair<const std::string, Json>>&>(
+        top.container->get_ref<Json::object_t&>());
+    const auto [found, added] = top.places.try_emplace(key_, members.size());
+    if (!added) return &(members[found->second].second = std::move(value));
+    members.emplace_back(std::move(key_), std::move(value));
+    return &members.back().second;
+  }
+
+  bool put(Json value) {
+    place(std::move(value));
+    return true;
+  }
+
+  bool open(Json container) {
+    if (open_.size() >= kJsonDepth) return false;
+    open_.push_back(Open{.container = place(std::move(container)), .places = {}});
+    return true;
+  }
+
+  bool close() {
+    open_.pop_back();
+    return true;
+  }
+
+  Json root_;
+  std::string key_;
+  std::vector<Open> open_;
+};
 
 }  // namespace
 
@@ -22,9 +98,9 @@ DecodeError DecodeError::behind(std::string_view key) const {
 }
 
 std::optional<Json> parseJson(std::string_view text) {
-  Json json = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (json.is_discarded()) return std::nullopt;
-  return json;
+  OrderedBuilder builder;
+  if (!Json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+  return builder.take();
 }
 
 std::string compactJson(const Json& json) {

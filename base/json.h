@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstddef>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -60,7 +61,12 @@ T fromJson(const Json& json) {
   return JsonCoding<T>::decode(json);
 }
 
-// Parses any JSON text; nothing when it is not JSON. Never throws.
+// How deeply parsed JSON may nest; no record of this project comes near it.
+inline constexpr std::size_t kJsonDepth = 512;
+
+// Parses any JSON text; nothing when it is not JSON or nests deeper than kJsonDepth. A key that
+// appears twice in one object keeps its first place and its last value. The time taken grows
+// in proportion to the text, however many keys an object holds. Never throws.
 std::optional<Json> parseJson(std::string_view text);
 
 // Compact text in field order. Invalid UTF-8 inside strings is replaced by U+FFFD.

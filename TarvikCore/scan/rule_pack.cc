@@ -15,12 +15,15 @@ using Kind = RulePack::Refusal::Kind;
 
 // A piece of a version: a decimal integer with an optional sign, else 0.
 std::int64_t versionPiece(std::string_view piece) {
-  const bool negative = piece.starts_with('-');
-  if (negative || piece.starts_with('+')) piece.remove_prefix(1);
+  // from_chars reads a leading "-" itself but no "+", and no sign after a "+".
+  if (piece.starts_with('+')) {
+    piece.remove_prefix(1);
+    if (piece.starts_with('-')) return 0;
+  }
   std::int64_t value = 0;
   const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-  if (piece.empty() || error != std::errc() || end != piece.data() + piece.size()) return 0;
-  return negative ? -value : value;
+  if (error != std::errc() || end != piece.data() + piece.size()) return 0;
+  return value;
 }
 
 std::vector<std::int64_t> versionPieces(std::string_view text) {

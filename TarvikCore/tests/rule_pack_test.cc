@@ -78,6 +78,22 @@ TEST(RulePackTest, ReadsOnlyCompleteManifests) {
   EXPECT_FALSE(RulePack::read(base::bytesOf("not json")));
 }
 
+// A feed's manifest is read before its signature is checked, so its size alone must bound the
+// cost of reading it: many keys in one object under an unknown key read at once, and deep
+// nesting is refused.
+TEST(RulePackTest, ReadsManifestsWithManyKeysOrDeepNesting) {
+  const TestKeys keys;
+  const std::string complete = base::compactJson(base::toJson(makePack(keys, 1, kRules).pack));
+  const auto withExtra = [&](const std::string& extra) {
+    return base::bytesOf(complete.substr(0, complete.size() - 1) + ",\"extra\":" + extra + "}");
+  };
+  std::string manyKeys = "{";
+  for (int i = 0; i < 50000; ++i) manyKeys += "\"k" + std::to_string(i) + "\":0,";
+  manyKeys += "\"end\":0}";
+  EXPECT_TRUE(RulePack::read(withExtra(manyKeys)));
+  EXPECT_FALSE(RulePack::read(withExtra(std::string(100000, '[') + std::string(100000, ']'))));
+}
+
 TEST(RulePackTest, PlainNames) {
   EXPECT_TRUE(RulePack::isPlainName("rules.yar"));
   EXPECT_TRUE(RulePack::isPlainName(std::string(99, 'r')));
@@ -92,7 +108,8 @@ TEST(RulePackTest, ComparesDottedVersions) {
       {"1.2", "1.2.0", false}, {"1.2.0", "1.2", false}, {"1.9", "1.10", true},
       {"1.10", "1.9", false},  {"1.2b", "1.1", true},   {"1..2", "1.2", false},
       {".1.2.", "1.2", false}, {"1.2", "1.2.1", true},  {"1.2", "1.1.9", false},
-      {"-1", "0", true},       {"+2", "2", false},      {"", "0.0.1", true}};
+      {"-1", "0", true},       {"+2", "2", false},      {"", "0.0.1", true},
+      {"1.--5", "1.1", true},  {"1.+-1", "1.0", false}};
   for (const auto& [a, b, older] : cases)
     EXPECT_EQ(RulePack::isOlder(a, b), older) << a << " vs " << b;
 }

@@ -127,7 +127,35 @@ TEST(JsonTest, SortedCompactFormForSignedContent) {
 TEST(JsonTest, ParseNeverThrows) {
   EXPECT_EQ(parseJson("{"), std::nullopt);
   EXPECT_EQ(parseJson(""), std::nullopt);
+  EXPECT_EQ(parseJson("[1] x"), std::nullopt);
   EXPECT_THAT(compactJson(Json("\xff")), HasSubstr("\xEF\xBF\xBD"));
+}
+
+TEST(JsonTest, ParseKeepsKeyOrderAndTheLastOfTwins) {
+  EXPECT_EQ(compactJson(parsed(R"({"b":1,"a":[{"y":2,"x":null}],"b":{"c":true},"z":-1.5})")),
+            R"({"b":{"c":true},"a":[{"y":2,"x":null}],"z":-1.5})");
+  EXPECT_EQ(compactJson(parsed(R"("top")")), R"("top")");
+}
+
+TEST(JsonTest, ParseCostsInProportionToManyKeys) {
+  // Read key by key against every earlier key, this object would take minutes.
+  std::string text = "{";
+  for (int key = 0; key < 100000; ++key) text += "\"k" + std::to_string(key) + "\":0,";
+  text += "\"k0\":1}";
+  const auto json = parseJson(text);
+  ASSERT_TRUE(json);
+  EXPECT_EQ(json->size(), 100000u);
+  EXPECT_EQ(json->begin().key(), "k0");
+  EXPECT_EQ(json->begin().value(), 1);
+}
+
+TEST(JsonTest, ParseRefusesDeepNesting) {
+  const auto nested = [](std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+  };
+  EXPECT_TRUE(parseJson(nested(kJsonDepth)));
+  EXPECT_EQ(parseJson(nested(kJsonDepth + 1)), std::nullopt);
+  EXPECT_EQ(parseJson(nested(1000000)), std::nullopt);
 }
 
 }  // namespace

@@ -32,8 +32,9 @@ bool writeAll(int fd, const base::Bytes& bytes) {
 }
 
 // A new file in the folder open as `folder`; an existing entry of that name (a link included)
-// makes it fail.
+// makes it fail, and so does a name holding NUL, which the kernel would read cut short.
 bool writeNewFile(int folder, const std::string& name, const base::Bytes& bytes) {
+  if (name.find('\0') != std::string::npos) return false;
   const platform::UniqueFd file(::openat(
       folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
   return file && writeAll(file.get(), bytes) && ::fsync(file.get()) == 0;

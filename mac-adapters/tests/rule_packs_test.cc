@@ -102,6 +102,21 @@ TEST_F(RulePacksTest, AFailedSaveKeepsThePackInUse) {
   EXPECT_EQ(blocked->current()->pack.version, builtinVersion());
 }
 
+TEST_F(RulePacksTest, ARulesNameTheDiskCannotHoldIsNotSaved) {
+  // A NUL byte would cut the name short: the pack would be written under another name and
+  // never read back, while the install said it was in place.
+  const auto rules = store();
+  MadePack cut = makePack(keys, builtinVersion() + 1, kRules);
+  cut.pack.rules = std::string("rules.yar\0.txt", 13);
+  cut.pack = RulePack::sign(cut.pack, keys.privateKey).value();
+  cut.manifest = base::bytesOf(base::compactJson(base::toJson(cut.pack)));
+  EXPECT_EQ(
+      std::get<RulePack::Refusal>(rules->install(cut.manifest, cut.rules, keys.publicKey, "1.0")),
+      RulePack::Refusal{Kind::notSaved});
+  EXPECT_FALSE(fs::exists(folder()));
+  EXPECT_EQ(rules->current()->pack.version, builtinVersion());
+}
+
 TEST_F(RulePacksTest, ATamperedInstalledPackFallsBackToTheBuiltIn) {
   const auto rules = store();
   const std::int64_t builtin = builtinVersion();

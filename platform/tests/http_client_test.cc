@@ -44,9 +44,16 @@ TEST(HttpClientTest, StopsAtTheBodyLimit) {
   LoopbackHttpServer server;
   server.answer("/exact", {.status = 200, .body = std::string(4096, 'x')});
   server.answer("/over", {.status = 200, .body = std::string(4097, 'x')});
+  // Without a declared length the limit holds while the body arrives.
+  server.answer("/exact-unsized",
+                {.status = 200, .body = std::string(4096, 'x'), .lengthless = true});
+  server.answer("/over-unsized",
+                {.status = 200, .body = std::string(4097, 'x'), .lengthless = true});
   const HttpGetOptions options{.bodyLimit = 4096};
-  EXPECT_EQ(httpGet(server.url("/exact"), options).value().body.size(), 4096u);
-  EXPECT_FALSE(httpGet(server.url("/over"), options));
+  for (const std::string path : {"/exact", "/exact-unsized"})
+    EXPECT_EQ(httpGet(server.url(path), options).value().body.size(), 4096u) << path;
+  for (const std::string path : {"/over", "/over-unsized"})
+    EXPECT_FALSE(httpGet(server.url(path), options)) << path;
 }
 
 TEST(HttpClientTest, SpeaksOnlyHttpsExceptToTheLoopbackAddress) {

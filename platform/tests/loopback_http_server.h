@@ -27,6 +27,7 @@ struct HttpAnswer {
   int status = 200;
   std::string body;
   std::vector<std::string> headers = {};  // extra header lines, such as "Location: /x"
+  bool lengthless = false;  // no Content-Length: the body ends where the connection closes
 };
 
 struct HttpRequestSeen {
@@ -110,7 +111,7 @@ class LoopbackHttpServer {
     }
     std::string reply = "HTTP/1.1 " + std::to_string(answer.status) + " " + reason(answer.status) +
                         "\r\nConnection: close\r\n";
-    if (answer.status != 304)
+    if (answer.status != 304 && !answer.lengthless)
       reply += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
     for (const std::string& header : answer.headers) reply += header + "\r\n";
     reply += "\r\n";

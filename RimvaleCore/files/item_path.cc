@@ -108,6 +108,20 @@ bool ItemPath::isInside(const ItemPath& other) const {
          text_[other.text_.size()] == '/';
 }
 
+bool ItemPath::isInside(const ItemPath& base, const std::vector<std::string>& below) const {
+  if (below.empty()) return isInside(base);
+  std::string_view rest = text_;
+  if (!base.isRoot()) {
+    if (!rest.starts_with(base.text_)) return false;
+    rest.remove_prefix(base.text_.size());
+  }
+  for (const std::string& component : below) {
+    if (!rest.starts_with('/') || !rest.substr(1).starts_with(component)) return false;
+    rest.remove_prefix(component.size() + 1);
+  }
+  return rest.size() > 1 && rest.front() == '/';
+}
+
 bool ItemPath::isSameOrInside(const ItemPath& other) const {
   return *this == other || isInside(other);
 }

@@ -53,6 +53,9 @@ class ItemPath {
   // Whether this path lies strictly below `other` (every path but the root lies in the root).
   bool isInside(const ItemPath& other) const;
   bool isSameOrInside(const ItemPath& other) const;
+  // Whether this path lies strictly below `base.appending(below)`, found without building that
+  // path. Each piece of `below` is one component (no "/").
+  bool isInside(const ItemPath& base, const std::vector<std::string>& below) const;
   // The components below `base`, or nothing unless this path is strictly inside it.
   std::optional<std::vector<std::string>> relative(const ItemPath& base) const;
 

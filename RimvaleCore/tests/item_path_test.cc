@@ -64,6 +64,13 @@ TEST(ItemPathTest, ContainmentAndRelativeComponents) {
   EXPECT_TRUE(a.isSameOrInside(a));
   EXPECT_FALSE(a.isSameOrInside(ab));
 
+  // Inside a folder given as a base and components: the same answer as the built folder's.
+  for (const ItemPath& path : {root, a, ab, abc, longer, ItemPath("/a/bc/d"), ItemPath("/a/b/cd")})
+    for (const ItemPath& base : {root, a, ab})
+      for (const Parts& below : {Parts{}, Parts{"b"}, Parts{"a"}, Parts{"b", "c"}, Parts{"c"}})
+        EXPECT_EQ(path.isInside(base, below), path.isInside(base.appending(below)))
+            << path.string() << " in " << base.string() << " + " << below.size();
+
   EXPECT_EQ(abc.relative(a), (Parts{"b", "c"}));
   EXPECT_EQ(abc.relative(root), (Parts{"a", "b", "c"}));
   EXPECT_EQ(a.relative(a), std::nullopt);

@@ -174,7 +174,7 @@ void judgeSignedInterpreter(const Inventory& inventory, StartupItem& item, const
 
 Protection protectionOf(const Inventory& inventory, const ItemPath& path) {
   for (const GuardedFolder& folder : guardedFolders())
-    if (path.isInside(inventory.roots.home.appending(folder.below))) return folder.protection;
+    if (path.isInside(inventory.roots.home, folder.below)) return folder.protection;
   return Protection{};
 }
 
@@ -185,9 +185,11 @@ bool mayRead(const Inventory& inventory, const ItemPath& path) {
 
 bool isInHomebrew(const Inventory& inventory, const ItemPath& path) {
   const ItemPath base = inventory.base();
-  for (const Parts& folder : {Parts{"opt", "homebrew"}, Parts{"usr", "local", "Cellar"},
-                              Parts{"usr", "local", "opt"}, Parts{"usr", "local", "Homebrew"}})
-    if (path.isInside(base.appending(folder))) return true;
+  static const std::array<Parts, 4> kHomebrew{
+      Parts{"opt", "homebrew"}, Parts{"usr", "local", "Cellar"}, Parts{"usr", "local", "opt"},
+      Parts{"usr", "local", "Homebrew"}};
+  for (const Parts& folder : kHomebrew)
+    if (path.isInside(base, folder)) return true;
   return false;
 }
 
@@ -262,14 +264,19 @@ std::optional<StartupItem::Place> placeOf(const Inventory& inventory, const Item
   const ItemPath base = inventory.base();
   for (const ItemPath& folder : roots.temporary)
     if (path.isInside(folder)) return Place::temporary;
-  for (const Parts& folder :
-       {Parts{"private", "tmp"}, Parts{"tmp"}, Parts{"private", "var", "tmp"}, Parts{"var", "tmp"},
-        Parts{"private", "var", "folders"}, Parts{"var", "folders"}})
-    if (path.isInside(base.appending(folder))) return Place::temporary;
+  static const std::array<Parts, 6> kTemporary{Parts{"private", "tmp"},
+                                               Parts{"tmp"},
+                                               Parts{"private", "var", "tmp"},
+                                               Parts{"var", "tmp"},
+                                               Parts{"private", "var", "folders"},
+                                               Parts{"var", "folders"}};
+  for (const Parts& folder : kTemporary)
+    if (path.isInside(base, folder)) return Place::temporary;
 
-  const Parts parts = path.relative(base).value_or(path.components());
-  for (const std::string& part : parts)
-    if (part.starts_with(".")) return Place::hidden;
+  // Hidden: some component below the base begins with ".".
+  std::string_view below = path.string();
+  if (path.isInside(base) && !base.isRoot()) below.remove_prefix(base.string().size());
+  if (below.find("/.") != std::string_view::npos) return Place::hidden;
   return std::nullopt;
 }
 

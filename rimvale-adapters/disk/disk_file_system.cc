@@ -94,12 +94,21 @@ bool readInPieces(int fd, std::size_t limit,
   return true;
 }
 
+// Reads straight into the bytes given back, which grow from 4 KiB by doubling: most files
+// read whole are small, and a large limit must not cost a large buffer.
 std::optional<base::Bytes> readUpTo(int fd, std::size_t limit) {
+  constexpr std::size_t kFirstSize = 4096;
   base::Bytes bytes;
-  const bool read = readInPieces(fd, limit, [&bytes](std::span<const std::uint8_t> piece) {
-    bytes.insert(bytes.end(), piece.begin(), piece.end());
-  });
-  if (!read) return std::nullopt;
+  std::size_t done = 0;
+  while (done < limit) {
+    if (done == bytes.size()) bytes.resize(std::min(limit, std::max(kFirstSize, 2 * done)));
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  bytes.resize(done);
   return bytes;
 }
 
@@ -122,11 +131,9 @@ std::shared_ptr<DiskFileSystem> DiskFileSystem::mountedMac(const std::string& fo
 
 std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) const {
   if (path.string() == prefix_.string()) return std::string();
-  const auto components = path.relative(prefix_);
-  if (!components) return std::nullopt;
-  std::string relative;
-  for (const std::string& component : *components) relative = joinedBelow(relative, component);
-  return relative;
+  if (!path.isInside(prefix_)) return std::nullopt;
+  // Both paths are standard, so what follows the prefix and its slash is the path below it.
+  return path.string().substr(prefix_.isRoot() ? 1 : prefix_.string().size() + 1);
 }
 
 std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {

@@ -51,4 +51,9 @@ bool CachedFileSystem::readPieces(
   return base_->readPieces(path, limit, take);
 }
 
+std::optional<base::Bytes> CachedFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
+                                                       std::size_t limit) const {
+  return base_->readRange(path, offset, limit);
+}
+
 }  // namespace rimvale

@@ -19,7 +19,8 @@ namespace rimvale {
 // to `node`, `children` and `size` of each path, absent nodes, empty listings and zero sizes
 // included; it asks the base about each of those once. Nothing remembered is ever refreshed,
 // so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper. `canList`,
-// `contents`, `readPieces`, `linkTarget` and `isNetwork` go to the base on every call.
+// `contents`, `readPieces`, `readRange`, `linkTarget` and `isNetwork` go to the base on every
+// call.
 //
 // Safe to use from any number of threads. The lock guards the maps only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
@@ -37,6 +38,8 @@ class CachedFileSystem final : public FileSystem {
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
+  std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
+                                       std::size_t limit) const override;
 
  private:
   // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.

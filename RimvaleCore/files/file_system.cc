@@ -1,5 +1,8 @@
 #include "RimvaleCore/files/file_system.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace rimvale {
 
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
@@ -10,6 +13,25 @@ bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
   if (!bytes) return false;
   take(*bytes);
   return true;
+}
+
+std::optional<base::Bytes> FileSystem::readRange(const ItemPath& path, std::uint64_t offset,
+                                                 std::size_t limit) const {
+  base::Bytes range;
+  std::uint64_t position = 0;
+  const std::uint64_t end = offset + limit < offset ? UINT64_MAX : offset + limit;
+  const bool read = readPieces(
+      path, static_cast<std::size_t>(std::min<std::uint64_t>(end, SIZE_MAX)),
+      [&](std::span<const std::uint8_t> piece) {
+        const std::uint64_t pieceEnd = position + piece.size();
+        if (pieceEnd > offset) {
+          const std::uint64_t skip = offset > position ? offset - position : 0;
+          range.insert(range.end(), piece.begin() + static_cast<std::ptrdiff_t>(skip), piece.end());
+        }
+        position = pieceEnd;
+      });
+  if (!read) return std::nullopt;
+  return range;
 }
 
 bool FileSystem::exists(const ItemPath& path) const { return node(path).has_value(); }

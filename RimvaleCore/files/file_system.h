@@ -52,6 +52,12 @@ class FileSystem {
   // `contents` gives as one piece; forms that read a disk read piece by piece.
   virtual bool readPieces(const ItemPath& path, std::size_t limit,
                           const std::function<void(std::span<const std::uint8_t>)>& take) const;
+  // At most `limit` bytes of a file from `offset` on (links are not followed): fewer at its
+  // end, empty bytes at or past it; nothing for folders, links and missing or unreadable items.
+  // The default reads the file from its start through `readPieces`; forms that read a disk
+  // read only the range.
+  virtual std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
+                                               std::size_t limit) const;
 
   // Something is at the path (a dangling link exists).
   bool exists(const ItemPath& path) const;

@@ -70,4 +70,10 @@ bool ReadCachingFileSystem::readPieces(
   return base_->readPieces(path, limit, take);
 }
 
+std::optional<base::Bytes> ReadCachingFileSystem::readRange(const ItemPath& path,
+                                                            std::uint64_t offset,
+                                                            std::size_t limit) const {
+  return base_->readRange(path, offset, limit);
+}
+
 }  // namespace rimvale

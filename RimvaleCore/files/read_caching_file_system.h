@@ -27,8 +27,8 @@ namespace rimvale {
 // read. Absent contents are remembered as absent. Reads that
 // give more than `largest` bytes, and any read once `total` bytes are held, are passed on
 // without being remembered, so large files (programs read for rules) never pile up in memory.
-// `node`, `children`, `canList`, `size`, `linkTarget`, `isNetwork` and `readPieces` go to the
-// base on every call.
+// `node`, `children`, `canList`, `size`, `linkTarget`, `isNetwork`, `readPieces` and
+// `readRange` go to the base on every call.
 //
 // Safe to use from any number of threads; no lock is held while the base is asked.
 class ReadCachingFileSystem final : public FileSystem {
@@ -52,6 +52,8 @@ class ReadCachingFileSystem final : public FileSystem {
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
+  std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
+                                       std::size_t limit) const override;
 
  private:
   struct Read {

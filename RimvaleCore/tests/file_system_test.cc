@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <unordered_set>
 
 #include "RimvaleCore/files/memory_file_system.h"
@@ -109,6 +110,18 @@ const base::Bytes kBinaryPlist = {0x62, 0x70, 0x6c, 0x69, 0x73, 0x74, 0x30, 0x30
                                   0x1c, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x01, 0x00, 0x00,
                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00,
                                   0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1d};
+
+TEST(FileSystemTest, ReadRangeTakesBytesFromAnOffset) {
+  MemoryFileSystem fs(kNow);
+  fs.file("/f", "0123456789");
+  fs.folder("/d");
+  const std::vector<std::tuple<std::uint64_t, std::size_t, std::string>> cases{
+      {0, 4, "0123"}, {3, 4, "3456"}, {8, 10, "89"}, {10, 5, ""}, {99, 5, ""}, {2, 0, ""}};
+  for (const auto& [offset, limit, expected] : cases)
+    EXPECT_EQ(fs.readRange(ItemPath("/f"), offset, limit), base::bytesOf(expected)) << offset;
+  EXPECT_EQ(fs.readRange(ItemPath("/d"), 0, 4), std::nullopt);
+  EXPECT_EQ(fs.readRange(ItemPath("/missing"), 0, 4), std::nullopt);
+}
 
 TEST(FileSystemTest, PlistReadsXmlAndBinaryDictionariesOnly) {
   MemoryFileSystem fs(kNow);

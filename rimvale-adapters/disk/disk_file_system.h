@@ -52,6 +52,8 @@ class DiskFileSystem final : public FileSystem {
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
+  std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
+                                       std::size_t limit) const override;
 
   // Serves the paths inside `prefix` from `folder`; the factories above give the three forms.
   DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)

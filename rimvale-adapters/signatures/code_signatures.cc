@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +40,7 @@ std::vector<std::string> groupsOf(const std::optional<base::PlistDictionary>& en
 
 // The parts of a file that the signature reader asks for, read through the file system. Each
 // read fetches kWindow bytes or more, so the headers and load commands that follow the first
-// part asked for usually come with it; a part far into a large file is reached piece by piece.
+// part asked for usually come with it.
 class FileParts {
  public:
   static constexpr std::uint64_t kWindow = 1024 * 1024;
@@ -62,20 +61,9 @@ class FileParts {
   }
 
   void fetch(std::uint64_t offset, std::uint64_t length) {
-    window_.clear();
     windowOffset_ = offset;
-    std::uint64_t position = 0;
-    const bool read =
-        fs_.readPieces(path_, offset + length, [&](std::span<const std::uint8_t> piece) {
-          const std::uint64_t end = position + piece.size();
-          if (end > offset) {
-            const std::uint64_t skip = offset > position ? offset - position : 0;
-            window_.insert(window_.end(), piece.begin() + static_cast<std::ptrdiff_t>(skip),
-                           piece.end());
-          }
-          position = end;
-        });
-    if (!read) window_.clear();
+    window_ =
+        fs_.readRange(path_, offset, static_cast<std::size_t>(length)).value_or(base::Bytes());
   }
 
   const FileSystem& fs_;

@@ -126,6 +126,14 @@ TEST_F(DiskFileSystemTest, ContentsReadRegularFilesUpToTheLimit) {
   // A pipe without a writer would block a plain read forever.
   EXPECT_EQ(disk->contents(at("pipe"), 10), std::nullopt);
   EXPECT_EQ(disk->node(at("pipe"))->kind, Node::Kind::file);
+
+  // Ranges are read from their offset alone.
+  EXPECT_EQ(disk->readRange(at("large"), 99'990, 100), base::bytesOf(std::string(10, 'x') + "y"));
+  EXPECT_EQ(disk->readRange(at("large"), 10, 9'000), base::Bytes(9'000, 'x'));
+  EXPECT_EQ(disk->readRange(at("large"), 100'001, 10), base::Bytes());
+  EXPECT_EQ(disk->readRange(at("large"), UINT64_MAX, 10), base::Bytes());
+  EXPECT_EQ(disk->readRange(at("pipe"), 0, 10), std::nullopt);
+  EXPECT_EQ(disk->readRange(at("."), 0, 10), std::nullopt);
 }
 
 TEST_F(DiskFileSystemTest, FolderTotalsAreTheAllocationBelow) {

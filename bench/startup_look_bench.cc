@@ -1,8 +1,9 @@
 // One full look at the startup items of a generated Mac (2,000 launchd property lists, 300
 // apps with login items and scripts) against merely reading every file the look read, in the
-// same run; prints the ratio of the two times at the end (the goal is at most 2). A third
-// benchmark reads the same files through the confined disk, which checks every file before it
-// opens it, to show what that costs over plain reading.
+// same run; prints the ratio of the two times at the end (the goal is at most 2). Two more
+// show what parts of any look cost against plain reading: reading the same files through the
+// confined disk, which checks every file before it opens it, and parsing the property lists
+// among them from memory.
 //
 //   tarvik-bench-startup-look [benchmark flags]
 //
@@ -17,8 +18,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "TarvikCore/startup/marker_traits.h"
 #include "base/plist.h"
@@ -161,6 +164,17 @@ long long readAllConfined(const rimvale::FileSystem& disk, const std::set<std::s
   return total;
 }
 
+// The property lists among `files`, read once into memory.
+std::vector<base::Bytes> propertyLists(const std::set<std::string>& files) {
+  std::vector<base::Bytes> lists;
+  for (const std::string& file : files) {
+    if (!file.ends_with(".plist")) continue;
+    std::ifstream in(file, std::ios::binary);
+    lists.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return lists;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -196,6 +210,16 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
 
+  const std::vector<base::Bytes> lists = propertyLists(recorder->read());
+  benchmark::RegisterBenchmark("ParseItsPropertyLists",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state)
+                                   for (const base::Bytes& list : lists)
+                                     benchmark::DoNotOptimize(base::parsePlist(list));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("items: %zu; files read: %zu (%lld bytes)\n", items, recorder->read().size(),
@@ -210,6 +234,9 @@ int main(int argc, char** argv) {
   if (times.count("ReadItsFiles") != 0 && times.count("ReadItsFilesConfined") != 0)
     std::printf("confined reading / plain reading = %.3f\n",
                 times.at("ReadItsFilesConfined") / times.at("ReadItsFiles"));
+  if (times.count("ReadItsFiles") != 0 && times.count("ParseItsPropertyLists") != 0)
+    std::printf("parsing its %zu property lists / plain reading = %.3f\n", lists.size(),
+                times.at("ParseItsPropertyLists") / times.at("ReadItsFiles"));
   benchmark::Shutdown();
   return 0;
 }

@@ -120,7 +120,7 @@ class Decoder {
         const PlistValue* bytes = valueAt(fields, "NS.uuidbytes");
         if (bytes == nullptr || bytes->data() == nullptr || bytes->data()->size() != 16)
           return std::nullopt;
-        return uuidText(*bytes->data());
+        return charged(PlistValue(uuidText(*bytes->data())));
       }
     }
     return std::nullopt;

@@ -175,6 +175,19 @@ TEST(KeyedArchiveTest, BoundsTheBytesOfSharedTextsAndData) {
   const base::Bytes bomb = shared(2048, 60'000);
   EXPECT_LT(bomb.size(), 64u * 1024);
   EXPECT_FALSE(KeyedArchive::decode(bomb).has_value());
+
+  // A UUID counts as the 36 bytes of its text: 1820 of them fill what 1023 blocks of 64 KiB
+  // leave of the budget, and one more is too many.
+  const auto withUUIDs = [](std::size_t uuids) {
+    PlistArray references(1023, uid(3));
+    references.insert(references.end(), uuids, uid(4));
+    return archiveOf({PlistDictionary{{"NS.objects", references}, {"$class", uid(2)}},
+                      classNamed("NSArray"), base::Bytes(64 * 1024, 'x'),
+                      PlistDictionary{{"NS.uuidbytes", base::Bytes(16, 0xAB)}, {"$class", uid(5)}},
+                      classNamed("NSUUID")});
+  };
+  EXPECT_TRUE(KeyedArchive::decode(withUUIDs(1820)).has_value());
+  EXPECT_FALSE(KeyedArchive::decode(withUUIDs(1821)).has_value());
 }
 
 }  // namespace

@@ -69,6 +69,18 @@ inline constexpr std::size_t kJsonDepth = 512;
 // in proportion to the text, however many keys an object holds. Never throws.
 std::optional<Json> parseJson(std::string_view text);
 
+// `text` parsed and decoded as a T; nothing when it is not JSON or does not decode as one.
+template <class T>
+std::optional<T> parseJsonAs(std::string_view text) {
+  const auto json = parseJson(text);
+  if (!json) return std::nullopt;
+  try {
+    return fromJson<T>(*json);
+  } catch (const DecodeError&) {
+    return std::nullopt;
+  }
+}
+
 // Compact text in field order. Invalid UTF-8 inside strings is replaced by U+FFFD.
 std::string compactJson(const Json& json);
 

@@ -62,13 +62,7 @@ RulePack::SignatureCheck RulePack::checkSignature(const base::Ed25519PublicKey& 
 }
 
 std::optional<RulePack> RulePack::read(const base::Bytes& bytes) {
-  const auto json = base::parseJson(base::rawText(bytes));
-  if (!json) return std::nullopt;
-  try {
-    return base::fromJson<RulePack>(*json);
-  } catch (const base::DecodeError&) {
-    return std::nullopt;
-  }
+  return base::parseJsonAs<RulePack>(base::rawText(bytes));
 }
 
 bool RulePack::isPlainName(std::string_view name) {

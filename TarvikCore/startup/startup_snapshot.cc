@@ -24,13 +24,7 @@ StartupSnapshot::FirstSeenMap StartupSnapshot::firstSeenByID() const {
 }
 
 std::optional<StartupSnapshot> StartupSnapshot::read(std::string_view fileBytes) {
-  const auto json = base::parseJson(fileBytes);
-  if (!json) return std::nullopt;
-  try {
-    return base::fromJson<StartupSnapshot>(*json);
-  } catch (const base::DecodeError&) {
-    return std::nullopt;
-  }
+  return base::parseJsonAs<StartupSnapshot>(fileBytes);
 }
 
 }  // namespace tarvik

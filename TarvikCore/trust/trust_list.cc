@@ -10,18 +10,6 @@
 namespace tarvik {
 namespace {
 
-// The value of type T in a JSON text; nothing when it is not JSON or does not decode.
-template <class T>
-std::optional<T> decoded(const base::Bytes& bytes) {
-  const auto json = base::parseJson(base::rawText(bytes));
-  if (!json) return std::nullopt;
-  try {
-    return base::fromJson<T>(*json);
-  } catch (const base::DecodeError&) {
-    return std::nullopt;
-  }
-}
-
 base::Bytes codeOf(const base::Bytes& bytes, const TrustKey& key) {
   return base::hmacSha256(key.bytes(), bytes);
 }
@@ -49,8 +37,10 @@ std::optional<base::Bytes> TrustList::sealed(const TrustKey& key) const {
 
 std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& bytes,
                                                             const TrustKey& key) {
-  const auto envelope = decoded<Sealed>(bytes);
-  if (!envelope) return decoded<TrustList>(bytes) ? Refusal::unsigned_ : Refusal::unreadable;
+  const std::string text = base::rawText(bytes);
+  const auto envelope = base::parseJsonAs<Sealed>(text);
+  if (!envelope)
+    return base::parseJsonAs<TrustList>(text) ? Refusal::unsigned_ : Refusal::unreadable;
   const auto mac = base::fromBase64(envelope->mac);
   if (!mac) return Refusal::changed;
   try {
@@ -58,7 +48,7 @@ std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& b
   } catch (const std::runtime_error&) {
     return Refusal::changed;
   }
-  auto list = decoded<TrustList>(envelope->list);
+  auto list = base::parseJsonAs<TrustList>(base::rawText(envelope->list));
   if (!list) return Refusal::unreadable;
   return std::move(*list);
 }

@@ -8,6 +8,7 @@
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "base/utf8.h"
@@ -214,6 +215,23 @@ std::string trimmingWhitespace(std::string_view text) { return trimming(text, is
 
 std::string trimmingWhitespaceAndNewlines(std::string_view text) {
   return trimming(text, isWhitespaceOrNewline);
+}
+
+std::string allButLastDottedPiece(std::string_view text) {
+  std::string joined;
+  std::string_view last;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t dot = std::min(text.find('.', start), text.size());
+    if (dot > start) {
+      if (!last.empty()) {
+        if (!joined.empty()) joined += '.';
+        joined += last;
+      }
+      last = text.substr(start, dot - start);
+    }
+    start = dot + 1;
+  }
+  return joined;
 }
 
 }  // namespace base

@@ -85,6 +85,10 @@ GeneralCategory generalCategory(char32_t scalar);
 // general category Zs and the tab U+0009; line breaks stay.
 std::string trimmingWhitespace(std::string_view text);
 
+// The dot-separated pieces of `text` but the last, empty pieces dropped, joined again by single
+// dots: "com.maker.app" gives "com.maker", "a..b.c." gives "a.b", "app" gives "".
+std::string allButLastDottedPiece(std::string_view text);
+
 // `text` without whitespace and line breaks at its start and end: the general categories Zs, Zl
 // and Zp, U+0009 to U+000D, and U+0085.
 std::string trimmingWhitespaceAndNewlines(std::string_view text);

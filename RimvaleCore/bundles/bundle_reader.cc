@@ -70,15 +70,9 @@ std::string withoutEveryApp(std::string name) {
   return result.append(name, start);
 }
 
-// "com.maker." for com.maker.app: the identifier's dot-separated pieces, empty ones dropped,
-// but the last, joined again by single dots, with a dot behind.
+// "com.maker." for com.maker.app: the identifier but its last piece, with a dot behind.
 std::string makerPrefix(std::string_view lowerID) {
-  std::string pieces;
-  for (const char c : lowerID)
-    if (c != '.' || (!pieces.empty() && pieces.back() != '.')) pieces += c;
-  if (pieces.ends_with('.')) pieces.pop_back();
-  const std::size_t lastDot = pieces.rfind('.');
-  return (lastDot == std::string::npos ? std::string() : pieces.substr(0, lastDot)) + ".";
+  return base::allButLastDottedPiece(lowerID) + ".";
 }
 
 // The candidates that belong to the maker of `bundleID`, distinct and ascending.

@@ -59,23 +59,6 @@ std::optional<std::string> appOf(const rimvale::ItemPath& program) {
   return std::nullopt;
 }
 
-// A bundle's name without its extension: the dot-separated pieces of `name` but the last,
-// empty pieces dropped.
-std::string withoutExtension(std::string_view name) {
-  std::vector<std::string_view> pieces;
-  for (std::size_t start = 0; start <= name.size();) {
-    const std::size_t dot = std::min(name.find('.', start), name.size());
-    if (dot > start) pieces.push_back(name.substr(start, dot - start));
-    start = dot + 1;
-  }
-  std::string out;
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-    if (i > 0) out += '.';
-    out += pieces[i];
-  }
-  return out;
-}
-
 std::string signatureState(const std::optional<rimvale::SignatureFacts>& signature) {
   return signature ? std::string(base::rawText(signature->state)) : std::string();
 }
@@ -103,7 +86,7 @@ std::string StartupItem::name() const {
   }
   if (kind == Kind::appLoginItem || kind == Kind::kernelExtension ||
       kind == Kind::systemExtension) {
-    return withoutExtension(path.name());
+    return base::allButLastDottedPiece(path.name());
   }
   if (program) return program->name();
   if (label) return *label;

@@ -65,6 +65,18 @@ TEST(GraphemesTest, CountAndPrefix) {
   EXPECT_EQ(prefixGraphemes("ab\r\ncd", 3), "ab\r\n");
 }
 
+TEST(TextTest, AllButLastDottedPiece) {
+  const std::pair<std::string_view, std::string_view> cases[] = {{"com.maker.app", "com.maker"},
+                                                                 {"a..b.c.", "a.b"},
+                                                                 {".a.b", "a"},
+                                                                 {"app", ""},
+                                                                 {"", ""},
+                                                                 {"...", ""},
+                                                                 {"x.", ""}};
+  for (const auto& [text, expected] : cases)
+    EXPECT_EQ(allButLastDottedPiece(text), expected) << text;
+}
+
 TEST(TextTest, IllFormedInputDoesNotCrash) {
   const std::string bad = "a\xFF\xE2\x82 \xF0\x9F";
   EXPECT_GT(graphemeCount(bad), 0u);

@@ -101,8 +101,10 @@ bool readInPieces(int fd, std::size_t limit,
 // large buffer.
 std::optional<base::Bytes> readUpTo(int fd, std::uint64_t offset, std::size_t limit) {
   constexpr std::size_t kFirstSize = 4096;
-  // No file reaches past the largest offset.
-  if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return base::Bytes();
+  // No file reaches past the largest offset, and a read that would pass it fails.
+  const auto last = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  if (offset >= last) return base::Bytes();
+  limit = static_cast<std::size_t>(std::min<std::uint64_t>(limit, last - offset));
   base::Bytes bytes;
   std::size_t done = 0;
   while (done < limit) {

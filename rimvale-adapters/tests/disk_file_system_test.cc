@@ -8,7 +8,9 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <thread>
 
 #include "platform/tests/temporary_folder.h"
@@ -132,6 +134,10 @@ TEST_F(DiskFileSystemTest, ContentsReadRegularFilesUpToTheLimit) {
   EXPECT_EQ(disk->readRange(at("large"), 10, 9'000), base::Bytes(9'000, 'x'));
   EXPECT_EQ(disk->readRange(at("large"), 100'001, 10), base::Bytes());
   EXPECT_EQ(disk->readRange(at("large"), UINT64_MAX, 10), base::Bytes());
+  // Offsets so far on that the range would pass the largest offset are past the end too.
+  constexpr auto kLast = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+  for (const std::uint64_t offset : {kLast, kLast - 5})
+    EXPECT_EQ(disk->readRange(at("large"), offset, 10), base::Bytes()) << offset;
   EXPECT_EQ(disk->readRange(at("pipe"), 0, 10), std::nullopt);
   EXPECT_EQ(disk->readRange(at("."), 0, 10), std::nullopt);
 }

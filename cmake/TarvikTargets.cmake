@@ -74,17 +74,100 @@ if(TARVIK_TESTS)
   target_link_libraries(tarvik_test_headers PRIVATE nlohmann_json::nlohmann_json GTest::gmock)
   target_precompile_headers(tarvik_test_headers PRIVATE
     ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+  # The tests of objects shared between threads, which CI runs once more under ThreadSanitizer
+  # (ctest label "threaded").
+  add_custom_target(tarvik_threaded_tests)
 endif()
 
-# tarvik_test(NAME SOURCES ... DEPS ...): a GoogleTest program whose tests ctest runs one by one.
+# tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED])
+#
+# A group of GoogleTest tests, which ctest runs one by one as NAME.<suite>.<test>. The groups of
+# a tests/ folder are linked into one test program, <folder>_tests (THREADED groups into
+# <folder>_threaded_tests, labelled "threaded"), and its sources compiled in unity batches: a
+# program per group would compile and link the same templates and libraries again and again.
+# DEFINITIONS and DEPENDS (targets to build first) apply to the whole program.
 function(tarvik_test name)
   if(NOT TARVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_compile_options(${name} PRIVATE ${TARVIK_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest_main)
-  tarvik_batched(${name} tarvik_test_headers)
-  gtest_discover_tests(${name} TEST_PREFIX "${name}." DISCOVERY_MODE PRE_TEST)
+  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder)
+  cmake_path(GET folder FILENAME folder)
+  if(ARG_THREADED)
+    set(program ${folder}_threaded_tests)
+  else()
+    set(program ${folder}_tests)
+  endif()
+
+  set(sources "")
+  foreach(source IN LISTS ARG_SOURCES)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    list(APPEND sources "${source}")
+  endforeach()
+
+  get_property(programs DIRECTORY PROPERTY TARVIK_TEST_PROGRAMS)
+  if(NOT programs)
+    cmake_language(DEFER CALL _tarvik_make_test_programs)
+  endif()
+  if(NOT program IN_LIST programs)
+    set_property(DIRECTORY APPEND PROPERTY TARVIK_TEST_PROGRAMS ${program})
+    set_property(DIRECTORY PROPERTY TARVIK_${program}_THREADED ${ARG_THREADED})
+  endif()
+  set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_GROUPS ${name})
+  set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_SOURCES ${sources})
+  set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEPS ${ARG_DEPS})
+  set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEFINITIONS ${ARG_DEFINITIONS})
+  set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEPENDS ${ARG_DEPENDS})
+  set_property(DIRECTORY PROPERTY TARVIK_GROUP_${name}_SOURCES ${sources})
+endfunction()
+
+# Makes the test programs of the current folder once all its groups are declared.
+function(_tarvik_make_test_programs)
+  get_property(programs DIRECTORY PROPERTY TARVIK_TEST_PROGRAMS)
+  foreach(program IN LISTS programs)
+    _tarvik_make_test_program(${program})
+  endforeach()
+endfunction()
+
+function(_tarvik_make_test_program program)
+  foreach(part GROUPS SOURCES DEPS DEFINITIONS DEPENDS THREADED)
+    get_property(${part} DIRECTORY PROPERTY TARVIK_${program}_${part})
+  endforeach()
+  list(REMOVE_DUPLICATES SOURCES)
+  list(REMOVE_DUPLICATES DEPS)
+
+  # The table from source file to group that testing/test_main.cc selects a group by.
+  set(table "// Written by cmake/TarvikTargets.cmake: the sources of each test group.\n")
+  string(APPEND table "#include \"testing/test_groups.h\"\n\nnamespace tarvik::testing {\n\n")
+  string(APPEND table "std::span<const GroupSource> groupSources() {\n")
+  string(APPEND table "  static constexpr GroupSource kSources[] = {\n")
+  foreach(group IN LISTS GROUPS)
+    get_property(group_sources DIRECTORY PROPERTY TARVIK_GROUP_${group}_SOURCES)
+    foreach(source IN LISTS group_sources)
+      string(APPEND table "      {R\"(${source})\", \"${group}\"},\n")
+    endforeach()
+  endforeach()
+  string(APPEND table "  };\n  return kSources;\n}\n\n}  // namespace tarvik::testing\n")
+  set(table_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_groups.cc)
+  file(CONFIGURE OUTPUT ${table_file} CONTENT "${table}")
+
+  add_executable(${program} ${SOURCES} ${table_file})
+  target_compile_options(${program} PRIVATE ${TARVIK_WARNINGS})
+  target_compile_definitions(${program} PRIVATE ${DEFINITIONS})
+  target_link_libraries(${program} PRIVATE ${DEPS} tarvik_test_main)
+  if(DEPENDS)
+    add_dependencies(${program} ${DEPENDS})
+  endif()
+  tarvik_batched(${program} tarvik_test_headers)
+
+  set(properties "")
+  if(THREADED)
+    set(properties PROPERTIES LABELS threaded)
+    add_dependencies(tarvik_threaded_tests ${program})
+  endif()
+  foreach(group IN LISTS GROUPS)
+    gtest_discover_tests(${program} TEST_PREFIX "${group}." TEST_FILTER "group=${group}"
+                         DISCOVERY_MODE PRE_TEST ${properties})
+  endforeach()
 endfunction()

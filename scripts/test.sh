@@ -39,16 +39,13 @@ configure() {
     -DCMAKE_C_FLAGS_DEBUG=-g1 "${@:2}"
 }
 
-# Test programs whose objects are shared between threads; they run again under ThreadSanitizer.
-thread_tests=(rimvale_memory_file_system_test rimvale_cached_file_system_test
-              rimvale_read_caching_file_system_test)
-
-# The objects that several threads share, once more under ThreadSanitizer.
+# The tests of objects shared between threads (ctest label "threaded"), once more under
+# ThreadSanitizer.
 threaded=build/debug-threads
 stage "configure (ThreadSanitizer)" configure "$threaded" -DTARVIK_THREAD_SANITIZE=ON
-stage "build (ThreadSanitizer)" cmake --build "$threaded" --target "${thread_tests[@]}"
+stage "build (ThreadSanitizer)" cmake --build "$threaded" --target tarvik_threaded_tests
 stage "test (ThreadSanitizer)" ctest --test-dir "$threaded" --output-on-failure -j "$(nproc)" \
-  -R "^($(IFS='|'; echo "${thread_tests[*]}"))\\."
+  -L '^threaded$'
 
 build=build/debug-sanitized
 stage "configure (Address+UB sanitizers)" configure "$build" -DTARVIK_SANITIZE=ON

@@ -12,7 +12,7 @@ namespace {
 
 using K = Reason::Kind;
 
-std::shared_ptr<YaraTraits> compiled(const std::string& source) {
+std::shared_ptr<YaraTraits> compiledTraits(const std::string& source) {
   auto made = YaraTraits::compile(source);
   if (auto* failure = std::get_if<RuleCompileFailure>(&made)) {
     ADD_FAILURE() << failure->message;
@@ -30,7 +30,7 @@ base::Bytes script() {
 }
 
 TEST(YaraTraitsTest, ATraitIsPlacedByItsEarliestPatternMatch) {
-  const auto traits = compiled(R"(
+  const auto traits = compiledTraits(R"(
     rule twoPatterns { meta: tarvik_trait = "fetchesAndRuns"
                        strings: $x = "early marker" $y = "late marker" condition: all of them }
     rule capital { meta: tarvik_trait = "FetchesAndRuns" strings: $x = "early" condition: $x }
@@ -50,7 +50,7 @@ TEST(YaraTraitsTest, ATraitIsPlacedByItsEarliestPatternMatch) {
 }
 
 TEST(YaraTraitsTest, NothingMatchingIsAnEmptyList) {
-  const auto traits = compiled(
+  const auto traits = compiledTraits(
       "rule t { meta: tarvik_trait = \"remoteShell\" strings: $x = \"/dev/tcp/\" condition: $x }");
   ASSERT_TRUE(traits);
   EXPECT_EQ(traits->traits(base::bytesOf("echo hello\n")), std::vector<TraitHit>{});

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs CI as the smallest machine the project may get would: a clean clone of HEAD, pinned to
+# two cores (`nproc` then says 2, so the build and ctest run two jobs' worth). Prints the stage
+# times of .ci/run and the total. Usage: scripts/ci-on-two-cores.sh [CORES] (default "0,1").
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cores=${1:-0,1}
+clone=$(mktemp -d /tmp/tarvik-ci.XXXXXX)
+trap 'rm -rf "$clone"' EXIT
+git clone -q . "$clone"
+cd "$clone"
+start=$SECONDS
+taskset -c "$cores" bash .ci/run
+echo "Whole .ci/run on cores $cores: $((SECONDS - start)) s"

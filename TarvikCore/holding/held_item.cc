@@ -101,8 +101,8 @@ base::Json base::JsonCoding<HeldItem>::encode(const HeldItem& item) {
 
 HeldItem base::JsonCoding<HeldItem>::decode(const Json& json) {
   const JsonObjectReader reader(json);
-  return HeldItem{.id = reader.required<std::string>("id"),
-                  .group = reader.required<std::string>("group"),
+  return HeldItem{.id = reader.required<UUID>("id"),
+                  .group = reader.required<UUID>("group"),
                   .original = reader.required<rimvale::ItemPath>("original"),
                   .mode = reader.required<std::uint16_t>("mode"),
                   .xattrs = reader.required<Attributes>("xattrs").values,

@@ -12,16 +12,16 @@
 #include "base/bytes.h"
 #include "base/date.h"
 #include "base/json.h"
+#include "base/uuid.h"
 
 namespace tarvik {
 
 // One file in the holding folder, with everything needed to put it back or delete it for good.
-// Stored as the "record.json" of its sub-folder, named by `id`. Made with the twelve fields
-// through `owner`'s predecessors, it has owner 0 and `helperHeld` absent; the holding folder
-// fills all fourteen.
+// Stored as the "record.json" of its sub-folder, named by `id`. Made with the first twelve
+// fields alone, it has owner 0 and `helperHeld` absent; the holding folder fills all fourteen.
 struct HeldItem {
-  std::string id;              // a fresh UUID in text form, one per held file; names its sub-folder
-  std::string group;           // a UUID in text form shared by every file of one hold operation
+  base::UUID id;               // fresh for each held file; its text names the file's sub-folder
+  base::UUID group;            // shared by every file of one hold operation
   rimvale::ItemPath original;  // where the file was, and where put back returns it
   std::uint16_t mode;          // its permission bits at hold time (masked with 07777)
   std::map<std::string, base::Bytes> xattrs;  // the extended attributes kept, by name
@@ -54,7 +54,8 @@ struct std::hash<tarvik::HeldItem> {
   std::size_t operator()(const tarvik::HeldItem& item) const;
 };
 
-// JSON form: every field under its own name; xattrs as an object of Base64 texts. Every field
+// JSON form: every field under its own name; ids as upper-case UUID texts (either case reads),
+// xattrs as an object of Base64 texts. Every field
 // but "stoppedLabel", "stoppedPlist" and "helperHeld" is required, with no default: a missing
 // key, a null, a wrong type, a number out of its field's range or a value that is not strict
 // Base64 fails the whole record. Those three are left out when absent and read as absent when

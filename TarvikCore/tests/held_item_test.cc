@@ -20,8 +20,8 @@ constexpr const char* kGroup = "0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0";
 constexpr double kDay = 86400;
 
 HeldItem heldItem() {
-  return HeldItem{.id = kID,
-                  .group = kGroup,
+  return HeldItem{.id = *base::UUID::parse(kID),
+                  .group = *base::UUID::parse(kGroup),
                   .original = ItemPath("/Users/ann/Library/LaunchAgents/x.plist"),
                   .mode = 0644,
                   .xattrs = {{"com.apple.quarantine", base::bytesOf("0081;")}},
@@ -71,6 +71,8 @@ TEST(HeldItemTest, ReadsStrictly) {
   const HeldItem item = heldItem();
   const std::vector<std::pair<const char*, std::function<void(base::Json&)>>> cases{
       {"no owner", [](auto& j) { j.erase("owner"); }},
+      {"id not a UUID", [](auto& j) { j["id"] = "../x"; }},
+      {"no group", [](auto& j) { j.erase("group"); }},
       {"no xattrs", [](auto& j) { j.erase("xattrs"); }},
       {"no why", [](auto& j) { j.erase("why"); }},
       {"null sha256", [](auto& j) { j["sha256"] = nullptr; }},
@@ -102,6 +104,10 @@ TEST(HeldItemTest, LenientWhereTheFormatIs) {
   EXPECT_EQ(*nulls, item);
   // The extra key is gone once the record is written again.
   EXPECT_EQ(wire(*nulls), wire(item));
+
+  const auto lowerID = base::parseJsonAs<HeldItem>(
+      changed(item, [](auto& j) { j["id"] = "5a0e3d1c-9b7f-4c2e-8d6a-1f2b3c4d5e6f"; }));
+  EXPECT_EQ(lowerID, item);
 
   const auto doubled =
       base::parseJsonAs<HeldItem>(changed(item, [](auto& j) { j["original"] = "/a//b/"; }));

@@ -1,11 +1,14 @@
 #include "RimvaleCore/apps/keyed_archive.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/uuid.h"
 
 namespace rimvale::KeyedArchive {
 namespace {
@@ -41,17 +44,6 @@ std::optional<std::size_t> referenceIn(const PlistValue& value) {
   const auto index = uid != nullptr ? uid->unsignedInteger() : std::nullopt;
   if (!index || *index > SIZE_MAX) return std::nullopt;
   return static_cast<std::size_t>(*index);
-}
-
-std::string uuidText(const base::Bytes& bytes) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
-    text += kDigits[bytes[i] >> 4];
-    text += kDigits[bytes[i] & 0xF];
-  }
-  return text;
 }
 
 class Decoder {
@@ -120,7 +112,9 @@ class Decoder {
         const PlistValue* bytes = valueAt(fields, "NS.uuidbytes");
         if (bytes == nullptr || bytes->data() == nullptr || bytes->data()->size() != 16)
           return std::nullopt;
-        return charged(PlistValue(uuidText(*bytes->data())));
+        base::UUID::Bytes uuid;
+        std::copy(bytes->data()->begin(), bytes->data()->end(), uuid.begin());
+        return charged(PlistValue(base::UUID(uuid).text()));
       }
     }
     return std::nullopt;

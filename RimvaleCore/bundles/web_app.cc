@@ -8,6 +8,7 @@
 #include "base/enum_table.h"
 #include "base/hash.h"
 #include "base/text.h"
+#include "base/uuid.h"
 
 namespace rimvale::WebApps {
 namespace {
@@ -129,7 +130,7 @@ std::optional<WebApp> safariWebApp(const base::PlistDictionary& info, std::strin
   const std::string* templateID = textAt(*parameters, "CFBundleIdentifier");
   if (templateID == nullptr || *templateID != kSafariTemplateID) return std::nullopt;
   const std::string* uuid = textAt(*parameters, "TemplateAppUUID");
-  if (uuid == nullptr || !isUUID(*uuid)) return std::nullopt;
+  if (uuid == nullptr || !base::isUUID(*uuid)) return std::nullopt;
   if (!sameLetters(id, std::string(kSafariTemplateID) + "." + *uuid)) return std::nullopt;
 
   if (const auto* manifest = dictionaryAt(info, "Manifest");
@@ -179,15 +180,6 @@ std::optional<std::string> site(std::string_view address) {
   const auto host = hostOf(rest.substr(0, end));
   if (!host || host->empty() || !isPathQueryOrFragment(rest.substr(end))) return std::nullopt;
   return std::string(host->starts_with("www.") ? host->substr(4) : *host);
-}
-
-bool isUUID(std::string_view text) {
-  if (text.size() != 36) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !isHexDigit(text[i])) return false;
-  }
-  return true;
 }
 
 std::optional<WebApp> read(const base::PlistDictionary& info, std::string_view id) {

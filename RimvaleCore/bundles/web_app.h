@@ -45,9 +45,6 @@ std::optional<WebApp> read(const base::PlistDictionary& info, std::string_view i
 // address is not a well-formed URI or has no host or an empty one.
 std::optional<std::string> site(std::string_view address);
 
-// Whether `text` is a UUID written as 8-4-4-4-12 hexadecimal digits, in either letter case.
-bool isUUID(std::string_view text);
-
 }  // namespace WebApps
 }  // namespace rimvale
 

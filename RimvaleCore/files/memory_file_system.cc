@@ -133,6 +133,12 @@ void MemoryFileSystem::rewrite(std::string_view text, std::string_view content) 
   entry.node.modified = now;
 }
 
+void MemoryFileSystem::setMode(std::string_view text, std::uint16_t mode) {
+  std::lock_guard guard(lock_);
+  const auto found = entries_.find(ItemPath(text));
+  if (found != entries_.end()) found->second.node.mode = mode & 07777;
+}
+
 std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
                                                 const ItemPath& destination) {
   std::lock_guard guard(lock_);

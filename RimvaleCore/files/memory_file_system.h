@@ -53,6 +53,8 @@ class MemoryFileSystem final : public FileSystem {
   // New content for an existing entry: id, created, owner, mode and device stay; modified
   // becomes `now`. No entry, no change.
   void rewrite(std::string_view path, std::string_view text);
+  // New permission bits (the low twelve of `mode`) for an existing entry. No entry, no change.
+  void setMode(std::string_view path, std::uint16_t mode);
   // Moves the item and everything inside it; nothing on success. Fails before changing
   // anything: `fileNoSuchFile` without a source, `fileWriteFileExists` when the destination is
   // taken.

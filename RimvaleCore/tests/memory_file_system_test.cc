@@ -213,6 +213,19 @@ TEST(MemoryFileSystemTest, RewriteAndSwap) {
   EXPECT_EQ(fs.node(ItemPath("/missing")), std::nullopt);
 }
 
+TEST(MemoryFileSystemTest, SetModeKeepsThePermissionBitsOnly) {
+  MemoryFileSystem fs(kNow);
+  fs.folder("/Library/LaunchDaemons");
+  const Node before = *fs.node(ItemPath("/Library/LaunchDaemons"));
+  fs.setMode("/Library/LaunchDaemons", 0100775);
+  Node expected = before;
+  expected.mode = 0775;
+  EXPECT_EQ(fs.node(ItemPath("/Library/LaunchDaemons")), expected);
+
+  fs.setMode("/missing", 0700);
+  EXPECT_EQ(fs.node(ItemPath("/missing")), std::nullopt);
+}
+
 TEST(MemoryFileSystemTest, TextRepairsInvalidUtf8) {
   MemoryFileSystem fs(kNow);
   fs.file(ItemPath("/bad"), base::Bytes{'a', 0xFF, 'b'});

@@ -137,13 +137,7 @@ TEST(WebAppsTest, SiteOfAnAddress) {
   for (const auto& [address, site] : cases) EXPECT_EQ(WebApps::site(address), site) << address;
 }
 
-TEST(WebAppsTest, UUIDsAndRecord) {
-  EXPECT_TRUE(WebApps::isUUID(kUUID));
-  EXPECT_TRUE(WebApps::isUUID("5a0e3d1c-9b7f-4c2e-8d6a-1f2b3c4d5e6f"));
-  EXPECT_FALSE(WebApps::isUUID("5A0E3D1C9B7F4C2E8D6A1F2B3C4D5E6F"));
-  EXPECT_FALSE(WebApps::isUUID("5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6G"));
-  EXPECT_FALSE(WebApps::isUUID("{5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6F}"));
-
+TEST(WebAppsTest, Record) {
   EXPECT_FALSE(safari("a").browserKeepsData());
   EXPECT_TRUE((WebApp{.browser = "Edge"}).browserKeepsData());
   const WebApp app{.browser = "Vivaldi", .site = "news.example"};

@@ -1,0 +1,28 @@
+#ifndef TARVIK_TARVIKCORE_HOLDING_HOLD_RESULT_H_
+#define TARVIK_TARVIKCORE_HOLDING_HOLD_RESULT_H_
+
+#include <vector>
+
+#include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/holding/held_item.h"
+#include "TarvikCore/holding/hold_skip.h"
+
+namespace tarvik {
+
+// The outcome of one hold or one put back: every file ends either among `held` or among
+// `skipped`. Not stored.
+struct HoldResult {
+  // A file that was not held (the target's path) or not put back (the item's original).
+  struct Skipped {
+    rimvale::ItemPath path;
+    HoldSkip why;
+  };
+
+  // After a hold, the files now held; after a put back, the files that went back.
+  std::vector<HeldItem> held;
+  std::vector<Skipped> skipped;  // in the order the operation met them
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_HOLDING_HOLD_RESULT_H_

@@ -4,9 +4,9 @@
 //
 //   tarvik-bench-walk [benchmark flags]
 //
-// The walk lists every folder depth first, as a walk does whose journal cannot tell what
-// changed; `find TREE -printf '%i %s %T@ %m %U\n'` reads every entry's status, its output
-// thrown away. The tree is made in $TMPDIR (or /tmp) and removed afterwards. Both sides run
+// The walk lists every folder depth first within the user bounds, as a walk does whose journal
+// cannot tell what changed; `find TREE -printf '%i %s %T@ %m %U\n'` reads every entry's status, its
+// output thrown away. The tree is made in $TMPDIR (or /tmp) and removed afterwards. Both sides run
 // warm: the tree was just written, and each side runs once before it is timed.
 
 #include <benchmark/benchmark.h>
@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "TarvikCore/scan/walk_bounds.h"
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/scan/bulk_disk.h"
 
@@ -62,8 +63,10 @@ struct Counts {
   long long files = 0;
 };
 
-// Lists every folder below `root` depth first, in path order, as a scan's walk does.
-Counts walk(const rimvale::FileSystem& disk, const ItemPath& root) {
+// Lists every folder below `root` depth first, in path order, entering those the bounds allow,
+// as a scan's walk does.
+Counts walk(const rimvale::FileSystem& disk, const tarvik::WalkBounds& bounds,
+            const ItemPath& root) {
   Counts counts;
   std::vector<ItemPath> pending{root};
   while (!pending.empty()) {
@@ -73,7 +76,7 @@ Counts walk(const rimvale::FileSystem& disk, const ItemPath& root) {
     const std::vector<Node> listed = disk.children(folder);
     for (auto entry = listed.rbegin(); entry != listed.rend(); ++entry) {
       if (entry->isFolder()) {
-        pending.push_back(entry->path);
+        if (bounds.allowsDescent(entry->path)) pending.push_back(entry->path);
       } else {
         ++counts.files;
       }
@@ -105,7 +108,8 @@ int main(int argc, char** argv) {
   const std::string tree = makeTree();
   const tarvik::BulkDisk disk(rimvale::DiskFileSystem::host());
   const ItemPath treePath(tree);
-  const Counts counts = walk(disk, treePath);
+  const tarvik::WalkBounds bounds = tarvik::WalkBounds::user(tarvik::WalkBounds::knownFirmlinks());
+  const Counts counts = walk(disk, bounds, treePath);
   if (!find(tree)) {
     std::fprintf(stderr, "find failed\n");
     return 1;
@@ -114,7 +118,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("BulkDiskWalk",
                                [&](benchmark::State& state) {
                                  for (auto _ : state)
-                                   benchmark::DoNotOptimize(walk(disk, treePath));
+                                   benchmark::DoNotOptimize(walk(disk, bounds, treePath));
                                })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();

@@ -156,14 +156,17 @@ std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
   if (!relative) return {};
   const platform::UniqueFd folder = folder_.openFolder(*relative);
   if (!folder) return {};
+  // One batch read fills the buffer with many names; each entry then costs one status call.
   std::vector<Node> found;
-  for (const platform::ListedEntry& entry : platform::listFolder(folder.get())) {
-    // A name that is not valid UTF-8 is repaired; the repaired name names nothing, so the
-    // entry is left out, as is one that vanished since the listing.
-    const std::string name = base::repairUtf8(entry.name);
-    const auto status = platform::statusAt(folder.get(), name.c_str());
-    if (status) found.push_back(nodeOf(path.appending(name), *status));
-  }
+  platform::FolderEntries entries;
+  entries.forEach(folder.get(), [&](const platform::FolderEntry& entry) {
+    // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
+    // is left out (a repaired name could name a sibling), as is one that vanished since the
+    // batch was read.
+    if (!base::isValidUtf8(entry.name)) return;
+    const auto status = platform::statusAt(folder.get(), entry.name.data());
+    if (status) found.push_back(nodeOf(path.appending(entry.name), *status));
+  });
   std::stable_sort(found.begin(), found.end(),
                    [](const Node& a, const Node& b) { return a.path < b.path; });
   return found;

@@ -98,14 +98,16 @@ TEST_F(DiskFileSystemTest, ListingsAreSortedByPathWithoutDotEntries) {
     folder.file("list/" + std::string(name));
   folder.folder("list/sub");
   folder.folder("empty");
-  // A name that is not UTF-8 is repaired, and the repaired name names nothing: the entry is
-  // left out as one that vanished after the folder was read would be.
+  // A name that is not UTF-8 is left out, even beside a sibling that bears its repaired form,
+  // which is listed once.
   folder.file("list/bad\xFFname");
+  folder.file("list/bad\xEF\xBF\xBDname");
 
   std::vector<ItemPath> listed;
   for (const Node& node : disk->children(at("list"))) listed.push_back(node.path);
   std::vector<ItemPath> expected;
-  for (const std::string_view name : {".hidden", "C", "a", "a b", "b", "sub", "\xC3\xA9"})
+  for (const std::string_view name :
+       {".hidden", "C", "a", "a b", "b", "bad\xEF\xBF\xBDname", "sub", "\xC3\xA9"})
     expected.push_back(at("list").appending(name));
   EXPECT_EQ(listed, expected);
   EXPECT_TRUE(disk->children(at("empty")).empty());

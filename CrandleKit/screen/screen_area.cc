@@ -50,7 +50,8 @@ ScreenRect ScreenArea::rect(ScreenPoint from, ScreenPoint to) {
 }
 
 ScreenRect ScreenArea::toCaptureSpace(const ScreenRect& rect, double mainHeight) {
-  return ScreenRect{rect.minX(), mainHeight - rect.maxY(), rect.width, rect.height};
+  return ScreenRect{rect.minX(), mainHeight - rect.maxY(), std::abs(rect.width),
+                    std::abs(rect.height)};
 }
 
 std::optional<ScreenRect> ScreenArea::clamp(const ScreenRect& rect,

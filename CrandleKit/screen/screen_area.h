@@ -37,7 +37,7 @@ struct ScreenArea {
   // The rectangle between two dragged points, in either order; never of negative size.
   static ScreenRect rect(ScreenPoint from, ScreenPoint to);
   // The rectangle in screen-capture coordinates: origin at the main screen's top-left corner,
-  // y growing downwards.
+  // y growing downwards; its size without sign.
   static ScreenRect toCaptureSpace(const ScreenRect& rect, double mainHeight);
   // The smallest rectangle around the parts of `rect` on the screens (each part of positive
   // width and height); nothing when no such part exists. Where `rect` spans screens of

@@ -242,6 +242,11 @@ TEST(ListSelectionTest, EqualityCoversTheAnchor) {
   ASSERT_EQ(first.selected(), second.selected());
   EXPECT_NE(first, second);
   EXPECT_NE(Selection(Kind::ticks), Selection(Kind::highlight));
+  // On an empty list, invert and select none leave no anchor behind.
+  Selection empty;
+  empty.invert();
+  empty.selectNone();
+  EXPECT_EQ(empty, Selection());
 }
 
 TEST(TickStateTest, FromABoolean) {

@@ -19,7 +19,7 @@ TEST(ScreenAreaTest, RectBetweenPointsInEitherOrder) {
 
 TEST(ScreenAreaTest, CaptureSpaceCountsFromTheTop) {
   EXPECT_EQ(ScreenArea::toCaptureSpace({0, 0, 100, 50}, 900), (Rect{0, 850, 100, 50}));
-  EXPECT_EQ(ScreenArea::toCaptureSpace({10, 60, -10, -10}, 900), (Rect{0, 840, -10, -10}));
+  EXPECT_EQ(ScreenArea::toCaptureSpace({10, 60, -10, -10}, 900), (Rect{0, 840, 10, 10}));
 }
 
 TEST(ScreenAreaTest, ClampsToTheScreens) {

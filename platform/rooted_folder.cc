@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <vector>
@@ -17,6 +18,9 @@ namespace {
 // openat2 answers EAGAIN when a rename or mount raced with a confined resolution; a few more
 // tries settle it, and a lasting race fails the request.
 constexpr int kRaceRetries = 8;
+
+// What `readFile` reads into first; it doubles as the file turns out longer.
+constexpr std::size_t kReadWholeStart = 16 * 1024;
 
 // Relative paths this long or longer are opened in pieces.
 constexpr std::size_t kPieceLimit = PATH_MAX - 1;
@@ -80,6 +84,29 @@ UniqueFd RootedFolder::openRegularFile(std::string_view relative) const {
   const auto opened = statusOf(file.get());
   if (!opened || !opened->isRegular() || !opened->sameEntryAs(*before)) return UniqueFd();
   return file;
+}
+
+std::optional<base::Bytes> RootedFolder::readFile(std::string_view relative,
+                                                  std::size_t limit) const {
+  const UniqueFd file = openRegularFile(relative);
+  if (!file) return std::nullopt;
+  // One byte past the limit tells a file that is too long from one that just fits.
+  base::Bytes bytes(limit < kReadWholeStart ? limit + 1 : kReadWholeStart);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (bytes.size() > limit) return std::nullopt;
+      bytes.resize(std::min(bytes.size() * 2, limit + 1));
+    }
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > limit) return std::nullopt;
+  bytes.resize(filled);
+  return bytes;
 }
 
 UniqueFd RootedFolder::openFolder(std::string_view relative) const {

@@ -1,11 +1,13 @@
 #ifndef TARVIK_PLATFORM_ROOTED_FOLDER_H_
 #define TARVIK_PLATFORM_ROOTED_FOLDER_H_
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "base/bytes.h"
 #include "platform/file_status.h"
 #include "platform/unique_fd.h"
 
@@ -40,13 +42,17 @@ class RootedFolder {
   Resolution resolution() const { return resolution_; }
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
-  // descriptor on failure. Modes other than read-only ones are the caller's to avoid.
+  // descriptor on failure, with errno telling why (ELOOP for a final link, EXDEV for a path that
+  // would leave a `beneath` folder). Modes other than read-only ones are the caller's to avoid.
   UniqueFd openEntry(std::string_view relative, int flags) const;
   // The entry itself.
   std::optional<FileStatus> status(std::string_view relative) const;
   // A regular file open for reading; anything else (a folder, a link, a pipe, a device or a
   // socket) gives an invalid descriptor at once, without ever being opened for reading.
   UniqueFd openRegularFile(std::string_view relative) const;
+  // The whole contents of the regular file at `relative` (opened as `openRegularFile` does);
+  // nothing when it cannot be read or holds more than `limit` bytes.
+  std::optional<base::Bytes> readFile(std::string_view relative, std::size_t limit) const;
   // A folder open for listing; a link to a folder is refused.
   UniqueFd openFolder(std::string_view relative) const;
   // The text stored in a link; nothing when the entry is no link.

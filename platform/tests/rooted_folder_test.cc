@@ -123,6 +123,22 @@ TEST_F(RootedFolderTest, OnlyRegularFilesOpenForReadingAndAPipeAnswersAtOnce) {
   }
 }
 
+TEST_F(RootedFolderTest, ReadsWholeFilesUpToALimit) {
+  const std::string large(40000, 'x');  // past the first buffer, so that it grows
+  mac.file("large", large);
+  mac.fifo("pipe");
+  const RootedFolder folder = open(Resolution::beneath);
+  EXPECT_EQ(folder.readFile("large", large.size()), base::bytesOf(large));
+  EXPECT_EQ(folder.readFile("large", large.size() - 1), std::nullopt);
+  EXPECT_EQ(folder.readFile("Library/Preferences/a.plist", 6), base::bytesOf("inside"));
+  EXPECT_EQ(folder.readFile("Library/Preferences/a.plist", 5), std::nullopt);
+  mac.file("empty");
+  EXPECT_EQ(folder.readFile("empty", 0), base::Bytes());
+  for (const std::string_view refused : {"pipe", "Library", "missing", "Users/to-host"}) {
+    EXPECT_EQ(folder.readFile(refused, 100), std::nullopt) << refused;
+  }
+}
+
 TEST_F(RootedFolderTest, DeepFoldersOpenBelowAStartInPieces) {
   // Made, and removed again, one folder at a time: no single path may name the deepest one.
   const std::string name(200, 'd');

@@ -1,0 +1,49 @@
+#ifndef TARVIK_CRANDLEKIT_PERMISSIONS_FULL_DISK_ACCESS_H_
+#define TARVIK_CRANDLEKIT_PERMISSIONS_FULL_DISK_ACCESS_H_
+
+// Whether the process holds Full Disk Access, tested by opening files that only such a process
+// may open. Here the files are those of the Mac the program looks at, so the answer means: may
+// this process read that Mac's protected files? (A mounted volume whose privacy folder only
+// root may enter reads as not granted for an ordinary user.)
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "CrandleKit/permissions/running_mac.h"
+
+namespace crandle {
+
+struct FullDiskAccess {
+  // The outcome of one probe.
+  enum class Opened { opened, refused, missing };
+  // Opens one probe path; called at once, never kept.
+  using Opening = std::function<Opened(const std::string& path)>;
+
+  // In order: the local library's Application Support/com.apple.TCC/TCC.db and the home's
+  // Library/Safari/CloudTabs.db on `mac`.
+  static std::vector<std::string> probes(const RunningMac& mac);
+  // The probes of RunningMac::current(), built on first use.
+  static const std::vector<std::string>& probes();
+
+  // Opens `path` (in the Mac's path form) inside the Mac folder with the confinement of its
+  // kind, read-only and never for writing, without following a final link and without waiting
+  // on a pipe; closes it at once and reads nothing. A link anywhere on the way that leaves the
+  // Mac folder opens nothing outside it. `missing` for ENOENT (and for a path outside the Mac),
+  // `refused` for every other error.
+  static Opened open(const RunningMac& mac, const std::string& path);
+  // On RunningMac::current().
+  static Opened open(const std::string& path);
+
+  // The first probe that is not `missing` decides (`opened`: true, `refused`: false; later
+  // probes are not tried); false when every probe is missing.
+  static bool granted(const std::vector<std::string>& probes, const Opening& opening);
+  // Over `probes()`.
+  static bool granted(const Opening& opening);
+  // False at once, without any probe, in a scripted run.
+  static bool granted(const Opening& opening, bool scripted);
+};
+
+}  // namespace crandle
+
+#endif  // TARVIK_CRANDLEKIT_PERMISSIONS_FULL_DISK_ACCESS_H_

@@ -1,0 +1,83 @@
+#include "CrandleKit/permissions/running_mac.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "base/plist.h"
+
+namespace crandle {
+namespace {
+
+// SystemVersion.plist is a few hundred bytes.
+constexpr std::size_t kSystemVersionLimit = 64 * 1024;
+
+std::mutex currentLock;
+std::optional<RunningMac>& currentMac() {
+  static std::optional<RunningMac> mac;
+  return mac;
+}
+
+bool isDemo(const platform::MacChoice& choice) {
+  return choice.kind == platform::MacChoice::Kind::demo;
+}
+
+}  // namespace
+
+RunningMac RunningMac::of(const platform::MacChoice& choice) {
+  // The demo layout is that of a Mac below its folder; a mounted Mac is served from the root.
+  const std::string base = isDemo(choice) ? choice.folder : "";
+  RunningMac mac{
+      .choice = choice, .localLibrary = base + "/Library", .home = base + "/Users/" + choice.user};
+  const auto folder = mac.folder();
+  const auto bytes =
+      folder ? folder->readFile(kSystemVersionPlist, kSystemVersionLimit) : std::nullopt;
+  const auto major = bytes ? majorVersion(*bytes) : std::nullopt;
+  mac.macOSMajor = major.value_or(kDefaultMacOSMajor);
+  return mac;
+}
+
+std::optional<int> RunningMac::majorVersion(const base::Bytes& systemVersionPlist) {
+  const auto plist = base::parsePlist(systemVersionPlist);
+  const auto* dictionary = plist ? plist->dictionary() : nullptr;
+  if (dictionary == nullptr) return std::nullopt;
+  const auto entry = dictionary->find("ProductVersion");
+  if (entry == dictionary->end() || entry->second.string() == nullptr) return std::nullopt;
+  const std::string_view version = *entry->second.string();
+  const std::string_view major = version.substr(0, version.find('.'));
+  if (major.empty() || major.size() > 4) return std::nullopt;
+  int number = 0;
+  for (const char c : major) {
+    if (c < '0' || c > '9') return std::nullopt;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+std::optional<platform::RootedFolder> RunningMac::folder() const {
+  return platform::RootedFolder::open(
+      choice.folder, isDemo(choice) ? platform::Resolution::beneath : platform::Resolution::inRoot);
+}
+
+std::optional<std::string> RunningMac::relativeOf(std::string_view path) const {
+  const std::string_view prefix = isDemo(choice) ? std::string_view(choice.folder) : "";
+  if (path == prefix) return std::string();
+  if (!path.starts_with(prefix) || path.substr(prefix.size(), 1) != "/") return std::nullopt;
+  return std::string(path.substr(prefix.size() + 1));
+}
+
+void RunningMac::set(RunningMac mac) {
+  std::scoped_lock lock(currentLock);
+  if (!currentMac()) currentMac() = std::move(mac);
+}
+
+const RunningMac& RunningMac::current() {
+  std::scoped_lock lock(currentLock);
+  if (!currentMac()) {
+    std::fputs("the Mac to look at was used before it was chosen\n", stderr);
+    std::abort();
+  }
+  return *currentMac();
+}
+
+}  // namespace crandle

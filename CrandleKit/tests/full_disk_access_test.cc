@@ -1,0 +1,151 @@
+// The Full Disk Access probes on a Mac folder: where they are, what opening them answers, and
+// that no link lets a probe reach a file of the host.
+
+#include "CrandleKit/permissions/full_disk_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/tests/temporary_folder.h"
+
+namespace crandle {
+namespace {
+
+using Opened = FullDiskAccess::Opened;
+using platform::MacChoice;
+using platform::testing::TemporaryFolder;
+
+constexpr std::string_view kTCC = "Library/Application Support/com.apple.TCC/TCC.db";
+
+class FullDiskAccessOnDiskTest : public ::testing::Test {
+ protected:
+  RunningMac demo() const {
+    return RunningMac::of(MacChoice{.kind = MacChoice::Kind::demo,
+                                    .folder = mac.path(),
+                                    .user = std::string(platform::kDemoUser)});
+  }
+  RunningMac mounted() const {
+    return RunningMac::of(
+        MacChoice{.kind = MacChoice::Kind::mounted, .folder = mac.path(), .user = "ann"});
+  }
+
+  TemporaryFolder mac;
+  TemporaryFolder host;
+};
+
+TEST_F(FullDiskAccessOnDiskTest, ProbesAreInTheMacsPathForm) {
+  EXPECT_EQ(FullDiskAccess::probes(demo()),
+            (std::vector<std::string>{mac.at(kTCC),
+                                      mac.at("Users/fixture/Library/Safari/CloudTabs.db")}));
+  EXPECT_EQ(FullDiskAccess::probes(mounted()),
+            (std::vector<std::string>{"/" + std::string(kTCC),
+                                      "/Users/ann/Library/Safari/CloudTabs.db"}));
+}
+
+TEST_F(FullDiskAccessOnDiskTest, OpensWhatIsThereAndMissesTheRest) {
+  mac.file(kTCC, "db");
+  for (const RunningMac& running : {demo(), mounted()}) {
+    const auto probes = FullDiskAccess::probes(running);
+    EXPECT_EQ(FullDiskAccess::open(running, probes[0]), Opened::opened);
+    EXPECT_EQ(FullDiskAccess::open(running, probes[1]), Opened::missing);
+    EXPECT_TRUE(FullDiskAccess::granted(
+        probes, [&](const std::string& path) { return FullDiskAccess::open(running, path); }));
+  }
+  // A path that is not on the Mac names nothing there.
+  EXPECT_EQ(FullDiskAccess::open(demo(), host.at("TCC.db")), Opened::missing);
+  EXPECT_EQ(FullDiskAccess::open(demo(), mac.path() + "-other/" + std::string(kTCC)),
+            Opened::missing);
+  EXPECT_EQ(FullDiskAccess::open(mounted(), std::string(kTCC)), Opened::missing);
+}
+
+TEST_F(FullDiskAccessOnDiskTest, APipeInThePlaceOfAProbeDoesNotHoldUp) {
+  mac.folder("Library/Application Support/com.apple.TCC");
+  mac.fifo(kTCC);
+  EXPECT_EQ(FullDiskAccess::open(demo(), mac.at(kTCC)), Opened::opened);
+}
+
+// The probe runs in a child that gives up root (the tests run as root, who enters every
+// folder); the child's exit code is the outcome.
+TEST_F(FullDiskAccessOnDiskTest, AProbeInAFolderThatCannotBeEnteredIsRefused) {
+  constexpr uid_t kNobody = 65534;
+  mac.file(kTCC, "db");
+  const std::string locked = mac.at("Library/Application Support/com.apple.TCC");
+  ASSERT_EQ(::chmod(mac.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+  const RunningMac running = demo();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    ::_exit(static_cast<int>(FullDiskAccess::open(running, mac.at(kTCC))));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::chmod(locked.c_str(), 0755);  // so that the folder can be removed
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Opened::refused));
+}
+
+// Counts the times a host file is opened while `probe` runs.
+int opensDuring(const std::string& file, const std::function<void()>& probe) {
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  EXPECT_GE(watch, 0);
+  EXPECT_GE(::inotify_add_watch(watch, file.c_str(), IN_OPEN), 0);
+  probe();
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t length; (length = ::read(watch, events, sizeof events)) > 0;) {
+    for (ssize_t at = 0; at < length;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+      if (event->mask & IN_OPEN) ++opens;
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  return opens;
+}
+
+TEST_F(FullDiskAccessOnDiskTest, LinksNeverReachAHostFile) {
+  host.file("TCC.db", "host");
+  host.file("Safari/CloudTabs.db", "host");
+  // The first probe is a link to a host file; on the way to the second, a folder is a link to
+  // a host folder.
+  mac.link(kTCC, host.at("TCC.db"));
+  mac.link("Users/fixture/Library/Safari", host.at("Safari"));
+  mac.link("Users/ann/Library/Safari", host.at("Safari"));
+  for (const RunningMac& running : {demo(), mounted()}) {
+    for (const std::string& probe : FullDiskAccess::probes(running)) {
+      Opened outcome = Opened::opened;
+      const int opens = opensDuring(host.at("TCC.db"), [&] {
+        EXPECT_EQ(opensDuring(host.at("Safari/CloudTabs.db"),
+                              [&] { outcome = FullDiskAccess::open(running, probe); }),
+                  0)
+            << probe;
+      });
+      EXPECT_EQ(opens, 0) << probe;
+      EXPECT_NE(outcome, Opened::opened) << probe;
+    }
+  }
+}
+
+TEST_F(FullDiskAccessOnDiskTest, ReadsTheMacOSVersion) {
+  EXPECT_EQ(demo().macOSMajor, RunningMac::kDefaultMacOSMajor);
+  mac.file(RunningMac::kSystemVersionPlist,
+           "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ProductVersion</key>"
+           "<string>15.4.1</string></dict></plist>");
+  EXPECT_EQ(demo().macOSMajor, 15);
+  EXPECT_EQ(mounted().macOSMajor, 15);
+  for (const std::string_view version : {"", "x.1", "15a", "123456789"}) {
+    const std::string plist =
+        "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>ProductVersion</key><string>" +
+        std::string(version) + "</string></dict></plist>";
+    EXPECT_EQ(RunningMac::majorVersion(base::bytesOf(plist)), std::nullopt) << version;
+  }
+  EXPECT_EQ(RunningMac::majorVersion(base::bytesOf("27")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace crandle

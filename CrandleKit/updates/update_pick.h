@@ -1,0 +1,56 @@
+#ifndef TARVIK_CRANDLEKIT_UPDATES_UPDATE_PICK_H_
+#define TARVIK_CRANDLEKIT_UPDATES_UPDATE_PICK_H_
+
+// Which release of an appcast a family app offers. The appcast is fetched, parsed and
+// verified by the application's updater; this rule only chooses among its entries, and nothing
+// here fetches, opens or runs an archive.
+
+#include <compare>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CrandleKit/updates/release_day.h"
+
+namespace crandle {
+
+// One release of an appcast.
+struct AppcastEntry {
+  std::string version;                       // the machine version, the text that is compared
+  std::string displayVersion;                // the version as shown to the user
+  std::optional<ReleaseDay> day = {};        // of the publication date, when the item has one
+  std::optional<std::string> download = {};  // the address of the archive, when there is one
+
+  friend bool operator==(const AppcastEntry&, const AppcastEntry&) = default;
+};
+
+// The answer of the rule: an entry to offer, or nothing newer than the running version.
+struct UpdatePick {
+  static UpdatePick offer(AppcastEntry entry) { return UpdatePick{std::move(entry)}; }
+  static UpdatePick nothingNewer() { return UpdatePick{}; }
+
+  // The entry offered; nothing for `nothingNewer`.
+  std::optional<AppcastEntry> offered;
+
+  bool isNothingNewer() const { return !offered; }
+
+  friend bool operator==(const UpdatePick&, const UpdatePick&) = default;
+};
+
+// How two version texts order: less when the first comes before the second. The kit defines
+// none; callers pass their updater's comparison.
+using VersionComparison = std::function<std::weak_ordering(std::string_view, std::string_view)>;
+
+struct UpdateRules {
+  // Of the entries (in feed order) whose version orders after `running`, the newest; among
+  // versions that compare the same, the one listed first. `nothingNewer` when none is newer.
+  // Only `version` is compared; the other fields come through unchanged.
+  static UpdatePick pick(const std::vector<AppcastEntry>& entries, std::string_view running,
+                         const VersionComparison& compare);
+};
+
+}  // namespace crandle
+
+#endif  // TARVIK_CRANDLEKIT_UPDATES_UPDATE_PICK_H_

@@ -1,0 +1,61 @@
+#include "platform/main_bundle.h"
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "platform/rooted_folder.h"
+
+namespace platform {
+namespace {
+
+std::mutex buildTreeLock;
+std::optional<std::string>& buildTreeFolder() {
+  static std::optional<std::string> folder;
+  return folder;
+}
+
+bool isFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+std::optional<std::string> runningProgram() {
+  std::error_code error;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return std::nullopt;
+  return program.string();
+}
+
+}  // namespace
+
+std::string MainBundle::installedFolder(std::string_view program) {
+  const std::filesystem::path path(program);
+  return (path.parent_path().parent_path() / "share" / path.filename()).lexically_normal().string();
+}
+
+std::optional<std::string> MainBundle::folder() {
+  if (const auto program = runningProgram()) {
+    std::string installed = installedFolder(*program);
+    if (isFolder(installed)) return installed;
+  }
+  std::scoped_lock lock(buildTreeLock);
+  const auto& named = buildTreeFolder();
+  if (named && isFolder(*named)) return named;
+  return std::nullopt;
+}
+
+void MainBundle::useBuildTreeFolder(std::string folder) {
+  std::scoped_lock lock(buildTreeLock);
+  buildTreeFolder() = std::move(folder);
+}
+
+std::optional<base::Bytes> MainBundle::infoPlist() {
+  const auto resources = folder();
+  if (!resources) return std::nullopt;
+  const auto bundle = RootedFolder::open(*resources, Resolution::beneath);
+  if (!bundle) return std::nullopt;
+  return bundle->readFile("Info.plist", kInfoPlistLimit);
+}
+
+}  // namespace platform

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 
+#include "base/percent_coding.h"
 #include "base/text.h"
 
 namespace rimvale {
@@ -26,25 +27,6 @@ void forEachComponent(std::string_view text, Visit visit) {
     if (slash > start) visit(text.substr(start, slash - start));
     start = slash + 1;
   }
-}
-
-std::string percentEncodedPath(std::string_view text) {
-  static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool alphanumeric =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (alphanumeric || kKept.find(c) != std::string_view::npos) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0xF];
-    }
-  }
-  return encoded;
 }
 
 }  // namespace
@@ -162,7 +144,9 @@ ItemPath ItemPath::resolvingDots() const {
 
 ItemPath ItemPath::lowercased() const { return ItemPath(base::lowercased(text_), Trusted{}); }
 
-std::string ItemPath::url() const { return "file://" + percentEncodedPath(text_); }
+std::string ItemPath::url() const {
+  return "file://" + base::percentEncoded(text_, "-._~!$&'()*+,;=:@/");
+}
 
 std::string ItemPath::composed() const { return ascii_ ? text_ : base::nfc(text_); }
 

@@ -173,4 +173,36 @@ std::size_t countSlashes(std::string_view text, std::size_t start) {
 
 bool containsNoSlash(std::string_view text) { return text.find('/') == std::string_view::npos; }
 
+namespace {
+
+// Where the extension of `text` (without trailing "/") begins, after its ".", or nothing.
+std::optional<std::size_t> extensionStart(std::string_view text) {
+  const std::size_t slash = text.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart || dot == nameStart) return std::nullopt;
+  if (dot == nameStart + 1 && text[nameStart] == '.') return std::nullopt;
+  return dot + 1;
+}
+
+std::string_view withoutTrailingSlashes(std::string_view text) {
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string_view> pathExtension(std::string_view text) {
+  text = withoutTrailingSlashes(text);
+  const auto start = extensionStart(text);
+  if (!start) return std::nullopt;
+  return text.substr(*start);
+}
+
+std::string_view deletingPathExtension(std::string_view text) {
+  text = withoutTrailingSlashes(text);
+  const auto start = extensionStart(text);
+  return start ? text.substr(0, *start - 1) : text;
+}
+
 }  // namespace rimvale

@@ -53,11 +53,10 @@ KnownApps KnownApps::load(std::string_view document, const Roots& roots) {
   const Safety safety(roots);
   for (const Row& row : known.rows) {
     if (!row.source.starts_with("https://")) throw Error(Error::Case::noSource, row.bundleID);
-    auto& listed = known.resolved[base::lowercased(row.bundleID)];
     for (const std::string& text : row.paths) {
       const auto path = absolute(text, roots);
       if (!path || !isConfined(*path, roots, safety)) throw Error(Error::Case::notAllowed, text);
-      listed.push_back(*path);
+      known.resolved[base::lowercased(row.bundleID)].push_back(*path);
     }
   }
   return known;

@@ -117,6 +117,7 @@ TEST(KnownAppsTest, LoadsRowsAndJoinsIdentifiers) {
                                                    "/Library/Application Support/Example"}));
   EXPECT_EQ(known.source("com.example.app"), "https://example.com/a");
   EXPECT_TRUE(known.paths("com.example.Empty").empty());
+  EXPECT_EQ(known.resolved.size(), 1u);
   EXPECT_EQ(known.source("com.example.Empty"), "https://example.com/c");
   EXPECT_EQ(known.source("com.example.Other"), std::nullopt);
 }

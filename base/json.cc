@@ -140,6 +140,19 @@ PayloadCase readPayloadCase(const Json& json) {
   return PayloadCase{only.key(), only.value()};
 }
 
+PayloadCase readPayloadCase(const Json& json, const std::function<bool(std::string_view)>& isCase) {
+  if (!json.is_object()) throwTypeMismatch("object", json);
+  std::optional<Json::const_iterator> only;
+  for (auto member = json.begin(); member != json.end(); ++member) {
+    if (!isCase(member.key())) continue;
+    if (only) throw DecodeError("Invalid number of keys found, expected one.");
+    only = member;
+  }
+  if (!only) throw DecodeError("Invalid number of keys found, expected one.");
+  if (!(*only)->is_object()) throwTypeMismatch("object", **only);
+  return PayloadCase{(*only).key(), **only};
+}
+
 std::string_view jsonTypeName(const Json& json) {
   switch (json.type()) {
     case Json::value_t::null:

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <concepts>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -161,6 +162,10 @@ struct PayloadCase {
 // Reads a payload case; throws unless `json` is an object with exactly one key whose value is
 // an object.
 PayloadCase readPayloadCase(const Json& json);
+
+// Reads a payload case among members of other keys, which are ignored: throws unless `json` is
+// an object with exactly one key for which `isCase` holds, and that key's value is an object.
+PayloadCase readPayloadCase(const Json& json, const std::function<bool(std::string_view)>& isCase);
 
 // A short name of a JSON value's type, for error messages.
 std::string_view jsonTypeName(const Json& json);

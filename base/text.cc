@@ -130,6 +130,23 @@ std::string lowercased(std::string_view text) {
   return U_SUCCESS(status) ? lower : std::string(text);
 }
 
+namespace {
+
+std::string caseFolded(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string folded;
+  icu::StringByteSink<std::string> sink(&folded, static_cast<std::int32_t>(text.size()));
+  icu::CaseMap::utf8Fold(U_FOLD_CASE_DEFAULT, text, sink, nullptr, status);
+  return U_SUCCESS(status) ? folded : std::string(text);
+}
+
+}  // namespace
+
+bool equalIgnoringCase(std::string_view a, std::string_view b) {
+  if (isAscii(a) && isAscii(b)) return lowercased(a) == lowercased(b);
+  return caseFolded(a) == caseFolded(b);
+}
+
 std::vector<std::string_view> graphemes(std::string_view text) {
   std::vector<std::string_view> clusters;
   forEachGrapheme(text, [&](std::string_view cluster) {

@@ -26,6 +26,10 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 // "İ" becomes "i̇" (i and U+0307) and a final capital sigma becomes "ς".
 std::string lowercased(std::string_view text);
 
+// Whether two texts are equal ignoring case: equal once both are fully case-folded (default
+// folding, no locale), so "STRASSE" equals "straße" and "ǅ" equals "ǆ". No normalization.
+bool equalIgnoringCase(std::string_view a, std::string_view b);
+
 // The extended grapheme clusters of `text` (what a reader counts as characters), as views into
 // `text`, in order. "\r\n" is one cluster, as is a letter with its combining marks.
 std::vector<std::string_view> graphemes(std::string_view text);

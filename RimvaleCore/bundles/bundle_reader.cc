@@ -54,12 +54,6 @@ std::optional<std::string> identifierIn(const base::PlistDictionary& info) {
   return id;
 }
 
-// The text after the last "." of a name that does not begin with it; empty without one.
-std::string_view pathExtension(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot + 1);
-}
-
 std::string withoutEveryApp(std::string name) {
   constexpr std::string_view app = ".app";
   std::string result;
@@ -171,7 +165,8 @@ class Reading {
       if (children.empty() || !reachedWithoutLinks(folder, place)) continue;
       for (const Node& child : children) {
         const std::string name = child.path.name();
-        if (!child.isFolder() || !kNestedExtensions.contains(base::lowercased(pathExtension(name))))
+        if (!child.isFolder() ||
+            !kNestedExtensions.contains(base::lowercased(pathExtension(name).value_or(""))))
           continue;
         auto info = fs_.plist(child.path.appending(Parts{"Contents", "Info.plist"}));
         if (!info) info = fs_.plist(child.path.appending(Parts{"Resources", "Info.plist"}));

@@ -4,6 +4,7 @@
 #include <functional>
 #include <ostream>
 
+#include "base/percent_coding.h"
 #include "base/text.h"
 
 namespace rimvale {
@@ -26,25 +27,6 @@ void forEachComponent(std::string_view text, Visit visit) {
     if (slash > start) visit(text.substr(start, slash - start));
     start = slash + 1;
   }
-}
-
-std::string percentEncodedPath(std::string_view text) {
-  static constexpr std::string_view kKept = "-._~!$&'()*+,;=:@/";
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool alphanumeric =
-        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    if (alphanumeric || kKept.find(c) != std::string_view::npos) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0xF];
-    }
-  }
-  return encoded;
 }
 
 }  // namespace
@@ -162,7 +144,9 @@ ItemPath ItemPath::resolvingDots() const {
 
 ItemPath ItemPath::lowercased() const { return ItemPath(base::lowercased(text_), Trusted{}); }
 
-std::string ItemPath::url() const { return "file://" + percentEncodedPath(text_); }
+std::string ItemPath::url() const {
+  return "file://" + base::percentEncoded(text_, "-._~!$&'()*+,;=:@/");
+}
 
 std::string ItemPath::composed() const { return ascii_ ? text_ : base::nfc(text_); }
 
@@ -188,5 +172,37 @@ std::size_t countSlashes(std::string_view text, std::size_t start) {
 }
 
 bool containsNoSlash(std::string_view text) { return text.find('/') == std::string_view::npos; }
+
+namespace {
+
+// Where the extension of `text` (without trailing "/") begins, after its ".", or nothing.
+std::optional<std::size_t> extensionStart(std::string_view text) {
+  const std::size_t slash = text.rfind('/');
+  const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  const std::size_t dot = text.rfind('.');
+  if (dot == std::string_view::npos || dot < nameStart || dot == nameStart) return std::nullopt;
+  if (dot == nameStart + 1 && text[nameStart] == '.') return std::nullopt;
+  return dot + 1;
+}
+
+std::string_view withoutTrailingSlashes(std::string_view text) {
+  while (text.size() > 1 && text.back() == '/') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string_view> pathExtension(std::string_view text) {
+  text = withoutTrailingSlashes(text);
+  const auto start = extensionStart(text);
+  if (!start) return std::nullopt;
+  return text.substr(*start);
+}
+
+std::string_view deletingPathExtension(std::string_view text) {
+  text = withoutTrailingSlashes(text);
+  const auto start = extensionStart(text);
+  return start ? text.substr(0, *start - 1) : text;
+}
 
 }  // namespace rimvale

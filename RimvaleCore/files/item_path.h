@@ -97,6 +97,13 @@ std::size_t countSlashes(std::string_view text, std::size_t start = 0);
 // Whether `text` holds no "/".
 bool containsNoSlash(std::string_view text);
 
+// The extension of the last component of a path or name (trailing "/" ignored): the text after
+// its last ".", empty when it ends in "."; nothing when it has no "." but at its start (".plist"
+// and "..x" have none).
+std::optional<std::string_view> pathExtension(std::string_view text);
+// `text` without its extension and the "." before it; unchanged without an extension.
+std::string_view deletingPathExtension(std::string_view text);
+
 }  // namespace rimvale
 
 template <>

@@ -3,31 +3,13 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/percent_coding.h"
+
 namespace tarvik {
 namespace {
 
 bool isSchemeCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-}
-
-bool isUnreserved(unsigned char c) {
-  return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
-std::string percentEncoded(std::string_view segment) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : segment) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (isUnreserved(byte)) {
-      encoded += c;
-    } else {
-      encoded += '%';
-      encoded += kHex[byte >> 4];
-      encoded += kHex[byte & 0x0F];
-    }
-  }
-  return encoded;
 }
 
 }  // namespace
@@ -72,7 +54,7 @@ WebAddress WebAddress::sibling(std::string_view name) const {
   WebAddress address{.scheme = scheme, .authority = authority};
   address.path = path.substr(0, path.rfind('/') + 1);
   if (address.path.empty()) address.path = "/";
-  address.path += percentEncoded(name);
+  address.path += base::percentEncoded(name, "-._~");
   return address;
 }
 

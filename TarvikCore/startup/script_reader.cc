@@ -99,17 +99,6 @@ std::optional<std::size_t> escapeRow(const base::Bytes& bytes) {
   return std::nullopt;
 }
 
-// The extension of a path's last component: what follows its last ".", unless that dot starts
-// the name. Empty when there is none.
-std::string_view pathExtension(std::string_view path) {
-  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {};
-  return name.substr(dot + 1);
-}
-
 bool isScriptExtension(std::string_view extension) {
   static const std::set<std::string, std::less<>> extensions{
       "sh",  "bash",    "zsh",  "py",          "pl",  "rb",  "js",  "mjs",
@@ -139,7 +128,7 @@ void offerHandOver(std::vector<std::string>& list, std::string_view raw, bool co
       listed(list, candidate)) {
     return;
   }
-  const std::string_view extension = pathExtension(candidate);
+  const std::string_view extension = rimvale::pathExtension(candidate).value_or("");
   if (isPathLike(candidate)) {
     // A path with "." or ".." may lead anywhere once its links are followed; the caller
     // resolves it on the disk and judges where it leads.

@@ -1,7 +1,5 @@
 #include "TarvikCore/text/text_catalog.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "base/json.h"
@@ -55,14 +53,9 @@ std::optional<std::string> pickLanguage(const rimvale::FileSystem& files,
   return std::nullopt;
 }
 
-struct SharedSearch {
-  std::mutex lock;
-  CatalogSearch search;
-};
-
-SharedSearch& sharedSearch() {
-  static SharedSearch shared;
-  return shared;
+rimvale::SearchSetting<TextTable>& sharedSearch() {
+  static rimvale::SearchSetting<TextTable> search;
+  return search;
 }
 
 }  // namespace
@@ -102,19 +95,10 @@ std::shared_ptr<const TextTable> openCatalogBundle(const rimvale::FileSystem& fi
   return std::make_shared<JsonTable>(std::move(entries));
 }
 
-TextCatalog::TextCatalog(CatalogSearch search) : search_(std::move(search)) {}
+TextCatalog::TextCatalog(CatalogSearch search)
+    : bundle_("TarvikCore_TarvikCore", std::move(search)) {}
 
-const TextTable& TextCatalog::moduleBundle() const {
-  std::call_once(found_, [this] {
-    for (const auto& place : search_.places) {
-      if (!place || !search_.open) continue;
-      if ((bundle_ = search_.open(place->appending(bundleName)))) return;
-    }
-    std::fputs("unable to find bundle named TarvikCore_TarvikCore\n", stderr);
-    std::abort();
-  });
-  return *bundle_;
-}
+const TextTable& TextCatalog::moduleBundle() const { return bundle_.get(); }
 
 std::string TextCatalog::text(std::string_view key, std::string_view english,
                               const std::vector<TextArgument>& arguments) const {
@@ -123,18 +107,10 @@ std::string TextCatalog::text(std::string_view key, std::string_view english,
 }
 
 const TextCatalog& TextCatalog::shared() {
-  static const TextCatalog catalog([] {
-    SharedSearch& shared = sharedSearch();
-    const std::lock_guard guard(shared.lock);
-    return shared.search;
-  }());
+  static const TextCatalog catalog(sharedSearch().get());
   return catalog;
 }
 
-void TextCatalog::useSearch(CatalogSearch search) {
-  SharedSearch& shared = sharedSearch();
-  const std::lock_guard guard(shared.lock);
-  shared.search = std::move(search);
-}
+void TextCatalog::useSearch(CatalogSearch search) { sharedSearch().use(std::move(search)); }
 
 }  // namespace tarvik

@@ -6,9 +6,7 @@
 // the table lacks. `Words` (words.h) names every text; this file is the machinery beneath it.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +15,7 @@
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/text/bundle_search.h"
 
 namespace tarvik {
 
@@ -47,20 +46,13 @@ std::shared_ptr<const TextTable> openCatalogBundle(const rimvale::FileSystem& fi
                                                    const rimvale::ItemPath& bundle,
                                                    const std::vector<std::string>& languages);
 
-// Where the catalog bundle is sought and how one is opened.
-struct CatalogSearch {
-  // In order: the application's resource folder, the resource folder that ships with the core
-  // library, the application's own folder; an absent place is skipped.
-  std::vector<std::optional<rimvale::ItemPath>> places;
-  // The table of the bundle at a path, or nothing when none opens there.
-  std::function<std::shared_ptr<const TextTable>(const rimvale::ItemPath& bundle)> open;
-};
+// Where the catalog bundle is sought (the application's resource folder, the resource folder
+// that ships with the core library, the application's own folder) and how one is opened.
+using CatalogSearch = rimvale::BundleSearch<TextTable>;
 
 // Looks texts up in the catalog bundle, which it finds at the first lookup.
 class TextCatalog {
  public:
-  static constexpr std::string_view bundleName = "TarvikCore_TarvikCore.bundle";
-
   explicit TextCatalog(CatalogSearch search);
 
   // The catalog bundle: "TarvikCore_TarvikCore.bundle" in the first place where it opens,
@@ -80,9 +72,7 @@ class TextCatalog {
   static void useSearch(CatalogSearch search);
 
  private:
-  CatalogSearch search_;
-  mutable std::once_flag found_;
-  mutable std::shared_ptr<const TextTable> bundle_;
+  rimvale::FoundBundle<TextTable> bundle_;
 };
 
 }  // namespace tarvik

@@ -118,6 +118,24 @@ TEST(JsonTest, PayloadCases) {
   }
 }
 
+TEST(JsonTest, PayloadCasesAmongOtherMembers) {
+  const auto isCase = [](std::string_view key) { return key == "a" || key == "b"; };
+  const Json mixed = parsed(R"({"x":1,"a":{"_0":2},"y":[]})");
+  const PayloadCase read = readPayloadCase(mixed, isCase);
+  EXPECT_EQ(read.name, "a");
+  EXPECT_EQ(read.payload["_0"], 2);
+  for (const char* text : {R"({"a":{},"b":{}})", R"({})", R"({"x":{}})"}) {
+    try {
+      readPayloadCase(parsed(text), isCase);
+      ADD_FAILURE() << text;
+    } catch (const DecodeError& error) {
+      EXPECT_STREQ(error.what(), "Invalid number of keys found, expected one.") << text;
+    }
+  }
+  EXPECT_THROW(readPayloadCase(parsed(R"({"a":"text"})"), isCase), DecodeError);
+  EXPECT_THROW(readPayloadCase(parsed(R"([])"), isCase), DecodeError);
+}
+
 TEST(JsonTest, SortedCompactFormForSignedContent) {
   const Json json = parsed(R"({"b":"a/b","a":{"z":1,"y":"Å"}})");
   EXPECT_EQ(sortedCompactJson(json), R"({"a":{"y":"Å","z":1},"b":"a/b"})");

@@ -34,6 +34,15 @@ TEST(LowercasedTest, FullMappingInRootLocale) {
   EXPECT_EQ(lowercased("\u00C9T\u00C9"), "\u00E9t\u00E9");
 }
 
+TEST(EqualIgnoringCaseTest, FullCaseFolding) {
+  EXPECT_TRUE(equalIgnoringCase("Example", "eXAMPLE"));
+  EXPECT_TRUE(equalIgnoringCase("STRASSE", "stra\u00DFe"));        // ß folds to ss
+  EXPECT_TRUE(equalIgnoringCase("\u212A", "k"));                   // Kelvin sign
+  EXPECT_TRUE(equalIgnoringCase("\u03A3\u0391", "\u03C2\u03B1"));  // both sigmas fold alike
+  EXPECT_FALSE(equalIgnoringCase("Example", "Examples"));
+  EXPECT_FALSE(equalIgnoringCase("Caf\u00E9", "Cafe\u0301"));  // no normalization
+}
+
 TEST(GraphemesTest, SplitsExtendedClusters) {
   EXPECT_THAT(graphemes("e\u0301x"), ElementsAre("e\u0301", "x"));
   EXPECT_THAT(graphemes("a\r\nb\n\r"), ElementsAre("a", "\r\n", "b", "\n", "\r"));

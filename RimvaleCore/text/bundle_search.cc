@@ -1,0 +1,14 @@
+#include "RimvaleCore/text/bundle_search.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace rimvale {
+
+void bundleNotFound(std::string_view name) {
+  std::fprintf(stderr, "unable to find bundle named %.*s\n", static_cast<int>(name.size()),
+               name.data());
+  std::abort();
+}
+
+}  // namespace rimvale

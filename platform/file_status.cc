@@ -54,4 +54,9 @@ std::optional<Allocation> allocationAt(int folderFd, const char* name) {
   return Allocation{.isFolder = S_ISDIR(found.st_mode), .blocks = found.st_blocks};
 }
 
+bool isFolder(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 }  // namespace platform

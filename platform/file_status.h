@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -35,6 +36,9 @@ struct FileStatus {
 std::optional<FileStatus> statusAt(int folderFd, const char* name);
 // The entry open as `fd` (an O_PATH descriptor of a link describes the link).
 std::optional<FileStatus> statusOf(int fd);
+
+// Whether the host path `path` names a folder, links followed.
+bool isFolder(const std::string& path);
 
 // What a walk that adds up allocations needs of an entry, read with a lighter call than
 // `statusAt` (which also asks for the birth time).

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "platform/file_status.h"
 #include "platform/rooted_folder.h"
 
 namespace platform {
@@ -13,11 +14,6 @@ std::mutex buildTreeLock;
 std::optional<std::string>& buildTreeFolder() {
   static std::optional<std::string> folder;
   return folder;
-}
-
-bool isFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
 }
 
 std::optional<std::string> runningProgram() {

@@ -75,7 +75,7 @@ TEST(ReceiptListsTest, BuildsOnceForManyThreads) {
   EXPECT_EQ(seen.front()->at(1).second.shallowFirst, paths({"/Library/d"}));
 }
 
-Roots testRoots() {
+Roots receiptsRoots() {
   return Roots{.home = ItemPath("/Users/me"),
                .localLibrary = ItemPath("/Library"),
                .system = ItemPath("/System"),
@@ -96,7 +96,7 @@ std::string document(const std::string& id, const std::string& path,
 
 Error loadError(const std::string& text) {
   try {
-    KnownApps::load(text, testRoots());
+    KnownApps::load(text, receiptsRoots());
   } catch (const Error& error) {
     return error;
   }
@@ -104,14 +104,14 @@ Error loadError(const std::string& text) {
 }
 
 TEST(KnownAppsTest, LoadsRowsAndJoinsIdentifiers) {
-  EXPECT_TRUE(KnownApps::load("[]", testRoots()).rows.empty());
+  EXPECT_TRUE(KnownApps::load("[]", receiptsRoots()).rows.empty());
   const std::string text =
       R"([{"bundleID":"com.example.App","paths":["~/Library/Application Support/Example"],
            "source":"https://example.com/a"},
           {"bundleID":"COM.EXAMPLE.APP","paths":["/Library/Application Support/Example"],
            "source":"https://example.com/b"},
           {"bundleID":"com.example.Empty","paths":[],"source":"https://example.com/c"}])";
-  const KnownApps known = KnownApps::load(text, testRoots());
+  const KnownApps known = KnownApps::load(text, receiptsRoots());
   ASSERT_EQ(known.rows.size(), 3u);
   EXPECT_EQ(known.paths("Com.Example.App"), paths({"/Users/me/Library/Application Support/Example",
                                                    "/Library/Application Support/Example"}));
@@ -147,15 +147,15 @@ TEST(KnownAppsTest, ShippedReadsTheBundlesResource) {
   files->folder("/res/RimvaleCore_RimvaleCore.bundle");
   const auto bundle = ResourceBundle::open(files, ItemPath("/res/RimvaleCore_RimvaleCore.bundle"));
   ASSERT_TRUE(bundle);
-  EXPECT_TRUE(KnownApps::shipped(testRoots(), *bundle).rows.empty());
+  EXPECT_TRUE(KnownApps::shipped(receiptsRoots(), *bundle).rows.empty());
   files->folder("/res/RimvaleCore_RimvaleCore.bundle/known-apps.json");
-  EXPECT_TRUE(KnownApps::shipped(testRoots(), *bundle).rows.empty());
+  EXPECT_TRUE(KnownApps::shipped(receiptsRoots(), *bundle).rows.empty());
   files->file("/res/RimvaleCore_RimvaleCore.bundle/known-apps.json",
               document("com.example.App", "~/Library/Caches/Example"));
-  EXPECT_EQ(KnownApps::shipped(testRoots(), *bundle).paths("com.example.App"),
+  EXPECT_EQ(KnownApps::shipped(receiptsRoots(), *bundle).paths("com.example.App"),
             paths({"/Users/me/Library/Caches/Example"}));
   files->file("/res/RimvaleCore_RimvaleCore.bundle/known-apps.json", "{}");
-  EXPECT_THROW(KnownApps::shipped(testRoots(), *bundle), Error);
+  EXPECT_THROW(KnownApps::shipped(receiptsRoots(), *bundle), Error);
   EXPECT_EQ(ResourceBundle::open(files, ItemPath("/missing")), nullptr);
 }
 

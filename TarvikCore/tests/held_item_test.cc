@@ -9,13 +9,13 @@
 
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/holding/hold_target.h"
+#include "TarvikCore/tests/sample_id.h"
 
 namespace tarvik {
 namespace {
 
 using rimvale::ItemPath;
 
-constexpr const char* kID = "5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6F";
 constexpr const char* kGroup = "0F1E2D3C-4B5A-4968-8776-A5B4C3D2E1F0";
 constexpr double kDay = 86400;
 

@@ -4,6 +4,7 @@
 
 #include "RimvaleCore/files/memory_file_system.h"
 #include "TarvikCore/helper/root_helper_policy.h"
+#include "TarvikCore/tests/sample_id.h"
 
 namespace tarvik {
 namespace {
@@ -13,7 +14,6 @@ using rimvale::MemoryFileSystem;
 using rimvale::Roots;
 using Refusal = RootHelperRefusal;
 
-constexpr const char* kID = "5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6F";
 constexpr const char* kDaemons = "/Library/LaunchDaemons";
 constexpr const char* kPlist = "/Library/LaunchDaemons/x.plist";
 constexpr const char* kHeld = "/Library/Application Support/Tarvik/Held/";

@@ -8,11 +8,10 @@
 #include "TarvikCore/helper/root_held_record.h"
 #include "TarvikCore/helper/root_helper_reply.h"
 #include "TarvikCore/helper/root_helper_request.h"
+#include "TarvikCore/tests/sample_id.h"
 
 namespace tarvik {
 namespace {
-
-constexpr const char* kID = "5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6F";
 
 std::string wire(const auto& record) { return base::compactJson(base::toJson(record)); }
 

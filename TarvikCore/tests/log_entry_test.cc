@@ -6,12 +6,12 @@
 
 #include <set>
 
+#include "TarvikCore/tests/sample_id.h"
+
 namespace tarvik {
 namespace {
 
 using Kind = LogEntry::Kind;
-
-constexpr const char* kID = "5A0E3D1C-9B7F-4C2E-8D6A-1F2B3C4D5E6F";
 
 std::string good(std::string_view title) {
   return std::string(R"({"id":")") + kID + R"(","kind":"held","date":12.5,"title":")" +

@@ -8,6 +8,7 @@
 
 #include "base/digest.h"
 #include "base/secrets.h"
+#include "platform/file_status.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -20,11 +21,6 @@ std::string parentOf(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool isFolder(const std::string& path) {
-  struct stat status {};
-  return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 // Makes `folder` and its missing ancestors.

@@ -164,6 +164,9 @@ TEST(ScanProgressTest, DoneOnlyOnceWalkedAndReadThrough) {
   EXPECT_EQ(reading.foundIn, (Counts{1, 0}));
   EXPECT_EQ(walking.foundIn, (Counts{0, 0}));
   EXPECT_EQ(ScanProgress(false, std::nullopt, {}, {}, {}).read(), 0);
+  // An area without a count to read has nothing left to read.
+  const ScanProgress uneven(false, std::nullopt, {2, 0}, {2}, {2, 0});
+  EXPECT_TRUE(uneven.done(1));
 }
 
 TEST(ScanStopTest, StopsOnceForEveryThread) {

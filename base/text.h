@@ -81,6 +81,9 @@ enum class GeneralCategory : std::int8_t {
 
 GeneralCategory generalCategory(char32_t scalar);
 
+// `pieces` with `separator` between each two: {"a", "b"} and ", " give "a, b".
+std::string joined(const std::vector<std::string>& pieces, std::string_view separator);
+
 // `text` without the whitespace at its start and end, scalar by scalar. Whitespace is the
 // general category Zs and the tab U+0009; line breaks stay.
 std::string trimmingWhitespace(std::string_view text);

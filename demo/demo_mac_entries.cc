@@ -10,6 +10,7 @@
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
+#include "demo/plist_text.h"
 
 namespace tarvik::demo {
 namespace {
@@ -61,11 +62,6 @@ struct DemoApp {
   std::string_view extension = "app";     //
   std::string_view executable = kScript;  // the main executable's contents
 };
-
-std::string plistText(const base::PlistDictionary& dictionary) {
-  // Fixed ASCII values always have an XML form.
-  return base::xmlPlist(dictionary).value();
-}
 
 // Writes the bundle into `folder` and gives its Contents folder.
 ItemPath addApp(EntryList& entries, const ItemPath& folder, const DemoApp& app) {

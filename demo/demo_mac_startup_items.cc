@@ -9,6 +9,7 @@
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
+#include "demo/plist_text.h"
 
 namespace tarvik::demo {
 namespace {
@@ -29,11 +30,6 @@ const ItemPath kDaemons("/Library/LaunchDaemons");
 
 // A place of the demo Mac as its property lists name it.
 std::string onMac(const ItemPath& path) { return std::string(kMacFolder) + path.string(); }
-
-std::string plistText(const PlistDictionary& dictionary) {
-  // Fixed ASCII values always have an XML form.
-  return base::xmlPlist(dictionary).value();
-}
 
 class StartupEntries {
  public:

@@ -20,7 +20,7 @@ MacRefusal refusal(Reason reason, std::string message) {
   return MacRefusal{.reason = reason, .message = std::move(message)};
 }
 
-std::string quoted(std::string_view text) {
+std::string inQuotes(std::string_view text) {
   std::string quoted(1, '"');
   quoted.append(text).push_back('"');
   return quoted;
@@ -77,8 +77,8 @@ std::variant<MacChoice, MacRefusal> demoChoice(std::string folder,
                                                const std::optional<std::string>& user) {
   if (user && *user != kDemoUser)
     return refusal(Reason::unknownUser, "The demo Mac at " + folder + " has no user " +
-                                            quoted(*user) + "; its one user is " +
-                                            quoted(kDemoUser) + ".");
+                                            inQuotes(*user) + "; its one user is " +
+                                            inQuotes(kDemoUser) + ".");
   return MacChoice{
       .kind = MacChoice::Kind::demo, .folder = std::move(folder), .user = std::string(kDemoUser)};
 }
@@ -88,7 +88,7 @@ std::variant<MacChoice, MacRefusal> mountedChoice(const RootedFolder& mac, std::
   if (user) {
     if (!isPlainName(*user) || !isFolderBelow(mac, "Users/" + *user))
       return refusal(Reason::unknownUser,
-                     "The Mac at " + folder + " has no user " + quoted(*user) + ".");
+                     "The Mac at " + folder + " has no user " + inQuotes(*user) + ".");
     return MacChoice{.kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = *user};
   }
   const std::vector<std::string> users = usersOf(mac);

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build and tests
-  cmake ninja-build g++ pkg-config clang-format
+  cmake ninja-build g++ pkg-config clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   # the rules engine's own command, which the rules benchmark compares with
   yara

@@ -1,11 +1,43 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds the debug configuration with AddressSanitizer and
 # UndefinedBehaviorSanitizer (warnings are errors) and runs every test with ctest; the tests of
-# objects shared between threads run once more under ThreadSanitizer.
+# objects shared between threads run once more under ThreadSanitizer. Prints the time of each
+# stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+stage_names=()
+stage_seconds=()
+run_start=$SECONDS
+
+# stage NAME COMMAND...: runs the command and remembers how long it took.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  stage_names+=("$name")
+  stage_seconds+=($((SECONDS - start)))
+}
+
+print_stage_times() {
+  echo
+  echo "Stage times:"
+  local i
+  for i in "${!stage_names[@]}"; do
+    printf '  %-34s %5d s\n' "${stage_names[$i]}" "${stage_seconds[$i]}"
+  done
+  printf '  %-34s %5d s\n' "total" $((SECONDS - run_start))
+}
+trap print_stage_times EXIT
+
+stage "install" bash scripts/install-deps.sh
+
+# CI needs line numbers in sanitizer reports, not full debug information: -g1 keeps objects
+# small and links fast.
+configure() {
+  cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 "${@:2}"
+}
 
 # Test programs whose objects are shared between threads; they run again under ThreadSanitizer.
 thread_tests=(rimvale_memory_file_system_test rimvale_cached_file_system_test
@@ -13,15 +45,16 @@ thread_tests=(rimvale_memory_file_system_test rimvale_cached_file_system_test
 
 # The objects that several threads share, once more under ThreadSanitizer.
 threaded=build/debug-threads
-cmake -S . -B "$threaded" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_THREAD_SANITIZE=ON
-cmake --build "$threaded" --target "${thread_tests[@]}"
-ctest --test-dir "$threaded" --output-on-failure -j "$(nproc)" -R "^($(IFS='|'; echo "${thread_tests[*]}"))\\."
+stage "configure (ThreadSanitizer)" configure "$threaded" -DTARVIK_THREAD_SANITIZE=ON
+stage "build (ThreadSanitizer)" cmake --build "$threaded" --target "${thread_tests[@]}"
+stage "test (ThreadSanitizer)" ctest --test-dir "$threaded" --output-on-failure -j "$(nproc)" \
+  -R "^($(IFS='|'; echo "${thread_tests[*]}"))\\."
 
 build=build/debug-sanitized
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTARVIK_SANITIZE=ON
-cmake --build "$build"
+stage "configure (Address+UB sanitizers)" configure "$build" -DTARVIK_SANITIZE=ON
+stage "build (Address+UB sanitizers)" cmake --build "$build"
 
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+stage "test (Address+UB sanitizers)" ctest --test-dir "$build" --output-on-failure -j "$(nproc)"

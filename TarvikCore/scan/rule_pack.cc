@@ -11,7 +11,7 @@
 namespace tarvik {
 namespace {
 
-using Kind = RulePack::Refusal::Kind;
+using RefusalKind = RulePack::Refusal::Kind;
 
 // A piece of a version: a decimal integer with an optional sign, else 0.
 std::int64_t versionPiece(std::string_view piece) {
@@ -41,7 +41,7 @@ std::vector<std::int64_t> versionPieces(std::string_view text) {
 }  // namespace
 
 bool operator==(const RulePack::Refusal& a, const RulePack::Refusal& b) {
-  return a.kind == b.kind && (a.kind != Kind::compile || a.message == b.message);
+  return a.kind == b.kind && (a.kind != RefusalKind::compile || a.message == b.message);
 }
 
 base::Bytes RulePack::signedBytes() const {
@@ -85,21 +85,21 @@ std::variant<RulePack, RulePack::Refusal> RulePack::accept(
     const base::Bytes& manifest, const base::Bytes& rules, const base::Ed25519PublicKey& key,
     std::int64_t current, std::string_view appVersion, const Compile& compile) {
   const auto pack = read(manifest);
-  if (!pack || !isPlainName(pack->rules)) return Refusal{Kind::unreadable};
+  if (!pack || !isPlainName(pack->rules)) return Refusal{RefusalKind::unreadable};
   switch (pack->checkSignature(key)) {
     case SignatureCheck::notBase64:
-      return Refusal{Kind::unreadable};
+      return Refusal{RefusalKind::unreadable};
     case SignatureCheck::invalid:
-      return Refusal{Kind::signature};
+      return Refusal{RefusalKind::signature};
     case SignatureCheck::valid:
       break;
   }
-  if (base::sha256Hex(rules) != pack->sha256) return Refusal{Kind::hash};
-  if (pack->version <= current) return Refusal{Kind::notNewer};
-  if (isOlder(appVersion, pack->minimumApp)) return Refusal{Kind::needsNewerApp};
+  if (base::sha256Hex(rules) != pack->sha256) return Refusal{RefusalKind::hash};
+  if (pack->version <= current) return Refusal{RefusalKind::notNewer};
+  if (isOlder(appVersion, pack->minimumApp)) return Refusal{RefusalKind::needsNewerApp};
   const std::string text = base::rawText(rules);
-  if (!base::isValidUtf8(text)) return Refusal{Kind::unreadable};
-  if (auto message = compile(text)) return Refusal{Kind::compile, std::move(*message)};
+  if (!base::isValidUtf8(text)) return Refusal{RefusalKind::unreadable};
+  if (auto message = compile(text)) return Refusal{RefusalKind::compile, std::move(*message)};
   return *pack;
 }
 

@@ -15,7 +15,7 @@ namespace {
 using rimvale::ItemPath;
 using Parts = std::vector<std::string>;
 using rimvale::Node;
-using Kind = StartupItem::Kind;
+using ItemKind = StartupItem::Kind;
 
 // The nodes of a folder of the given kind whose names end with `extension`, exact case.
 std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, Node::Kind kind,
@@ -59,10 +59,10 @@ std::uint32_t Inventory::processUser() {
 
 std::vector<StartupItem> Inventory::items() const {
   std::vector<StartupItem> items;
-  const std::pair<ItemPath, Kind> launchdFolders[] = {
-      {roots.library().appending("LaunchAgents"), Kind::userAgent},
-      {roots.localLibrary.appending("LaunchAgents"), Kind::allUsersAgent},
-      {roots.localLibrary.appending("LaunchDaemons"), Kind::daemon}};
+  const std::pair<ItemPath, ItemKind> launchdFolders[] = {
+      {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
+      {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
+      {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
   for (const auto& [folder, kind] : launchdFolders)
     for (const Node& node : nodesIn(*this, folder, Node::Kind::file, ".plist"))
       items.push_back(readLaunchdItem(*this, node, kind));
@@ -72,10 +72,10 @@ std::vector<StartupItem> Inventory::items() const {
     const ItemPath library = app.path.appending(Parts{"Contents", "Library"});
     for (const Node& node :
          nodesIn(*this, library.appending("LoginItems"), Node::Kind::folder, ".app"))
-      items.push_back(readBundleItem(*this, node, Kind::appLoginItem, app));
+      items.push_back(readBundleItem(*this, node, ItemKind::appLoginItem, app));
     for (const Node& node : nodesIn(*this, library.appending("SystemExtensions"),
                                     Node::Kind::folder, ".systemextension"))
-      items.push_back(readBundleItem(*this, node, Kind::systemExtension, app));
+      items.push_back(readBundleItem(*this, node, ItemKind::systemExtension, app));
   }
 
   for (const Node& node :

@@ -51,15 +51,6 @@ constexpr std::string_view kDefaultSearchPath = "/usr/bin:/bin:/usr/sbin:/sbin";
 constexpr std::size_t kShebangLimit = 256;
 constexpr std::size_t kHeaderLimit = 4;
 
-std::string joined(const Parts& parts, std::string_view separator) {
-  std::string text;
-  for (const auto& part : parts) {
-    if (!text.empty()) text += separator;
-    text += part;
-  }
-  return text;
-}
-
 Parts split(std::string_view text, char separator) {
   Parts parts;
   std::size_t start = 0;
@@ -196,7 +187,7 @@ bool isInHomebrew(const Inventory& inventory, const ItemPath& path) {
 bool isVersionManaged(const Inventory& inventory, const ItemPath& path) {
   const auto below = path.relative(inventory.roots.home);
   if (!below) return false;
-  const std::string text = joined(*below, "/");
+  const std::string text = base::joined(*below, "/");
   for (const std::string_view prefix : kVersionManagers)
     if (text.starts_with(prefix)) return true;
   return false;

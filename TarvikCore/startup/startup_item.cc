@@ -22,7 +22,7 @@ std::string escaped(std::string_view piece) {
   return out;
 }
 
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
+std::string escapedJoined(const std::vector<std::string>& pieces, std::string_view separator) {
   std::string out;
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     if (i > 0) out += separator;
@@ -101,8 +101,9 @@ std::string StartupItem::ignoreKey() const {
 
 std::string StartupItem::runs() const {
   return keyOf({std::string(base::rawText(kind)), textOf(label), textOf(program),
-                joined(arguments, "\x1F"), inlineScript ? "inline" : "",
-                joined(insertedLibraries, "\x1F"), signatureState(signature), teamOf(signature)});
+                escapedJoined(arguments, "\x1F"), inlineScript ? "inline" : "",
+                escapedJoined(insertedLibraries, "\x1F"), signatureState(signature),
+                teamOf(signature)});
 }
 
 bool operator==(const StartupItem& a, const StartupItem& b) {

@@ -18,7 +18,7 @@ using base::PlistDictionary;
 using rimvale::ItemPath;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Kind = StartupItem::Kind;
+using ItemKind = StartupItem::Kind;
 using namespace tarvik::fixture;
 
 std::vector<std::string> idsOf(const std::vector<StartupItem>& items) {
@@ -32,7 +32,7 @@ class InventoryTest : public ::testing::Test, public InventoryFixture {
   StartupItem launchdItem(const PlistDictionary& plist) {
     const std::string path = roots.library().string() + "/LaunchAgents/job.plist";
     fs->plistFile(path, plist);
-    return readLaunchdItem(inventory(), *fs->node(ItemPath(path)), Kind::userAgent);
+    return readLaunchdItem(inventory(), *fs->node(ItemPath(path)), ItemKind::userAgent);
   }
 };
 
@@ -71,11 +71,11 @@ TEST_F(InventoryTest, ReadsTheSourcesInOrder) {
                           local.string() + "/Extensions/Audio.kext",
                           local.string() + "/Preferences/com.apple.loginwindow.plist",
                           "/cron/" + cronLineID("@reboot /opt/job")));
-  std::vector<Kind> kinds;
+  std::vector<ItemKind> kinds;
   for (const StartupItem& item : items) kinds.push_back(item.kind);
-  EXPECT_THAT(kinds, ElementsAre(Kind::userAgent, Kind::allUsersAgent, Kind::daemon,
-                                 Kind::appLoginItem, Kind::systemExtension, Kind::kernelExtension,
-                                 Kind::loginHook, Kind::cron));
+  EXPECT_THAT(kinds, ElementsAre(ItemKind::userAgent, ItemKind::allUsersAgent, ItemKind::daemon,
+                                 ItemKind::appLoginItem, ItemKind::systemExtension,
+                                 ItemKind::kernelExtension, ItemKind::loginHook, ItemKind::cron));
 }
 
 TEST_F(InventoryTest, AnUnreadablePlistGivesAnItemMarkedSo) {
@@ -85,14 +85,14 @@ TEST_F(InventoryTest, AnUnreadablePlistGivesAnItemMarkedSo) {
            "</plist>",
            3);
   const auto node = fs->node(ItemPath(path));
-  const StartupItem item = readLaunchdItem(inventory(), *node, Kind::daemon);
+  const StartupItem item = readLaunchdItem(inventory(), *node, ItemKind::daemon);
   EXPECT_TRUE(item.unreadable);
   EXPECT_TRUE(item.programExists);
   EXPECT_EQ(item.label, std::nullopt);
   EXPECT_THAT(item.arguments, IsEmpty());
   EXPECT_THAT(item.pinFiles, IsEmpty());
   EXPECT_EQ(item.added, node->created);
-  EXPECT_EQ(item.kind, Kind::daemon);
+  EXPECT_EQ(item.kind, ItemKind::daemon);
 }
 
 TEST_F(InventoryTest, ReadsTheKeysOfAJob) {

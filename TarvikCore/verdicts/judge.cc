@@ -161,15 +161,6 @@ std::vector<Reason> reasonsInFavour(const StartupItem& item, const std::vector<R
   return inFavour;
 }
 
-std::string joined(const std::vector<std::string>& texts, std::string_view separator) {
-  std::string text;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (i > 0) text += separator;
-    text += texts[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 bool Judge::claimsAppleLabel(std::string_view label) {
@@ -205,7 +196,7 @@ Verdict Judge::verdict(const StartupItem& item, const std::vector<Reason>& ruleH
   addProgramReasons(item, reasons);
   if (item.inlineScript) reasons.push_back(reason(K::inlineScript, item.interpreter));
   if (!item.insertedLibraries.empty()) {
-    reasons.push_back(reason(K::insertsLibraries, joined(item.insertedLibraries, ", ")));
+    reasons.push_back(reason(K::insertsLibraries, base::joined(item.insertedLibraries, ", ")));
   }
   addDownloadReason(item, reasons);
   reasons.insert(reasons.end(), item.facts.begin(), item.facts.end());

@@ -23,6 +23,7 @@ std::optional<FileStatus> statusFrom(int folderFd, const char* name, int flags) 
       .inode = found.stx_ino,
       .owner = found.stx_uid,
       .modified = timestampOf(found.stx_mtime),
+      .changed = timestampOf(found.stx_ctime),
       .born = (found.stx_mask & STATX_BTIME) != 0 ? std::optional(timestampOf(found.stx_btime))
                                                   : std::nullopt,
       .deviceMajor = found.stx_dev_major,

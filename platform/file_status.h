@@ -21,6 +21,7 @@ struct FileStatus {
   std::uint64_t inode = 0;
   std::uint32_t owner = 0;        // user id
   Timestamp modified;             // last change of the content
+  Timestamp changed;              // last change of the entry itself: content, mode, owner, links
   std::optional<Timestamp> born;  // birth time, where the file system keeps one
   std::uint32_t deviceMajor = 0;  // the device that holds the entry
   std::uint32_t deviceMinor = 0;

@@ -30,7 +30,7 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
   // The system reads a path only up to a NUL, so such a path would name another entry.
   if (relative.find('\0') != std::string_view::npos) return UniqueFd();
   const std::string path = relative.empty() ? std::string(".") : std::string(relative);
-  flags |= O_CLOEXEC | O_NOFOLLOW;
+  flags |= O_CLOEXEC;
   if (resolve == 0) return UniqueFd(::openat(folderFd, path.c_str(), flags));
   struct open_how how {};
   how.flags = static_cast<unsigned long long>(flags);
@@ -41,6 +41,23 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
     if (errno != EAGAIN) break;
   }
   return UniqueFd();
+}
+
+// The text of the link `name` inside the folder open as `folderFd` ("" for the link open as
+// `folderFd` itself).
+std::optional<std::string> linkTextAt(int folderFd, const char* name) {
+  std::vector<char> text(256);
+  for (;;) {
+    const ssize_t length = ::readlinkat(folderFd, name, text.data(), text.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < text.size()) return std::string(text.data(), length);
+    text.resize(text.size() * 2);
+  }
+}
+
+// The path the kernel gives for the entry open as `fd`; nothing when it gives none.
+std::optional<std::string> pathOf(int fd) {
+  return linkTextAt(AT_FDCWD, ("/proc/self/fd/" + std::to_string(fd)).c_str());
 }
 
 unsigned long long resolveFlags(Resolution resolution) {
@@ -65,7 +82,7 @@ std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
 }
 
 UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
-  return openResolved(folder_->get(), relative, flags, resolveFlags(resolution_));
+  return openResolved(folder_->get(), relative, flags | O_NOFOLLOW, resolveFlags(resolution_));
 }
 
 std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
@@ -116,13 +133,21 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
 std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {
   const UniqueFd entry = openEntry(relative, O_PATH);
   if (!entry) return std::nullopt;
-  std::vector<char> text(256);
-  for (;;) {
-    const ssize_t length = ::readlinkat(entry.get(), "", text.data(), text.size());
-    if (length < 0) return std::nullopt;
-    if (static_cast<std::size_t>(length) < text.size()) return std::string(text.data(), length);
-    text.resize(text.size() * 2);
-  }
+  return linkTextAt(entry.get(), "");
+}
+
+std::optional<std::string> RootedFolder::resolved(std::string_view relative) const {
+  // An O_PATH open never waits, whatever the entry is; every link on the way and at the end is
+  // resolved as the folder's requests resolve them.
+  const UniqueFd entry = openResolved(folder_->get(), relative, O_PATH, resolveFlags(resolution_));
+  if (!entry) return std::nullopt;
+  const auto folderPath = pathOf(folder_->get());
+  const auto entryPath = pathOf(entry.get());
+  if (!folderPath || !entryPath || !folderPath->starts_with('/')) return std::nullopt;
+  if (*entryPath == *folderPath) return std::string();
+  const std::string start = *folderPath == "/" ? *folderPath : *folderPath + "/";
+  if (!entryPath->starts_with(start)) return std::nullopt;
+  return entryPath->substr(start.size());
 }
 
 bool RootedFolder::onNetworkVolume(std::string_view relative) const {
@@ -140,12 +165,13 @@ UniqueFd openFolderBelow(int startFd, std::string_view relative) {
   while (relative.size() >= kPieceLimit) {
     const std::size_t cut = relative.rfind('/', kPieceLimit - 1);
     if (cut == std::string_view::npos || cut == 0) return UniqueFd();
-    piece = openResolved(from, relative.substr(0, cut), O_PATH | O_DIRECTORY, kResolve);
+    piece =
+        openResolved(from, relative.substr(0, cut), O_PATH | O_DIRECTORY | O_NOFOLLOW, kResolve);
     if (!piece) return UniqueFd();
     from = piece.get();
     relative.remove_prefix(cut + 1);
   }
-  return openResolved(from, relative, O_RDONLY | O_DIRECTORY, kResolve);
+  return openResolved(from, relative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, kResolve);
 }
 
 }  // namespace platform

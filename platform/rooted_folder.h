@@ -28,7 +28,8 @@ enum class Resolution {
 
 // A host folder, opened once, through which relative paths are resolved. Magic links (those
 // of /proc) are never followed by the confined resolutions, and the last component of a path
-// is never followed by any request, so each request describes the entry at the path itself.
+// is never followed by any request but `resolved`, so each request describes the entry at the
+// path itself.
 //
 // A relative path is components joined by "/"; "" names the folder itself, and a path that
 // holds a NUL byte names nothing. Copies share the one descriptor; every request may be made
@@ -57,6 +58,11 @@ class RootedFolder {
   UniqueFd openFolder(std::string_view relative) const;
   // The text stored in a link; nothing when the entry is no link.
   std::optional<std::string> linkText(std::string_view relative) const;
+  // Where the entry really is: the path below the folder ("" for the folder itself) reached by
+  // resolving every link on the way and at the end, each as this folder's resolution does (so
+  // a confined folder never answers a place outside it). Nothing when resolving fails or leads
+  // outside the folder. Nothing is opened for reading, so a pipe answers at once.
+  std::optional<std::string> resolved(std::string_view relative) const;
   // Whether the volume that holds the entry is reached over a network; false when the entry
   // cannot be examined.
   bool onNetworkVolume(std::string_view relative) const;

@@ -169,6 +169,39 @@ TEST_F(RootedFolderTest, ListingLeavesOutTheDotEntries) {
                                              "to-secret", "up"}));
 }
 
+TEST_F(RootedFolderTest, ResolvedFollowsEveryLinkAsTheFolderResolvesThem) {
+  mac.fifo("pipe");
+  const RootedFolder beneath = open(Resolution::beneath);
+  const RootedFolder inRoot = open(Resolution::inRoot);
+  const RootedFolder anywhere = open(Resolution::anywhere);
+  using Expected = std::optional<std::string>;
+  const struct {
+    const RootedFolder& folder;
+    std::string_view path;
+    Expected where;
+  } cases[]{
+      {beneath, "", ""},
+      {beneath, "Users/sibling", "Library"},
+      {beneath, "Users/sibling/Preferences/a.plist", "Library/Preferences/a.plist"},
+      {beneath, "Users/../secret", "secret"},
+      {beneath, "pipe", "pipe"},
+      {beneath, "Users/to-library", std::nullopt},  // absolute links leave a confined folder
+      {beneath, "Users/up", std::nullopt},
+      {beneath, "Users/escape", std::nullopt},
+      {beneath, "missing", std::nullopt},
+      {inRoot, "Users/to-library", "Library"},
+      {inRoot, "Users/to-secret", "secret"},
+      {inRoot, "Users/up", ""},
+      {inRoot, "Users/to-host", std::nullopt},  // names nothing inside the folder
+      {anywhere, "Users/sibling", "Library"},
+      {anywhere, "Users/to-host", std::nullopt},  // real, but outside the folder
+  };
+  for (const auto& [folder, path, where] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(folder.resolved(path), where);
+  }
+}
+
 TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {
   for (const auto& [type, network] : {std::pair{"fuse.sshfs", true},
                                       {"fuse.rclone", true},

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <limits>
 
 #include "base/utf8.h"
 #include "platform/file_status.h"
 #include "platform/folder_entries.h"
+#include "platform/read_at.h"
 
 namespace rimvale {
 namespace {
@@ -96,30 +96,6 @@ bool readInPieces(int fd, std::size_t limit,
   return true;
 }
 
-// At most `limit` bytes from `offset` on, read straight into the bytes given back, which grow
-// from 4 KiB by doubling: most files read whole are small, and a large limit must not cost a
-// large buffer.
-std::optional<base::Bytes> readUpTo(int fd, std::uint64_t offset, std::size_t limit) {
-  constexpr std::size_t kFirstSize = 4096;
-  // No file reaches past the largest offset, and a read that would pass it fails.
-  const auto last = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-  if (offset >= last) return base::Bytes();
-  limit = static_cast<std::size_t>(std::min<std::uint64_t>(limit, last - offset));
-  base::Bytes bytes;
-  std::size_t done = 0;
-  while (done < limit) {
-    if (done == bytes.size()) bytes.resize(std::min(limit, std::max(kFirstSize, 2 * done)));
-    const ssize_t got =
-        ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  bytes.resize(done);
-  return bytes;
-}
-
 }  // namespace
 
 std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
@@ -191,7 +167,7 @@ std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::s
   if (!relative) return std::nullopt;
   const platform::UniqueFd file = folder_.openRegularFile(*relative);
   if (!file) return std::nullopt;
-  return readUpTo(file.get(), 0, limit);
+  return platform::readAt(file.get(), 0, limit);
 }
 
 std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
@@ -200,7 +176,7 @@ std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::
   if (!relative) return std::nullopt;
   const platform::UniqueFd file = folder_.openRegularFile(*relative);
   if (!file) return std::nullopt;
-  return readUpTo(file.get(), offset, limit);
+  return platform::readAt(file.get(), offset, limit);
 }
 
 bool DiskFileSystem::readPieces(

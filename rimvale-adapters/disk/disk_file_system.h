@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
@@ -62,10 +63,14 @@ class DiskFileSystem final : public FileSystem {
   DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)
       : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
 
- private:
-  // The path below the folder that serves `path`; nothing for a path outside the prefix.
+  // For readers of the same disk that make requests of their own, confined alike: the folder
+  // that serves the paths, the path below it that serves `path` (nothing for a path outside
+  // the prefix), and the path that a path below the folder stands for.
+  const platform::RootedFolder& folder() const { return folder_; }
   std::optional<std::string> relativeOf(const ItemPath& path) const;
+  ItemPath pathOf(std::string_view relative) const { return prefix_.appending(relative); }
 
+ private:
   platform::RootedFolder folder_;
   ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base
 };

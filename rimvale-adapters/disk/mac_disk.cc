@@ -1,7 +1,5 @@
 #include "rimvale-adapters/disk/mac_disk.h"
 
-#include "rimvale-adapters/disk/disk_file_system.h"
-
 namespace rimvale {
 namespace {
 
@@ -16,7 +14,7 @@ std::optional<ItemPath> userTemporaryFolder(const FileSystem& mac, std::uint32_t
   return std::nullopt;
 }
 
-MacDisk mountedMacDisk(std::shared_ptr<FileSystem> mac, const std::string& user) {
+MacDisk mountedMacDisk(std::shared_ptr<DiskFileSystem> mac, const std::string& user) {
   const ItemPath home = ItemPath("/Users").appending(user);
   const auto homeNode = mac->node(home);
   const auto temporary = homeNode ? userTemporaryFolder(*mac, homeNode->owner) : std::nullopt;

@@ -4,15 +4,15 @@
 #include <memory>
 #include <optional>
 
-#include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/roots.h"
 #include "platform/mac_choice.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace rimvale {
 
 // The file system and the places of the Mac that was chosen at launch.
 struct MacDisk {
-  std::shared_ptr<FileSystem> fileSystem;
+  std::shared_ptr<DiskFileSystem> fileSystem;
   Roots roots;
 };
 

@@ -1,0 +1,44 @@
+#include "TarvikCore/scan/file_finding.h"
+
+#include "base/hash.h"
+#include "base/number_text.h"
+
+namespace tarvik {
+
+std::string FileFinding::ignoreKey() const {
+  const double modified = seen ? seen->modified.unixSeconds() : 0.0;
+  return "file|" + path.string() + "|" + std::to_string(bytes) + "|" + base::shortestText(modified);
+}
+
+}  // namespace tarvik
+
+using tarvik::FileFinding;
+
+std::size_t std::hash<FileFinding>::operator()(const FileFinding& finding) const {
+  std::size_t seed = base::hashAll(finding.path);
+  for (const tarvik::RuleHit& hit : finding.hits) base::hashCombine(seed, hit);
+  base::hashCombine(seed, finding.bytes);
+  base::hashCombine(seed, finding.partial);
+  base::hashCombine(seed, finding.seen.has_value());
+  if (finding.seen) base::hashCombine(seed, *finding.seen);
+  return seed;
+}
+
+base::Json base::JsonCoding<FileFinding>::encode(const FileFinding& finding) {
+  return JsonObjectWriter()
+      .field("path", finding.path)
+      .field("hits", finding.hits)
+      .field("bytes", finding.bytes)
+      .field("partial", finding.partial)
+      .field("seen", finding.seen)
+      .take();
+}
+
+FileFinding base::JsonCoding<FileFinding>::decode(const Json& json) {
+  const JsonObjectReader reader(json);
+  return FileFinding{.path = reader.required<rimvale::ItemPath>("path"),
+                     .hits = reader.required<std::vector<tarvik::RuleHit>>("hits"),
+                     .bytes = reader.required<std::int64_t>("bytes"),
+                     .partial = reader.required<bool>("partial"),
+                     .seen = reader.optional<rimvale::Node>("seen")};
+}

@@ -1,0 +1,41 @@
+#ifndef TARVIK_TARVIKCORE_SCAN_FILE_READING_H_
+#define TARVIK_TARVIKCORE_SCAN_FILE_READING_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "RimvaleCore/files/item_path.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+// What a scan asks of a file beyond the walk's node: its first and last bytes, a stamp that
+// moves with every change, the volume it lives on, where it really is, whether its content is
+// elsewhere. An absent answer means the reader cannot tell: the file is gone, unreadable or not
+// a regular file; empty bytes are an answer (an empty file). Forms hold no state that changes
+// an answer and may be asked from any number of threads at once.
+class FileReading {
+ public:
+  virtual ~FileReading() = default;
+
+  // At most the first `count` bytes of the file (a count below 1 gives empty bytes).
+  virtual std::optional<base::Bytes> head(const rimvale::ItemPath& path,
+                                          std::int64_t count) const = 0;
+  // At most the last `count` bytes of the file (a count below 1 gives empty bytes).
+  virtual std::optional<base::Bytes> tail(const rimvale::ItemPath& path,
+                                          std::int64_t count) const = 0;
+  // A change stamp in seconds: whatever changes the file changes it.
+  virtual std::optional<double> stamp(const rimvale::ItemPath& path) const = 0;
+  // Whether the file's content is not on this machine but only elsewhere; false by default.
+  virtual bool inCloud(const rimvale::ItemPath&) const { return false; }
+  // An identifier of the volume that holds the path: two paths are on one volume exactly when
+  // their identifiers are equal.
+  virtual std::optional<std::string> volume(const rimvale::ItemPath& path) const = 0;
+  // The path with every link resolved.
+  virtual std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const = 0;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_SCAN_FILE_READING_H_

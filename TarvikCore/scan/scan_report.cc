@@ -1,0 +1,91 @@
+#include "TarvikCore/scan/scan_report.h"
+
+#include <optional>
+
+namespace tarvik {
+namespace {
+
+// Where a stopped report stopped: the first area not read through or that walked nothing.
+std::optional<std::size_t> stoppingPoint(const std::vector<ScanReport::AreaCount>& areas) {
+  for (std::size_t index = 0; index < areas.size(); ++index) {
+    if (areas[index].read < areas[index].toRead || areas[index].walked == 0) return index;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::vector<ScanReport::Place> ScanReport::places(const std::vector<ScanArea>& scanAreas) const {
+  const auto stop = stopped ? stoppingPoint(areas) : std::nullopt;
+  std::vector<std::int64_t> foundIn(areas.size(), 0);
+  for (const FileFinding& finding : findings) {
+    const auto area = ScanArea::first(finding.path, scanAreas);
+    if (area && *area < foundIn.size()) ++foundIn[*area];
+  }
+  std::vector<Place> places;
+  places.reserve(areas.size());
+  for (std::size_t index = 0; index < areas.size(); ++index) {
+    if (stop && index == *stop) {
+      places.push_back(Place::stopped());
+    } else if (stop && index > *stop) {
+      places.push_back(Place::waiting());
+    } else if (foundIn[index] > 0) {
+      places.push_back(Place::found(foundIn[index]));
+    } else {
+      places.push_back(Place::checked(areas[index].walked));
+    }
+  }
+  return places;
+}
+
+}  // namespace tarvik
+
+using tarvik::ScanReport;
+
+base::Json base::JsonCoding<ScanReport::AreaCount>::encode(const ScanReport::AreaCount& count) {
+  return JsonObjectWriter()
+      .field("walked", count.walked)
+      .field("toRead", count.toRead)
+      .field("read", count.read)
+      .field("found", count.found)
+      .take();
+}
+
+ScanReport::AreaCount base::JsonCoding<ScanReport::AreaCount>::decode(const Json& json) {
+  const JsonObjectReader reader(json);
+  return ScanReport::AreaCount{.walked = reader.required<std::int64_t>("walked"),
+                               .toRead = reader.required<std::int64_t>("toRead"),
+                               .read = reader.required<std::int64_t>("read"),
+                               .found = reader.required<std::int64_t>("found")};
+}
+
+base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
+  return JsonObjectWriter()
+      .field("checked", report.checked)
+      .field("read", report.read)
+      .field("unreadable", report.unreadable)
+      .field("unchanged", report.unchanged)
+      .field("archives", report.archives)
+      .field("findings", report.findings)
+      .field("stopped", report.stopped)
+      .field("noRules", report.noRules)
+      .field("folders", report.folders)
+      .field("areas", report.areas)
+      .take();
+}
+
+ScanReport base::JsonCoding<ScanReport>::decode(const Json& json) {
+  const JsonObjectReader reader(json);
+  return ScanReport{
+      .checked = reader.required<std::int64_t>("checked"),
+      .read = reader.required<std::int64_t>("read"),
+      .unreadable = reader.required<std::int64_t>("unreadable"),
+      .unchanged = reader.required<std::int64_t>("unchanged"),
+      .archives = reader.required<std::int64_t>("archives"),
+      .findings = reader.required<std::vector<tarvik::FileFinding>>("findings"),
+      .stopped = reader.required<bool>("stopped"),
+      .noRules = reader.required<bool>("noRules"),
+      .folders = reader.required<std::vector<rimvale::ItemPath>>("folders"),
+      .areas = reader.required<std::vector<ScanReport::AreaCount>>("areas"),
+  };
+}

@@ -1,0 +1,73 @@
+#include "mac-adapters/scan/disk_reader.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "base/utf8.h"
+#include "platform/file_status.h"
+#include "platform/read_at.h"
+#include "platform/volume_identity.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+
+// The most of a mount point that goes into a volume's text.
+constexpr std::size_t kMountPointLimit = 1024;
+
+std::size_t countOf(std::int64_t count) {
+  return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
+}
+
+}  // namespace
+
+platform::UniqueFd DiskReader::openFile(const ItemPath& path) const {
+  const auto relative = disk_->relativeOf(path);
+  return relative ? disk_->folder().openRegularFile(*relative) : platform::UniqueFd();
+}
+
+std::optional<base::Bytes> DiskReader::head(const ItemPath& path, std::int64_t count) const {
+  const platform::UniqueFd file = openFile(path);
+  if (!file) return std::nullopt;
+  return platform::readAt(file.get(), 0, countOf(count));
+}
+
+std::optional<base::Bytes> DiskReader::tail(const ItemPath& path, std::int64_t count) const {
+  const platform::UniqueFd file = openFile(path);
+  const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
+  if (!status) return std::nullopt;
+  const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(status->size, 0));
+  const std::size_t wanted = countOf(count);
+  return platform::readAt(file.get(), size > wanted ? size - wanted : 0, wanted);
+}
+
+std::optional<double> DiskReader::stamp(const ItemPath& path) const {
+  const auto relative = disk_->relativeOf(path);
+  const auto status = relative ? disk_->folder().status(*relative) : std::nullopt;
+  if (!status) return std::nullopt;
+  return static_cast<double>(status->changed.seconds) +
+         static_cast<double>(status->changed.nanoseconds) / 1'000'000'000.0;
+}
+
+std::optional<std::string> DiskReader::volume(const ItemPath& path) const {
+  const auto relative = disk_->relativeOf(path);
+  if (!relative) return std::nullopt;
+  const platform::UniqueFd entry = disk_->folder().openEntry(*relative, O_PATH);
+  const auto identity = entry ? platform::volumeIdentityOf(entry.get(), *mounts_) : std::nullopt;
+  if (!identity) return std::nullopt;
+  const std::string mountPoint =
+      base::repairUtf8(std::string_view(identity->mountPoint).substr(0, kMountPointLimit));
+  return mountPoint + "|" + std::to_string(identity->first) + "|" +
+         std::to_string(identity->second);
+}
+
+std::optional<ItemPath> DiskReader::real(const ItemPath& path) const {
+  const auto relative = disk_->relativeOf(path);
+  const auto resolved = relative ? disk_->folder().resolved(*relative) : std::nullopt;
+  if (!resolved) return std::nullopt;
+  return disk_->pathOf(base::repairUtf8(*resolved));
+}
+
+}  // namespace tarvik

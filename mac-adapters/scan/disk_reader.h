@@ -1,0 +1,47 @@
+#ifndef TARVIK_MAC_ADAPTERS_SCAN_DISK_READER_H_
+#define TARVIK_MAC_ADAPTERS_SCAN_DISK_READER_H_
+
+#include <memory>
+
+#include "TarvikCore/scan/file_reading.h"
+#include "platform/mount_table.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace tarvik {
+
+// File reading of the chosen Mac on the real disk. Every request goes through the confinement
+// of the Mac's own disk file system: on the demo Mac nothing outside its base is reached, and
+// on a mounted Mac every link and ".." resolves inside its folder; a path of the Mac is never
+// handed to the host as it stands.
+//   - head, tail: only a regular file opens (a link, folder, pipe, socket or device answers
+//     absent at once, without being opened for reading); tail reads from the size of the open
+//     file less `count`.
+//   - stamp: the status-change time of the entry itself (a link is not followed), in seconds
+//     since 1970: a change of content, mode, owner or links moves it, a read does not.
+//   - volume: "mount point|fsid[0]|fsid[1]" of the mount that holds the entry, the mount point
+//     at most 1,024 bytes with invalid UTF-8 repaired. The mount table is read once and again
+//     only for a mount it does not hold.
+//   - real: the path with every link resolved within the confinement, as a path of the Mac.
+//   - inCloud: false; no file's content lives elsewhere on this host.
+class DiskReader final : public FileReading {
+ public:
+  explicit DiskReader(std::shared_ptr<const rimvale::DiskFileSystem> disk)
+      : disk_(std::move(disk)), mounts_(std::make_shared<platform::MountTable>()) {}
+
+  std::optional<base::Bytes> head(const rimvale::ItemPath& path, std::int64_t count) const override;
+  std::optional<base::Bytes> tail(const rimvale::ItemPath& path, std::int64_t count) const override;
+  std::optional<double> stamp(const rimvale::ItemPath& path) const override;
+  std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
+  std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;
+
+ private:
+  // The regular file at `path` open for reading; an invalid descriptor for anything else.
+  platform::UniqueFd openFile(const rimvale::ItemPath& path) const;
+
+  std::shared_ptr<const rimvale::DiskFileSystem> disk_;
+  std::shared_ptr<platform::MountTable> mounts_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_MAC_ADAPTERS_SCAN_DISK_READER_H_

@@ -123,6 +123,10 @@ struct Token {
 
 constexpr std::string_view kHereString = "<<<";
 
+std::string_view textOf(std::string_view text, const Token& token) {
+  return text.substr(token.start, token.end - token.start);
+}
+
 // The words and operators of a line, in order; "<<<" is a word of its own.
 std::vector<Token> tokensOf(std::string_view text) {
   std::vector<Token> tokens;
@@ -180,9 +184,7 @@ std::vector<Command> commandsOf(std::string_view text, const std::vector<Token>&
 // other one-letter options).
 bool readsPasswordFromInput(std::string_view text, const std::vector<Token>& tokens,
                             const Command& command) {
-  const auto word = [&](std::size_t index) {
-    return text.substr(tokens[index].start, tokens[index].end - tokens[index].start);
-  };
+  const auto word = [&](std::size_t index) { return textOf(text, tokens[index]); };
   if (commandName(word(command.first)) != "sudo") return false;
   for (std::size_t index = command.first + 1; index < command.end; ++index) {
     const std::string_view option = word(index);
@@ -195,9 +197,7 @@ bool readsPasswordFromInput(std::string_view text, const std::vector<Token>& tok
 // The tokens that hold what is fed to a password-reading `sudo`: the words an `echo` or
 // `printf` piped into it prints, and the word after its "<<<".
 std::vector<std::size_t> sudoInputs(std::string_view text, const std::vector<Token>& tokens) {
-  const auto word = [&](std::size_t index) {
-    return text.substr(tokens[index].start, tokens[index].end - tokens[index].start);
-  };
+  const auto word = [&](std::size_t index) { return textOf(text, tokens[index]); };
   const std::vector<Command> commands = commandsOf(text, tokens);
   std::vector<std::size_t> inputs;
   for (std::size_t at = 0; at < commands.size(); ++at) {
@@ -227,7 +227,7 @@ std::string maskingSudoPasswords(std::string_view text) {
     const Token& token = tokens[index];
     if (token.start < done) continue;
     result += text.substr(done, token.start - done);
-    result += maskedWord(text.substr(token.start, token.end - token.start));
+    result += maskedWord(textOf(text, token));
     done = token.end;
   }
   result += text.substr(done);

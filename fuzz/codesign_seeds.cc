@@ -1,6 +1,7 @@
 // Writes the seed corpus of the code-signature fuzz target into the folder named on the command
 // line: small executables made by the project's test signer, thin and universal, unsigned, ad
-// hoc and CMS-signed by a test authority made for the run.
+// hoc and CMS-signed by a test authority made for the run, with the hash-agility attributes
+// that name every code directory.
 //
 //   codesign_seeds fuzz/corpus/codesign
 
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
   const base::Bytes signed_ = signing::signedMachO(
       {.teamID = "SEEDTEAM", .entitlements = entitlements, .signer = &leaf, .codeSize = code});
   write(folder, "thin-signed", signed_);
+  write(folder, "thin-signed-alternates",
+        signing::signedMachO({.teamID = "SEEDTEAM",
+                              .signer = &leaf,
+                              .hashType = platform::kHashSha1,
+                              .alternateHashTypes = {platform::kHashSha256},
+                              .codeSize = code}));
   write(folder, "universal", signing::universalMachO({adHoc, signed_}, 4));
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "TarvikCore/startup/finishing.h"
 #include "TarvikCore/startup/owner_finding.h"
 #include "TarvikCore/startup/program_reading.h"
+#include "TarvikCore/startup/secret_masking.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -93,12 +94,16 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
 
   StartupItem item = newItem(StartupItem::Kind::cron, ItemPath("/cron/" + cronLineID(trimmed)),
                              base::Date::distantPast());
-  item.label = joinedWithSpaces(command);
   item.arguments = command;
   if (command.front().starts_with("/") || command.front().starts_with("~"))
     readProgram(inventory, item, command, std::nullopt);
   item.owner = findOwner(inventory, item, std::nullopt, {});
   if (item.program) finishItem(inventory, item);
+  // What is kept of the line has its secrets masked; the id and the program come from the line
+  // as it is.
+  const std::string shown = maskingSecrets(joinedWithSpaces(command));
+  item.label = shown;
+  item.arguments = splitOnBlanks(shown);
   return item;
 }
 

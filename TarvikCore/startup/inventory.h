@@ -45,8 +45,11 @@ struct Inventory {
   PathMark marks = {};
   std::shared_ptr<const TraitReading> traits = {};  // absent: scripts are not followed
   std::shared_ptr<const RuleMatcher> matcher = {};  // absent: nothing is matched
-  bool fullDiskAccess = false;         // the privacy-guarded folders of the home may be read
-  std::uint32_t user = processUser();  // the real user id of the reading process
+  bool fullDiskAccess = false;  // the privacy-guarded folders of the home may be read
+  // The user id of the Mac's user, whose own files nobody else can change: by default the real
+  // user id of the reading process (the demo Mac's files are its own); a mounted Mac gives the
+  // owner of its user's home folder.
+  std::uint32_t user = processUser();
 
   // Every startup item of the Mac, in this order: the user's launch agents, the launch agents
   // and daemons of all users, per app not signed by Apple its login items and then its system

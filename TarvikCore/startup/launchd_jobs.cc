@@ -9,6 +9,7 @@
 #include "TarvikCore/startup/job_facts.h"
 #include "TarvikCore/startup/owner_finding.h"
 #include "TarvikCore/startup/program_reading.h"
+#include "TarvikCore/startup/secret_masking.h"
 
 namespace tarvik {
 namespace {
@@ -101,6 +102,7 @@ StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& nod
   checkHomebrewService(inventory, item);
   readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()));
   finishItem(inventory, item);
+  item.arguments = maskingSecrets(item.arguments);
   return item;
 }
 

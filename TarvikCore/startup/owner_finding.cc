@@ -26,11 +26,13 @@ bool names(const std::string& id, const AppIdentity& app) {
   return false;
 }
 
+// An app's team counts only when its signature holds: a broken or ad hoc app can claim any.
 std::optional<Owner> teamOwner(const Apps& candidates, const std::string& team,
                                const std::vector<std::string>& ids) {
   Apps sameTeam;
   for (const AppIdentity* app : candidates)
-    if (app->signature.teamID == team) sameTeam.push_back(app);
+    if (app->signature.state == SignatureFacts::State::signed_ && app->signature.teamID == team)
+      sameTeam.push_back(app);
   if (sameTeam.empty()) return std::nullopt;
   for (const std::string& id : ids) {
     const std::string lowered = base::lowercased(id);

@@ -23,7 +23,8 @@ Owner appOwner(const rimvale::AppIdentity& app, Owner::How how);
 //   3. its program lies in a Homebrew prefix: Homebrew;
 //   4. its program is validly signed by a team: the first of that team's apps that one of
 //      `ids` names (letter case aside: the app's bundle id or a nested id, or the bundle id
-//      and "." at its start), else the team's first app.
+//      and "." at its start), else the team's first app. Only apps whose own signature is
+//      `signed` belong to a team.
 // Apps signed by Apple never own an item here. Nothing when no rule applies.
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
                                const std::optional<rimvale::ItemPath>& ownFile,

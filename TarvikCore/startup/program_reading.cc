@@ -137,9 +137,17 @@ void readProgram(const Inventory& inventory, StartupItem& item,
     return;
   }
 
-  const base::Bytes head = mayRead(inventory, chain.end)
-                               ? fs.contents(chain.end, kHeadLimit).value_or(base::Bytes())
-                               : base::Bytes();
+  const auto read =
+      mayRead(inventory, chain.end) ? fs.contents(chain.end, kHeadLimit) : base::Bytes();
+  if (!read) {
+    // A pipe or a device (never opened), or a file that cannot be opened: nothing can be told
+    // of its code, so it is not judged as unsigned code either.
+    item.facts.push_back(
+        Reason{.kind = Reason::Kind::couldNotRead, .evidence = chain.end.string()});
+    item.cameFrom = provenanceOf(inventory, chain.end, item.path);
+    return;
+  }
+  const base::Bytes& head = *read;
   if (startsWithShebang(head)) {
     item.isScript = true;
     if (givenInterpreter) {

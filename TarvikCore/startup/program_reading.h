@@ -33,7 +33,9 @@ bool isInterpreterName(std::string_view name);
 // An interpreter given "-c" or "-e" before the script path it is given runs inline code and no
 // program; one given a path runs that script. An interpreter outside the sealed system that runs
 // no script is judged (and pinned) like a script's interpreter. Paths with "." or ".." are
-// resolved through the file system before they are judged.
+// resolved through the file system before they are judged. A program whose content cannot be
+// read at all (a pipe or a device, which the file system never opens) gets no signature and a
+// `couldNotRead` reason instead.
 void readProgram(const Inventory& inventory, StartupItem& item,
                  const std::vector<std::string>& arguments,
                  const std::optional<base::PlistDictionary>& environment);

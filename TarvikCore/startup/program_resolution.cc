@@ -241,6 +241,9 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item, const Ite
                           : std::nullopt;
   if (!header || !ScriptReader::isMachO(*header)) {
     item.interpreterTrust = ScriptFacts::Interpreter::unknown;
+    // A pipe or a device (never opened), or a file that cannot be opened.
+    if (node && node->kind == rimvale::Node::Kind::file && !header)
+      item.facts.push_back(reason(Reason::Kind::couldNotRead, chain.end));
     return;
   }
   judgeSignedInterpreter(inventory, item, named, chain);

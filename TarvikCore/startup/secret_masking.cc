@@ -1,6 +1,8 @@
 #include "TarvikCore/startup/secret_masking.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace tarvik {
 namespace {
@@ -112,10 +114,137 @@ std::string maskingSecurityValues(std::string_view text) {
   return result;
 }
 
+// One word or operator of a line: where it lies, and whether it is an operator.
+struct Token {
+  std::size_t start;
+  std::size_t end;
+  bool separator;  // ends a command: ";", "|", "||", "&", "&&", ")" or "`"
+};
+
+constexpr std::string_view kHereString = "<<<";
+
+std::string_view textOf(std::string_view text, const Token& token) {
+  return text.substr(token.start, token.end - token.start);
+}
+
+// The words and operators of a line, in order; "<<<" is a word of its own.
+std::vector<Token> tokensOf(std::string_view text) {
+  std::vector<Token> tokens;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (isBlank(text[at])) {
+      ++at;
+    } else if (text.substr(at).starts_with(kHereString)) {
+      tokens.push_back({at, at + kHereString.size(), false});
+      at += kHereString.size();
+    } else if (text.substr(at).starts_with("||") || text.substr(at).starts_with("&&")) {
+      tokens.push_back({at, at + 2, true});
+      at += 2;
+    } else if (endsCommand(text[at])) {
+      tokens.push_back({at, at + 1, true});
+      ++at;
+    } else {
+      const std::size_t end = wordEnd(text, at);
+      tokens.push_back({at, end, false});
+      at = end;
+    }
+  }
+  return tokens;
+}
+
+// The last component of a command word: "/usr/bin/sudo" is "sudo".
+std::string_view commandName(std::string_view word) {
+  const std::size_t slash = word.rfind('/');
+  return slash == std::string_view::npos ? word : word.substr(slash + 1);
+}
+
+// A command of a line: the range of its words among the tokens, and whether a pipe feeds it.
+struct Command {
+  std::size_t first;
+  std::size_t end;
+  bool piped;
+};
+
+std::vector<Command> commandsOf(std::string_view text, const std::vector<Token>& tokens) {
+  std::vector<Command> commands;
+  std::size_t first = 0;
+  bool piped = false;
+  for (std::size_t index = 0; index <= tokens.size(); ++index) {
+    if (index < tokens.size() && !tokens[index].separator) continue;
+    if (index > first) commands.push_back({first, index, piped});
+    // Only a lone "|" feeds the next command what the last one prints.
+    piped = index < tokens.size() && tokens[index].end - tokens[index].start == 1 &&
+            text[tokens[index].start] == '|';
+    first = index + 1;
+  }
+  return commands;
+}
+
+// Whether `command` is a `sudo` told to read its password from its input ("-S", alone or among
+// other one-letter options).
+bool readsPasswordFromInput(std::string_view text, const std::vector<Token>& tokens,
+                            const Command& command) {
+  const auto word = [&](std::size_t index) { return textOf(text, tokens[index]); };
+  if (commandName(word(command.first)) != "sudo") return false;
+  for (std::size_t index = command.first + 1; index < command.end; ++index) {
+    const std::string_view option = word(index);
+    if (!option.starts_with("-") || option.starts_with("--")) break;
+    if (option.find('S') != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The tokens that hold what is fed to a password-reading `sudo`: the words an `echo` or
+// `printf` piped into it prints, and the word after its "<<<".
+std::vector<std::size_t> sudoInputs(std::string_view text, const std::vector<Token>& tokens) {
+  const auto word = [&](std::size_t index) { return textOf(text, tokens[index]); };
+  const std::vector<Command> commands = commandsOf(text, tokens);
+  std::vector<std::size_t> inputs;
+  for (std::size_t at = 0; at < commands.size(); ++at) {
+    const Command& command = commands[at];
+    if (!readsPasswordFromInput(text, tokens, command)) continue;
+    for (std::size_t index = command.first; index + 1 < command.end; ++index)
+      if (word(index) == kHereString) inputs.push_back(index + 1);
+    if (!command.piped || at == 0) continue;
+    const Command& feeder = commands[at - 1];
+    const std::string_view name = commandName(word(feeder.first));
+    if (name != "echo" && name != "printf") continue;
+    for (std::size_t index = feeder.first + 1; index < feeder.end; ++index)
+      if (!word(index).starts_with("-")) inputs.push_back(index);
+  }
+  return inputs;
+}
+
+// The line with every word fed to a password-reading `sudo` masked.
+std::string maskingSudoPasswords(std::string_view text) {
+  if (text.find("sudo") == std::string_view::npos) return std::string(text);
+  const std::vector<Token> tokens = tokensOf(text);
+  std::vector<std::size_t> inputs = sudoInputs(text, tokens);
+  std::sort(inputs.begin(), inputs.end());
+  std::string result;
+  std::size_t done = 0;
+  for (const std::size_t index : inputs) {
+    const Token& token = tokens[index];
+    if (token.start < done) continue;
+    result += text.substr(done, token.start - done);
+    result += maskedWord(textOf(text, token));
+    done = token.end;
+  }
+  result += text.substr(done);
+  return result;
+}
+
 }  // namespace
 
 std::string maskingSecrets(std::string_view line) {
-  return maskingSecurityValues(maskingAddressPasswords(line));
+  return maskingSudoPasswords(maskingSecurityValues(maskingAddressPasswords(line)));
+}
+
+std::vector<std::string> maskingSecrets(const std::vector<std::string>& words) {
+  std::vector<std::string> masked;
+  masked.reserve(words.size());
+  for (const std::string& word : words) masked.push_back(maskingSecrets(word));
+  return masked;
 }
 
 std::string maskedLineText(const ScriptReader::LineText& at, const base::Bytes& bytes) {

@@ -68,6 +68,21 @@ TEST_F(OwnerFindingTest, Rules) {
   EXPECT_EQ(ownerOf("/opt/x", adHoc()), "none");
 }
 
+// Only an app whose own signature holds vouches for its team.
+TEST_F(OwnerFindingTest, OnlyValidlySignedAppsOwnByTeam) {
+  for (const auto state :
+       {rimvale::SignatureFacts::State::broken, rimvale::SignatureFacts::State::adHoc}) {
+    rimvale::SignatureFacts claimed = signedBy("T3");
+    claimed.state = state;
+    apps = {app("/Applications/Claims.app", "com.claims.app", claimed),
+            app("/Applications/Real.app", "com.real.app", signedBy("T3"))};
+    EXPECT_EQ(ownerOf("/opt/x", signedBy("T3"), std::nullopt, {"com.claims.app"}),
+              "com.real.app team");
+    apps.pop_back();
+    EXPECT_EQ(ownerOf("/opt/x", signedBy("T3"), std::nullopt, {"com.claims.app"}), "none");
+  }
+}
+
 TEST_F(OwnerFindingTest, AppOwners) {
   const Owner owner = appOwner(apps[2], How::team);
   EXPECT_EQ(owner, (Owner{.kind = Owner::Kind::app,

@@ -32,6 +32,28 @@ TEST(SecretMaskingTest, MasksPasswordsOfAddressesAndSecurityCalls) {
   for (const auto& [line, masked] : cases) EXPECT_EQ(maskingSecrets(line), masked) << line;
 }
 
+TEST(SecretMaskingTest, MasksWhatIsFedToSudoAsItsPassword) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"echo hunter2 | sudo -S /usr/local/bin/job", "echo **** | sudo -S /usr/local/bin/job"},
+      {"echo -n 'two words'|/usr/bin/sudo -S npm -g update",
+       "echo -n '****'|/usr/bin/sudo -S npm -g update"},
+      {"printf \"%s\\n\" \"$PW\" | sudo -kS -u root job",
+       "printf \"****\" \"****\" | sudo -kS -u root job"},
+      {"sudo -S /usr/local/bin/job <<< hunter2", "sudo -S /usr/local/bin/job <<< ****"},
+      {"cd /tmp && echo pw | sudo -S make install; echo done",
+       "cd /tmp && echo **** | sudo -S make install; echo done"},
+      // Without "-S" sudo does not read its input; what other commands are given stays.
+      {"echo hi | sudo tee /etc/x", "echo hi | sudo tee /etc/x"},
+      {"echo hi | sudo -- -S", "echo hi | sudo -- -S"},
+      {"echo hi || sudo -S job", "echo hi || sudo -S job"},
+      {"echo hi | cat | sudo -S job", "echo hi | cat | sudo -S job"},
+      {"echo pseudo -S", "echo pseudo -S"},
+  };
+  for (const auto& [line, masked] : cases) EXPECT_EQ(maskingSecrets(line), masked) << line;
+  EXPECT_EQ(maskingSecrets(std::vector<std::string>{"/bin/sh", "-c", "echo pw | sudo -S job"}),
+            (std::vector<std::string>{"/bin/sh", "-c", "echo **** | sudo -S job"}));
+}
+
 TEST(SecretMaskingTest, ASecretCutByTheShorteningIsMaskedToo) {
   const std::string line = std::string(100, 'a') + " https://me:" + std::string(40, 's') + "@h/x";
   const base::Bytes bytes = base::bytesOf("first\n" + line + "\n");

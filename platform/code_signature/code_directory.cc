@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/utf8.h"
 #include "platform/code_signature/byte_view.h"
@@ -59,6 +60,19 @@ std::uint8_t hashSizeOf(std::uint8_t hashType) {
     default:
       return 0;
   }
+}
+
+// `data` hashed by the digest of `hashType`, in full.
+std::optional<base::Bytes> fullDigest(std::uint8_t hashType, std::span<const std::uint8_t> data) {
+  const EVP_MD* digest = digestOf(hashType);
+  if (digest == nullptr) return std::nullopt;
+  base::Bytes hash(EVP_MAX_MD_SIZE);
+  unsigned int length = 0;
+  if (EVP_Digest(data.data(), data.size(), hash.data(), &length, digest, nullptr) != 1) {
+    return std::nullopt;
+  }
+  hash.resize(length);
+  return hash;
 }
 
 }  // namespace
@@ -119,15 +133,16 @@ std::optional<base::Bytes> specialSlotHash(const CodeDirectory& directory,
 
 std::optional<base::Bytes> codeHash(const CodeDirectory& directory,
                                     std::span<const std::uint8_t> data) {
-  const EVP_MD* digest = digestOf(directory.hashType);
-  if (digest == nullptr) return std::nullopt;
-  base::Bytes hash(EVP_MAX_MD_SIZE);
-  unsigned int length = 0;
-  if (EVP_Digest(data.data(), data.size(), hash.data(), &length, digest, nullptr) != 1) {
-    return std::nullopt;
-  }
-  hash.resize(std::min<std::size_t>(length, hashSizeOf(directory.hashType)));
+  auto hash = fullDigest(directory.hashType, data);
+  if (hash) hash->resize(std::min<std::size_t>(hash->size(), hashSizeOf(directory.hashType)));
   return hash;
+}
+
+std::optional<DirectoryHash> directoryHash(const CodeDirectory& directory,
+                                           std::span<const std::uint8_t> blob) {
+  auto digest = fullDigest(directory.hashType, blob);
+  if (!digest) return std::nullopt;
+  return DirectoryHash{.hashType = directory.hashType, .digest = std::move(*digest)};
 }
 
 }  // namespace platform

@@ -60,6 +60,17 @@ std::optional<base::Bytes> specialSlotHash(const CodeDirectory& directory,
 std::optional<base::Bytes> codeHash(const CodeDirectory& directory,
                                     std::span<const std::uint8_t> data);
 
+// The hash of a whole code directory blob by the digest of its own hash type, never cut (a
+// directory of SHA-256 cut to 20 bytes has its full SHA-256 here): what a CMS signature's
+// hash-agility attributes name.
+struct DirectoryHash {
+  std::uint8_t hashType = 0;
+  base::Bytes digest = {};
+};
+// Nothing for an unknown hash type.
+std::optional<DirectoryHash> directoryHash(const CodeDirectory& directory,
+                                           std::span<const std::uint8_t> blob);
+
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_CODE_SIGNATURE_CODE_DIRECTORY_H_

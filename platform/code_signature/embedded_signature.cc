@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/plist.h"
 #include "platform/code_signature/byte_view.h"
@@ -109,6 +111,21 @@ bool wellFormed(const CodeDirectory& primary, std::span<const std::uint8_t> prim
   return cms == blobs.end() || hasMagic(cms->second, kCmsMagic);
 }
 
+// The hashes of the primary directory and of every alternate one that reads.
+std::vector<DirectoryHash> directoryHashesOf(const CodeDirectory& primary,
+                                             std::span<const std::uint8_t> primaryBlob,
+                                             const Blobs& blobs) {
+  std::vector<DirectoryHash> hashes;
+  if (auto hash = directoryHash(primary, primaryBlob)) hashes.push_back(std::move(*hash));
+  for (auto blob = blobs.lower_bound(kSlotFirstAlternate);
+       blob != blobs.end() && blob->first <= kSlotLastAlternate; ++blob) {
+    const auto alternate = readCodeDirectory(blob->second.bytes());
+    auto hash = alternate ? directoryHash(*alternate, blob->second.bytes()) : std::nullopt;
+    if (hash) hashes.push_back(std::move(*hash));
+  }
+  return hashes;
+}
+
 std::optional<base::PlistDictionary> entitlementsOf(const Blobs& blobs) {
   const auto blob = blobs.find(kSlotEntitlements);
   if (blob == blobs.end() || !hasMagic(blob->second, kEntitlementsMagic)) return std::nullopt;
@@ -121,13 +138,19 @@ std::optional<base::PlistDictionary> entitlementsOf(const Blobs& blobs) {
 
 }  // namespace
 
-EmbeddedSignature readEmbeddedSignature(std::span<const std::uint8_t> file) {
-  return readEmbeddedSignature(FileBytes::inMemory(file));
+EmbeddedSignature readEmbeddedSignature(std::span<const std::uint8_t> bytes) {
+  const FileBytes file = FileBytes::inMemory(bytes);
+  const CodeSlices slices = codeSlices(file);
+  if (slices.form == CodeSlices::Form::notCode) return {};
+  if (slices.form == CodeSlices::Form::unrunnable) {
+    return {.status = EmbeddedSignature::Status::unreadable};
+  }
+  return readEmbeddedSignature(file, slices.slices.front());
 }
 
-EmbeddedSignature readEmbeddedSignature(const FileBytes& file) {
+EmbeddedSignature readEmbeddedSignature(const FileBytes& file, const CodeSlice& slice) {
   using Status = EmbeddedSignature::Status;
-  const SignatureLocation location = locateSignature(file);
+  const SignatureLocation location = locateSignature(file, slice);
   if (location.found == SignatureLocation::Found::notCode ||
       location.found == SignatureLocation::Found::noSignature) {
     return {};
@@ -144,6 +167,7 @@ EmbeddedSignature readEmbeddedSignature(const FileBytes& file) {
       .status = Status::read,
       .codeDirectory = *primary,
       .codeDirectoryBlob = base::Bytes(directoryBytes.begin(), directoryBytes.end()),
+      .directoryHashes = directoryHashesOf(*primary, directoryBytes, *blobs),
       .entitlements = entitlementsOf(*blobs),
       .wellFormed = wellFormed(*primary, directoryBytes, *blobs)};
   const auto cms = blobs->find(kSlotCms);

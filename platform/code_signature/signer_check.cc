@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "base/utf8.h"
+#include "platform/code_signature/hash_agility.h"
 #include "platform/code_signature/openssl_handles.h"
 
 namespace platform {
@@ -80,13 +81,18 @@ int acceptAppleExtensions(int ok, X509_STORE_CTX* context) {
   return ok;
 }
 
-// The one signer's certificate, taken from the certificates the signature carries.
-X509* signerCertificate(CMS_ContentInfo* cms) {
+// The one signer, when there is exactly one.
+CMS_SignerInfo* theSigner(CMS_ContentInfo* cms) {
   STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
   if (signers == nullptr || sk_CMS_SignerInfo_num(signers) != 1) return nullptr;
+  return sk_CMS_SignerInfo_value(signers, 0);
+}
+
+// The signer's certificate, taken from the certificates the signature carries.
+X509* signerCertificate(CMS_ContentInfo* cms, CMS_SignerInfo* signer) {
   CMS_set1_signers_certs(cms, nullptr, 0);
   X509* leaf = nullptr;
-  CMS_SignerInfo_get0_algs(sk_CMS_SignerInfo_value(signers, 0), nullptr, &leaf, nullptr, nullptr);
+  CMS_SignerInfo_get0_algs(signer, nullptr, &leaf, nullptr, nullptr);
   return leaf;
 }
 
@@ -130,7 +136,8 @@ void checkChain(CMS_ContentInfo* cms, X509* leaf, const SigningAnchors& anchors,
 }  // namespace
 
 SignerCheck checkSigner(std::span<const std::uint8_t> cmsBytes,
-                        std::span<const std::uint8_t> content, const SigningAnchors& anchors) {
+                        std::span<const std::uint8_t> content,
+                        std::span<const DirectoryHash> directories, const SigningAnchors& anchors) {
   const ErrorQueueCleaner cleaner;
   SignerCheck check;
   const unsigned char* cursor = cmsBytes.data();
@@ -139,12 +146,13 @@ SignerCheck checkSigner(std::span<const std::uint8_t> cmsBytes,
       CMS_is_detached(cms.get()) != 1) {
     return check;
   }
-  X509* leaf = signerCertificate(cms.get());
+  CMS_SignerInfo* signer = theSigner(cms.get());
+  X509* leaf = signer != nullptr ? signerCertificate(cms.get(), signer) : nullptr;
   if (leaf == nullptr) return check;
-  const X509_NAME* subject = X509_get_subject_name(leaf);
-  check.commonName = nameEntry(subject, NID_commonName);
-  check.organizationalUnit = nameEntry(subject, NID_organizationalUnitName);
-  if (signs(cms.get(), content)) checkChain(cms.get(), leaf, anchors, check);
+  check.commonName = nameEntry(X509_get_subject_name(leaf), NID_commonName);
+  if (signs(cms.get(), content) && namesEveryDirectory(signer, directories)) {
+    checkChain(cms.get(), leaf, anchors, check);
+  }
   return check;
 }
 

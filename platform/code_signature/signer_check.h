@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/code_signature/code_directory.h"
 #include "platform/code_signature/signing_anchors.h"
 
 namespace platform {
@@ -19,22 +20,24 @@ inline constexpr std::string_view kAppleOrganization = "Apple Inc.";
 
 // What a CMS signature says of its signer, and whether it holds.
 struct SignerCheck {
-  // The CMS signature has one signer, signs the content given (detached), and its leaf
-  // certificate chains to an anchor. Certificate lifetimes are not checked, so code stays valid
-  // after its certificate expires (a volume read offline is often older than its certificates).
+  // The CMS signature has one signer, signs the content given (detached), names every code
+  // directory in its hash-agility attributes (namesEveryDirectory), and its leaf certificate
+  // chains to an anchor. Certificate lifetimes are not checked, so code stays valid after its
+  // certificate expires (a volume read offline is often older than its certificates).
   bool valid = false;
-  // The leaf's subject common name and organizational unit (a developer's team), whether the
-  // signature holds or not; each absent when the leaf has none or it is not a clean UTF-8 text.
+  // The leaf's subject common name, whether the signature holds or not; absent when the leaf
+  // has none or it is not a clean UTF-8 text. The leaf's other names are not read: anyone can
+  // make a certificate that names another developer's team.
   std::optional<std::string> commonName = {};
-  std::optional<std::string> organizationalUnit = {};
   // Valid, and Apple's own code: the chain ends at an anchor of the Apple set, and the leaf's
   // issuer is Apple's code-signing authority (kAppleCodeSigningAuthority of kAppleOrganization).
   bool apple = false;
 };
 
-// Checks the DER CMS signature `cms` over `content`, offline, against `anchors`.
+// Checks the DER CMS signature `cms` over `content` (the primary code directory), offline,
+// against `anchors`; `directories` are the hashes of every code directory, the primary one first.
 SignerCheck checkSigner(std::span<const std::uint8_t> cms, std::span<const std::uint8_t> content,
-                        const SigningAnchors& anchors);
+                        std::span<const DirectoryHash> directories, const SigningAnchors& anchors);
 
 }  // namespace platform
 

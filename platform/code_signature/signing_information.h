@@ -15,10 +15,17 @@ namespace platform {
 
 // What the embedded code signature of a Mach-O file says, and whether it holds, checked
 // offline: the stand-in for asking the system about a program's static code.
+//
+// A universal file is judged as the system's check of all architectures does: by the slice a
+// Mac runs (see codeSlices), and only when every other slice agrees with it: each is signed,
+// ad hoc or not alike, by the same team and signer, and holds alike. Any difference, and a
+// universal file that no Mac runs, leaves the file not valid and not Apple's: when the running
+// slice's signature reads it keeps its facts, otherwise the status is `unreadable`.
 struct SigningInformation {
   EmbeddedSignature::Status status = EmbeddedSignature::Status::none;
   // The rest is filled only when the status is `read`.
-  // The code directory's team identifier, else the organizational unit of the signer's leaf.
+  // The code directory's team identifier, when its version has the field and it names one;
+  // never taken from the certificate. Apple's own programs have none.
   std::optional<std::string> teamID = {};
   std::optional<std::string> signer = {};  // the leaf's common name; never for ad hoc code
   bool adHoc = false;                      // the code directory is flagged ad hoc
@@ -30,8 +37,9 @@ struct SigningInformation {
   std::optional<base::PlistDictionary> entitlements = {};
 };
 
-// Reads and checks the signature of `file`. An ad hoc signature is never checked against the
-// anchors, and a CMS signature it may carry is not read.
+// Reads and checks the signature of `file`: one code directory and one CMS signature per slice,
+// at most kMaxSlices slices. An ad hoc signature is never checked against the anchors, and a
+// CMS signature it may carry is not read.
 SigningInformation readSigningInformation(const FileBytes& file, const SigningAnchors& anchors);
 // The same for a file held in memory.
 SigningInformation readSigningInformation(std::span<const std::uint8_t> file,

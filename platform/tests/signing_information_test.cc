@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
@@ -134,10 +137,59 @@ TEST_F(SigningInformationTest, AppleCodeIsSignedThroughApplesOwnAuthority) {
   EXPECT_FALSE(other.apple);
 }
 
-TEST_F(SigningInformationTest, TheTeamFallsBackToTheLeafsOrganizationalUnit) {
-  EXPECT_EQ(read(test_signing::signedMachO({.signer = developerLeaf})).teamID, "TEAM1");
+// The team is the code directory's own field: a leaf's organizational unit names whatever its
+// maker wrote there.
+TEST_F(SigningInformationTest, TheTeamIsTheCodeDirectorysOwn) {
+  EXPECT_EQ(read(test_signing::signedMachO({.signer = developerLeaf})).teamID, std::nullopt);
+  EXPECT_TRUE(read(test_signing::signedMachO({.signer = developerLeaf})).valid);
   EXPECT_EQ(read(test_signing::signedMachO({.teamID = "TEAM2", .signer = developerLeaf})).teamID,
             "TEAM2");
+  EXPECT_EQ(read(test_signing::signedMachO({.signer = strangerLeaf})).teamID, std::nullopt);
+  EXPECT_EQ(read(test_signing::signedMachO({.signer = appleLeaf})).teamID, std::nullopt);
+}
+
+// The CMS signature signs the primary code directory and binds the alternate ones by naming
+// their hashes; a directory it does not name could vouch for any code.
+TEST_F(SigningInformationTest, EveryCodeDirectoryMustBeNamedByTheSignature) {
+  using Agility = Signing::Agility;
+  struct Case {
+    std::string name;
+    std::vector<std::uint8_t> alternates;
+    Agility agility;
+    bool valid;
+  };
+  const Case cases[] = {
+      {"SHA-1 and SHA-256, both named", {kHashSha256}, Agility::namesAll, true},
+      {"three directories, all named", {kHashSha256, kHashSha384}, Agility::namesAll, true},
+      {"an alternate left out", {kHashSha256}, Agility::leavesOneOut, false},
+      {"the last of two alternates left out",
+       {kHashSha256, kHashSha384},
+       Agility::leavesOneOut,
+       false},
+      {"no attributes, an alternate", {kHashSha256}, Agility::none, false},
+      {"no attributes, no alternate", {}, Agility::none, true},
+  };
+  for (const Case& test : cases) {
+    const auto information = read(test_signing::signedMachO({.teamID = "TEAM1",
+                                                             .signer = developerLeaf,
+                                                             .hashType = kHashSha1,
+                                                             .alternateHashTypes = test.alternates,
+                                                             .agility = test.agility}));
+    EXPECT_EQ(information.status, Status::read) << test.name;
+    EXPECT_EQ(information.valid, test.valid) << test.name;
+    EXPECT_EQ(information.teamID, "TEAM1") << test.name;
+  }
+  // Apple's own code is bound the same way.
+  EXPECT_FALSE(read(test_signing::signedMachO({.signer = appleLeaf,
+                                               .hashType = kHashSha1,
+                                               .alternateHashTypes = {kHashSha256},
+                                               .agility = Agility::leavesOneOut}))
+                   .apple);
+  // Ad hoc code carries no CMS signature to bind anything.
+  EXPECT_TRUE(read(test_signing::signedMachO({.flags = kCodeDirectoryAdHoc,
+                                              .hashType = kHashSha1,
+                                              .alternateHashTypes = {kHashSha256}}))
+                  .valid);
 }
 
 TEST_F(SigningInformationTest, FailedChecksKeepWhatWasRead) {
@@ -177,14 +229,88 @@ TEST_F(SigningInformationTest, WithoutAnchorsNoSignatureHolds) {
   EXPECT_EQ(information.signer, "Software Signing");
 }
 
-TEST_F(SigningInformationTest, UniversalFilesAreReadByTheirArm64Slice) {
+// Sets the CPU type of entry `index` of a universal header made by the test signer.
+void setEntryCpuType(base::Bytes& universal, std::size_t index, std::uint32_t cpuType) {
+  for (std::size_t i = 0; i < 4; ++i) {
+    universal[8 + 20 * index + i] = static_cast<std::uint8_t>(cpuType >> (8 * (3 - i)));
+  }
+}
+
+// A universal file is judged by the slice a Mac runs, and holds only when every slice agrees.
+TEST_F(SigningInformationTest, UniversalFilesHoldOnlyWhenEverySliceAgrees) {
+  const auto slice = [&](std::uint32_t cpuType, std::optional<std::string> team,
+                         const Identity* signer = nullptr) {
+    return test_signing::signedMachO(
+        {.teamID = std::move(team), .signer = signer ? signer : developerLeaf, .cpuType = cpuType});
+  };
+  const base::Bytes armA = slice(kCpuTypeArm64, "TEAMA");
+  const base::Bytes intelA = slice(kCpuTypeX86_64, "TEAMA");
+  const base::Bytes intelB = slice(kCpuTypeX86_64, "TEAMB");
+  const base::Bytes intelApple = slice(kCpuTypeX86_64, std::nullopt, appleLeaf);
+  const base::Bytes i386Apple = slice(kCpuTypeI386, std::nullopt, appleLeaf);
+  const base::Bytes unknownApple = slice(0x01000099, std::nullopt, appleLeaf);
+  const base::Bytes armApple = slice(kCpuTypeArm64, std::nullopt, appleLeaf);
+  const base::Bytes intelUnsigned = test_signing::unsignedMachO(kCpuTypeX86_64);
+  const base::Bytes intelAdHoc =
+      test_signing::signedMachO({.flags = kCodeDirectoryAdHoc, .cpuType = kCpuTypeX86_64});
+  const base::Bytes ppcApple = slice(kCpuTypePowerPC, std::nullopt, appleLeaf);
+
+  struct Case {
+    std::string name;
+    base::Bytes file;
+    Status status;
+    bool valid = false;
+    bool apple = false;
+    std::optional<std::string> team = {};
+  };
+  const Case cases[] = {
+      {"arm64 and x86_64 by one team", test_signing::universalMachO({armA, intelA}), Status::read,
+       true, false, "TEAMA"},
+      {"x86_64 first, by one team", test_signing::universalMachO({intelA, armA}), Status::read,
+       true, false, "TEAMA"},
+      {"x86_64 alone", test_signing::universalMachO({intelA}), Status::read, true, false, "TEAMA"},
+      {"arm64 by team A, x86_64 by team B", test_signing::universalMachO({armA, intelB}),
+       Status::read, false, false, "TEAMA"},
+      {"arm64 by a team, x86_64 by Apple", test_signing::universalMachO({armA, intelApple}),
+       Status::read, false, false, "TEAMA"},
+      {"arm64 signed, x86_64 unsigned", test_signing::universalMachO({armA, intelUnsigned}),
+       Status::read, false, false, "TEAMA"},
+      {"arm64 signed, x86_64 ad hoc", test_signing::universalMachO({armA, intelAdHoc}),
+       Status::read, false, false, "TEAMA"},
+      {"i386 by Apple, x86_64 unsigned", test_signing::universalMachO({i386Apple, intelUnsigned}),
+       Status::unreadable},
+      {"an unknown CPU by Apple, arm64 by a team",
+       test_signing::universalMachO({unknownApple, armA}), Status::read, false, false, "TEAMA"},
+      {"arm64 and x86_64 by Apple", test_signing::universalMachO({armApple, intelApple}),
+       Status::read, true, true},
+      {"i386 and PowerPC only", test_signing::universalMachO({i386Apple, ppcApple}),
+       Status::unreadable},
+      {"an unknown CPU only", test_signing::universalMachO({unknownApple}), Status::unreadable},
+      {"every slice unsigned",
+       test_signing::universalMachO({test_signing::unsignedMachO(), intelUnsigned}), Status::none},
+  };
+  for (const Case& test : cases) {
+    const auto information = read(test.file);
+    EXPECT_EQ(information.status, test.status) << test.name;
+    EXPECT_EQ(information.valid, test.valid) << test.name;
+    EXPECT_EQ(information.apple, test.apple) << test.name;
+    EXPECT_EQ(information.teamID, test.team) << test.name;
+  }
+}
+
+// The fat entry says which CPU a slice is for; a slice whose own header says another is not the
+// code the entry promises.
+TEST_F(SigningInformationTest, ASliceMustBeWhatItsEntrySays) {
   const base::Bytes intel = test_signing::signedMachO(
-      {.teamID = "INTEL", .signer = developerLeaf, .cpuType = kCpuTypeX86_64});
-  const base::Bytes arm = test_signing::signedMachO({.teamID = "ARM", .signer = developerLeaf});
-  EXPECT_EQ(read(test_signing::universalMachO({intel, arm})).teamID, "ARM");
-  EXPECT_EQ(read(test_signing::universalMachO({arm, intel})).teamID, "ARM");
-  EXPECT_EQ(read(test_signing::universalMachO({intel})).teamID, "INTEL");
-  EXPECT_TRUE(read(test_signing::universalMachO({intel, arm})).valid);
+      {.teamID = "TEAMA", .signer = developerLeaf, .cpuType = kCpuTypeX86_64});
+  base::Bytes file = test_signing::universalMachO({intel});
+  setEntryCpuType(file, 0, kCpuTypeArm64);
+  EXPECT_EQ(read(file).status, Status::unreadable);
+
+  // A slice that is not Mach-O code at all is refused the same way.
+  base::Bytes notCode = test_signing::universalMachO({base::bytesOf(std::string(64, 'x'))});
+  setEntryCpuType(notCode, 0, kCpuTypeArm64);
+  EXPECT_EQ(read(notCode).status, Status::unreadable);
 }
 
 TEST(CertificateAnchorsTest, ReadsEveryCertificateOfAPemFile) {

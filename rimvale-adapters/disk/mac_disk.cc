@@ -1,7 +1,14 @@
 #include "rimvale-adapters/disk/mac_disk.h"
 
+#include <unistd.h>
+
+#include "rimvale-adapters/disk/disk_file_system.h"
+
 namespace rimvale {
 namespace {
+
+// The real user id of this process.
+std::uint32_t processUser() { return static_cast<std::uint32_t>(::getuid()); }
 
 // The per-user temporary folder of a Mac: private/var/folders/xx/yyyy/T, owned by the user.
 std::optional<ItemPath> userTemporaryFolder(const FileSystem& mac, std::uint32_t owner) {
@@ -19,7 +26,9 @@ MacDisk mountedMacDisk(std::shared_ptr<DiskFileSystem> mac, const std::string& u
   const auto homeNode = mac->node(home);
   const auto temporary = homeNode ? userTemporaryFolder(*mac, homeNode->owner) : std::nullopt;
   Roots roots = Roots::live(home.string(), temporary ? temporary->string() : "/private/tmp", {});
-  return MacDisk{.fileSystem = std::move(mac), .roots = std::move(roots)};
+  return MacDisk{.fileSystem = std::move(mac),
+                 .roots = std::move(roots),
+                 .user = homeNode ? homeNode->owner : processUser()};
 }
 
 }  // namespace
@@ -29,7 +38,8 @@ std::optional<MacDisk> openMacDisk(const platform::MacChoice& choice) {
     const ItemPath base(choice.folder);
     auto disk = DiskFileSystem::demoMac(base);
     if (!disk) return std::nullopt;
-    return MacDisk{.fileSystem = std::move(disk), .roots = Roots::fixture(base)};
+    return MacDisk{
+        .fileSystem = std::move(disk), .roots = Roots::fixture(base), .user = processUser()};
   }
   auto disk = DiskFileSystem::mountedMac(choice.folder);
   if (!disk) return std::nullopt;

@@ -1,6 +1,7 @@
 #ifndef TARVIK_RIMVALE_ADAPTERS_DISK_MAC_DISK_H_
 #define TARVIK_RIMVALE_ADAPTERS_DISK_MAC_DISK_H_
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -14,12 +15,18 @@ namespace rimvale {
 struct MacDisk {
   std::shared_ptr<DiskFileSystem> fileSystem;
   Roots roots;
+  // The user id of the Mac's user, whose own files nobody else can change: the `user` of the
+  // inventory of this Mac.
+  std::uint32_t user;
 };
 
-// The demo Mac: the confined disk below its folder and the fixture layout of that folder.
+// The demo Mac: the confined disk below its folder and the fixture layout of that folder; its
+// files belong to the reading process's user (the real user id).
 // A mounted Mac: its Mac paths served from the folder, and the places of a running Mac for the
 // chosen user (home /Users/NAME; the temporary folder is the one under /private/var/folders
-// that the user owns, else /private/tmp). Nothing when the folder cannot be opened.
+// that the user owns, else /private/tmp). Its user is the owner of that home folder, as the
+// Mac's own accounts number it (a volume keeps the Mac's ids, which are not this computer's);
+// without a home folder, the reading process's user. Nothing when the folder cannot be opened.
 std::optional<MacDisk> openMacDisk(const platform::MacChoice& choice);
 
 }  // namespace rimvale

@@ -47,6 +47,16 @@ class FileParts {
 
   FileParts(const FileSystem& fs, ItemPath path) : fs_(fs), path_(std::move(path)) {}
 
+  // Whether the file's content can be read at all: a pipe or a device, which the file system
+  // never opens, cannot; nor can a file it fails to open. Fetches the first window.
+  bool readable() {
+    auto first = fs_.readRange(path_, 0, kWindow);
+    if (!first) return false;
+    windowOffset_ = 0;
+    window_ = std::move(*first);
+    return true;
+  }
+
   std::optional<base::Bytes> read(std::uint64_t offset, std::uint64_t length) {
     if (!holds(offset, length)) fetch(offset, std::max(length, kWindow));
     if (!holds(offset, length)) return std::nullopt;
@@ -106,6 +116,7 @@ SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
   if (!node || node->kind != Node::Kind::file || node->bytes < 0) return SignatureFacts::unsigned_;
 
   const auto parts = std::make_shared<FileParts>(*fs, *program);
+  if (!parts->readable()) return SignatureFacts{.state = SignatureFacts::State::broken};
   const platform::FileBytes file{.size = static_cast<std::uint64_t>(node->bytes),
                                  .read = [parts](std::uint64_t offset, std::uint64_t length) {
                                    return parts->read(offset, length);

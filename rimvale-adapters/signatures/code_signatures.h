@@ -23,8 +23,10 @@ namespace rimvale {
 //
 // The facts:
 //   - `unsigned` for anything that is not Mach-O code with a signature;
-//   - `broken` with nothing else when the signature cannot be read, and with its team, signer
-//     and groups when it is read but does not hold (see platform::SigningInformation);
+//   - `broken` with nothing else when the file's content or its signature cannot be read (a
+//     pipe or a device named as a program is never opened and reads so), and with the team,
+//     signer and groups of the running slice when it is read but does not hold (see
+//     platform::SigningInformation: a universal file holds only when all its slices agree);
 //   - `adHoc` for a sound ad hoc signature, with no signer, never tested against the anchors;
 //   - `signed` otherwise, `isApple` when the code is Apple's own (SignerCheck::apple).
 // `notarized` is always false: notarization cannot be checked offline. `groups` is the

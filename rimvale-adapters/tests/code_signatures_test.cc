@@ -3,9 +3,13 @@
 #include "rimvale-adapters/signatures/code_signatures.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -150,6 +154,26 @@ TEST_F(CodeSignaturesTest, WhatHoldsNoSignedCodeIsUnsigned) {
   }
 }
 
+// A pipe or a device is never opened: its content cannot be read, and neither can a signature.
+TEST_F(CodeSignaturesTest, APipeOrADeviceIsUnreadable) {
+  platform::testing::TemporaryFolder mac;
+  mac.folder("usr/local/bin");
+  mac.file("usr/local/bin/empty", "");
+  mac.fifo("usr/local/bin/pipe");
+  const bool madeDevice =
+      ::mknod(mac.at("usr/local/bin/null").c_str(), S_IFCHR | 0644, ::makedev(1, 3)) == 0;
+  const platform::SigningAnchors anchors{
+      .apple = *platform::CertificateAnchors::fromPem(signing::certificatePem(*root))};
+  const CodeSignatures signatures(DiskFileSystem::mountedMac(mac.path()), anchors);
+  EXPECT_EQ(signatures.signature(ItemPath("/usr/local/bin/empty")), SignatureFacts::unsigned_);
+  EXPECT_EQ(signatures.signature(ItemPath("/usr/local/bin/pipe")),
+            SignatureFacts{.state = State::broken});
+  if (madeDevice) {
+    EXPECT_EQ(signatures.signature(ItemPath("/usr/local/bin/null")),
+              SignatureFacts{.state = State::broken});
+  }
+}
+
 TEST_F(CodeSignaturesTest, ABundleWithoutContentsKeepsItsExecutableBesideItsInfo) {
   fs->plistFile("/Library/Flat.bundle/Info.plist", {{"CFBundleExecutable", "tool"}});
   fs->file(ItemPath("/Library/Flat.bundle/tool"),
@@ -157,27 +181,41 @@ TEST_F(CodeSignaturesTest, ABundleWithoutContentsKeepsItsExecutableBesideItsInfo
   EXPECT_EQ(signature(ItemPath("/Library/Flat.bundle")).teamID, "TEAM1");
 }
 
-TEST_F(CodeSignaturesTest, AUniversalProgramGivesTheFactsOfItsArm64Slice) {
-  fs->file(ItemPath("/usr/local/bin/tool"),
-           signing::universalMachO(
-               {signing::signedMachO({.teamID = "INTEL",
-                                      .flags = platform::kCodeDirectoryAdHoc,
-                                      .cpuType = platform::kCpuTypeX86_64}),
-                signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf})}));
-  const auto facts = signature(ItemPath("/usr/local/bin/tool"));
-  EXPECT_EQ(facts.state, State::signed_);
-  EXPECT_EQ(facts.teamID, "TEAM1");
+TEST_F(CodeSignaturesTest, AUniversalProgramIsSignedOnlyWhenEverySliceIs) {
+  const auto slice = [&](std::uint32_t cpuType, std::optional<std::string> team,
+                         const Identity* signer) {
+    return signing::signedMachO({.teamID = std::move(team), .signer = signer, .cpuType = cpuType});
+  };
+  fs->file(ItemPath("/usr/local/bin/same"),
+           signing::universalMachO({slice(platform::kCpuTypeArm64, "TEAM1", developerLeaf),
+                                    slice(platform::kCpuTypeX86_64, "TEAM1", developerLeaf)}));
+  EXPECT_EQ(
+      signature(ItemPath("/usr/local/bin/same")),
+      (SignatureFacts{
+          .state = State::signed_, .teamID = "TEAM1", .signer = "Developer: Example (TEAM1)"}));
+
+  fs->file(ItemPath("/usr/local/bin/mixed"),
+           signing::universalMachO({slice(platform::kCpuTypeArm64, "TEAM1", developerLeaf),
+                                    slice(platform::kCpuTypeX86_64, "TEAM2", developerLeaf)}));
+  EXPECT_EQ(signature(ItemPath("/usr/local/bin/mixed")).state, State::broken);
+
+  // The order of the tools that join slices: Apple's i386 code first, then the code that runs.
+  fs->file(ItemPath("/usr/bin/true"),
+           signing::universalMachO({slice(platform::kCpuTypeI386, std::nullopt, appleLeaf),
+                                    signing::unsignedMachO(platform::kCpuTypeX86_64)}));
+  EXPECT_EQ(signature(ItemPath("/usr/bin/true")), SignatureFacts{.state = State::broken});
 }
 
 // Large programs are read in parts, piece by piece from the disk: a slice and a signature far
 // into the file are still found.
 TEST_F(CodeSignaturesTest, AProgramOfManyMegabytesGivesItsFacts) {
-  base::Bytes intel = signing::unsignedMachO(platform::kCpuTypeX86_64, 16);
-  intel.resize(65 * 1024 * 1024);
+  const base::Bytes intel = signing::signedMachO(
+      {.teamID = "TEAM1", .signer = developerLeaf, .cpuType = platform::kCpuTypeX86_64});
   platform::testing::TemporaryFolder mac;
+  // Slices aligned to 32 MiB: the arm64 slice begins 64 MiB into the file.
   mac.file("usr/local/bin/large",
            base::rawText(signing::universalMachO(
-               {intel, signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf})})));
+               {intel, signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf})}, 25)));
   const platform::SigningAnchors anchors{
       .apple = *platform::CertificateAnchors::fromPem(signing::certificatePem(*root))};
   const auto facts = CodeSignatures(DiskFileSystem::mountedMac(mac.path()), anchors)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -105,10 +106,29 @@ TEST_F(MacDiskTest, TheChoiceGivesTheFileSystemAndRoots) {
   EXPECT_EQ(mounted->roots, Roots::live("/Users/ann", "/private/var/folders/zz/abc123/T", {}));
   EXPECT_TRUE(mounted->fileSystem->isFolder(ItemPath("/Library/Preferences")));
 
+  EXPECT_EQ(mounted->user, ::getuid());
+  EXPECT_EQ(demo->user, ::getuid());
+
   EXPECT_FALSE(openMacDisk(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
                                                .folder = host.at("gone"),
                                                .user = "fixture"})
                    .has_value());
+}
+
+// A volume keeps the Mac's own user ids: the user is whoever owns the home folder there.
+TEST_F(MacDiskTest, TheMountedMacsUserOwnsItsHomeFolder) {
+  host.folder("mac/Users/ann");
+  if (::chown(host.at("mac/Users/ann").c_str(), 501, 20) != 0) {
+    GTEST_SKIP() << "files cannot be given to other users here";
+  }
+  const auto mounted = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::mounted, .folder = host.at("mac"), .user = "ann"});
+  ASSERT_TRUE(mounted.has_value());
+  EXPECT_EQ(mounted->user, 501u);
+  const auto without = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::mounted, .folder = host.at("mac"), .user = "bob"});
+  ASSERT_TRUE(without.has_value());
+  EXPECT_EQ(without->user, ::getuid());
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "platform/code_signature/testing/test_signer.h"
 
+#include <openssl/asn1.h>
 #include <openssl/bio.h>
 #include <openssl/cms.h>
+#include <openssl/objects.h>
 #include <openssl/x509.h>
 
 #include <algorithm>
@@ -19,7 +21,9 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/hash_agility.h"
 
 namespace platform::test_signing {
 namespace {
@@ -102,10 +106,10 @@ base::Bytes hashOf(std::uint8_t hashType, std::span<const std::uint8_t> data) {
   return *hash;
 }
 
-// The code directory of `code`, sealing the blobs of `sealed` by slot (1 and up).
-base::Bytes codeDirectory(const Signing& signing, const base::Bytes& code,
+// The code directory of `code` by `hashType`, sealing the blobs of `sealed` by slot (1 and up).
+base::Bytes codeDirectory(const Signing& signing, std::uint8_t hashType, const base::Bytes& code,
                           const std::vector<std::pair<std::uint32_t, base::Bytes>>& sealed) {
-  const std::uint8_t hashSize = hashSizeOf(signing.hashType);
+  const std::uint8_t hashSize = hashSizeOf(hashType);
   std::uint32_t specialSlots = 0;
   for (const auto& [slot, bytes] : sealed) specialSlots = std::max(specialSlots, slot);
   const std::size_t pageSize = std::size_t{1} << kPageShift;
@@ -133,7 +137,7 @@ base::Bytes codeDirectory(const Signing& signing, const base::Bytes& code,
   putBe32(directory, 28, codeSlots);
   putBe32(directory, 32, static_cast<std::uint32_t>(code.size()));
   directory[36] = hashSize;
-  directory[37] = signing.hashType;
+  directory[37] = hashType;
   directory[39] = kPageShift;
   putBe32(directory, 48, teamOffset);
   append(directory, strings);
@@ -141,33 +145,98 @@ base::Bytes codeDirectory(const Signing& signing, const base::Bytes& code,
     const auto found = std::find_if(sealed.begin(), sealed.end(),
                                     [&](const auto& entry) { return entry.first == slot; });
     append(directory,
-           found == sealed.end() ? base::Bytes(hashSize) : hashOf(signing.hashType, found->second));
+           found == sealed.end() ? base::Bytes(hashSize) : hashOf(hashType, found->second));
   }
   for (std::size_t page = 0; page < code.size(); page += pageSize) {
     const std::size_t length = std::min(pageSize, code.size() - page);
-    append(directory, hashOf(signing.hashType, std::span(code).subspan(page, length)));
+    append(directory, hashOf(hashType, std::span(code).subspan(page, length)));
   }
   putBe32(directory, 4, static_cast<std::uint32_t>(directory.size()));
   return directory;
 }
 
-// The detached CMS signature of `content` by `signer`, carrying its chain.
-base::Bytes cmsSignature(const Identity& signer, const base::Bytes& content) {
-  std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> chain(
-      sk_X509_new_null(), [](STACK_OF(X509) * certificates) { sk_X509_free(certificates); });
-  for (const auto& issuer : signer.issuers) sk_X509_push(chain.get(), issuer.get());
-  std::unique_ptr<BIO, decltype(&BIO_free_all)> data(
-      BIO_new_mem_buf(content.data(), static_cast<int>(content.size())), BIO_free_all);
-  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
-      CMS_sign(signer.certificate.get(), signer.key.get(), chain.get(), data.get(),
-               CMS_BINARY | CMS_DETACHED),
-      CMS_ContentInfo_free);
+// The DER of `object`, by the encoder `encode`.
+template <typename T>
+base::Bytes derOf(const T* object, int (*encode)(const T*, unsigned char**)) {
   unsigned char* der = nullptr;
-  const int length = cms ? i2d_CMS_ContentInfo(cms.get(), &der) : -1;
-  if (length <= 0) throw std::runtime_error("test signer: CMS signature");
+  const int length = encode(object, &der);
+  if (length <= 0) throw std::runtime_error("test signer: DER");
   base::Bytes bytes(der, der + length);
   OPENSSL_free(der);
   return bytes;
+}
+
+// The hash-agility value SEQUENCE { digest algorithm, OCTET STRING digest } of one directory.
+base::Bytes digestSequence(std::uint8_t hashType, const base::Bytes& directory) {
+  const int nid = hashType == kHashSha1     ? NID_sha1
+                  : hashType == kHashSha384 ? NID_sha384
+                                            : NID_sha256;
+  CodeDirectory reading{.hashType = hashType};
+  const auto hash = directoryHash(reading, directory);
+  if (!hash) throw std::runtime_error("test signer: hash type");
+  std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> digest(
+      ASN1_OCTET_STRING_new(), ASN1_OCTET_STRING_free);
+  ASN1_OCTET_STRING_set(digest.get(), hash->digest.data(), static_cast<int>(hash->digest.size()));
+  base::Bytes sequence = derOf(OBJ_nid2obj(nid), i2d_ASN1_OBJECT);
+  append(sequence, derOf(digest.get(), i2d_ASN1_OCTET_STRING));
+  base::Bytes bytes{0x30, static_cast<std::uint8_t>(sequence.size())};
+  append(bytes, sequence);
+  return bytes;
+}
+
+// Adds the hash-agility attributes naming `directories` (hash type, blob) to `signer`.
+void addHashAgility(CMS_SignerInfo* signer,
+                    const std::vector<std::pair<std::uint8_t, base::Bytes>>& directories) {
+  base::PlistArray cut;
+  for (const auto& [hashType, directory] : directories) {
+    base::Bytes hash = directoryHash(CodeDirectory{.hashType = hashType}, directory)->digest;
+    hash.resize(20);
+    cut.emplace_back(std::move(hash));
+  }
+  const std::string plist = *base::xmlPlist(base::PlistDictionary{{"cdhashes", cut}});
+  const auto object = [](std::string_view oid) { return OBJ_txt2obj(std::string(oid).c_str(), 1); };
+  ASN1_OBJECT* plistOid = object(kCodeDirectoryHashesPlist);
+  bool added = CMS_signed_add1_attr_by_OBJ(signer, plistOid, V_ASN1_OCTET_STRING, plist.data(),
+                                           static_cast<int>(plist.size())) == 1;
+  ASN1_OBJECT_free(plistOid);
+
+  ASN1_OBJECT* sequenceOid = object(kCodeDirectoryHashes);
+  X509_ATTRIBUTE* attribute = X509_ATTRIBUTE_new();
+  added = added && attribute != nullptr && X509_ATTRIBUTE_set1_object(attribute, sequenceOid) == 1;
+  for (const auto& [hashType, directory] : directories) {
+    const base::Bytes sequence = digestSequence(hashType, directory);
+    added = added && X509_ATTRIBUTE_set1_data(attribute, V_ASN1_SEQUENCE, sequence.data(),
+                                              static_cast<int>(sequence.size())) == 1;
+  }
+  added = added && CMS_signed_add1_attr(signer, attribute) == 1;
+  X509_ATTRIBUTE_free(attribute);
+  ASN1_OBJECT_free(sequenceOid);
+  if (!added) throw std::runtime_error("test signer: hash-agility attributes");
+}
+
+// The detached CMS signature of the primary directory (the first of `directories`) by
+// `signer`, carrying its chain, with the hash-agility attributes `agility` asks for.
+base::Bytes cmsSignature(const Identity& signer, Signing::Agility agility,
+                         std::vector<std::pair<std::uint8_t, base::Bytes>> directories) {
+  std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509)*)> chain(
+      sk_X509_new_null(), [](STACK_OF(X509) * certificates) { sk_X509_free(certificates); });
+  for (const auto& issuer : signer.issuers) sk_X509_push(chain.get(), issuer.get());
+  const base::Bytes& content = directories.front().second;
+  std::unique_ptr<BIO, decltype(&BIO_free_all)> data(
+      BIO_new_mem_buf(content.data(), static_cast<int>(content.size())), BIO_free_all);
+  constexpr unsigned int kFlags = CMS_BINARY | CMS_DETACHED | CMS_PARTIAL;
+  std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
+      CMS_sign(signer.certificate.get(), signer.key.get(), chain.get(), nullptr, kFlags),
+      CMS_ContentInfo_free);
+  if (!cms) throw std::runtime_error("test signer: CMS signature");
+  if (agility == Signing::Agility::leavesOneOut) directories.pop_back();
+  if (agility != Signing::Agility::none) {
+    addHashAgility(sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms.get()), 0), directories);
+  }
+  if (CMS_final(cms.get(), data.get(), nullptr, kFlags) != 1) {
+    throw std::runtime_error("test signer: CMS signature");
+  }
+  return derOf(cms.get(), i2d_CMS_ContentInfo);
 }
 
 // The signature super-blob of `code`.
@@ -177,11 +246,19 @@ base::Bytes superBlob(const Signing& signing, const base::Bytes& code) {
   if (signing.entitlements) {
     blobs.emplace_back(5, blob(0xFADE7171, base::bytesOf(*signing.entitlements)));
   }
-  const base::Bytes directory = codeDirectory(signing, code, blobs);
-  blobs.emplace(blobs.begin(), 0, directory);
+  std::vector<std::pair<std::uint8_t, base::Bytes>> directories{
+      {signing.hashType, codeDirectory(signing, signing.hashType, code, blobs)}};
+  for (const std::uint8_t hashType : signing.alternateHashTypes) {
+    directories.emplace_back(hashType, codeDirectory(signing, hashType, code, blobs));
+  }
+  blobs.emplace(blobs.begin(), 0, directories.front().second);
+  for (std::size_t index = 1; index < directories.size(); ++index) {
+    blobs.emplace_back(static_cast<std::uint32_t>(0x1000 + index - 1), directories[index].second);
+  }
   blobs.emplace_back(
-      0x10000, blob(0xFADE0B01, signing.signer != nullptr ? cmsSignature(*signing.signer, directory)
-                                                          : base::Bytes()));
+      0x10000, blob(0xFADE0B01, signing.signer != nullptr
+                                    ? cmsSignature(*signing.signer, signing.agility, directories)
+                                    : base::Bytes()));
 
   base::Bytes bytes;
   appendBe32(bytes, 0xFADE0CC0);

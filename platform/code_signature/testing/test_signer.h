@@ -55,6 +55,13 @@ struct Signing {
   // carries an empty CMS wrapper as the linker's and signing tools' ad hoc signatures do.
   const Identity* signer = nullptr;
   std::uint8_t hashType = kHashSha256;
+  // Alternate code directories (slots 0x1000 on), one per hash type, hashing the same code and
+  // sealing the same parts, as signing tools add beside a primary directory of SHA-1.
+  std::vector<std::uint8_t> alternateHashTypes = {};
+  // Which code directories the CMS signature's hash-agility attributes (both of them) name:
+  // all, as real signatures do; all but the last alternate; or no attribute at all.
+  enum class Agility { namesAll, leavesOneOut, none };
+  Agility agility = Agility::namesAll;
   std::uint32_t cpuType = kCpuTypeArm64;
   std::size_t codeSize = 6000;  // bytes of made-up code after the header
 };
@@ -63,7 +70,8 @@ struct Signing {
 base::Bytes unsignedMachO(std::uint32_t cpuType = kCpuTypeArm64, std::size_t codeSize = 6000);
 // A thin 64-bit little-endian executable with an embedded signature: a code directory (version
 // 0x20400, 4096-byte pages) that hashes every page of code and seals the requirements and the
-// entitlements, and the CMS signature when `signing.signer` is given.
+// entitlements, its alternates, and the CMS signature when `signing.signer` is given, which
+// signs the primary directory and names every directory in its hash-agility attributes.
 base::Bytes signedMachO(const Signing& signing);
 // A universal file of the given thin files in their order, each entry's CPU type taken from
 // its slice, each slice aligned to 2^alignment bytes.

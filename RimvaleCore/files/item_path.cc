@@ -205,4 +205,11 @@ std::string_view deletingPathExtension(std::string_view text) {
   return start ? text.substr(0, *start - 1) : text;
 }
 
+std::vector<ItemPath> lowercasedAll(const std::vector<ItemPath>& paths) {
+  std::vector<ItemPath> low;
+  low.reserve(paths.size());
+  for (const auto& path : paths) low.push_back(path.lowercased());
+  return low;
+}
+
 }  // namespace rimvale

@@ -104,6 +104,9 @@ std::optional<std::string_view> pathExtension(std::string_view text);
 // `text` without its extension and the "." before it; unchanged without an extension.
 std::string_view deletingPathExtension(std::string_view text);
 
+// Each of `paths` lowercased (ItemPath::lowercased), in order.
+std::vector<ItemPath> lowercasedAll(const std::vector<ItemPath>& paths);
+
 }  // namespace rimvale
 
 template <>

@@ -17,13 +17,6 @@ Paths temporaryFolders(const ItemPath& temporary) {
   return {temporary};
 }
 
-Paths lowercasedAll(const Paths& paths) {
-  Paths result;
-  result.reserve(paths.size());
-  for (const auto& path : paths) result.push_back(path.lowercased());
-  return result;
-}
-
 }  // namespace
 
 Roots Roots::live(std::string_view home, std::string_view temporary,

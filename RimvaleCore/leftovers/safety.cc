@@ -67,13 +67,6 @@ constexpr std::array<std::string_view, 15> kDeniedTopFolders{
     "/Users", "/Library", "/System", "/Applications", "/Volumes", "/usr",   "/usr/local", "/bin",
     "/sbin",  "/etc",     "/var",    "/private",      "/opt",     "/cores", "/tmp"};
 
-Paths lowercasedAll(const Paths& paths) {
-  Paths low;
-  low.reserve(paths.size());
-  for (const auto& path : paths) low.push_back(path.lowercased());
-  return low;
-}
-
 std::unordered_set<ItemPath> lowercasedSet(const auto& paths) {
   std::unordered_set<ItemPath> low;
   for (const auto& path : paths) low.insert(path.lowercased());

@@ -3,11 +3,9 @@
 #include <gio/gio.h>
 #include <time.h>
 
-#include <algorithm>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
+
+#include "platform/cancel_deadline.h"
 
 namespace platform {
 namespace {
@@ -31,49 +29,7 @@ struct TextRelease {
 using Connection = std::unique_ptr<GDBusConnection, ObjectRelease>;
 using Variant = std::unique_ptr<GVariant, VariantRelease>;
 
-// Cancels its cancellable when the time is up, so that every blocking step together (finding
-// the bus, connecting, authenticating, each call) ends within the time-out.
-class Deadline {
- public:
-  explicit Deadline(std::chrono::milliseconds timeOut)
-      : end_(std::chrono::steady_clock::now() + timeOut),
-        cancellable_(g_cancellable_new()),
-        watcher_([this] { watch(); }) {}
-  ~Deadline() {
-    {
-      const std::lock_guard guard(lock_);
-      finished_ = true;
-    }
-    wake_.notify_all();
-    watcher_.join();
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
-  GCancellable* cancellable() const { return cancellable_.get(); }
-  // What is left of the time, in whole milliseconds, at least 1.
-  int remainingMilliseconds() const {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end_ - std::chrono::steady_clock::now());
-    return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60'000));
-  }
-
- private:
-  void watch() {
-    std::unique_lock lock(lock_);
-    if (!wake_.wait_until(lock, end_, [this] { return finished_; }))
-      g_cancellable_cancel(cancellable_.get());
-  }
-
-  const std::chrono::steady_clock::time_point end_;
-  std::mutex lock_;
-  std::condition_variable wake_;
-  bool finished_ = false;
-  const std::unique_ptr<GCancellable, ObjectRelease> cancellable_;
-  std::thread watcher_;  // last, so that it starts when everything it uses is made
-};
-
-Connection connect(const LoginIdleSource& source, const Deadline& deadline) {
+Connection connect(const LoginIdleSource& source, const CancelDeadline& deadline) {
   GError* failure = nullptr;
   std::unique_ptr<gchar, TextRelease> address(
       source.busAddress
@@ -93,7 +49,7 @@ Connection connect(const LoginIdleSource& source, const Deadline& deadline) {
 
 // The property `name` of the caller's session, when it is of `type`.
 Variant sessionProperty(GDBusConnection* connection, const char* name, const GVariantType* type,
-                        const Deadline& deadline) {
+                        const CancelDeadline& deadline) {
   GError* failure = nullptr;
   const Variant reply(g_dbus_connection_call_sync(
       connection, kLoginManager, kOwnSession, "org.freedesktop.DBus.Properties", "Get",
@@ -120,7 +76,7 @@ std::uint64_t monotonicMicroseconds() {
 }  // namespace
 
 std::optional<double> secondsIdle(const LoginIdleSource& source) {
-  const Deadline deadline(source.timeOut);
+  const CancelDeadline deadline(source.timeOut);
   const Connection connection = connect(source, deadline);
   if (!connection) return std::nullopt;
   const Variant idle =

@@ -3,10 +3,9 @@
 #include <libsecret/secret.h>
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <mutex>
-#include <thread>
+
+#include "platform/cancel_deadline.h"
 
 namespace platform {
 namespace {
@@ -29,40 +28,6 @@ const SecretSchema* itemSchema() {
   return &schema;
 }
 
-// A cancellable that a watcher cancels once the timeout has passed, so that no request waits
-// on a service that does not answer.
-class Deadline {
- public:
-  Deadline() : cancellable_(g_cancellable_new()) {
-    watcher_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      if (!ended_.wait_for(lock, kSecretServiceTimeout, [this] { return done_; })) {
-        g_cancellable_cancel(cancellable_);
-      }
-    });
-  }
-  ~Deadline() {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-    }
-    ended_.notify_all();
-    watcher_.join();
-    g_object_unref(cancellable_);
-  }
-  Deadline(const Deadline&) = delete;
-  Deadline& operator=(const Deadline&) = delete;
-
-  GCancellable* cancellable() const { return cancellable_; }
-
- private:
-  GCancellable* cancellable_;
-  std::mutex mutex_;
-  std::condition_variable ended_;
-  bool done_ = false;
-  std::thread watcher_;
-};
-
 struct ErrorHolder {
   GError* error = nullptr;
   ~ErrorHolder() {
@@ -84,7 +49,7 @@ bool sessionBusPresent() {
 
 SecretLookup findSecret(const std::string& service, const std::string& account) {
   if (!sessionBusPresent()) return {.outcome = SecretLookup::Outcome::unreachable};
-  const Deadline deadline;
+  const CancelDeadline deadline(kSecretServiceTimeout);
   ErrorHolder failure;
   SecretValue* value = secret_password_lookup_binary_sync(
       itemSchema(), deadline.cancellable(), &failure.error, "service", service.c_str(), "account",
@@ -107,7 +72,7 @@ bool addSecret(const std::string& service, const std::string& account, const std
   // The service replaces an item with the same attributes; a new item is only added where the
   // service says for certain that there is none.
   if (findSecret(service, account).outcome != SecretLookup::Outcome::none) return false;
-  const Deadline deadline;
+  const CancelDeadline deadline(kSecretServiceTimeout);
   ErrorHolder failure;
   SecretValue* value =
       secret_value_new(reinterpret_cast<const gchar*>(secret.data()),

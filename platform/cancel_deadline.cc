@@ -1,0 +1,34 @@
+#include "platform/cancel_deadline.h"
+
+#include <algorithm>
+
+namespace platform {
+
+CancelDeadline::CancelDeadline(std::chrono::milliseconds timeOut)
+    : end_(std::chrono::steady_clock::now() + timeOut),
+      cancellable_(g_cancellable_new()),
+      watcher_([this] { watch(); }) {}
+
+CancelDeadline::~CancelDeadline() {
+  {
+    const std::lock_guard guard(lock_);
+    finished_ = true;
+  }
+  wake_.notify_all();
+  watcher_.join();
+  g_object_unref(cancellable_);
+}
+
+int CancelDeadline::remainingMilliseconds() const {
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      end_ - std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(left.count(), 1, 60'000));
+}
+
+void CancelDeadline::watch() {
+  std::unique_lock lock(lock_);
+  if (!wake_.wait_until(lock, end_, [this] { return finished_; }))
+    g_cancellable_cancel(cancellable_);
+}
+
+}  // namespace platform

@@ -16,14 +16,14 @@ std::optional<std::string>& buildTreeFolder() {
   return folder;
 }
 
+}  // namespace
+
 std::optional<std::string> runningProgram() {
   std::error_code error;
   const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::nullopt;
   return program.string();
 }
-
-}  // namespace
 
 std::string MainBundle::installedFolder(std::string_view program) {
   const std::filesystem::path path(program);

@@ -20,6 +20,9 @@
 
 namespace platform {
 
+// The host path of the running program's executable; nothing when /proc does not say.
+std::optional<std::string> runningProgram();
+
 class MainBundle {
  public:
   // Info.plist files larger than this are not read.

@@ -16,6 +16,8 @@ packages=(
   dbus-daemon
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # at run time: the administrator's approval for setting TarvikHelper up
+  pkexec
 )
 
 sudo_if_needed() {

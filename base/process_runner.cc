@@ -1,0 +1,188 @@
+#include "base/process_runner.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include "base/unique_fd.h"
+#include "base/utf8.h"
+
+extern char** environ;
+
+namespace base {
+namespace {
+
+using RunClock = std::chrono::steady_clock;
+
+struct SpawnedChild {
+  pid_t pid;
+  UniqueFd output;  // the read end of the child's standard output
+};
+
+// The argument or environment vector posix_spawn takes; the texts must outlive it.
+std::vector<char*> spawnVector(const std::vector<std::string>& texts, const std::string* first) {
+  std::vector<char*> vector;
+  if (first != nullptr) vector.push_back(const_cast<char*>(first->c_str()));
+  for (const auto& text : texts) vector.push_back(const_cast<char*>(text.c_str()));
+  vector.push_back(nullptr);
+  return vector;
+}
+
+// Null device in and error, the pipe out, nothing else open; a group of its own, no blocked
+// signals and every signal at its default action.
+int spawnWith(const ProcessRun& run, int outputWriteEnd, pid_t& pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  sigset_t signals;
+  sigemptyset(&signals);
+  posix_spawnattr_setsigmask(&attributes, &signals);
+  sigfillset(&signals);
+  posix_spawnattr_setsigdefault(&attributes, &signals);
+
+  const auto arguments = spawnVector(run.arguments, &run.executable);
+  const auto environment =
+      run.environment ? spawnVector(*run.environment, nullptr) : std::vector<char*>{};
+  const int result = posix_spawn(&pid, run.executable.c_str(), &actions, &attributes,
+                                 arguments.data(), run.environment ? environment.data() : environ);
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return result;
+}
+
+std::optional<SpawnedChild> spawn(const ProcessRun& run) {
+  if (run.executable.empty() || run.executable.front() != '/') return std::nullopt;
+  std::array<int, 2> ends{};
+  if (::pipe2(ends.data(), O_CLOEXEC) != 0) return std::nullopt;
+  UniqueFd readEnd(ends[0]);
+  const UniqueFd writeEnd(ends[1]);
+  pid_t pid = 0;
+  if (spawnWith(run, writeEnd.get(), pid) != 0) return std::nullopt;
+  return SpawnedChild{pid, std::move(readEnd)};
+}
+
+// A descriptor that becomes readable when the child exits. Called through syscall: glibc 2.36's
+// header declares pidfd_open without C linkage.
+int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
+
+int millisecondsUntil(RunClock::time_point deadline) {
+  const auto left =
+      std::chrono::ceil<std::chrono::milliseconds>(deadline - RunClock::now()).count();
+  return left <= 0 ? 0 : static_cast<int>(left);
+}
+
+// Waits for the child to end; its exit status, or -1 for an end by a signal.
+int reap(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// One run from its start to its reaping.
+class ChildWatch {
+ public:
+  ChildWatch(SpawnedChild child, UniqueFd pidfd)
+      : pid_(child.pid), output_(std::move(child.output)), pidfd_(std::move(pidfd)) {}
+
+  bool done() const { return !output_ && status_.has_value(); }
+  const std::optional<int>& status() const { return status_; }
+  const std::string& bytes() const { return bytes_; }
+
+  // Waits for output or the exit until `deadline`; false once the deadline has passed.
+  bool step(RunClock::time_point deadline) {
+    std::array<pollfd, 2> watched{};
+    nfds_t count = 0;
+    if (output_) watched[count++] = {.fd = output_.get(), .events = POLLIN, .revents = 0};
+    if (!status_) watched[count++] = {.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
+    const int wait = millisecondsUntil(deadline);
+    if (wait == 0) return false;
+    const int ready = ::poll(watched.data(), count, wait);
+    if (ready < 0 && errno != EINTR) return false;
+    for (nfds_t i = 0; ready > 0 && i < count; ++i) {
+      if (watched[i].revents == 0) continue;
+      if (watched[i].fd == pidfd_.get()) {
+        status_ = reap(pid_);
+      } else {
+        readSome();
+      }
+    }
+    return true;
+  }
+
+  // Past the limit: SIGTERM to the group, a grace for it to go, then SIGKILL; reaped either
+  // way.
+  void terminate() {
+    ::kill(-pid_, SIGTERM);
+    const auto graceEnd = RunClock::now() + std::chrono::duration_cast<RunClock::duration>(
+                                                std::chrono::duration<double>(kTerminateGrace));
+    while (!done() && step(graceEnd)) {
+    }
+    if (!done()) ::kill(-pid_, SIGKILL);
+    if (!status_) status_ = reap(pid_);
+  }
+
+ private:
+  void readSome() {
+    std::array<char, 65536> buffer{};
+    const ssize_t got = ::read(output_.get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) return;
+    if (got <= 0) {
+      output_.reset();
+      return;
+    }
+    const auto room = kOutputLimit - bytes_.size();
+    bytes_.append(buffer.data(), std::min(static_cast<std::size_t>(got), room));
+  }
+
+  pid_t pid_;
+  UniqueFd output_;
+  UniqueFd pidfd_;
+  std::optional<int> status_;
+  std::string bytes_;
+};
+
+}  // namespace
+
+ProcessResult runProcess(const ProcessRun& run) {
+  const auto deadline = RunClock::now() + std::chrono::duration_cast<RunClock::duration>(
+                                              std::chrono::duration<double>(run.limit));
+  auto child = spawn(run);
+  if (!child) return {-1, ""};
+  const pid_t pid = child->pid;
+  UniqueFd pidfd(openPidfd(pid));
+  if (!pidfd) {
+    ::kill(-pid, SIGKILL);
+    reap(pid);
+    return {-1, ""};
+  }
+  ChildWatch watch(std::move(*child), std::move(pidfd));
+  while (!watch.done()) {
+    if (!watch.step(deadline)) {
+      watch.terminate();
+      return {-1, ""};
+    }
+  }
+  return {*watch.status(), repairUtf8(watch.bytes())};
+}
+
+}  // namespace base

@@ -1,0 +1,52 @@
+#ifndef TARVIK_BASE_PROCESS_RUNNER_H_
+#define TARVIK_BASE_PROCESS_RUNNER_H_
+
+// Runs a program as a child process within a time limit and gives its exit status and output.
+// Every tool the system runs goes through here.
+//
+//   - The program is started with posix_spawn from an absolute path: no shell, no PATH search.
+//   - Its standard input and standard error are the null device; its standard output is a
+//     pipe. Every other descriptor is closed in the child, and the child leads a process group
+//     of its own.
+//   - One deadline covers both the output to its end and the exit. A run past it has its group
+//     sent SIGTERM, then after a short grace SIGKILL; the child is always reaped.
+//
+// Safe on any thread; each run has its own process, pipe and pidfd.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace base {
+
+struct ProcessRun {
+  std::string executable;                // absolute path
+  std::vector<std::string> arguments{};  // without the program's own name
+  // The child's environment as NAME=VALUE entries; nothing gives it the caller's.
+  std::optional<std::vector<std::string>> environment{};
+  double limit = 5.0;  // seconds, for output and exit together
+};
+
+struct ProcessResult {
+  // The exit status; -1 when the program could not start, ended by a signal or ran past its
+  // limit.
+  int status;
+  // Standard output as UTF-8 with U+FFFD for invalid bytes, up to kOutputLimit bytes; empty
+  // when the run went past its limit.
+  std::string output;
+
+  friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
+};
+
+// Output kept of one run; the rest is read and dropped.
+inline constexpr std::size_t kOutputLimit = 1024 * 1024;
+
+// How long a child has between SIGTERM and SIGKILL.
+inline constexpr double kTerminateGrace = 0.2;
+
+ProcessResult runProcess(const ProcessRun& run);
+
+}  // namespace base
+
+#endif  // TARVIK_BASE_PROCESS_RUNNER_H_

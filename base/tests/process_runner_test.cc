@@ -1,0 +1,125 @@
+#include "base/process_runner.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/tests/temporary_folder.h"
+
+namespace base {
+namespace {
+
+using platform::testing::TemporaryFolder;
+
+class ProcessRunnerTest : public ::testing::Test {
+ protected:
+  // A shell script at `name` in the test's folder, made executable.
+  std::string script(std::string_view name, std::string_view body) {
+    const auto path = folder_.at(name);
+    folder_.file(name, "#!/bin/sh\n" + std::string(body) + "\n");
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string contents(std::string_view name) {
+    std::ifstream in(folder_.at(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  TemporaryFolder folder_;
+};
+
+TEST_F(ProcessRunnerTest, GivesStatusAndOutputWithArgumentsAsGiven) {
+  const auto tool = script("tool", "printf '%s|' \"$@\"; exit 7");
+  EXPECT_EQ(runProcess({.executable = tool, .arguments = {"a b", "", "$HOME", "*"}}),
+            (ProcessResult{7, "a b||$HOME|*|"}));
+}
+
+TEST_F(ProcessRunnerTest, ReplacesInvalidBytesOfTheOutput) {
+  const auto tool = script("tool", "printf 'x\\377'; exit 3");
+  EXPECT_EQ(runProcess({.executable = tool}), (ProcessResult{3, "x\xEF\xBF\xBD"}));
+}
+
+TEST_F(ProcessRunnerTest, ProgramsThatCannotStartGiveMinusOne) {
+  folder_.file("not-executable", "#!/bin/sh\necho hi\n");
+  for (const auto& executable :
+       {folder_.at("missing"), folder_.at("not-executable"), std::string("sh"), std::string()}) {
+    EXPECT_EQ(runProcess({.executable = executable}), (ProcessResult{-1, ""})) << executable;
+  }
+}
+
+TEST_F(ProcessRunnerTest, AnEndBySignalGivesMinusOne) {
+  const auto tool = script("tool", "echo partial; kill -KILL $$");
+  EXPECT_EQ(runProcess({.executable = tool}).status, -1);
+}
+
+TEST_F(ProcessRunnerTest, KillsAndReapsAChildThatKeepsItsOutputOpenPastTheLimit) {
+  const auto tool = script("tool", "echo $$ > " + folder_.at("pid") +
+                                       "\necho early\nsleep 10\ntouch " + folder_.at("finished"));
+  EXPECT_EQ(runProcess({.executable = tool, .limit = 0.5}), (ProcessResult{-1, ""}));
+  const pid_t pid = std::stoi(contents("pid"));
+  EXPECT_EQ(::waitpid(pid, nullptr, WNOHANG), -1);
+  EXPECT_EQ(errno, ECHILD);
+  EXPECT_FALSE(std::filesystem::exists(folder_.at("finished")));
+}
+
+TEST_F(ProcessRunnerTest, AnOutputHeldOpenByADescendantAfterTheExitCountsAgainstTheLimit) {
+  const auto tool = script("tool", "(sleep 10; touch " + folder_.at("finished") + ") &\nexit 0");
+  EXPECT_EQ(runProcess({.executable = tool, .limit = 0.5}), (ProcessResult{-1, ""}));
+  EXPECT_FALSE(std::filesystem::exists(folder_.at("finished")));
+}
+
+TEST_F(ProcessRunnerTest, TheChildSeesOnlyTheThreeStandardDescriptors) {
+  // Left open without close-on-exec, so only the runner's closing keeps it from the child.
+  const int leaked = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(leaked, 3);
+  // ls lists its own descriptor of the folder too, which takes the lowest free number.
+  const auto tool = script("tool", "exec ls /proc/self/fd");
+  const auto result = runProcess({.executable = tool});
+  ::close(leaked);
+  EXPECT_EQ(result, (ProcessResult{0, "0\n1\n2\n3\n"}));
+}
+
+TEST_F(ProcessRunnerTest, StandardInputAndErrorAreTheNullDevice) {
+  const auto tool = script("tool", "readlink /proc/self/fd/0 /proc/self/fd/2");
+  EXPECT_EQ(runProcess({.executable = tool}), (ProcessResult{0, "/dev/null\n/dev/null\n"}));
+}
+
+TEST_F(ProcessRunnerTest, TheChildLeadsAProcessGroupOfItsOwn) {
+  const auto tool = script("tool", "cut -d ' ' -f 5 /proc/$$/stat; echo $$");
+  const auto result = runProcess({.executable = tool});
+  std::istringstream lines(result.output);
+  std::string group, pid;
+  lines >> group >> pid;
+  EXPECT_EQ(group, pid);
+}
+
+TEST_F(ProcessRunnerTest, UsesTheCallersEnvironmentOrTheOneGiven) {
+  ::setenv("TARVIK_RUNNER_PROBE", "inherited", 1);
+  const auto tool = script("tool", "printf '%s' \"${TARVIK_RUNNER_PROBE-unset}\"");
+  EXPECT_EQ(runProcess({.executable = tool}).output, "inherited");
+  EXPECT_EQ(runProcess({.executable = tool, .environment = std::vector<std::string>{}}).output,
+            "unset");
+  EXPECT_EQ(runProcess({.executable = tool,
+                        .environment = std::vector<std::string>{"TARVIK_RUNNER_PROBE=given"}})
+                .output,
+            "given");
+  ::unsetenv("TARVIK_RUNNER_PROBE");
+}
+
+TEST_F(ProcessRunnerTest, KeepsTheFirstMebibyteOfOutputAndDrainsTheRest) {
+  const auto tool = script("tool", "head -c 3000000 /dev/zero | tr '\\0' a; exit 4");
+  const auto result = runProcess({.executable = tool});
+  EXPECT_EQ(result.status, 4);
+  EXPECT_EQ(result.output, std::string(kOutputLimit, 'a'));
+}
+
+}  // namespace
+}  // namespace base

@@ -1,0 +1,99 @@
+#include "mac-adapters/helper/root_helper_client.h"
+
+#include <unistd.h>
+
+#include <variant>
+
+#include "TarvikCore/helper/helper_identity.h"
+#include "base/json.h"
+#include "base/process_runner.h"
+#include "base/text.h"
+#include "platform/helper_socket/helper_connection.h"
+#include "platform/install_places.h"
+
+namespace tarvik {
+namespace {
+
+RootHelperReply failedReply(std::optional<std::string> detail) {
+  return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = std::move(detail)};
+}
+
+HelperState stateOf(platform::HelperSetup setup) {
+  switch (setup) {
+    case platform::HelperSetup::notInstalled:
+      return HelperState::unavailable;
+    case platform::HelperSetup::notConfigured:
+      return HelperState::off;
+    case platform::HelperSetup::notListening:
+      return HelperState::needsApproval;
+    case platform::HelperSetup::listening:
+      break;
+  }
+  return HelperState::on;
+}
+
+// The setup tool's message, or a text of its own when it gave none.
+std::string setupFailureText(const base::ProcessResult& result) {
+  const std::string message = base::trimmingWhitespaceAndNewlines(result.output);
+  if (!message.empty()) return message;
+  if (result.status == -1) return "The helper's setup could not be run or did not finish.";
+  if (result.status == 126 || result.status == 127) {
+    return "The administrator's approval was not given.";
+  }
+  return "The helper's setup failed with status " + std::to_string(result.status) + ".";
+}
+
+}  // namespace
+
+const std::string& RootHelperClient::machService() {
+  static const std::string service =
+      HelperIdentity::of(HelperIdentity::bundleID(HelperIdentity::Program::app)).machService;
+  return service;
+}
+
+const std::string& RootHelperClient::plistName() {
+  static const std::string name = machService() + ".plist";
+  return name;
+}
+
+RootHelperReply RootHelperClient::send(const RootHelperRequest& request, double timeout) {
+  return send(request, timeout, platform::helperSocketPath(machService()), 0);
+}
+
+RootHelperReply RootHelperClient::send(const RootHelperRequest& request, double timeout,
+                                       const std::string& socketPath, uid_t serverUID) {
+  const std::string bytes = base::compactJson(base::toJson(request));
+  auto exchanged = platform::exchangeWithHelper(socketPath, bytes, timeout, serverUID);
+  if (auto* failure = std::get_if<platform::HelperExchangeFailure>(&exchanged)) {
+    return failedReply(std::move(failure->detail));
+  }
+  auto reply = base::parseJsonAs<RootHelperReply>(std::get<std::string>(exchanged));
+  return reply ? *std::move(reply) : failedReply(std::nullopt);
+}
+
+HelperState RootHelperClient::status(const std::string& macFolder) {
+  return status(platform::HelperPlaces::installed(machService()), macFolder, ::getuid());
+}
+
+HelperState RootHelperClient::status(const platform::HelperPlaces& places,
+                                     const std::string& macFolder, uid_t user) {
+  return stateOf(platform::helperSetup(places, macFolder, user));
+}
+
+RootHelperClient::SetupRun RootHelperClient::installedSetup() {
+  return SetupRun{.setupTool = platform::installedTool("tarvik-helper-setup")};
+}
+
+void RootHelperClient::turnOn(const std::string& macFolder) {
+  turnOn(installedSetup(), macFolder, ::getuid());
+}
+
+void RootHelperClient::turnOn(const SetupRun& run, const std::string& macFolder, uid_t user) {
+  const auto result = base::runProcess(
+      {.executable = run.pkexec,
+       .arguments = {run.setupTool, "--mac", macFolder, "--user", std::to_string(user)},
+       .limit = run.limit});
+  if (result.status != 0) throw HelperSetupError(setupFailureText(result));
+}
+
+}  // namespace tarvik

@@ -5,11 +5,12 @@
 
 #include "CrandleKit/documents/wide_number.h"
 #include "base/hash.h"
+#include "base/text.h"
 
 namespace crandle {
 namespace {
 
-using Style = PageLabelRange::Style;
+using LabelStyle = PageLabelRange::Style;
 
 constexpr std::int64_t kLargestRoman = 3999;
 
@@ -34,41 +35,34 @@ constexpr std::array<RomanDigit, 13> kRomanDigits{{
     {1, "I"},
 }};
 
-std::string asciiLowercased(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
-}
-
 // A page's number in `style`; numbers beyond 64 bits are written as their decimal text, as
 // every numbered style does for numbers it cannot write.
-std::string wideNumber(WideInt number, Style style) {
+std::string wideNumber(WideInt number, LabelStyle style) {
   if (const auto narrow = narrowed(number)) return PageLabels::number(*narrow, style);
-  return style == Style::none ? std::string() : decimalText(number);
+  return style == LabelStyle::none ? std::string() : decimalText(number);
 }
 
 }  // namespace
 
-std::optional<std::string_view> PageLabelRange::pdfName(Style style) {
+std::optional<std::string_view> PageLabelRange::pdfName(LabelStyle style) {
   switch (style) {
-    case Style::numbers:
+    case LabelStyle::numbers:
       return "D";
-    case Style::romanUpper:
+    case LabelStyle::romanUpper:
       return "R";
-    case Style::romanLower:
+    case LabelStyle::romanLower:
       return "r";
-    case Style::lettersUpper:
+    case LabelStyle::lettersUpper:
       return "A";
-    case Style::lettersLower:
+    case LabelStyle::lettersLower:
       return "a";
-    case Style::none:
+    case LabelStyle::none:
       break;
   }
   return std::nullopt;
 }
 
-PageLabelRange::PageLabelRange(std::int64_t startPage, Style style, std::string prefix,
+PageLabelRange::PageLabelRange(std::int64_t startPage, LabelStyle style, std::string prefix,
                                std::int64_t firstNumber)
     : startPage(startPage),
       style(style),
@@ -88,19 +82,19 @@ std::optional<std::string> PageLabels::label(std::int64_t index,
   return chosen->prefix + wideNumber(number, chosen->style);
 }
 
-std::string PageLabels::number(std::int64_t number, Style style) {
+std::string PageLabels::number(std::int64_t number, LabelStyle style) {
   switch (style) {
-    case Style::numbers:
+    case LabelStyle::numbers:
       return std::to_string(number);
-    case Style::romanUpper:
+    case LabelStyle::romanUpper:
       return roman(number);
-    case Style::romanLower:
-      return asciiLowercased(roman(number));
-    case Style::lettersUpper:
+    case LabelStyle::romanLower:
+      return base::lowercased(roman(number));
+    case LabelStyle::lettersUpper:
       return letters(number);
-    case Style::lettersLower:
-      return asciiLowercased(letters(number));
-    case Style::none:
+    case LabelStyle::lettersLower:
+      return base::lowercased(letters(number));
+    case LabelStyle::none:
       break;
   }
   return std::string();
@@ -132,7 +126,7 @@ std::vector<PageLabelRange> PageLabels::normalized(const std::vector<PageLabelRa
     if (fits) byStart[range.startPage] = &range;
   }
   std::vector<PageLabelRange> cleaned;
-  if (!byStart.contains(0)) cleaned.emplace_back(0, Style::numbers, "", 1);
+  if (!byStart.contains(0)) cleaned.emplace_back(0, LabelStyle::numbers, "", 1);
   for (const auto& [start, range] : byStart) cleaned.push_back(*range);
   return cleaned;
 }

@@ -20,7 +20,7 @@ struct UsableLine {
 };
 
 // A total order of sizes, NaN last, so that sorting any values is defined.
-bool sizeBefore(double a, double b) {
+bool sizeOrderedBefore(double a, double b) {
   if (std::isnan(a)) return false;
   if (std::isnan(b)) return true;
   return a < b;
@@ -30,7 +30,7 @@ double bodySize(const std::vector<UsableLine>& lines) {
   std::vector<double> sizes;
   sizes.reserve(lines.size());
   for (const UsableLine& usable : lines) sizes.push_back(usable.line->size);
-  std::sort(sizes.begin(), sizes.end(), sizeBefore);
+  std::sort(sizes.begin(), sizes.end(), sizeOrderedBefore);
   return sizes[sizes.size() / 2];
 }
 
@@ -48,7 +48,8 @@ bool startsLowercase(std::string_view text) {
   return (single && base::isCased(step.scalar)) || base::uppercased(first) != first;
 }
 
-bool continues(const Paragraph& open, const TextLine& previous, const TextLine& line, double gap) {
+bool continuesParagraph(const Paragraph& open, const TextLine& previous, const TextLine& line,
+                        double gap) {
   const double height = std::max(previous.top - previous.bottom, 1.0);
   const double verticalGap = previous.bottom - line.top;
   const double indent = line.left - previous.left;
@@ -57,7 +58,7 @@ bool continues(const Paragraph& open, const TextLine& previous, const TextLine& 
          indent <= kIndentTolerance * height;
 }
 
-void append(Paragraph& open, const std::string& text, bool joinHyphens) {
+void appendLine(Paragraph& open, const std::string& text, bool joinHyphens) {
   if (joinHyphens && !open.text.empty() && open.text.back() == '-' && startsLowercase(text)) {
     open.text.pop_back();
   } else {
@@ -86,8 +87,8 @@ std::vector<Paragraph> Paragraphs::join(const std::vector<TextLine>& lines,
   for (std::size_t i = 1; i < usable.size(); ++i) {
     const TextLine& previous = *usable[i - 1].line;
     if (!settings.keepLines &&
-        continues(paragraphs.back(), previous, *usable[i].line, settings.gap)) {
-      append(paragraphs.back(), usable[i].text, settings.joinHyphens);
+        continuesParagraph(paragraphs.back(), previous, *usable[i].line, settings.gap)) {
+      appendLine(paragraphs.back(), usable[i].text, settings.joinHyphens);
     } else {
       open(usable[i]);
     }

@@ -9,12 +9,13 @@ namespace crandle {
 namespace {
 
 // At least one unit, and a number.
-bool largeEnough(double extent) { return !std::isnan(extent) && extent >= 1; }
+bool boxExtentLargeEnough(double extent) { return !std::isnan(extent) && extent >= 1; }
 
 }  // namespace
 
 void RedactionPlan::add(std::int64_t page, const Rect& box) {
-  if (box.isNull() || !largeEnough(box.standardWidth()) || !largeEnough(box.standardHeight())) {
+  if (box.isNull() || !boxExtentLargeEnough(box.standardWidth()) ||
+      !boxExtentLargeEnough(box.standardHeight())) {
     return;
   }
   marks_.push_back(Mark{page, box});

@@ -8,16 +8,16 @@
 namespace crandle {
 namespace {
 
-using Change = WordDiff::Change;
+using WordChange = WordDiff::Change;
 
-Change changeBetween(WordRange older, WordRange newer) {
-  const Change::Kind kind = older.isEmpty()   ? Change::Kind::added
-                            : newer.isEmpty() ? Change::Kind::removed
-                                              : Change::Kind::changed;
-  return Change{older, newer, kind};
+WordChange changeBetween(WordRange older, WordRange newer) {
+  const WordChange::Kind kind = older.isEmpty()   ? WordChange::Kind::added
+                                : newer.isEmpty() ? WordChange::Kind::removed
+                                                  : WordChange::Kind::changed;
+  return WordChange{older, newer, kind};
 }
 
-std::vector<std::string> composed(const std::vector<std::string>& words) {
+std::vector<std::string> composedWords(const std::vector<std::string>& words) {
   std::vector<std::string> forms;
   forms.reserve(words.size());
   for (const std::string& word : words) forms.push_back(base::nfc(word));
@@ -25,9 +25,9 @@ std::vector<std::string> composed(const std::vector<std::string>& words) {
 }
 
 // Lengths of the longest common subsequences of the suffixes, row by row.
-class SuffixTable {
+class CommonSuffixTable {
  public:
-  SuffixTable(const std::vector<std::string>& older, const std::vector<std::string>& newer)
+  CommonSuffixTable(const std::vector<std::string>& older, const std::vector<std::string>& newer)
       : columns_(newer.size() + 1), cells_((older.size() + 1) * columns_, 0) {
     for (std::size_t i = older.size(); i-- > 0;) {
       for (std::size_t j = newer.size(); j-- > 0;) {
@@ -62,19 +62,19 @@ std::vector<std::string> WordDiff::words(std::string_view text) {
   return found;
 }
 
-std::vector<Change> WordDiff::diff(const std::vector<std::string>& older,
-                                   const std::vector<std::string>& newer) {
+std::vector<WordChange> WordDiff::diff(const std::vector<std::string>& older,
+                                       const std::vector<std::string>& newer) {
   const auto n = static_cast<std::int64_t>(older.size());
   const auto m = static_cast<std::int64_t>(newer.size());
   if (m != 0 && n > kMostCells / m) {
     if (base::sameText(older, newer)) return {};
-    return {Change{{0, n}, {0, m}, Change::Kind::changed}};
+    return {WordChange{{0, n}, {0, m}, WordChange::Kind::changed}};
   }
-  const std::vector<std::string> a = composed(older);
-  const std::vector<std::string> b = composed(newer);
-  const SuffixTable table(a, b);
+  const std::vector<std::string> a = composedWords(older);
+  const std::vector<std::string> b = composedWords(newer);
+  const CommonSuffixTable table(a, b);
 
-  std::vector<Change> changes;
+  std::vector<WordChange> changes;
   std::size_t i = 0;
   std::size_t j = 0;
   std::size_t fromI = 0;

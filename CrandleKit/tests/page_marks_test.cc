@@ -9,13 +9,13 @@
 namespace crandle {
 namespace {
 
-using Slot = PageMark::Slot;
-using Role = PageMark::Role;
-using Content = PageMark::Content;
-using Indexes = std::vector<std::int64_t>;
+using MarkSlot = PageMark::Slot;
+using MarkRole = PageMark::Role;
+using MarkContent = PageMark::Content;
+using PageIndexes = std::vector<std::int64_t>;
 
-PageMark stampOn(std::string pages) {
-  PageMark mark = PageMark::pageNumbers("{page}", Slot::bottomCenter);
+PageMark markOnPages(std::string pages) {
+  PageMark mark = PageMark::pageNumbers("{page}", MarkSlot::bottomCenter);
   mark.pages = std::move(pages);
   return mark;
 }
@@ -24,19 +24,19 @@ TEST(PageMarksTest, Pages) {
   struct Case {
     std::string pages;
     std::int64_t count;
-    std::optional<Indexes> indexes;
+    std::optional<PageIndexes> indexes;
   };
   for (const auto& [pages, count, indexes] : std::vector<Case>{
-           {"", 4, Indexes{0, 1, 2, 3}},
-           {" \t ", 4, Indexes{0, 1, 2, 3}},
-           {"", 0, Indexes{}},
-           {"3, 1-2, 2", 5, Indexes{0, 1, 2}},
-           {"4-", 5, Indexes{3, 4}},
+           {"", 4, PageIndexes{0, 1, 2, 3}},
+           {" \t ", 4, PageIndexes{0, 1, 2, 3}},
+           {"", 0, PageIndexes{}},
+           {"3, 1-2, 2", 5, PageIndexes{0, 1, 2}},
+           {"4-", 5, PageIndexes{3, 4}},
            {"9", 5, std::nullopt},
            {"x", 5, std::nullopt},
            {"\n", 5, std::nullopt},
        }) {
-    EXPECT_EQ(PageMarks::pages(stampOn(pages), count), indexes) << pages;
+    EXPECT_EQ(PageMarks::pages(markOnPages(pages), count), indexes) << pages;
   }
 }
 
@@ -87,25 +87,25 @@ TEST(PageMarksTest, LineNumbers) {
 
 TEST(PageMarksTest, Origin) {
   struct Case {
-    Slot slot;
+    MarkSlot slot;
     PagePoint point;
   };
   for (const auto& [slot, point] : std::vector<Case>{
-           {Slot::topLeft, {36, 744}},
-           {Slot::topCenter, {256, 744}},
-           {Slot::topRight, {476, 744}},
-           {Slot::middle, {256, 390}},
-           {Slot::bottomLeft, {36, 36}},
-           {Slot::bottomCenter, {256, 36}},
-           {Slot::bottomRight, {476, 36}},
+           {MarkSlot::topLeft, {36, 744}},
+           {MarkSlot::topCenter, {256, 744}},
+           {MarkSlot::topRight, {476, 744}},
+           {MarkSlot::middle, {256, 390}},
+           {MarkSlot::bottomLeft, {36, 36}},
+           {MarkSlot::bottomCenter, {256, 36}},
+           {MarkSlot::bottomRight, {476, 36}},
        }) {
     EXPECT_EQ(PageMarks::origin(slot, 100, 12, {612, 792}, 36), point) << base::rawText(slot);
   }
-  EXPECT_EQ(PageMarks::origin(Slot::topRight, 700, 12, {612, 792}, 36), (PagePoint{-124, 744}));
+  EXPECT_EQ(PageMarks::origin(MarkSlot::topRight, 700, 12, {612, 792}, 36), (PagePoint{-124, 744}));
 }
 
 TEST(PageMarkTest, Defaults) {
-  const PageMark plain(Content{Content::Text{"x"}}, Role::watermark, Slot::middle);
+  const PageMark plain(MarkContent{MarkContent::Text{"x"}}, MarkRole::watermark, MarkSlot::middle);
   EXPECT_EQ(plain.size, 10.0);
   EXPECT_EQ(plain.color, 0x333333u);
   EXPECT_EQ(plain.opacity, 1.0);
@@ -115,9 +115,9 @@ TEST(PageMarkTest, Defaults) {
   EXPECT_EQ(plain.pages, "");
 
   const PageMark draft = PageMark::watermark("DRAFT");
-  EXPECT_EQ(draft.content, Content{Content::Text{"DRAFT"}});
-  EXPECT_EQ(draft.role, Role::watermark);
-  EXPECT_EQ(draft.slot, Slot::middle);
+  EXPECT_EQ(draft.content, MarkContent{MarkContent::Text{"DRAFT"}});
+  EXPECT_EQ(draft.role, MarkRole::watermark);
+  EXPECT_EQ(draft.slot, MarkSlot::middle);
   EXPECT_EQ(draft.size, 72.0);
   EXPECT_EQ(draft.color, 0x8A1C1Cu);
   EXPECT_EQ(draft.opacity, 0.18);
@@ -125,20 +125,22 @@ TEST(PageMarkTest, Defaults) {
   EXPECT_TRUE(draft.behind);
   EXPECT_EQ(draft.margin, 36.0);
 
-  const PageMark numbers = PageMark::pageNumbers("{page}", Slot::topRight);
-  EXPECT_EQ(numbers.role, Role::pageNumber);
+  const PageMark numbers = PageMark::pageNumbers("{page}", MarkSlot::topRight);
+  EXPECT_EQ(numbers.role, MarkRole::pageNumber);
   EXPECT_EQ(numbers.size, 10.0);
-  EXPECT_EQ(base::caseNamed<Role>("lineNumbers"), Role::lineNumbers);
-  EXPECT_EQ(base::caseNamed<Slot>("TopLeft"), std::nullopt);
+  EXPECT_EQ(base::caseNamed<MarkRole>("lineNumbers"), MarkRole::lineNumbers);
+  EXPECT_EQ(base::caseNamed<MarkSlot>("TopLeft"), std::nullopt);
 }
 
 TEST(PageMarkTest, JsonRoundTrips) {
-  PageMark picture(Content{Content::Picture{{0x89, 'P', 'N', 'G', 0, 0xFF}, 0.5}}, Role::header,
-                   Slot::topLeft);
+  PageMark picture(MarkContent{MarkContent::Picture{{0x89, 'P', 'N', 'G', 0, 0xFF}, 0.5}},
+                   MarkRole::header, MarkSlot::topLeft);
   picture.pages = "1-2";
-  PageMark bates(Content{Content::Bates{"ABC", 6, 1, "-X"}}, Role::bates, Slot::bottomRight);
+  PageMark bates(MarkContent{MarkContent::Bates{"ABC", 6, 1, "-X"}}, MarkRole::bates,
+                 MarkSlot::bottomRight);
   bates.color = 0xFFFFFF;
-  const PageMark lines(Content{Content::LineNumbers{5, true}}, Role::lineNumbers, Slot::topLeft);
+  const PageMark lines(MarkContent{MarkContent::LineNumbers{5, true}}, MarkRole::lineNumbers,
+                       MarkSlot::topLeft);
   for (const PageMark& mark : {picture, bates, lines, PageMark::watermark("DRAFT")}) {
     const base::Json json = base::toJson(mark);
     EXPECT_EQ(base::fromJson<PageMark>(json), mark) << json.dump();
@@ -152,7 +154,7 @@ TEST(PageMarkTest, JsonRoundTrips) {
 TEST(PageMarkTest, ContentNeedsExactlyOneCase) {
   const auto contentError = [](std::string_view text) -> std::string {
     try {
-      base::fromJson<Content>(*base::parseJson(text));
+      base::fromJson<MarkContent>(*base::parseJson(text));
     } catch (const base::DecodeError& error) {
       return error.problem();
     }

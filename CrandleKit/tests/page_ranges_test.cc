@@ -10,9 +10,9 @@
 namespace crandle {
 namespace {
 
-using Error = PageRangeError;
+using RangeError = PageRangeError;
 
-std::vector<PageRange> rangesOf(std::string_view text, std::int64_t count) {
+std::vector<PageRange> parsedRanges(std::string_view text, std::int64_t count) {
   const PageRangesResult read = PageRanges::parse(text, count);
   const auto* ranges = std::get_if<std::vector<PageRange>>(&read);
   EXPECT_NE(ranges, nullptr) << text;
@@ -34,7 +34,7 @@ TEST(PageRangesTest, ReadsInInputOrder) {
            {"\t10 ,,", {{10, 10}}},
            {"4 -\u00A0", {{4, 10}}},
        }) {
-    EXPECT_EQ(rangesOf(text, 10), ranges) << text;
+    EXPECT_EQ(parsedRanges(text, 10), ranges) << text;
   }
 }
 
@@ -42,35 +42,35 @@ TEST(PageRangesTest, FailsWithTheFirstProblem) {
   struct Case {
     std::string_view text;
     std::int64_t count;
-    Error error;
+    RangeError error;
   };
   for (const auto& [text, count, error] : std::vector<Case>{
-           {"", 10, {Error::Empty{}}},
-           {" , ,, ", 10, {Error::Empty{}}},
-           {"   ", 10, {Error::Empty{}}},
-           {"0", 10, {Error::OutOfRange{0, 10}}},
-           {"11", 10, {Error::OutOfRange{11, 10}}},
-           {"12-", 10, {Error::OutOfRange{12, 10}}},
-           {"7-3", 10, {Error::Backwards{7, 3}}},
-           {"1-3-5", 10, {Error::Unreadable{"1-3-5"}}},
-           {"0-30-50", 10, {Error::Unreadable{"0-30-50"}}},
-           {"-4", 10, {Error::Unreadable{"-4"}}},
-           {"-", 10, {Error::Unreadable{"-"}}},
-           {" 1 - x ", 10, {Error::Unreadable{"1 - x"}}},
-           {"1 \u2013 x", 10, {Error::Unreadable{"1 - x"}}},
-           {"1, x, 99", 10, {Error::Unreadable{"x"}}},
-           {"1;2", 10, {Error::Unreadable{"1;2"}}},
-           {"1 2", 10, {Error::Unreadable{"1 2"}}},
-           {"1,\n2", 10, {Error::Unreadable{"\n2"}}},
-           {"\u0663", 10, {Error::Unreadable{"\u0663"}}},  // an Arabic-Indic digit
-           {"+", 10, {Error::Unreadable{"+"}}},
-           {"9223372036854775808", 10, {Error::Unreadable{"9223372036854775808"}}},
-           {"9223372036854775807", 10, {Error::OutOfRange{9223372036854775807, 10}}},
-           {"1", 0, {Error::OutOfRange{1, 0}}},
-           {"", 0, {Error::Empty{}}},
+           {"", 10, {RangeError::Empty{}}},
+           {" , ,, ", 10, {RangeError::Empty{}}},
+           {"   ", 10, {RangeError::Empty{}}},
+           {"0", 10, {RangeError::OutOfRange{0, 10}}},
+           {"11", 10, {RangeError::OutOfRange{11, 10}}},
+           {"12-", 10, {RangeError::OutOfRange{12, 10}}},
+           {"7-3", 10, {RangeError::Backwards{7, 3}}},
+           {"1-3-5", 10, {RangeError::Unreadable{"1-3-5"}}},
+           {"0-30-50", 10, {RangeError::Unreadable{"0-30-50"}}},
+           {"-4", 10, {RangeError::Unreadable{"-4"}}},
+           {"-", 10, {RangeError::Unreadable{"-"}}},
+           {" 1 - x ", 10, {RangeError::Unreadable{"1 - x"}}},
+           {"1 \u2013 x", 10, {RangeError::Unreadable{"1 - x"}}},
+           {"1, x, 99", 10, {RangeError::Unreadable{"x"}}},
+           {"1;2", 10, {RangeError::Unreadable{"1;2"}}},
+           {"1 2", 10, {RangeError::Unreadable{"1 2"}}},
+           {"1,\n2", 10, {RangeError::Unreadable{"\n2"}}},
+           {"\u0663", 10, {RangeError::Unreadable{"\u0663"}}},  // an Arabic-Indic digit
+           {"+", 10, {RangeError::Unreadable{"+"}}},
+           {"9223372036854775808", 10, {RangeError::Unreadable{"9223372036854775808"}}},
+           {"9223372036854775807", 10, {RangeError::OutOfRange{9223372036854775807, 10}}},
+           {"1", 0, {RangeError::OutOfRange{1, 0}}},
+           {"", 0, {RangeError::Empty{}}},
        }) {
     const PageRangesResult read = PageRanges::parse(text, count);
-    const auto* found = std::get_if<Error>(&read);
+    const auto* found = std::get_if<RangeError>(&read);
     ASSERT_NE(found, nullptr) << text;
     EXPECT_EQ(*found, error) << text;
   }
@@ -81,7 +81,7 @@ TEST(PageRangesTest, EveryPageAndLabels) {
   EXPECT_TRUE(PageRanges::everyPage(0).empty());
   EXPECT_TRUE(PageRanges::everyPage(-5).empty());
   for (const PageRange range : {PageRange{4, 4}, PageRange{2, 6}, PageRange{1, 1234}}) {
-    EXPECT_EQ(rangesOf(PageRanges::label(range), 1234), std::vector<PageRange>{range});
+    EXPECT_EQ(parsedRanges(PageRanges::label(range), 1234), std::vector<PageRange>{range});
   }
   EXPECT_EQ(PageRanges::label({4, 4}), "4");
   EXPECT_EQ(PageRanges::label({2, 6}), "2-6");

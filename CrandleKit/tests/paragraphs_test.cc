@@ -11,7 +11,7 @@ namespace crandle {
 namespace {
 
 // Lines 12 high, 3 apart, at the same left edge, from the top of the page down.
-std::vector<TextLine> stacked(const std::vector<std::string>& texts, double size = 12) {
+std::vector<TextLine> stackedLines(const std::vector<std::string>& texts, double size = 12) {
   std::vector<TextLine> lines;
   double top = 700;
   for (const std::string& text : texts) {
@@ -21,13 +21,13 @@ std::vector<TextLine> stacked(const std::vector<std::string>& texts, double size
   return lines;
 }
 
-std::vector<std::string> textsOf(const std::vector<Paragraph>& paragraphs) {
+std::vector<std::string> paragraphTexts(const std::vector<Paragraph>& paragraphs) {
   std::vector<std::string> texts;
   for (const Paragraph& paragraph : paragraphs) texts.push_back(paragraph.text);
   return texts;
 }
 
-using Texts = std::vector<std::string>;
+using ParagraphTexts = std::vector<std::string>;
 
 TEST(ParagraphsTest, WorkedExample) {
   const std::vector<TextLine> lines{
@@ -59,11 +59,14 @@ TEST(ParagraphsTest, MendsHyphensOnlyBeforeLowerCase) {
            {"range\u2013", "wide", "range\u2013 wide"},
            {"  exam-\t", " ple ", "example"},
        }) {
-    EXPECT_EQ(textsOf(Paragraphs::join(stacked({first, second}), {})), Texts{joined}) << first;
+    EXPECT_EQ(paragraphTexts(Paragraphs::join(stackedLines({first, second}), {})),
+              ParagraphTexts{joined})
+        << first;
   }
   ParagraphSettings unmended;
   unmended.joinHyphens = false;
-  EXPECT_EQ(textsOf(Paragraphs::join(stacked({"exam-", "ple"}), unmended)), Texts{"exam- ple"});
+  EXPECT_EQ(paragraphTexts(Paragraphs::join(stackedLines({"exam-", "ple"}), unmended)),
+            ParagraphTexts{"exam- ple"});
 }
 
 TEST(ParagraphsTest, BodySizeAndHeadings) {
@@ -79,7 +82,7 @@ TEST(ParagraphsTest, BodySizeAndHeadings) {
   EXPECT_FALSE(paragraphs[3].heading);  // the body size is the upper middle, 14
   EXPECT_TRUE(paragraphs[4].heading);   // 18.2 reaches 1.3 times 14
 
-  const auto zero = Paragraphs::join(stacked({"a", "b"}, 0), {});
+  const auto zero = Paragraphs::join(stackedLines({"a", "b"}, 0), {});
   ASSERT_EQ(zero.size(), 1u);
   EXPECT_TRUE(zero[0].heading);
 
@@ -99,43 +102,44 @@ TEST(ParagraphsTest, SizeTolerance) {
            {4, 4.9, 1},
            {4, 5, 2},
        }) {
-    auto lines = stacked({"a", "b"}, first);
+    auto lines = stackedLines({"a", "b"}, first);
     lines[1].size = next;
     EXPECT_EQ(Paragraphs::join(lines, {}).size(), count) << first << " " << next;
   }
 }
 
 TEST(ParagraphsTest, GapAndIndent) {
-  auto overlapping = stacked({"a", "b"});
+  auto overlapping = stackedLines({"a", "b"});
   overlapping[1].top = overlapping[0].bottom + 5;  // a negative gap
   EXPECT_EQ(Paragraphs::join(overlapping, {}).size(), 1u);
 
-  auto far = stacked({"a", "b"});
+  auto far = stackedLines({"a", "b"});
   far[1].top = far[0].bottom - 5.91;  // beyond 0.45 * 12 + 0.5
   far[1].bottom = far[1].top - 12;
   EXPECT_EQ(Paragraphs::join(far, {}).size(), 2u);
 
-  auto indented = stacked({"a", "b", "c"});
+  auto indented = stackedLines({"a", "b", "c"});
   indented[1].left += 14.5;  // beyond 1.2 line heights
-  EXPECT_EQ(textsOf(Paragraphs::join(indented, {})), (Texts{"a", "b c"}));
+  EXPECT_EQ(paragraphTexts(Paragraphs::join(indented, {})), (ParagraphTexts{"a", "b c"}));
 
-  auto outdented = stacked({"a", "b"});
+  auto outdented = stackedLines({"a", "b"});
   outdented[1].left -= 200;
   EXPECT_EQ(Paragraphs::join(outdented, {}).size(), 1u);
 }
 
 TEST(ParagraphsTest, UsableLines) {
   EXPECT_TRUE(Paragraphs::join({}, {}).empty());
-  EXPECT_TRUE(Paragraphs::join(stacked({" \t", "\u00A0"}), {}).empty());
+  EXPECT_TRUE(Paragraphs::join(stackedLines({" \t", "\u00A0"}), {}).empty());
   // Blank lines are dropped without ending the paragraph; a lone line feed is usable.
-  auto withBlank = stacked({"a", "b"});
+  auto withBlank = stackedLines({"a", "b"});
   withBlank.insert(withBlank.begin() + 1, TextLine{"  ", 0, -500, 900, 40});
-  EXPECT_EQ(textsOf(Paragraphs::join(withBlank, {})), Texts{"a b"});
-  EXPECT_EQ(textsOf(Paragraphs::join(stacked({"a", "\n"}), {})), Texts{"a \n"});
+  EXPECT_EQ(paragraphTexts(Paragraphs::join(withBlank, {})), ParagraphTexts{"a b"});
+  EXPECT_EQ(paragraphTexts(Paragraphs::join(stackedLines({"a", "\n"}), {})),
+            ParagraphTexts{"a \n"});
 
   ParagraphSettings keep;
   keep.keepLines = true;
-  auto lines = stacked({"a", " ", "b", "c"});
+  auto lines = stackedLines({"a", " ", "b", "c"});
   lines[3].size = 30;
   EXPECT_EQ(Paragraphs::join(lines, keep),
             (std::vector<Paragraph>{{"a", 12, false}, {"b", 12, false}, {"c", 30, true}}));
@@ -152,7 +156,7 @@ TEST(ParagraphsTest, AnyValuesGiveAResult) {
   EXPECT_EQ(paragraphs.size(), lines.size());  // NaN positions never continue
   ParagraphSettings odd;
   odd.gap = nan;
-  EXPECT_EQ(Paragraphs::join(stacked({"a", "b"}), odd).size(), 2u);
+  EXPECT_EQ(Paragraphs::join(stackedLines({"a", "b"}), odd).size(), 2u);
 }
 
 TEST(ParagraphsTest, StoredSettings) {

@@ -9,7 +9,7 @@
 namespace crandle {
 namespace {
 
-using Entries = std::map<std::string, std::string>;
+using InfoEntries = std::map<std::string, std::string>;
 
 TEST(RectTest, NullStandardizedAndEquality) {
   EXPECT_TRUE(Rect::null().isNull());
@@ -72,7 +72,7 @@ TEST(RedactionPlanTest, Questions) {
   EXPECT_FALSE(plan.keepsOutlineEntry("Caf\u00E9 opening hours"));
   EXPECT_TRUE(plan.keepsOutlineEntry("Summary"));
   EXPECT_EQ(plan.clearing({{"Title", "Menu"}, {"Author", "Cafe team"}, {"Cafe", "x"}}),
-            (Entries{{"Title", "Menu"}, {"Cafe", "x"}}));
+            (InfoEntries{{"Title", "Menu"}, {"Cafe", "x"}}));
 
   const Rect first{0, 0, 10, 10};
   const Rect second{5, 5, 20, 20};
@@ -92,7 +92,7 @@ TEST(RedactionPlanTest, EmptyPlanAndTermsThatFoldToNothing) {
   EXPECT_TRUE(plan.rebuiltPages().empty());
   EXPECT_FALSE(plan.matches("anything"));
   EXPECT_TRUE(plan.keepsOutlineEntry("anything"));
-  const Entries entries{{"Title", "Menu"}};
+  const InfoEntries entries{{"Title", "Menu"}};
   EXPECT_EQ(plan.clearing(entries), entries);
 
   plan.addTerm("\u0301");  // a lone mark folds to nothing and is found nowhere

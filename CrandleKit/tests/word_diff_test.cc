@@ -7,14 +7,14 @@
 namespace crandle {
 namespace {
 
-using Kind = WordDiff::Change::Kind;
-using Changes = std::vector<WordDiff::Change>;
-using Words = std::vector<std::string>;
+using ChangeKind = WordDiff::Change::Kind;
+using WordChanges = std::vector<WordDiff::Change>;
+using WordList = std::vector<std::string>;
 
-TEST(WordDiffTest, Words) {
+TEST(WordDiffTest, WordList) {
   struct Case {
     std::string_view text;
-    Words words;
+    WordList words;
   };
   for (const auto& [text, words] : std::vector<Case>{
            {"  Hello,  world!\n", {"Hello,", "world!"}},
@@ -32,19 +32,21 @@ TEST(WordDiffTest, Differences) {
   struct Case {
     std::string_view older;
     std::string_view newer;
-    Changes changes;
+    WordChanges changes;
   };
   for (const auto& [older, newer, changes] : std::vector<Case>{
            {"", "", {}},
-           {"", "a b c", {{{0, 0}, {0, 3}, Kind::added}}},
-           {"a b c", "", {{{0, 3}, {0, 0}, Kind::removed}}},
-           {"a b", "a x b", {{{1, 1}, {1, 2}, Kind::added}}},
-           {"a b c", "a c", {{{1, 2}, {1, 1}, Kind::removed}}},
+           {"", "a b c", {{{0, 0}, {0, 3}, ChangeKind::added}}},
+           {"a b c", "", {{{0, 3}, {0, 0}, ChangeKind::removed}}},
+           {"a b", "a x b", {{{1, 1}, {1, 2}, ChangeKind::added}}},
+           {"a b c", "a c", {{{1, 2}, {1, 1}, ChangeKind::removed}}},
            {"the quick brown fox",
             "the slow brown dog jumps",
-            {{{1, 2}, {1, 2}, Kind::changed}, {{3, 4}, {3, 5}, Kind::changed}}},
-           {"a b", "b a", {{{0, 0}, {0, 1}, Kind::added}, {{1, 2}, {2, 2}, Kind::removed}}},
-           {"Word", "word", {{{0, 1}, {0, 1}, Kind::changed}}},
+            {{{1, 2}, {1, 2}, ChangeKind::changed}, {{3, 4}, {3, 5}, ChangeKind::changed}}},
+           {"a b",
+            "b a",
+            {{{0, 0}, {0, 1}, ChangeKind::added}, {{1, 2}, {2, 2}, ChangeKind::removed}}},
+           {"Word", "word", {{{0, 1}, {0, 1}, ChangeKind::changed}}},
            {"\u00E9", "e\u0301", {}},
            {"same words here", "same words here", {}},
        }) {
@@ -53,27 +55,29 @@ TEST(WordDiffTest, Differences) {
   }
 }
 
-Words distinctWords(std::size_t count) {
-  Words words;
+WordList distinctWordList(std::size_t count) {
+  WordList words;
   for (std::size_t i = 0; i < count; ++i) words.push_back("w" + std::to_string(i));
   return words;
 }
 
 TEST(WordDiffTest, SizeLimit) {
-  const Words older = distinctWords(2001);
-  const Words newer(older.begin(), older.end() - 1);
-  EXPECT_EQ(WordDiff::diff(older, newer), (Changes{{{0, 2001}, {0, 2000}, Kind::changed}}));
+  const WordList older = distinctWordList(2001);
+  const WordList newer(older.begin(), older.end() - 1);
+  EXPECT_EQ(WordDiff::diff(older, newer),
+            (WordChanges{{{0, 2001}, {0, 2000}, ChangeKind::changed}}));
   EXPECT_TRUE(WordDiff::diff(older, older).empty());
 
-  const Words shorter = distinctWords(2000);
-  const Words cut(shorter.begin(), shorter.end() - 1);
-  EXPECT_EQ(WordDiff::diff(shorter, cut), (Changes{{{1999, 2000}, {1999, 1999}, Kind::removed}}));
+  const WordList shorter = distinctWordList(2000);
+  const WordList cut(shorter.begin(), shorter.end() - 1);
+  EXPECT_EQ(WordDiff::diff(shorter, cut),
+            (WordChanges{{{1999, 2000}, {1999, 1999}, ChangeKind::removed}}));
 }
 
 TEST(WordDiffTest, KindTexts) {
-  EXPECT_EQ(base::caseNamed<Kind>("changed"), Kind::changed);
-  EXPECT_EQ(base::caseNamed<Kind>("Changed"), std::nullopt);
-  EXPECT_EQ(base::rawText(Kind::added), "added");
+  EXPECT_EQ(base::caseNamed<ChangeKind>("changed"), ChangeKind::changed);
+  EXPECT_EQ(base::caseNamed<ChangeKind>("Changed"), std::nullopt);
+  EXPECT_EQ(base::rawText(ChangeKind::added), "added");
 }
 
 }  // namespace

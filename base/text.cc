@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utext.h>
 
 #include <algorithm>
@@ -142,6 +143,80 @@ std::string caseFolded(std::string_view text) {
 
 }  // namespace
 
+std::string uppercased(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::string upper;
+  icu::StringByteSink<std::string> sink(&upper, static_cast<std::int32_t>(text.size()));
+  icu::CaseMap::utf8ToUpper("", 0, text, sink, nullptr, status);
+  return U_SUCCESS(status) ? upper : std::string(text);
+}
+
+namespace {
+
+constexpr char32_t kFirstFullWidthAscii = 0xFF01;
+constexpr char32_t kLastFullWidthAscii = 0xFF5E;
+constexpr char32_t kFullWidthAsciiOffset = 0xFEE0;
+constexpr char32_t kIdeographicSpace = 0x3000;
+constexpr char32_t kFirstHalfWidthKatakana = 0xFF61;
+constexpr char32_t kLastHalfWidthKatakana = 0xFF9F;
+
+// `text` with full-width ASCII made ASCII and half-width katakana made full-width. Each
+// half-width form has a narrow compatibility mapping to exactly its full-width form.
+icu::UnicodeString widthFolded(const icu::UnicodeString& text, UErrorCode& status) {
+  const icu::Normalizer2* nfkd = icu::Normalizer2::getNFKDInstance(status);
+  icu::UnicodeString folded;
+  for (std::int32_t at = 0; at < text.length();) {
+    const UChar32 c = text.char32At(at);
+    at += U16_LENGTH(c);
+    const auto scalar = static_cast<char32_t>(c);
+    icu::UnicodeString full;
+    if (scalar >= kFirstFullWidthAscii && scalar <= kLastFullWidthAscii) {
+      folded.append(static_cast<UChar32>(scalar - kFullWidthAsciiOffset));
+    } else if (scalar == kIdeographicSpace) {
+      folded.append(static_cast<UChar32>(U' '));
+    } else if (scalar >= kFirstHalfWidthKatakana && scalar <= kLastHalfWidthKatakana &&
+               U_SUCCESS(status) && nfkd->getDecomposition(c, full)) {
+      folded.append(full);
+    } else {
+      folded.append(c);
+    }
+  }
+  return folded;
+}
+
+icu::UnicodeString withoutNonspacingMarks(const icu::UnicodeString& text) {
+  icu::UnicodeString kept;
+  for (std::int32_t at = 0; at < text.length();) {
+    const UChar32 c = text.char32At(at);
+    at += U16_LENGTH(c);
+    if (u_charType(c) != U_NON_SPACING_MARK) kept.append(c);
+  }
+  return kept;
+}
+
+}  // namespace
+
+std::string searchFolded(std::string_view text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
+  const icu::Normalizer2* nfcForm = icu::Normalizer2::getNFCInstance(status);
+  const icu::UnicodeString source = icu::UnicodeString::fromUTF8(
+      icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())));
+  // The width step comes first so that a half-width voiced mark becomes the combining mark it
+  // stands for, and goes with the other marks.
+  icu::UnicodeString folded = widthFolded(source, status);
+  if (U_SUCCESS(status)) folded = nfd->normalize(folded, status);
+  folded.foldCase(U_FOLD_CASE_DEFAULT);
+  // Case folding may map a letter to one with a mark of its own ("ǰ"), so decompose again.
+  if (U_SUCCESS(status)) folded = nfd->normalize(folded, status);
+  folded = withoutNonspacingMarks(folded);
+  if (U_SUCCESS(status)) folded = nfcForm->normalize(folded, status);
+  if (U_FAILURE(status)) return std::string(text);
+  std::string utf8;
+  folded.toUTF8String(utf8);
+  return utf8;
+}
+
 bool equalIgnoringCase(std::string_view a, std::string_view b) {
   if (isAscii(a) && isAscii(b)) return lowercased(a) == lowercased(b);
   return caseFolded(a) == caseFolded(b);
@@ -185,6 +260,20 @@ char32_t firstScalar(std::string_view text) {
 bool isAlphabetic(char32_t scalar) {
   return scalar <= kLastScalar &&
          u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_ALPHABETIC);
+}
+
+bool isWhiteSpace(char32_t scalar) {
+  return scalar <= kLastScalar &&
+         u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_WHITE_SPACE);
+}
+
+bool isLowercase(char32_t scalar) {
+  return scalar <= kLastScalar &&
+         u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_LOWERCASE);
+}
+
+bool isCased(char32_t scalar) {
+  return scalar <= kLastScalar && u_hasBinaryProperty(static_cast<UChar32>(scalar), UCHAR_CASED);
 }
 
 bool isNumeric(char32_t scalar) {
@@ -232,6 +321,18 @@ std::string trimmingWhitespace(std::string_view text) { return trimming(text, is
 
 std::string trimmingWhitespaceAndNewlines(std::string_view text) {
   return trimming(text, isWhitespaceOrNewline);
+}
+
+std::string replacingEvery(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string result;
+  std::size_t start = 0;
+  for (std::size_t found = text.find(from); found != std::string_view::npos;
+       found = text.find(from, start)) {
+    result.append(text.substr(start, found - start)).append(to);
+    start = found + from.size();
+  }
+  return result.append(text.substr(start));
 }
 
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {

@@ -26,6 +26,17 @@ bool canonicallyEqual(std::string_view a, std::string_view b);
 // "İ" becomes "i̇" (i and U+0307) and a final capital sigma becomes "ς".
 std::string lowercased(std::string_view text);
 
+// The full Unicode upper-case mapping in the root locale: "ß" becomes "SS".
+std::string uppercased(std::string_view text);
+
+// The fold of `text` for searching, with no locale: case-, diacritic- and width-insensitive.
+// Full-width ASCII forms (U+FF01 to U+FF5E) become ASCII, the ideographic space U+3000 a space
+// and half-width katakana full-width; then the text is decomposed (NFD), fully case-folded, its
+// nonspacing marks dropped and the rest composed again (NFC). So "É" and "e", and "Ａ" and "a",
+// fold alike. Unlike compatibility normalization it leaves superscripts and circled digits as
+// they are (only case folding splits a few ligatures such as "ﬁ").
+std::string searchFolded(std::string_view text);
+
 // Whether two texts are equal ignoring case: equal once both are fully case-folded (default
 // folding, no locale), so "STRASSE" equals "straße" and "ǅ" equals "ǆ". No normalization.
 bool equalIgnoringCase(std::string_view a, std::string_view b);
@@ -43,6 +54,16 @@ char32_t firstScalar(std::string_view text);
 
 // Whether `scalar` has the Unicode property Alphabetic.
 bool isAlphabetic(char32_t scalar);
+
+// Whether `scalar` has the Unicode property White_Space: spaces, tabs, line breaks, the no-break
+// space and the other Unicode spaces.
+bool isWhiteSpace(char32_t scalar);
+
+// Whether `scalar` has the Unicode property Lowercase.
+bool isLowercase(char32_t scalar);
+
+// Whether `scalar` has the Unicode property Cased.
+bool isCased(char32_t scalar);
 
 // Whether `scalar` has a numeric value: numeric type decimal, digit or numeric.
 bool isNumeric(char32_t scalar);
@@ -84,6 +105,10 @@ enum class GeneralCategory : std::int8_t {
 };
 
 GeneralCategory generalCategory(char32_t scalar);
+
+// `text` with every occurrence of `from` replaced by `to`, byte for byte, from the
+// start; the inserted texts are never searched. An empty `from` changes nothing.
+std::string replacingEvery(std::string_view text, std::string_view from, std::string_view to);
 
 // `pieces` with `separator` between each two: {"a", "b"} and ", " give "a, b".
 std::string joined(const std::vector<std::string>& pieces, std::string_view separator);

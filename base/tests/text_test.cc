@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace base {
 namespace {
@@ -129,6 +132,64 @@ TEST(ScalarPropertiesTest, GeneralCategory) {
   EXPECT_EQ(generalCategory(char32_t{0xD800}), GeneralCategory::surrogate);
   EXPECT_EQ(generalCategory(U'\u0378'), GeneralCategory::unassigned);
   EXPECT_EQ(generalCategory(char32_t{0x110000}), GeneralCategory::unassigned);
+}
+
+TEST(ScalarPropertiesTest, WhiteSpaceLowercaseAndCased) {
+  for (const char32_t space : {U' ', U'\t', U'\n', U'\u00A0', U'\u2003', U'\u2028', U'\u0085'}) {
+    EXPECT_TRUE(isWhiteSpace(space)) << static_cast<std::uint32_t>(space);
+  }
+  EXPECT_FALSE(isWhiteSpace(U'\u200B'));  // zero width space is a format character
+  EXPECT_FALSE(isWhiteSpace(U'a'));
+  EXPECT_TRUE(isLowercase(U'a'));
+  EXPECT_TRUE(isLowercase(U'\u00AA'));  // ordinal indicator: Lowercase but category Lo
+  EXPECT_FALSE(isLowercase(U'A'));
+  EXPECT_FALSE(isLowercase(U'1'));
+  EXPECT_TRUE(isCased(U'A'));
+  EXPECT_TRUE(isCased(U'\u01C5'));  // title case
+  EXPECT_FALSE(isCased(U'-'));
+  EXPECT_FALSE(isCased(U'\u05D0'));
+  EXPECT_FALSE(isWhiteSpace(0x110000));
+}
+
+TEST(UppercasedTest, FullMappingInRootLocale) {
+  EXPECT_EQ(uppercased("stra\u00DFe"), "STRASSE");
+  EXPECT_EQ(uppercased("e\u0301"), "E\u0301");
+  EXPECT_EQ(uppercased("i"), "I");  // no Turkish dotted capital
+  EXPECT_EQ(uppercased("1-"), "1-");
+}
+
+TEST(SearchFoldedTest, IgnoresCaseDiacriticsAndWidth) {
+  struct Case {
+    std::string_view text;
+    std::string_view folded;
+  };
+  for (const auto& [text, folded] : std::vector<Case>{
+           {"Caf\u00E9", "cafe"},
+           {"CAFE\u0301", "cafe"},
+           {"\uFF23\uFF21\uFF26\uFF25", "cafe"},  // full-width
+           {"a\u3000b", "a b"},
+           {"\uFF01\uFF5E", "!~"},
+           {"\uFF76", "\u30AB"},        // half-width katakana KA
+           {"\uFF76\uFF9E", "\u30AB"},  // with its voiced mark, as full-width GA folds
+           {"\u30AC", "\u30AB"},
+           {"STRASSE", "strasse"},
+           {"stra\u00DFe", "strasse"},
+           {"\uFB01", "fi"},        // full case folding splits this ligature
+           {"x\u00B2", "x\u00B2"},  // a superscript stays, as no width step touches it
+           {"\u2460", "\u2460"},    // and so does a circled digit
+           {"\u01F0", "j"},
+           {"", ""},
+       }) {
+    EXPECT_EQ(searchFolded(text), folded) << text;
+  }
+}
+
+TEST(TextTest, ReplacingEvery) {
+  EXPECT_EQ(replacingEvery("a-b-c", "-", "+"), "a+b+c");
+  EXPECT_EQ(replacingEvery("aaa", "aa", "a"), "aa");  // from the start, never overlapping
+  EXPECT_EQ(replacingEvery("{x}", "{x}", "{x}{x}"), "{x}{x}");
+  EXPECT_EQ(replacingEvery("abc", "", "z"), "abc");
+  EXPECT_EQ(replacingEvery("", "a", "b"), "");
 }
 
 TEST(TrimmingTest, WhitespaceKeepsLineBreaks) {

@@ -92,6 +92,9 @@ class FolderWatch::Loop {
   };
 
   bool stopped() const;
+  void refreshOnce(bool announce);
+  // Whether each folder is still present or missing as the last refresh found it.
+  bool settled() const;
   // Calls `heard` unless the list is empty or the watch was stopped.
   void send(const std::vector<ItemPath>& paths);
   // Where a folder really is below the Mac's folder (links inside the Mac followed), when a
@@ -158,7 +161,24 @@ std::optional<std::string> FolderWatch::Loop::folderAt(const ItemPath& path) con
 }
 
 void FolderWatch::Loop::refresh(bool announce) {
-  if (stopped()) return;
+  // A folder that comes or goes while its watches are being set up has no watch that would
+  // tell: look again until what was found holds (a folder that keeps flickering is left to
+  // the next refresh).
+  for (int round = 0; round < 4 && !stopped(); ++round) {
+    refreshOnce(announce);
+    if (settled()) return;
+  }
+}
+
+bool FolderWatch::Loop::settled() const {
+  for (std::size_t i = 0; i < folders_.size(); ++i) {
+    const bool wasPresent = std::find(present_.begin(), present_.end(), i) != present_.end();
+    if (wasPresent != folderAt(folders_[i]).has_value()) return false;
+  }
+  return true;
+}
+
+void FolderWatch::Loop::refreshOnce(bool announce) {
   std::vector<std::size_t> present;
   std::vector<std::size_t> missing;
   std::unordered_map<std::size_t, std::string> realOf;

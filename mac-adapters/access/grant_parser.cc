@@ -18,7 +18,7 @@ constexpr std::string_view kHeader = "SQLite format 3";
 constexpr std::size_t kBufferSlack = 20;
 // A statement is stopped after this many rounds of kWorkRound virtual-machine steps.
 constexpr int kWorkRound = 1000;
-constexpr int kWorkRounds = 10000;  // some hundred thousand rows; a privacy database holds hundreds
+constexpr int kWorkRounds = 1000;  // tens of thousands of rows; a privacy database holds hundreds
 
 constexpr std::string_view kColumns[] = {"service",
                                          "client",

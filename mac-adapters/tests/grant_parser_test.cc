@@ -120,7 +120,7 @@ TEST_F(GrantParserTest, WorkIsBounded) {
   // A plain table with far more rows than any privacy database holds.
   std::string sql = std::string(kAccessTable) +
                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                    "600000) INSERT INTO access SELECT 'x', 'c', 0, 2, 0, NULL, NULL, 0 FROM n;";
+                    "200000) INSERT INTO access SELECT 'x', 'c', 0, 2, 0, NULL, NULL, 0 FROM n;";
   EXPECT_TRUE(unknown(parse(sql)));
 }
 

@@ -18,9 +18,9 @@ namespace rimvale {
 
 // The signs of use the user's library keeps for apps, read once per look: the Mac's list of
 // recently opened applications and the modification dates of the apps' preference files.
-// Together with the metadata index's date of last use, which the caller passes in (there is no
-// such index on a Mac read from a folder, so the live form passes none), they tell when each
-// app was last seen in use.
+// Together with the metadata index's date of last use, which the caller passes in (on a Mac
+// read from a folder, the bundle's "com.apple.lastuseddate#PS" attribute where it has one),
+// they tell when each app was last seen in use.
 class UseRecords {
  public:
   // Records without any sign.

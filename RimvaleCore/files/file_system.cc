@@ -5,6 +5,8 @@
 
 namespace rimvale {
 
+std::optional<std::string> FileSystem::stamp(const ItemPath&) const { return std::nullopt; }
+
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,

@@ -44,6 +44,11 @@ class FileSystem {
   // A link's target as an absolute path: a target beginning with "/" standardized, any other
   // appended to the link's parent; "." and ".." are kept and no further link is followed.
   virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;
+  // The stamp of the entry itself (a final link is not followed): a text that changes whenever
+  // the entry is written, renamed over, or has its mode, owner or extended attributes changed,
+  // so that what was read of it may be reused while the stamp stays. Nothing for a missing
+  // entry, and from a file system that cannot tell (nothing read through it is then reused).
+  virtual std::optional<std::string> stamp(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // Hands the first `limit` bytes of a file to `take` piece by piece, in order, so that a

@@ -131,12 +131,15 @@ void MemoryFileSystem::rewrite(std::string_view text, std::string_view content) 
   entry.data = base::bytesOf(content);
   entry.node.bytes = static_cast<std::int64_t>(entry.data.size());
   entry.node.modified = now;
+  entry.change = ++nextChange_;
 }
 
 void MemoryFileSystem::setMode(std::string_view text, std::uint16_t mode) {
   std::lock_guard guard(lock_);
   const auto found = entries_.find(ItemPath(text));
-  if (found != entries_.end()) found->second.node.mode = mode & 07777;
+  if (found == entries_.end()) return;
+  found->second.node.mode = mode & 07777;
+  found->second.change = ++nextChange_;
 }
 
 std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
@@ -162,6 +165,7 @@ std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
     const auto below = entry.node.path.relative(source);
     const ItemPath path = below ? destination.appending(*below) : destination;
     entry.node.path = path;
+    entry.change = ++nextChange_;  // a rename moves the status-change time
     if (!path.isRoot()) kids_[path.parent()].insert(path);
     entries_.insert_or_assign(path, std::move(entry));
   }
@@ -266,6 +270,14 @@ std::optional<ItemPath> MemoryFileSystem::linkTarget(const ItemPath& path) const
   return found->node.path.parent().appending(target);
 }
 
+std::optional<std::string> MemoryFileSystem::stamp(const ItemPath& path) const {
+  std::lock_guard guard(lock_);
+  const Entry* found = entry(path);
+  if (found == nullptr) return std::nullopt;
+  return std::to_string(found->node.bytes) + "|" + std::to_string(found->node.fileID) + "|" +
+         std::to_string(found->change) + "|0";
+}
+
 bool MemoryFileSystem::isNetwork(const ItemPath& path) const {
   std::lock_guard guard(lock_);
   for (const ItemPath& area : network_) {
@@ -310,8 +322,10 @@ void MemoryFileSystem::store(const ItemPath& path, NewItem item) {
                   .mode = item.mode,
                   .device = deviceFor(path)};
   if (!path.isRoot()) kids_[path.parent()].insert(path);
-  entries_.insert_or_assign(
-      path, Entry{.node = node, .data = std::move(item.data), .target = std::move(item.target)});
+  entries_.insert_or_assign(path, Entry{.node = node,
+                                        .data = std::move(item.data),
+                                        .target = std::move(item.target),
+                                        .change = ++nextChange_});
 }
 
 std::int32_t MemoryFileSystem::deviceFor(const ItemPath& path) const {

@@ -79,12 +79,15 @@ class MemoryFileSystem final : public FileSystem {
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  // "<size>|<id>|<change>|0", where the change counter moves on every write to the path.
+  std::optional<std::string> stamp(const ItemPath& path) const override;
 
  private:
   struct Entry {
     Node node;
     base::Bytes data;
     std::optional<std::string> target;
+    std::uint64_t change = 0;  // moves on every write to the entry
   };
 
   struct NewItem {
@@ -113,6 +116,7 @@ class MemoryFileSystem final : public FileSystem {
   std::map<ItemPath, std::set<ItemPath>> kids_;
   std::set<ItemPath> unlistable_;
   std::uint64_t nextID_ = 100;
+  std::uint64_t nextChange_ = 0;
   std::map<ItemPath, std::int32_t> devices_;
   std::set<ItemPath> network_;
 };

@@ -49,6 +49,10 @@ class ReadCachingFileSystem final : public FileSystem {
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
+  // Never cached: the stamp is how callers tell that an entry changed.
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    return base_->stamp(path);
+  }
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;

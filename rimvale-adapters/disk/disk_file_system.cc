@@ -170,6 +170,16 @@ std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::s
   return platform::readAt(file.get(), 0, limit);
 }
 
+std::optional<std::string> DiskFileSystem::stamp(const ItemPath& path) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return std::nullopt;
+  const std::optional<platform::FileStatus> status = folder_.status(*relative);
+  if (!status) return std::nullopt;
+  return std::to_string(status->size) + "|" + std::to_string(status->inode) + "|" +
+         std::to_string(status->changed.seconds) + "|" +
+         std::to_string(status->changed.nanoseconds);
+}
+
 std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
                                                      std::size_t limit) const {
   const auto relative = relativeOf(path);

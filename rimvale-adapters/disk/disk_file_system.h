@@ -53,6 +53,9 @@ class DiskFileSystem final : public FileSystem {
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
+  // "<size>|<inode>|<ctime s>|<ctime ns>" of the entry inside the folder, resolved as every other
+  // request is and never through a final link.
+  std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;

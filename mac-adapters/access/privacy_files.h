@@ -1,0 +1,64 @@
+#ifndef TARVIK_MAC_ADAPTERS_ACCESS_PRIVACY_FILES_H_
+#define TARVIK_MAC_ADAPTERS_ACCESS_PRIVACY_FILES_H_
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+// Whether each store of privacy answers may be read, and if so its bytes.
+struct PrivacyFiles {
+  enum class File {
+    macWide,   // Library/Application Support/com.apple.TCC/TCC.db of the Mac
+    account,   // the same path below the user's home
+    location,  // the location-services client list, private/var/db/locationd/clients.plist
+  };
+  static constexpr std::array kAllFiles{File::macWide, File::account, File::location};
+
+  // The outcome of reading one store.
+  struct Got {
+    enum class Case {
+      bytes,             // the file was read: `data`
+      refused,           // it could not be opened or read, or it is larger than 16 MiB
+      locked,            // it is not read on this macOS version
+      noFullDiskAccess,  // the application lacks Full Disk Access, so nothing is read
+      off,               // reading is switched off
+    };
+    Case state;
+    base::Bytes data;
+
+    friend bool operator==(const Got&, const Got&) = default;
+  };
+
+  using Open = std::function<std::optional<base::Bytes>(const rimvale::ItemPath&)>;
+
+  // Reads one store; callable from any thread.
+  std::function<Got(File)> get;
+
+  // The largest store read: 16 MiB.
+  static constexpr std::size_t kLargest = std::size_t{16} << 20;
+
+  // The live reader. Each `get` answers `off` in a scripted run or while `on` answers false,
+  // `noFullDiskAccess` while `fullDiskAccess` answers false, `locked` for the account's
+  // database after macOS 26, and otherwise what `open` gives for the store's path (nothing is
+  // `refused`). The fixed paths lie below `macBase`, the account's below `home`.
+  static PrivacyFiles live(std::function<bool()> on, std::function<bool()> fullDiskAccess,
+                           int macOS, const rimvale::ItemPath& home, bool scripted, Open open,
+                           const rimvale::ItemPath& macBase);
+
+  // The live `open` over the Mac's file system: a regular file of at most 16 MiB, never read
+  // through a link; nothing otherwise.
+  static Open read(std::shared_ptr<const rimvale::FileSystem> fs);
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_MAC_ADAPTERS_ACCESS_PRIVACY_FILES_H_

@@ -1,0 +1,80 @@
+#include "mac-adapters/signatures/signature_cache.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "base/text.h"
+
+namespace tarvik {
+namespace {
+
+std::string stampOrDash(const rimvale::FileSystem& fs, const rimvale::ItemPath& path) {
+  return fs.stamp(path).value_or("-");
+}
+
+}  // namespace
+
+std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
+                                        const rimvale::ItemPath& path) {
+  const std::optional<rimvale::Node> node = fs.node(path);
+  if (!node || node->isLink()) return std::nullopt;
+  std::optional<std::string> own = fs.stamp(path);
+  if (!own || !node->isFolder()) return own;
+  const rimvale::ItemPath contents = path.appending("Contents");
+  std::vector<std::string> parts{*own, stampOrDash(fs, contents.appending("Info.plist")),
+                                 stampOrDash(fs, contents.appending(std::vector<std::string>{
+                                                     "_CodeSignature", "CodeResources"})),
+                                 stampOrDash(fs, contents.appending("MacOS"))};
+  std::vector<std::string> names;
+  for (const rimvale::Node& entry : fs.children(contents.appending("MacOS"))) {
+    names.push_back(entry.path.name());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) {
+    parts.push_back(name + "=" + stampOrDash(fs, contents.appending("MacOS").appending(name)));
+  }
+  return base::joined(parts, ";");
+}
+
+const std::shared_ptr<SignatureCache>& SignatureCache::shared() {
+  static const std::shared_ptr<SignatureCache> cache = std::make_shared<SignatureCache>();
+  return cache;
+}
+
+std::optional<rimvale::SignatureFacts> SignatureCache::find(const std::string& path,
+                                                            const std::string& key) const {
+  std::lock_guard guard(lock_);
+  const auto found = entries_.find(path);
+  if (found == entries_.end() || found->second.first != key) return std::nullopt;
+  return found->second.second;
+}
+
+void SignatureCache::store(const std::string& path, std::string key,
+                           rimvale::SignatureFacts facts) {
+  std::lock_guard guard(lock_);
+  if (entries_.size() >= kLimit) entries_.clear();
+  entries_.insert_or_assign(path, std::pair{std::move(key), std::move(facts)});
+}
+
+std::size_t SignatureCache::size() const {
+  std::lock_guard guard(lock_);
+  return entries_.size();
+}
+
+CachedSignatures::CachedSignatures(std::shared_ptr<const rimvale::SignatureReading> inner,
+                                   std::shared_ptr<SignatureCache> cache,
+                                   std::shared_ptr<const rimvale::FileSystem> fs)
+    : inner_(std::move(inner)), cache_(std::move(cache)), fs_(std::move(fs)) {}
+
+rimvale::SignatureFacts CachedSignatures::signature(const rimvale::ItemPath& path) const {
+  const std::optional<std::string> before = signatureKey(*fs_, path);
+  if (!before) return inner_->signature(path);
+  if (std::optional<rimvale::SignatureFacts> hit = cache_->find(path.string(), *before)) {
+    return *hit;
+  }
+  rimvale::SignatureFacts facts = inner_->signature(path);
+  if (signatureKey(*fs_, path) == before) cache_->store(path.string(), *before, facts);
+  return facts;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,64 @@
+#ifndef TARVIK_MAC_ADAPTERS_SIGNATURES_SIGNATURE_CACHE_H_
+#define TARVIK_MAC_ADAPTERS_SIGNATURES_SIGNATURE_CACHE_H_
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "RimvaleCore/bundles/signature_facts.h"
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
+
+namespace tarvik {
+
+// The key of what a program's signature was read from: the path's stamp; for a bundle folder,
+// the stamps of the folder, of Contents/Info.plist, Contents/_CodeSignature/CodeResources and
+// Contents/MacOS ("-" for a missing one), and "name=stamp" of each entry of Contents/MacOS in
+// name order, joined by ";". Nothing when the path has no stamp, or is a link (what it names
+// could change unseen).
+std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
+                                        const rimvale::ItemPath& path);
+
+// Signature facts by path, each with the key it was read under. Process-wide in the live
+// application (`shared`); held at most kLimit entries, emptied whole before a store past that.
+class SignatureCache {
+ public:
+  static constexpr std::size_t kLimit = 2000;
+
+  static const std::shared_ptr<SignatureCache>& shared();
+
+  // The facts stored for the path under exactly this key.
+  std::optional<rimvale::SignatureFacts> find(const std::string& path,
+                                              const std::string& key) const;
+  void store(const std::string& path, std::string key, rimvale::SignatureFacts facts);
+  std::size_t size() const;
+
+ private:
+  mutable std::mutex lock_;
+  std::unordered_map<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_;
+};
+
+// Answers a repeated question about an unchanged path from the cache; reads through `inner`
+// otherwise, and stores what it read only when the key did not change during the read. The
+// slow work runs outside the cache's lock; callable from several threads.
+class CachedSignatures final : public rimvale::SignatureReading {
+ public:
+  CachedSignatures(std::shared_ptr<const rimvale::SignatureReading> inner,
+                   std::shared_ptr<SignatureCache> cache,
+                   std::shared_ptr<const rimvale::FileSystem> fs);
+
+  rimvale::SignatureFacts signature(const rimvale::ItemPath& path) const override;
+
+ private:
+  std::shared_ptr<const rimvale::SignatureReading> inner_;
+  std::shared_ptr<SignatureCache> cache_;
+  std::shared_ptr<const rimvale::FileSystem> fs_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_MAC_ADAPTERS_SIGNATURES_SIGNATURE_CACHE_H_

@@ -1,0 +1,47 @@
+#include "platform/code_signature/page_hashes.h"
+
+#include <algorithm>
+
+#include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/embedded_signature.h"
+
+namespace platform {
+namespace {
+
+bool slicePagesHold(const FileBytes& file, const CodeSlice& slice) {
+  const EmbeddedSignature signature = readEmbeddedSignature(file, slice);
+  if (signature.status != EmbeddedSignature::Status::read || !signature.wellFormed) return false;
+  const CodeDirectory& directory = signature.codeDirectory;
+  const base::Bytes& blob = signature.codeDirectoryBlob;
+  if (!hashTableIsSound(directory, blob) || directory.codeLimit > slice.size) return false;
+  const std::uint64_t pageSize = directory.pageSize == 0 ? directory.codeLimit : directory.pageSize;
+  const std::uint64_t pages = pageSize == 0 ? 0 : (directory.codeLimit + pageSize - 1) / pageSize;
+  if (pages != directory.codeSlots) return false;
+  for (std::uint64_t page = 0; page < pages; ++page) {
+    const std::uint64_t start = page * pageSize;
+    const std::uint64_t length = std::min<std::uint64_t>(pageSize, directory.codeLimit - start);
+    const std::optional<base::Bytes> bytes = file.read(slice.offset + start, length);
+    if (!bytes || bytes->size() != length) return false;
+    const std::optional<base::Bytes> hash = codeHash(directory, *bytes);
+    const std::uint64_t at = directory.hashOffset + page * directory.hashSize;
+    if (!hash || hash->size() != directory.hashSize ||
+        !std::equal(hash->begin(), hash->end(), blob.begin() + static_cast<std::ptrdiff_t>(at))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool pageHashesHold(const FileBytes& file) {
+  const CodeSlices slices = codeSlices(file);
+  if (slices.form != CodeSlices::Form::thin && slices.form != CodeSlices::Form::universal) {
+    return false;
+  }
+  if (slices.slices.empty()) return false;
+  return std::all_of(slices.slices.begin(), slices.slices.end(),
+                     [&](const CodeSlice& slice) { return slicePagesHold(file, slice); });
+}
+
+}  // namespace platform

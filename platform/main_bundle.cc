@@ -41,6 +41,12 @@ std::optional<std::string> MainBundle::folder() {
   return std::nullopt;
 }
 
+std::optional<std::string> MainBundle::programFolder() {
+  const auto program = runningProgram();
+  if (!program) return std::nullopt;
+  return std::filesystem::path(*program).parent_path().string();
+}
+
 void MainBundle::useBuildTreeFolder(std::string folder) {
   std::scoped_lock lock(buildTreeLock);
   buildTreeFolder() = std::move(folder);

@@ -36,6 +36,9 @@ class MainBundle {
   // is a folder, else the build-tree folder; nothing when neither is a folder.
   static std::optional<std::string> folder();
 
+  // The folder that holds the running program; nothing when the kernel does not tell.
+  static std::optional<std::string> programFolder();
+
   // Names the folder the build made for a program run from the build tree.
   static void useBuildTreeFolder(std::string folder);
 

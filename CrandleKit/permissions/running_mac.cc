@@ -71,6 +71,17 @@ void RunningMac::set(RunningMac mac) {
   if (!currentMac()) currentMac() = std::move(mac);
 }
 
+std::optional<RunningMac> RunningMac::currentIfSet() {
+  std::scoped_lock lock(currentLock);
+  return currentMac();
+}
+
+std::optional<std::string> RunningMac::hostPathOf(std::string_view path) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return std::nullopt;
+  return relative->empty() ? choice.folder : choice.folder + "/" + *relative;
+}
+
 const RunningMac& RunningMac::current() {
   std::scoped_lock lock(currentLock);
   if (!currentMac()) {

@@ -48,6 +48,11 @@ struct RunningMac {
   static void set(RunningMac mac);
   // Stops the process when nothing was set: using the Mac before choosing it is a broken start.
   static const RunningMac& current();
+  // The process's Mac, or nothing when none was set (a family tool that looks at no Mac).
+  static std::optional<RunningMac> currentIfSet();
+
+  // The host path of `path`, which is in the Mac's path form; nothing for a path outside it.
+  std::optional<std::string> hostPathOf(std::string_view path) const;
 };
 
 }  // namespace crandle

@@ -1,81 +1,21 @@
 #ifndef TARVIK_RIMVALECORE_TEXT_BUNDLE_SEARCH_H_
 #define TARVIK_RIMVALECORE_TEXT_BUNDLE_SEARCH_H_
 
-// How the resource bundles that ship with the libraries are found: in a fixed order of places,
-// once per process, from any thread. A bundle that is nowhere is a broken build, so the process
-// stops. What a bundle holds and how it is opened is the owner's business.
+// The kit's bundle search over places of a `FileSystem` (item paths): the libraries above the
+// kit find their resource bundles through the file system they read.
 
-#include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
-
+#include "CrandleKit/text/bundle_search.h"
 #include "RimvaleCore/files/item_path.h"
 
 namespace rimvale {
 
-// Where a bundle is sought and how one is opened.
 template <class Bundle>
-struct BundleSearch {
-  // In order: the program's resource folder, the resource folder that ships with the library,
-  // the program's own folder; an absent place is skipped.
-  std::vector<std::optional<ItemPath>> places;
-  // The bundle at a path, or nothing when none opens there.
-  std::function<std::shared_ptr<const Bundle>(const ItemPath& bundle)> open;
-};
-
-// Prints "unable to find bundle named `name`" and stops the process.
-[[noreturn]] void bundleNotFound(std::string_view name);
-
-// One bundle, "<name>.bundle" in the first place of its search where it opens; sought on the
-// first call of `get`, once, however many threads call it.
+using BundleSearch = crandle::BundleSearch<Bundle, ItemPath>;
 template <class Bundle>
-class FoundBundle {
- public:
-  FoundBundle(std::string name, BundleSearch<Bundle> search)
-      : name_(std::move(name)), search_(std::move(search)) {}
-
-  // The bundle; when it opens in no place the process stops (`bundleNotFound`).
-  const Bundle& get() const {
-    std::call_once(found_, [this] {
-      for (const auto& place : search_.places) {
-        if (!place || !search_.open) continue;
-        if ((bundle_ = search_.open(place->appending(name_ + ".bundle")))) return;
-      }
-      bundleNotFound(name_);
-    });
-    return *bundle_;
-  }
-
- private:
-  std::string name_;
-  BundleSearch<Bundle> search_;
-  mutable std::once_flag found_;
-  mutable std::shared_ptr<const Bundle> bundle_;
-};
-
-// The search a process uses for one kind of bundle: set by the program once at start, before
-// the bundle is first needed, and taken by the process-wide lookup.
+using FoundBundle = crandle::FoundBundle<Bundle, ItemPath>;
 template <class Bundle>
-class SearchSetting {
- public:
-  void use(BundleSearch<Bundle> search) {
-    const std::lock_guard guard(lock_);
-    search_ = std::move(search);
-  }
-  BundleSearch<Bundle> get() const {
-    const std::lock_guard guard(lock_);
-    return search_;
-  }
-
- private:
-  mutable std::mutex lock_;
-  BundleSearch<Bundle> search_;
-};
+using SearchSetting = crandle::SearchSetting<Bundle, ItemPath>;
+using crandle::bundleNotFound;
 
 }  // namespace rimvale
 

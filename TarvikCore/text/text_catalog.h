@@ -5,38 +5,25 @@
 // "TarvikCore_TarvikCore.bundle", for the user's language, with an English default for a key
 // the table lacks. `Words` (words.h) names every text; this file is the machinery beneath it.
 
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
+#include "CrandleKit/text/text_table.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/text/bundle_search.h"
 
 namespace tarvik {
 
-// The catalog bundle's strings table in the language picked for the user. Safe on any thread.
-class TextTable {
- public:
-  virtual ~TextTable() = default;
-
-  // The translated text (a format, for a text with arguments) of `key`; nothing when the table
-  // has no entry for it.
-  virtual std::optional<std::string> entry(std::string_view key) const = 0;
-};
-
-// One value put into a format: a text stands for "%@", an integer for "%lld".
-using TextArgument = std::variant<std::string, std::int64_t>;
-
-// Puts the arguments into `format` in order: each "%@" takes the next argument as text,
-// unchanged; each "%lld" takes it as an integer in plain decimal digits, without grouping; "%%"
-// is one "%". What an argument holds is never read as a placeholder. A placeholder without a
-// fitting argument is left as it stands.
-std::string formatText(std::string_view format, const std::vector<TextArgument>& arguments);
+// The machinery is the kit's (CrandleKit/text/): a strings table, the values put into a format
+// and `formatText`. A translation whose placeholders do not fit the arguments gives the English
+// default.
+using crandle::formatText;
+using crandle::TextArgument;
+using crandle::TextTable;
 
 // Opens the catalog bundle at `bundle` (a folder) in `files`: its strings tables lie in
 // "<language>.lproj/Localizable.json", each a JSON object from key to text. The table is that of

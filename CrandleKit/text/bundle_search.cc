@@ -1,9 +1,9 @@
-#include "RimvaleCore/text/bundle_search.h"
+#include "CrandleKit/text/bundle_search.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace rimvale {
+namespace crandle {
 
 void bundleNotFound(std::string_view name) {
   std::fprintf(stderr, "unable to find bundle named %.*s\n", static_cast<int>(name.size()),
@@ -11,4 +11,4 @@ void bundleNotFound(std::string_view name) {
   std::abort();
 }
 
-}  // namespace rimvale
+}  // namespace crandle

@@ -9,18 +9,13 @@
 
 #include "RimvaleCore/files/memory_file_system.h"
 #include "RimvaleCore/leftovers/known_apps.h"
+#include "RimvaleCore/tests/item_paths.h"
 
 namespace rimvale {
 namespace {
 
 using Paths = std::vector<ItemPath>;
 using Error = KnownApps::LoadError;
-
-Paths paths(std::initializer_list<const char*> texts) {
-  Paths result;
-  for (const char* text : texts) result.emplace_back(text);
-  return result;
-}
 
 Receipt receipt(std::vector<std::string> files, const char* prefix = "/") {
   return Receipt{.id = "com.example.pkg",

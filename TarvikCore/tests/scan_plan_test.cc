@@ -7,6 +7,7 @@
 
 #include <unordered_set>
 
+#include "RimvaleCore/tests/item_paths.h"
 #include "TarvikCore/text/text_catalog.h"
 
 namespace tarvik {
@@ -29,11 +30,7 @@ const bool kEmptyCatalog = [] {
 
 const rimvale::Roots kRoots = rimvale::Roots::live("/Users/u", "/tmp", {});
 
-Paths paths(std::initializer_list<std::string_view> texts) {
-  Paths result;
-  for (const std::string_view text : texts) result.emplace_back(text);
-  return result;
-}
+using rimvale::paths;
 
 TEST(ScanPlanTest, QuickAndFullWalkTheirAreasInOrder) {
   EXPECT_EQ(ScanPlan::quick().areas(kRoots),

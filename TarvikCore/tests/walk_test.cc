@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "RimvaleCore/tests/item_paths.h"
 #include "TarvikCore/scan/change_journal.h"
 #include "TarvikCore/scan/walk_bounds.h"
 #include "TarvikCore/scan/walk_cache.h"
@@ -16,11 +17,7 @@ namespace {
 
 using rimvale::ItemPath;
 
-std::vector<ItemPath> paths(std::initializer_list<const char*> texts) {
-  std::vector<ItemPath> made;
-  for (const char* text : texts) made.emplace_back(text);
-  return made;
-}
+using rimvale::paths;
 
 const ItemPath kHome("/Users/u");
 

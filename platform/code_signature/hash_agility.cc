@@ -28,11 +28,11 @@ constexpr std::size_t kCutHashSize = 20;
 
 // The one signed attribute `oid` of `signer`: nothing when it is absent; `twice` when it is
 // given more than once.
-struct Found {
+struct FoundAttribute {
   X509_ATTRIBUTE* attribute = nullptr;
   bool twice = false;
 };
-Found signedAttribute(CMS_SignerInfo* signer, std::string_view oid) {
+FoundAttribute signedAttribute(CMS_SignerInfo* signer, std::string_view oid) {
   const std::unique_ptr<ASN1_OBJECT, decltype(&ASN1_OBJECT_free)> object(
       OBJ_txt2obj(std::string(oid).c_str(), 1), ASN1_OBJECT_free);
   if (!object) return {};
@@ -144,7 +144,7 @@ bool namesExactly(const Named& named, const Named& expected) {
 template <typename Read>
 bool attributeHolds(CMS_SignerInfo* signer, std::string_view oid, Read read, const Named& expected,
                     bool& present) {
-  const Found found = signedAttribute(signer, oid);
+  const FoundAttribute found = signedAttribute(signer, oid);
   if (found.attribute == nullptr) return true;
   present = true;
   if (found.twice) return false;

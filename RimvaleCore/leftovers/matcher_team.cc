@@ -135,8 +135,9 @@ void Matcher::Builder::addContainers(const ItemPath& library) {
       if (!child.isFolder() || !isUUID(child.path.name()) || matches.contains(child.path)) continue;
       if (reads == kMetadataReads) return;
       ++reads;
-      const std::string* id =
-          memberText(fs->plist(child.path.appending(kMetadataFile)), "MCMMetadataIdentifier");
+      const std::optional<base::PlistDictionary> metadata =
+          fs->plist(child.path.appending(kMetadataFile));
+      const std::string* id = memberText(metadata, "MCMMetadataIdentifier");
       if (id && ids.contains(base::lowercased(*id))) {
         add(child.path, Kind::container, Tier::certain, Rule::r1, Reason::exactID(*id));
       }
@@ -215,8 +216,9 @@ void Matcher::Builder::addAddOnFolders(const ItemPath& library) {
     }
     for (const Node& child : fs->children(folder)) {
       if (!child.isFolder() || matches.contains(child.path)) continue;
-      const std::string* id =
-          memberText(fs->plist(child.path.appending("Contents/Info.plist")), "CFBundleIdentifier");
+      const std::optional<base::PlistDictionary> info =
+          fs->plist(child.path.appending("Contents/Info.plist"));
+      const std::string* id = memberText(info, "CFBundleIdentifier");
       if (!id) continue;
       if (auto hit = IDRules::classify(*id, app, installed(), false)) {
         add(child.path, Kind::addOn, Tier::certain, hit->first, hit->second);

@@ -40,6 +40,11 @@ std::vector<DemoEntry> demoMacEntries();
 // program from Downloads with a quarantine mark, and a property list others may change.
 std::vector<DemoEntry> demoMacStartupItems();
 
+// What Lantern VPN, Tide Tables and Harbor Notes keep in the user's library besides their
+// bundles (part of demoMacEntries()): preferences, caches, saved state, web data, a maker's
+// folder, group and app containers, crash reports and logs.
+std::vector<DemoEntry> demoMacLeftovers();
+
 // Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
 // ".<name>.sidecar" beside the file, holding
 //   - Contents/Resources/fixture-signature.json: the file's signature facts, in the sidecar

@@ -242,6 +242,7 @@ std::vector<DemoEntry> demoMacEntries() {
   for (const ItemPath& folder : roots.binaries) entries.folder(folder);
   for (const ItemPath& folder : roots.volumes) entries.folder(folder);
   for (DemoEntry& entry : demoMacStartupItems()) entries.add(std::move(entry));
+  for (DemoEntry& entry : demoMacLeftovers()) entries.add(std::move(entry));
   return entries.take();
 }
 

@@ -1,0 +1,79 @@
+// What three of the demo Mac's apps keep besides their bundles, for the leftover finder.
+
+#include <string>
+
+#include "RimvaleCore/files/roots.h"
+#include "demo/demo_mac.h"
+#include "demo/plist_text.h"
+
+namespace tarvik::demo {
+namespace {
+
+using rimvale::ItemPath;
+
+constexpr std::string_view kCrashUUID = "5D1C9E2A-7B3F-4E8D-9A6C-2F4B8E1D7C3A";
+constexpr std::string_view kContainerUUID = "8E2B4C6D-1A3F-4B5E-9C7D-0F2A4B6C8D1E";
+
+class Leftovers {
+ public:
+  explicit Leftovers(ItemPath library) : library_(std::move(library)) {}
+  void folder(const std::string& below) { entries_.push_back({.path = at(below)}); }
+  void file(const std::string& below, std::string contents) {
+    entries_.push_back({.path = at(below), .contents = std::move(contents)});
+  }
+  std::vector<DemoEntry> take() { return std::move(entries_); }
+
+ private:
+  ItemPath at(const std::string& below) const { return library_.appending(below); }
+  ItemPath library_;
+  std::vector<DemoEntry> entries_;
+};
+
+void addLanternVPN(Leftovers& library) {
+  const std::string id = "com.lanternworks.LanternVPN";
+  library.file("Preferences/" + id + ".plist", plistText({{"autoConnect", true}}));
+  library.file("Preferences/ByHost/" + id + ".0A1B2C3D4E5F.plist",
+               plistText({{"lastServer", "harbor-1"}}));
+  library.file("Caches/" + id + "/Cache.db", "cache");
+  library.file("Saved Application State/" + id + ".savedState/windows.plist", "state");
+  library.folder("HTTPStorages/" + id);
+  library.file("Application Support/Lantern Works/" + id + "/servers.json", "[]");
+  library.file("Application Support/Lantern Works/Shared Settings.plist",
+               plistText({{"theme", "dark"}}));
+  library.file("Group Containers/LW8X3N5P2R.com.lanternworks.shared/state.plist",
+               plistText({{"connected", false}}));
+  library.folder("Application Scripts/LW8X3N5P2R.com.lanternworks.shared");
+  library.file("Logs/DiagnosticReports/Lantern VPN-2026-12-01-101010.ips",
+               "{\"app_name\":\"Lantern VPN\",\"bundleID\":\"" + id + "\"}\n{\"crashed\":true}\n");
+  library.file(
+      "Application Support/CrashReporter/Lantern VPN_" + std::string(kCrashUUID) + ".plist",
+      plistText({{"SubmitCrashReports", false}}));
+}
+
+void addTideTables(Leftovers& library) {
+  const std::string container = "Containers/" + std::string(kContainerUUID);
+  library.file(container + "/.com.apple.containermanagerd.metadata.plist",
+               plistText({{"MCMMetadataIdentifier", "com.tidewise.TideTables"}}));
+  library.folder(container + "/Data");
+  library.file("Group Containers/TW4M7C2Q9L.com.tidewise.shared/stations.plist",
+               plistText({{"favourite", "Harbor Point"}}));
+}
+
+void addHarborNotes(Leftovers& library) {
+  library.file("Caches/com.harborsoft.notes/Cache.db", "cache");
+  library.file("Application Support/Harbor Notes/Backups/com.harborsoft.notes.plist",
+               plistText({{"lastBackup", "2026-12-01"}}));
+  library.file("Logs/Harbor Notes/notes.log", "started\n");
+}
+
+}  // namespace
+
+std::vector<DemoEntry> demoMacLeftovers() {
+  Leftovers library(rimvale::Roots::fixture(ItemPath()).library());
+  addLanternVPN(library);
+  addTideTables(library);
+  addHarborNotes(library);
+  return library.take();
+}
+
+}  // namespace tarvik::demo

@@ -1,0 +1,156 @@
+// The leftover finder over the laid-out demo Mac: one walk for each of three apps finds what
+// the demo laid out for it, and nothing of another app or from the host.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "RimvaleCore/apps/installed_apps.h"
+#include "RimvaleCore/bundles/bundle_reader.h"
+#include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "RimvaleCore/leftovers/matcher.h"
+#include "demo/demo_mac.h"
+#include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace tarvik::demo {
+namespace {
+
+using platform::testing::TemporaryFolder;
+
+// A hit as the test expects it: the Mac path without its leading "/", and its labels.
+using LeftoverHit =
+    std::tuple<std::string, rimvale::Kind, rimvale::Tier, rimvale::Rule, rimvale::Reason::Case>;
+
+class DemoLeftoversTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+    disk = rimvale::DiskFileSystem::demoMac(base);
+    ASSERT_NE(disk, nullptr);
+    const rimvale::BundleReader reader{
+        .fs = disk,
+        .signatures = std::make_shared<rimvale::SidecarSignatures>(disk),
+        .roots = roots};
+    installed = std::make_shared<const rimvale::InstalledApps>(
+        rimvale::InstalledApps::scan(roots, *disk, reader, {}));
+  }
+
+  rimvale::Findings walk(const std::string& id) const {
+    const auto& apps = installed->appsWithID(id);
+    EXPECT_EQ(apps.size(), 1u) << id;
+    const std::uint32_t user = disk->node(roots.home)->owner;
+    const rimvale::Matcher matcher(disk, roots, installed, base::Date(0), user, {},
+                                   rimvale::KnownApps::empty(), true);
+    return matcher.related(apps.front(), {}, [] { return false; });
+  }
+
+  // Every hit but the bundle and its own parts, as Mac paths without their leading "/".
+  std::vector<LeftoverHit> libraryHits(const rimvale::Findings& findings) const {
+    std::vector<LeftoverHit> hits;
+    for (const rimvale::Match& match : findings.matches) {
+      EXPECT_TRUE(match.path.isSameOrInside(base)) << match.path;
+      if (match.path.isSameOrInside(findings.app.path)) continue;
+      const auto below = match.path.relative(base);
+      EXPECT_TRUE(below) << match.path;
+      if (!below) continue;
+      std::string text;
+      for (const std::string& part : *below) text += (text.empty() ? "" : "/") + part;
+      hits.emplace_back(text, match.kind, match.tier, match.rule, match.reason.kind());
+    }
+    std::sort(hits.begin(), hits.end());
+    return hits;
+  }
+
+  TemporaryFolder host;
+  const std::string mac = host.at("demo-mac");
+  const rimvale::ItemPath base{mac};
+  const rimvale::Roots roots = rimvale::Roots::fixture(base);
+  std::shared_ptr<rimvale::FileSystem> disk;
+  std::shared_ptr<const rimvale::InstalledApps> installed;
+};
+
+TEST_F(DemoLeftoversTest, FindsWhatLanternVPNKeeps) {
+  const rimvale::Findings findings = walk("com.lanternworks.LanternVPN");
+  const std::string id = "com.lanternworks.LanternVPN";
+  std::vector<LeftoverHit> expected{
+      {"Users/fixture/Library/Application Scripts/LW8X3N5P2R.com.lanternworks.shared",
+       rimvale::Kind::scripts, rimvale::Tier::certain, rimvale::Rule::r4,
+       rimvale::Reason::Case::group},
+      {"Users/fixture/Library/Application Support/CrashReporter/Lantern "
+       "VPN_5D1C9E2A-7B3F-4E8D-9A6C-2F4B8E1D7C3A.plist",
+       rimvale::Kind::crashReport, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::crashReport},
+      {"Users/fixture/Library/Application Support/Lantern Works", rimvale::Kind::makerFolder,
+       rimvale::Tier::kept, rimvale::Rule::r5, rimvale::Reason::Case::makerFolder},
+      {"Users/fixture/Library/Application Support/Lantern Works/" + id, rimvale::Kind::support,
+       rimvale::Tier::certain, rimvale::Rule::r5, rimvale::Reason::Case::makerChild},
+      {"Users/fixture/Library/Caches/" + id, rimvale::Kind::caches, rimvale::Tier::certain,
+       rimvale::Rule::r1, rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Group Containers/LW8X3N5P2R.com.lanternworks.shared",
+       rimvale::Kind::groupContainer, rimvale::Tier::certain, rimvale::Rule::r4,
+       rimvale::Reason::Case::group},
+      {"Users/fixture/Library/HTTPStorages/" + id, rimvale::Kind::webData, rimvale::Tier::certain,
+       rimvale::Rule::r1, rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Logs/DiagnosticReports/Lantern VPN-2026-12-01-101010.ips",
+       rimvale::Kind::crashReport, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::crashReport},
+      {"Users/fixture/Library/Preferences/" + id + ".plist", rimvale::Kind::preferences,
+       rimvale::Tier::certain, rimvale::Rule::r1, rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Preferences/ByHost/" + id + ".0A1B2C3D4E5F.plist",
+       rimvale::Kind::preferences, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Saved Application State/" + id + ".savedState",
+       rimvale::Kind::savedState, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::exactID},
+  };
+  // Its launch jobs and its helper tool, which the demo laid out with its startup items.
+  expected.insert(
+      expected.end(),
+      {{"Users/fixture/Library/LaunchAgents/" + id + ".agent.plist", rimvale::Kind::launchAgent,
+        rimvale::Tier::certain, rimvale::Rule::r14, rimvale::Reason::Case::launchLabel},
+       {"Library/LaunchDaemons/" + id + ".privileged.plist", rimvale::Kind::launchDaemon,
+        rimvale::Tier::certain, rimvale::Rule::r14, rimvale::Reason::Case::launchLabel},
+       {"Library/PrivilegedHelperTools/" + id + ".privileged", rimvale::Kind::helperTool,
+        rimvale::Tier::certain, rimvale::Rule::r2, rimvale::Reason::Case::declaredInside}});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(libraryHits(findings), expected);
+  EXPECT_TRUE(findings.refused.empty());
+  EXPECT_TRUE(findings.unreadable.empty());
+}
+
+TEST_F(DemoLeftoversTest, FindsWhatTideTablesAndHarborNotesKeep) {
+  const std::vector<LeftoverHit> tides{
+      {"Users/fixture/Library/Containers/8E2B4C6D-1A3F-4B5E-9C7D-0F2A4B6C8D1E",
+       rimvale::Kind::container, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Group Containers/TW4M7C2Q9L.com.tidewise.shared",
+       rimvale::Kind::groupContainer, rimvale::Tier::certain, rimvale::Rule::r4,
+       rimvale::Reason::Case::group},
+      {"Users/fixture/Library/Preferences/com.tidewise.TideTables.plist",
+       rimvale::Kind::preferences, rimvale::Tier::certain, rimvale::Rule::r1,
+       rimvale::Reason::Case::exactID},
+  };
+  EXPECT_EQ(libraryHits(walk("com.tidewise.TideTables")), tides);
+
+  const rimvale::Findings notes = walk("com.harborsoft.notes");
+  const std::vector<LeftoverHit> harbor{
+      {"Users/fixture/Library/Application Support/Harbor Notes", rimvale::Kind::support,
+       rimvale::Tier::certain, rimvale::Rule::r3, rimvale::Reason::Case::namedLike},
+      {"Users/fixture/Library/Caches/com.harborsoft.notes", rimvale::Kind::caches,
+       rimvale::Tier::certain, rimvale::Rule::r1, rimvale::Reason::Case::exactID},
+      {"Users/fixture/Library/Logs/Harbor Notes", rimvale::Kind::logs, rimvale::Tier::certain,
+       rimvale::Rule::r3, rimvale::Reason::Case::namedLike},
+      {"Users/fixture/Library/Preferences/com.harborsoft.notes.plist", rimvale::Kind::preferences,
+       rimvale::Tier::certain, rimvale::Rule::r1, rimvale::Reason::Case::exactID},
+  };
+  EXPECT_EQ(libraryHits(notes), harbor);
+  EXPECT_TRUE(notes.refused.empty());
+  EXPECT_TRUE(notes.unreadable.empty());
+}
+
+}  // namespace
+}  // namespace tarvik::demo

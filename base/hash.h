@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace base {
 
@@ -10,6 +12,20 @@ namespace base {
 template <class T, class Hash = std::hash<T>>
 void hashCombine(std::size_t& seed, const T& value) {
   seed ^= Hash()(value) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+}
+
+// Mixes whether `value` is there and, if so, its hash into `seed`.
+template <class T>
+void hashOptional(std::size_t& seed, const std::optional<T>& value) {
+  hashCombine(seed, value.has_value());
+  if (value) hashCombine(seed, *value);
+}
+
+// Mixes the count of `values` and the hash of each, in order, into `seed`.
+template <class T>
+void hashList(std::size_t& seed, const std::vector<T>& values) {
+  hashCombine(seed, values.size());
+  for (const auto& value : values) hashCombine(seed, value);
 }
 
 // The hash of all `values`, in order.

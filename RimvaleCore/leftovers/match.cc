@@ -23,38 +23,22 @@ std::optional<Match> Findings::match(const ItemPath& path) const {
 
 }  // namespace rimvale
 
-namespace {
-
-template <class T>
-void hashOptional(std::size_t& seed, const std::optional<T>& value) {
-  base::hashCombine(seed, value.has_value());
-  if (value) base::hashCombine(seed, *value);
-}
-
-template <class T>
-void hashList(std::size_t& seed, const std::vector<T>& values) {
-  base::hashCombine(seed, values.size());
-  for (const auto& value : values) base::hashCombine(seed, value);
-}
-
-}  // namespace
-
 std::size_t std::hash<rimvale::Match>::operator()(const rimvale::Match& match) const {
   std::size_t seed = base::hashAll(match.path, std::string_view(base::rawText(match.kind)),
                                    std::string_view(base::rawText(match.tier)),
                                    std::string_view(base::rawText(match.rule)), match.reason,
                                    match.size, match.node, match.needsRoot);
-  hashOptional(seed, match.clash);
-  hashOptional(seed, match.label);
-  hashOptional(seed, match.receipt);
+  base::hashOptional(seed, match.clash);
+  base::hashOptional(seed, match.label);
+  base::hashOptional(seed, match.receipt);
   return seed;
 }
 
 std::size_t std::hash<rimvale::Findings>::operator()(const rimvale::Findings& findings) const {
   std::size_t seed = base::hashAll(findings.app);
-  hashList(seed, findings.matches);
-  hashList(seed, findings.refused);
-  hashList(seed, findings.unreadable);
+  base::hashList(seed, findings.matches);
+  base::hashList(seed, findings.refused);
+  base::hashList(seed, findings.unreadable);
   return seed;
 }
 

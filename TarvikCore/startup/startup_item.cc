@@ -130,18 +130,6 @@ using tarvik::StartupItem;
 
 namespace {
 
-template <class T>
-void hashOptional(std::size_t& seed, const std::optional<T>& value) {
-  base::hashCombine(seed, value.has_value());
-  if (value) base::hashCombine(seed, *value);
-}
-
-template <class T>
-void hashList(std::size_t& seed, const std::vector<T>& values) {
-  base::hashCombine(seed, values.size());
-  for (const auto& value : values) base::hashCombine(seed, value);
-}
-
 template <class E>
 void hashCase(std::size_t& seed, const std::optional<E>& value) {
   base::hashCombine(seed, value.has_value());
@@ -154,7 +142,7 @@ std::size_t std::hash<StartupItem>::operator()(const StartupItem& item) const {
   using base::hashText;
   std::size_t seed = base::hashAll(base::rawText(item.kind), item.path);
   base::hashText(seed, item.label);
-  hashOptional(seed, item.program);
+  base::hashOptional(seed, item.program);
   base::hashText(seed, item.interpreter);
   base::hashCombine(seed, item.inlineScript);
   base::hashText(seed, item.arguments);
@@ -162,20 +150,20 @@ std::size_t std::hash<StartupItem>::operator()(const StartupItem& item) const {
   base::hashCombine(seed, item.programExists);
   base::hashCombine(seed, item.isScript);
   base::hashCombine(seed, item.added);
-  hashOptional(seed, item.signature);
-  hashOptional(seed, item.owner);
+  base::hashOptional(seed, item.signature);
+  base::hashOptional(seed, item.owner);
   base::hashCombine(seed, item.unreadable);
   hashCase(seed, item.place);
   base::hashText(seed, item.downloadedBy);
-  hashOptional(seed, item.cameFrom);
-  hashOptional(seed, item.script);
-  hashList(seed, item.facts);
-  hashList(seed, item.ruleHits);
-  hashOptional(seed, item.trigger);
+  base::hashOptional(seed, item.cameFrom);
+  base::hashOptional(seed, item.script);
+  base::hashList(seed, item.facts);
+  base::hashList(seed, item.ruleHits);
+  base::hashOptional(seed, item.trigger);
   base::hashText(seed, item.nameMatchesFolder);
-  hashList(seed, item.pinFiles);
-  hashOptional(seed, item.programLink);
-  hashOptional(seed, item.interpreterPath);
+  base::hashList(seed, item.pinFiles);
+  base::hashOptional(seed, item.programLink);
+  base::hashOptional(seed, item.interpreterPath);
   hashCase(seed, item.interpreterTrust);
   base::hashCombine(seed, item.interpreterInHomebrew);
   base::hashText(seed, item.interpreterSigner);

@@ -5,20 +5,10 @@
 using tarvik::PinnedFile;
 using tarvik::TrustedItem;
 
-namespace {
-
-template <class T>
-void hashOptional(std::size_t& seed, const std::optional<T>& value) {
-  base::hashCombine(seed, value.has_value());
-  if (value) base::hashCombine(seed, *value);
-}
-
-}  // namespace
-
 std::size_t std::hash<PinnedFile>::operator()(const PinnedFile& file) const {
   std::size_t seed = base::hashAll(file.path, base::rawText(file.role), file.bytes, file.sha256);
-  hashOptional(seed, file.link);
-  hashOptional(seed, file.byPathOnly);
+  base::hashOptional(seed, file.link);
+  base::hashOptional(seed, file.byPathOnly);
   return seed;
 }
 
@@ -29,8 +19,8 @@ std::size_t std::hash<TrustedItem>::operator()(const TrustedItem& item) const {
   base::hashCombine(seed, item.files.size());
   for (const PinnedFile& file : item.files) base::hashCombine(seed, file);
   base::hashCombine(seed, item.movedFromIgnore);
-  hashOptional(seed, item.goneSince);
-  hashOptional(seed, item.interpreterSigner);
+  base::hashOptional(seed, item.goneSince);
+  base::hashOptional(seed, item.interpreterSigner);
   return seed;
 }
 

@@ -15,9 +15,9 @@ using test_doubles::appAt;
 using test_doubles::exApp;
 using test_doubles::matchOf;
 
-const Match kBundle = matchOf("/Applications/Ex.app", Kind::bundle, Tier::certain, 5000);
-const Match kPrefs = matchOf("/Users/me/Library/Preferences/com.ex.app.plist");
-const Match kCaches = matchOf("/Users/me/Library/Caches/com.ex.app", Kind::caches);
+const Match kSummaryBundle = matchOf("/Applications/Ex.app", Kind::bundle, Tier::certain, 5000);
+const Match kSummaryPrefs = matchOf("/Users/me/Library/Preferences/com.ex.app.plist");
+const Match kSummaryCaches = matchOf("/Users/me/Library/Caches/com.ex.app", Kind::caches);
 
 std::vector<RemovalKind> kindsOf(const RemovalSummary& summary) {
   std::vector<RemovalKind> kinds;
@@ -28,11 +28,12 @@ std::vector<RemovalKind> kindsOf(const RemovalSummary& summary) {
 TEST(RemovalSummaryTest, OneAppWithItsFiles) {
   const Match login =
       matchOf("/Applications/Ex.app/Contents/Library/LoginItems/L.app", Kind::loginItem);
-  const Plan plan = Plan::uninstall({Findings{exApp(), {kCaches, kBundle, login, kPrefs}, {}, {}}});
+  const Plan plan = Plan::uninstall(
+      {Findings{exApp(), {kSummaryCaches, kSummaryBundle, login, kSummaryPrefs}, {}, {}}});
   const RemovalSummary summary(plan, {}, {});
   EXPECT_EQ(kindsOf(summary), (std::vector<RemovalKind>{RemovalKind::app, RemovalKind::settings,
                                                         RemovalKind::caches}));
-  EXPECT_EQ(summary.kinds()[0].items, std::vector<Match>{kBundle});
+  EXPECT_EQ(summary.kinds()[0].items, std::vector<Match>{kSummaryBundle});
   EXPECT_EQ(summary.kinds()[0].size, 5000);
   EXPECT_EQ(summary.button(), (Button{.kind = Button::Case::uninstall, .name = "Ex"}));
   EXPECT_TRUE(summary.canRun());
@@ -46,8 +47,9 @@ TEST(RemovalSummaryTest, ReceiptsClashesAndUntickedLines) {
   Match clashed = matchOf("/Users/me/Library/Preferences/com.ex.shared.plist");
   clashed.clash = "Other";
   const Match likely = matchOf("/Users/me/Library/Caches/ex", Kind::caches, Tier::likely);
-  Plan plan(Purpose::uninstall, {exApp()}, {kBundle, receipt, clashed, kCaches, likely});
-  plan.tick(kCaches.path, false);
+  Plan plan(Purpose::uninstall, {exApp()},
+            {kSummaryBundle, receipt, clashed, kSummaryCaches, likely});
+  plan.tick(kSummaryCaches.path, false);
   const RemovalSummary unticked(plan, {}, {});
   EXPECT_EQ(unticked.stays(), (std::vector<Match>{receipt, clashed}));
   EXPECT_EQ(unticked.maybe(), std::vector<Match>{likely});
@@ -63,7 +65,7 @@ TEST(RemovalSummaryTest, ReceiptsClashesAndUntickedLines) {
 TEST(RemovalSummaryTest, ButtonsByPurposeAndApps) {
   const AppIdentity other = appAt("/Applications/Other.app", "com.other", {}, "Other");
   const Match otherBundle = matchOf("/Applications/Other.app", Kind::bundle);
-  const Plan two(Purpose::uninstall, {exApp(), other}, {kBundle, otherBundle});
+  const Plan two(Purpose::uninstall, {exApp(), other}, {kSummaryBundle, otherBundle});
   struct Case {
     std::set<std::string> open;
     std::set<std::string> refused;
@@ -83,14 +85,15 @@ TEST(RemovalSummaryTest, ButtonsByPurposeAndApps) {
   EXPECT_EQ(RemovalSummary(two, {"com.other"}, {}).notes().front(),
             RemovalSummary::Note(RemovalSummary::OpenNote{{"Other"}}));
 
-  const Plan leftovers = Plan::leftoversOf(Findings{exApp(), {kBundle, kPrefs, kCaches}, {}, {}});
+  const Plan leftovers =
+      Plan::leftoversOf(Findings{exApp(), {kSummaryBundle, kSummaryPrefs, kSummaryCaches}, {}, {}});
   EXPECT_EQ(RemovalSummary(leftovers, {}, {}).button(),
             (Button{.kind = Button::Case::removeLeftovers, .count = 2}));
   Plan nothingTicked = leftovers;
   nothingTicked.tickAll(false);
   EXPECT_FALSE(RemovalSummary(nothingTicked, {}, {}).canRun());
-  EXPECT_EQ(RemovalSummary(Plan(Purpose::reset, {}, {kPrefs}), {}, {}).button(), Button{});
-  EXPECT_EQ(RemovalSummary(Plan(Purpose::leftovers, {}, {kPrefs}), {}, {}).button(),
+  EXPECT_EQ(RemovalSummary(Plan(Purpose::reset, {}, {kSummaryPrefs}), {}, {}).button(), Button{});
+  EXPECT_EQ(RemovalSummary(Plan(Purpose::leftovers, {}, {kSummaryPrefs}), {}, {}).button(),
             (Button{.kind = Button::Case::removeLeftovers, .count = 1}));
 }
 
@@ -101,14 +104,14 @@ TEST(RemovalSummaryTest, NotesInTheirOrder) {
       matchOf("/Library/LaunchDaemons/a.plist", Kind::launchDaemon, Tier::certain, 1, true);
   const Match daemon2 =
       matchOf("/Library/LaunchDaemons/b.plist", Kind::launchDaemon, Tier::certain, 1, true);
-  const Plan plan = Plan::uninstall({Findings{app, {kBundle, daemon1, daemon2}, {}, {}}});
+  const Plan plan = Plan::uninstall({Findings{app, {kSummaryBundle, daemon1, daemon2}, {}, {}}});
   using Note = RemovalSummary::Note;
   EXPECT_EQ(
       RemovalSummary(plan, {"com.ex.app"}, {}).notes(),
       (std::vector<Note>{RemovalSummary::OpenNote{{"Ex"}}, RemovalSummary::PasswordNote{2},
                          RemovalSummary::SystemPartNote{"Ex"}, RemovalSummary::RestartNote{}}));
   Plan withoutBundle = plan;
-  withoutBundle.tick(kBundle.path, false);
+  withoutBundle.tick(kSummaryBundle.path, false);
   EXPECT_EQ(RemovalSummary(withoutBundle, {}, {}).notes(),
             (std::vector<Note>{RemovalSummary::PasswordNote{2}, RemovalSummary::RestartNote{}}));
 }

@@ -7,6 +7,8 @@
 namespace rimvale {
 namespace {
 
+constexpr const char* kNoAnswer = "The Trash gave no answer for this item.";
+
 JournalEntry entryFor(const Match& match, const ItemPath& trashed, bool viaHelper) {
   return JournalEntry{.original = match.path,
                       .trashed = trashed,
@@ -113,8 +115,9 @@ JournalRun Remover::run(const Approval& approval, const std::set<ItemPath>& stil
     for (const Match& match : rootBatch) paths.push_back(match.path);
     const std::vector<TrashResult> results = rootTrash_->trashAll(paths);
     for (std::size_t i = 0; i < rootBatch.size(); ++i) {
+      // A form that answers for fewer items than it was given leaves the rest unaccounted for.
       const TrashResult result =
-          i < results.size() ? results[i] : FileFailure::of(FileError::fileNoSuchFile);
+          i < results.size() ? results[i] : FileFailure{FileError::fileNoSuchFile, kNoAnswer};
       record(rootBatch[i], result, rootBatch[i].needsRoot, run);
     }
   }

@@ -25,9 +25,12 @@ class RecordingTrash final : public Trash {
     if (failing.contains(original)) return FileFailure::of(FileError::fileWriteVolumeReadOnly);
     return inner_.restore(trashed, original);
   }
+  bool answersShort = false;
   std::vector<RestoreResult> restoreAll(const std::vector<Return>& items) override {
     ++batches;
-    return Trash::restoreAll(items);
+    std::vector<RestoreResult> results = Trash::restoreAll(items);
+    if (answersShort) results.pop_back();
+    return results;
   }
 
  private:
@@ -105,6 +108,15 @@ TEST_F(PutBackTest, HelperEntriesGoInOneBatchOrToTheFinder) {
   const PutBack::Result noRoot = putBack(runOf({again}), false);
   EXPECT_EQ(noRoot.refused, (std::vector<PutBack::Refused>{{again, PutBack::Why::inFinder}}));
   EXPECT_EQ(trash->asked, std::vector<ItemPath>{mine.original});
+}
+
+TEST_F(PutBackTest, AnEntryTheRootBatchGaveNoAnswerForIsLeftToTheFinder) {
+  fs->folder("/Users/me/Library");
+  const JournalEntry first = trashed("r1", true), second = trashed("r2", true);
+  rootTrash->answersShort = true;
+  const PutBack::Result result = putBack(runOf({first, second}));
+  EXPECT_EQ(result.restored, std::vector<JournalEntry>{second});
+  EXPECT_EQ(result.refused, (std::vector<PutBack::Refused>{{first, PutBack::Why::inFinder}}));
 }
 
 TEST_F(PutBackTest, UnsafeEntriesFailBeforeAnyTrashIsAsked) {

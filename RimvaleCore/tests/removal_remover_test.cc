@@ -30,9 +30,12 @@ class FailingTrash final : public Trash {
   RestoreResult restore(const ItemPath& trashed, const ItemPath& original) override {
     return inner_.restore(trashed, original);
   }
+  bool answersShort = false;
   std::vector<TrashResult> trashAll(const std::vector<ItemPath>& paths) override {
     batches.push_back(paths);
-    return Trash::trashAll(paths);
+    std::vector<TrashResult> results = Trash::trashAll(paths);
+    if (answersShort) results.pop_back();
+    return results;
   }
 
  private:
@@ -180,6 +183,20 @@ TEST_F(RemoverTest, ATrashErrorFailsOneItemAndTheRestGoOn) {
             (std::vector<Skip>{{failing.path, Skip::Why::failed, "disk said no"}}));
   ASSERT_EQ(journal.entries.size(), 1u);
   EXPECT_EQ(journal.entries[0].original, moving.path);
+}
+
+TEST_F(RemoverTest, ABatchAnsweredShortFailsTheItemsWithoutAnAnswer) {
+  fs->file("/Library/LaunchDaemons/com.ex.e.plist", "second", 0, 0);
+  const Match first = daemon();
+  const Match second =
+      foundIn(*fs, "/Library/LaunchDaemons/com.ex.e.plist", Kind::launchDaemon, true);
+  rootTrash->answersShort = true;
+  const JournalRun journal = run(approvalOf(exApp(), {first, second}));
+  ASSERT_EQ(journal.entries.size(), 1u);
+  EXPECT_EQ(journal.entries[0].original, first.path);
+  ASSERT_EQ(journal.skipped.size(), 1u);
+  EXPECT_EQ(journal.skipped[0].path, second.path);
+  EXPECT_EQ(journal.skipped[0].why, Skip::Why::failed);
 }
 
 TEST_F(RemoverTest, BeforeCanKeepAnItem) {

@@ -19,4 +19,15 @@ AccessFinder::Mac finderMac(std::shared_ptr<const rimvale::InstalledApps> apps,
                       const rimvale::ItemPath& path) { return lastUsedDate(*attributes, path); }};
 }
 
+decltype(AccessFinder::Mac::holds) signatureRequirementTest(
+    std::shared_ptr<const rimvale::CodeSignatures> signatures) {
+  return
+      [signatures = std::move(signatures)](
+          const base::Bytes& requirement, const rimvale::ItemPath& program) -> std::optional<bool> {
+        const std::optional<platform::CodeIdentity> identity = signatures->identity(program);
+        if (!identity) return std::nullopt;
+        return platform::requirementHolds(requirement, *identity);
+      };
+}
+
 }  // namespace tarvik

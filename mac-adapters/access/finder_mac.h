@@ -6,6 +6,7 @@
 #include "RimvaleCore/apps/installed_apps.h"
 #include "TarvikCore/attributes/mac_attributes.h"
 #include "mac-adapters/access/access_finder.h"
+#include "rimvale-adapters/signatures/code_signatures.h"
 
 namespace tarvik {
 
@@ -16,6 +17,12 @@ namespace tarvik {
 AccessFinder::Mac finderMac(std::shared_ptr<const rimvale::InstalledApps> apps,
                             std::shared_ptr<const MacAttributes> attributes,
                             decltype(AccessFinder::Mac::holds) holds);
+
+// The requirement test of a Mac whose programs carry their signatures (a mounted Mac): the
+// program's code identity as `signatures` reads it (a bundle by its main executable), tested
+// with platform::requirementHolds; nothing when the program has no sound signature.
+decltype(AccessFinder::Mac::holds) signatureRequirementTest(
+    std::shared_ptr<const rimvale::CodeSignatures> signatures);
 
 }  // namespace tarvik
 

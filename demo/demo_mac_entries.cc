@@ -144,7 +144,10 @@ void addStoreApp(EntryList& entries, const ItemPath& folder) {
        .signature = {{"team", "TW4M7C2Q9L"},
                      {"signer", "Apple Mac OS Application Signing"},
                      {"groups", {"TW4M7C2Q9L.com.tidewise.shared", "group.com.tidewise.widgets"}}},
-       .moreInfo = {{"NSHumanReadableCopyright", "Copyright 2024 Tidewise"}},
+       .moreInfo = {{"NSHumanReadableCopyright", "Copyright 2024 Tidewise"},
+                    {"NSLocationWhenInUseUsageDescription",
+                     "Tide Tables shows the nearest station."},
+                    {"NSContactsUsageDescription", "Tide Tables shares tide times with friends."}},
        .executable = kUniversal});
   entries.file(contents.appending(Parts{"_MASReceipt", "receipt"}), "demo store receipt\n");
 }
@@ -244,7 +247,9 @@ std::vector<DemoEntry> demoMacEntries() {
           .build = "241",
           .signature = {{"team", "HB7Q2K9M4X"},
                         {"signer", "Developer ID Application: Harbor Soft (HB7Q2K9M4X)"},
-                        {"notarized", true}}});
+                        {"notarized", true}},
+          .moreInfo = {{"NSCameraUsageDescription", "Harbor Notes scans documents into notes."},
+                       {"NSMicrophoneUsageDescription", "Harbor Notes records voice notes."}}});
   addApp(entries, roots.applications.front(),
          {.name = "Pixel Parrot",
           .identifier = "net.pixelparrot.PixelParrot",
@@ -252,7 +257,8 @@ std::vector<DemoEntry> demoMacEntries() {
           .build = "17",
           .signature = {{"team", "PP3N8R2T6Y"},
                         {"signer", "Developer ID Application: Pixel Parrot Ltd (PP3N8R2T6Y)"},
-                        {"notarized", false}}});
+                        {"notarized", false}},
+          .moreInfo = {{"NSMicrophoneUsageDescription", "Pixel Parrot repeats what you say."}}});
   addApp(entries, roots.systemApplications.front(),
          {.name = "Atlas",
           .identifier = "com.apple.Atlas",
@@ -273,12 +279,13 @@ std::vector<DemoEntry> demoMacEntries() {
   // Signs of use: the recently opened applications, most recent first, and the preference
   // files of two apps (a third written at the same moment would make a burst, which tells
   // nothing of use).
-  entries.file(
-      roots.library().appending(Parts{"Application Support", "com.apple.sharedfilelist",
-                                      "com.apple.LSSharedFileList.RecentApplications.sfl3"}),
-      base::rawText(rimvale::fixtures::recentApplicationsList({"/Applications/Tide Tables.app",
-                                                               "/Applications/Harbor Notes.app",
-                                                               "/System/Applications/Atlas.app"})));
+  entries.add(DemoEntry{.path = roots.library().appending(
+                            Parts{"Application Support", "com.apple.sharedfilelist",
+                                  "com.apple.LSSharedFileList.RecentApplications.sfl3"}),
+                        .contents = base::rawText(rimvale::fixtures::recentApplicationsList(
+                            {"/Applications/Tide Tables.app", "/Applications/Harbor Notes.app",
+                             "/System/Applications/Atlas.app"})),
+                        .binary = true});
   entries.file(roots.library().appending(Parts{"Preferences", "com.harborsoft.notes.plist"}),
                plistText({{"NSWindow Frame Main", "120 200 900 640 0 0 1728 1079 "}}));
   entries.file(roots.library().appending(Parts{"Preferences", "com.tidewise.TideTables.plist"}),

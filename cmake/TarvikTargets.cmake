@@ -102,13 +102,14 @@ if(TARVIK_TESTS)
   target_precompile_headers(tarvik_test_headers PRIVATE
     ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
+  # QtTest stays out of it: its definitions name each test program's own folder
+  # (QT_TESTCASE_BUILDDIR), which no shared header set can match.
   add_library(tarvik_qt_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/header_anchor.cc)
   target_compile_options(tarvik_qt_test_headers PRIVATE ${TARVIK_WARNINGS})
   target_link_libraries(tarvik_qt_test_headers PRIVATE
-    nlohmann_json::nlohmann_json GTest::gmock ${TARVIK_QT_MODULES} Qt6::Test)
+    nlohmann_json::nlohmann_json GTest::gmock ${TARVIK_QT_MODULES})
   target_precompile_headers(tarvik_qt_test_headers PRIVATE
-    ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h> ${TARVIK_QT_HEADERS}
-    <QtTest/QtTest>)
+    ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h> ${TARVIK_QT_HEADERS})
 
   # The tests of objects shared between threads, which CI runs once more under ThreadSanitizer
   # (ctest label "threaded").

@@ -114,7 +114,7 @@ void PillButton::paintEvent(QPaintEvent*) {
   std::vector<ShapeShadow> glow;
   if (prominent_ && isEnabled())
     glow.push_back({capsule, faded(qColor(accent.top.resolve(match)), 0.35), 8, QPointF(0, 2)});
-  motion_.effect()->setShadows(std::move(glow));
+  motion_.effect()->requestShadows(std::move(glow));
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -203,7 +203,7 @@ void GlowSwitch::paintEvent(QPaintEvent*) {
   const bool on = isChecked();
   std::vector<ShapeShadow> glow;
   if (on) glow.push_back({capsule, faded(qColor(accent.top.resolve(match)), 0.4), 6, {0, 2}});
-  motion_.effect()->setShadows(std::move(glow));
+  motion_.effect()->requestShadows(std::move(glow));
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -512,14 +512,69 @@ class CardBorder final : public QWidget {
 
 }  // namespace
 
-Card::Card(double radius, QWidget* parent) : QWidget(parent), radius_(radius), motion_(this) {
+// The shade under a card, drawn by the card's parent beneath it.
+class CardShadow final : public QWidget {
+ public:
+  static constexpr double kBlur = 10;
+  static constexpr QPointF kOffset{0, 3};
+  static constexpr int kMargin = static_cast<int>(kBlur) + 4;
+
+  CardShadow(Card* card, QWidget* parent) : QWidget(parent), card_(card) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!card_) return;
+    const QColor fill = tokenColor(Surface::card(), card_);
+    QColor shade = tokenColor(Surface::shadow(), card_);
+    // The shade falls from the card's fill, so it is as see-through as the fill is.
+    shade.setAlphaF(shade.alphaF() * fill.alphaF());
+    QPainter painter(this);
+    const QRectF shape(kMargin, kMargin, card_->width(), card_->height());
+    paintShadow(painter, roundedPath(shape, card_->radius()), shade, kBlur, kOffset);
+  }
+
+ private:
+  QPointer<Card> card_;
+};
+
+Card::Card(double radius, QWidget* parent) : QWidget(parent), radius_(radius) {
   border_ = new CardBorder(radius, this);
+  placeShadow();
 }
 
-void Card::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  border_->setGeometry(rect());
-  border_->raise();
+Card::~Card() { delete shadow_.data(); }
+
+bool Card::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      placeShadow();
+      break;
+    default:
+      break;
+  }
+  if (event->type() == QEvent::Resize) {
+    border_->setGeometry(rect());
+    border_->raise();
+  }
+  return handled;
+}
+
+void Card::placeShadow() {
+  QWidget* parent = parentWidget();
+  if (shadow_ && shadow_->parentWidget() != parent) delete shadow_.data();
+  if (!parent) return;
+  if (!shadow_) shadow_ = new CardShadow(this, parent);
+  const int margin = CardShadow::kMargin;
+  shadow_->setGeometry(geometry().adjusted(-margin, -margin, margin, margin));
+  shadow_->setVisible(isVisibleTo(parent));
+  shadow_->stackUnder(this);
 }
 
 void Card::childEvent(QChildEvent* event) {
@@ -527,16 +582,8 @@ void Card::childEvent(QChildEvent* event) {
   if (event->added() && border_) border_->raise();
 }
 
-void Card::updateShadow() {
-  const QColor fill = tokenColor(Surface::card(), this);
-  QColor shade = tokenColor(Surface::shadow(), this);
-  // The shade falls from the card's fill, so it is as see-through as the fill is.
-  shade.setAlphaF(shade.alphaF() * fill.alphaF());
-  motion_.effect()->setShadows({{roundedPath(QRectF(rect()), radius_), shade, 10, {0, 3}}});
-}
-
 void Card::paintEvent(QPaintEvent*) {
-  updateShadow();
+  if (shadow_) shadow_->update();
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

@@ -8,6 +8,7 @@
 // move through Motion, honouring Reduce Motion. Texts are plain text. Main thread only.
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -185,6 +186,7 @@ class SectionLabel final : public QWidget {
   // The text as drawn.
   QString shownText() const { return text_; }
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -195,25 +197,27 @@ class SectionLabel final : public QWidget {
 
 // A card behind its content: a rounded rectangle of Surface.card with a Surface.shadow
 // shadow, and over the content a 1 px border from Surface.cardHighlight at the top to
-// Surface.cardStroke at the bottom. No inner space; give the card a layout with margins.
+// Surface.cardStroke at the bottom. No inner space; give the card a layout with margins. The
+// shadow is a sibling widget just under the card (not a graphics effect), so pieces inside
+// the card keep their own motion effects: Qt cannot draw an effect inside another.
 class Card final : public QWidget {
  public:
   explicit Card(double radius, QWidget* parent = nullptr);
+  ~Card() override;
 
   double radius() const { return radius_; }
-  MotionEffect* effect() const { return motion_.effect(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
   void childEvent(QChildEvent* event) override;
 
  private:
-  void updateShadow();
+  void placeShadow();
 
   double radius_;
   QWidget* border_ = nullptr;  // made in the constructor's body: child events come first
-  EffectMotion motion_;
+  QPointer<QWidget> shadow_;
 };
 
 }  // namespace crandle::ui

@@ -11,7 +11,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
+#include "CrandleKit/text/copy.h"
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
@@ -225,6 +227,73 @@ void GlassWindow::followContent() {
   // On Wayland a program cannot place its window; only the size applies there.
   if (QGuiApplication::platformName() != QLatin1String("wayland"))
     frame_->move(static_cast<int>(next->x), static_cast<int>(next->y));
+}
+
+// StepDots
+
+namespace {
+constexpr double kDot = 7;
+constexpr double kDotWide = 22;
+constexpr double kDotGap = 6;
+constexpr MotionSpring kStepSpring{0.4, 0.8};
+}  // namespace
+
+StepDots::StepDots(int count, int current, QWidget* parent)
+    : QWidget(parent), count_(std::max(count, 0)), current_(current), position_(current) {
+  setAccessibleName(QString::fromStdString(Copy::stepOf(current + 1, count)));
+}
+
+void StepDots::setCurrent(int current) {
+  if (!frames_) clock_ = UiEnv::clock(this);
+  current_ = current;
+  setAccessibleName(QString::fromStdString(Copy::stepOf(current + 1, count_)));
+  const auto animation =
+      UiEnv::reduceMotion(this) ? std::nullopt : std::optional(Motion::animation(kStepSpring));
+  position_.moveTo(current, animation, clock_->now());
+  if (animation && !frames_)
+    frames_ = clock_->everyFrame([this] {
+      update();
+      if (!position_.moving(clock_->now())) frames_.reset();
+    });
+  update();
+}
+
+std::vector<QRectF> StepDots::dotRects() const {
+  // Each dot widens as the moving position nears it, so the wide dot slides between places.
+  const double at = position_.value(clock_ ? clock_->now() : 0);
+  std::vector<QRectF> rects;
+  double x = 0;
+  for (int i = 0; i < count_; ++i) {
+    const double nearness = std::clamp(1 - std::abs(at - i), 0.0, 1.0);
+    const double width = kDot + (kDotWide - kDot) * nearness;
+    rects.emplace_back(x, 0, width, kDot);
+    x += width + kDotGap;
+  }
+  return rects;
+}
+
+QSize StepDots::sizeHint() const {
+  if (count_ == 0) return QSize(0, static_cast<int>(kDot));
+  return QSize(static_cast<int>(std::ceil((count_ - 1) * (kDot + kDotGap) + kDotWide)),
+               static_cast<int>(kDot));
+}
+
+void StepDots::paintEvent(QPaintEvent*) {
+  const AppearanceMatch match = UiEnv::appearance(this);
+  const Accent accent = UiEnv::accent(this);
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  const auto rects = dotRects();
+  for (int i = 0; i < count_; ++i) {
+    const QRectF& dot = rects[static_cast<std::size_t>(i)];
+    if (i == current_)
+      painter.setBrush(accentGradient(accent, match, dot));
+    else
+      painter.setBrush(
+          tokenColor(i < current_ ? Ink::secondary() : Surface::controlPressed(), this));
+    painter.drawPath(capsulePath(dot));
+  }
 }
 
 // WindowFoot

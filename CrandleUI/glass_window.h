@@ -13,8 +13,12 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "CrandleUI/logic/clock.h"
+#include "CrandleUI/logic/motion.h"
 #include "CrandleUI/logic/window_geometry.h"
 
 class QAbstractButton;
@@ -94,6 +98,31 @@ class GlassWindow final : public QObject {
   bool hosted_ = false;
   std::function<void()> onClose_;
   std::function<bool()> ask_;
+};
+
+// The row of dots that shows the step of a multi-step flow: the current dot 22 px wide in the
+// accent gradient, dots before it in Ink.secondary, after it in Surface.controlPressed, all
+// 7 px high and 6 px apart. A change of step slides with a spring (0.4 s, 0.8), not under
+// Reduce Motion. Announced as "Step N of M". A negative count draws no dots.
+class StepDots final : public QWidget {
+ public:
+  StepDots(int count, int current, QWidget* parent = nullptr);
+
+  void setCurrent(int current);
+  int current() const { return current_; }
+  // Each dot's rectangle as drawn now.
+  std::vector<QRectF> dotRects() const;
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int count_;
+  int current_;
+  Tween position_;  // the current dot's index, moving
+  std::shared_ptr<Clock> clock_;
+  std::unique_ptr<ClockTicket> frames_;
 };
 
 // The bottom bar of a window: `edge` at the sides and below (at least 18) and, with `rule`, a

@@ -93,6 +93,13 @@ void MotionEffect::setShadows(std::vector<ShapeShadow> shadows) {
   update();
 }
 
+void MotionEffect::requestShadows(std::vector<ShapeShadow> shadows) {
+  if (shadows == shadows_) return;
+  QMetaObject::invokeMethod(
+      this, [this, shadows = std::move(shadows)]() mutable { setShadows(std::move(shadows)); },
+      Qt::QueuedConnection);
+}
+
 QPointF MotionEffect::pivotIn(const QRectF& bounds) const {
   return pivot_.value_or(bounds.center());
 }

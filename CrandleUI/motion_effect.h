@@ -38,6 +38,9 @@ class MotionEffect final : public QGraphicsEffect {
   void setPivot(std::optional<QPointF> pivot);
   void setOffset(QPointF offset);
   void setShadows(std::vector<ShapeShadow> shadows);
+  // The same from inside a paint event: the change waits for the event loop, since changing
+  // an effect's bounds while it draws breaks the drawing.
+  void requestShadows(std::vector<ShapeShadow> shadows);
 
   double opacity() const { return opacity_; }
   double scale() const { return scale_; }

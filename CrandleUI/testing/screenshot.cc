@@ -67,8 +67,11 @@ QImage render(QWidget& widget) {
   // A shown widget is read back from its window's backing store, exactly as it reaches the
   // screen; graphics effects are drawn there as on a desktop.
   if (widget.isVisible() && widget.window()->windowHandle()) {
-    widget.window()->repaint();
-    QCoreApplication::processEvents();
+    // Twice: a first paint may ask for shadows that the next one draws.
+    for (int pass = 0; pass < 2; ++pass) {
+      widget.window()->repaint();
+      QCoreApplication::processEvents();
+    }
     const QPoint at = widget.mapTo(widget.window(), QPoint(0, 0));
     QScreen* screen = widget.window()->windowHandle()->screen();
     const QPixmap shot = screen->grabWindow(widget.window()->winId(), at.x(), at.y(),

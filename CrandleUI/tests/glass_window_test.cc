@@ -151,6 +151,39 @@ TEST(GlassWindowTest, RendersItsBackdropContentAndButtons) {
   EXPECT_EQ(window.window()->closeButton()->geometry().right(), 600 - 12 - 1);
 }
 
+TEST(StepDotsTest, TheCurrentDotIsWideAndSlides) {
+  testing::Stage stage(QSize(120, 30), AppearanceMatch::dark, Surface::windowTop().dark);
+  auto* dots = new StepDots(3, 1, &stage.root());
+  dots->move(10, 10);
+  dots->resize(dots->sizeHint());
+  stage.show();
+  EXPECT_EQ(dots->accessibleName(), "Step 2 of 3");
+  EXPECT_EQ(dots->dotRects()[1].width(), 22);
+  EXPECT_EQ(dots->dotRects()[0].width(), 7);
+  const QImage image = testing::render(stage.root());
+  testing::savePng(image, "step-dots");
+  const QColor ground = stage.background();
+  EXPECT_TRUE(testing::pixelNear(
+      image, QPoint(13, 13), testing::over(testing::colorOf(Ink::secondary().dark), ground), 3));
+  EXPECT_TRUE(testing::pixelNear(
+      image, QPoint(10 + 13 + 22 + 6 + 3, 13),
+      testing::over(testing::colorOf(Surface::controlPressed().dark), ground), 3));
+
+  dots->setCurrent(2);
+  stage.clock().advance(0.1);
+  EXPECT_GT(dots->dotRects()[2].width(), 7);  // on its way
+  EXPECT_LT(dots->dotRects()[2].width(), 22);
+  stage.clock().advance(2);
+  EXPECT_EQ(dots->dotRects()[2].width(), 22);
+
+  UiEnv::setReduceMotionOverride(&stage.root(), true);
+  dots->setCurrent(0);
+  EXPECT_EQ(dots->dotRects()[0].width(), 22);  // at once
+  StepDots none(0, 0);
+  EXPECT_TRUE(none.dotRects().empty());
+  EXPECT_EQ(none.accessibleName(), "Step 1 of 0");
+}
+
 TEST(WindowFootTest, MarginsAndRule) {
   testing::Stage stage(QSize(300, 100));
   auto* plain = new WindowFoot(12, false, &stage.root());

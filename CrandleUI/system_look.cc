@@ -1,11 +1,13 @@
 #include "CrandleUI/system_look.h"
 
+#include <QApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QWidget>
 
 namespace crandle::ui {
 namespace {
@@ -40,13 +42,29 @@ SystemLook::SystemLook(std::optional<QDBusConnection> bus) : bus_(std::move(bus)
   read(kKde, QStringLiteral("AnimationDurationFactor"));
 }
 
+namespace {
+// The process's reading repaints every widget when the desktop's setting changes, since
+// widgets read the tokens at paint time.
+void repaintOnChange(SystemLook& look) {
+  QObject::connect(&look, &SystemLook::changed, &look, [] {
+    for (QWidget* widget : QApplication::allWidgets()) widget->update();
+  });
+}
+}  // namespace
+
 SystemLook& SystemLook::current() {
   std::shared_ptr<SystemLook>& look = installed();
-  if (!look) look = std::make_shared<SystemLook>(QDBusConnection::sessionBus());
+  if (!look) {
+    look = std::make_shared<SystemLook>(QDBusConnection::sessionBus());
+    repaintOnChange(*look);
+  }
   return *look;
 }
 
-void SystemLook::install(std::shared_ptr<SystemLook> look) { installed() = std::move(look); }
+void SystemLook::install(std::shared_ptr<SystemLook> look) {
+  installed() = std::move(look);
+  if (installed()) repaintOnChange(*installed());
+}
 
 AppearanceMatch SystemLook::appearance() const {
   if (portalDark_) return *portalDark_ ? AppearanceMatch::dark : AppearanceMatch::light;

@@ -21,10 +21,11 @@ using testing::pixelNear;
 
 const Tone kDarkGround = Surface::windowTop().dark;
 
-// The centre colour of a vertical gradient from `top` to `bottom`.
-QColor middleOf(const Tone& top, const Tone& bottom) {
-  return QColor((top.red() + bottom.red()) / 2, (top.green() + bottom.green()) / 2,
-                (top.blue() + bottom.blue()) / 2);
+// The colour of a vertical gradient from `top` to `bottom` at the fraction `t` down.
+QColor gradientAt(const Tone& top, const Tone& bottom, double t) {
+  auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+  return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                mix(top.blue(), bottom.blue()));
 }
 
 TEST(PillButtonTest, DisabledProminentIsFadedWithoutGlowAndIgnoresPresses) {
@@ -103,9 +104,10 @@ TEST(PillButtonTest, PaddingAndTheProminentFill) {
   const QImage image = testing::render(stage.root());
   testing::savePng(image, "pill-prominent-dark");
   const Accent accent = Accent::standard();
-  const QPoint centre = plain->geometry().center();
-  EXPECT_TRUE(pixelNear(image, QPoint(centre.x(), 20 + plain->height() / 2),
-                        middleOf(accent.top.dark, accent.bottom.dark), 4));
+  const int middle = plain->height() / 2;  // the pixel row whose centre is at middle + 0.5
+  EXPECT_TRUE(
+      pixelNear(image, QPoint(plain->geometry().center().x(), 20 + middle),
+                gradientAt(accent.top.dark, accent.bottom.dark, (middle + 0.5) / plain->height())));
 }
 
 TEST(GlowSwitchTest, StateSizeAndKnob) {

@@ -42,8 +42,20 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QWidget* reade
 }
 
 void Backdrop::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  paint(painter, rect(), this);
+  const qreal ratio = devicePixelRatioF();
+  const std::string key = UiEnv::accent(this).name + "/" +
+                          std::to_string(static_cast<int>(UiEnv::appearance(this))) + "/" +
+                          std::to_string(UiEnv::offscreen(this)) + "/" + std::to_string(width()) +
+                          "x" + std::to_string(height()) + "@" + std::to_string(ratio);
+  if (key != drawnKey_) {
+    drawn_ = QPixmap(size() * ratio);
+    drawn_.setDevicePixelRatio(ratio);
+    drawn_.fill(Qt::transparent);
+    QPainter painter(&drawn_);
+    paint(painter, QRectF(rect()), this);
+    drawnKey_ = key;
+  }
+  QPainter(this).drawPixmap(0, 0, drawn_);
 }
 
 }  // namespace crandle::ui

@@ -7,7 +7,9 @@
 // dark appearance. Everything comes from the environment (UiEnv): accent, appearance and
 // offscreen. Mouse presses it does not use go on to its window, which moves on a drag.
 
+#include <QPixmap>
 #include <QWidget>
+#include <string>
 
 #include "CrandleUI/logic/backdrop_layers.h"
 
@@ -30,6 +32,11 @@ class Backdrop final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // The last drawing, reused while size, accent, appearance and offscreen stay the same.
+  QPixmap drawn_;
+  std::string drawnKey_;
 };
 
 }  // namespace crandle::ui

@@ -1,5 +1,7 @@
 #include "CrandleUI/motion_effect.h"
 
+#include <QCache>
+#include <QHash>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -10,19 +12,19 @@ namespace {
 // One horizontal or vertical box pass of radius r over an 8-bit alpha image.
 void boxPass(QImage& image, int r, bool horizontal) {
   const int w = image.width(), h = image.height();
+  const qsizetype stride = image.bytesPerLine();
+  uchar* bits = image.bits();
   const int lines = horizontal ? h : w;
   const int length = horizontal ? w : h;
+  const qsizetype along = horizontal ? 1 : stride;
   std::vector<int> line(static_cast<std::size_t>(length));
   for (int i = 0; i < lines; ++i) {
-    auto at = [&](int j) -> uchar& {
-      return horizontal ? image.scanLine(i)[j] : image.scanLine(j)[i];
-    };
-    for (int j = 0; j < length; ++j) line[static_cast<std::size_t>(j)] = at(j);
+    uchar* start = horizontal ? bits + i * stride : bits + i;
+    for (int j = 0; j < length; ++j) line[static_cast<std::size_t>(j)] = start[j * along];
     int sum = 0;
-    for (int j = -r; j <= r; ++j)
-      sum += (j >= 0 && j < length) ? line[static_cast<std::size_t>(j)] : 0;
+    for (int j = 0; j <= r && j < length; ++j) sum += line[static_cast<std::size_t>(j)];
     for (int j = 0; j < length; ++j) {
-      at(j) = static_cast<uchar>(sum / (2 * r + 1));
+      start[j * along] = static_cast<uchar>(sum / (2 * r + 1));
       const int out = j - r, in = j + r + 1;
       if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
       if (in < length) sum += line[static_cast<std::size_t>(in)];
@@ -30,11 +32,38 @@ void boxPass(QImage& image, int r, bool horizontal) {
   }
 }
 
+// What a blurred shape is drawn from, with the shape taken relative to its bounds, so one
+// image serves the same shape anywhere.
+std::size_t shadowKey(const QPainterPath& shape, const QColor& color, double blur) {
+  const QPointF origin = shape.boundingRect().toAlignedRect().topLeft();
+  std::size_t key = qHash(color.rgba()) ^ (qHash(blur) << 1);
+  for (int i = 0; i < shape.elementCount(); ++i) {
+    const QPainterPath::Element element = shape.elementAt(i);
+    key = key * 1000003u ^ qHash(element.x - origin.x()) ^ (qHash(element.y - origin.y()) << 7) ^
+          static_cast<std::size_t>(element.type);
+  }
+  return key;
+}
+
+QImage drawBlurredShape(const QPainterPath& shape, const QColor& color, double blur);
+
 int paddingFor(double blur) { return static_cast<int>(std::ceil(blur)) + 1; }
 
 }  // namespace
 
 QImage blurredShape(const QPainterPath& shape, const QColor& color, double blur) {
+  // Controls repaint the same few shadows on every frame; blurring is the dear part.
+  static QCache<std::size_t, QImage> cache(256);
+  const std::size_t key = shadowKey(shape, color, blur);
+  if (const QImage* known = cache.object(key)) return *known;
+  QImage image = drawBlurredShape(shape, color, blur);
+  cache.insert(key, new QImage(image));
+  return image;
+}
+
+namespace {
+
+QImage drawBlurredShape(const QPainterPath& shape, const QColor& color, double blur) {
   const int pad = paddingFor(blur);
   const QRect bounds = shape.boundingRect().toAlignedRect();
   QImage alpha(bounds.size() + QSize(2 * pad, 2 * pad), QImage::Format_Alpha8);
@@ -59,6 +88,8 @@ QImage blurredShape(const QPainterPath& shape, const QColor& color, double blur)
   painter.drawImage(0, 0, alpha);
   return tinted;
 }
+
+}  // namespace
 
 void MotionEffect::setOpacity(double opacity) {
   if (opacity == opacity_) return;

@@ -107,6 +107,9 @@ QWidget* header() {
   auto* accent = new ChipPicker("Accent", accents, "selvor");
   auto* dark = new GlowSwitch("Dark");
   auto* reduce = new GlowSwitch("Reduce Motion");
+  accent->setObjectName(kAccentPicker);
+  dark->setObjectName(kDarkSwitch);
+  reduce->setObjectName(kReduceMotionSwitch);
   auto* bar = column({row({new SectionLabel("Accent"), accent}), row({dark, reduce})});
   accent->onSelect([bar](const std::string& name) {
     UiEnv::setAccent(bar->window(), Accent(AccentPair::named(name)));

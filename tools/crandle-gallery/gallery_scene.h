@@ -12,6 +12,11 @@
 
 namespace crandle::ui::gallery {
 
+// The object names of the header's accent picker and its two switches.
+inline constexpr const char* kAccentPicker = "gallery.accent";
+inline constexpr const char* kDarkSwitch = "gallery.dark";
+inline constexpr const char* kReduceMotionSwitch = "gallery.reduceMotion";
+
 // One card of the page: a heading and what goes in the card.
 struct Section {
   QString title;

@@ -4,6 +4,7 @@
 // look first.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QScreen>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "CrandleKit/look/palette.h"
+#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/ui_env.h"
 #include "tools/crandle-gallery/gallery_scene.h"
@@ -53,15 +55,19 @@ int main(int argc, char** argv) {
       "Crandle gallery", QSize(980, 640), [] { QApplication::quit(); }, std::nullopt,
       [] { return gallery::buildPage(gallery::kitSections()); });
   QWidget* frame = window.window();
-  UiEnv::setAccent(frame, Accent(crandle::AccentPair::named(options.accent)));
-  if (options.dark) UiEnv::setAppearance(frame, AppearanceMatch::dark);
-  if (options.reduceMotion) UiEnv::setReduceMotionOverride(frame, true);
+  // Through the header's own controls, so they show the look they set.
+  const crandle::AccentPair& accent = crandle::AccentPair::named(options.accent);
+  frame->findChild<ChipPicker*>(gallery::kAccentPicker)->setSelection(std::string(accent.name));
+  UiEnv::setAccent(frame, Accent(accent));
+  frame->findChild<GlowSwitch*>(gallery::kDarkSwitch)->setChecked(options.dark);
+  frame->findChild<GlowSwitch*>(gallery::kReduceMotionSwitch)->setChecked(options.reduceMotion);
   if (!options.screenshot) return application.exec();
 
-  for (int pass = 0; pass < 2; ++pass) {
-    frame->repaint();
-    QApplication::processEvents();
-  }
+  // Let the header's motions settle first.
+  QElapsedTimer settling;
+  settling.start();
+  while (settling.elapsed() < 1000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+  frame->repaint();
   // Read back from the window's backing store: what reaches the screen.
   const QImage image = frame->windowHandle()->screen()->grabWindow(frame->winId()).toImage();
   if (!image.save(options.screenshot)) {

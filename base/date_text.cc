@@ -5,7 +5,9 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <chrono>
+#include <unordered_map>
 
 namespace base {
 namespace {
@@ -29,9 +31,11 @@ std::optional<int> zoneOffset(std::string_view zone) {
   return (zone[0] == '-' ? -1 : 1) * (*hours * 3600 + *minutes * 60);
 }
 
+std::atomic<std::uint64_t> nextSerial{0};
+
 }  // namespace
 
-FixedDateFormat::FixedDateFormat(std::string_view pattern) {
+FixedDateFormat::FixedDateFormat(std::string_view pattern) : serial_(nextSerial++) {
   UErrorCode status = U_ZERO_ERROR;
   auto format = std::make_unique<icu::SimpleDateFormat>(
       icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(), pattern.size())),
@@ -44,17 +48,25 @@ FixedDateFormat::FixedDateFormat(std::string_view pattern) {
 
 FixedDateFormat::~FixedDateFormat() = default;
 
+icu::SimpleDateFormat* FixedDateFormat::threadCopy() const {
+  // A format changes its calendar while it parses, so no two threads may share one.
+  thread_local std::unordered_map<std::uint64_t, std::unique_ptr<icu::SimpleDateFormat>> copies;
+  std::unique_ptr<icu::SimpleDateFormat>& copy = copies[serial_];
+  if (!copy) {
+    const std::lock_guard guard(lock_);
+    copy.reset(format_->clone());
+  }
+  return copy.get();
+}
+
 std::optional<Date> FixedDateFormat::parse(std::string_view text) const {
   if (!format_) return std::nullopt;
   const icu::UnicodeString unicode =
       icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+  icu::SimpleDateFormat* format = threadCopy();
+  if (format == nullptr) return std::nullopt;
   icu::ParsePosition position(0);
-  UDate milliseconds;
-  {
-    // A format keeps a calendar it changes while parsing, so one parse runs at a time.
-    const std::lock_guard guard(lock_);
-    milliseconds = format_->parse(unicode, position);
-  }
+  const UDate milliseconds = format->parse(unicode, position);
   if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) return std::nullopt;
   return Date::fromUnix(milliseconds / 1000.0);
 }

@@ -5,6 +5,7 @@
 
 #include <unicode/uversion.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,9 @@ namespace base {
 
 // A reader of dates in one fixed pattern (Unicode date-pattern syntax, UTS #35) in the locale
 // "en_US_POSIX", strict (not lenient), the zone taken from the text (GMT when the pattern names
-// none). Made once and shared: `parse` may be called from several threads at once.
+// none). Made once and shared: `parse` may be called from several threads at once; each thread
+// parses with its own copy of the format, made on its first parse, so parses never wait for
+// each other. A thread keeps its copies until it ends.
 class FixedDateFormat {
  public:
   explicit FixedDateFormat(std::string_view pattern);
@@ -33,8 +36,12 @@ class FixedDateFormat {
   std::optional<Date> parse(std::string_view text) const;
 
  private:
-  mutable std::mutex lock_;
-  std::unique_ptr<icu::SimpleDateFormat> format_;
+  // The format of the calling thread; null when it could not be copied.
+  icu::SimpleDateFormat* threadCopy() const;
+
+  std::uint64_t serial_;     // tells this format's copies from those of other formats
+  mutable std::mutex lock_;  // held while a thread copies `format_`
+  std::unique_ptr<icu::SimpleDateFormat> format_;  // the original; never parses itself
 };
 
 // An internet date-time of RFC 3339 without fractions of a second:

@@ -13,9 +13,9 @@ bool isSchemeCharacter(char c) {
   return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
 }
 
-bool isVisibleAscii(char c) {
+bool isNoBlankOrControl(char c) {
   const auto byte = static_cast<unsigned char>(c);
-  return byte > 0x20 && byte < 0x7F;
+  return byte > 0x20 && byte != 0x7F;
 }
 
 // The part of `rest` after `mark` (which is dropped), cutting `rest` before it.
@@ -34,13 +34,13 @@ std::string hostOfAuthority(std::string_view authority) {
     authority.remove_prefix(at + 1);
   if (authority.starts_with('[')) {
     const std::size_t close = authority.find(']');
-    return std::string(authority.substr(0, close == std::string_view::npos ? close : close + 1));
+    return close == std::string_view::npos ? "" : std::string(authority.substr(0, close + 1));
   }
   return std::string(authority.substr(0, authority.find(':')));
 }
 
 std::optional<Url> Url::parse(std::string_view text) {
-  if (!std::all_of(text.begin(), text.end(), isVisibleAscii)) return std::nullopt;
+  if (!std::all_of(text.begin(), text.end(), isNoBlankOrControl)) return std::nullopt;
   const std::size_t colon = text.find(':');
   if (colon == 0 || colon == std::string_view::npos || !isLetter(text[0]) ||
       !std::all_of(text.begin(), text.begin() + colon, isSchemeCharacter))

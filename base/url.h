@@ -14,7 +14,7 @@ class Url {
  public:
   // `text` split into its parts, kept as written (the scheme keeps its letter case). Nothing
   // unless it begins with a scheme (a letter, then letters, digits, "+", "-" or ".") and ":",
-  // or when it holds a blank, a control character or a byte outside ASCII.
+  // or when it holds a blank or an ASCII control character. Bytes outside ASCII stay as written.
   static std::optional<Url> parse(std::string_view text);
 
   const std::string& text() const { return text_; }
@@ -44,7 +44,8 @@ class Url {
   std::optional<std::string> fragment_;
 };
 
-// The host of an authority "[user@]host[:port]"; an IPv6 host keeps its brackets.
+// The host of an authority "[user@]host[:port]"; an IPv6 host keeps its brackets, and one
+// without its closing bracket gives "".
 std::string hostOfAuthority(std::string_view authority);
 
 }  // namespace base

@@ -1,5 +1,7 @@
 #include "RimvaleCore/updates/appcast.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "CrandleKit/updates/update_pick.h"
@@ -149,6 +151,12 @@ std::variant<std::vector<AppcastItem>, Failure> parse(const base::Bytes& feed) {
 }
 
 bool isPreRelease(std::string_view version) {
+  // Every marker of the pattern holds a letter; an ASCII text without one (the usual "1.49")
+  // cannot match, and skipping the search keeps choosing among long feeds cheap.
+  if (base::isAscii(version) && std::none_of(version.begin(), version.end(), [](char c) {
+        return std::isalpha(static_cast<unsigned char>(c));
+      }))
+    return false;
   static const base::Regex pattern(
       "(?i)(alpha|beta|preview|\\bdev\\b|[-.\\s]rc|^rc|rc\\d|\\d[ab]\\d)");
   return pattern.firstMatch(version).has_value();

@@ -1,5 +1,6 @@
 #include "RimvaleCore/updates/system_facts.h"
 
+#include "RimvaleCore/files/system_version.h"
 #include "RimvaleCore/updates/version_order.h"
 #include "base/hash.h"
 
@@ -14,14 +15,7 @@ SystemFacts SystemFacts::fromProductVersion(const std::optional<std::string>& pr
 }
 
 SystemFacts SystemFacts::of(const FileSystem& fs, const Roots& roots) {
-  const std::optional<base::PlistDictionary> info = fs.plist(roots.systemLibrary().appending(
-      std::vector<std::string>{"CoreServices", "SystemVersion.plist"}));
-  std::optional<std::string> version;
-  if (info) {
-    const auto entry = info->find("ProductVersion");
-    if (entry != info->end() && entry->second.string()) version = *entry->second.string();
-  }
-  return fromProductVersion(version);
+  return fromProductVersion(macProductVersion(fs, roots.system.parent()));
 }
 
 }  // namespace rimvale

@@ -16,35 +16,57 @@
 namespace rimvale {
 namespace {
 
-// The answer to one question: which one, and the bytes or nothing.
-struct Answer {
-  std::size_t question;
-  std::optional<base::Bytes> bytes;
+// One question: an app's feed or the App Store lookup; nothing for an address that does not
+// parse, which is asked of nobody and counts as unanswered.
+struct Question {
+  std::optional<base::Url> address;
+  bool store = false;
 };
 
-// Answers handed from the asking threads to the calling thread, one at a time.
-class AnswerQueue {
+// What came back for one question, already read: the feed's items (nothing when it does not
+// parse) or the store's results. Reading happens on the asking thread, so long feeds are read
+// side by side.
+struct Reply {
+  bool answered = false;
+  std::optional<std::vector<AppcastItem>> items;
+  std::vector<AppStoreLookup::Result> results;
+};
+
+Reply replyTo(const Question& question, const std::optional<base::Bytes>& bytes) {
+  Reply reply{.answered = bytes.has_value(), .items = {}, .results = {}};
+  if (!bytes) return reply;
+  if (question.store) {
+    reply.results = AppStoreLookup::parse(*bytes);
+  } else if (auto parsed = Appcast::parse(*bytes);
+             auto* items = std::get_if<std::vector<AppcastItem>>(&parsed)) {
+    reply.items = std::move(*items);
+  }
+  return reply;
+}
+
+// Replies handed from the asking threads to the calling thread, one at a time.
+class ReplyQueue {
  public:
-  void put(Answer answer) {
+  void put(std::size_t question, Reply reply) {
     {
       const std::lock_guard guard(lock_);
-      waiting_.push_back(std::move(answer));
+      waiting_.emplace_back(question, std::move(reply));
     }
     arrived_.notify_one();
   }
 
-  Answer take() {
+  std::pair<std::size_t, Reply> take() {
     std::unique_lock guard(lock_);
     arrived_.wait(guard, [&] { return !waiting_.empty(); });
-    Answer answer = std::move(waiting_.front());
+    std::pair<std::size_t, Reply> next = std::move(waiting_.front());
     waiting_.pop_front();
-    return answer;
+    return next;
   }
 
  private:
   std::mutex lock_;
   std::condition_variable arrived_;
-  std::deque<Answer> waiting_;
+  std::deque<std::pair<std::size_t, Reply>> waiting_;
 };
 
 // The bytes at `address`; a fetch that throws gives no answer.
@@ -57,21 +79,23 @@ std::optional<base::Bytes> ask(const UpdateFetch& fetch, const std::optional<bas
   }
 }
 
-// Runs every question on a thread of its own and returns the answers by question, each as
-// soon as it arrives. No lock is held while `fetch` runs.
-std::vector<std::optional<base::Bytes>> askAll(
-    const std::vector<std::optional<base::Url>>& questions, const UpdateFetch& fetch) {
-  AnswerQueue queue;
-  std::vector<std::optional<base::Bytes>> answers(questions.size());
+// Runs every question on a thread of its own and gathers the replies by question on the
+// calling thread, each as it arrives. No lock is held while `fetch` runs.
+std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFetch& fetch) {
+  ReplyQueue queue;
+  std::vector<Reply> replies(questions.size());
   std::vector<std::jthread> threads;
   threads.reserve(questions.size());
   for (std::size_t i = 0; i < questions.size(); ++i)
-    threads.emplace_back([&, i] { queue.put({.question = i, .bytes = ask(fetch, questions[i])}); });
+    threads.emplace_back([&, i] {
+      const Question& question = questions[i];
+      queue.put(i, replyTo(question, ask(fetch, question.address)));
+    });
   for (std::size_t left = questions.size(); left > 0; --left) {
-    Answer answer = queue.take();
-    answers[answer.question] = std::move(answer.bytes);
+    auto [question, reply] = queue.take();
+    replies[question] = std::move(reply);
   }
-  return answers;
+  return replies;
 }
 
 std::optional<UpdateFinding> storeFinding(const AppIdentity& app,
@@ -96,12 +120,10 @@ std::optional<UpdateFinding> brewFinding(const AppIdentity& app, const Homebrew:
                              {}, std::move(route));
 }
 
-std::optional<UpdateFinding> feedFinding(const AppIdentity& app, const base::Bytes& feed,
+std::optional<UpdateFinding> feedFinding(const AppIdentity& app,
+                                         const std::vector<AppcastItem>& items,
                                          const SystemFacts& system) {
-  const auto parsed = Appcast::parse(feed);
-  const auto* items = std::get_if<std::vector<AppcastItem>>(&parsed);
-  if (items == nullptr) return std::nullopt;
-  const std::optional<AppcastItem> item = Appcast::best(*items, system, app.version);
+  const std::optional<AppcastItem> item = Appcast::best(items, system, app.version);
   if (!item || Updates::compare(app.version, app.build, *item) != Updates::Comparison::newer)
     return std::nullopt;
   const Updates::ShownVersions shown =
@@ -127,27 +149,28 @@ UpdateReport run(const std::vector<AppIdentity>& apps,
   for (const AppIdentity& app : plan.appStore) storePaths.insert(app.path);
 
   // Questions: the feeds to fetch, in order, then the one App Store lookup.
-  std::vector<std::optional<base::Url>> questions;
+  std::vector<Question> questions;
   std::unordered_map<ItemPath, std::size_t> feedQuestion;
   for (const auto& [app, feed] : plan.feeds) {
     if (storePaths.contains(app.path) || Homebrew::outdatedCask(app.path, casks, outdated))
       continue;
     feedQuestion.emplace(app.path, questions.size());
-    questions.emplace_back(feed);
+    questions.push_back({.address = feed});
   }
   const bool askStore = !plan.appStore.empty();
   if (askStore) {
     std::vector<std::string> ids;
     for (const AppIdentity& app : plan.appStore) ids.push_back(app.bundleID);
-    questions.push_back(base::Url::parse(AppStoreLookup::url(ids, storeHosts)));
+    questions.push_back(
+        {.address = base::Url::parse(AppStoreLookup::url(ids, storeHosts)), .store = true});
   }
-  const std::vector<std::optional<base::Bytes>> answers = askAll(questions, fetch);
+  const std::vector<Reply> replies = askAll(questions, fetch);
 
   UpdateReport report;
   report.asked = static_cast<std::int64_t>(questions.size());
-  report.noAnswer = std::count(answers.begin(), answers.end(), std::nullopt);
-  std::optional<std::vector<AppStoreLookup::Result>> storeResults;
-  if (askStore && answers.back()) storeResults = AppStoreLookup::parse(*answers.back());
+  report.noAnswer =
+      std::count_if(replies.begin(), replies.end(), [](const Reply& r) { return !r.answered; });
+  const Reply* storeReply = askStore && replies.back().answered ? &replies.back() : nullptr;
 
   for (const AppIdentity& app : apps) {
     if (app.isApple()) continue;
@@ -155,11 +178,12 @@ UpdateReport run(const std::vector<AppIdentity>& apps,
     if (app.source == AppSource::otherStore) {
       ++report.unlisted;
     } else if (storePaths.contains(app.path)) {
-      if (storeResults) finding = storeFinding(app, *storeResults, system);
+      if (storeReply) finding = storeFinding(app, storeReply->results, system);
     } else if (const auto cask = Homebrew::outdatedCask(app.path, casks, outdated)) {
       finding = brewFinding(app, *cask, outdated.at(cask->token));
     } else if (const auto question = feedQuestion.find(app.path); question != feedQuestion.end()) {
-      if (const auto& feed = answers[question->second]) finding = feedFinding(app, *feed, system);
+      if (const auto& items = replies[question->second].items)
+        finding = feedFinding(app, *items, system);
     } else {
       ++report.unlisted;
     }

@@ -21,9 +21,25 @@ bool allAsciiDigits(std::string_view run) {
   return std::all_of(run.begin(), run.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The parts of an ASCII text, read byte by byte: in ASCII every character is one cluster ("\r\n"
+// aside, which holds no number) and only the digits are numeric.
+std::vector<std::int64_t> asciiVersionParts(std::string_view text) {
+  std::vector<std::int64_t> parts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const std::size_t start = text.find_first_of("0123456789", at);
+    if (start == std::string_view::npos) break;
+    const std::size_t end = std::min(text.find_first_not_of("0123456789", start), text.size());
+    parts.push_back(partValue(text.substr(start, end - start)));
+    at = end;
+  }
+  return parts;
+}
+
 }  // namespace
 
 std::vector<std::int64_t> versionParts(std::string_view text) {
+  if (base::isAscii(text)) return asciiVersionParts(text);
   std::vector<std::int64_t> parts;
   std::string run;
   bool inRun = false;

@@ -26,15 +26,18 @@ TEST(UrlTest, AddressesWithoutHostOrAuthority) {
   EXPECT_EQ(settings->authority(), std::nullopt);
   EXPECT_EQ(settings->path(), "com.apple.Settings");
   EXPECT_EQ(Url::parse("http://[::1]:80/m")->host(), "[::1]");
+  EXPECT_EQ(Url::parse("http://[::1:80/m")->host(), std::nullopt);
   EXPECT_EQ(Url::parse("https://a.example")->lastPathComponent(), "");
   EXPECT_EQ(Url::parse("https://a.example/get?file=a.zip")->lastPathComponent(), "get");
   EXPECT_EQ(Url::parse("https://a.example/dir/")->lastPathComponent(), "dir");
   EXPECT_EQ(Url::parse("https://a.example/100%.zip")->lastPathComponent(), "100%.zip");
+  EXPECT_EQ(Url::parse("https://a.example/caf\xC3\xA9.zip")->lastPathComponent(),
+            "caf\xC3\xA9.zip");
 }
 
 TEST(UrlTest, RefusesTextsThatAreNoAddress) {
   for (const char* text : {"", "a.example/f", ":x", "1http://x/", "ht tp://x/", "https://a b/",
-                           "https://x/\n", "https://x/\xC3\xA9", "//example.org/x"})
+                           "https://x/\n", "https://x/\x7F", "//example.org/x"})
     EXPECT_FALSE(Url::parse(text)) << text;
 }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "RimvaleCore/tests/app_fixture.h"
@@ -195,6 +196,17 @@ TEST(UpdateCheckTest, StoreAnswerThatIsNotJsonCountsAsAnswered) {
   EXPECT_EQ(report.noAnswer, 0);
   EXPECT_FALSE(report.offline());
   EXPECT_TRUE(report.found.empty());
+}
+
+TEST(UpdateCheckTest, AFetchThatThrowsIsNoAnswer) {
+  const UpdateFetch throwing = [](const base::Url&) -> std::optional<base::Bytes> {
+    throw std::runtime_error("connection reset");
+  };
+  const UpdateReport report =
+      UpdateCheck::run({fedApp("One", "1.0")}, std::nullopt, kMac, std::nullopt, throwing);
+  EXPECT_EQ(report.asked, 1);
+  EXPECT_EQ(report.noAnswer, 1);
+  EXPECT_TRUE(report.offline());
 }
 
 TEST(UpdateTicksTest, TerminalAndSoftwareUpdateStartUnticked) {

@@ -1,7 +1,10 @@
 #ifndef TARVIK_BASE_NUMBER_TEXT_H_
 #define TARVIK_BASE_NUMBER_TEXT_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -11,6 +14,11 @@ namespace base {
 // exponent of at least two digits outside that ("1e-05", "1.5e-07", "1e+16"). Zero is plain;
 // the rest are "inf", "-inf" and "nan".
 std::string shortestText(double value);
+
+// A decimal integer written strictly: an optional "+" or "-", then one or more ASCII digits and
+// nothing else, within 64 bits. "+5" gives 5; " 5", "5 ", "1e3", "0x10", "" and
+// "99999999999999999999" give nothing.
+std::optional<std::int64_t> strictDecimal(std::string_view text);
 
 }  // namespace base
 

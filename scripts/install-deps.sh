@@ -11,7 +11,7 @@ packages=(
   yara
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
-  libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev
+  libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev
   # private message buses for the tests of D-Bus peers
   dbus-daemon
   # user interface

@@ -43,6 +43,20 @@ struct UpdatePick {
 // none; callers pass their updater's comparison.
 using VersionComparison = std::function<std::weak_ordering(std::string_view, std::string_view)>;
 
+// Of the entries (in feed order) that `keep` accepts, the one whose `versionOf` orders last by
+// `compare`; among versions that compare the same, the one listed first. Null when `keep`
+// accepts none. Every appcast of the family is chosen from through this one rule.
+template <class Entry, class Keep, class VersionOf>
+const Entry* newestOf(const std::vector<Entry>& entries, Keep keep, VersionOf versionOf,
+                      const VersionComparison& compare) {
+  const Entry* best = nullptr;
+  for (const Entry& entry : entries) {
+    if (!keep(entry)) continue;
+    if (best == nullptr || std::is_lt(compare(versionOf(*best), versionOf(entry)))) best = &entry;
+  }
+  return best;
+}
+
 struct UpdateRules {
   // Of the entries (in feed order) whose version orders after `running`, the newest; among
   // versions that compare the same, the one listed first. `nothingNewer` when none is newer.

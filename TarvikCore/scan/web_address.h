@@ -16,7 +16,8 @@ struct WebAddress {
   std::string fragment{};  // without "#", "" when there is none
 
   // An address with a scheme (a letter, then letters, digits, "+", "-" or "."), "//" and a
-  // host; nothing for anything else, or for text with blanks or control characters.
+  // host, split by base::Url; nothing for anything else, or for text with blanks or control
+  // characters.
   static std::optional<WebAddress> parse(std::string_view text);
 
   // The host of the authority: after any "user@", before any ":port"; an IPv6 host keeps its

@@ -56,5 +56,15 @@ TEST(ShortestTextTest, ReadsBackExactly) {
   }
 }
 
+TEST(StrictDecimalTest, SignThenAsciiDigitsOnly) {
+  EXPECT_EQ(strictDecimal("12345678"), 12345678);
+  EXPECT_EQ(strictDecimal("+5"), 5);
+  EXPECT_EQ(strictDecimal("-5"), -5);
+  EXPECT_EQ(strictDecimal("-9223372036854775808"), INT64_MIN);
+  for (const char* text : {"", "+", "-", " 5", "5 ", "1e3", "0x10", "+-5", "12 MB",
+                           "99999999999999999999", "9223372036854775808"})
+    EXPECT_EQ(strictDecimal(text), std::nullopt) << text;
+}
+
 }  // namespace
 }  // namespace base

@@ -1,0 +1,223 @@
+#include "RimvaleCore/updates/update_check.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <unordered_map>
+
+#include "RimvaleCore/updates/appcast.h"
+#include "RimvaleCore/updates/system_update.h"
+#include "RimvaleCore/updates/update_rules.h"
+#include "RimvaleCore/updates/version_order.h"
+#include "base/hash.h"
+
+namespace rimvale {
+namespace {
+
+// One question: an app's feed or the App Store lookup; nothing for an address that does not
+// parse, which is asked of nobody and counts as unanswered.
+struct Question {
+  std::optional<base::Url> address;
+  bool store = false;
+};
+
+// What came back for one question, already read: the feed's items (nothing when it does not
+// parse) or the store's results. Reading happens on the asking thread, so long feeds are read
+// side by side.
+struct Reply {
+  bool answered = false;
+  std::optional<std::vector<AppcastItem>> items;
+  std::vector<AppStoreLookup::Result> results;
+};
+
+Reply replyTo(const Question& question, const std::optional<base::Bytes>& bytes) {
+  Reply reply{.answered = bytes.has_value(), .items = {}, .results = {}};
+  if (!bytes) return reply;
+  if (question.store) {
+    reply.results = AppStoreLookup::parse(*bytes);
+  } else if (auto parsed = Appcast::parse(*bytes);
+             auto* items = std::get_if<std::vector<AppcastItem>>(&parsed)) {
+    reply.items = std::move(*items);
+  }
+  return reply;
+}
+
+// Replies handed from the asking threads to the calling thread, one at a time.
+class ReplyQueue {
+ public:
+  void put(std::size_t question, Reply reply) {
+    {
+      const std::lock_guard guard(lock_);
+      waiting_.emplace_back(question, std::move(reply));
+    }
+    arrived_.notify_one();
+  }
+
+  std::pair<std::size_t, Reply> take() {
+    std::unique_lock guard(lock_);
+    arrived_.wait(guard, [&] { return !waiting_.empty(); });
+    std::pair<std::size_t, Reply> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    return next;
+  }
+
+ private:
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  std::deque<std::pair<std::size_t, Reply>> waiting_;
+};
+
+// The bytes at `address`; a fetch that throws gives no answer.
+std::optional<base::Bytes> ask(const UpdateFetch& fetch, const std::optional<base::Url>& address) {
+  if (!address) return std::nullopt;
+  try {
+    return fetch(*address);
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+// Runs every question on a thread of its own and gathers the replies by question on the
+// calling thread, each as it arrives. No lock is held while `fetch` runs.
+std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFetch& fetch) {
+  ReplyQueue queue;
+  std::vector<Reply> replies(questions.size());
+  std::vector<std::jthread> threads;
+  threads.reserve(questions.size());
+  for (std::size_t i = 0; i < questions.size(); ++i)
+    threads.emplace_back([&, i] {
+      const Question& question = questions[i];
+      queue.put(i, replyTo(question, ask(fetch, question.address)));
+    });
+  for (std::size_t left = questions.size(); left > 0; --left) {
+    auto [question, reply] = queue.take();
+    replies[question] = std::move(reply);
+  }
+  return replies;
+}
+
+std::optional<UpdateFinding> storeFinding(const AppIdentity& app,
+                                          const std::vector<AppStoreLookup::Result>& results,
+                                          const SystemFacts& system) {
+  const auto result = std::find_if(results.begin(), results.end(),
+                                   [&](const auto& r) { return r.bundleID == app.bundleID; });
+  if (result == results.end()) return std::nullopt;
+  if (result->minimumOS && std::is_gt(Updates::order(*result->minimumOS, system.macOS)))
+    return std::nullopt;
+  if (!std::is_gt(Updates::order(result->version, app.version.value_or("0")))) return std::nullopt;
+  return UpdateFinding::make(app, UpdateFinding::Source::appStore, result->version,
+                             app.version.value_or(""), result->date, result->size, result->notes,
+                             UpdateRoute::AppStore{result->trackID});
+}
+
+std::optional<UpdateFinding> brewFinding(const AppIdentity& app, const Homebrew::Cask& cask,
+                                         const Homebrew::Versions& versions) {
+  UpdateRoute::Route route = UpdateRoute::Brew{cask.token};
+  if (cask.needsTerminal || app.ownedByRoot) route = UpdateRoute::BrewInTerminal{cask.token};
+  return UpdateFinding::make(app, UpdateFinding::Source::brew, versions.to, versions.from, {}, {},
+                             {}, std::move(route));
+}
+
+std::optional<UpdateFinding> feedFinding(const AppIdentity& app,
+                                         const std::vector<AppcastItem>& items,
+                                         const SystemFacts& system) {
+  const std::optional<AppcastItem> item = Appcast::best(items, system, app.version);
+  if (!item || Updates::compare(app.version, app.build, *item) != Updates::Comparison::newer)
+    return std::nullopt;
+  const Updates::ShownVersions shown =
+      Updates::shown(app.version, app.build, item->shortVersion, item->version);
+  return UpdateFinding::make(app, UpdateFinding::Source::feed, shown.to, shown.from, item->date,
+                             item->size, item->notesURL, UpdateRoute::fromFeed(app, *item));
+}
+
+}  // namespace
+
+namespace UpdateCheck {
+
+UpdateReport run(const std::vector<AppIdentity>& apps,
+                 const std::optional<base::PlistDictionary>& systemSettings,
+                 const SystemFacts& system, const std::optional<BrewAnswers>& brew,
+                 const UpdateFetch& fetch, const AppStoreLookup::Hosts& storeHosts) {
+  const Updates::Plan plan = Updates::plan(apps);
+  const std::vector<Homebrew::Cask> casks =
+      brew ? Homebrew::casks(brew->info) : std::vector<Homebrew::Cask>{};
+  const std::map<std::string, Homebrew::Versions> outdated =
+      brew ? Homebrew::outdated(brew->outdated) : std::map<std::string, Homebrew::Versions>{};
+  std::set<ItemPath> storePaths;
+  for (const AppIdentity& app : plan.appStore) storePaths.insert(app.path);
+
+  // Questions: the feeds to fetch, in order, then the one App Store lookup.
+  std::vector<Question> questions;
+  std::unordered_map<ItemPath, std::size_t> feedQuestion;
+  for (const auto& [app, feed] : plan.feeds) {
+    if (storePaths.contains(app.path) || Homebrew::outdatedCask(app.path, casks, outdated))
+      continue;
+    feedQuestion.emplace(app.path, questions.size());
+    questions.push_back({.address = feed});
+  }
+  const bool askStore = !plan.appStore.empty();
+  if (askStore) {
+    std::vector<std::string> ids;
+    for (const AppIdentity& app : plan.appStore) ids.push_back(app.bundleID);
+    questions.push_back(
+        {.address = base::Url::parse(AppStoreLookup::url(ids, storeHosts)), .store = true});
+  }
+  const std::vector<Reply> replies = askAll(questions, fetch);
+
+  UpdateReport report;
+  report.asked = static_cast<std::int64_t>(questions.size());
+  report.noAnswer =
+      std::count_if(replies.begin(), replies.end(), [](const Reply& r) { return !r.answered; });
+  const Reply* storeReply = askStore && replies.back().answered ? &replies.back() : nullptr;
+
+  for (const AppIdentity& app : apps) {
+    if (app.isApple()) continue;
+    std::optional<UpdateFinding> finding;
+    if (app.source == AppSource::otherStore) {
+      ++report.unlisted;
+    } else if (storePaths.contains(app.path)) {
+      if (storeReply) finding = storeFinding(app, storeReply->results, system);
+    } else if (const auto cask = Homebrew::outdatedCask(app.path, casks, outdated)) {
+      finding = brewFinding(app, *cask, outdated.at(cask->token));
+    } else if (const auto question = feedQuestion.find(app.path); question != feedQuestion.end()) {
+      if (const auto& items = replies[question->second].items)
+        finding = feedFinding(app, *items, system);
+    } else {
+      ++report.unlisted;
+    }
+    if (finding) report.found.push_back(std::move(*finding));
+  }
+
+  if (systemSettings && SystemUpdate::waiting(*systemSettings) > 0)
+    report.found.push_back(UpdateFinding::make(SystemUpdate::row(), UpdateFinding::Source::macOS,
+                                               "", "", {}, {}, {}, UpdateRoute::SoftwareUpdate{}));
+  return report;
+}
+
+}  // namespace UpdateCheck
+
+namespace UpdateTicks {
+
+std::vector<ItemPath> initial(const std::vector<UpdateFinding>& findings) {
+  std::vector<ItemPath> ticked;
+  for (const UpdateFinding& finding : findings)
+    if (!std::holds_alternative<UpdateRoute::BrewInTerminal>(finding.route) &&
+        !std::holds_alternative<UpdateRoute::SoftwareUpdate>(finding.route))
+      ticked.push_back(finding.id());
+  return ticked;
+}
+
+}  // namespace UpdateTicks
+}  // namespace rimvale
+
+std::size_t std::hash<rimvale::UpdateReport>::operator()(
+    const rimvale::UpdateReport& report) const {
+  std::size_t seed = 0;
+  base::hashList(seed, report.found);
+  base::hashCombine(seed, report.unlisted);
+  base::hashCombine(seed, report.asked);
+  base::hashCombine(seed, report.noAnswer);
+  return seed;
+}

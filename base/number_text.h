@@ -1,7 +1,10 @@
 #ifndef TARVIK_BASE_NUMBER_TEXT_H_
 #define TARVIK_BASE_NUMBER_TEXT_H_
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace base {
 
@@ -11,6 +14,16 @@ namespace base {
 // exponent of at least two digits outside that ("1e-05", "1.5e-07", "1e+16"). Zero is plain;
 // the rest are "inf", "-inf" and "nan".
 std::string shortestText(double value);
+
+// `text` read in full as a floating-point number, as the platform reads one: an optional sign,
+// then decimal digits with an optional point and exponent ("+1", ".5", "1e3"), a hexadecimal
+// number after "0x" ("0x1p3"), "inf", "infinity" or "nan" in any case. Nothing for anything else,
+// blanks included, and for a number beyond the range of a double.
+std::optional<double> readDouble(std::string_view text);
+
+// `text` read in full as a whole number: an optional "+" or "-", then decimal digits, within the
+// 64-bit range. Nothing for anything else.
+std::optional<std::int64_t> readWholeNumber(std::string_view text);
 
 }  // namespace base
 

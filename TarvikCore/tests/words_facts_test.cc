@@ -78,7 +78,8 @@ TEST(WordsFactsTest, SignersInTheOrderTheirRulesDecide) {
   EXPECT_EQ(Words::signer(item), "Signed by Dev");
   item.signature = rimvale::SignatureFacts{.state = SignatureState::signed_, .signer = ""};
   EXPECT_EQ(Words::signer(item), "Signed by a developer");
-  item.signature = rimvale::SignatureFacts{.state = SignatureState::signed_, .teamID = "ABCDE12345"};
+  item.signature =
+      rimvale::SignatureFacts{.state = SignatureState::signed_, .teamID = "ABCDE12345"};
   EXPECT_EQ(Words::signer(item), "Signed by ABCDE12345");
   item.signature = rimvale::SignatureFacts{.state = SignatureState::signed_, .isApple = true};
   EXPECT_EQ(Words::signer(item), "Signed by Apple");
@@ -108,8 +109,9 @@ TEST(WordsFactsTest, DevelopersAsTheSignatureStatesThem) {
       {std::nullopt, "TEAM"},
   };
   for (const auto& [signer, name] : cases) {
-    EXPECT_EQ(Words::developer({.state = SignatureState::signed_, .teamID = "TEAM", .signer = signer}),
-              name);
+    EXPECT_EQ(
+        Words::developer({.state = SignatureState::signed_, .teamID = "TEAM", .signer = signer}),
+        name);
   }
   EXPECT_EQ(Words::developer({.state = SignatureState::signed_}), std::nullopt);
 }

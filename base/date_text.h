@@ -1,53 +1,33 @@
 #ifndef TARVIK_BASE_DATE_TEXT_H_
 #define TARVIK_BASE_DATE_TEXT_H_
 
-// Reading dates written as text.
-
-#include <unicode/uversion.h>
+// Moments written as text with ICU. Unless a locale is named, the locale and time zone are the
+// process's current ones (ICU's defaults). Moments are seconds since 1970-01-01 00:00 UTC.
+// Safe on any thread.
 
 #include <cstdint>
-#include <memory>
-#include <mutex>
 #include <optional>
+#include <string>
 #include <string_view>
-
-#include "base/date.h"
-
-U_NAMESPACE_BEGIN
-class SimpleDateFormat;
-U_NAMESPACE_END
 
 namespace base {
 
-// A reader of dates in one fixed pattern (Unicode date-pattern syntax, UTS #35) in the locale
-// "en_US_POSIX", strict (not lenient), the zone taken from the text (GMT when the pattern names
-// none). Made once and shared: `parse` may be called from several threads at once; each thread
-// parses with its own copy of the format, made on its first parse, so parses never wait for
-// each other. A thread keeps its copies until it ends.
-class FixedDateFormat {
- public:
-  explicit FixedDateFormat(std::string_view pattern);
-  ~FixedDateFormat();
-  FixedDateFormat(const FixedDateFormat&) = delete;
-  FixedDateFormat& operator=(const FixedDateFormat&) = delete;
+// The moment written from the current locale's best pattern for the date-field template
+// `skeleton` ("MMMd", "MMMdjmm", "dMMM", "EEEE").
+std::string skeletonDateText(double seconds, std::string_view skeleton);
 
-  // The date when the pattern reads the whole of `text`; nothing otherwise, or when the
-  // pattern did not compile.
-  std::optional<Date> parse(std::string_view text) const;
+// The time of day of the moment in the current locale's short time style ("9:00 AM").
+std::string shortTimeText(double seconds);
 
- private:
-  // The format of the calling thread; null when it could not be copied.
-  icu::SimpleDateFormat* threadCopy() const;
+// The moment of a day and time in the Gregorian calendar in the current time zone. The
+// calendar is lenient, so day 0 or month 13 roll over into the next unit. Nothing when a field
+// lies outside the calendar's range.
+std::optional<double> gregorianMoment(std::int64_t year, std::int64_t month, std::int64_t day,
+                                      std::int64_t hour, std::int64_t minute);
 
-  std::uint64_t serial_;     // tells this format's copies from those of other formats
-  mutable std::mutex lock_;  // held while a thread copies `format_`
-  std::unique_ptr<icu::SimpleDateFormat> format_;  // the original; never parses itself
-};
-
-// An internet date-time of RFC 3339 without fractions of a second:
-// "YYYY-MM-DDTHH:MM:SS" then "Z" or an offset "+hh:mm" / "-hh:mm". Nothing for any other text
-// ("2024-05-14T16:06:50.123Z", "2024-05-14") or for a date that does not exist.
-std::optional<Date> parseInternetDate(std::string_view text);
+// A day written "yyyy-MM-dd" (read in the fixed POSIX English locale), written in the medium
+// date style of the ICU locale `locale`; nothing when the text is not such a day.
+std::optional<std::string> mediumDayText(std::string_view isoDay, std::string_view locale);
 
 }  // namespace base
 

@@ -20,6 +20,12 @@ std::string shortestText(double value);
 // "99999999999999999999" give nothing.
 std::optional<std::int64_t> strictDecimal(std::string_view text);
 
+// `text` read in full as a floating-point number, as the platform reads one: an optional sign,
+// then decimal digits with an optional point and exponent ("+1", ".5", "1e3"), a hexadecimal
+// number after "0x" ("0x1p3"), "inf", "infinity" or "nan" in any case. Nothing for anything else,
+// blanks included, and for a number beyond the range of a double.
+std::optional<double> readDouble(std::string_view text);
+
 }  // namespace base
 
 #endif  // TARVIK_BASE_NUMBER_TEXT_H_

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/date_text.h"
+#include "base/date_reading.h"
 
 namespace crandle {
 

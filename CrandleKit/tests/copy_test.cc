@@ -259,5 +259,17 @@ TEST(TextTableTest, TranslationsMustFitTheirArguments) {
   EXPECT_EQ(fitFormat("100%%", {}), "100%");
 }
 
+TEST(TextTableTest, SamePlaceholdersMeansSameKindsInTheSameOrder) {
+  EXPECT_TRUE(samePlaceholders("%@ Dateien, %lld", "%@ files, %lld"));
+  EXPECT_TRUE(samePlaceholders("%1$@ und %2$lld", "%@ and %lld"));
+  EXPECT_TRUE(samePlaceholders("Fertig", "Done"));
+  EXPECT_FALSE(samePlaceholders("%@ Dateien", "%lld files"));
+  EXPECT_FALSE(samePlaceholders("%2$lld %1$@", "%@ %lld"));
+  EXPECT_FALSE(samePlaceholders("%@", "%@ %@"));
+  EXPECT_FALSE(samePlaceholders("%@ %@", "%@"));
+  EXPECT_FALSE(samePlaceholders("100% %@", "%@"));
+  EXPECT_FALSE(samePlaceholders("100%% %@", "%@"));
+}
+
 }  // namespace
 }  // namespace crandle

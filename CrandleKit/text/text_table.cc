@@ -84,7 +84,31 @@ std::optional<std::string> fill(std::string_view format, const std::vector<TextA
   return text;
 }
 
+// The kinds of the placeholders of `format` in order (true for a text); nothing when a "%"
+// starts no placeholder, is "%%", or names an argument out of order.
+std::optional<std::vector<bool>> placeholderKinds(std::string_view format) {
+  std::vector<bool> kinds;
+  for (std::size_t i = 0; i < format.size();) {
+    if (format[i] != '%') {
+      ++i;
+      continue;
+    }
+    const auto placeholder = placeholderAt(format.substr(i));
+    if (!placeholder || placeholder->position.value_or(kinds.size()) != kinds.size()) {
+      return std::nullopt;
+    }
+    kinds.push_back(placeholder->text);
+    i += placeholder->length;
+  }
+  return kinds;
+}
+
 }  // namespace
+
+bool samePlaceholders(std::string_view format, std::string_view model) {
+  const auto kinds = placeholderKinds(format);
+  return kinds && kinds == placeholderKinds(model);
+}
 
 std::optional<std::string> fitFormat(std::string_view format,
                                      const std::vector<TextArgument>& arguments) {

@@ -37,6 +37,11 @@ std::optional<std::string> fitFormat(std::string_view format,
 // `fitFormat`, except that a placeholder without a fitting argument is left as it stands.
 std::string formatText(std::string_view format, const std::vector<TextArgument>& arguments);
 
+// Whether `format` has the placeholders of `model`: of the same kinds, as many, and in the same
+// order ("%N$" only where it names the N-th in order). A "%" that starts no placeholder, or
+// "%%", counts as a difference.
+bool samePlaceholders(std::string_view format, std::string_view model);
+
 // The text of `key`: the table's translation with the arguments put in when it fits them,
 // else `english` with the arguments put in. `table` may be null (no translations).
 std::string localizedText(const TextTable* table, std::string_view key, std::string_view english,

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "base/date_text.h"
+#include "base/date_reading.h"
 #include "base/hash.h"
 #include "base/json.h"
 #include "base/number_text.h"

@@ -6,7 +6,7 @@
 
 #include "CrandleKit/updates/update_pick.h"
 #include "RimvaleCore/updates/version_order.h"
-#include "base/date_text.h"
+#include "base/date_reading.h"
 #include "base/number_text.h"
 #include "base/regex.h"
 #include "base/text.h"

@@ -48,7 +48,12 @@ const TextTable& TextCatalog::moduleBundle() const { return bundle_.get(); }
 
 std::string TextCatalog::text(std::string_view key, std::string_view english,
                               const std::vector<TextArgument>& arguments) const {
-  return crandle::localizedText(&moduleBundle(), key, english, arguments);
+  if (const auto translation = moduleBundle().entry(key)) {
+    if (crandle::samePlaceholders(*translation, english)) {
+      if (auto text = crandle::fitFormat(*translation, arguments)) return *std::move(text);
+    }
+  }
+  return formatText(english, arguments);
 }
 
 const TextCatalog& TextCatalog::shared() {

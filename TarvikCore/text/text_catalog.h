@@ -19,8 +19,9 @@
 namespace tarvik {
 
 // The machinery is the kit's (CrandleKit/text/): a strings table, the values put into a format
-// and `formatText`. A translation whose placeholders do not fit the arguments gives the English
-// default.
+// and `formatText`. A translation is used only when its placeholders are those of the English
+// default, of the same kinds, as many and in the same order; otherwise the English default is
+// shown, so a user never sees a placeholder such as "%lld".
 using crandle::formatText;
 using crandle::TextArgument;
 using crandle::TextTable;
@@ -48,8 +49,9 @@ class TextCatalog {
   // application, and its absence is a broken build.
   const TextTable& moduleBundle() const;
 
-  // The text of `key`, or `english` when the table has none; a text with arguments has the
-  // arguments put into whichever format was found. Never trimmed, never cached.
+  // The text of `key`, or `english` when the table has none or its entry's placeholders differ
+  // from those of `english`; the arguments are put into whichever format was used, each as
+  // plain text, never read as a format. Never trimmed, never cached.
   std::string text(std::string_view key, std::string_view english,
                    const std::vector<TextArgument>& arguments = {}) const;
 

@@ -1,48 +1,33 @@
 #include "TarvikCore/text/words.h"
 
-#include "TarvikCore/text/text_catalog.h"
+#include "TarvikCore/text/word_lookup.h"
 
 namespace tarvik {
-namespace {
 
-std::string lookUp(std::string_view key, std::string_view english) {
-  return TextCatalog::shared().text(key, english);
-}
+using words::kept;
+using words::say;
 
-}  // namespace
+const std::string& Words::quickScan() { return kept<"scan.quick">(); }
 
-const std::string& Words::quickScan() {
-  static const std::string text = lookUp("scan.quick", "Quick Scan");
-  return text;
-}
-
-const std::string& Words::fullScan() {
-  static const std::string text = lookUp("scan.full", "Full Scan");
-  return text;
-}
+const std::string& Words::fullScan() { return kept<"scan.full">(); }
 
 std::string Words::rulesRefused(const RulePack::Refusal& refusal) {
   using Kind = RulePack::Refusal::Kind;
   switch (refusal.kind) {
     case Kind::compile:
-      return lookUp("rules.refused.compile",
-                    "Tarvik kept its rules. The new file has a rule it can't read.");
+      return say<"rules.refused.compile">();
     case Kind::unreadable:
-      return lookUp("rules.refused.unreadable",
-                    "Tarvik kept its rules. The new file can't be read.");
+      return say<"rules.refused.unreadable">();
     case Kind::signature:
-      return lookUp("rules.refused.signature",
-                    "Tarvik kept its rules. The new file's signature didn't check out.");
+      return say<"rules.refused.signature">();
     case Kind::hash:
-      return lookUp("rules.refused.hash", "Tarvik kept its rules. The new file arrived damaged.");
+      return say<"rules.refused.hash">();
     case Kind::notNewer:
-      return lookUp("rules.refused.notNewer", "These are the newest rules.");
+      return say<"rules.refused.notNewer">();
     case Kind::needsNewerApp:
-      return lookUp("rules.refused.app",
-                    "Newer rules need a newer Tarvik. It keeps the rules it has.");
+      return say<"rules.refused.app">();
     case Kind::notSaved:
-      return lookUp("rules.refused.notSaved",
-                    "Tarvik kept its rules. It couldn't save the new ones to its folder.");
+      return say<"rules.refused.notSaved">();
   }
   return {};
 }

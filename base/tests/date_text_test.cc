@@ -1,46 +1,50 @@
+// Moments written with ICU in the current locale and time zone.
+
 #include "base/date_text.h"
 
 #include <gtest/gtest.h>
-
-#include <thread>
-#include <vector>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
 
 namespace base {
 namespace {
 
-// 2024-03-05 10:00:00 UTC.
-constexpr Date kMarchFifth = Date::fromUnix(1709632800);
+// U+202F, which ICU writes before "AM" and "PM" in English.
+constexpr std::string_view kNarrowSpace = "\u202f";
 
-TEST(FixedDateFormatTest, ReadsTheWholeTextOnly) {
-  const FixedDateFormat numeric("EEE, dd MMM yyyy HH:mm:ss Z");
-  const FixedDateFormat named("EEE, dd MMM yyyy HH:mm:ss zzz");
-  EXPECT_EQ(numeric.parse("Tue, 05 Mar 2024 10:00:00 +0000"), kMarchFifth);
-  EXPECT_EQ(numeric.parse("Tue, 05 Mar 2024 12:00:00 +0200"), kMarchFifth);
-  EXPECT_EQ(named.parse("Tue, 05 Mar 2024 10:00:00 GMT"), kMarchFifth);
-  EXPECT_EQ(numeric.parse("Tue, 05 Mar 2024 10:00"), std::nullopt);
-  EXPECT_EQ(numeric.parse("Tue, 05 Mar 2024 10:00:00 +0000 and more"), std::nullopt);
-  EXPECT_EQ(numeric.parse("2024-03-05"), std::nullopt);
-  EXPECT_EQ(named.parse(""), std::nullopt);
+class DateTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::Locale::setDefault(icu::Locale("en_US"), status);
+    icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
+  }
+};
+
+TEST_F(DateTextTest, WritesTemplatesInTheCurrentLocaleAndZone) {
+  EXPECT_EQ(skeletonDateText(0, "MMMd"), "Dec 31");
+  EXPECT_EQ(skeletonDateText(86400 * 10, "dMMM"), "Jan 10");
+  EXPECT_EQ(skeletonDateText(86400 * 3, "EEEE"), "Saturday");
+  EXPECT_EQ(skeletonDateText(0, "MMMdjmm"), "Dec 31, 7:00" + std::string(kNarrowSpace) + "PM");
+  EXPECT_EQ(shortTimeText(0), "7:00" + std::string(kNarrowSpace) + "PM");
 }
 
-TEST(FixedDateFormatTest, OneFormatServesSeveralThreads) {
-  const FixedDateFormat format("EEE, dd MMM yyyy HH:mm:ss Z");
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&] {
-      for (int i = 0; i < 200; ++i)
-        EXPECT_EQ(format.parse("Tue, 05 Mar 2024 10:00:00 +0000"), kMarchFifth);
-    });
-  for (std::thread& thread : threads) thread.join();
+TEST_F(DateTextTest, TheGregorianCalendarRollsOver) {
+  const auto newYear = gregorianMoment(2026, 1, 1, 9, 30);
+  ASSERT_TRUE(newYear);
+  EXPECT_EQ(shortTimeText(*newYear), "9:30" + std::string(kNarrowSpace) + "AM");
+  EXPECT_EQ(skeletonDateText(*gregorianMoment(2026, 3, 0, 0, 0), "dMMM"), "Feb 28");
+  EXPECT_EQ(skeletonDateText(*gregorianMoment(2026, 13, 1, 0, 0), "dMMM"), "Jan 1");
+  EXPECT_EQ(skeletonDateText(*gregorianMoment(2026, 2, 1, 0, 0), "EEEE"), "Sunday");
+  EXPECT_EQ(gregorianMoment(2026, 1, std::int64_t{1} << 40, 0, 0), std::nullopt);
 }
 
-TEST(InternetDateTest, WholeSecondsWithZoneOrOffset) {
-  EXPECT_EQ(parseInternetDate("2024-03-05T10:00:00Z"), kMarchFifth);
-  EXPECT_EQ(parseInternetDate("2024-03-05T12:30:00+02:30"), kMarchFifth);
-  EXPECT_EQ(parseInternetDate("2024-03-05T05:00:00-05:00"), kMarchFifth);
-  for (const char* text : {"2024-05-14T16:06:50.123Z", "2024-05-14", "2024-02-30T00:00:00Z",
-                           "2024-05-14 16:06:50Z", "2024-05-14T16:06:50", "2024-05-14T24:00:00Z"})
-    EXPECT_EQ(parseInternetDate(text), std::nullopt) << text;
+TEST_F(DateTextTest, MediumDaysOfIsoDays) {
+  EXPECT_EQ(mediumDayText("2025-01-15", "en_US"), "Jan 15, 2025");
+  EXPECT_EQ(mediumDayText("2025-01-15", "de_DE"), "15.01.2025");
+  for (const char* notADay : {"2025-13-15", "2025-01-15x", "5287", "", "2025-1-5 "}) {
+    EXPECT_EQ(mediumDayText(notADay, "en_US"), std::nullopt) << notADay;
+  }
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace base {
 namespace {
@@ -64,6 +67,55 @@ TEST(StrictDecimalTest, SignThenAsciiDigitsOnly) {
   for (const char* text : {"", "+", "-", " 5", "5 ", "1e3", "0x10", "+-5", "12 MB",
                            "99999999999999999999", "9223372036854775808"})
     EXPECT_EQ(strictDecimal(text), std::nullopt) << text;
+}
+
+TEST(ReadDoubleTest, ReadsWhatThePlatformReadsAndNoBlanks) {
+  const std::vector<std::pair<std::string, std::optional<double>>> cases{
+      {"0", 0.0},
+      {"+1", 1.0},
+      {"-2.5", -2.5},
+      {"1e3", 1000.0},
+      {".5", 0.5},
+      {"5.", 5.0},
+      {"0x1p3", 8.0},
+      {"-0x10", -16.0},
+      {"1E-2", 0.01},
+      {"", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"+-1", std::nullopt},
+      {"--1", std::nullopt},
+      {"1e", std::nullopt},
+      {"abc", std::nullopt},
+      {"1,5", std::nullopt},
+      {"+", std::nullopt},
+      {"1e400", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(readDouble(text), value) << text;
+  EXPECT_TRUE(std::isnan(*readDouble("nan")));
+  EXPECT_TRUE(std::isinf(*readDouble("-infinity")));
+  EXPECT_TRUE(std::isinf(*readDouble("INF")));
+}
+
+TEST(StrictDecimalTest, SignAndDigitsWithinSixtyFourBits) {
+  const std::vector<std::pair<std::string, std::optional<std::int64_t>>> cases{
+      {"120", 120},
+      {"+7", 7},
+      {"-7", -7},
+      {"007", 7},
+      {"9223372036854775807", std::numeric_limits<std::int64_t>::max()},
+      {"-9223372036854775808", std::numeric_limits<std::int64_t>::min()},
+      {"9223372036854775808", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"-", std::nullopt},
+      {"+-1", std::nullopt},
+      {"120 lines", std::nullopt},
+      {" 1", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+  };
+  for (const auto& [text, value] : cases) EXPECT_EQ(strictDecimal(text), value) << text;
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// The texts the screens put together: areas, the startup list, scans, rules, the panel, holds,
+// changes and status; and translations, which are used only when their placeholders fit.
+
+#include <gtest/gtest.h>
+#include <unicode/locid.h>
+
+#include "TarvikCore/tests/startup_item_maker.h"
+#include "TarvikCore/text/text_catalog.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+
+class Translation final : public TextTable {
+ public:
+  explicit Translation(std::map<std::string, std::string, std::less<>> entries)
+      : entries_(std::move(entries)) {}
+  std::optional<std::string> entry(std::string_view key) const override {
+    const auto found = entries_.find(key);
+    if (found == entries_.end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  std::map<std::string, std::string, std::less<>> entries_;
+};
+
+TextCatalog translatedCatalog(std::map<std::string, std::string, std::less<>> entries) {
+  auto table = std::make_shared<Translation>(std::move(entries));
+  return TextCatalog(
+      {.places = {ItemPath("/app")}, .open = [table](const ItemPath&) { return table; }});
+}
+
+TEST(WordsTranslationTest, UsedOnlyWhenItsPlaceholdersAreTheDefaults) {
+  const TextCatalog catalog = translatedCatalog({
+      {"scan.found", "%@ Dateien"},
+      {"scan.summary", "%lld geprüft, %lld gelesen."},
+      {"scan.ruleFrom", "%2$@ / %1$@"},
+      {"scan.offered", "Prüfe %@ %lld"},
+      {"rounds.soFar", "%lld von %lld, 100%"},
+      {"scan.quick", "Schnell %@"},
+  });
+  const std::int64_t many = 1500;
+  EXPECT_EQ(catalog.text("scan.found", "%lld files match a rule", {many}),
+            "1500 files match a rule");
+  EXPECT_EQ(catalog.text("scan.summary", "%lld files checked. %lld could carry code.",
+                         {std::int64_t{5}, std::int64_t{2}}),
+            "5 geprüft, 2 gelesen.");
+  EXPECT_EQ(catalog.text("scan.ruleFrom", "From the %@ rules (%@)",
+                         {std::string("ESET"), std::string("MIT")}),
+            "From the ESET rules (MIT)");
+  EXPECT_EQ(catalog.text("scan.offered", "Check %@", {std::string("Work")}), "Check Work");
+  EXPECT_EQ(catalog.text("rounds.soFar", "%lld of %lld files read so far.",
+                         {std::int64_t{1}, std::int64_t{2}}),
+            "1 of 2 files read so far.");
+  EXPECT_EQ(catalog.text("scan.quick", "Quick Scan"), "Quick Scan");
+}
+
+TEST(WordsTranslationTest, CountsHaveNoGroupingInAnyLocale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale("de_DE"), status);
+  EXPECT_EQ(Words::found(1500), "1500 files match a rule");
+  EXPECT_EQ(Words::accessLine(1500),
+            "1500 apps can ask for this. Tarvik can't see who you let in. macOS keeps that list.");
+}
+
+TEST(WordsScreensTest, AreasAndLevels) {
+  EXPECT_EQ(Words::area(Area::status), "Status");
+  EXPECT_EQ(Words::area(Area::log), "Log");
+  EXPECT_EQ(Words::emptyTitle(Area::held), "Nothing held");
+  EXPECT_EQ(Words::level(Level::normal), "Looks normal");
+  EXPECT_EQ(Words::levelHelp(Level::known), "A rule for known Mac malware matches this file.");
+  const ScanArea folders{
+      .kind = ScanArea::Kind::folder,
+      .folders = {ItemPath("/Volumes/Backup/Projects"), ItemPath("/Users/ann/Work")}};
+  EXPECT_EQ(Words::areaName(folders), "Projects");
+  EXPECT_EQ(Words::areaLine(folders), "/Volumes/Backup/Projects");
+  const ScanArea none{.kind = ScanArea::Kind::folder, .folders = {}};
+  EXPECT_EQ(Words::areaName(none), "");
+  EXPECT_EQ(Words::areaLine(none), "");
+  const ScanArea downloads{.kind = ScanArea::Kind::downloads, .folders = {ItemPath("/x/y")}};
+  EXPECT_EQ(Words::areaName(downloads), "Downloads");
+}
+
+TEST(WordsScreensTest, StartupListTexts) {
+  EXPECT_EQ(Words::filter(StartupList::Filter::new_, 0), "New this week 0");
+  EXPECT_EQ(Words::filter(StartupList::Filter::all, 12), "All 12");
+  EXPECT_EQ(Words::startupCount(3), "3 things start by themselves on this Mac");
+  EXPECT_EQ(Words::installedByValue("com.x.pkg", std::nullopt), "The package com.x.pkg");
+  EXPECT_EQ(Words::installedByValue("com.x.pkg", "Mar 3"), "The package com.x.pkg, Mar 3");
+  EXPECT_EQ(Words::downloadedValue(std::nullopt, "Mar 3"), "Mar 3");
+  EXPECT_EQ(Words::downloadedValue(std::nullopt, std::nullopt), "");
+  EXPECT_EQ(Words::downloadedValue("Safari", "Mar 3"), "Through Safari, Mar 3");
+  EXPECT_EQ(Words::downloadedValue("Safari", std::nullopt), "Through Safari");
+}
+
+TEST(WordsScreensTest, ScanSummariesAndRounds) {
+  EXPECT_EQ(Words::scanSummary(ScanReport{.checked = 5000, .read = 120}),
+            "5000 files checked. 120 could carry code and were read against the rules.");
+  EXPECT_EQ(
+      Words::scanSummary(ScanReport{.checked = 5000, .read = 12, .unchanged = 108, .archives = 3}),
+      "5000 files checked. 120 could carry code. 12 changed since the last scan and were read "
+      "again. 3 disk images and archives were counted, not opened.");
+  EXPECT_EQ(Words::roundsFoot(8),
+            "This scan looks in these 8 places. Tarvik doesn't stop a file as it opens. macOS "
+            "does that.");
+  EXPECT_EQ(Words::ruleSet({.name = "x", .licence = "MIT", .url = "", .rules = 40}),
+            "40 rules, MIT");
+}
+
+TEST(WordsScreensTest, RulesNameTheirFeed) {
+  EXPECT_EQ(Words::ruleUpdates("rules.example.org"), "Get new rules from rules.example.org");
+  EXPECT_EQ(Words::rulesOffline("rules.example.org"),
+            "Couldn't reach rules.example.org. Tarvik keeps the rules it has.");
+  EXPECT_EQ(Words::rulesOld("rules.example.org"),
+            "Tarvik hasn't reached rules.example.org for new rules in over 30 days.");
+  const std::vector<std::pair<std::string, std::string>> names{
+      {"ESET", "ESET"},
+      {"eset", "ESET"},
+      {"my rules", "My Rules"},
+      {"BINARYALERT", "BinaryAlert"},
+      {"signature-base", "signature-base"},
+      {"tarvik", "Tarvik"},
+  };
+  for (const auto& [name, display] : names) EXPECT_EQ(Words::ruleSetName(name), display);
+}
+
+TEST(WordsScreensTest, PanelScheduleAndLastScan) {
+  EXPECT_EQ(Words::lastRoundOld(ScanPlan::quick()),
+            "Over a day old. Files may have changed since.");
+  EXPECT_EQ(Words::lastRoundOld(ScanPlan(ScanPlan::Folders{{ItemPath("/x")}})),
+            "Over a week old. Files may have changed since.");
+  EXPECT_EQ(Words::lastScanLine("Quick Scan", "today", 0),
+            "Last scan: Quick Scan, today. Nothing found in what Tarvik checked.");
+  EXPECT_EQ(Words::lastScanLine("Quick Scan", "today", 3),
+            "Last scan: Quick Scan, today. 3 files matched a rule.");
+  EXPECT_EQ(Words::scheduleLine(ScheduledScan::quickDaily, std::nullopt), "A Quick Scan each day.");
+  EXPECT_EQ(Words::scheduleLine(ScheduledScan::quickDaily, Schedule::Why::hot),
+            "A Quick Scan each day: waiting for the Mac to cool down.");
+  EXPECT_EQ(Words::cantRead(WatchFolder::desktop),
+            "Tarvik can't read your Desktop. To let it, turn on your Desktop for Tarvik in System "
+            "Settings, Privacy & Security, Files and Folders.");
+  FileFinding finding{.path = ItemPath("/Users/u/Downloads/a.dmg"),
+                      .hits = {RuleHit{.rule = "MacOS_Stealer"}},
+                      .bytes = 10,
+                      .partial = false};
+  EXPECT_EQ(Words::downloadLine(finding, std::nullopt, true),
+            "The rule names MacOS_Stealer. It's still in place. Open Tarvik to hold it.");
+  finding.hits.front().family = "Stealer";
+  EXPECT_EQ(Words::downloadLine(finding, "Safari", false),
+            "The rule names Stealer. It came through Safari.");
+  finding.hits.clear();
+  EXPECT_EQ(Words::downloadLine(finding, std::nullopt, false), "");
+}
+
+TEST(WordsScreensTest, HoldsAndLogLines) {
+  EXPECT_EQ(Words::ticked(0, 3), "0 of 3 ticked. Hold moves them and deletes nothing.");
+  EXPECT_EQ(Words::daysLeft(0), "Deleted in 0 days");
+  EXPECT_EQ(Words::heldDone(7), Words::heldDone(1));
+  using K = LogEntry::Kind;
+  const auto line = [](K kind, std::string title, std::int64_t count) {
+    return Words::logLine(LogEntry::make(kind, base::Date(0), std::move(title), count));
+  };
+  EXPECT_EQ(line(K::trustChanged, "run.sh", 1), "Changed since you trusted it: run.sh");
+  EXPECT_EQ(line(K::trustChanged, "run.sh", 2),
+            "Changed since you trusted it: run.sh. 2 startup items run it.");
+  EXPECT_EQ(line(K::watchSkipped, "ignored", 812),
+            "812 new files arrived at once. Tarvik checked the first 500. A Quick Scan checks the "
+            "rest.");
+  EXPECT_EQ(line(K::trustSetAside, "x", 9), Words::trustSetAside());
+  EXPECT_EQ(line(K::scanned, "Quick Scan", 40), "Checked 40 files: Quick Scan");
+  EXPECT_EQ(Words::skip(HoldSkip::needsAdmin),
+            "It belongs to the system or another user. To hold a system startup item, turn on "
+            "Tarvik's helper in Settings, Checks.");
+}
+
+TEST(WordsScreensTest, TrustAndAccessChoices) {
+  EXPECT_EQ(Words::trustBody(2),
+            "Tarvik will remember these 2 files exactly as they are now. If either changes, Tarvik "
+            "tells you and stops trusting it.");
+  EXPECT_EQ(Words::trustBody(0),
+            "Tarvik will remember these 0 files exactly as they are now. If any of them changes, "
+            "Tarvik tells you and stops trusting it.");
+  EXPECT_EQ(Words::changedLine("ignored", std::nullopt), "This file changed after you trusted it.");
+  EXPECT_EQ(Words::readLine(1, 0), "macOS lists 1 app as allowed here, and 0 as not allowed.");
+  EXPECT_EQ(Words::readLine(0, 3), "macOS lists 0 apps as allowed here, and 3 as not allowed.");
+  EXPECT_EQ(Words::rowAllowed(std::nullopt), "Allowed.");
+  EXPECT_EQ(Words::rowAllowed("Mar 3"), "Allowed. Changed Mar 3.");
+  EXPECT_EQ(Words::signerLine(ProgramSigner::developer("Dev")), "Signed by Dev.");
+  EXPECT_EQ(Words::statusAccess(0, false),
+            "0 apps still have access that Tarvik can't find or you haven't opened in 6 months.");
+  EXPECT_EQ(Words::accessChip(AccessKind::automation), "Other apps");
+}
+
+TEST(WordsScreensTest, ChangesAndStatus) {
+  StartupItem item = testing::agent();
+  EXPECT_TRUE(
+      Words::changeLine(item, "Mar 3, 2026")
+          .starts_with(
+              "Runs /Applications/Dev.app/Contents/MacOS/agent. Added Mar 3, 2026. Starts"));
+  item.program = ItemPath("/usr/local/bin/x");
+  EXPECT_TRUE(Words::changeLine(item, "today").starts_with("Runs /usr/local/bin/x."));
+  item.program = std::nullopt;
+  EXPECT_TRUE(Words::changeLine(item, "today").starts_with("Added today."));
+  const StartupSnapshot::Entry gone{
+      .id = "x", .name = "Old Helper", .runs = "", .firstSeen = base::Date(0), .content = ""};
+  EXPECT_EQ(Words::changeTitle(StartupChange::Removed{gone}),
+            "Old Helper no longer starts by itself");
+  EXPECT_EQ(Words::checkedStartup(40, 0, 0), "Tarvik checked 40 startup items and moved nothing.");
+  EXPECT_EQ(Words::checkedStartup(40, 2, 3),
+            "Tarvik checked 40 startup items and moved nothing. It also lists 2 unusual ones. You "
+            "trust 3 of them.");
+  EXPECT_EQ(Words::needALook(1), "1 things need a look");
+  EXPECT_EQ(Words::needALookWords(1), "thing needs a look");
+  EXPECT_EQ(Words::needALookWords(0), "things need a look");
+  EXPECT_EQ(Words::mediumDay("5287"), "5287");
+  EXPECT_EQ(Words::mediumDay("2025-01-15"), "Jan 15, 2025");
+}
+
+TEST(WordsScreensTest, FirstRunAndTheTypesItReads) {
+  EXPECT_EQ(Words::setupButton(FirstRun::Action::openSystemSettings), std::nullopt);
+  EXPECT_EQ(Words::setupButton(FirstRun::Action::openNotificationSettings), Words::openSettings());
+  EXPECT_EQ(Words::setupButton(FirstRun::Action::openTarvik), "Open Tarvik");
+  EXPECT_EQ(Words::aboutLine("Tarvik", "Vaskel"),
+            "Tarvik shows what starts by itself on your Mac and checks files against rules for "
+            "known Mac malware. Part of Vaskel.");
+  EXPECT_EQ(base::caseNamed<Area>("status"), Area::status);
+  EXPECT_EQ(base::caseNamed<Area>("log"), Area::log);
+  EXPECT_EQ(base::caseNamed<Area>("Status"), std::nullopt);
+  EXPECT_EQ(base::caseNamed<Area>(""), std::nullopt);
+  EXPECT_EQ(base::allCases<Area>(), (std::array{Area::status, Area::scan, Area::startup,
+                                                Area::access, Area::held, Area::log}));
+  using A = FirstRun::Action;
+  const std::array order{A::next,
+                         A::back,
+                         A::notNow,
+                         A::continueOn,
+                         A::runQuickScan,
+                         A::openTarvik,
+                         A::quitAndReopen,
+                         A::openSystemSettings,
+                         A::allowNotifications,
+                         A::openNotificationSettings};
+  for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(static_cast<std::size_t>(order[i]), i);
+}
+
+}  // namespace
+}  // namespace tarvik

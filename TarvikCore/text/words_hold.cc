@@ -1,0 +1,112 @@
+// Hold, held, skip and activity-log texts.
+
+#include "TarvikCore/text/word_lookup.h"
+#include "TarvikCore/text/words.h"
+#include "TarvikCore/watch/watch_queue.h"
+
+namespace tarvik {
+
+using words::kept;
+using words::say;
+
+const std::string& Words::hold() { return kept<"hold.one">(); }
+std::string Words::holdItems(std::int64_t ticked) { return say<"hold.items">(ticked); }
+std::string Words::holdName(std::string_view name) { return say<"hold.name">(name); }
+
+std::string Words::ticked(std::int64_t ticked, std::int64_t of) {
+  return say<"hold.ticked">(ticked, of);
+}
+
+const std::string& Words::holdBarLine() { return kept<"hold.bar">(); }
+const std::string& Words::holdTitle() { return kept<"hold.what.title">(); }
+const std::string& Words::holdLine() { return kept<"hold.what.line">(); }
+const std::string& Words::holdStartupLine() { return kept<"hold.what.startup">(); }
+std::string Words::heldDone(std::int64_t /*held*/) { return say<"hold.done">(); }
+std::string Words::heldCount(std::int64_t held) { return say<"hold.count">(held); }
+const std::string& Words::putBack() { return kept<"hold.putBack">(); }
+const std::string& Words::done() { return kept<"hold.doneButton">(); }
+const std::string& Words::ignore() { return kept<"hold.ignore">(); }
+const std::string& Words::ignoreHelp() { return kept<"hold.ignore.help">(); }
+const std::string& Words::ignoredLabel() { return kept<"hold.ignored">(); }
+const std::string& Words::stopIgnoring() { return kept<"hold.stopIgnoring">(); }
+const std::string& Words::ignoredTitle() { return kept<"hold.ignoredTitle">(); }
+const std::string& Words::nothingIgnored() { return kept<"hold.nothingIgnored">(); }
+
+const std::string& Words::deleteForGood() { return kept<"held.delete">(); }
+std::string Words::deleteCount(std::int64_t files) { return say<"held.delete.count">(files); }
+std::string Words::deleteConfirm(std::int64_t files) { return say<"held.delete.confirm">(files); }
+const std::string& Words::deleteLine() { return kept<"held.delete.line">(); }
+std::string Words::daysLeft(std::int64_t days) { return say<"held.daysLeft">(days); }
+const std::string& Words::keptUntilDeleted() { return kept<"held.kept">(); }
+const std::string& Words::keepHeld() { return kept<"held.keepSetting">(); }
+const std::string& Words::keepHeldLine() { return kept<"held.keepSetting.line">(); }
+std::string Words::heldFrom(std::string_view folder) { return say<"held.from">(folder); }
+
+std::string Words::skip(HoldSkip skip) {
+  switch (skip) {
+    case HoldSkip::refused:
+      return say<"skip.refused">();
+    case HoldSkip::changed:
+      return say<"skip.changed">();
+    case HoldSkip::missing:
+      return say<"skip.missing">();
+    case HoldSkip::folder:
+      return say<"skip.folder">();
+    case HoldSkip::readOnly:
+      return say<"skip.readOnly">();
+    case HoldSkip::needsAdmin:
+      return say<"skip.admin">();
+    case HoldSkip::otherDisk:
+      return say<"skip.otherDisk">();
+    case HoldSkip::placeTaken:
+      return say<"skip.placeTaken">();
+    case HoldSkip::damaged:
+      return say<"skip.damaged">();
+    default:
+      return say<"skip.failed">();
+  }
+}
+
+std::string Words::logLine(const LogEntry& entry) {
+  using Kind = LogEntry::Kind;
+  const std::string& title = entry.title;
+  switch (entry.kind) {
+    case Kind::scanned:
+      return say<"log.scanned">(entry.count, title);
+    case Kind::held:
+      return say<"log.held">(title);
+    case Kind::putBack:
+      return say<"log.putBack">(title);
+    case Kind::deleted:
+      return say<"log.deleted">(title);
+    case Kind::ignored:
+      return say<"log.ignored">(title);
+    case Kind::rulesUpdated:
+      return say<"log.rules">(title);
+    case Kind::startupAdded:
+      return say<"log.startupAdded">(title);
+    case Kind::startupChanged:
+      return say<"log.startupChanged">(title);
+    case Kind::startupRemoved:
+      return say<"log.startupRemoved">(title);
+    case Kind::downloadMatched:
+      return say<"log.downloadMatched">(title);
+    case Kind::watchSkipped:
+      return say<"log.watchSkipped">(entry.count, static_cast<std::int64_t>(WatchQueue::kLimit));
+    case Kind::trusted:
+      return say<"log.trusted">(title);
+    case Kind::stoppedTrusting:
+      return say<"log.stoppedTrusting">(title);
+    case Kind::trustChanged:
+      if (entry.count >= 2) return say<"log.trustChanged.many">(title, entry.count);
+      return say<"log.trustChanged">(title);
+    case Kind::movedOver:
+      return say<"log.movedOver">(title);
+    case Kind::trustSetAside:
+      return say<"log.trustSetAside">();
+    default:
+      return say<"log.startupRewritten">(title);
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,158 @@
+// Scan screen, rounds, rules and helper texts.
+
+#include <array>
+#include <utility>
+
+#include "TarvikCore/text/word_lookup.h"
+#include "TarvikCore/text/words.h"
+#include "base/text.h"
+
+namespace tarvik {
+namespace {
+
+using words::kept;
+using words::say;
+
+// Rule sets whose display name is not their name capitalised, by their name in lower case.
+constexpr std::array kRuleSetNames{
+    std::pair{std::string_view("eset"), std::string_view("ESET")},
+    std::pair{std::string_view("tarvik"), std::string_view("Tarvik")},
+    std::pair{std::string_view("volexity"), std::string_view("Volexity")},
+    std::pair{std::string_view("elastic"), std::string_view("Elastic")},
+    std::pair{std::string_view("signature-base"), std::string_view("signature-base")},
+    std::pair{std::string_view("sekoia"), std::string_view("SEKOIA")},
+    std::pair{std::string_view("binaryalert"), std::string_view("BinaryAlert")},
+    std::pair{std::string_view("trellix"), std::string_view("Trellix")},
+};
+
+// Each word's first letter in upper case, the rest in lower case; words are separated by
+// white space.
+std::string capitalisedWords(std::string_view name) {
+  std::string out;
+  std::string word;
+  const auto endWord = [&] {
+    if (word.empty()) return;
+    const auto letters = base::graphemes(word);
+    out += base::uppercased(letters.front());
+    out += base::lowercased(std::string_view(word).substr(letters.front().size()));
+    word.clear();
+  };
+  for (const char c : name) {
+    if (c == ' ' || c == '\t' || c == '\n') {
+      endWord();
+      out += c;
+    } else {
+      word += c;
+    }
+  }
+  endWord();
+  return out;
+}
+
+}  // namespace
+
+const std::string& Words::quickLine() { return kept<"scan.quick.line">(); }
+const std::string& Words::fullLine() { return kept<"scan.full.line">(); }
+const std::string& Words::pickFolders() { return kept<"scan.pick">(); }
+const std::string& Words::pickLine() { return kept<"scan.pick.line">(); }
+const std::string& Words::check() { return kept<"scan.check">(); }
+const std::string& Words::scanAgain() { return kept<"scan.again">(); }
+const std::string& Words::newScan() { return kept<"scan.new">(); }
+const std::string& Words::staysOnMac() { return kept<"scan.staysOnMac">(); }
+const std::string& Words::walking() { return kept<"scan.walking">(); }
+const std::string& Words::onBattery() { return kept<"scan.battery">(); }
+const std::string& Words::nothingFound() { return kept<"scan.nothing">(); }
+const std::string& Words::stopped() { return kept<"scan.stopped">(); }
+const std::string& Words::noRules() { return kept<"scan.noRules">(); }
+const std::string& Words::partialNote() { return kept<"scan.partial">(); }
+const std::string& Words::knownTitle() { return kept<"scan.known.title">(); }
+const std::string& Words::knownLine() { return kept<"scan.known.line">(); }
+
+std::string Words::checkFolder(std::string_view name) { return say<"scan.offered">(name); }
+std::string Words::offeredLine(std::string_view name) { return say<"scan.offered.line">(name); }
+std::string Words::found(std::int64_t files) { return say<"scan.found">(files); }
+std::string Words::unreadable(std::int64_t files) { return say<"scan.unreadable">(files); }
+std::string Words::ruleNamed(std::string_view rule) { return say<"scan.ruleNamed">(rule); }
+
+std::string Words::ruleFrom(std::string_view source, std::string_view licence) {
+  return say<"scan.ruleFrom">(source, licence);
+}
+
+std::string Words::scanSummary(std::int64_t checked, std::int64_t read) {
+  return say<"scan.summary">(checked, read);
+}
+
+std::string Words::archivesCounted(std::int64_t archives) { return say<"scan.archives">(archives); }
+
+std::string Words::scanSummary(const ScanReport& report) {
+  std::string text =
+      report.unchanged != 0
+          ? say<"scan.summary.again">(report.checked, report.read + report.unchanged, report.read)
+          : scanSummary(report.checked, report.read);
+  if (report.archives >= 1) text += " " + archivesCounted(report.archives);
+  return text;
+}
+
+std::string Words::checkingArea(std::string_view area) { return say<"rounds.checking">(area); }
+
+std::string Words::readSoFar(std::int64_t read, std::int64_t of) {
+  return say<"rounds.soFar">(read, of);
+}
+
+std::string Words::areaOf(std::int64_t files) { return say<"rounds.of">(files); }
+std::string Words::areaChecked(std::int64_t files) { return say<"rounds.checked">(files); }
+std::string Words::areaMatched(std::int64_t files) { return say<"rounds.matched">(files); }
+const std::string& Words::areaWaiting() { return kept<"rounds.waiting">(); }
+const std::string& Words::areaStopped() { return kept<"rounds.stopped">(); }
+const std::string& Words::reviewPlace() { return kept<"rounds.review">(); }
+const std::string& Words::backToPlaces() { return kept<"rounds.back">(); }
+
+std::string Words::roundsFoot(std::int64_t places) {
+  return say<"rounds.foot">(places) + " " + say<"rounds.foot.opens">();
+}
+
+const std::string& Words::rulesTitle() { return kept<"rules.title">(); }
+std::string Words::ruleUpdates(std::string_view host) { return say<"rules.updates">(host); }
+const std::string& Words::ruleUpdatesLine() { return kept<"rules.updates.line">(); }
+const std::string& Words::checkNow() { return kept<"rules.checkNow">(); }
+std::string Words::rulesOld(std::string_view host) { return say<"rules.old.feed">(host); }
+const std::string& Words::rulesNotSetUp() { return kept<"rules.notSetUp">(); }
+std::string Words::rulesOffline(std::string_view host) { return say<"rules.offline">(host); }
+
+std::string Words::rulesInUse(std::int64_t rules, std::string_view date) {
+  return say<"rules.inUse">(rules, date);
+}
+
+std::string Words::rulesNew(std::int64_t rules, std::string_view date) {
+  return say<"rules.new">(rules, date);
+}
+
+std::string Words::ruleSet(const RulePack::Source& source) {
+  return say<"rules.set">(source.rules, source.licence);
+}
+
+std::string Words::ruleSetName(std::string_view name) {
+  const std::string lower = base::lowercased(name);
+  for (const auto& [identifier, display] : kRuleSetNames) {
+    if (lower == identifier) return std::string(display);
+  }
+  return capitalisedWords(name);
+}
+
+const std::string& Words::helperTitle() { return kept<"helper.title">(); }
+const std::string& Words::turnOn() { return kept<"helper.turnOn">(); }
+
+std::string Words::helperLine(HelperState state) {
+  switch (state) {
+    case HelperState::off:
+      return say<"helper.off">();
+    case HelperState::needsApproval:
+      return say<"helper.waiting">();
+    case HelperState::on:
+      return say<"helper.on">();
+    default:
+      return say<"helper.unavailable">();
+  }
+}
+
+}  // namespace tarvik

@@ -1,0 +1,68 @@
+// Startup list texts: the count, filter chips, group headings, row line and the item detail.
+
+#include "TarvikCore/text/word_lookup.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik {
+
+using words::kept;
+using words::say;
+
+const std::string& Words::reading() { return kept<"startup.reading">(); }
+const std::string& Words::noneMatch() { return kept<"startup.noneMatch">(); }
+const std::string& Words::loginItemsElsewhere() { return kept<"startup.loginItemsElsewhere">(); }
+const std::string& Words::openLoginItems() { return kept<"startup.openLoginItems">(); }
+const std::string& Words::thisWeek() { return kept<"group.week">(); }
+const std::string& Words::thisMonth() { return kept<"group.month">(); }
+const std::string& Words::earlier() { return kept<"group.earlier">(); }
+const std::string& Words::theRules() { return kept<"detail.rules">(); }
+const std::string& Words::theFacts() { return kept<"detail.facts">(); }
+const std::string& Words::doesNotKnowTitle() { return kept<"detail.unknown.title">(); }
+const std::string& Words::doesNotKnowLine() { return kept<"detail.unknown.line">(); }
+const std::string& Words::runs() { return kept<"detail.runs">(); }
+const std::string& Words::settingsFile() { return kept<"detail.file">(); }
+const std::string& Words::added() { return kept<"detail.added">(); }
+const std::string& Words::firstSeen() { return kept<"detail.firstSeen">(); }
+const std::string& Words::installedBy() { return kept<"detail.installedBy">(); }
+const std::string& Words::downloadedLabel() { return kept<"detail.downloaded">(); }
+const std::string& Words::signatureLabel() { return kept<"detail.signature">(); }
+const std::string& Words::originLabel() { return kept<"detail.origin">(); }
+const std::string& Words::showInFinder() { return kept<"detail.showInFinder">(); }
+const std::string& Words::pickOne() { return kept<"detail.pick">(); }
+
+std::string Words::startupCount(std::int64_t count) { return say<"startup.count">(count); }
+
+std::string Words::rowLine(const StartupItem& item) {
+  std::string signerText = signer(item);
+  if (signerText.ends_with('.')) signerText.pop_back();
+  return say<"row.line">(signerText, owner(item.owner));
+}
+
+std::string Words::filter(StartupList::Filter filter, std::int64_t count) {
+  using Filter = StartupList::Filter;
+  switch (filter) {
+    case Filter::all:
+      return say<"filter.all">(count);
+    case Filter::look:
+      return say<"filter.look">(count);
+    case Filter::new_:
+      return say<"filter.new">(count);
+    default:
+      return say<"filter.noApp">(count);
+  }
+}
+
+std::string Words::installedByValue(std::string_view package,
+                                    const std::optional<std::string>& day) {
+  if (day) return say<"detail.installedBy.on">(package, *day);
+  return say<"detail.installedBy.package">(package);
+}
+
+std::string Words::downloadedValue(const std::optional<std::string>& app,
+                                   const std::optional<std::string>& day) {
+  if (!app) return day.value_or("");
+  if (day) return say<"detail.downloaded.both">(*app, *day);
+  return say<"detail.downloaded.app">(*app);
+}
+
+}  // namespace tarvik

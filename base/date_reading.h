@@ -1,0 +1,54 @@
+#ifndef TARVIK_BASE_DATE_READING_H_
+#define TARVIK_BASE_DATE_READING_H_
+
+// Reading dates written as text.
+
+#include <unicode/uversion.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+
+#include "base/date.h"
+
+U_NAMESPACE_BEGIN
+class SimpleDateFormat;
+U_NAMESPACE_END
+
+namespace base {
+
+// A reader of dates in one fixed pattern (Unicode date-pattern syntax, UTS #35) in the locale
+// "en_US_POSIX", strict (not lenient), the zone taken from the text (GMT when the pattern names
+// none). Made once and shared: `parse` may be called from several threads at once; each thread
+// parses with its own copy of the format, made on its first parse, so parses never wait for
+// each other. A thread keeps its copies until it ends.
+class FixedDateFormat {
+ public:
+  explicit FixedDateFormat(std::string_view pattern);
+  ~FixedDateFormat();
+  FixedDateFormat(const FixedDateFormat&) = delete;
+  FixedDateFormat& operator=(const FixedDateFormat&) = delete;
+
+  // The date when the pattern reads the whole of `text`; nothing otherwise, or when the
+  // pattern did not compile.
+  std::optional<Date> parse(std::string_view text) const;
+
+ private:
+  // The format of the calling thread; null when it could not be copied.
+  icu::SimpleDateFormat* threadCopy() const;
+
+  std::uint64_t serial_;     // tells this format's copies from those of other formats
+  mutable std::mutex lock_;  // held while a thread copies `format_`
+  std::unique_ptr<icu::SimpleDateFormat> format_;  // the original; never parses itself
+};
+
+// An internet date-time of RFC 3339 without fractions of a second:
+// "YYYY-MM-DDTHH:MM:SS" then "Z" or an offset "+hh:mm" / "-hh:mm". Nothing for any other text
+// ("2024-05-14T16:06:50.123Z", "2024-05-14") or for a date that does not exist.
+std::optional<Date> parseInternetDate(std::string_view text);
+
+}  // namespace base
+
+#endif  // TARVIK_BASE_DATE_READING_H_

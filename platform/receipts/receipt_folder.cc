@@ -83,9 +83,13 @@ std::optional<std::vector<std::string>> ReceiptFolder::files(std::string_view id
   return billOfMaterialsPaths(*bytes);
 }
 
+std::string ReceiptFolder::installLocation(const ReceiptInfo& info) {
+  return cleanInstallPrefix(info.installPrefix);
+}
+
 std::vector<std::string> ReceiptFolder::installedPaths(const ReceiptInfo& info,
                                                        const std::vector<std::string>& files) {
-  const std::string prefix = cleanInstallPrefix(info.installPrefix);
+  const std::string prefix = installLocation(info);
   std::vector<std::string> paths;
   paths.reserve(files.size());
   for (const std::string& file : files)

@@ -44,6 +44,10 @@ class ReceiptFolder {
   // bill's order (billOfMaterialsPaths); nothing when it cannot be read.
   std::optional<std::vector<std::string>> files(std::string_view identifier) const;
 
+  // The install location relative to the Mac's "/": "InstallPrefixPath" without a leading "/"
+  // and without "." or empty components; "" for the Mac's "/" itself.
+  static std::string installLocation(const ReceiptInfo& info);
+
   // The Mac paths (relative to the Mac's "/", without a leading "/") of the receipt's files:
   // each of `files` below the install location.
   static std::vector<std::string> installedPaths(const ReceiptInfo& info,

@@ -75,7 +75,9 @@ TEST_P(MacToolsTest, PkgutilTakesOnlyAbsolutePathsOfTheMac) {
   receipt("com.maker.tool.pkg", "/", {"Library/tool"});
   EXPECT_EQ(run("pkgutil", {"--file-info", "Library/tool"}).status, 64);
   EXPECT_EQ(run("pkgutil", {"--file-info", named("/Library/x/../tool")}).status, 1);
-  if (demo()) EXPECT_EQ(run("pkgutil", {"--file-info", "/Library/tool"}).status, 1);
+  if (demo()) {
+    EXPECT_EQ(run("pkgutil", {"--file-info", "/Library/tool"}).status, 1);
+  }
   EXPECT_EQ(base::runProcess({.executable = standIn("pkgutil"),
                               .arguments = {"--file-info", named("/Library/tool")}})
                 .status,

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "platform/tests/temporary_folder.h"
@@ -137,9 +137,9 @@ class MountedMacFactsTest : public ::testing::Test {
 TEST_F(MountedMacFactsTest, ReadsTheQuarantineAndWhereFromsOfTheVolume) {
   if (!setAttribute("com.apple.quarantine", "0083;65a1b2c3;Safari;7A1C"))
     GTEST_SKIP() << "this file system keeps no user attributes";
-  ASSERT_TRUE(setAttribute("com.apple.metadata:kMDItemWhereFroms",
-                           base::rawText(rimvale::fixtures::binaryPlist(
-                               base::PlistArray{"", "https://example.com/a.dmg"}))));
+  ASSERT_TRUE(setAttribute(
+      "com.apple.metadata:kMDItemWhereFroms",
+      base::rawText(base::binaryPlist(base::PlistArray{"", "https://example.com/a.dmg"}).value())));
   auto [tools, mac] = openCounted(mac_.path());
   EXPECT_EQ(mac.downloadedBy(file_), "Safari");
   EXPECT_EQ(
@@ -150,9 +150,10 @@ TEST_F(MountedMacFactsTest, ReadsTheQuarantineAndWhereFromsOfTheVolume) {
   EXPECT_EQ(provenance->app, "Safari");
   EXPECT_EQ(provenance->package, std::nullopt);
 
-  ASSERT_TRUE(setAttribute("com.apple.metadata:kMDItemWhereFroms",
-                           base::rawText(rimvale::fixtures::binaryPlist(
-                               base::PlistDictionary{{"url", "https://example.com/a.dmg"}}))));
+  ASSERT_TRUE(setAttribute(
+      "com.apple.metadata:kMDItemWhereFroms",
+      base::rawText(
+          base::binaryPlist(base::PlistDictionary{{"url", "https://example.com/a.dmg"}}).value())));
   ASSERT_TRUE(setAttribute("com.apple.quarantine", "0081;65a1b2c3;;"));
   EXPECT_EQ(mac.downloadedBy(file_), std::nullopt);
   const auto mark = mac.marks(file_);

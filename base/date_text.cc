@@ -4,8 +4,10 @@
 #include <unicode/datefmt.h>
 #include <unicode/dtptngen.h>
 #include <unicode/gregocal.h>
+#include <unicode/locid.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+#include <unicode/unistr.h>
 
 #include <limits>
 #include <memory>
@@ -93,6 +95,21 @@ std::optional<std::string> mediumDayText(std::string_view isoDay, std::string_vi
   if (writer == nullptr) return std::nullopt;
   writer->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
   return formatted(writer.get(), day / kMillisecondsPerSecond);
+}
+
+std::string posixDateText(Date date, std::string_view pattern) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat format(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                   pattern.data(), static_cast<std::int32_t>(pattern.size()))),
+                               icu::Locale("en_US_POSIX"), status);
+  if (U_FAILURE(status)) return {};
+  // Detected afresh, so a change of the host's zone shows in the next text.
+  format.adoptTimeZone(icu::TimeZone::detectHostTimeZone());
+  icu::UnicodeString text;
+  format.format(date.unixSeconds() * 1000.0, text);
+  std::string result;
+  text.toUTF8String(result);
+  return result;
 }
 
 }  // namespace base

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/date.h"
+
 namespace base {
 
 // The moment written from the current locale's best pattern for the date-field template
@@ -28,6 +30,11 @@ std::optional<double> gregorianMoment(std::int64_t year, std::int64_t month, std
 // A day written "yyyy-MM-dd" (read in the fixed POSIX English locale), written in the medium
 // date style of the ICU locale `locale`; nothing when the text is not such a day.
 std::optional<std::string> mediumDayText(std::string_view isoDay, std::string_view locale);
+
+// `date` written with the ICU date pattern `pattern` ("yyyy-MM-dd") in the locale en_US_POSIX
+// and the time zone the host is in at the moment of the call (TZ, else the system's); empty
+// when ICU cannot make the formatter.
+std::string posixDateText(Date date, std::string_view pattern);
 
 }  // namespace base
 

@@ -37,14 +37,18 @@ std::vector<char*> spawnVector(const std::vector<std::string>& texts, const std:
   return vector;
 }
 
-// Null device in and error, the pipe out, nothing else open; a group of its own, no blocked
+// Null device in, the pipe out, the null device or the pipe for errors, nothing else open; a group of its own, no blocked
 // signals and every signal at its default action.
 int spawnWith(const ProcessRun& run, int outputWriteEnd, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, 1);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (run.errorInOutput) {
+    posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, 2);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
   posix_spawnattr_t attributes;
@@ -162,6 +166,10 @@ class ChildWatch {
 };
 
 }  // namespace
+
+std::vector<std::string> minimalEnvironment() {
+  return {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "LANG=C.UTF-8"};
+}
 
 ProcessResult runProcess(const ProcessRun& run) {
   const auto deadline = RunClock::now() + std::chrono::duration_cast<RunClock::duration>(

@@ -5,9 +5,9 @@
 // Every tool the system runs goes through here.
 //
 //   - The program is started with posix_spawn from an absolute path: no shell, no PATH search.
-//   - Its standard input and standard error are the null device; its standard output is a
-//     pipe. Every other descriptor is closed in the child, and the child leads a process group
-//     of its own.
+//   - Its standard input is the null device, and its standard output a pipe; its standard
+//     error is the null device too, or the same pipe when asked. Every other descriptor is
+//     closed in the child, and the child leads a process group of its own.
 //   - One deadline covers both the output to its end and the exit. A run past it has its group
 //     sent SIGTERM, then after a short grace SIGKILL; the child is always reaped.
 //
@@ -26,13 +26,19 @@ struct ProcessRun {
   // The child's environment as NAME=VALUE entries; nothing gives it the caller's.
   std::optional<std::vector<std::string>> environment{};
   double limit = 5.0;  // seconds, for output and exit together
+  // Standard error into the pipe of standard output, so the output holds both streams.
+  bool errorInOutput = false;
 };
+
+// A fixed minimal environment for a child that must not see the caller's: the system's own
+// program folders as its search path and the C locale with UTF-8.
+std::vector<std::string> minimalEnvironment();
 
 struct ProcessResult {
   // The exit status; -1 when the program could not start, ended by a signal or ran past its
   // limit.
   int status;
-  // Standard output as UTF-8 with U+FFFD for invalid bytes, up to kOutputLimit bytes; empty
+  // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to kOutputLimit bytes; empty
   // when the run went past its limit.
   std::string output;
 

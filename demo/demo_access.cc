@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "demo/demo_inventory.h"
+#include "mac-adapters/signatures/demo_signatures.h"
 
 namespace tarvik::demo {
 namespace {

@@ -59,6 +59,12 @@ std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& ma
 // The start of the UTC day of `unixNow`, from which the demo Mac's last uses are counted.
 double demoLayoutDay(double unixNow);
 
+// What the demo Mac's files say of its protections (part of demoMacEntries()): the malware
+// list's version, Gatekeeper and the firewall on, Remote Login on and Screen Sharing off in
+// the launchd overrides; and Lantern VPN's installer receipt, whose bill lists its privileged
+// helper tool.
+std::vector<DemoEntry> demoMacProtections();
+
 // Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
 // ".<name>.sidecar" beside the file, holding
 //   - Contents/Resources/fixture-signature.json: the file's signature facts, in the sidecar

@@ -299,6 +299,7 @@ std::vector<DemoEntry> demoMacEntries() {
   for (const ItemPath& folder : roots.volumes) entries.folder(folder);
   for (DemoEntry& entry : demoMacStartupItems()) entries.add(std::move(entry));
   for (DemoEntry& entry : demoMacLeftovers()) entries.add(std::move(entry));
+  for (DemoEntry& entry : demoMacProtections()) entries.add(std::move(entry));
   return entries.take();
 }
 

@@ -1,15 +1,19 @@
-// Writes the seed corpora of the keyed-archive and bookmark-data fuzz targets with the archive
-// fixtures: a recent-applications list, plain values in binary and XML archives and in the
-// mutable classes, a UUID, and bookmarks of a few paths.
+// Writes the seed corpora of the keyed-archive, bookmark-data and bill-of-materials fuzz targets
+// with the archive fixtures: a recent-applications list, plain values in binary and XML
+// archives and in the mutable classes, a UUID, bookmarks of a few paths, and bills of a package
+// with one leaf, with a chain of leaves and with a parent cycle.
 //
 //   archive_seeds fuzz/corpus/keyed_archive fuzz/corpus/bookmark_data
+//                 fuzz/corpus/bill_of_materials
 
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "base/plist.h"
 
 namespace {
@@ -75,14 +79,29 @@ void writeBookmarks(const std::string& folder) {
   write(folder, "no-components", fixtures::bookmarkData("/"));
 }
 
+void writeBills(const std::string& folder) {
+  const std::vector<std::string> helper{
+      "Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged",
+      "Library/LaunchDaemons/com.lanternworks.LanternVPN.daemon.plist",
+      "Applications/Caf\u00e9.app/Contents/Info.plist"};
+  write(folder, "one-leaf", fixtures::billOfMaterials(helper));
+  write(folder, "leaf-chain", fixtures::billOfMaterials(helper, 2));
+  write(folder, "parent-cycle",
+        fixtures::billOfMaterials(
+            std::vector<fixtures::BomRecord>{{.id = 1, .parent = 0, .name = "."},
+                                             {.id = 2, .parent = 3, .name = "a"},
+                                             {.id = 3, .parent = 2, .name = "b"}}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: archive_seeds ARCHIVE_FOLDER BOOKMARK_FOLDER\n";
+  if (argc != 4) {
+    std::cerr << "usage: archive_seeds ARCHIVE_FOLDER BOOKMARK_FOLDER BILL_FOLDER\n";
     return 2;
   }
   writeArchives(argv[1]);
   writeBookmarks(argv[2]);
+  writeBills(argv[3]);
   return 0;
 }

@@ -14,13 +14,22 @@
 
 namespace platform {
 
-std::optional<std::string> dataHome() {
-  const char* data = std::getenv("XDG_DATA_HOME");
-  if (data != nullptr && data[0] == '/') return std::string(data);
+namespace {
+
+// $`variable` when it is an absolute path, else `belowHome` in $HOME.
+std::optional<std::string> xdgHome(const char* variable, std::string_view belowHome) {
+  const char* set = std::getenv(variable);
+  if (set != nullptr && set[0] == '/') return std::string(set);
   const char* home = std::getenv("HOME");
   if (home == nullptr || home[0] != '/') return std::nullopt;
-  return std::string(home) + "/.local/share";
+  return std::string(home) + "/" + std::string(belowHome);
 }
+
+}  // namespace
+
+std::optional<std::string> dataHome() { return xdgHome("XDG_DATA_HOME", ".local/share"); }
+
+std::optional<std::string> configHome() { return xdgHome("XDG_CONFIG_HOME", ".config"); }
 
 std::string workingFolder() {
   std::error_code error;

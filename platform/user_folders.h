@@ -15,6 +15,9 @@ namespace platform {
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; nothing without a home.
 std::optional<std::string> dataHome();
 
+// $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; nothing without a home.
+std::optional<std::string> configHome();
+
 // The process's working folder; "/" when it cannot be told.
 std::string workingFolder();
 

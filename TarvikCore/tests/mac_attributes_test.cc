@@ -7,6 +7,9 @@
 #include <map>
 #include <string>
 
+#include "TarvikCore/attributes/download_attributes.h"
+#include "base/plist.h"
+
 namespace tarvik {
 namespace {
 
@@ -77,6 +80,43 @@ TEST(MacAttributesTest, LastUsedDateBytesReadBack) {
                                 std::numeric_limits<double>::infinity(), 1e300, -1e300}) {
     EXPECT_EQ(lastUsedDateBytes(unusable), std::nullopt) << unusable;
   }
+}
+
+TEST(DownloadAttributesTest, QuarantineTextIsRepairedAndBounded) {
+  const ItemPath file("/Users/ann/Downloads/a.dmg");
+  TableAttributes attributes;
+  EXPECT_EQ(quarantineText(attributes, file), std::nullopt);
+  attributes.values["com.apple.quarantine"] = base::bytesOf("0083;65a1b2c3;Saf\xFFri;ID");
+  EXPECT_EQ(quarantineText(attributes, file), "0083;65a1b2c3;Saf\uFFFDri;ID");
+  EXPECT_EQ(attributes.askedLimit, kQuarantineLimit);
+  attributes.values["com.apple.quarantine"] = {};
+  EXPECT_EQ(quarantineText(attributes, file), std::nullopt);
+
+  EXPECT_EQ(quarantineAgent("0083;65a1b2c3;Safari;ID"), "Safari");
+  EXPECT_EQ(quarantineAgent("0083;65a1b2c3;Safari"), "Safari");
+  EXPECT_EQ(quarantineAgent("0083;65a1b2c3"), std::nullopt);
+  EXPECT_EQ(quarantineAgent("0083;65a1b2c3;;ID"), std::nullopt);
+}
+
+TEST(DownloadAttributesTest, WhereFromIsTheFirstNonEmptyTextOfAList) {
+  const ItemPath file("/Users/ann/Downloads/a.dmg");
+  TableAttributes attributes;
+  const auto set = [&](const base::PlistValue& value) {
+    attributes.values["com.apple.metadata:kMDItemWhereFroms"] =
+        base::bytesOf(base::xmlPlist(value).value());
+  };
+  EXPECT_EQ(firstWhereFrom(attributes, file), std::nullopt);
+  set(base::PlistArray{"", "https://example.com/a.dmg", "https://example.com/"});
+  EXPECT_EQ(firstWhereFrom(attributes, file), "https://example.com/a.dmg");
+  EXPECT_EQ(attributes.askedLimit, kWhereFromsLimit);
+  for (const base::PlistValue& none :
+       {base::PlistValue(base::PlistArray{"", ""}), base::PlistValue("https://example.com/"),
+        base::PlistValue(base::PlistArray{"https://example.com/", 5})}) {
+    set(none);
+    EXPECT_EQ(firstWhereFrom(attributes, file), std::nullopt);
+  }
+  attributes.values["com.apple.metadata:kMDItemWhereFroms"] = base::bytesOf("not a list");
+  EXPECT_EQ(firstWhereFrom(attributes, file), std::nullopt);
 }
 
 }  // namespace

@@ -92,6 +92,13 @@ TEST_F(ProcessRunnerTest, StandardInputAndErrorAreTheNullDevice) {
   EXPECT_EQ(runProcess({.executable = tool}), (ProcessResult{0, "/dev/null\n/dev/null\n"}));
 }
 
+TEST_F(ProcessRunnerTest, ErrorsCanShareThePipeOfTheOutput) {
+  const auto tool = script("tool", "echo out; echo err >&2; echo more; exit 1");
+  EXPECT_EQ(runProcess({.executable = tool, .errorInOutput = true}),
+            (ProcessResult{1, "out\nerr\nmore\n"}));
+  EXPECT_EQ(runProcess({.executable = tool}), (ProcessResult{1, "out\nmore\n"}));
+}
+
 TEST_F(ProcessRunnerTest, TheChildLeadsAProcessGroupOfItsOwn) {
   const auto tool = script("tool", "cut -d ' ' -f 5 /proc/$$/stat; echo $$");
   const auto result = runProcess({.executable = tool});

@@ -1,10 +1,16 @@
 #include "mac-adapters/mac/live_mac.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
 #include <string>
 #include <string_view>
 #include <unordered_set>
 
+#include "TarvikCore/attributes/download_attributes.h"
+#include "TarvikCore/startup/cron_lines.h"
 #include "base/utf8.h"
+#include "mac-adapters/mac/mac_attributes.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik {
@@ -44,16 +50,32 @@ std::vector<ItemPath> listedFirmlinks(std::string_view text) {
   return listed;
 }
 
+// The two errors by which the kernel refuses access.
+bool isRefusal(int error) { return error == EPERM || error == EACCES; }
+
 }  // namespace
 
-LiveMac::LiveMac(const platform::MacChoice& choice, std::shared_ptr<const rimvale::FileSystem> disk)
-    : disk_(std::move(disk)),
-      top_(choice.kind == platform::MacChoice::Kind::demo ? ItemPath(choice.folder) : ItemPath()) {}
+LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
+                 std::shared_ptr<const MacTools> tools, std::shared_ptr<ProvenanceCache> cache)
+    : kind_(choice.kind),
+      mac_(std::move(mac)),
+      top_(choice.kind == platform::MacChoice::Kind::demo ? ItemPath(choice.folder) : ItemPath()),
+      tools_(std::move(tools)),
+      cache_(std::move(cache)) {
+  if (kind_ == platform::MacChoice::Kind::demo) {
+    attributes_ = std::make_shared<SidecarAttributes>(mac_.fileSystem);
+  } else {
+    attributes_ = std::make_shared<MountedAttributes>(mac_.fileSystem);
+    const auto roots = appleRootsFile();
+    if (auto apple = roots ? platform::CertificateAnchors::readPemFile(*roots) : std::nullopt)
+      anchors_.apple = std::move(*apple);
+  }
+}
 
 std::optional<LiveMac> LiveMac::open(const platform::MacChoice& choice) {
   auto mac = rimvale::openMacDisk(choice);
   if (!mac) return std::nullopt;
-  return LiveMac(choice, std::move(mac->fileSystem));
+  return LiveMac(choice, std::move(*mac), standInTools(choice));
 }
 
 WalkBounds LiveMac::walkBounds() const { return WalkBounds::user(firmlinks(), top_); }
@@ -69,8 +91,76 @@ std::vector<ItemPath> LiveMac::firmlinks() const {
     if (seen.insert(firmlink).second) firmlinks.push_back(firmlink);
   };
   for (const ItemPath& known : WalkBounds::knownFirmlinks()) add(known);
-  for (const ItemPath& listed : listedFirmlinks(firmlinksText(*disk_, top_))) add(listed);
+  for (const ItemPath& listed : listedFirmlinks(firmlinksText(*mac_.fileSystem, top_))) add(listed);
   return firmlinks;
+}
+
+std::vector<std::string> LiveMac::crontab() const {
+  std::vector<std::string> lines = crontabOf(*mac_.fileSystem, mac_.roots);
+  std::erase_if(lines, [](const std::string& line) { return line.empty(); });
+  return lines;
+}
+
+bool LiveMac::refused(const ItemPath& path) const {
+  const auto relative = mac_.fileSystem->relativeOf(path);
+  if (!relative) return false;
+  const platform::RootedFolder& folder = mac_.fileSystem->folder();
+  errno = 0;
+  const auto status = folder.status(*relative);
+  if (!status) return isRefusal(errno);
+  if (!status->isRegular() && !status->isFolder()) return false;
+  const platform::UniqueFd opened = folder.openEntry(*relative, O_RDONLY | O_NONBLOCK);
+  if (opened) return false;
+  return isRefusal(errno);
+}
+
+std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
+  for (const std::string& component : path.components())
+    if (component.ends_with(".app")) return std::nullopt;
+  const auto stamp = mac_.fileSystem->stamp(path);
+  if (!stamp) return std::nullopt;
+  const std::string key = path.string() + "|" + *stamp;
+  if (auto known = cache_->find(key)) return *known;
+
+  Provenance found;
+  if (const auto text = runTool(*tools_, "/usr/sbin/pkgutil", {"--file-info", path.string()}))
+    if (const auto receipt = Provenance::receipt(*text)) {
+      found.package = receipt->package;
+      found.installed = receipt->installed;
+    }
+  if (const auto quarantine = quarantineText(*attributes_, path))
+    if (const auto download = Provenance::download(*quarantine)) {
+      found.app = download->app;
+      found.downloaded = download->date;
+    }
+  const std::optional<Provenance> answer =
+      found.isEmpty() ? std::nullopt : std::optional<Provenance>(found);
+  cache_->store(key, answer);
+  return answer;
+}
+
+std::optional<std::string> LiveMac::downloadedBy(const ItemPath& path) const {
+  const auto quarantine = quarantineText(*attributes_, path);
+  return quarantine ? quarantineAgent(*quarantine) : std::nullopt;
+}
+
+std::optional<DownloadMark> LiveMac::marks(const ItemPath& path) const {
+  const auto quarantine = quarantineText(*attributes_, path);
+  const auto whereFrom = firstWhereFrom(*attributes_, path);
+  return DownloadMark::read(
+      quarantine ? std::optional<std::string_view>(*quarantine) : std::nullopt,
+      whereFrom ? std::optional<std::string_view>(*whereFrom) : std::nullopt);
+}
+
+std::optional<base::Date> LiveMac::lastUsed(const ItemPath& path) const {
+  return lastUsedDate(*attributes_, path);
+}
+
+std::optional<std::string> LiveMac::runTool(const MacTools& tools, const std::string& tool,
+                                            const std::vector<std::string>& arguments) {
+  auto run = tools.run(tool, arguments, MacTools::Streams::outputOnly);
+  if (!run || run->status != 0) return std::nullopt;
+  return std::move(run->output);
 }
 
 }  // namespace tarvik

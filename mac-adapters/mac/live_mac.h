@@ -3,26 +3,46 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/attributes/mac_attributes.h"
+#include "TarvikCore/scan/rule_matcher.h"
 #include "TarvikCore/scan/walk_bounds.h"
+#include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/provenance.h"
+#include "TarvikCore/startup/traits.h"
+#include "mac-adapters/checks/mac_tools.h"
+#include "mac-adapters/mac/provenance_cache.h"
+#include "platform/code_signature/signing_anchors.h"
 #include "platform/mac_choice.h"
+#include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik {
 
-// What the chosen Mac's own files say for the scans: its firmlinks and the walk bounds made
-// with them. Every answer is read afresh from the Mac, through its file system (never the
-// host's files), and speaks the Mac's paths: on the demo Mac, whose paths are host paths below
-// its base, every folder of the bounds lies below the base ("/System/Volumes" is
-// base/System/Volumes).
+// What the chosen Mac's own files say for the scans and the startup inventory: its firmlinks
+// and the walk bounds made with them, the inventory of its startup items, its crontab, whether
+// a path is refused, where a file came from and when it was last used. Every answer is read afresh
+// from the Mac, through its confined disk (never the host's files) and the stand-ins of its tools,
+// and speaks the Mac's paths: on the demo Mac, whose paths are host paths below its base, every
+// folder of the bounds lies below the base
+// ("/System/Volumes" is base/System/Volumes). The readers may be called from any thread.
 class LiveMac {
  public:
-  // The Mac `choice` read through `disk`, the file system made for it (its `rimvale::MacDisk`'s).
-  LiveMac(const platform::MacChoice& choice, std::shared_ptr<const rimvale::FileSystem> disk);
-  // The Mac `choice` through its own disk; nothing when its folder cannot be opened.
+  // The Mac `choice` read through `mac` (its `rimvale::openMacDisk`), reaching its tools
+  // through `tools` and keeping provenance in `cache`. A mounted Mac's signatures are checked
+  // against the roots of appleRootsFile().
+  LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
+          std::shared_ptr<const MacTools> tools,
+          std::shared_ptr<ProvenanceCache> cache = ProvenanceCache::shared());
+  // The Mac `choice` through its own disk and the stand-ins of the tool folder; nothing when
+  // its folder cannot be opened.
   static std::optional<LiveMac> open(const platform::MacChoice& choice);
+
+  const std::shared_ptr<rimvale::DiskFileSystem>& disk() const { return mac_.fileSystem; }
+  const rimvale::Roots& roots() const { return mac_.roots; }
 
   // The bounds of every scan: `WalkBounds::user` with the firmlinks.
   WalkBounds walkBounds() const;
@@ -36,9 +56,70 @@ class LiveMac {
   // unreadable, not UTF-8 or longer than 1 MiB names none.
   std::vector<rimvale::ItemPath> firmlinks() const;
 
+  // The inventory of one look: the Mac's roots and user; one frozen picture of its disk (a
+  // fresh CachedFileSystem and ReadCachingFileSystem, dropped with the value); signatures
+  // through the process-wide SignatureCache over ProgramSignatures over the Mac's reader (the
+  // demo's sidecars, or a mounted Mac's code signatures with its page check); its installed
+  // apps, read at once; its crontab; and downloadedBy, provenance and marks as below.
+  Inventory inventory(std::shared_ptr<const TraitReading> traits,
+                      std::shared_ptr<const RuleMatcher> matcher, bool fullDiskAccess) const;
+  // The same, the picture read through `reads`, which serves the paths of the Mac's disk (the
+  // disk itself, or a form that watches what is read of it).
+  Inventory inventory(std::shared_ptr<const rimvale::FileSystem> reads,
+                      std::shared_ptr<const TraitReading> traits,
+                      std::shared_ptr<const RuleMatcher> matcher, bool fullDiskAccess) const;
+  // An inventory of the given parts over the Mac's disk, with its apps read through
+  // `signatures`: no marks, no trait reader, no matcher, no Full Disk Access.
+  Inventory inventory(const rimvale::Roots& roots,
+                      std::shared_ptr<const rimvale::SignatureReading> signatures,
+                      std::vector<std::string> crontab, Inventory::PathText downloadedBy,
+                      Inventory::PathProvenance provenance) const;
+
+  // The app that downloaded the file at `path`: the third field of its quarantine text.
+  std::optional<std::string> downloadedBy(const rimvale::ItemPath& path) const;
+  // The download mark of its quarantine text and first where-from address.
+  std::optional<DownloadMark> marks(const rimvale::ItemPath& path) const;
+  // When the Mac last saw the file used (its last-used attribute).
+  std::optional<base::Date> lastUsed(const rimvale::ItemPath& path) const;
+
+  // The file of Apple's root certificates (PEM) that a mounted Mac's signatures are checked
+  // against: tarvik/apple-roots.pem in $XDG_CONFIG_HOME, else in ~/.config.
+  static std::optional<std::string> appleRootsFile();
+
+  // The lines of the user's crontab (`crontabOf`: no crontab program runs on a Mac folder),
+  // in order and untrimmed, without its empty lines.
+  std::vector<std::string> crontab() const;
+
+  // Whether the Mac refuses this process the entry at `path`: its status, or opening it, fails
+  // with EPERM or EACCES. Only a regular file or a folder is opened (read-only, non-blocking,
+  // never through a link), so a device or a pipe answers false without any side effect; a
+  // missing path and a link answer false.
+  bool refused(const rimvale::ItemPath& path) const;
+
+  // Where the file at `path` came from: its installer package, from the package tool's
+  // "--file-info" answer (the stand-in reads the Mac's receipts), and the app and day of its
+  // download, from its quarantine text. Nothing for a path inside an app bundle (no tool runs)
+  // or a missing one; otherwise kept in the cache under the path and the file's stamp, so an
+  // unchanged file is asked about once, a found nothing included.
+  std::optional<Provenance> provenance(const rimvale::ItemPath& path) const;
+
+  // One run with standard error to the null device: the text of standard output when the tool
+  // exits with 0; nothing otherwise or without an answer.
+  static std::optional<std::string> runTool(const MacTools& tools, const std::string& tool,
+                                            const std::vector<std::string>& arguments);
+
  private:
-  std::shared_ptr<const rimvale::FileSystem> disk_;
+  // The signature reading of the Mac through `fs`.
+  std::shared_ptr<const rimvale::SignatureReading> signaturesThrough(
+      const std::shared_ptr<const rimvale::FileSystem>& fs) const;
+
+  platform::MacChoice::Kind kind_;
+  rimvale::MacDisk mac_;
   rimvale::ItemPath top_;  // the folder that stands for the Mac's "/" in its paths
+  std::shared_ptr<const MacTools> tools_;
+  std::shared_ptr<ProvenanceCache> cache_;
+  std::shared_ptr<const MacAttributes> attributes_;
+  platform::SigningAnchors anchors_;
 };
 
 }  // namespace tarvik

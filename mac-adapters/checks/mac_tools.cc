@@ -1,0 +1,83 @@
+#include "mac-adapters/checks/mac_tools.h"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "base/process_runner.h"
+#include "platform/tool_folder.h"
+
+namespace tarvik {
+namespace {
+
+constexpr double kToolLimit = 5.0;
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kStandIns{{
+    {"/bin/launchctl", "launchctl"},
+    {"/usr/bin/xprotect", "xprotect"},
+    {"/usr/sbin/spctl", "spctl"},
+    {"/usr/bin/csrutil", "csrutil"},
+    {"/usr/bin/fdesetup", "fdesetup"},
+    {"/usr/libexec/ApplicationFirewall/socketfilterfw", "socketfilterfw"},
+    {"/usr/bin/profiles", "profiles"},
+    {"/usr/sbin/pkgutil", "pkgutil"},
+}};
+
+std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams) {
+  run.limit = kToolLimit;
+  run.errorInOutput = streams == MacTools::Streams::outputAndErrors;
+  base::ProcessResult result = base::runProcess(run);
+  if (result.status < 0) return std::nullopt;
+  return ToolRun{.output = std::move(result.output), .status = result.status};
+}
+
+class StandInTools final : public MacTools {
+ public:
+  StandInTools(platform::MacChoice mac, std::string folder)
+      : mac_(std::move(mac)), folder_(std::move(folder)) {}
+
+  std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
+                             Streams streams) const override {
+    const auto name = standInName(tool);
+    if (!name) return std::nullopt;
+    std::vector<std::string> all{std::string(platform::kMacSwitch), mac_.folder,
+                                 std::string(platform::kMacUserSwitch), mac_.user};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return runOnce({.executable = folder_ + "/" + *name,
+                    .arguments = std::move(all),
+                    .environment = base::minimalEnvironment()},
+                   streams);
+  }
+
+ private:
+  platform::MacChoice mac_;
+  std::string folder_;
+};
+
+class DirectTools final : public MacTools {
+ public:
+  std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
+                             Streams streams) const override {
+    return runOnce({.executable = tool, .arguments = arguments}, streams);
+  }
+};
+
+}  // namespace
+
+std::optional<std::string> standInName(const std::string& tool) {
+  for (const auto& [path, name] : kStandIns)
+    if (path == tool) return std::string(name);
+  return std::nullopt;
+}
+
+std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac) {
+  return standInTools(std::move(mac), platform::ToolFolder::folder());
+}
+
+std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac, std::string toolFolder) {
+  return std::make_shared<StandInTools>(std::move(mac), std::move(toolFolder));
+}
+
+std::shared_ptr<const MacTools> directTools() { return std::make_shared<DirectTools>(); }
+
+}  // namespace tarvik

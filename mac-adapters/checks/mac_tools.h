@@ -1,0 +1,58 @@
+#ifndef TARVIK_MAC_ADAPTERS_CHECKS_MAC_TOOLS_H_
+#define TARVIK_MAC_ADAPTERS_CHECKS_MAC_TOOLS_H_
+
+// How the checks and the live Mac facts reach the Mac's system tools. No Mac tool runs on
+// Linux, and none is ever taken from the Mac folder (anyone may have written into it): the live
+// form maps each Mac tool path to the project's stand-in of that tool, which reads the Mac's
+// files, and answers nothing for any other path. Every run goes through the process runner:
+// argv without a shell, standard input from the null device, every other descriptor closed,
+// 5.0 s for the output and the exit, and a child that outlives it is killed and reaped.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/mac_choice.h"
+
+namespace tarvik {
+
+// The answer of one tool run: what it printed and its exit status.
+struct ToolRun {
+  std::string output;
+  int status;
+
+  friend bool operator==(const ToolRun&, const ToolRun&) = default;
+};
+
+class MacTools {
+ public:
+  enum class Streams {
+    outputAndErrors,  // standard error into the same pipe as standard output
+    outputOnly,       // standard error to the null device
+  };
+
+  virtual ~MacTools() = default;
+
+  // Runs the tool at the Mac path `tool` ("/usr/sbin/spctl") with `arguments`. Nothing when it
+  // gives no answer: it is no tool the form knows, it did not start, it ran past its limit or
+  // it ended by a signal.
+  virtual std::optional<ToolRun> run(const std::string& tool,
+                                     const std::vector<std::string>& arguments,
+                                     Streams streams) const = 0;
+};
+
+// The live form: the stand-ins in `toolFolder` (by default platform::ToolFolder's), each run as
+// `<folder>/<name> --mac FOLDER --mac-user NAME ARGUMENTS...` in the fixed minimal environment.
+std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac);
+std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac, std::string toolFolder);
+
+// A form for tests: runs the executable at the path it is given, as it is.
+std::shared_ptr<const MacTools> directTools();
+
+// The stand-in's name of the Mac tool at `tool`; nothing for a path that is no known tool.
+std::optional<std::string> standInName(const std::string& tool);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_MAC_ADAPTERS_CHECKS_MAC_TOOLS_H_

@@ -1,0 +1,98 @@
+// The startup inventory of the chosen Mac, demo or mounted, with its live facts.
+
+#include <set>
+
+#include "RimvaleCore/apps/installed_apps.h"
+#include "RimvaleCore/bundles/bundle_reader.h"
+#include "RimvaleCore/files/cached_file_system.h"
+#include "RimvaleCore/files/read_caching_file_system.h"
+#include "TarvikCore/startup/cron_lines.h"
+#include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/signatures/demo_signatures.h"
+#include "mac-adapters/signatures/program_signatures.h"
+#include "mac-adapters/signatures/signature_cache.h"
+#include "platform/user_folders.h"
+#include "rimvale-adapters/signatures/code_signatures.h"
+
+namespace tarvik {
+namespace {
+
+std::shared_ptr<const rimvale::InstalledApps> appsOf(
+    const rimvale::Roots& roots, const std::shared_ptr<const rimvale::FileSystem>& fs,
+    const std::shared_ptr<const rimvale::SignatureReading>& signatures) {
+  const rimvale::BundleReader reader{.fs = fs, .signatures = signatures, .roots = roots};
+  return std::make_shared<rimvale::InstalledApps>(
+      rimvale::InstalledApps::scan(roots, *fs, reader, std::set<std::string>{}));
+}
+
+}  // namespace
+
+Inventory LiveMac::inventory(std::shared_ptr<const TraitReading> traits,
+                             std::shared_ptr<const RuleMatcher> matcher,
+                             bool fullDiskAccess) const {
+  return inventory(mac_.fileSystem, std::move(traits), std::move(matcher), fullDiskAccess);
+}
+
+Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
+                             std::shared_ptr<const TraitReading> traits,
+                             std::shared_ptr<const RuleMatcher> matcher,
+                             bool fullDiskAccess) const {
+  const std::shared_ptr<const rimvale::FileSystem> fs =
+      std::make_shared<rimvale::ReadCachingFileSystem>(
+          std::make_shared<rimvale::CachedFileSystem>(std::move(reads)));
+  const auto signatures = signaturesThrough(fs);
+  std::vector<std::string> crontab = crontabOf(*fs, mac_.roots);
+  std::erase_if(crontab, [](const std::string& line) { return line.empty(); });
+  const LiveMac facts = *this;
+  return Inventory{
+      .roots = mac_.roots,
+      .fs = fs,
+      .signatures = signatures,
+      .apps = appsOf(mac_.roots, fs, signatures),
+      .crontab = std::move(crontab),
+      .downloadedBy = [facts](const rimvale::ItemPath& path) { return facts.downloadedBy(path); },
+      .provenance = [facts](const rimvale::ItemPath& path) { return facts.provenance(path); },
+      .marks = [facts](const rimvale::ItemPath& path) { return facts.marks(path); },
+      .traits = std::move(traits),
+      .matcher = std::move(matcher),
+      .fullDiskAccess = fullDiskAccess,
+      .user = mac_.user};
+}
+
+Inventory LiveMac::inventory(const rimvale::Roots& roots,
+                             std::shared_ptr<const rimvale::SignatureReading> signatures,
+                             std::vector<std::string> crontab, Inventory::PathText downloadedBy,
+                             Inventory::PathProvenance provenance) const {
+  auto apps = appsOf(roots, mac_.fileSystem, signatures);
+  return Inventory{.roots = roots,
+                   .fs = mac_.fileSystem,
+                   .signatures = std::move(signatures),
+                   .apps = std::move(apps),
+                   .crontab = std::move(crontab),
+                   .downloadedBy = std::move(downloadedBy),
+                   .provenance = std::move(provenance),
+                   .user = mac_.user};
+}
+
+std::optional<std::string> LiveMac::appleRootsFile() {
+  const auto config = platform::configHome();
+  if (!config) return std::nullopt;
+  return *config + "/tarvik/apple-roots.pem";
+}
+
+std::shared_ptr<const rimvale::SignatureReading> LiveMac::signaturesThrough(
+    const std::shared_ptr<const rimvale::FileSystem>& fs) const {
+  const bool demo = kind_ == platform::MacChoice::Kind::demo;
+  std::shared_ptr<const rimvale::SignatureReading> inner;
+  if (demo) {
+    inner = std::make_shared<DemoSignatures>(fs);
+  } else {
+    inner = std::make_shared<rimvale::CodeSignatures>(fs, anchors_);
+  }
+  auto strict = demo ? ProgramSignatures::StrictCheck() : ProgramSignatures::pageCheck(fs);
+  return std::make_shared<CachedSignatures>(
+      std::make_shared<ProgramSignatures>(std::move(inner), fs, std::move(strict)),
+      SignatureCache::shared(), fs);
+}
+
+}  // namespace tarvik

@@ -1,0 +1,65 @@
+#ifndef TARVIK_PLATFORM_RECEIPTS_RECEIPT_FOLDER_H_
+#define TARVIK_PLATFORM_RECEIPTS_RECEIPT_FOLDER_H_
+
+// The installer receipts of a Mac: the folder that holds "<identifier>.plist" (the package's
+// identifier, version, install date and install location) and "<identifier>.bom" (its bill of
+// materials) for each package installed. Read through the Mac's confined folder, so nothing
+// outside it is ever read; what the package tool answers is built on these.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/rooted_folder.h"
+
+namespace platform {
+
+// What a receipt's property list says.
+struct ReceiptInfo {
+  std::string identifier;                        // "PackageIdentifier"
+  std::string version;                           // "PackageVersion"; empty when missing
+  std::optional<std::int64_t> installTime = {};  // "InstallDate", whole seconds since 1970
+  std::string installPrefix;                     // "InstallPrefixPath"; empty when missing
+};
+
+class ReceiptFolder {
+ public:
+  // The receipts in the folder at `relative` below `mac`.
+  ReceiptFolder(RootedFolder mac, std::string relative)
+      : mac_(std::move(mac)), relative_(std::move(relative)) {}
+
+  // Whether `identifier` is one plain name: not empty, not "." or "..", without "/" or NUL.
+  static bool isPlainName(std::string_view identifier);
+
+  // The identifiers of the receipt property lists, in byte order of their names.
+  std::vector<std::string> identifiers() const;
+
+  // The receipt's property list; nothing when the identifier is no plain name, or the list is
+  // missing, unreadable or no dictionary with a text "PackageIdentifier".
+  std::optional<ReceiptInfo> info(std::string_view identifier) const;
+
+  // The paths of the receipt's bill of materials, relative to its install location, in the
+  // bill's order (billOfMaterialsPaths); nothing when it cannot be read.
+  std::optional<std::vector<std::string>> files(std::string_view identifier) const;
+
+  // The install location relative to the Mac's "/": "InstallPrefixPath" without a leading "/"
+  // and without "." or empty components; "" for the Mac's "/" itself.
+  static std::string installLocation(const ReceiptInfo& info);
+
+  // The Mac paths (relative to the Mac's "/", without a leading "/") of the receipt's files:
+  // each of `files` below the install location.
+  static std::vector<std::string> installedPaths(const ReceiptInfo& info,
+                                                 const std::vector<std::string>& files);
+
+ private:
+  std::string at(std::string_view identifier, std::string_view extension) const;
+
+  RootedFolder mac_;
+  std::string relative_;
+};
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_RECEIPTS_RECEIPT_FOLDER_H_

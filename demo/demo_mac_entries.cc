@@ -243,6 +243,8 @@ std::vector<DemoEntry> demoMacEntries() {
   for (const ItemPath& folder : roots.volumes) entries.folder(folder);
   for (DemoEntry& entry : demoMacStartupItems()) entries.add(std::move(entry));
   for (DemoEntry& entry : demoMacLeftovers()) entries.add(std::move(entry));
+  // Test texts, not programs: what the file scan must find and must pass over.
+  for (DemoEntry& entry : demoMacPlantedFiles()) entries.add(std::move(entry));
   return entries.take();
 }
 

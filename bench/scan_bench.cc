@@ -357,6 +357,7 @@ bool rescan(const Mac& mac) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
   const std::uintmax_t target = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024) * kMiB;
   const std::string folder = temporaryFolder();
   const Mac mac = openMac(folder);

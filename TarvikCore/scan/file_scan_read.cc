@@ -31,7 +31,8 @@ void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State&
 }
 
 bool FileScan::handle(const Node& node, State& state) const {
-  const std::optional<double> stamp = reader_->stamp(node.path);
+  // The stamp serves the cache alone, so a scan without one takes none.
+  const std::optional<double> stamp = cache_ ? reader_->stamp(node.path) : std::nullopt;
   const bool partial = node.bytes > largeLimit_;
   const auto findingOf = [&](std::vector<RuleHit> hits) -> std::optional<FileFinding> {
     if (hits.empty()) return std::nullopt;
@@ -41,7 +42,7 @@ bool FileScan::handle(const Node& node, State& state) const {
                        .partial = partial,
                        .seen = node};
   };
-  if (cache_ && stamp) {
+  if (stamp) {
     if (std::optional<std::vector<RuleHit>> known = cache_->lookup(node, *stamp, packVersion_)) {
       const bool matched = !known->empty();
       state.record(State::Outcome::unchanged, findingOf(std::move(*known)));
@@ -53,7 +54,7 @@ bool FileScan::handle(const Node& node, State& state) const {
     state.record(State::Outcome::failed, std::nullopt);
     return false;
   }
-  if (cache_ && stamp) cache_->store(node, *stamp, packVersion_, *hits);
+  if (stamp) cache_->store(node, *stamp, packVersion_, *hits);
   const bool matched = !hits->empty();
   state.record(State::Outcome::read, findingOf(std::move(*hits)));
   return matched;

@@ -65,8 +65,8 @@ class FixedJournal final : public ChangeJournal {
   std::optional<Changes> answer_;
 };
 
-// File reading of a tree in which some paths have no volume, and a look at a path may stop a
-// scan (its cloud state is asked as the walk enters a folder).
+// File reading of a tree in which some paths have no volume or no stamp, and a look at a path may
+// stop a scan (its cloud state is asked as the walk enters a folder).
 class ShapedReader final : public FileReading {
  public:
   explicit ShapedReader(std::shared_ptr<const rimvale::FileSystem> fs,
@@ -74,6 +74,7 @@ class ShapedReader final : public FileReading {
       : base_(std::move(fs), std::move(volumes)) {}
 
   std::set<ItemPath> noVolume;
+  std::set<ItemPath> noStamp;
   std::optional<ItemPath> stopAt;
   ScanStop* stop = nullptr;
 
@@ -83,7 +84,10 @@ class ShapedReader final : public FileReading {
   std::optional<base::Bytes> tail(const ItemPath& path, std::int64_t count) const override {
     return base_.tail(path, count);
   }
-  std::optional<double> stamp(const ItemPath& path) const override { return base_.stamp(path); }
+  std::optional<double> stamp(const ItemPath& path) const override {
+    if (noStamp.contains(path)) return std::nullopt;
+    return base_.stamp(path);
+  }
   bool inCloud(const ItemPath& path) const override {
     if (stop != nullptr && stopAt && path == *stopAt) stop->stop();
     return false;

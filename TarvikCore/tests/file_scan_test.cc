@@ -179,6 +179,17 @@ TEST_F(FileScanCacheTest, AFileWithoutAnAnswerIsUnreadableAndReadAgain) {
   EXPECT_EQ(parts_.matcher->calls(), 5U);
 }
 
+TEST_F(FileScanCacheTest, AFileWithoutAStampIsReadButNeverCached) {
+  auto reader = std::make_shared<scan_testing::ShapedReader>(parts_.tree);
+  reader->noStamp.insert(ItemPath("/r/c.sh"));
+  parts_.reader = reader;
+  scan();
+  const ScanReport again = scan();
+  EXPECT_EQ(again.read, 1);
+  EXPECT_EQ(again.unchanged, 2);
+  EXPECT_FALSE(parts_.cache->snapshot().contains("/r/c.sh"));
+}
+
 TEST(FileScanCacheOffTest, WithoutACacheEveryScanReads) {
   ScanParts parts;
   parts.tree->file("/r/a.sh", "x");

@@ -22,6 +22,7 @@ struct DemoEntry {
   std::optional<std::string> contents = {};  // nothing for a folder
   bool executable = false;
   bool othersMayWrite = false;  // a file every account may change
+  bool binary = false;          // written byte for byte: kMacFolder is never replaced in it
 
   bool isFolder() const { return !contents.has_value(); }
 };
@@ -62,13 +63,27 @@ struct ExpectedFinding {
 // Every file of the demo Mac that a quick scan with the built-in rules finds, in path order.
 std::vector<ExpectedFinding> demoMacExpectedFindings();
 
+// What the demo Mac holds for its privacy access, made for the Mac laid out into the host
+// folder `macFolder` at `unixNow` (seconds since 1970), since path clients name the Mac's own
+// host paths and last uses lie before the layout: its SystemVersion.plist (macOS 14.5), the
+// Mac-wide and the account's privacy databases (written with SQLite, the account's in
+// write-ahead-log mode), the location-services list (a binary property list) and the last-used
+// dates of Harbor Notes (the day before the layout day) and Pixel Parrot (200 days before it).
+// Each folder comes before what it holds. Nothing when SQLite cannot make a database.
+std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& macFolder,
+                                                           double unixNow);
+
+// The start of the UTC day of `unixNow`, from which the demo Mac's last uses are counted.
+double demoLayoutDay(double unixNow);
+
 // Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
 // ".<name>.sidecar" beside the file, holding
 //   - Contents/Resources/fixture-signature.json: the file's signature facts, in the sidecar
 //     form of a bundle (rimvale::SidecarSignatures);
 //   - attributes.json: the file's extended attributes, one JSON object from attribute name to
-//     value: a text ("com.apple.quarantine") or a list of texts
-//     ("com.apple.metadata:kMDItemWhereFroms").
+//     value: a text ("com.apple.quarantine"), a list of texts
+//     ("com.apple.metadata:kMDItemWhereFroms") or a number, a date in seconds since 1970
+//     ("com.apple.lastuseddate#PS").
 // Either may be missing.
 rimvale::ItemPath sidecarOf(const rimvale::ItemPath& file);
 inline constexpr std::string_view kAttributesFile = "attributes.json";

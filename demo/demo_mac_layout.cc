@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,9 +123,11 @@ std::string escapedForXml(const std::string& text) {
   return escaped;
 }
 
-// The entry's contents with the Mac's host folder in place of each kMacFolder.
+// The entry's contents with the Mac's host folder in place of each kMacFolder; a binary
+// entry's contents as they are.
 std::string contentsFor(const DemoEntry& entry, const fs::path& macFolder) {
   std::string contents = *entry.contents;
+  if (entry.binary) return contents;
   const std::string folder =
       contents.starts_with("<?xml") ? escapedForXml(macFolder.string()) : macFolder.string();
   for (std::size_t at = contents.find(kMacFolder); at != std::string::npos;
@@ -152,10 +155,15 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
   return std::nullopt;
 }
 
-// The demo Mac, and its rule feed with a new key unless it has one already (so a pack that
-// the feed's key signed stays valid across updates).
+// The demo Mac with its privacy stores made for `macFolder` now, and its rule feed with a new
+// key unless it has one already (so a pack that the feed's key signed stays valid across
+// updates).
 Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
   if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries())) return failure;
+  const std::optional<std::vector<DemoEntry>> access =
+      demoMacAccessEntries(macFolder.string(), static_cast<double>(::time(nullptr)));
+  if (!access) return "Cannot make the privacy databases of " + macFolder.string();
+  if (const Failure failure = writeEntries(folder, macFolder, *access)) return failure;
   struct stat found {};
   if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
     return std::nullopt;

@@ -47,10 +47,15 @@ TEST(FormattingTest, SizeChanges) {
 }
 
 TEST(FormattingTest, TheLocaleIsSharedSafely) {
+  Formatting::setLocale("de_DE");
+  const std::string german = Formatting::percent(5);
+  Formatting::setLocale("en_US");
+  const std::string english = Formatting::percent(5);
+  // A read that races with the change sees one whole locale or the other.
   std::thread writer([] { Formatting::setLocale("de_DE"); });
   const std::string seen = Formatting::percent(5);
   writer.join();
-  EXPECT_TRUE(seen == "5%" || seen == "5 %") << seen;
+  EXPECT_TRUE(seen == english || seen == german) << seen;
   EXPECT_EQ(Formatting::locale(), "de_DE");
   EXPECT_EQ(Formatting::bytes(1500), "2 KB");
   EXPECT_EQ(Formatting::bytes(1234567), "1,2 MB");

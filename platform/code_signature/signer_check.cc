@@ -11,10 +11,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/utf8.h"
 #include "platform/code_signature/hash_agility.h"
@@ -81,6 +84,35 @@ int acceptAppleExtensions(int ok, X509_STORE_CTX* context) {
   return ok;
 }
 
+// The subject fields a requirement may name, by their short names.
+std::map<std::string, std::string> subjectFields(const X509* certificate) {
+  static constexpr std::pair<const char*, int> kFields[] = {{"CN", NID_commonName},
+                                                            {"OU", NID_organizationalUnitName},
+                                                            {"O", NID_organizationName},
+                                                            {"C", NID_countryName}};
+  std::map<std::string, std::string> fields;
+  for (const auto& [name, nid] : kFields) {
+    if (std::optional<std::string> value = nameEntry(X509_get_subject_name(certificate), nid)) {
+      fields.emplace(name, std::move(*value));
+    }
+  }
+  return fields;
+}
+
+// The dotted OIDs of every extension of `certificate`.
+std::set<std::string> extensionOids(const X509* certificate) {
+  std::set<std::string> oids;
+  for (int index = 0; index < X509_get_ext_count(certificate); ++index) {
+    std::array<char, 128> oid{};
+    const int length = OBJ_obj2txt(oid.data(), oid.size(),
+                                   X509_EXTENSION_get_object(X509_get_ext(certificate, index)), 1);
+    if (length > 0 && static_cast<std::size_t>(length) < oid.size()) {
+      oids.emplace(oid.data(), static_cast<std::size_t>(length));
+    }
+  }
+  return oids;
+}
+
 // The one signer, when there is exactly one.
 CMS_SignerInfo* theSigner(CMS_ContentInfo* cms) {
   STACK_OF(CMS_SignerInfo)* signers = CMS_get0_SignerInfos(cms);
@@ -129,8 +161,12 @@ void checkChain(CMS_ContentInfo* cms, X509* leaf, const SigningAnchors& anchors,
 
   const STACK_OF(X509)* chain = X509_STORE_CTX_get0_chain(context.get());
   const int length = sk_X509_num(chain);
-  check.apple = length >= 3 && anchors.apple.holds(sk_X509_value(chain, length - 1)) &&
-                isAppleCodeSigningAuthority(sk_X509_value(chain, 1));
+  check.appleRooted = anchors.apple.holds(sk_X509_value(chain, length - 1));
+  check.apple =
+      length >= 3 && check.appleRooted && isAppleCodeSigningAuthority(sk_X509_value(chain, 1));
+  check.leafSubject = subjectFields(leaf);
+  check.leafExtensions = extensionOids(leaf);
+  if (length >= 2) check.intermediateExtensions = extensionOids(sk_X509_value(chain, 1));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 #define TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_CHECK_H_
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +34,14 @@ struct SignerCheck {
   // Valid, and Apple's own code: the chain ends at an anchor of the Apple set, and the leaf's
   // issuer is Apple's code-signing authority (kAppleCodeSigningAuthority of kAppleOrganization).
   bool apple = false;
+  // Valid, and the chain ends at an anchor of the Apple set, whoever the leaf is.
+  bool appleRooted = false;
+  // For requirement tests, only when valid: the leaf's subject fields by short name ("CN",
+  // "OU", "O", "C"; those that are clean UTF-8 texts), and the dotted OIDs of the extensions of
+  // the leaf and of the certificate that issued it in the checked chain.
+  std::map<std::string, std::string> leafSubject = {};
+  std::set<std::string> leafExtensions = {};
+  std::set<std::string> intermediateExtensions = {};
 };
 
 // Checks the DER CMS signature `cms` over `content` (the primary code directory), offline,

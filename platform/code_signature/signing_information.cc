@@ -17,6 +17,7 @@ SigningInformation readSlice(const FileBytes& file, const CodeSlice& slice,
   SigningInformation information{.status = signature.status};
   if (signature.status != EmbeddedSignature::Status::read) return information;
 
+  information.identifier = signature.codeDirectory.identifier;
   information.teamID = signature.codeDirectory.teamID;
   information.adHoc = signature.codeDirectory.adHoc();
   information.entitlements = std::move(signature.entitlements);
@@ -29,6 +30,12 @@ SigningInformation readSlice(const FileBytes& file, const CodeSlice& slice,
   information.signer = std::move(check.commonName);
   information.valid = signature.wellFormed && check.valid;
   information.apple = information.valid && check.apple;
+  if (information.valid) {
+    information.appleRooted = check.appleRooted;
+    information.leafSubject = std::move(check.leafSubject);
+    information.leafExtensions = std::move(check.leafExtensions);
+    information.intermediateExtensions = std::move(check.intermediateExtensions);
+  }
   return information;
 }
 
@@ -39,6 +46,19 @@ bool agree(const SigningInformation& a, const SigningInformation& b) {
 }
 
 }  // namespace
+
+std::optional<CodeIdentity> codeIdentity(const SigningInformation& information) {
+  if (information.status != EmbeddedSignature::Status::read || !information.valid) {
+    return std::nullopt;
+  }
+  return CodeIdentity{.identifier = information.identifier,
+                      .appleAnchor = information.apple,
+                      .appleGenericAnchor = information.appleRooted,
+                      .leafSubject = information.leafSubject,
+                      .leafExtensions = information.leafExtensions,
+                      .intermediateExtensions = information.intermediateExtensions,
+                      .cdHash = std::nullopt};
+}
 
 SigningInformation readSigningInformation(std::span<const std::uint8_t> file,
                                           const SigningAnchors& anchors) {

@@ -2,13 +2,16 @@
 #define TARVIK_PLATFORM_CODE_SIGNATURE_SIGNING_INFORMATION_H_
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 
 #include "base/plist.h"
 #include "platform/code_signature/embedded_signature.h"
 #include "platform/code_signature/macho_file.h"
+#include "platform/code_signature/requirement.h"
 #include "platform/code_signature/signing_anchors.h"
 
 namespace platform {
@@ -35,6 +38,13 @@ struct SigningInformation {
   bool valid = false;
   bool apple = false;  // valid, not ad hoc, and Apple's own code (see SignerCheck::apple)
   std::optional<base::PlistDictionary> entitlements = {};
+  // What a requirement test asks of the code: the code directory's identifier, and, only for a
+  // valid signature that is not ad hoc, what SignerCheck tells of its chain and leaf.
+  std::string identifier = {};
+  bool appleRooted = false;
+  std::map<std::string, std::string> leafSubject = {};
+  std::set<std::string> leafExtensions = {};
+  std::set<std::string> intermediateExtensions = {};
 };
 
 // Reads and checks the signature of `file`: one code directory and one CMS signature per slice,
@@ -44,6 +54,13 @@ SigningInformation readSigningInformation(const FileBytes& file, const SigningAn
 // The same for a file held in memory.
 SigningInformation readSigningInformation(std::span<const std::uint8_t> file,
                                           const SigningAnchors& anchors);
+
+// The identity a requirement is tested against, for code whose signature was read and holds:
+// its identifier, `anchor apple` for Apple's own code, `anchor apple generic` for a chain to an
+// Apple root, and the leaf's subject and the extensions of the leaf and its issuer (all empty
+// for ad hoc code, which has no certificates). The cdhash is not told. Nothing for code that is
+// unsigned or whose signature does not hold: such code meets no requirement and fails none.
+std::optional<CodeIdentity> codeIdentity(const SigningInformation& information);
 
 }  // namespace platform
 

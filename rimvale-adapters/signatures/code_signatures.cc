@@ -110,18 +110,29 @@ std::optional<ItemPath> CodeSignatures::executableOf(const ItemPath& bundle) con
   return folder.appending(*name->second.string());
 }
 
-SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
+std::optional<platform::SigningInformation> CodeSignatures::signingOf(const ItemPath& path) const {
   const std::optional<ItemPath> program = fs->isFolder(path) ? executableOf(path) : path;
   const auto node = program ? fs->node(*program) : std::nullopt;
-  if (!node || node->kind != Node::Kind::file || node->bytes < 0) return SignatureFacts::unsigned_;
+  if (!node || node->kind != Node::Kind::file || node->bytes < 0) return std::nullopt;
 
   const auto parts = std::make_shared<FileParts>(*fs, *program);
-  if (!parts->readable()) return SignatureFacts{.state = SignatureFacts::State::broken};
+  if (!parts->readable()) return platform::SigningInformation{.status = Status::unreadable};
   const platform::FileBytes file{.size = static_cast<std::uint64_t>(node->bytes),
                                  .read = [parts](std::uint64_t offset, std::uint64_t length) {
                                    return parts->read(offset, length);
                                  }};
-  platform::SigningInformation information = platform::readSigningInformation(file, anchors);
+  return platform::readSigningInformation(file, anchors);
+}
+
+std::optional<platform::CodeIdentity> CodeSignatures::identity(const ItemPath& path) const {
+  const std::optional<platform::SigningInformation> read = signingOf(path);
+  return read ? platform::codeIdentity(*read) : std::nullopt;
+}
+
+SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
+  std::optional<platform::SigningInformation> read = signingOf(path);
+  if (!read) return SignatureFacts::unsigned_;
+  platform::SigningInformation& information = *read;
   switch (information.status) {
     case Status::none:
       return SignatureFacts::unsigned_;

@@ -8,6 +8,7 @@
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "platform/code_signature/signing_anchors.h"
+#include "platform/code_signature/signing_information.h"
 
 namespace rimvale {
 
@@ -40,6 +41,9 @@ class CodeSignatures final : public SignatureReading {
 
   // The facts of a program file or a bundle folder.
   SignatureFacts signature(const ItemPath& path) const override;
+  // What a requirement is tested against for the same program (platform::codeIdentity);
+  // nothing when it is no signed program or its signature does not hold.
+  std::optional<platform::CodeIdentity> identity(const ItemPath& path) const;
 
   const std::shared_ptr<const FileSystem> fs;
   const platform::SigningAnchors anchors;
@@ -47,6 +51,9 @@ class CodeSignatures final : public SignatureReading {
  private:
   // The main executable of the bundle at `path`.
   std::optional<ItemPath> executableOf(const ItemPath& bundle) const;
+  // The signing information of the program file or the bundle's executable; nothing when there
+  // is no such regular file, an unreadable status when its content cannot be read.
+  std::optional<platform::SigningInformation> signingOf(const ItemPath& path) const;
 };
 
 }  // namespace rimvale

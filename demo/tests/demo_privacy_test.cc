@@ -1,0 +1,164 @@
+// The demo Mac's privacy stores read end to end, as the application reads them.
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "RimvaleCore/files/roots.h"
+#include "TarvikCore/access/access_list.h"
+#include "base/plist.h"
+#include "demo/demo_access.h"
+#include "demo/demo_inventory.h"
+#include "demo/demo_mac.h"
+#include "mac-adapters/access/access_reader.h"
+#include "mac-adapters/access/finder_mac.h"
+#include "mac-adapters/mac/mac_attributes.h"
+#include "mac-adapters/mac/system_version.h"
+#include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace tarvik::demo {
+namespace {
+
+using rimvale::ItemPath;
+
+constexpr double kPrivacyDay = 86400;
+
+class DemoPrivacyTest : public ::testing::Test {
+ protected:
+  platform::testing::TemporaryFolder folder;
+  ItemPath base;
+  std::shared_ptr<const rimvale::FileSystem> fs;
+  rimvale::Roots roots;
+  double laidOut = 0;
+  std::vector<std::string> opened;
+
+  void SetUp() override {
+    base = ItemPath(folder.at("mac"));
+    laidOut = static_cast<double>(::time(nullptr));
+    ASSERT_EQ(layOutDemoMac(base.string(), Layout::update), std::nullopt);
+    fs = rimvale::DiskFileSystem::demoMac(base);
+    roots = rimvale::Roots::fixture(base);
+  }
+
+  // The three stores, read with the macOS version the Mac says, every path recorded.
+  GrantRead readStores() {
+    const PrivacyFiles::Open read = PrivacyFiles::read(fs);
+    const PrivacyFiles files = PrivacyFiles::live([] { return true; }, [] { return true; },
+                                                  macMajorVersion(*fs, base), roots.home,
+                                                  /*scripted=*/false,
+                                                  [&](const ItemPath& path) {
+                                                    opened.push_back(path.string());
+                                                    return read(path);
+                                                  },
+                                                  base);
+    return readAccess(files, base::Date::fromUnix(laidOut));
+  }
+  void writeVersion(const std::string& version) {
+    std::ofstream(folder.at("mac/System/Library/CoreServices/SystemVersion.plist"))
+        << *base::xmlPlist(base::PlistDictionary{{"ProductVersion", version}});
+  }
+  // The day before which the layout counts its last uses.
+  double layoutDay() const { return demoLayoutDay(laidOut); }
+};
+
+TEST_F(DemoPrivacyTest, ReadsTheFixedPathsByTheMacsVersion) {
+  const std::vector<std::string> all{
+      base.string() + "/Library/Application Support/com.apple.TCC/TCC.db",
+      base.string() + "/Users/fixture/Library/Application Support/com.apple.TCC/TCC.db",
+      base.string() + "/private/var/db/locationd/clients.plist"};
+  EXPECT_EQ(macMajorVersion(*fs, base), 14);
+  EXPECT_TRUE(readStores().account.isRead());
+  EXPECT_EQ(opened, all);
+
+  writeVersion("27.0");
+  EXPECT_EQ(macMajorVersion(*fs, base), 27);
+  opened.clear();
+  EXPECT_EQ(readStores().account.state, GrantCoverage::Case::locked);
+  EXPECT_EQ(opened, (std::vector<std::string>{all[0], all[2]}));
+
+  std::filesystem::remove(folder.at("mac/System/Library/CoreServices/SystemVersion.plist"));
+  EXPECT_EQ(macMajorVersion(*fs, base), 0);
+  opened.clear();
+  EXPECT_TRUE(readStores().account.isRead());
+  EXPECT_EQ(opened, all);
+}
+
+TEST_F(DemoPrivacyTest, EveryStoreReadsWithTheUnreadableRowCounted) {
+  const GrantRead read = readStores();
+  ASSERT_TRUE(read.macWide.isRead());
+  ASSERT_TRUE(read.account.isRead());
+  ASSERT_TRUE(read.location.isRead());
+  EXPECT_EQ(read.macWide.grants().size(), 6u);
+  EXPECT_EQ(read.macWide.unreadable, (std::map<AccessKind, int>{{AccessKind::screen, 1}}));
+  EXPECT_EQ(read.account.grants().size(), 5u);
+  EXPECT_TRUE(read.account.unreadable.empty());
+  ASSERT_EQ(read.location.grants().size(), 2u);
+
+  const Grant& organisation = read.macWide.grants()[3];
+  EXPECT_EQ(organisation.kind, AccessKind::control);
+  EXPECT_EQ(organisation.setBy, GrantSetBy::organisation);
+  const Grant& desktop = read.account.grants()[3];
+  EXPECT_EQ(desktop.client, GrantClient::bundleID("com.lanternworks.LanternVPN.helper"));
+  EXPECT_EQ(desktop.answer, GrantAnswer::notAllowed);
+  EXPECT_EQ(desktop.setBy, GrantSetBy::reachedForFiles);
+  EXPECT_EQ(read.account.grants()[4].target, "com.apple.Atlas");
+}
+
+TEST_F(DemoPrivacyTest, TheAppsDeclareTheirUses) {
+  const AccessList list = AccessList::read(
+      roots.applications, *fs,
+      [](const ItemPath&, const std::optional<std::string>&) -> std::optional<rimvale::LastSeen> {
+        return std::nullopt;
+      });
+  const auto names = [&](AccessKind kind) {
+    std::vector<std::string> found;
+    for (const AccessApp& app : list.group(kind).apps) found.push_back(app.name);
+    return found;
+  };
+  EXPECT_EQ(names(AccessKind::camera), std::vector<std::string>{"Harbor Notes"});
+  EXPECT_EQ(names(AccessKind::microphone),
+            (std::vector<std::string>{"Harbor Notes", "Pixel Parrot"}));
+  EXPECT_EQ(names(AccessKind::location), std::vector<std::string>{"Tide Tables"});
+  EXPECT_EQ(names(AccessKind::contacts), std::vector<std::string>{"Tide Tables"});
+  EXPECT_TRUE(names(AccessKind::screen).empty());
+  EXPECT_TRUE(list.unreadable.empty());
+}
+
+TEST_F(DemoPrivacyTest, TheFinderMatchesGrantsToTheDemosPrograms) {
+  const Inventory inventory = demoMacInventory(base, fs);
+  const AccessFinder::Mac mac =
+      finderMac(inventory.apps, std::make_shared<SidecarAttributes>(fs),
+                [this](const base::Bytes& requirement, const ItemPath& path) {
+                  return demoRequirementHolds(fs, requirement, path);
+                });
+  const AccessFacts facts = AccessFinder::facts(readStores(), mac, LiveUse::none, {}, *fs, roots);
+
+  const auto app = [&](const std::string& id) { return facts.apps.at(GrantClient::bundleID(id)); };
+  EXPECT_EQ(app("com.harborsoft.notes").path, base.appending("Applications/Harbor Notes.app"));
+  EXPECT_EQ(app("net.pixelparrot.PixelParrot").name, "Pixel Parrot");
+  EXPECT_EQ(app("com.tidewise.TideTables").name, "Tide Tables");
+  EXPECT_EQ(app("com.apple.Atlas").path, base.appending("System/Applications/Atlas.app"));
+  EXPECT_EQ(app("com.lanternworks.LanternVPN").name, "Lantern VPN");
+  EXPECT_EQ(
+      app("com.lanternworks.LanternVPN.helper"),
+      (FoundApp{.name = "Lantern VPN", .path = base.appending("Applications/Lantern VPN.app")}));
+  EXPECT_FALSE(facts.apps.contains(GrantClient::bundleID("com.quietloop.Recorder")));
+  const ItemPath tool =
+      base.appending("Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged");
+  EXPECT_EQ(facts.apps.at(GrantClient::path(tool)).name, "com.lanternworks.LanternVPN.privileged");
+  EXPECT_FALSE(facts.apps.contains(GrantClient::path(base.appending("usr/local/bin/geotag"))));
+  EXPECT_EQ(facts.apps.size(), 7u);
+
+  EXPECT_EQ(facts.requirement, (std::unordered_map<GrantClient, bool>{
+                                   {GrantClient::bundleID("com.harborsoft.notes"), true},
+                                   {GrantClient::bundleID("net.pixelparrot.PixelParrot"), false}}));
+  EXPECT_EQ(facts.lastSeen.at(base.appending("Applications/Pixel Parrot.app")),
+            (rimvale::LastSeen{.kind = rimvale::LastSeen::Kind::opened,
+                               .date = base::Date::fromUnix(layoutDay() - 200 * kPrivacyDay)}));
+}
+
+}  // namespace
+}  // namespace tarvik::demo

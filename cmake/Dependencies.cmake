@@ -12,6 +12,10 @@ pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl>=7.74)
 # GIO's GDBus asks the login manager how long the user has been idle.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 
+# The user interface: Qt 6 Widgets, with QtDBus for the desktop's settings portal and QtTest
+# for the widget tests.
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus Test)
+
 if(TARVIK_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

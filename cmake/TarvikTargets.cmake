@@ -49,6 +49,19 @@ target_compile_options(tarvik_library_headers PRIVATE ${TARVIK_WARNINGS})
 target_link_libraries(tarvik_library_headers PRIVATE nlohmann_json::nlohmann_json)
 target_precompile_headers(tarvik_library_headers PRIVATE ${TARVIK_COMMON_HEADERS})
 
+# Qt targets get a precompiled set of their own: Qt's headers and its definitions (QT_CORE_LIB
+# and the like, -fPIC) differ from those of the other targets. Every Qt target links the same
+# Qt modules (TARVIK_QT_MODULES), so one set serves them all.
+set(TARVIK_QT_MODULES Qt6::Widgets Qt6::DBus)
+set(TARVIK_QT_HEADERS
+  <QtCore/QObject> <QtCore/QString> <QtCore/QVariant> <QtCore/QTimer> <QtGui/QColor>
+  <QtGui/QFont> <QtGui/QImage> <QtGui/QPainter> <QtGui/QPainterPath> <QtWidgets/QApplication>
+  <QtWidgets/QWidget>)
+add_library(tarvik_qt_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/header_anchor.cc)
+target_compile_options(tarvik_qt_headers PRIVATE ${TARVIK_WARNINGS})
+target_link_libraries(tarvik_qt_headers PRIVATE nlohmann_json::nlohmann_json ${TARVIK_QT_MODULES})
+target_precompile_headers(tarvik_qt_headers PRIVATE ${TARVIK_COMMON_HEADERS} ${TARVIK_QT_HEADERS})
+
 # tarvik_batched(NAME HEADERS): the unity build and the shared precompiled headers for NAME.
 function(tarvik_batched name headers)
   if(TARVIK_UNITY_BUILD)
@@ -58,14 +71,28 @@ function(tarvik_batched name headers)
   target_precompile_headers(${name} REUSE_FROM ${headers})
 endfunction()
 
-# tarvik_library(NAME SOURCES ... DEPS ...): a static library of project code.
+# tarvik_qt(NAME): makes NAME a Qt target: it links TARVIK_QT_MODULES and runs moc over its
+# sources (AUTOMOC, for Qt targets only). Keep Q_OBJECT classes in headers: moc's output is
+# compiled in a file of its own, so unity batches stay as they are.
+function(tarvik_qt name)
+  target_link_libraries(${name} PUBLIC ${TARVIK_QT_MODULES})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# tarvik_library(NAME [QT] SOURCES ... DEPS ...): a static library of project code. QT makes
+# it a Qt library (tarvik_qt) that reuses the Qt precompiled headers.
 function(tarvik_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${TARVIK_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  tarvik_batched(${name} tarvik_library_headers)
+  if(ARG_QT)
+    tarvik_qt(${name})
+    tarvik_batched(${name} tarvik_qt_headers)
+  else()
+    tarvik_batched(${name} tarvik_library_headers)
+  endif()
 endfunction()
 
 if(TARVIK_TESTS)
@@ -75,23 +102,35 @@ if(TARVIK_TESTS)
   target_precompile_headers(tarvik_test_headers PRIVATE
     ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
+  # QtTest stays out of it: its definitions name each test program's own folder
+  # (QT_TESTCASE_BUILDDIR), which no shared header set can match.
+  add_library(tarvik_qt_test_headers OBJECT ${PROJECT_SOURCE_DIR}/cmake/header_anchor.cc)
+  target_compile_options(tarvik_qt_test_headers PRIVATE ${TARVIK_WARNINGS})
+  target_link_libraries(tarvik_qt_test_headers PRIVATE
+    nlohmann_json::nlohmann_json GTest::gmock ${TARVIK_QT_MODULES})
+  target_precompile_headers(tarvik_qt_test_headers PRIVATE
+    ${TARVIK_COMMON_HEADERS} <gtest/gtest.h> <gmock/gmock.h> ${TARVIK_QT_HEADERS})
+
   # The tests of objects shared between threads, which CI runs once more under ThreadSanitizer
   # (ctest label "threaded").
   add_custom_target(tarvik_threaded_tests)
 endif()
 
-# tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED])
+# tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED] [QT])
 #
 # A group of GoogleTest tests, which ctest runs one by one as NAME.<suite>.<test>. The groups of
 # a tests/ folder are linked into one test program, <folder>_tests (THREADED groups into
 # <folder>_threaded_tests, labelled "threaded"), and its sources compiled in unity batches: a
 # program per group would compile and link the same templates and libraries again and again.
-# DEFINITIONS and DEPENDS (targets to build first) apply to the whole program.
+# DEFINITIONS and DEPENDS (targets to build first) apply to the whole program. QT (on any group
+# of the program) makes the whole program a Qt program: it links TARVIK_QT_MODULES and QtTest,
+# runs moc, reuses the Qt test headers, and its tests run on Qt's offscreen platform
+# (QT_QPA_PLATFORM=offscreen in each ctest entry).
 function(tarvik_test name)
   if(NOT TARVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADED" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;QT" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder)
   cmake_path(GET folder FILENAME folder)
   if(ARG_THREADED)
@@ -114,6 +153,9 @@ function(tarvik_test name)
     set_property(DIRECTORY APPEND PROPERTY TARVIK_TEST_PROGRAMS ${program})
     set_property(DIRECTORY PROPERTY TARVIK_${program}_THREADED ${ARG_THREADED})
   endif()
+  if(ARG_QT)
+    set_property(DIRECTORY PROPERTY TARVIK_${program}_QT ON)
+  endif()
   set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_GROUPS ${name})
   set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_SOURCES ${sources})
   set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEPS ${ARG_DEPS})
@@ -131,7 +173,7 @@ function(_tarvik_make_test_programs)
 endfunction()
 
 function(_tarvik_make_test_program program)
-  foreach(part GROUPS SOURCES DEPS DEFINITIONS DEPENDS THREADED)
+  foreach(part GROUPS SOURCES DEPS DEFINITIONS DEPENDS THREADED QT)
     get_property(${part} DIRECTORY PROPERTY TARVIK_${program}_${part})
   endforeach()
   list(REMOVE_DUPLICATES SOURCES)
@@ -159,12 +201,21 @@ function(_tarvik_make_test_program program)
   if(DEPENDS)
     add_dependencies(${program} ${DEPENDS})
   endif()
-  tarvik_batched(${program} tarvik_test_headers)
-
   set(properties "")
+  if(QT)
+    tarvik_qt(${program})
+    target_link_libraries(${program} PRIVATE Qt6::Test)
+    tarvik_batched(${program} tarvik_qt_test_headers)
+    list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  else()
+    tarvik_batched(${program} tarvik_test_headers)
+  endif()
   if(THREADED)
-    set(properties PROPERTIES LABELS threaded)
+    list(APPEND properties LABELS threaded)
     add_dependencies(tarvik_threaded_tests ${program})
+  endif()
+  if(properties)
+    list(PREPEND properties PROPERTIES)
   endif()
   foreach(group IN LISTS GROUPS)
     gtest_discover_tests(${program} TEST_PREFIX "${group}." TEST_FILTER "group=${group}"

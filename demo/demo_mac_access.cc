@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "RimvaleCore/fixtures/archive_fixtures.h"
 #include "TarvikCore/attributes/mac_attributes.h"
 #include "base/json.h"
+#include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "demo/plist_text.h"
 #include "mac-adapters/fixtures/sqlite_database.h"
@@ -138,7 +138,7 @@ std::string locationList(const std::string& macFolder) {
        base::PlistDictionary{{"BundlePath", macFolder + "/usr/local/bin/geotag"},
                              {"Authorized", false}}},
   };
-  return base::rawText(rimvale::fixtures::binaryPlist(clients));
+  return base::rawText(base::binaryPlist(clients).value());
 }
 
 // Collects entries, each missing parent folder before what it holds.

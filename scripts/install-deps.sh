@@ -16,6 +16,8 @@ packages=(
   dbus-daemon
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
+  # one font on every machine, so text draws the same in screenshot tests
+  fonts-dejavu-core
   # at run time: the administrator's approval for setting TarvikHelper up
   pkexec
 )

@@ -1,0 +1,594 @@
+#include "CrandleUI/glass.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QChildEvent>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+#include "CrandleKit/text/copy.h"
+#include "CrandleUI/motion_effect.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+namespace {
+
+QSize ceilSize(double width, double height) {
+  return QSize(static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height)));
+}
+
+QColor white(double alpha) { return qColor(Tone{0xFFFFFF, alpha}); }
+QColor black(double alpha) { return qColor(Tone{0x000000, alpha}); }
+
+void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush) {
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(brush, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+  painter.drawPath(capsulePath(strokeInside(rect)));
+}
+
+// A soft shadow painted in place, under what is drawn next.
+void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double blur,
+                 QPointF offset) {
+  if (color.alpha() == 0) return;
+  const int pad = static_cast<int>(std::ceil(blur)) + 1;
+  const QPointF at = shape.boundingRect().toAlignedRect().topLeft() + offset - QPointF(pad, pad);
+  painter.drawImage(at, blurredShape(shape, color, blur));
+}
+
+// Ties the accessible value of a GlowSwitch to its "On" or "Off".
+class SwitchAccessible final : public QAccessibleWidget {
+ public:
+  explicit SwitchAccessible(GlowSwitch* control)
+      : QAccessibleWidget(control, QAccessible::CheckBox) {}
+  QString text(QAccessible::Text kind) const override {
+    const auto* control = static_cast<const GlowSwitch*>(widget());
+    if (kind == QAccessible::Value) return control->stateText();
+    if (kind == QAccessible::Name) return control->text();
+    return QAccessibleWidget::text(kind);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.checkable = true;
+    state.checked = static_cast<const GlowSwitch*>(widget())->isChecked();
+    return state;
+  }
+};
+
+QAccessibleInterface* switchAccessible(const QString& key, QObject* object) {
+  if (key == QLatin1String("crandle::ui::GlowSwitch"))
+    if (auto* control = qobject_cast<GlowSwitch*>(object)) return new SwitchAccessible(control);
+  return nullptr;
+}
+
+}  // namespace
+
+// PillButton
+
+PillButton::PillButton(const QString& text, bool prominent, bool large, QWidget* parent)
+    : QAbstractButton(parent), prominent_(prominent), large_(large), motion_(this) {
+  setText(text);
+  setFont(qFont(large ? Fonts::title13 : Fonts::button12.weighted(FontSpec::Weight::semibold)));
+  setAttribute(Qt::WA_Hover);
+  connect(this, &QAbstractButton::pressed, this, [this] { follow(true); });
+  connect(this, &QAbstractButton::released, this, [this] { follow(true); });
+  follow(false);
+}
+
+QSize PillButton::padding() const { return large_ ? QSize(20, 9) : QSize(14, 6); }
+
+QSize PillButton::sizeHint() const {
+  const QFontMetricsF metrics(font());
+  return ceilSize(metrics.horizontalAdvance(text()) + 2 * padding().width(),
+                  metrics.height() + 2 * padding().height());
+}
+
+bool PillButton::hitButton(const QPoint& position) const {
+  return capsulePath(QRectF(rect())).contains(position);
+}
+
+void PillButton::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange) follow(false);
+}
+
+void PillButton::follow(bool animated) {
+  const bool reduce = UiEnv::reduceMotion(this);
+  const bool down = isDown() && isEnabled();
+  EffectMotion::Targets targets;
+  targets.opacity = !isEnabled() ? 0.4 : down ? 0.85 : 1.0;
+  targets.scale = down && !reduce ? 0.97 : 1.0;
+  motion_.moveTo(targets, animated ? std::optional(Motion::press) : std::nullopt);
+  update();
+}
+
+void PillButton::paintEvent(QPaintEvent*) {
+  const AppearanceMatch match = UiEnv::appearance(this);
+  const Accent accent = UiEnv::accent(this);
+  const QRectF box(rect());
+  const QPainterPath capsule = capsulePath(box);
+  std::vector<ShapeShadow> glow;
+  if (prominent_ && isEnabled())
+    glow.push_back({capsule, faded(qColor(accent.top.resolve(match)), 0.35), 8, QPointF(0, 2)});
+  motion_.effect()->requestShadows(std::move(glow));
+
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  if (prominent_)
+    painter.setBrush(accentGradient(accent, match, box));
+  else
+    painter.setBrush(tokenColor(isDown() ? Surface::controlPressed() : Surface::control(), this));
+  painter.drawPath(capsule);
+  strokeCapsule(
+      painter, box,
+      prominent_ ? QBrush(white(0.28)) : QBrush(tokenColor(Surface::controlStroke(), this)));
+  painter.setPen(tokenColor(prominent_ ? Ink::onAccent() : Ink::primary(), this));
+  painter.setFont(font());
+  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+}
+
+// GlowSwitch
+
+GlowSwitch::GlowSwitch(const QString& label, QWidget* parent)
+    : QAbstractButton(parent), motion_(this) {
+  static const bool installed = [] {
+    QAccessible::installFactory(switchAccessible);
+    return true;
+  }();
+  (void)installed;
+  setText(label);
+  setCheckable(true);
+  setFont(qFont(Fonts::body13));
+  setAccessibleName(label);
+  connect(this, &QAbstractButton::toggled, this, [this] {
+    slide();
+    QAccessibleValueChangeEvent change(this, stateText());
+    QAccessible::updateAccessibility(&change);
+  });
+}
+
+void GlowSwitch::setLabelHidden(bool hidden) {
+  labelHidden_ = hidden;
+  updateGeometry();
+  update();
+}
+
+QString GlowSwitch::stateText() const {
+  return QString::fromStdString(isChecked() ? Copy::on() : Copy::off());
+}
+
+QSize GlowSwitch::sizeHint() const {
+  if (labelHidden_) return QSize(kWidth, kHeight);
+  const QFontMetricsF metrics(font());
+  // label, 12, a spacer of at least 8, 12, the switch
+  return ceilSize(metrics.horizontalAdvance(text()) + 12 + 8 + 12 + kWidth,
+                  std::max<double>(kHeight, metrics.height()));
+}
+
+QRectF GlowSwitch::switchRect() const {
+  return QRectF(width() - kWidth, (height() - kHeight) / 2.0, kWidth, kHeight);
+}
+
+QRectF GlowSwitch::knobRect() const {
+  const QRectF track = switchRect();
+  const double now = clock_ ? clock_->now() : 0;
+  const double travel = kWidth - kKnob - 2 * kInset;
+  return QRectF(track.left() + kInset + travel * knob_.value(now), track.top() + kInset, kKnob,
+                kKnob);
+}
+
+bool GlowSwitch::hitButton(const QPoint& position) const { return rect().contains(position); }
+
+void GlowSwitch::slide() {
+  if (!frames_) clock_ = UiEnv::clock(this);
+  knob_.moveTo(isChecked() ? 1 : 0, Motion::snappyFor(UiEnv::reduceMotion(this)), clock_->now());
+  if (!frames_)
+    frames_ = clock_->everyFrame([this] {
+      update();
+      if (!knob_.moving(clock_->now())) frames_.reset();
+    });
+  update();
+}
+
+void GlowSwitch::paintEvent(QPaintEvent*) {
+  const AppearanceMatch match = UiEnv::appearance(this);
+  const Accent accent = UiEnv::accent(this);
+  const QRectF track = switchRect();
+  const QPainterPath capsule = capsulePath(track);
+  const bool on = isChecked();
+  std::vector<ShapeShadow> glow;
+  if (on) glow.push_back({capsule, faded(qColor(accent.top.resolve(match)), 0.4), 6, {0, 2}});
+  motion_.effect()->requestShadows(std::move(glow));
+
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!labelHidden_) {
+    painter.setPen(tokenColor(Ink::primary(), this));
+    painter.setFont(font());
+    painter.drawText(QRectF(0, 0, track.left() - 32, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+  }
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(on ? QBrush(accentGradient(accent, match, track))
+                      : QBrush(tokenColor(Surface::control(), this)));
+  painter.drawPath(capsule);
+  strokeCapsule(painter, track,
+                on ? QBrush(white(0.25)) : QBrush(tokenColor(Surface::controlStroke(), this)));
+  QPainterPath knob;
+  knob.addEllipse(knobRect());
+  paintShadow(painter, knob, black(0.25), 2, QPointF(0, 1));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Qt::white);
+  painter.drawPath(knob);
+}
+
+// ChipPicker
+
+namespace {
+constexpr double kChipPad = 10;
+constexpr double kChipHeight = 24;
+constexpr double kChipGap = 2;
+constexpr double kRowInset = 2;
+}  // namespace
+
+ChipPicker::ChipPicker(const QString& title, std::vector<Option> options, std::string selection,
+                       QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), selection_(std::move(selection)) {
+  setAccessibleName(title);
+  setFont(qFont(Fonts::button12.weighted(FontSpec::Weight::semibold)));
+  moveLit(false);
+}
+
+std::optional<std::size_t> ChipPicker::selectedIndex() const {
+  for (std::size_t i = 0; i < options_.size(); ++i)
+    if (options_[i].id == selection_) return i;
+  return std::nullopt;
+}
+
+std::vector<QRectF> ChipPicker::chipRects() const {
+  const QFontMetricsF metrics(font());  // the semibold face reserves every chip's width
+  std::vector<QRectF> rects;
+  double x = kRowInset;
+  const double height = std::max(kChipHeight, metrics.height());
+  for (const Option& option : options_) {
+    const double width = std::ceil(metrics.horizontalAdvance(option.label)) + 2 * kChipPad;
+    rects.emplace_back(x, kRowInset, width, height);
+    x += width + kChipGap;
+  }
+  return rects;
+}
+
+QSize ChipPicker::sizeHint() const {
+  const auto rects = chipRects();
+  const double width = rects.empty() ? 0 : rects.back().right();
+  const double height = rects.empty() ? kChipHeight : rects.back().height();
+  return ceilSize(width + kRowInset, height + 2 * kRowInset);
+}
+
+std::optional<QRectF> ChipPicker::litRect() const {
+  const auto index = selectedIndex();
+  if (!index) return std::nullopt;
+  const QRectF chip = chipRects()[*index];
+  const double now = clock_ ? clock_->now() : 0;
+  return QRectF(litX_.value(now), chip.top(), litWidth_.value(now), chip.height());
+}
+
+void ChipPicker::setSelection(std::string selection) {
+  const bool wasLit = selectedIndex().has_value();
+  selection_ = std::move(selection);
+  moveLit(wasLit);
+}
+
+void ChipPicker::moveLit(bool animated) {
+  if (!frames_) clock_ = UiEnv::clock(this);
+  const auto index = selectedIndex();
+  if (index) {
+    const QRectF chip = chipRects()[*index];
+    const auto animation =
+        animated ? std::optional(Motion::snappyFor(UiEnv::reduceMotion(this))) : std::nullopt;
+    litX_.moveTo(chip.left(), animation, clock_->now());
+    litWidth_.moveTo(chip.width(), animation, clock_->now());
+    if (animated && !frames_)
+      frames_ = clock_->everyFrame([this] {
+        update();
+        if (!litX_.moving(clock_->now()) && !litWidth_.moving(clock_->now())) frames_.reset();
+      });
+  }
+  update();
+}
+
+void ChipPicker::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+void ChipPicker::mouseReleaseEvent(QMouseEvent* event) {
+  const auto rects = chipRects();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    if (!capsulePath(rects[i]).contains(event->position())) continue;
+    setSelection(options_[i].id);
+    if (onSelect_) onSelect_(options_[i].id);
+    return;
+  }
+}
+
+void ChipPicker::paintEvent(QPaintEvent*) {
+  const AppearanceMatch match = UiEnv::appearance(this);
+  const Accent accent = UiEnv::accent(this);
+  const QRectF row(QPointF(0, 0), QSizeF(sizeHint()));
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tokenColor(Surface::control(), this));
+  painter.drawPath(capsulePath(row));
+  strokeCapsule(painter, row, tokenColor(Surface::controlStroke(), this));
+
+  if (const auto lit = litRect()) {
+    const QPainterPath capsule = capsulePath(*lit);
+    paintShadow(painter, capsule, faded(qColor(accent.top.resolve(match)), 0.3), 5, {0, 1});
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accentGradient(accent, match, *lit));
+    painter.drawPath(capsule);
+    strokeCapsule(painter, *lit, white(0.25));
+  }
+  const auto rects = chipRects();
+  const auto selected = selectedIndex();
+  for (std::size_t i = 0; i < rects.size(); ++i) {
+    const bool isSelected = selected == i;
+    painter.setFont(qFont(Fonts::button12.weighted(isSelected ? FontSpec::Weight::semibold
+                                                              : FontSpec::Weight::medium)));
+    painter.setPen(tokenColor(isSelected ? Ink::onAccent() : Ink::secondary(), this));
+    painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, options_[i].label);
+  }
+}
+
+// GlassSlider
+
+namespace {
+constexpr double kTrackHeight = 20;
+constexpr double kGroove = 6;
+constexpr double kValueWidth = 44;
+constexpr double kValueGap = 8;
+}  // namespace
+
+GlassSlider::GlassSlider(const QString& title, SliderTrack track, double value, QWidget* parent)
+    : QWidget(parent), track_(track), value_(value) {
+  setAccessibleName(title);
+  setFocusPolicy(Qt::StrongFocus);
+  setFont(qFont(Fonts::smallNumber));
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void GlassSlider::setValue(double value) {
+  value_ = value;
+  update();
+}
+
+void GlassSlider::setValueText(const QString& text, bool shows) {
+  valueText_ = text;
+  showsValue_ = shows;
+  setAccessibleDescription(text);
+  updateGeometry();
+  update();
+}
+
+QSize GlassSlider::sizeHint() const {
+  return ceilSize(160 + (showsValue_ ? kValueGap + kValueWidth : 0), kTrackHeight);
+}
+
+QRectF GlassSlider::trackRect() const {
+  const double reserved = showsValue_ ? kValueGap + kValueWidth : 0;
+  return QRectF(0, (height() - kTrackHeight) / 2, std::max(0.0, width() - reserved), kTrackHeight);
+}
+
+QRectF GlassSlider::knobRect() const {
+  const QRectF track = trackRect();
+  const double x = track_.knobX(value_, track.width());
+  return QRectF(track.left() + x, track.center().y() - SliderTrack::kKnob / 2, SliderTrack::kKnob,
+                SliderTrack::kKnob);
+}
+
+void GlassSlider::take(std::optional<double> value) {
+  if (!value || *value == value_) return;
+  value_ = *value;
+  update();
+  if (onChange_) onChange_(value_);
+}
+
+void GlassSlider::mousePressEvent(QMouseEvent* event) {
+  take(track_.valueAt(event->position().x() - trackRect().left(), trackRect().width()));
+}
+
+void GlassSlider::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton)
+    take(track_.valueAt(event->position().x() - trackRect().left(), trackRect().width()));
+}
+
+void GlassSlider::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+    take(track_.stepped(value_, event->key() == Qt::Key_Left ? -1 : 1));
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void GlassSlider::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void GlassSlider::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
+}
+
+void GlassSlider::paintEvent(QPaintEvent*) {
+  const AppearanceMatch match = UiEnv::appearance(this);
+  const Accent accent = UiEnv::accent(this);
+  const QRectF track = trackRect();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF groove(track.left(), track.center().y() - kGroove / 2, track.width(), kGroove);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tokenColor(Surface::control(), this));
+  painter.drawPath(capsulePath(groove));
+  strokeCapsule(painter, groove, tokenColor(Surface::controlStroke(), this));
+  const QRectF knob = knobRect();
+  const QRectF fill(groove.left(), groove.top(), knob.center().x() - groove.left(), kGroove);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(accentGradient(accent, match, fill));
+  painter.drawPath(capsulePath(fill));
+
+  QPainterPath disc;
+  disc.addEllipse(knob);
+  const QColor top = qColor(accent.top.resolve(match));
+  paintShadow(painter, disc, black(0.25), 2, {0, 1});
+  paintShadow(painter, disc, hasFocus() ? faded(top, 0.7) : faded(top, 0.3), hasFocus() ? 6 : 4,
+              {0, 0});
+  painter.setBrush(Qt::white);
+  painter.setPen(QPen(black(0.08), 1));
+  painter.drawEllipse(strokeInside(knob));
+
+  if (showsValue_) {
+    painter.setPen(tokenColor(Ink::secondary(), this));
+    painter.setFont(font());
+    painter.drawText(QRectF(width() - kValueWidth, 0, kValueWidth, height()),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, valueText_);
+  }
+}
+
+// SectionLabel
+
+SectionLabel::SectionLabel(const QString& text, QWidget* parent)
+    : QWidget(parent), text_(text.toUpper()) {
+  QFont font = qFont(Fonts::label);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
+  setFont(font);
+  setAccessibleName(text_);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+QSize SectionLabel::sizeHint() const {
+  const QFontMetricsF metrics(font());
+  return ceilSize(metrics.horizontalAdvance(text_), metrics.height());
+}
+
+void SectionLabel::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(tokenColor(Ink::tertiary(), this));
+  painter.setFont(font());
+  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+}
+
+// Card
+
+namespace {
+
+// The card's border, over its content; it takes no mouse.
+class CardBorder final : public QWidget {
+ public:
+  CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient edge(0, 0, 0, height());
+    edge.setColorAt(0, tokenColor(Surface::cardHighlight(), this));
+    edge.setColorAt(1, tokenColor(Surface::cardStroke(), this));
+    painter.setPen(QPen(QBrush(edge), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
+  }
+
+ private:
+  double radius_;
+};
+
+}  // namespace
+
+// The shade under a card, drawn by the card's parent beneath it.
+class CardShadow final : public QWidget {
+ public:
+  static constexpr double kBlur = 10;
+  static constexpr QPointF kOffset{0, 3};
+  static constexpr int kMargin = static_cast<int>(kBlur) + 4;
+
+  CardShadow(Card* card, QWidget* parent) : QWidget(parent), card_(card) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!card_) return;
+    const QColor fill = tokenColor(Surface::card(), card_);
+    QColor shade = tokenColor(Surface::shadow(), card_);
+    // The shade falls from the card's fill, so it is as see-through as the fill is.
+    shade.setAlphaF(shade.alphaF() * fill.alphaF());
+    QPainter painter(this);
+    const QRectF shape(kMargin, kMargin, card_->width(), card_->height());
+    paintShadow(painter, roundedPath(shape, card_->radius()), shade, kBlur, kOffset);
+  }
+
+ private:
+  QPointer<Card> card_;
+};
+
+Card::Card(double radius, QWidget* parent) : QWidget(parent), radius_(radius) {
+  border_ = new CardBorder(radius, this);
+  placeShadow();
+}
+
+Card::~Card() { delete shadow_.data(); }
+
+bool Card::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+      placeShadow();
+      break;
+    default:
+      break;
+  }
+  if (event->type() == QEvent::Resize) {
+    border_->setGeometry(rect());
+    border_->raise();
+  }
+  return handled;
+}
+
+void Card::placeShadow() {
+  QWidget* parent = parentWidget();
+  if (shadow_ && shadow_->parentWidget() != parent) delete shadow_.data();
+  if (!parent) return;
+  if (!shadow_) shadow_ = new CardShadow(this, parent);
+  const int margin = CardShadow::kMargin;
+  shadow_->setGeometry(geometry().adjusted(-margin, -margin, margin, margin));
+  shadow_->setVisible(isVisibleTo(parent));
+  shadow_->stackUnder(this);
+}
+
+void Card::childEvent(QChildEvent* event) {
+  QWidget::childEvent(event);
+  if (event->added() && border_) border_->raise();
+}
+
+void Card::paintEvent(QPaintEvent*) {
+  if (shadow_) shadow_->update();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tokenColor(Surface::card(), this));
+  painter.drawPath(roundedPath(QRectF(rect()), radius_));
+}
+
+}  // namespace crandle::ui

@@ -1,0 +1,225 @@
+#ifndef TARVIK_CRANDLEUI_GLASS_H_
+#define TARVIK_CRANDLEUI_GLASS_H_
+
+// The glass controls of the family look: the capsule button (PillButton), the capsule switch
+// (GlowSwitch), a row of chips that picks one option (ChipPicker), the slider (GlassSlider),
+// the upper-case section heading (SectionLabel) and the card behind any content (Card). They
+// draw only with the design tokens, in the environment's accent and appearance (UiEnv), and
+// move through Motion, honouring Reduce Motion. Texts are plain text. Main thread only.
+
+#include <QAbstractButton>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "CrandleUI/effect_motion.h"
+#include "CrandleUI/logic/motion.h"
+#include "CrandleUI/logic/slider_track.h"
+
+namespace crandle::ui {
+
+// A capsule button: the accent gradient with a glow when prominent, else the control fill.
+// Disabled it is drawn at 0.4; pressed at 0.85 and scaled to 0.97 (not under Reduce Motion),
+// both moving with Motion::press. Only the capsule takes clicks.
+class PillButton final : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  PillButton(const QString& text, bool prominent, bool large, QWidget* parent = nullptr);
+
+  bool prominent() const { return prominent_; }
+  bool large() const { return large_; }
+  // The inner space: 20 × 9 large, 14 × 6 otherwise.
+  QSize padding() const;
+  MotionEffect* effect() const { return motion_.effect(); }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& position) const override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void follow(bool animated);
+
+  bool prominent_;
+  bool large_;
+  EffectMotion motion_;
+};
+
+// A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its
+// accessible value is "On" or "Off". The knob slides with Motion::snappyFor.
+class GlowSwitch final : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  static constexpr int kWidth = 38;
+  static constexpr int kHeight = 22;
+  static constexpr double kKnob = 17;
+  static constexpr double kInset = 2.5;
+
+  explicit GlowSwitch(const QString& label, QWidget* parent = nullptr);
+
+  void setLabelHidden(bool hidden);
+  bool labelHidden() const { return labelHidden_; }
+  // "On" or "Off" from the kit's texts.
+  QString stateText() const;
+  // The switch's rectangle and the knob's, as drawn now.
+  QRectF switchRect() const;
+  QRectF knobRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& position) const override;
+
+ private:
+  void slide();
+  void updateGlow();
+
+  bool labelHidden_ = false;
+  Tween knob_{0};  // 0 at the leading end, 1 at the trailing end
+  std::shared_ptr<Clock> clock_;
+  std::unique_ptr<ClockTicket> frames_;
+  EffectMotion motion_;
+};
+
+// A row of capsule chips, one per option, that picks one; the lit capsule slides to the
+// chosen chip. A selection that matches no option lights none. Chip widths never change with
+// the selection: each is as wide as its label at the selected weight.
+class ChipPicker final : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Option {
+    std::string id;
+    QString label;
+  };
+
+  ChipPicker(const QString& title, std::vector<Option> options, std::string selection,
+             QWidget* parent = nullptr);
+
+  const std::string& selection() const { return selection_; }
+  // Sets the selection as a tap does (with motion), without reporting it.
+  void setSelection(std::string selection);
+  // Runs with the option's id when a tap selects it.
+  void onSelect(std::function<void(const std::string&)> action) { onSelect_ = std::move(action); }
+
+  // The index of the selected option; nothing when none matches.
+  std::optional<std::size_t> selectedIndex() const;
+  std::vector<QRectF> chipRects() const;
+  // The lit capsule as drawn now; nothing when no option is selected.
+  std::optional<QRectF> litRect() const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void moveLit(bool animated);
+
+  std::vector<Option> options_;
+  std::string selection_;
+  std::function<void(const std::string&)> onSelect_;
+  Tween litX_{0}, litWidth_{0};
+  std::shared_ptr<Clock> clock_;
+  std::unique_ptr<ClockTicket> frames_;
+};
+
+// A 20 px high track with a 16 px knob over a range with a step. Drags and the arrow keys set
+// snapped and clamped values; an unusable range, step or width shows the knob at the start
+// and ignores input.
+class GlassSlider final : public QWidget {
+  Q_OBJECT
+
+ public:
+  GlassSlider(const QString& title, SliderTrack track, double value, QWidget* parent = nullptr);
+
+  double value() const { return value_; }
+  void setValue(double value);
+  // The caller formats the value's text; shown at the right when `shows`.
+  void setValueText(const QString& text, bool shows);
+  void onChange(std::function<void(double)> action) { onChange_ = std::move(action); }
+  const SliderTrack& track() const { return track_; }
+  // The track's rectangle and the knob's.
+  QRectF trackRect() const;
+  QRectF knobRect() const;
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void take(std::optional<double> value);
+
+  SliderTrack track_;
+  double value_;
+  QString valueText_;
+  bool showsValue_ = false;
+  std::function<void(double)> onChange_;
+};
+
+// An upper-case heading in Fonts::label with 0.6 px tracking, in Ink.tertiary.
+class SectionLabel final : public QWidget {
+ public:
+  explicit SectionLabel(const QString& text, QWidget* parent = nullptr);
+
+  // The text as drawn.
+  QString shownText() const { return text_; }
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QString text_;
+};
+
+// A card behind its content: a rounded rectangle of Surface.card with a Surface.shadow
+// shadow, and over the content a 1 px border from Surface.cardHighlight at the top to
+// Surface.cardStroke at the bottom. No inner space; give the card a layout with margins. The
+// shadow is a sibling widget just under the card (not a graphics effect), so pieces inside
+// the card keep their own motion effects: Qt cannot draw an effect inside another.
+class Card final : public QWidget {
+ public:
+  explicit Card(double radius, QWidget* parent = nullptr);
+  ~Card() override;
+
+  double radius() const { return radius_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool event(QEvent* event) override;
+  void childEvent(QChildEvent* event) override;
+
+ private:
+  void placeShadow();
+
+  double radius_;
+  QWidget* border_ = nullptr;  // made in the constructor's body: child events come first
+  QPointer<QWidget> shadow_;
+};
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_GLASS_H_

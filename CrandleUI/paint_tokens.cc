@@ -1,0 +1,66 @@
+#include "CrandleUI/paint_tokens.h"
+
+#include <QApplication>
+#include <algorithm>
+
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+
+QColor qColor(const Tone& tone) {
+  QColor color(tone.red(), tone.green(), tone.blue());
+  color.setAlphaF(static_cast<float>(std::clamp(tone.alpha, 0.0, 1.0)));
+  return color;
+}
+
+QColor tokenColor(const TwoTone& token, const QWidget* widget) {
+  return qColor(token.resolve(UiEnv::appearance(widget)));
+}
+
+QColor faded(QColor color, double opacity) {
+  color.setAlphaF(static_cast<float>(color.alphaF() * std::clamp(opacity, 0.0, 1.0)));
+  return color;
+}
+
+QFont qFont(const FontSpec& spec) {
+  QFont font = QApplication::font();
+  // Pixel sizes are whole in QFont; a point size at the font's own 72 dpi keeps the fraction.
+  font.setPointSizeF(spec.size * 72.0 / 96.0);
+  switch (spec.weight) {
+    case FontSpec::Weight::regular:
+      font.setWeight(QFont::Normal);
+      break;
+    case FontSpec::Weight::medium:
+      font.setWeight(QFont::Medium);
+      break;
+    case FontSpec::Weight::semibold:
+      font.setWeight(QFont::DemiBold);
+      break;
+    case FontSpec::Weight::bold:
+      font.setWeight(QFont::Bold);
+      break;
+  }
+  return font;
+}
+
+QLinearGradient accentGradient(const Accent& accent, AppearanceMatch match, const QRectF& rect) {
+  QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+  gradient.setColorAt(0, qColor(accent.top.resolve(match)));
+  gradient.setColorAt(1, qColor(accent.bottom.resolve(match)));
+  return gradient;
+}
+
+QPainterPath capsulePath(const QRectF& rect) {
+  const double radius = std::min(rect.width(), rect.height()) / 2;
+  return roundedPath(rect, radius);
+}
+
+QPainterPath roundedPath(const QRectF& rect, double radius) {
+  QPainterPath path;
+  path.addRoundedRect(rect, radius, radius);
+  return path;
+}
+
+QRectF strokeInside(const QRectF& rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); }
+
+}  // namespace crandle::ui

@@ -1,0 +1,40 @@
+#ifndef TARVIK_CRANDLEUI_PAINT_TOKENS_H_
+#define TARVIK_CRANDLEUI_PAINT_TOKENS_H_
+
+// The design tokens as Qt paints them: a resolved tone becomes a QColor, a FontSpec a QFont
+// whose pixel size is the token's size, and shapes the kit draws over and over.
+
+#include <QColor>
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainterPath>
+#include <QRectF>
+
+#include "CrandleUI/logic/tokens.h"
+
+class QWidget;
+
+namespace crandle::ui {
+
+QColor qColor(const Tone& tone);
+// The token's tone in the widget's appearance (UiEnv).
+QColor tokenColor(const TwoTone& token, const QWidget* widget);
+// `color` at `opacity` times its own alpha.
+QColor faded(QColor color, double opacity);
+
+// The desktop's default family at the token's size in pixels (11.5 stays 11.5).
+QFont qFont(const FontSpec& spec);
+
+// The accent gradient over `rect`: top colour at the top edge, bottom colour at the bottom.
+QLinearGradient accentGradient(const Accent& accent, AppearanceMatch match, const QRectF& rect);
+
+// A capsule (fully rounded rectangle) and a rounded rectangle.
+QPainterPath capsulePath(const QRectF& rect);
+QPainterPath roundedPath(const QRectF& rect, double radius);
+
+// `rect` shrunk by half a pixel on each side, so a 1 px stroke lies inside the shape's edge.
+QRectF strokeInside(const QRectF& rect);
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_PAINT_TOKENS_H_

@@ -1,0 +1,111 @@
+#include "CrandleUI/symbols.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <array>
+#include <functional>
+
+namespace crandle::ui {
+namespace {
+
+// Each symbol draws in a unit square (0...1 both ways) already mapped onto its box.
+using SymbolPainter = void (*)(QPainter&, const QColor&, double stroke);
+
+QPen strokePen(const QColor& color, double width) {
+  QPen pen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  pen.setCosmetic(false);
+  return pen;
+}
+
+void tick(QPainter& p, const QColor& color, double stroke, double scale) {
+  QPainterPath path;
+  path.moveTo(0.5 - 0.3 * scale, 0.52);
+  path.lineTo(0.5 - 0.08 * scale, 0.5 + 0.22 * scale);
+  path.lineTo(0.5 + 0.32 * scale, 0.5 - 0.24 * scale);
+  p.strokePath(path, strokePen(color, stroke));
+}
+
+void cross(QPainter& p, const QColor& color, double stroke, double half) {
+  p.setPen(strokePen(color, stroke));
+  p.drawLine(QPointF(0.5 - half, 0.5 - half), QPointF(0.5 + half, 0.5 + half));
+  p.drawLine(QPointF(0.5 + half, 0.5 - half), QPointF(0.5 - half, 0.5 + half));
+}
+
+// A filled disc with `inner` cut out of it (drawn in the clear).
+void discWith(QPainter& p, const QColor& color, const std::function<void()>& inner) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawEllipse(QRectF(0.04, 0.04, 0.92, 0.92));
+  p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+  inner();
+}
+
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 7> kSymbols{{
+    {"checkmark", [](QPainter& p, const QColor& c, double s) { tick(p, c, s, 1); }},
+    {"checkmark.circle.fill",
+     [](QPainter& p, const QColor& c, double s) {
+       discWith(p, c, [&] { tick(p, Qt::black, s, 0.62); });
+     }},
+    {"chevron.right",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath path;
+       path.moveTo(0.38, 0.16);
+       path.lineTo(0.68, 0.5);
+       path.lineTo(0.38, 0.84);
+       p.strokePath(path, strokePen(c, s));
+     }},
+    {"key.fill",
+     [](QPainter& p, const QColor& c, double) {
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QRectF(0.08, 0.26, 0.44, 0.44));
+       p.drawRect(QRectF(0.45, 0.43, 0.47, 0.1));
+       p.drawRect(QRectF(0.72, 0.5, 0.08, 0.16));
+       p.drawRect(QRectF(0.84, 0.5, 0.08, 0.12));
+       p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+       p.drawEllipse(QPointF(0.24, 0.48), 0.07, 0.07);
+     }},
+    {"minus",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.drawLine(QPointF(0.22, 0.5), QPointF(0.78, 0.5));
+     }},
+    {"xmark", [](QPainter& p, const QColor& c, double s) { cross(p, c, s, 0.28); }},
+    {"xmark.circle.fill", [](QPainter& p, const QColor& c,
+                             double s) { discWith(p, c, [&] { cross(p, Qt::black, s, 0.17); }); }},
+}};
+
+SymbolPainter find(std::string_view name) {
+  for (const auto& [known, painter] : kSymbols)
+    if (known == name) return painter;
+  return nullptr;
+}
+
+}  // namespace
+
+bool hasSymbol(std::string_view name) { return find(name) != nullptr; }
+
+void drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+                bool bold) {
+  const SymbolPainter draw = find(name);
+  if (!draw) return;
+  const double side = std::min(box.width(), box.height());
+  if (!(side > 0)) return;
+  // The cut-outs of filled symbols need a layer of their own, so they clear only the symbol.
+  const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+  const int pixels = static_cast<int>(std::ceil(side * ratio));
+  QImage layer(QSize(pixels, pixels), QImage::Format_ARGB32_Premultiplied);
+  layer.setDevicePixelRatio(ratio);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(side, side);
+    draw(p, color, bold ? 0.14 : 0.1);
+  }
+  const QPointF at(box.center().x() - side / 2, box.center().y() - side / 2);
+  painter.drawImage(at, layer);
+}
+
+}  // namespace crandle::ui

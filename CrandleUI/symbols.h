@@ -1,0 +1,23 @@
+#ifndef TARVIK_CRANDLEUI_SYMBOLS_H_
+#define TARVIK_CRANDLEUI_SYMBOLS_H_
+
+// The kit's own small set of symbols, drawn as painter paths in a square box: "checkmark",
+// "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark" and
+// "xmark.circle.fill". An unknown name draws nothing.
+
+#include <QColor>
+#include <QRectF>
+#include <string_view>
+
+class QPainter;
+
+namespace crandle::ui {
+
+bool hasSymbol(std::string_view name);
+// Draws the symbol centred in `box` (its shorter side) in `color`; `bold` thickens strokes.
+void drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
+                bool bold = false);
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_SYMBOLS_H_

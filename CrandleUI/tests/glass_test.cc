@@ -1,0 +1,254 @@
+#include "CrandleUI/glass.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+namespace {
+
+using testing::colorOf;
+using testing::over;
+using testing::pixelNear;
+
+const Tone kDarkGround = Surface::windowTop().dark;
+
+// The colour of a vertical gradient from `top` to `bottom` at the fraction `t` down.
+QColor gradientAt(const Tone& top, const Tone& bottom, double t) {
+  auto mix = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+  return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()),
+                mix(top.blue(), bottom.blue()));
+}
+
+TEST(PillButtonTest, DisabledProminentIsFadedWithoutGlowAndIgnoresPresses) {
+  testing::Stage stage(QSize(200, 80));
+  auto* button = new PillButton("Scan", true, false, &stage.root());
+  button->move(20, 20);
+  button->resize(button->sizeHint());
+  button->setEnabled(false);
+  stage.show();
+  testing::savePng(testing::render(stage.root()), "pill-disabled-prominent");
+  EXPECT_EQ(button->effect()->opacity(), 0.4);
+  EXPECT_TRUE(button->effect()->shadows().empty());
+  QTest::mousePress(button, Qt::LeftButton);
+  EXPECT_FALSE(button->isDown());
+  button->setEnabled(true);
+  testing::render(stage.root());
+  EXPECT_EQ(button->effect()->opacity(), 1);
+  ASSERT_EQ(button->effect()->shadows().size(), 1u);
+  EXPECT_EQ(button->effect()->shadows()[0].blur, 8);
+}
+
+TEST(PillButtonTest, PressedShrinksAndFadesWithThePressMotion) {
+  testing::Stage stage(QSize(200, 80));
+  auto* button = new PillButton("Scan", false, true, &stage.root());
+  button->move(20, 20);
+  button->resize(button->sizeHint());
+  stage.show();
+  QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+  EXPECT_EQ(button->effect()->scale(), 1);  // it moves, it does not jump
+  stage.clock().advance(0.06);
+  EXPECT_LT(button->effect()->scale(), 1);
+  EXPECT_GT(button->effect()->scale(), 0.97);
+  stage.clock().advance(0.1);
+  EXPECT_DOUBLE_EQ(button->effect()->opacity(), 0.85);
+  EXPECT_DOUBLE_EQ(button->effect()->scale(), 0.97);
+  testing::savePng(testing::render(stage.root()), "pill-pressed");
+  QTest::mouseRelease(button, Qt::LeftButton, {}, button->rect().center());
+  stage.clock().advance(0.2);
+  EXPECT_EQ(button->effect()->scale(), 1);
+}
+
+TEST(PillButtonTest, PressedUnderReduceMotionKeepsItsSizeButTakesThePressedFill) {
+  testing::Stage stage(QSize(200, 80));
+  UiEnv::setReduceMotionOverride(&stage.root(), true);
+  auto* button = new PillButton("Scan", false, false, &stage.root());
+  button->move(20, 20);
+  button->resize(button->sizeHint());
+  stage.show();
+  QTest::mousePress(button, Qt::LeftButton, {}, button->rect().center());
+  stage.clock().advance(0.2);
+  EXPECT_EQ(button->effect()->scale(), 1);
+  EXPECT_DOUBLE_EQ(button->effect()->opacity(), 0.85);
+  const QImage image = testing::render(stage.root());
+  testing::savePng(image, "pill-pressed-reduced");
+  // Inside the capsule, left of the text and below the stroke.
+  const QPoint probe(20 + button->height() / 2 + 2, 20 + 3);
+  const QColor fill = faded(colorOf(Surface::controlPressed().light), 0.85);
+  EXPECT_TRUE(pixelNear(image, probe, over(fill, stage.background())));
+}
+
+TEST(PillButtonTest, PaddingAndTheProminentFill) {
+  testing::Stage stage(QSize(200, 80), AppearanceMatch::dark, kDarkGround);
+  const PillButton large("Scan now", false, true);
+  const PillButton small("Scan now", false, false);
+  EXPECT_EQ(large.padding(), QSize(20, 9));
+  EXPECT_EQ(small.padding(), QSize(14, 6));
+  const QFontMetricsF metrics(small.font());
+  EXPECT_EQ(small.sizeHint(),
+            QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance("Scan now") + 28)),
+                  static_cast<int>(std::ceil(metrics.height() + 12))));
+
+  auto* plain = new PillButton("", true, true, &stage.root());
+  plain->move(20, 20);
+  plain->resize(80, plain->sizeHint().height());
+  stage.show();
+  const QImage image = testing::render(stage.root());
+  testing::savePng(image, "pill-prominent-dark");
+  const Accent accent = Accent::standard();
+  const int middle = plain->height() / 2;  // the pixel row whose centre is at middle + 0.5
+  EXPECT_TRUE(
+      pixelNear(image, QPoint(plain->geometry().center().x(), 20 + middle),
+                gradientAt(accent.top.dark, accent.bottom.dark, (middle + 0.5) / plain->height())));
+}
+
+TEST(GlowSwitchTest, StateSizeAndKnob) {
+  testing::Stage stage(QSize(120, 60), AppearanceMatch::dark, kDarkGround);
+  auto* control = new GlowSwitch("Watch", &stage.root());
+  control->setLabelHidden(true);
+  EXPECT_EQ(control->sizeHint(), QSize(38, 22));
+  control->move(10, 10);
+  control->resize(control->sizeHint());
+  stage.show();
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
+  ASSERT_NE(access, nullptr);
+  EXPECT_EQ(access->text(QAccessible::Value), "Off");
+
+  QImage image = testing::render(stage.root());
+  testing::savePng(image, "switch-off");
+  EXPECT_TRUE(pixelNear(image, QPoint(10 + 11, 10 + 11), Qt::white));  // 2.5 + 8.5 from the left
+  EXPECT_FALSE(pixelNear(image, QPoint(10 + 27, 10 + 11), Qt::white, 40));
+
+  QTest::mouseClick(control, Qt::LeftButton);
+  EXPECT_TRUE(control->isChecked());
+  EXPECT_EQ(access->text(QAccessible::Value), "On");
+  stage.clock().advance(1);
+  image = testing::render(stage.root());
+  testing::savePng(image, "switch-on");
+  EXPECT_EQ(control->knobRect().left(), 38 - 2.5 - 17);
+  EXPECT_TRUE(pixelNear(image, QPoint(10 + 27, 10 + 11), Qt::white));
+  EXPECT_FALSE(pixelNear(image, QPoint(10 + 11, 10 + 11), Qt::white, 40));
+  // The track under the knob's old place is the accent gradient now.
+  const QColor track = image.pixelColor(10 + 6, 10 + 11);
+  EXPECT_GT(track.green(), 120);
+}
+
+TEST(GlowSwitchTest, WithItsLabelItLeavesRoomForTheSpacer) {
+  testing::ensureApplication();
+  GlowSwitch control("Watch downloads");
+  const QFontMetricsF metrics(control.font());
+  EXPECT_EQ(control.sizeHint().width(),
+            static_cast<int>(std::ceil(metrics.horizontalAdvance("Watch downloads") + 32 + 38)));
+}
+
+TEST(ChipPickerTest, NoMatchLightsNothingAndWidthsStay) {
+  testing::Stage stage(QSize(300, 60), AppearanceMatch::dark, kDarkGround);
+  auto* picker = new ChipPicker("Scope", {{"all", "All"}, {"mine", "Mine"}, {"apps", "Apps"}},
+                                "other", &stage.root());
+  picker->move(10, 10);
+  picker->resize(picker->sizeHint());
+  stage.show();
+  EXPECT_EQ(picker->litRect(), std::nullopt);
+  EXPECT_EQ(picker->selectedIndex(), std::nullopt);
+  const auto widths = picker->chipRects();
+  QImage image = testing::render(stage.root());
+  testing::savePng(image, "chips-none");
+  const QRectF second = widths[1];
+  const QPoint inside(10 + static_cast<int>(second.left()) + 4, 10 + 6);
+  const QColor unlit = image.pixelColor(inside);
+
+  std::string chosen;
+  picker->onSelect([&](const std::string& id) { chosen = id; });
+  QTest::mouseClick(picker, Qt::LeftButton, {}, (second.center() + QPointF(0, 0)).toPoint());
+  EXPECT_EQ(chosen, "mine");
+  EXPECT_EQ(picker->selectedIndex(), 1u);
+  stage.clock().advance(1);
+  EXPECT_EQ(picker->chipRects(), widths);
+  EXPECT_EQ(picker->litRect(), second);
+  image = testing::render(stage.root());
+  testing::savePng(image, "chips-mine");
+  EXPECT_NE(image.pixelColor(inside), unlit);
+}
+
+TEST(SectionLabelTest, DrawsItsTextInCapitals) {
+  testing::Stage stage(QSize(200, 30));
+  auto* label = new SectionLabel("Startup items", &stage.root());
+  label->resize(label->sizeHint());
+  stage.show();
+  EXPECT_EQ(label->shownText(), "STARTUP ITEMS");
+  const QImage drawn = testing::render(*label);
+  testing::savePng(drawn, "section-label");
+  QImage expected(drawn.size(), QImage::Format_ARGB32_Premultiplied);
+  expected.fill(stage.background());
+  {
+    QPainter painter(&expected);
+    painter.setFont(label->font());
+    painter.setPen(colorOf(Ink::tertiary().light));
+    painter.drawText(expected.rect(), Qt::AlignLeft | Qt::AlignVCenter, "STARTUP ITEMS");
+  }
+  EXPECT_EQ(drawn, expected.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST(GlassSliderTest, ArrowsStepAndDragsClamp) {
+  testing::Stage stage(QSize(200, 40));
+  auto* slider = new GlassSlider("Volume", SliderTrack{0, 10, 2.5}, 5, &stage.root());
+  slider->setGeometry(10, 10, 116, 20);
+  std::vector<double> seen;
+  slider->onChange([&](double value) { seen.push_back(value); });
+  stage.show();
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Left);
+  EXPECT_EQ(slider->value(), 2.5);
+  QTest::keyClick(slider, Qt::Key_Right);
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(slider->value(), 7.5);
+  QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(60, 10));
+  QTest::mouseMove(slider, QPoint(-40, 10));
+  EXPECT_EQ(slider->value(), 0);
+  QTest::mouseMove(slider, QPoint(400, 10));
+  EXPECT_EQ(slider->value(), 10);
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(400, 10));
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(slider->value(), 10);
+  EXPECT_EQ(seen, (std::vector<double>{2.5, 5, 7.5, 5, 0, 10}));
+  EXPECT_EQ(slider->knobRect().left(), 100);
+  testing::savePng(testing::render(stage.root()), "slider-full");
+}
+
+TEST(GlassSliderTest, AnUnusableRangeShowsTheKnobAtTheStartAndTakesNoInput) {
+  testing::Stage stage(QSize(200, 40));
+  auto* slider = new GlassSlider("Broken", SliderTrack{5, 5, 0}, 5, &stage.root());
+  slider->setGeometry(10, 10, 116, 20);
+  stage.show();
+  slider->setFocus();
+  QTest::keyClick(slider, Qt::Key_Right);
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(90, 10));
+  EXPECT_EQ(slider->value(), 5);
+  EXPECT_EQ(slider->knobRect().left(), 0);
+  testing::render(stage.root());
+}
+
+TEST(CardTest, TopEdgeHighlightAndFill) {
+  testing::Stage stage(QSize(240, 160), AppearanceMatch::dark, kDarkGround);
+  auto* card = new Card(Radius::card, &stage.root());
+  card->setGeometry(20, 20, 200, 120);
+  stage.show();
+  const QImage image = testing::render(stage.root());
+  testing::savePng(image, "card-dark");
+  const QColor fill = over(colorOf(Surface::card().dark), stage.background());
+  EXPECT_TRUE(pixelNear(image, QPoint(120, 80), fill));
+  EXPECT_TRUE(
+      pixelNear(image, QPoint(120, 20), over(colorOf(Surface::cardHighlight().dark), fill)));
+  EXPECT_TRUE(pixelNear(image, QPoint(120, 139), over(colorOf(Surface::cardStroke().dark), fill)));
+}
+
+}  // namespace
+}  // namespace crandle::ui

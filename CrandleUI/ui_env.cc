@@ -1,0 +1,117 @@
+#include "CrandleUI/ui_env.h"
+
+#include <QObject>
+
+#include "CrandleUI/live_clock.h"
+#include "CrandleUI/logic/motion.h"
+#include "CrandleUI/system_look.h"
+
+namespace crandle::ui {
+namespace {
+
+constexpr const char* kEnvName = "crandle.ui.env";
+
+// What one widget sets for its subtree; an absent field is inherited.
+struct EnvValues {
+  std::optional<Accent> accent;
+  std::optional<bool> offscreen;
+  std::optional<std::optional<bool>> reduceMotionOverride;
+  std::optional<std::optional<SettingsOpener>> showSettings;
+  std::optional<std::optional<AppearanceMatch>> appearance;
+  std::shared_ptr<Clock> clock;
+};
+
+// Carries a widget's EnvValues as a child object, so they go with the widget.
+class EnvHolder final : public QObject {
+ public:
+  explicit EnvHolder(QWidget* owner) : QObject(owner) { setObjectName(kEnvName); }
+  EnvValues values;
+};
+
+EnvHolder* holderOf(const QWidget* widget) {
+  return widget->findChild<EnvHolder*>(kEnvName, Qt::FindDirectChildrenOnly);
+}
+
+EnvValues& valuesOf(QWidget* widget) {
+  EnvHolder* holder = holderOf(widget);
+  if (!holder) holder = new EnvHolder(widget);
+  return holder->values;
+}
+
+// The nearest value that `field` picks from a widget's values, walking up the parents.
+template <class Pick>
+auto nearest(const QWidget* widget, Pick field) -> decltype(field(std::declval<EnvValues&>())) {
+  for (const QWidget* at = widget; at; at = at->parentWidget())
+    if (EnvHolder* holder = holderOf(at))
+      if (auto value = field(holder->values)) return value;
+  return {};
+}
+
+void repaintSubtree(QWidget* widget) {
+  widget->update();
+  for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+}
+
+}  // namespace
+
+void UiEnv::setAccent(QWidget* widget, const Accent& accent) {
+  valuesOf(widget).accent = accent;
+  repaintSubtree(widget);
+}
+
+Accent UiEnv::accent(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.accent; }).value_or(Accent::standard());
+}
+
+void UiEnv::setOffscreen(QWidget* widget, bool offscreen) {
+  valuesOf(widget).offscreen = offscreen;
+  repaintSubtree(widget);
+}
+
+bool UiEnv::offscreen(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.offscreen; }).value_or(false);
+}
+
+void UiEnv::setReduceMotionOverride(QWidget* widget, std::optional<bool> reduce) {
+  valuesOf(widget).reduceMotionOverride = reduce;
+  repaintSubtree(widget);
+}
+
+std::optional<bool> UiEnv::reduceMotionOverride(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.reduceMotionOverride; })
+      .value_or(std::nullopt);
+}
+
+bool UiEnv::reduceMotion(const QWidget* widget) {
+  return ui::reduceMotion(SystemLook::current().reduceMotion(), reduceMotionOverride(widget));
+}
+
+void UiEnv::setShowSettings(QWidget* widget, std::optional<SettingsOpener> opener) {
+  valuesOf(widget).showSettings = std::move(opener);
+}
+
+std::optional<SettingsOpener> UiEnv::showSettings(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.showSettings; }).value_or(std::nullopt);
+}
+
+void UiEnv::setAppearance(QWidget* widget, std::optional<AppearanceMatch> appearance) {
+  valuesOf(widget).appearance = appearance;
+  repaintSubtree(widget);
+}
+
+AppearanceMatch UiEnv::appearance(const QWidget* widget) {
+  const auto set = nearest(widget, [](EnvValues& v) { return v.appearance; });
+  if (set && *set) return **set;
+  return SystemLook::current().appearance();
+}
+
+void UiEnv::setClock(QWidget* widget, std::shared_ptr<Clock> clock) {
+  valuesOf(widget).clock = std::move(clock);
+}
+
+std::shared_ptr<Clock> UiEnv::clock(const QWidget* widget) {
+  if (auto clock = nearest(widget, [](EnvValues& v) { return v.clock; })) return clock;
+  return LiveClock::shared();
+}
+
+}  // namespace crandle::ui

@@ -1,0 +1,92 @@
+// One frame of the UI kit's glass window, 980 × 640 with its backdrop and the gallery's
+// controls (more than twenty), while a spring runs, against the 16.7 ms frame of a 60 Hz
+// display; and the time from creating the window to its first painted frame. Runs on Qt's
+// offscreen platform, painting into the window's backing store as a desktop would.
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QList>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "CrandleUI/glass.h"
+#include "CrandleUI/glass_window.h"
+#include "CrandleUI/logic/clock.h"
+#include "CrandleUI/ui_env.h"
+#include "bench/ratio_reporter.h"
+#include "tools/crandle-gallery/gallery_scene.h"
+
+namespace {
+
+using namespace crandle::ui;
+
+constexpr double kFrameMs = 1000.0 / 60;
+
+// A window on the gallery page, shown, on a manual clock.
+struct Scene {
+  std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+  GlassWindow window{true, false};
+
+  Scene() {
+    // The pieces take their clock when they first move, so setting it after the show is in
+    // time.
+    window.show("Bench", QSize(980, 640), std::nullopt, std::nullopt,
+                [] { return gallery::buildPage(gallery::kitSections()); });
+    UiEnv::setClock(window.window(), clock);
+    window.window()->repaint();
+    QApplication::processEvents();
+  }
+
+  int controls() const { return window.window()->findChildren<QAbstractButton*>().size(); }
+};
+
+void frameOfARunningSpring(benchmark::State& state) {
+  Scene scene;
+  GlowSwitch* toggle = scene.window.window()->findChild<GlowSwitch*>();
+  int frame = 0;
+  for (auto _ : state) {
+    if (frame++ % 20 == 0) toggle->toggle();  // a fresh spring every 20 frames
+    scene.clock->advance(1.0 / 60);
+    scene.window.window()->repaint();
+  }
+  state.counters["controls"] = scene.controls();
+}
+
+void windowToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    auto scene = std::make_unique<Scene>();
+    state.SetIterationTime(static_cast<double>(elapsed.nsecsElapsed()) / 1e9);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RegisterBenchmark("GlassWindowFrame", frameOfARunningSpring)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("GlassWindowFirstFrame", windowToFirstFrame)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(10);
+  tarvik::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& times = reporter.times();
+  if (times.count("GlassWindowFrame"))
+    std::printf("frame / 16.7 ms = %.3f (goal: below 0.25)\n",
+                times.at("GlassWindowFrame") / kFrameMs);
+  if (times.count("GlassWindowFirstFrame"))
+    std::printf("window to first frame = %.1f ms (goal: below 300 ms)\n",
+                times.at("GlassWindowFirstFrame"));
+  benchmark::Shutdown();
+  return 0;
+}

@@ -46,6 +46,23 @@ std::vector<DemoEntry> demoMacStartupItems();
 // folder, group and app containers, crash reports and logs.
 std::vector<DemoEntry> demoMacLeftovers();
 
+// Files the built-in rules find, where a quick scan looks (part of demoMacEntries()): a
+// ".command" installer in Downloads that fetches a program, strips its quarantine mark and
+// opens it; a script on the Desktop that asks for the password in a dialog with a hidden
+// answer; a reverse-shell line in a script in the temporary folder "T". Beside them the
+// look-alikes a scan passes over: the installer's text in a ".jpg" (never read) and in a ".zip"
+// (counted as an archive, never opened). All are test texts of mode 0644, not programs.
+std::vector<DemoEntry> demoMacPlantedFiles();
+
+// A file of the demo Mac that a built-in rule matches, at its Mac path (below the Mac's "/"),
+// with the identifiers of the rules that match it, in the order the rules file lists them.
+struct ExpectedFinding {
+  rimvale::ItemPath path;
+  std::vector<std::string> rules;
+};
+// Every file of the demo Mac that a quick scan with the built-in rules finds, in path order.
+std::vector<ExpectedFinding> demoMacExpectedFindings();
+
 // What the demo Mac holds for its privacy access, made for the Mac laid out into the host
 // folder `macFolder` at `unixNow` (seconds since 1970), since path clients name the Mac's own
 // host paths and last uses lie before the layout: its SystemVersion.plist (macOS 14.5), the

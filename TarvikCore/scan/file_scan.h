@@ -1,0 +1,203 @@
+#ifndef TARVIK_TARVIKCORE_SCAN_FILE_SCAN_H_
+#define TARVIK_TARVIKCORE_SCAN_FILE_SCAN_H_
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/node.h"
+#include "TarvikCore/scan/change_journal.h"
+#include "TarvikCore/scan/file_finding.h"
+#include "TarvikCore/scan/file_reading.h"
+#include "TarvikCore/scan/rule_matcher.h"
+#include "TarvikCore/scan/scan_cache.h"
+#include "TarvikCore/scan/scan_progress.h"
+#include "TarvikCore/scan/scan_report.h"
+#include "TarvikCore/scan/scan_stop.h"
+#include "TarvikCore/scan/walk_bounds.h"
+#include "TarvikCore/scan/walk_cache.h"
+
+namespace tarvik {
+
+// The engine of every file scan: it walks folders within the walk bounds, picks the files that
+// can carry code, answers unchanged files from the scan cache without opening them, reads the
+// rest (a file above `largeLimit` only in its first and last half-limit), matches what it read
+// with the rules and sums it all up in one `ScanReport`.
+//
+// Files are reached only through `fs` (nodes and listings) and `reader` (bytes, stamps, volumes,
+// real paths), rules only through `matcher`, history only through `journal`. The cache, the walk
+// cache and the journal are optional (an empty pointer is none) and may be shared with other
+// scans running at once.
+//
+// Both `run` operations block the caller: the walk runs on the calling thread, then `workers`
+// threads read and match, each taking the next file in turn, and all are joined before `run`
+// returns. The progress closure is called on the calling thread before the workers start and on
+// the workers while they run, possibly two at once, never under a lock of the scan.
+class FileScan {
+ public:
+  // What a walk gives: the files chosen for reading, in walk order, and the files it saw.
+  struct Walked {
+    std::vector<rimvale::Node> toRead;
+    std::int64_t walked = 0;
+  };
+
+  // The files handed to the workers and what became of them; one per run, shared by its
+  // workers, every field guarded by the one lock.
+  class State {
+   public:
+    struct Counts {
+      std::int64_t read = 0;       // read and matched
+      std::int64_t failed = 0;     // unreadable, or the match gave no answer
+      std::int64_t unchanged = 0;  // answered from the scan cache
+    };
+    enum class Outcome { read, failed, unchanged };
+
+    // The index of the next file to handle, from 0, or nothing once all `count` are out.
+    std::optional<std::int64_t> next(std::int64_t count);
+    // One handled file, with its finding when it matched.
+    void record(Outcome outcome, std::optional<FileFinding> finding);
+
+    Counts counts() const;
+    // The findings so far, sorted by path (canonically equivalent paths as equal), emptying the
+    // state's list.
+    std::vector<FileFinding> takeSortedFindings();
+
+   private:
+    mutable std::mutex lock_;
+    std::int64_t at_ = 0;
+    Counts counts_;
+    std::vector<FileFinding> findings_;
+  };
+
+  using AreaProgress = std::function<void(const ScanProgress&)>;
+  using ListProgress = std::function<void(std::int64_t index, std::int64_t count)>;
+
+  // The counts per scan area of one run of the areas form, and the sending of progress: at most
+  // once per 100 handled files and whenever an area has handled all it has to read. One per run,
+  // every field guarded by the one lock; `report` is called outside it.
+  class AreaTally {
+   public:
+    // The areas' files form one run each in the list of files to read, in area order.
+    AreaTally(std::vector<std::int64_t> toRead, std::vector<std::int64_t> walked,
+              AreaProgress report);
+
+    // One handled file, at `index` of the list of files to read; sends progress when due.
+    void handled(std::int64_t index, bool matched);
+    // The progress as it stands: not walking, the first area not yet done.
+    ScanProgress current() const;
+    // Files handled per area.
+    std::vector<std::int64_t> readIn() const;
+
+   private:
+    std::size_t areaOf(std::int64_t index) const;
+    ScanProgress currentLocked() const;
+
+    mutable std::mutex lock_;
+    std::vector<std::int64_t> readIn_;
+    std::vector<std::int64_t> foundIn_;
+    const std::vector<std::int64_t> toRead_;
+    const std::vector<std::int64_t> walked_;
+    std::vector<std::int64_t> starts_;  // the index of each area's first file
+    const AreaProgress report_;
+    std::int64_t sinceSent_ = 0;
+  };
+
+  // Progress is sent after this many handled files at most.
+  static constexpr std::int64_t kTallyEvery = 100;
+  // The folder-list form tells its progress at every file whose index is a multiple of this.
+  static constexpr std::int64_t kListEvery = 500;
+
+  // `workers` below 2 becomes 1.
+  FileScan(std::shared_ptr<const rimvale::FileSystem> fs, std::shared_ptr<const FileReading> reader,
+           std::shared_ptr<const RuleMatcher> matcher, std::shared_ptr<ScanCache> cache,
+           std::int64_t packVersion, std::int64_t largeLimit, std::int64_t workers,
+           WalkBounds bounds, std::shared_ptr<WalkCache> walkCache,
+           std::shared_ptr<ChangeJournal> journal);
+
+  std::int64_t workers() const { return workers_; }
+  std::int64_t largeLimit() const { return largeLimit_; }
+
+  // Whether a file is worth reading: never with an extension of `neverRead()`, even when it is
+  // executable; else when any execute bit is set, its extension is in `alwaysRead()`, or it has
+  // no extension and at most 1 MiB.
+  static bool carriesCode(const rimvale::Node& node);
+  // Whether a file counts as an archive (counted, never opened): the text after the last dot,
+  // which is not the first character, is an extension of `archiveExtensions()`.
+  static bool isArchive(std::string_view name);
+  // The extension `carriesCode` judges by, lower-cased: the last non-empty piece between dots
+  // when a dot follows the first character; else empty.
+  static std::string extension(std::string_view name);
+
+  static const std::unordered_set<std::string>& neverRead();          // 64 extensions
+  static const std::unordered_set<std::string>& alwaysRead();         // 33 extensions
+  static const std::unordered_set<std::string>& archiveExtensions();  // 6, all in neverRead
+
+  // Walks `folders` (folders or files, in order) and gives the files to read and the files
+  // seen. A stop ends it at the next folder, with what it gathered.
+  Walked files(const std::vector<rimvale::ItemPath>& folders, const ScanStop* stop) const;
+
+  // Scans a plain list of folders or files: those of `walked` without walking when it is given
+  // (the report's archives are then 0), else what a walk of `folders` chooses. `progress`, when
+  // given, hears (index, count) after each file whose index is a multiple of 500 and (count,
+  // count) once at the end, also after a stop. The report has no areas.
+  ScanReport run(const std::vector<rimvale::ItemPath>& folders, std::optional<Walked> walked,
+                 ScanStop& stop, const ListProgress& progress) const;
+
+  // Scans one folder list per scan area, in area order, and keeps a count per area. `progress`
+  // first hears that the walk runs, then how far each area has come; once more at the end
+  // unless the scan was stopped.
+  ScanReport run(const std::vector<std::vector<rimvale::ItemPath>>& areas, ScanStop& stop,
+                 const AreaProgress& progress) const;
+
+ private:
+  // The files seen and chosen for reading below one root.
+  struct RootCount {
+    std::int64_t walked = 0;
+    std::int64_t toRead = 0;
+  };
+  struct Walk {
+    Walked files;
+    std::vector<RootCount> roots;  // one per root given, in order
+    std::int64_t archives = 0;
+  };
+  class Walker;
+
+  // The walk with what `run` needs of it besides the files.
+  Walk walk(const std::vector<rimvale::ItemPath>& roots, const ScanStop* stop) const;
+
+  // Runs the workers over `files` until all are handled or `stop` is stopped; `handled` hears
+  // each file's index and whether it matched.
+  void readAll(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
+               const std::function<void(std::int64_t, bool)>& handled) const;
+  // One worker's loop.
+  void work(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
+            const std::function<void(std::int64_t, bool)>& handled) const;
+  // Handles one file; whether it matched.
+  bool handle(const rimvale::Node& node, State& state) const;
+  // The merged hits of the file's parts, head first, each once; nothing when a part could not be
+  // read or matched.
+  std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node) const;
+
+  std::shared_ptr<const rimvale::FileSystem> fs_;
+  std::shared_ptr<const FileReading> reader_;
+  std::shared_ptr<const RuleMatcher> matcher_;
+  std::shared_ptr<ScanCache> cache_;
+  std::int64_t packVersion_;
+  std::int64_t largeLimit_;
+  std::int64_t workers_;
+  WalkBounds bounds_;
+  std::shared_ptr<WalkCache> walkCache_;
+  std::shared_ptr<ChangeJournal> journal_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_SCAN_FILE_SCAN_H_

@@ -1,0 +1,85 @@
+// The workers of a scan: each takes the next file in turn, answers it from the scan cache when
+// it has not changed, else reads and matches it.
+
+#include <algorithm>
+#include <thread>
+
+#include "TarvikCore/scan/file_scan.h"
+
+namespace tarvik {
+
+using rimvale::Node;
+
+void FileScan::readAll(const std::vector<Node>& files, const ScanStop& stop, State& state,
+                       const std::function<void(std::int64_t, bool)>& handled) const {
+  std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(workers_));
+  for (std::int64_t worker = 0; worker < workers_; ++worker)
+    threads.emplace_back([&] { work(files, stop, state, handled); });
+  for (std::thread& thread : threads) thread.join();
+}
+
+void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State& state,
+                    const std::function<void(std::int64_t, bool)>& handled) const {
+  const auto count = static_cast<std::int64_t>(files.size());
+  while (!stop.isStopped()) {
+    const std::optional<std::int64_t> index = state.next(count);
+    if (!index) return;
+    const bool matched = handle(files[static_cast<std::size_t>(*index)], state);
+    if (handled) handled(*index, matched);
+  }
+}
+
+bool FileScan::handle(const Node& node, State& state) const {
+  // The stamp serves the cache alone, so a scan without one takes none.
+  const std::optional<double> stamp = cache_ ? reader_->stamp(node.path) : std::nullopt;
+  const bool partial = node.bytes > largeLimit_;
+  const auto findingOf = [&](std::vector<RuleHit> hits) -> std::optional<FileFinding> {
+    if (hits.empty()) return std::nullopt;
+    return FileFinding{.path = node.path,
+                       .hits = std::move(hits),
+                       .bytes = node.bytes,
+                       .partial = partial,
+                       .seen = node};
+  };
+  if (stamp) {
+    if (std::optional<std::vector<RuleHit>> known = cache_->lookup(node, *stamp, packVersion_)) {
+      const bool matched = !known->empty();
+      state.record(State::Outcome::unchanged, findingOf(std::move(*known)));
+      return matched;
+    }
+  }
+  std::optional<std::vector<RuleHit>> hits = readAndMatch(node);
+  if (!hits) {
+    state.record(State::Outcome::failed, std::nullopt);
+    return false;
+  }
+  if (stamp) cache_->store(node, *stamp, packVersion_, *hits);
+  const bool matched = !hits->empty();
+  state.record(State::Outcome::read, findingOf(std::move(*hits)));
+  return matched;
+}
+
+std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node) const {
+  std::vector<RuleHit> merged;
+  const auto matchPart = [&](const std::optional<base::Bytes>& part) {
+    if (!part) return false;
+    std::optional<std::vector<RuleHit>> hits = matcher_->match(*part);
+    if (!hits) return false;
+    for (RuleHit& hit : *hits)
+      if (std::find(merged.begin(), merged.end(), hit) == merged.end())
+        merged.push_back(std::move(hit));
+    return true;
+  };
+  if (node.bytes > largeLimit_) {
+    const std::int64_t half = largeLimit_ / 2;
+    // Each part is dropped once matched, so no more than one is held at a time.
+    if (!matchPart(reader_->head(node.path, half))) return std::nullopt;
+    if (!matchPart(reader_->tail(node.path, half))) return std::nullopt;
+  } else if (!matchPart(reader_->head(node.path, largeLimit_))) {
+    return std::nullopt;
+  }
+  return merged;
+}
+
+}  // namespace tarvik

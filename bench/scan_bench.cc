@@ -1,0 +1,369 @@
+// The file scan of a mounted Mac against its peers, in one run (release build):
+//
+//   tarvik-bench-scan [CORPUS_MIB]
+//
+// 1. Cold scan against the rules engine's own command. The corpus (1 GiB unless told) is made of
+//    copies of the host's programs, shared libraries and scripts from /usr (each below 64 MiB,
+//    named or marked so that every one is worth reading: programs keep their execute bit,
+//    libraries end in ".so", scripts in ".py", ".pl" or ".sh"), copied again under new names
+//    until the total passes the size, plus the demo Mac's planted files that the built-in rules
+//    find. The temporary folder is opened as a mounted Mac, the corpus is its "/corpus". For N =
+//    1, 2, 4 and 8 the live scan of the folder area ["/corpus"] with N workers and no scan cache
+//    runs against `yara -N -r -w -p N rules.yar CORPUS`, the corpus in the page cache (one
+//    unmeasured pass of each first), the best of three each; both must find the same (file,
+//    rule) pairs. The rate of merely reading the corpus with N threads is the ceiling.
+//    Goal: the scan at no less than 0.9 of the command's throughput at every N.
+// 2. Rescan from the scan cache. A Mac-like tree of 250,000 scripts and property lists in 2,500
+//    folders is scanned once to fill the cache; then the second scan of the unchanged tree with
+//    2 workers and with 1 runs against `find TREE -printf '%i %s %C@\n'` (one status call per
+//    entry), output thrown away, best of three each; the second scan must read nothing.
+//    Goal: the rescan within twice the time of `find`.
+//
+// Everything is made in $TMPDIR (or /tmp) and removed afterwards. The exit status is 0 when both
+// sides agreed in every pass (the goals are printed, not enforced).
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "TarvikCore/scan/scan_plan.h"
+#include "demo/demo_mac.h"
+#include "mac-adapters/rules/disk_rule_packs.h"
+#include "mac-adapters/scan/live_scan.h"
+#include "rimvale-adapters/disk/mac_disk.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using rimvale::ItemPath;
+using Matches = std::set<std::pair<std::string, std::string>>;  // (host path, rule)
+
+constexpr std::uintmax_t kMiB = 1024 * 1024;
+constexpr std::uintmax_t kSourceLimit = 64 * kMiB;  // below the scan's large-file limit
+constexpr int kRounds = 3;
+
+double secondsOf(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The best time of `kRounds` passes after one unmeasured pass.
+double bestOf(const std::function<void()>& work) {
+  work();
+  double best = 1e300;
+  for (int round = 0; round < kRounds; ++round) best = std::min(best, secondsOf(work));
+  return best;
+}
+
+// Runs a program found on PATH; its output goes to `output` (nothing: the null device).
+// False unless it exits with status 0.
+bool runTool(const std::vector<std::string>& arguments, std::string* output) {
+  int pipeEnds[2] = {-1, -1};
+  if (output != nullptr && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (output != nullptr)
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  else
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = 0;
+  const int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (output != nullptr) {
+    ::close(pipeEnds[1]);
+    output->clear();
+    char buffer[65536];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+      output->append(buffer, static_cast<std::size_t>(got));
+    ::close(pipeEnds[0]);
+  }
+  if (spawned != 0) return false;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string temporaryFolder() {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern =
+      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-scan-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+  return fs::canonical(pattern).string();
+}
+
+// --- The corpus ------------------------------------------------------------------------------
+
+struct Source {
+  fs::path path;
+  std::string suffix;  // "" for a program, else ".so", ".py", ".pl" or ".sh"
+  std::uintmax_t bytes;
+};
+
+std::vector<Source> hostSources() {
+  std::vector<Source> sources;
+  std::error_code error;
+  for (auto entry = fs::recursive_directory_iterator(
+           "/usr", fs::directory_options::skip_permission_denied, error);
+       entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    if (error) break;
+    const fs::file_status status = entry->symlink_status(error);
+    if (error || !fs::is_regular_file(status)) continue;
+    const std::uintmax_t bytes = entry->file_size(error);
+    if (error || bytes == 0 || bytes >= kSourceLimit || ::access(entry->path().c_str(), R_OK) != 0)
+      continue;
+    const std::string name = entry->path().filename().string();
+    const std::string extension = entry->path().extension().string();
+    std::string suffix;
+    if (extension == ".py" || extension == ".pl" || extension == ".sh")
+      suffix = extension;
+    else if (name.find(".so") != std::string::npos)
+      suffix = ".so";
+    else if ((status.permissions() & fs::perms::owner_exec) == fs::perms::none)
+      continue;
+    sources.push_back({entry->path(), suffix, bytes});
+  }
+  std::sort(sources.begin(), sources.end(),
+            [](const Source& a, const Source& b) { return a.path < b.path; });
+  return sources;
+}
+
+// Copies of the sources, round after round, 200 to a folder, until `target` bytes; gives the
+// bytes written.
+std::uintmax_t makeCorpus(const fs::path& corpus, std::uintmax_t target) {
+  const std::vector<Source> sources = hostSources();
+  if (sources.empty()) std::abort();
+  std::uintmax_t total = 0;
+  std::size_t count = 0;
+  for (int round = 0; total < target; ++round)
+    for (const Source& source : sources) {
+      if (total >= target) break;
+      const fs::path folder =
+          corpus / ("r" + std::to_string(round)) / ("f" + std::to_string(count / 200));
+      fs::create_directories(folder);
+      const fs::path copy = folder / ("file-" + std::to_string(count) + source.suffix);
+      std::error_code error;
+      if (!fs::copy_file(source.path, copy, error) || error) continue;
+      fs::permissions(copy, source.suffix.empty() ? fs::perms(0755) : fs::perms(0644), error);
+      total += source.bytes;
+      ++count;
+    }
+  // The demo Mac's files that the built-in rules find.
+  std::set<std::string> found;
+  for (const auto& expected : tarvik::demo::demoMacExpectedFindings())
+    found.insert(expected.path.string());
+  int planted = 0;
+  for (const auto& entry : tarvik::demo::demoMacPlantedFiles()) {
+    if (!found.contains(entry.path.string())) continue;
+    const fs::path copy =
+        corpus / "planted" / (std::to_string(planted++) + "-" + entry.path.name());
+    fs::create_directories(copy.parent_path());
+    std::ofstream(copy, std::ios::binary) << *entry.contents;
+    total += entry.contents->size();
+  }
+  std::printf("corpus: %zu copies of %zu host files and %d planted files, %.1f MiB\n", count,
+              sources.size(), planted, static_cast<double>(total) / kMiB);
+  return total;
+}
+
+std::vector<fs::path> filesBelow(const fs::path& folder) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  return files;
+}
+
+// Reads every file whole with `threads` threads, one buffer each.
+void readAll(const std::vector<fs::path>& files, int threads) {
+  std::atomic<std::size_t> next = 0;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&] {
+      std::vector<char> buffer(kSourceLimit);
+      for (std::size_t i = next++; i < files.size(); i = next++) {
+        const int fd = ::open(files[i].c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) continue;
+        while (::read(fd, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fd);
+      }
+    });
+  for (auto& worker : workers) worker.join();
+}
+
+// --- The two sides ---------------------------------------------------------------------------
+
+struct Mac {
+  std::string folder;
+  rimvale::MacDisk disk;
+  platform::MacChoice choice;
+};
+
+// The folder opened as the application opens a mounted Mac.
+Mac openMac(const std::string& folder) {
+  fs::create_directories(folder + "/Users/bench");
+  const auto checked = platform::checkedMac(
+      platform::MacRequest{.folder = folder, .source = platform::MacRequest::Source::argument});
+  const auto& choice = std::get<platform::MacChoice>(checked);
+  return Mac{.folder = folder, .disk = rimvale::openMacDisk(choice).value(), .choice = choice};
+}
+
+tarvik::LiveScan liveScan(const Mac& mac, std::shared_ptr<tarvik::ScanCache> cache) {
+  return tarvik::LiveScan(mac.disk.fileSystem, tarvik::LiveMac(mac.choice, mac.disk.fileSystem),
+                          tarvik::diskRuleStore(ItemPath(mac.folder + "/no-data/Rules"),
+                                                ItemPath(TARVIK_RULES_FOLDER), std::nullopt),
+                          std::move(cache), tarvik::LiveScan::applicationWalkCache());
+}
+
+tarvik::ScanReport scanArea(const tarvik::FileScan& scan, const std::string& folder) {
+  tarvik::ScanStop stop;
+  return scan.run({{ItemPath(folder)}}, stop, nullptr);
+}
+
+Matches matchesOf(const tarvik::ScanReport& report, const std::string& macFolder) {
+  Matches matches;
+  for (const auto& finding : report.findings)
+    for (const auto& hit : finding.hits)
+      matches.emplace(macFolder + finding.path.string(), hit.rule);
+  return matches;
+}
+
+Matches commandMatches(const std::string& output) {
+  Matches matches;
+  std::size_t start = 0;
+  while (start < output.size()) {
+    const std::size_t end = std::min(output.find('\n', start), output.size());
+    const std::string line = output.substr(start, end - start);
+    const std::size_t space = line.find(' ');
+    if (space != std::string::npos) matches.emplace(line.substr(space + 1), line.substr(0, space));
+    start = end + 1;
+  }
+  return matches;
+}
+
+bool coldScan(const Mac& mac, std::uintmax_t target) {
+  const std::string corpus = mac.folder + "/corpus";
+  const std::uintmax_t total = makeCorpus(corpus, target);
+  const std::vector<fs::path> files = filesBelow(corpus);
+  const double mib = static_cast<double>(total) / kMiB;
+  const std::string rules = std::string(TARVIK_RULES_FOLDER) + "/rules.yar";
+  const tarvik::LiveScan live = liveScan(mac, nullptr);
+  bool agreed = true;
+  for (const int workers : {1, 2, 4, 8}) {
+    const std::optional<tarvik::FileScan> scan = live.planScan(workers);
+    if (!scan) {
+      std::fprintf(stderr, "the built-in rules are not usable\n");
+      return false;
+    }
+    tarvik::ScanReport report;
+    const double scanTime = bestOf([&] { report = scanArea(*scan, "/corpus"); });
+    std::string output;
+    const std::vector<std::string> command = {
+        "yara", "-N", "-r", "-w", "-p", std::to_string(workers), rules, corpus};
+    bool ran = true;
+    const double commandTime = bestOf([&] { ran = runTool(command, &output) && ran; });
+    const double readTime = bestOf([&] { readAll(files, workers); });
+    const Matches ours = matchesOf(report, mac.folder);
+    const Matches theirs = commandMatches(output);
+    const bool same = ran && ours == theirs && report.unreadable == 0 &&
+                      report.read == static_cast<std::int64_t>(files.size());
+    agreed = agreed && same;
+    std::printf(
+        "N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 0.9)  read %8.1f MiB/s  "
+        "%zu matches, %s\n",
+        workers, mib / scanTime, mib / commandTime, commandTime / scanTime, mib / readTime,
+        ours.size(), same ? "the same" : "DIFFERENT");
+    if (!same)
+      std::printf("  scan read %lld of %zu files, %lld unreadable; yara %s, %zu matches\n",
+                  static_cast<long long>(report.read), files.size(),
+                  static_cast<long long>(report.unreadable), ran ? "ran" : "failed", theirs.size());
+  }
+  std::error_code ignored;
+  fs::remove_all(corpus, ignored);
+  return agreed;
+}
+
+// 50 x 50 folders of 100 files each, scripts and property lists in turn.
+void makeTree(const std::string& tree) {
+  const std::string script = "#!/bin/sh\nexec /usr/bin/true \"$@\"\n";
+  const std::string plist =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+      "<key>Label</key><string>com.example.agent</string></dict></plist>\n";
+  for (int top = 0; top < 50; ++top)
+    for (int sub = 0; sub < 50; ++sub) {
+      const std::string folder = tree + "/t" + std::to_string(top) + "/s" + std::to_string(sub);
+      fs::create_directories(folder);
+      for (int file = 0; file < 100; ++file) {
+        const bool isScript = file % 2 == 0;
+        std::ofstream(folder + "/item-" + std::to_string(file) + (isScript ? ".sh" : ".plist"),
+                      std::ios::binary)
+            << (isScript ? script : plist);
+      }
+    }
+}
+
+bool rescan(const Mac& mac) {
+  const std::string tree = mac.folder + "/tree";
+  makeTree(tree);
+  const tarvik::LiveScan live = liveScan(mac, tarvik::LiveScan::applicationCache());
+  const tarvik::ScanReport first = scanArea(*live.planScan(2), "/tree");
+  std::printf("rescan tree: %lld files read on the first scan\n",
+              static_cast<long long>(first.read));
+  const double findTime = bestOf([&] {
+    runTool({"find", tree, "-printf", "%i %s %C@\n"}, nullptr);
+  });
+  bool agreed = first.read >= 250'000;
+  for (const int workers : {2, 1}) {
+    const tarvik::FileScan scan = *live.planScan(workers);
+    tarvik::ScanReport report;
+    const double scanTime = bestOf([&] { report = scanArea(scan, "/tree"); });
+    const bool readNothing = report.read == 0 && report.unchanged == first.read;
+    agreed = agreed && readNothing;
+    const double files = static_cast<double>(report.unchanged);
+    std::printf(
+        "rescan N=%d  %10.0f files/s  find %10.0f entries/s  scan time / find time %.2f (goal <= "
+        "2)  %s\n",
+        workers, files / scanTime, files / findTime, scanTime / findTime,
+        readNothing ? "read nothing" : "READ FILES");
+  }
+  std::error_code ignored;
+  fs::remove_all(tree, ignored);
+  return agreed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
+  const std::uintmax_t target = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024) * kMiB;
+  const std::string folder = temporaryFolder();
+  const Mac mac = openMac(folder);
+  const bool cold = coldScan(mac, target);
+  const bool warm = rescan(mac);
+  std::error_code ignored;
+  fs::remove_all(folder, ignored);
+  return cold && warm ? 0 : 1;
+}

@@ -44,9 +44,12 @@ class PutBacker {
     result_.skipped.push_back({.path = item.original, .why = why});
   }
 
+  // The item is back: its record goes, and the job its hold stopped here starts once all are
+  // handled (the helper starts the jobs it stopped itself).
   void finish(const HeldItem& item) {
     holding_.disk->removeTree(holding_.itemFolder(item.id));
-    if (item.stoppedPlist) plists_.push_back(*item.stoppedPlist);
+    if (item.stoppedPlist && !item.helperHeld.value_or(false))
+      plists_.push_back(*item.stoppedPlist);
     result_.held.push_back(item);
   }
 

@@ -87,6 +87,26 @@ std::string repairUtf8(std::string_view bytes) {
   }
 }
 
+std::size_t offsetBeforeRepair(std::string_view bytes, std::size_t repairedOffset) {
+  std::size_t validFrom = 0;
+  std::size_t repaired = 0;  // where bytes[validFrom] stands in the repaired text
+  while (true) {
+    const std::size_t bad = nextIllFormed(bytes, validFrom);
+    if (repairedOffset < repaired + (bad - validFrom))
+      return validFrom + (repairedOffset - repaired);
+    repaired += bad - validFrom;
+    if (bad == bytes.size()) return bytes.size();
+    if (repairedOffset < repaired + kReplacementUtf8.size()) return bad;
+    repaired += kReplacementUtf8.size();
+    validFrom = bad + readUtf8(bytes.substr(bad)).length;
+  }
+}
+
+std::size_t offsetBeforeRepair(const Bytes& bytes, std::size_t repairedOffset) {
+  return offsetBeforeRepair(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), repairedOffset);
+}
+
 std::string repairUtf8(const Bytes& bytes) {
   return repairUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }

@@ -36,6 +36,12 @@ bool isValidUtf8(std::string_view bytes);
 std::string repairUtf8(std::string_view bytes);
 std::string repairUtf8(const Bytes& bytes);
 
+// The offset in `bytes` of what stands at `repairedOffset` in repairUtf8(bytes): a byte of a
+// well-formed run maps to itself, a byte of a replacement to the start of the subpart it
+// replaced, and an offset at or past the repaired text's end to the end of `bytes`.
+std::size_t offsetBeforeRepair(std::string_view bytes, std::size_t repairedOffset);
+std::size_t offsetBeforeRepair(const Bytes& bytes, std::size_t repairedOffset);
+
 }  // namespace base
 
 #endif  // TARVIK_BASE_UTF8_H_

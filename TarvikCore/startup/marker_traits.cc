@@ -12,8 +12,9 @@ std::optional<std::vector<TraitHit>> MarkerTraits::traits(const base::Bytes& byt
     // An empty marker occurs nowhere.
     const std::size_t at = marker.empty() ? std::string::npos : text.find(marker);
     if (at == std::string::npos) continue;
-    // For valid UTF-8 the offset in the decoded text is the offset in the bytes.
-    auto [line, lineText] = ScriptReader::line(static_cast<std::int64_t>(at), bytes);
+    // Each ill-formed byte grew to a three-byte replacement, so the hit is mapped back.
+    const std::size_t offset = base::offsetBeforeRepair(bytes, at);
+    auto [line, lineText] = ScriptReader::line(static_cast<std::int64_t>(offset), bytes);
     hits.push_back(TraitHit{.kind = kind, .line = line, .text = std::move(lineText)});
   }
   return hits;

@@ -14,10 +14,9 @@ namespace {
 using K = Reason::Kind;
 using rimvale::ItemPath;
 using testing::agent;
-using testing::kindsOf;
 using testing::plainScript;
 
-const base::Date kNow = base::Date::fromUnix(1'700'000'000);
+const base::Date kListedAt = base::Date::fromUnix(1'700'000'000);
 constexpr double kDay = 86'400;
 
 // The tables of one list, empty until a test fills them.
@@ -29,7 +28,7 @@ struct Tables {
   std::map<std::string, PinState> states;
 
   StartupList list(const std::vector<StartupItem>& items) const {
-    return StartupList::of(items, kNow, ruleHits, ignored, firstSeen, trusted, states);
+    return StartupList::of(items, kListedAt, ruleHits, ignored, firstSeen, trusted, states);
   }
   StartupEntry entry(const StartupItem& item) const { return list({item}).entries.at(0); }
 };
@@ -37,7 +36,7 @@ struct Tables {
 TrustedItem trustOf(const StartupItem& item) {
   return TrustedItem{.id = item.id(),
                      .name = item.name(),
-                     .trusted = kNow,
+                     .trusted = kListedAt,
                      .level = Level::normal,
                      .reasons = {},
                      .files = {},
@@ -122,7 +121,7 @@ TEST(StartupEntryTest, AChangedPinShowsFirstAndMakesTheItemAtLeastUnusual) {
   tables.states[suspicious.id()] = PinState::changed(program, std::nullopt);
   const StartupEntry risky = tables.entry(suspicious);
   EXPECT_EQ(risky.verdict.level, Level::suspicious);
-  EXPECT_EQ(kindsOf(risky.verdict.reasons),
+  EXPECT_EQ(testing::kindsOf(risky.verdict.reasons),
             (std::vector{K::changedSinceTrusted, K::noSignature, K::noOwner}));
 }
 
@@ -131,7 +130,7 @@ TEST(StartupEntryTest, TheFirstSeenNoteGoesBeforeWhatCannotBeTold) {
   const StartupItem script = plainScript();
   tables.firstSeen[script.id()] = base::Date::fromUnix(1'600'000'000);
   const StartupEntry entry = tables.entry(script);
-  const auto kinds = kindsOf(entry.verdict.reasons);
+  const auto kinds = testing::kindsOf(entry.verdict.reasons);
   ASSERT_GE(kinds.size(), 3u);
   EXPECT_EQ(std::vector(kinds.end() - 3, kinds.end()),
             (std::vector{K::unchangedSince, K::cantSeeWriter, K::cantSeeServer}));
@@ -146,7 +145,7 @@ TEST(StartupEntryTest, TheFirstSeenNoteGoesBeforeWhatCannotBeTold) {
   known.ruleHits = {FileRuleHit{.rule = "r", .file = "/f"}};
   for (const StartupItem& item : {owned, noFacts, known}) {
     tables.firstSeen[item.id()] = base::Date::fromUnix(1'600'000'000);
-    const auto found = kindsOf(tables.entry(item).verdict.reasons);
+    const auto found = testing::kindsOf(tables.entry(item).verdict.reasons);
     EXPECT_EQ(std::count(found.begin(), found.end(), K::unchangedSince), 0);
   }
 }
@@ -191,7 +190,7 @@ TEST(StartupEntryTest, HoldPathsByKind) {
 StartupItem aged(std::string name, double addedDaysAgo) {
   StartupItem item = agent("/L/" + name + ".plist", "/opt/" + name);
   item.label = std::nullopt;
-  item.added = kNow.addingSeconds(-addedDaysAgo * kDay);
+  item.added = kListedAt.addingSeconds(-addedDaysAgo * kDay);
   return item;
 }
 
@@ -214,9 +213,9 @@ TEST(StartupListTest, AnEmptyListShowsNothing) {
 TEST(StartupListTest, AgesCountFromTheLaterOfFirstSeenAndAddedInRollingWindows) {
   Tables tables;
   StartupItem seenEarlier = aged("recent", 2);
-  tables.firstSeen[seenEarlier.id()] = kNow.addingSeconds(-8 * kDay);
+  tables.firstSeen[seenEarlier.id()] = kListedAt.addingSeconds(-8 * kDay);
   StartupItem lateSeen = aged("seen", 40);
-  tables.firstSeen[lateSeen.id()] = kNow.addingSeconds(-kDay);
+  tables.firstSeen[lateSeen.id()] = kListedAt.addingSeconds(-kDay);
   const StartupList list = tables.list({seenEarlier, lateSeen, aged("week", 7), aged("thirty", 30),
                                         aged("month", 31), aged("future", -1)});
 

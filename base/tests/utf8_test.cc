@@ -85,5 +85,25 @@ TEST(AsciiPrefixLengthTest, StopsAtFirstHighByte) {
   EXPECT_EQ(asciiPrefixLength("0123\x80"), 4u);
 }
 
+TEST(OffsetBeforeRepairTest, MapsRepairedOffsetsBackToTheBytes) {
+  // Each bad byte below grew to three bytes in the repaired text.
+  const std::string bytes =
+      "ab\xFF\xFE"
+      "cd\xE2\x82\xAC\xE1\x80"
+      "x";
+  const std::string repaired = repairUtf8(bytes);
+  ASSERT_EQ(repaired, "ab" + kFFFD + kFFFD + "cd\xE2\x82\xAC" + kFFFD + "x");
+  const struct {
+    std::size_t repaired;
+    std::size_t original;
+  } cases[] = {{0, 0},  {1, 1},  {2, 2},  {4, 2},  {5, 3},   {8, 4},   {9, 5},
+               {10, 6}, {12, 8}, {13, 9}, {15, 9}, {16, 11}, {17, 12}, {99, 12}};
+  for (const auto& c : cases)
+    EXPECT_EQ(offsetBeforeRepair(bytes, c.repaired), c.original)
+        << "repaired offset " << c.repaired;
+  EXPECT_EQ(offsetBeforeRepair("plain", 3), 3u);
+  EXPECT_EQ(offsetBeforeRepair("", 0), 0u);
+}
+
 }  // namespace
 }  // namespace base

@@ -118,9 +118,10 @@ class Holder {
   void undo(const HoldTarget& target, const HeldItem& record, int error) {
     const rimvale::ItemPath folder = holding_.itemFolder(record.id);
     const rimvale::ItemPath item = folder.appending(Holding::kItemName);
-    const bool moved = holding_.disk->status(item).has_value();
-    if (!moved || (holding_.disk->setMode(item, record.mode) == 0 &&
-                   holding_.disk->move(item, target.path) == 0))
+    const auto held = holding_.disk->status(item);
+    const bool neverMoved = !held && errno == ENOENT;  // any other failure tells nothing
+    if (neverMoved || (held && holding_.disk->setMode(item, record.mode) == 0 &&
+                       holding_.disk->move(item, target.path) == 0))
       holding_.disk->removeTree(folder);
     skip(target, error == EPERM ? HoldSkip::refused : Holding::skipReason(error));
   }

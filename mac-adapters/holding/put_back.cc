@@ -1,5 +1,7 @@
 // Holding: `putBack` and `deleteForGood`.
 
+#include <cerrno>
+
 #include "mac-adapters/holding/holding.h"
 
 namespace tarvik {
@@ -17,7 +19,7 @@ class PutBacker {
     const rimvale::ItemPath folder = holding_.itemFolder(item.id);
     const rimvale::ItemPath held = folder.appending(Holding::kItemName);
     const auto status = holding_.disk->status(held);
-    if (!status) return settleMissing(item);
+    if (!status) return errno == ENOENT ? settleMissing(item) : skip(item, HoldSkip::failed);
     if (!status->isRegular()) return skip(item, HoldSkip::damaged);
     if (!isUnfinished(item) && holding_.disk->digest(held, status->inode) != item.sha256)
       return skip(item, HoldSkip::damaged);

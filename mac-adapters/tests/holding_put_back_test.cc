@@ -4,6 +4,7 @@
 
 #include "base/json.h"
 #include "mac-adapters/holding/holding.h"
+#include "mac-adapters/tests/faulty_holding_disk.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik {
@@ -44,6 +45,19 @@ TEST(HoldingPutBackTest, AChangedHeldFileIsDamagedAndStaysHeld) {
   EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::damaged});
   EXPECT_EQ(holding.list(), std::vector{item});
   EXPECT_FALSE(std::filesystem::exists(mac.path("file").string()));
+}
+
+TEST(HoldingPutBackTest, AHeldFileThatCannotBeExaminedStaysHeld) {
+  TestMac mac;
+  const HeldItem item = heldFile(mac.holding(), mac.path("file"));
+  // Unfinished, and something at its place: only a held file known to be gone is let go.
+  HeldItem unfinished = item;
+  unfinished.sha256.clear();
+  writeText(mac.path("file"), "new");
+  const Holding failing = mac.holding(std::make_shared<testing::FaultyHoldingDisk>(
+      mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "status"));
+  EXPECT_EQ(putBackSkipsOf(failing.putBack({unfinished})), std::vector{HoldSkip::failed});
+  EXPECT_TRUE(std::filesystem::exists(mac.holding().itemFolder(item.id).string() + "/item"));
 }
 
 TEST(HoldingPutBackTest, ATakenPlaceIsNeverReplaced) {

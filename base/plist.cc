@@ -235,10 +235,14 @@ std::optional<PlistValue> valueOf(plist_t node, std::size_t depth) {
 
 // ---- To the library's tree
 
-Node nodeOf(const PlistValue& value, std::size_t depth);
+// The written form a tree is made for: XML keeps dates to the whole second, binary exactly.
+enum class Form { xml, binary };
 
-Node dateNode(Date date) {
-  const double seconds = std::floor(date.secondsSinceReference());
+Node nodeOf(const PlistValue& value, Form form, std::size_t depth);
+
+Node dateNode(Date date, Form form) {
+  const double seconds =
+      form == Form::xml ? std::floor(date.secondsSinceReference()) : date.secondsSinceReference();
   if (!(seconds >= Date::distantPast().secondsSinceReference() &&
         seconds < kFirstUnwritableDate.secondsSinceReference())) {
     return nullptr;
@@ -246,29 +250,41 @@ Node dateNode(Date date) {
   return nodeFromEncoded(kDateMarker, bigEndian(std::bit_cast<std::uint64_t>(seconds)));
 }
 
-Node arrayNode(const PlistArray& items, std::size_t depth) {
+Node arrayNode(const PlistArray& items, Form form, std::size_t depth) {
   if (depth > kPlistMaxDepth) return nullptr;
   Node array(plist_new_array());
   for (const PlistValue& item : items) {
-    Node child = nodeOf(item, depth);
+    Node child = nodeOf(item, form, depth);
     if (!child) return nullptr;
     plist_array_append_item(array.get(), child.release());
   }
   return array;
 }
 
-Node dictionaryNode(const PlistDictionary& entries, std::size_t depth) {
+// The reference a dictionary stands for in a binary list: one holding only a whole "CF$UID",
+// the form a UID is read in.
+std::optional<std::uint64_t> referenceOf(const PlistDictionary& entries) {
+  if (entries.size() != 1 || entries.begin()->first != kUidKey) return std::nullopt;
+  return entries.begin()->second.unsignedInteger();
+}
+
+Node dictionaryNode(const PlistDictionary& entries, Form form, std::size_t depth) {
   if (depth > kPlistMaxDepth) return nullptr;
+  if (form == Form::binary) {
+    if (const std::optional<std::uint64_t> reference = referenceOf(entries)) {
+      return Node(plist_new_uid(*reference));
+    }
+  }
   Node dictionary(plist_new_dict());
   for (const auto& [key, item] : entries) {
-    Node child = isWritableText(key) ? nodeOf(item, depth) : nullptr;
+    Node child = isWritableText(key) ? nodeOf(item, form, depth) : nullptr;
     if (!child) return nullptr;
     plist_dict_set_item(dictionary.get(), key.c_str(), child.release());
   }
   return dictionary;
 }
 
-Node nodeOf(const PlistValue& value, std::size_t depth) {
+Node nodeOf(const PlistValue& value, Form form, std::size_t depth) {
   if (const std::optional<bool> boolean = value.boolean()) return Node(plist_new_bool(*boolean));
   if (const std::optional<std::int64_t> integer = value.integer()) {
     // The library writes a plain integer node as signed.
@@ -281,12 +297,12 @@ Node nodeOf(const PlistValue& value, std::size_t depth) {
   if (const std::string* text = value.string()) {
     return isWritableText(*text) ? Node(plist_new_string(text->c_str())) : nullptr;
   }
-  if (const std::optional<Date> date = value.date()) return dateNode(*date);
+  if (const std::optional<Date> date = value.date()) return dateNode(*date, form);
   if (const Bytes* data = value.data()) {
     return Node(plist_new_data(reinterpret_cast<const char*>(data->data()), data->size()));
   }
-  if (const PlistArray* items = value.array()) return arrayNode(*items, depth + 1);
-  return dictionaryNode(*value.dictionary(), depth + 1);
+  if (const PlistArray* items = value.array()) return arrayNode(*items, form, depth + 1);
+  return dictionaryNode(*value.dictionary(), form, depth + 1);
 }
 
 }  // namespace
@@ -318,7 +334,7 @@ std::optional<PlistValue> parsePlist(const Bytes& bytes) {
 }
 
 std::optional<std::string> xmlPlist(const PlistValue& value) {
-  const Node tree = nodeOf(value, 0);
+  const Node tree = nodeOf(value, Form::xml, 0);
   if (!tree) return std::nullopt;
   char* xml = nullptr;
   std::uint32_t length = 0;
@@ -327,6 +343,18 @@ std::optional<std::string> xmlPlist(const PlistValue& value) {
   std::string text(xml, length);
   plist_to_xml_free(xml);
   return text;
+}
+
+std::optional<Bytes> binaryPlist(const PlistValue& value) {
+  const Node tree = nodeOf(value, Form::binary, 0);
+  if (!tree) return std::nullopt;
+  char* bin = nullptr;
+  std::uint32_t length = 0;
+  plist_to_bin(tree.get(), &bin, &length);
+  if (bin == nullptr) return std::nullopt;
+  Bytes bytes(bin, bin + length);
+  plist_to_bin_free(bin);
+  return bytes;
 }
 
 }  // namespace base

@@ -120,6 +120,12 @@ std::optional<PlistValue> parsePlist(std::string_view bytes);
 // kPlistMaxDepth.
 std::optional<std::string> xmlPlist(const PlistValue& value);
 
+// Writes `value` as a binary property list ("bplist00"), with the refusals of xmlPlist but for
+// dates, which are kept exactly. A dictionary holding only "CF$UID" and a whole number is
+// written as the UID it stands for, the form parsePlist reads a UID in, so that keyed archives
+// read back as they were.
+std::optional<Bytes> binaryPlist(const PlistValue& value);
+
 }  // namespace base
 
 #endif  // TARVIK_BASE_PLIST_H_

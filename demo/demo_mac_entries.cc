@@ -86,6 +86,53 @@ ItemPath addApp(EntryList& entries, const ItemPath& folder, const DemoApp& app) 
   return contents;
 }
 
+// A Dock tile that opens the app at `path`, with the keys the Dock writes into one.
+base::PlistValue appTile(std::string_view path, std::string_view name, std::string_view id,
+                         int guid) {
+  const std::string url = ItemPath(path).url() + "/";
+  return base::PlistDictionary{
+      {"GUID", guid},
+      {"tile-type", "file-tile"},
+      {"tile-data",
+       base::PlistDictionary{
+           {"bundle-identifier", std::string(id)},
+           {"file-label", std::string(name)},
+           {"file-type", 41},
+           {"file-mod-date", 3784500000},
+           {"parent-mod-date", 3784500000},
+           {"dock-extra", false},
+           {"is-beta", false},
+           {"book", rimvale::fixtures::bookmarkData(path)},
+           {"file-data", base::PlistDictionary{{"_CFURLString", url}, {"_CFURLStringType", 15}}}}}};
+}
+
+// The Dock's preferences: three app tiles, a spacer (no "tile-data") and a folder's tile
+// (no bundle identifier), written as the Dock writes them, in binary.
+std::string dockPreferences() {
+  const base::PlistArray apps = {
+      appTile("/Applications/Harbor Notes.app", "Harbor Notes", "com.harborsoft.notes", 1001),
+      base::PlistDictionary{{"GUID", 1002}, {"tile-type", "spacer-tile"}},
+      appTile("/Applications/Lantern VPN.app", "Lantern VPN", "com.lanternworks.LanternVPN", 1003),
+      base::PlistDictionary{
+          {"GUID", 1004},
+          {"tile-type", "file-tile"},
+          {"tile-data",
+           base::PlistDictionary{
+               {"file-label", "Utilities"},
+               {"file-type", 2},
+               {"file-data",
+                base::PlistDictionary{{"_CFURLString", "file:///Applications/Utilities/"},
+                                      {"_CFURLStringType", 15}}}}}},
+      appTile("/Applications/Tide Tables.app", "Tide Tables", "com.tidewise.TideTables", 1005),
+  };
+  return base::rawText(
+      base::binaryPlist(base::PlistDictionary{{"persistent-apps", apps},
+                                              {"persistent-others", base::PlistArray{}},
+                                              {"tilesize", 48},
+                                              {"version", 1}})
+          .value());
+}
+
 // An app of the Mac App Store, with the receipt the store leaves in it.
 void addStoreApp(EntryList& entries, const ItemPath& folder) {
   const ItemPath contents = addApp(
@@ -236,6 +283,8 @@ std::vector<DemoEntry> demoMacEntries() {
                plistText({{"NSWindow Frame Main", "120 200 900 640 0 0 1728 1079 "}}));
   entries.file(roots.library().appending(Parts{"Preferences", "com.tidewise.TideTables.plist"}),
                plistText({{"station", "Harbor Point"}, {"units", "metric"}}));
+  entries.file(roots.library().appending(Parts{"Preferences", "com.apple.dock.plist"}),
+               dockPreferences());
 
   entries.folder(roots.receipts);
   for (const ItemPath& folder : roots.temporary) entries.folder(folder);

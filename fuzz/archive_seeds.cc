@@ -32,9 +32,10 @@ base::Bytes uuidArchive() {
   const PlistArray objects{
       "$null", PlistDictionary{{"NS.uuidbytes", base::Bytes(16, 0x5A)}, {"$class", uid(2)}},
       PlistDictionary{{"$classname", "NSUUID"}, {"$classes", PlistArray{"NSUUID", "NSObject"}}}};
-  return fixtures::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
-                                               {"$top", PlistDictionary{{"root", uid(1)}}},
-                                               {"$objects", objects}});
+  return base::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
+                                           {"$top", PlistDictionary{{"root", uid(1)}}},
+                                           {"$objects", objects}})
+      .value();
 }
 
 // The archive of `values` with every class named in its mutable form.
@@ -48,7 +49,7 @@ base::Bytes mutableForms(const PlistDictionary& values) {
     object = PlistDictionary{{"$classname", name}, {"$classes", PlistArray{name, "NSObject"}}};
   }
   plist.insert_or_assign("$objects", std::move(objects));
-  return fixtures::binaryPlist(plist);
+  return base::binaryPlist(plist).value();
 }
 
 void writeArchives(const std::string& folder) {

@@ -35,6 +35,9 @@ class Safety {
 
   explicit Safety(const Roots& roots);
 
+  // The roots the rules were built from, as given.
+  const Roots& roots() const { return roots_; }
+
   // The user's folders, in order: "Desktop", "Documents", ..., "Public".
   static const std::array<std::string_view, 7>& userFolders();
   // The browsers' folders below Application Support that hold native-messaging hosts.

@@ -26,10 +26,11 @@ PlistValue classNamed(const std::string& name) {
 // An archive of hand-made objects whose root is object 1.
 base::Bytes archiveOf(PlistArray objects) {
   objects.insert(objects.begin(), "$null");
-  return fixtures::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
-                                               {"$version", 100000},
-                                               {"$top", PlistDictionary{{"root", uid(1)}}},
-                                               {"$objects", std::move(objects)}});
+  return base::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
+                                           {"$version", 100000},
+                                           {"$top", PlistDictionary{{"root", uid(1)}}},
+                                           {"$objects", std::move(objects)}})
+      .value();
 }
 
 const PlistDictionary kSample{
@@ -87,7 +88,7 @@ TEST(KeyedArchiveTest, RefusesClassesOutsideTheList) {
       }
       PlistDictionary changed = plist;
       changed.insert_or_assign("$objects", objects);
-      EXPECT_EQ(KeyedArchive::decode(fixtures::binaryPlist(changed)), std::nullopt)
+      EXPECT_EQ(KeyedArchive::decode(base::binaryPlist(changed).value()), std::nullopt)
           << name << " for " << replaced;
     }
   }
@@ -127,13 +128,13 @@ TEST(KeyedArchiveTest, RefusesMalformedArchives) {
   for (const char* key : {"$archiver", "$top", "$objects"}) {
     PlistDictionary broken = good;
     broken.erase(key);
-    EXPECT_EQ(KeyedArchive::decode(fixtures::binaryPlist(broken)), std::nullopt) << key;
+    EXPECT_EQ(KeyedArchive::decode(base::binaryPlist(broken).value()), std::nullopt) << key;
   }
   PlistDictionary otherArchiver = good;
   otherArchiver.insert_or_assign("$archiver", "NSArchiver");
-  EXPECT_EQ(KeyedArchive::decode(fixtures::binaryPlist(otherArchiver)), std::nullopt);
+  EXPECT_EQ(KeyedArchive::decode(base::binaryPlist(otherArchiver).value()), std::nullopt);
   EXPECT_EQ(KeyedArchive::decode(base::bytesOf("bplist00 not really")), std::nullopt);
-  EXPECT_EQ(KeyedArchive::decode(fixtures::binaryPlist(kSample)), std::nullopt);
+  EXPECT_EQ(KeyedArchive::decode(base::binaryPlist(kSample).value()), std::nullopt);
 }
 
 // A chain of `levels` arrays, each holding the one below it `width` times.
@@ -147,9 +148,10 @@ base::Bytes chain(std::size_t levels, std::size_t width) {
   }
   objects.insert(objects.begin(), "$null");
   const std::size_t root = objects.size() - 1;
-  return fixtures::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
-                                               {"$top", PlistDictionary{{"root", uid(root)}}},
-                                               {"$objects", std::move(objects)}});
+  return base::binaryPlist(PlistDictionary{{"$archiver", "NSKeyedArchiver"},
+                                           {"$top", PlistDictionary{{"root", uid(root)}}},
+                                           {"$objects", std::move(objects)}})
+      .value();
 }
 
 TEST(KeyedArchiveTest, BoundsDepthAndExpansion) {

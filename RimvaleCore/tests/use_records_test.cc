@@ -126,7 +126,7 @@ TEST_F(UseRecordsTest, RecentListsThatGiveNothing) {
       itemsArchive({good, "not a dictionary"}),
       fixtures::keyedArchive(PlistDictionary{{"items", good}}),
       fixtures::keyedArchive(PlistArray{good}),
-      fixtures::binaryPlist(PlistDictionary{{"items", PlistArray{good}}}),
+      base::binaryPlist(PlistDictionary{{"items", PlistArray{good}}}).value(),
       base::bytesOf("garbage"),
   };
   for (const auto& bytes : nothing) {
@@ -147,7 +147,7 @@ TEST_F(UseRecordsTest, RecentListsThatGiveNothing) {
                                {"$classes", PlistArray{"SFLListItem", "NSArray", "NSObject"}}};
   }
   archive.insert_or_assign("$objects", objects);
-  list("sfl4", fixtures::binaryPlist(archive), 100);
+  list("sfl4", base::binaryPlist(archive).value(), 100);
   EXPECT_EQ(read({}), UseRecords::none);
 }
 

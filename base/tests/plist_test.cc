@@ -230,9 +230,10 @@ TEST(ParsePlistTest, RefusesBinaryListsThatExpandBeyondBounds) {
   EXPECT_EQ(parsePlist(binaryPlist(objects)), std::nullopt);
 }
 
-TEST(XmlPlistTest, EveryKindRoundTrips) {
+// One value of every kind and the edges of each, all of which both writers keep.
+std::vector<PlistValue> writableValues() {
   const std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
-  const std::vector<PlistValue> values = {
+  return {
       true,
       false,
       0,
@@ -257,7 +258,10 @@ TEST(XmlPlistTest, EveryKindRoundTrips) {
       PlistDictionary{{"CF$UID", 3}},
       PlistDictionary{{"a", PlistArray{1, "x", PlistDictionary{{"\xC3\xA9", Bytes{7}}}}}},
   };
-  for (const PlistValue& value : values) {
+}
+
+TEST(XmlPlistTest, EveryKindRoundTrips) {
+  for (const PlistValue& value : writableValues()) {
     const std::optional<std::string> xml = xmlPlist(value);
     ASSERT_TRUE(xml);
     EXPECT_EQ(parsePlist(*xml), value) << *xml;
@@ -273,18 +277,19 @@ TEST(XmlPlistTest, WritesDatesAsTheWholeSecondAtOrBefore) {
   EXPECT_EQ(parsePlist(*xmlPlist(Date(-0.5))), PlistValue(Date(-1)));
 }
 
-TEST(XmlPlistTest, RefusesWhatItCannotWriteFaithfully) {
-  auto nested = [](std::size_t levels) {
-    PlistValue value = PlistArray{};
-    for (std::size_t i = 1; i < levels; ++i) {
-      PlistArray around;
-      around.push_back(std::move(value));
-      value = std::move(around);
-    }
-    return value;
-  };
-  EXPECT_TRUE(xmlPlist(nested(512)));
-  const std::vector<PlistValue> values = {
+PlistValue arrayValueDeep(std::size_t levels) {
+  PlistValue value = PlistArray{};
+  for (std::size_t i = 1; i < levels; ++i) {
+    PlistArray around;
+    around.push_back(std::move(value));
+    value = std::move(around);
+  }
+  return value;
+}
+
+// Values neither writer can write faithfully.
+std::vector<PlistValue> unwritableValues() {
+  return {
       "\xFF",
       std::string("a\0b", 3),
       PlistDictionary{{"\xC3", 1}},
@@ -292,9 +297,32 @@ TEST(XmlPlistTest, RefusesWhatItCannotWriteFaithfully) {
       Date(1e20),
       Date(std::numeric_limits<double>::quiet_NaN()),
       Date(Date::distantPast().secondsSinceReference() - 1),
-      nested(513),
+      arrayValueDeep(513),
   };
-  for (const PlistValue& value : values) EXPECT_EQ(xmlPlist(value), std::nullopt);
+}
+
+TEST(XmlPlistTest, RefusesWhatItCannotWriteFaithfully) {
+  EXPECT_TRUE(xmlPlist(arrayValueDeep(512)));
+  for (const PlistValue& value : unwritableValues()) EXPECT_EQ(xmlPlist(value), std::nullopt);
+}
+
+TEST(BinaryPlistTest, EveryKindRoundTripsWithExactDates) {
+  std::vector<PlistValue> values = writableValues();
+  values.insert(values.end(), {Date(10.75), Date(-0.5), PlistDictionary{{"CF$UID", "text"}},
+                               PlistDictionary{{"CF$UID", 3}, {"other", 1}}});
+  for (const PlistValue& value : values) {
+    const std::optional<Bytes> bytes = base::binaryPlist(value);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(std::string(bytes->begin(), bytes->end()).starts_with("bplist00"));
+    EXPECT_EQ(parsePlist(*bytes), value);
+  }
+}
+
+TEST(BinaryPlistTest, RefusesWhatItCannotWriteFaithfully) {
+  EXPECT_TRUE(base::binaryPlist(arrayValueDeep(512)));
+  for (const PlistValue& value : unwritableValues()) {
+    EXPECT_EQ(base::binaryPlist(value), std::nullopt);
+  }
 }
 
 }  // namespace

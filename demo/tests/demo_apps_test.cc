@@ -10,6 +10,7 @@
 #include "RimvaleCore/apps/installed_apps.h"
 #include "RimvaleCore/apps/use_records.h"
 #include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "RimvaleCore/removal/dock_tiles.h"
 #include "demo/demo_mac.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -122,6 +123,33 @@ TEST_F(DemoAppsTest, SignsOfUse) {
       records.lastSeen(ItemPath("/System/Applications/Atlas.app"), "com.apple.Atlas", std::nullopt);
   EXPECT_EQ(seen, (rimvale::LastSeen{.kind = rimvale::LastSeen::Kind::openedRecently,
                                      .date = records.recentDate()->addingSeconds(-2)}));
+}
+
+TEST_F(DemoAppsTest, TheDockKeepsATileOfEachAppThatComesAndGoes) {
+  const auto preferences =
+      disk->plist(roots.library().appending(Texts{"Preferences", "com.apple.dock.plist"}));
+  ASSERT_TRUE(preferences);
+  const base::PlistArray& tiles = *preferences->at("persistent-apps").array();
+  ASSERT_EQ(tiles.size(), 5u);
+  for (const char* id :
+       {"com.harborsoft.notes", "com.lanternworks.LanternVPN", "com.tidewise.TideTables"}) {
+    EXPECT_TRUE(rimvale::DockTiles::has(id, *preferences)) << id;
+  }
+
+  const rimvale::DockTiles::Removal removal =
+      rimvale::DockTiles::removing("com.lanternworks.lanternvpn", *preferences);
+  ASSERT_EQ(removal.tiles.size(), 1u);
+  EXPECT_EQ(base::parsePlist(removal.tiles[0]), tiles[2]);
+  base::PlistArray others = tiles;
+  others.erase(others.begin() + 2);
+  EXPECT_EQ(*removal.preferences.at("persistent-apps").array(), others);
+  EXPECT_EQ(removal.preferences.at("tilesize"), preferences->at("tilesize"));
+
+  base::PlistArray back = others;
+  back.push_back(tiles[2]);
+  EXPECT_EQ(
+      *rimvale::DockTiles::adding(removal.tiles, removal.preferences).at("persistent-apps").array(),
+      back);
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#include "TarvikCore/attributes/mac_attributes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+
+// Attributes held in a table, of one file.
+class TableAttributes final : public MacAttributes {
+ public:
+  std::map<std::string, base::Bytes, std::less<>> values;
+  mutable std::size_t askedLimit = 0;
+
+  std::optional<base::Bytes> attribute(const ItemPath&, std::string_view name,
+                                       std::size_t limit) const override {
+    askedLimit = limit;
+    const auto found = values.find(name);
+    if (found == values.end() || found->second.size() > limit) return std::nullopt;
+    return found->second;
+  }
+};
+
+base::Bytes littleEndianPair(std::uint64_t seconds, std::uint64_t nanoseconds) {
+  base::Bytes bytes;
+  for (const std::uint64_t value : {seconds, nanoseconds})
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+  return bytes;
+}
+
+TEST(MacAttributesTest, LastUsedDateReadsSixteenBytes) {
+  const ItemPath app("/Applications/A.app");
+  TableAttributes attributes;
+  EXPECT_EQ(lastUsedDate(attributes, app), std::nullopt);
+
+  attributes.values[std::string(kLastUsedDateAttribute)] = littleEndianPair(1700000000, 0);
+  EXPECT_EQ(lastUsedDate(attributes, app), base::Date::fromUnix(1700000000));
+  EXPECT_EQ(attributes.askedLimit, 16u);
+
+  attributes.values[std::string(kLastUsedDateAttribute)] = littleEndianPair(1700000000, 500000000);
+  EXPECT_EQ(lastUsedDate(attributes, app), base::Date::fromUnix(1700000000.5));
+
+  // Seconds are signed: a date before 1970.
+  attributes.values[std::string(kLastUsedDateAttribute)] =
+      littleEndianPair(static_cast<std::uint64_t>(std::int64_t{-86400}), 0);
+  EXPECT_EQ(lastUsedDate(attributes, app), base::Date::fromUnix(-86400));
+}
+
+TEST(MacAttributesTest, LastUsedDateOfAnyOtherLengthIsNone) {
+  const ItemPath app("/Applications/A.app");
+  for (const std::size_t size : {0, 8, 15}) {
+    TableAttributes attributes;
+    base::Bytes bytes = littleEndianPair(1700000000, 0);
+    bytes.resize(size);
+    attributes.values[std::string(kLastUsedDateAttribute)] = bytes;
+    EXPECT_EQ(lastUsedDate(attributes, app), std::nullopt) << size;
+  }
+  TableAttributes longer;
+  base::Bytes bytes = littleEndianPair(1700000000, 0);
+  bytes.push_back(0);
+  longer.values[std::string(kLastUsedDateAttribute)] = bytes;
+  EXPECT_EQ(lastUsedDate(longer, app), std::nullopt);
+}
+
+TEST(MacAttributesTest, LastUsedDateBytesReadBack) {
+  EXPECT_EQ(lastUsedDateBytes(1700000000), littleEndianPair(1700000000, 0));
+  EXPECT_EQ(lastUsedDateBytes(1700000000.25), littleEndianPair(1700000000, 250000000));
+  EXPECT_EQ(lastUsedDateBytes(-0.5),
+            littleEndianPair(static_cast<std::uint64_t>(std::int64_t{-1}), 500000000));
+  for (const double unusable : {std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(), 1e300, -1e300}) {
+    EXPECT_EQ(lastUsedDateBytes(unusable), std::nullopt) << unusable;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/entry_writes.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -21,55 +22,14 @@ std::string folderOf(const std::string& path) {
   return parent.empty() ? "." : parent;
 }
 
-mode_t currentUmask() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return 0;
-}
-
-// A new file beside `path` for its next contents; its name in `temporary`.
-UniqueFd createTemporary(const std::string& path, std::string& temporary) {
-  const std::string base = folderOf(path) + "/." + std::filesystem::path(path).filename().string();
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(::random()));
-    temporary = base + suffix + ".tmp";
-    UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (fd.valid() || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return UniqueFd();
-}
-
 }  // namespace
 
 int writeAtomically(const std::string& path, std::string_view bytes) {
-  std::string temporary;
-  const UniqueFd fd = createTemporary(path, temporary);
-  if (!fd.valid()) return errno;
-  int error = writeAll(fd.get(), bytes);
-  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (error == 0 && ::fchmod(fd.get(), 0666 & ~currentUmask()) != 0) error = errno;
-  if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) {
-    ::unlink(temporary.c_str());
-    return error;
-  }
-  const UniqueFd folder(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.valid()) ::fsync(folder.get());
-  return 0;
+  EntrySlot slot{
+      .folder = UniqueFd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
+      .name = std::filesystem::path(path).filename().string()};
+  if (!slot.folder.valid()) return errno;
+  return writeAtomicallyAt(slot, bytes);
 }
 
 int moveWithoutReplacing(const std::string& from, const std::string& to) {

@@ -28,6 +28,7 @@ std::optional<FileStatus> statusFrom(int folderFd, const char* name, int flags) 
                                                   : std::nullopt,
       .deviceMajor = found.stx_dev_major,
       .deviceMinor = found.stx_dev_minor,
+      .links = found.stx_nlink,
   };
 }
 

@@ -25,6 +25,7 @@ struct FileStatus {
   std::optional<Timestamp> born;  // birth time, where the file system keeps one
   std::uint32_t deviceMajor = 0;  // the device that holds the entry
   std::uint32_t deviceMinor = 0;
+  std::uint32_t links = 0;  // hard links to it
 
   bool isRegular() const;
   bool isFolder() const;

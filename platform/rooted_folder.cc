@@ -150,6 +150,20 @@ std::optional<std::string> RootedFolder::resolved(std::string_view relative) con
   return entryPath->substr(start.size());
 }
 
+std::optional<EntrySlot> RootedFolder::slot(std::string_view relative) const {
+  const std::size_t cut = relative.rfind('/');
+  const std::string_view name = cut == std::string_view::npos ? relative : relative.substr(cut + 1);
+  const std::string_view parent = cut == std::string_view::npos ? "" : relative.substr(0, cut);
+  if (name.empty() || name == "." || name == "..") {
+    errno = EINVAL;
+    return std::nullopt;
+  }
+  UniqueFd folder =
+      openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY, resolveFlags(resolution_));
+  if (!folder) return std::nullopt;
+  return EntrySlot{.folder = std::move(folder), .name = std::string(name)};
+}
+
 bool RootedFolder::onNetworkVolume(std::string_view relative) const {
   const UniqueFd entry = openEntry(relative, O_PATH);
   return entry && isNetworkVolume(entry.get());

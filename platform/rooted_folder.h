@@ -26,6 +26,13 @@ enum class Resolution {
   inRoot,
 };
 
+// A place for an entry: the folder that holds it, open as an O_PATH descriptor, and the
+// entry's name in it (one component, never "" nor "." nor "..").
+struct EntrySlot {
+  UniqueFd folder;
+  std::string name;
+};
+
 // A host folder, opened once, through which relative paths are resolved. Magic links (those
 // of /proc) are never followed by the confined resolutions, and the last component of a path
 // is never followed by any request but `resolved`, so each request describes the entry at the
@@ -63,6 +70,11 @@ class RootedFolder {
   // a confined folder never answers a place outside it). Nothing when resolving fails or leads
   // outside the folder. Nothing is opened for reading, so a pipe answers at once.
   std::optional<std::string> resolved(std::string_view relative) const;
+  // The place of the entry at `relative`, for changing it: its parent folder is resolved as
+  // every request resolves a path, links on the way included, and must be a folder; the last
+  // component itself is not looked at. Nothing for the folder itself or when the parent cannot
+  // be opened, with errno telling why.
+  std::optional<EntrySlot> slot(std::string_view relative) const;
   // Whether the volume that holds the entry is reached over a network; false when the entry
   // cannot be examined.
   bool onNetworkVolume(std::string_view relative) const;

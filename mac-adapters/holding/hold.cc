@@ -1,0 +1,205 @@
+// Holding: `hold` and its undo.
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+
+#include "RimvaleCore/leftovers/id_rules.h"
+#include "mac-adapters/holding/holding.h"
+
+namespace tarvik {
+namespace {
+
+// The one job a hold call stops, and who stopped it.
+struct StoppedJob {
+  std::string label;
+  rimvale::ItemPath plist;
+  bool byHelper = false;
+};
+
+// What one hold call carries from target to target.
+struct HoldCall {
+  const std::optional<std::string>& label;
+  base::Date now;
+  base::UUID group;
+  std::optional<StoppedJob> stopped{};
+  HoldResult result{};
+};
+
+double unixSecondsOf(const platform::Timestamp& time) {
+  return static_cast<double>(time.seconds) + static_cast<double>(time.nanoseconds) / 1e9;
+}
+
+bool matchesSeen(const platform::FileStatus& status, const rimvale::Node& seen) {
+  return seen.bytes == status.size && seen.fileID == status.inode &&
+         std::fabs(seen.modified.unixSeconds() - unixSecondsOf(status.modified)) <= 0.001;
+}
+
+// Whether a target may stop the call's job: a label shaped like an identifier, no job stopped
+// yet, and a property list at the path.
+bool mayStopJob(const HoldCall& call, const rimvale::ItemPath& path) {
+  return call.label && !call.stopped && rimvale::IDRules::looksLikeID(*call.label) &&
+         path.name().ends_with(".plist");
+}
+
+HeldItem recordOf(const HoldTarget& target, const platform::FileStatus& status,
+                  const HoldCall& call) {
+  return HeldItem{.id = base::UUID::random(),
+                  .group = call.group,
+                  .original = target.path,
+                  .mode = static_cast<std::uint16_t>(status.mode & 07777),
+                  .xattrs = {},
+                  .sha256 = {},
+                  .bytes = status.size,
+                  .title = target.title,
+                  .why = target.why,
+                  .held = call.now,
+                  .owner = status.owner};
+}
+
+class Holder {
+ public:
+  Holder(const Holding& holding, HoldCall& call) : holding_(holding), call_(call) {}
+
+  void holdOne(const HoldTarget& target) {
+    const auto status = holding_.disk->status(target.path);
+    if (!status) return skip(target, HoldSkip::missing);
+    if (!status->isRegular()) return skip(target, HoldSkip::folder);
+    if (target.seen && !matchesSeen(*status, *target.seen)) return skip(target, HoldSkip::changed);
+    if (holding_.ownedByUser(status->owner)) {
+      if (status->links >= 2) return skip(target, HoldSkip::failed);
+      return moveHere(target, *status);
+    }
+    if (!holding_.helper) return skip(target, HoldSkip::needsAdmin);
+    if (status->links >= 2) return skip(target, HoldSkip::failed);
+    holdThroughHelper(target, *status);
+  }
+
+ private:
+  void skip(const HoldTarget& target, HoldSkip why) {
+    call_.result.skipped.push_back({.path = target.path, .why = why});
+  }
+
+  // The application moves the file: the record is saved before the file moves, and saved
+  // again with the digest once the file is held.
+  void moveHere(const HoldTarget& target, const platform::FileStatus& status) {
+    if (mayStopJob(call_, target.path) && holding_.launch.isLoaded(*call_.label, target.path)) {
+      holding_.launch.stop(*call_.label);
+      call_.stopped = StoppedJob{.label = *call_.label, .plist = target.path};
+    }
+    HeldItem record = recordOf(target, status, call_);
+    record.xattrs = holding_.disk->attributes(target.path, status.inode);
+    if (call_.stopped && !call_.stopped->byHelper && call_.stopped->plist == target.path) {
+      record.stoppedLabel = call_.stopped->label;
+      record.stoppedPlist = target.path;
+    }
+    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
+    const rimvale::ItemPath item = folder.appending(Holding::kItemName);
+    if (const int error = holding_.disk->makeFolder(folder, 0700, false); error != 0)
+      return undo(target, record, error);
+    if (const int error = holding_.writeRecord(record, folder); error != 0)
+      return undo(target, record, error);
+    if (const int error = holding_.disk->move(target.path, item); error != 0)
+      return undo(target, record, error);
+    const auto digest = holding_.disk->digest(item, status.inode);
+    if (!digest) return undo(target, record, EIO);
+    holding_.disk->setMode(item, (record.mode & 0666) | 0400);
+    record.sha256 = *digest;
+    if (const int error = holding_.writeRecord(record, folder); error != 0)
+      return undo(target, record, error);
+    call_.result.held.push_back(std::move(record));
+  }
+
+  // After a failure once the item folder may exist: the file goes back when it was moved and
+  // its place is free, with its mode restored before the move; when it cannot go back, its
+  // record stays, so it remains a listed held item that put back finishes.
+  void undo(const HoldTarget& target, const HeldItem& record, int error) {
+    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
+    const rimvale::ItemPath item = folder.appending(Holding::kItemName);
+    const auto held = holding_.disk->status(item);
+    const bool neverMoved = !held && errno == ENOENT;  // any other failure tells nothing
+    if (neverMoved || (held && holding_.disk->setMode(item, record.mode) == 0 &&
+                       holding_.disk->move(item, target.path) == 0))
+      holding_.disk->removeTree(folder);
+    skip(target, error == EPERM ? HoldSkip::refused : Holding::skipReason(error));
+  }
+
+  // TarvikHelper holds the file. Only a refusal other than `failed` proves that the helper left
+  // the file alone; after any other failure the helper is asked to put the file back before the
+  // record goes.
+  void holdThroughHelper(const HoldTarget& target, const platform::FileStatus& status) {
+    HeldItem record = recordOf(target, status, call_);
+    record.helperHeld = true;
+    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
+    if (holding_.disk->makeFolder(folder, 0700, false) != 0) return skip(target, HoldSkip::failed);
+    if (holding_.writeRecord(record, folder) != 0) return skip(target, HoldSkip::failed);
+    std::optional<std::string> stoppedLabel;
+    if (mayStopJob(call_, target.path)) {
+      const RootHelperReply stopped = holding_.helper(RootHelperRequest{
+          .verb = RootHelperVerb::stopJob, .path = target.path.string(), .label = *call_.label});
+      if (stopped.ok()) stoppedLabel = *call_.label;
+    }
+    const RootHelperReply reply =
+        holding_.helper(RootHelperRequest{.verb = RootHelperVerb::hold,
+                                          .id = record.id.text(),
+                                          .path = target.path.string(),
+                                          .label = stoppedLabel,
+                                          .fileID = status.inode,
+                                          .bytes = status.size,
+                                          .modified = unixSecondsOf(status.modified)});
+    if (reply.ok() && reply.sha256) {
+      record.sha256 = *reply.sha256;
+      if (stoppedLabel) {
+        record.stoppedLabel = stoppedLabel;
+        record.stoppedPlist = target.path;
+        call_.stopped = StoppedJob{.label = *stoppedLabel, .plist = target.path, .byHelper = true};
+      }
+      holding_.writeRecord(record, folder);
+      call_.result.held.push_back(std::move(record));
+      return;
+    }
+    const bool leftAlone = reply.refusal && *reply.refusal != RootHelperRefusal::failed;
+    if (!leftAlone && !helperGaveBack(record)) return skip(target, HoldSkip::needsAdmin);
+    holding_.disk->removeTree(folder);
+    if (stoppedLabel)
+      holding_.helper(RootHelperRequest{.verb = RootHelperVerb::startJob, .label = stoppedLabel});
+    skip(target,
+         reply.refusal == RootHelperRefusal::changed ? HoldSkip::changed : HoldSkip::needsAdmin);
+  }
+
+  // Whether the helper, asked to put back a hold it may have made, holds nothing for it now.
+  bool helperGaveBack(const HeldItem& record) {
+    const RootHelperReply reply =
+        holding_.helper(RootHelperRequest{.verb = RootHelperVerb::putBack, .id = record.id.text()});
+    return reply.ok() || reply.refusal == RootHelperRefusal::notFound;
+  }
+
+  const Holding& holding_;
+  HoldCall& call_;
+};
+
+}  // namespace
+
+HoldResult Holding::hold(const std::vector<HoldTarget>& targets,
+                         const std::optional<std::string>& label, base::Date now) const {
+  HoldCall call{.label = label, .now = now, .group = base::UUID::random()};
+  if (prepareFolder() != 0) {
+    for (const HoldTarget& target : targets)
+      call.result.skipped.push_back({.path = target.path, .why = HoldSkip::failed});
+    return call.result;
+  }
+  Holder holder(*this, call);
+  for (const HoldTarget& target : targets) holder.holdOne(target);
+  // A job stopped here whose plist did not get held runs again.
+  if (call.stopped && !call.stopped->byHelper) {
+    const bool plistHeld =
+        std::any_of(call.result.held.begin(), call.result.held.end(),
+                    [&](const HeldItem& item) { return item.stoppedLabel == call.stopped->label; });
+    if (!plistHeld) launch.start(call.stopped->plist);
+  }
+  return call.result;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,99 @@
+#ifndef TARVIK_MAC_ADAPTERS_HOLDING_HOLDING_H_
+#define TARVIK_MAC_ADAPTERS_HOLDING_HOLDING_H_
+
+// Holding startup items and files: each file is moved aside into a folder of its own inside the
+// holding folder, beside its record ("record.json", a HeldItem), and can later be put back or
+// deleted for good. A file the user owns is moved here; any other is held by TarvikHelper
+// through `helper`. No Qt and no user interface: a daemon may use it as well.
+//
+// Nothing is ever lost, whatever step fails or wherever the process stops:
+//   - every move is a rename that never replaces anything;
+//   - the record is saved, atomically and flushed, before the file moves, first with an empty
+//     digest (an unfinished hold) and again with the digest once the file is held;
+//   - a file goes back to its place only with its mode and attributes already restored, so the
+//     move is the last step that changes it;
+//   - a record whose file is gone is cleared by put back when its file is back in place.
+//
+// Layout of `folder`: <UPPER-UUID>/record.json, and <UPPER-UUID>/item for a file moved here.
+// Every operation runs on the caller's thread and blocks it, also while `launch` and `helper`
+// work; none has a lock, and the callers run one at a time.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/helper/root_helper_reply.h"
+#include "TarvikCore/helper/root_helper_request.h"
+#include "TarvikCore/holding/held_item.h"
+#include "TarvikCore/holding/hold_result.h"
+#include "TarvikCore/holding/hold_skip.h"
+#include "TarvikCore/holding/hold_target.h"
+#include "base/date.h"
+#include "mac-adapters/holding/holding_disk.h"
+#include "mac-adapters/launch/launch_control.h"
+
+namespace tarvik {
+
+struct Holding {
+  using Helper = std::function<RootHelperReply(const RootHelperRequest&)>;
+
+  // The names inside an item folder: the held file and its record.
+  static constexpr std::string_view kItemName = "item";
+  static constexpr std::string_view kRecordName = "record.json";
+
+  rimvale::ItemPath folder;  // the holding folder
+  LaunchControl launch;      // jobs of the user's own launchd domain
+  Helper helper;             // one request to TarvikHelper; empty when the helper is absent
+  std::function<bool(std::uint32_t owner)> ownedByUser;  // whether a file is moved here
+  std::shared_ptr<HoldingDisk> disk;                     // every file operation
+
+  // `helper` empty; `ownedByUser` true for the real user id of this process.
+  Holding(rimvale::ItemPath folder, LaunchControl launch, std::shared_ptr<HoldingDisk> disk);
+
+  // Holds each target, in order: every one ends either among `held` (its record) or among
+  // `skipped`. `label` is the launchd job of a startup item, stopped when its plist is held.
+  HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
+                  base::Date now) const;
+  // The records in the holding folder that read and whose id is their folder's name, newest
+  // `held` first (equal dates in listing order); [] when the folder cannot be listed.
+  std::vector<HeldItem> list() const;
+  // Returns held files to their places, with their mode and attributes, then starts the jobs
+  // their holds stopped. `held`: the items back in place; `skipped`: (original, why).
+  HoldResult putBack(const std::vector<HeldItem>& items) const;
+  // Removes held files and their records; gives the items deleted, in order.
+  std::vector<HeldItem> deleteForGood(const std::vector<HeldItem>& items) const;
+
+  // The SHA-256 of the file's bytes as 64 lower-case hex digits, read in pieces of 1 MiB;
+  // nothing when it cannot be opened as a regular file or a read fails.
+  std::optional<std::string> sha256(const rimvale::ItemPath& file) const;
+  // The extended attributes of the file at `path`, by name.
+  std::map<std::string, base::Bytes> readExtendedAttributes(const rimvale::ItemPath& path) const;
+  // Makes the holding folder, and its missing parents, with mode 0700; an existing one is fine.
+  // 0 or the errno.
+  int prepareFolder() const;
+  // Saves `item` as the "record.json" of `itemFolder`, atomically and flushed; 0 or the errno.
+  int writeRecord(const HeldItem& item, const rimvale::ItemPath& itemFolder) const;
+
+  // TarvikHelper's client, waiting up to its time-out for each reply, while the helper is set up
+  // for `macFolder` and this user; else empty.
+  static Helper liveHelper(const std::string& macFolder);
+
+  // The skip for a failed file operation's errno: EPERM and EACCES need the helper, EXDEV is
+  // another disk, EROFS a read-only one, anything else a failure.
+  static HoldSkip skipReason(int error);
+
+  // The item folder of a held file.
+  rimvale::ItemPath itemFolder(const base::UUID& id) const;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_MAC_ADAPTERS_HOLDING_HOLDING_H_

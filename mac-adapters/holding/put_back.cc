@@ -1,0 +1,128 @@
+// Holding: `putBack` and `deleteForGood`.
+
+#include <cerrno>
+
+#include "mac-adapters/holding/holding.h"
+
+namespace tarvik {
+namespace {
+
+// An unfinished hold: its record was saved before the file moved, and never again.
+bool isUnfinished(const HeldItem& item) { return item.sha256.empty(); }
+
+class PutBacker {
+ public:
+  explicit PutBacker(const Holding& holding) : holding_(holding) {}
+
+  void putBackOne(const HeldItem& item) {
+    if (item.helperHeld.value_or(false)) return putBackThroughHelper(item);
+    const rimvale::ItemPath folder = holding_.itemFolder(item.id);
+    const rimvale::ItemPath held = folder.appending(Holding::kItemName);
+    const auto status = holding_.disk->status(held);
+    if (!status) return errno == ENOENT ? settleMissing(item) : skip(item, HoldSkip::failed);
+    if (!status->isRegular()) return skip(item, HoldSkip::damaged);
+    if (!isUnfinished(item) && holding_.disk->digest(held, status->inode) != item.sha256)
+      return skip(item, HoldSkip::damaged);
+    if (holding_.disk->status(item.original)) return skip(item, HoldSkip::placeTaken);
+    if (const int error = holding_.disk->makeFolder(item.original.parent(), 0777, true))
+      return skip(item, Holding::skipReason(error));
+    // The file gets its mode and attributes while it is still held, so that once it is back
+    // nothing is left to do to it.
+    if (const int error = holding_.disk->setMode(held, item.mode))
+      return skip(item, Holding::skipReason(error));
+    for (const auto& [name, value] : item.xattrs) holding_.disk->setAttribute(held, name, value);
+    if (const int error = holding_.disk->move(held, item.original))
+      return skip(item, error == EEXIST ? HoldSkip::placeTaken : Holding::skipReason(error));
+    finish(item);
+  }
+
+  HoldResult takeResult() {
+    for (const rimvale::ItemPath& plist : plists_) holding_.launch.start(plist);
+    return std::move(result_);
+  }
+
+ private:
+  void skip(const HeldItem& item, HoldSkip why) {
+    result_.skipped.push_back({.path = item.original, .why = why});
+  }
+
+  // The item is back: its record goes, and the job its hold stopped here starts once all are
+  // handled (the helper starts the jobs it stopped itself).
+  void finish(const HeldItem& item) {
+    holding_.disk->removeTree(holding_.itemFolder(item.id));
+    if (item.stoppedPlist && !item.helperHeld.value_or(false))
+      plists_.push_back(*item.stoppedPlist);
+    result_.held.push_back(item);
+  }
+
+  // The held file is gone from its item folder. It is already in place after a put back that
+  // stopped after its move (the file at `original` has the recorded digest), and after a hold
+  // that stopped before its move (unfinished, and something is at `original`).
+  void settleMissing(const HeldItem& item) {
+    const auto there = holding_.disk->status(item.original);
+    const bool inPlace =
+        there &&
+        (isUnfinished(item) ||
+         (there->isRegular() && holding_.disk->digest(item.original, there->inode) == item.sha256));
+    if (!inPlace) return skip(item, HoldSkip::missing);
+    finish(item);
+  }
+
+  void putBackThroughHelper(const HeldItem& item) {
+    if (!holding_.helper) return skip(item, HoldSkip::needsAdmin);
+    const RootHelperReply reply =
+        holding_.helper(RootHelperRequest{.verb = RootHelperVerb::putBack, .id = item.id.text()});
+    if (reply.ok()) return finish(item);
+    if (reply.refusal == RootHelperRefusal::notFound && isUnfinished(item)) {
+      // The helper holds nothing for a hold it never finished: the record goes.
+      holding_.disk->removeTree(holding_.itemFolder(item.id));
+      if (holding_.disk->status(item.original)) {
+        result_.held.push_back(item);
+        return;
+      }
+      return skip(item, HoldSkip::missing);
+    }
+    switch (*reply.refusal) {
+      case RootHelperRefusal::placeTaken:
+        return skip(item, HoldSkip::placeTaken);
+      case RootHelperRefusal::damaged:
+        return skip(item, HoldSkip::damaged);
+      default:
+        return skip(item, HoldSkip::failed);
+    }
+  }
+
+  const Holding& holding_;
+  HoldResult result_;
+  std::vector<rimvale::ItemPath> plists_;  // of stopped jobs, started once all are handled
+};
+
+}  // namespace
+
+HoldResult Holding::putBack(const std::vector<HeldItem>& items) const {
+  PutBacker putBacker(*this);
+  for (const HeldItem& item : items) putBacker.putBackOne(item);
+  return putBacker.takeResult();
+}
+
+std::vector<HeldItem> Holding::deleteForGood(const std::vector<HeldItem>& items) const {
+  std::vector<HeldItem> deleted;
+  for (const HeldItem& item : items) {
+    const rimvale::ItemPath folder = itemFolder(item.id);
+    if (!disk->status(folder)) continue;
+    if (item.helperHeld.value_or(false)) {
+      if (!helper) continue;
+      const RootHelperReply reply =
+          helper(RootHelperRequest{.verb = RootHelperVerb::erase, .id = item.id.text()});
+      const bool nothingHeld = reply.refusal == RootHelperRefusal::notFound && isUnfinished(item);
+      if (!reply.ok() && !nothingHeld) continue;
+    }
+    // The held file goes before its record, so no held file is ever left without one.
+    const int error = disk->removeFile(folder.appending(Holding::kItemName));
+    if (error != 0 && error != ENOENT) continue;
+    if (disk->removeTree(folder) == 0) deleted.push_back(item);
+  }
+  return deleted;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,240 @@
+// Put back, delete for good, list and the helper's side of holding.
+
+#include <gtest/gtest.h>
+
+#include "base/json.h"
+#include "mac-adapters/holding/holding.h"
+#include "mac-adapters/tests/faulty_holding_disk.h"
+#include "mac-adapters/tests/holding_test_mac.h"
+
+namespace tarvik {
+namespace {
+
+using testing::FakeHelper;
+using testing::RecordingLaunch;
+using testing::TestMac;
+using testing::writeText;
+
+constexpr base::Date kPutBackNow(800000000);
+
+HoldTarget putBackTargetAt(const rimvale::ItemPath& path) {
+  return HoldTarget{.path = path, .seen = std::nullopt, .title = path.name(), .why = {}};
+}
+
+// One file held by the application, as the item the hold gave.
+HeldItem heldFile(const Holding& holding, const rimvale::ItemPath& path) {
+  writeText(path, "held bytes");
+  const HoldResult result = holding.hold({putBackTargetAt(path)}, std::nullopt, kPutBackNow);
+  EXPECT_EQ(result.held.size(), 1u);
+  return result.held.at(0);
+}
+
+std::vector<HoldSkip> putBackSkipsOf(const HoldResult& result) {
+  std::vector<HoldSkip> skips;
+  for (const auto& skipped : result.skipped) skips.push_back(skipped.why);
+  return skips;
+}
+
+TEST(HoldingPutBackTest, AChangedHeldFileIsDamagedAndStaysHeld) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  const HeldItem item = heldFile(holding, mac.path("file"));
+  const std::string held = holding.itemFolder(item.id).string() + "/item";
+  ::chmod(held.c_str(), 0644);
+  writeText(rimvale::ItemPath(held), "other bytes");
+  EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::damaged});
+  EXPECT_EQ(holding.list(), std::vector{item});
+  EXPECT_FALSE(std::filesystem::exists(mac.path("file").string()));
+}
+
+TEST(HoldingPutBackTest, AHeldFileThatCannotBeExaminedStaysHeld) {
+  TestMac mac;
+  const HeldItem item = heldFile(mac.holding(), mac.path("file"));
+  // Unfinished, and something at its place: only a held file known to be gone is let go.
+  HeldItem unfinished = item;
+  unfinished.sha256.clear();
+  writeText(mac.path("file"), "new");
+  const Holding failing = mac.holding(std::make_shared<testing::FaultyHoldingDisk>(
+      mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "status"));
+  EXPECT_EQ(putBackSkipsOf(failing.putBack({unfinished})), std::vector{HoldSkip::failed});
+  EXPECT_TRUE(std::filesystem::exists(mac.holding().itemFolder(item.id).string() + "/item"));
+}
+
+TEST(HoldingPutBackTest, ATakenPlaceIsNeverReplaced) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  for (const bool danglingLink : {false, true}) {
+    const HeldItem item = heldFile(holding, mac.path("file"));
+    if (danglingLink)
+      ::symlink("nowhere", (mac.base() + "/file").c_str());
+    else
+      writeText(mac.path("file"), "new");
+    EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::placeTaken});
+    EXPECT_EQ(holding.list(), std::vector{item});
+    std::filesystem::remove(mac.path("file").string());
+    EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
+    std::filesystem::remove(mac.path("file").string());
+  }
+}
+
+TEST(HoldingPutBackTest, AFolderDeletedMeanwhileIsMadeAgain) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  const HeldItem item = heldFile(holding, mac.path("gone/deeper/file"));
+  std::filesystem::remove_all(mac.base() + "/gone");
+  EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
+  EXPECT_TRUE(std::filesystem::is_regular_file(mac.path("gone/deeper/file").string()));
+}
+
+TEST(HoldingPutBackTest, DeletingForGoodNeedsTheItemFolder) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  const HeldItem item = heldFile(holding, mac.path("file"));
+  EXPECT_EQ(holding.deleteForGood({item}), std::vector{item});
+  EXPECT_TRUE(holding.list().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+  EXPECT_TRUE(holding.deleteForGood({item}).empty());
+}
+
+TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  const HeldItem older = heldFile(holding, mac.path("older"));
+  HeldItem newer = heldFile(holding, mac.path("newer"));
+  newer.held = kPutBackNow.addingSeconds(10);
+  holding.writeRecord(newer, holding.itemFolder(newer.id));
+  const auto folder = [&](const std::string& name) { return mac.heldFolder().appending(name); };
+  std::filesystem::create_directories(folder("6F9619FF-8B86-D011-B42D-00C04FC964FF").string());
+  writeText(folder("BAD00000-0000-0000-0000-000000000000").appending("record.json"), "{not json");
+  HeldItem elsewhere = older;
+  elsewhere.id = base::UUID::random();
+  holding.writeRecord(elsewhere, folder(base::UUID::random().text()));
+  writeText(folder("not-a-uuid").appending("record.json"), base::compactJson(base::toJson(older)));
+  writeText(folder("loose"), "x");
+  EXPECT_EQ(holding.list(), (std::vector{newer, older}));
+
+  EXPECT_TRUE(Holding(mac.path("none"), LaunchControl{}, mac.disk()).list().empty());
+}
+
+TEST(HoldingPutBackTest, TheDigestOfAnEmptyFileAndOfNoFile) {
+  TestMac mac;
+  writeText(mac.path("empty"), "");
+  EXPECT_EQ(mac.holding().sha256(mac.path("empty")),
+            "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(mac.holding().sha256(mac.path("missing")), std::nullopt);
+}
+
+// The helper's side, with a fake helper that holds files in a folder of its own.
+class HoldingHelperTest : public ::testing::Test {
+ protected:
+  HoldingHelperTest() {
+    helper_.folder = mac_.base() + "/helper";
+    std::filesystem::create_directories(helper_.folder);
+    writeText(plist_, "plist");
+  }
+
+  Holding holding() {
+    Holding holding = mac_.holding();
+    holding.ownedByUser = [](std::uint32_t) { return false; };
+    holding.helper = helper_.send();
+    return holding;
+  }
+
+  TestMac mac_;
+  FakeHelper helper_;
+  rimvale::ItemPath plist_ = mac_.path("com.x.daemon.plist");
+};
+
+TEST_F(HoldingHelperTest, AHeldFileCarriesTheHelpersDigestAndStoppedJob) {
+  const HoldResult result = holding().hold({putBackTargetAt(plist_)}, "com.x.daemon", kPutBackNow);
+  ASSERT_EQ(result.held.size(), 1u);
+  const HeldItem& item = result.held[0];
+  EXPECT_EQ(item.sha256, base::sha256Hex(std::string_view("plist")));
+  EXPECT_EQ(item.stoppedLabel, "com.x.daemon");
+  EXPECT_EQ(item.stoppedPlist, plist_);
+  EXPECT_EQ(item.helperHeld, true);
+  EXPECT_TRUE(item.xattrs.empty());
+  EXPECT_EQ(holding().list(), std::vector{item});
+  EXPECT_EQ(*helper_.verbs, (std::vector<std::string>{"stopJob", "hold"}));
+  EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
+  EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+  EXPECT_TRUE(holding().list().empty());
+}
+
+TEST_F(HoldingHelperTest, RefusalsGiveTheirSkipsAndLeaveNoRecord) {
+  struct Case {
+    FakeHelper::HoldAs holdAs;
+    HoldSkip expected;
+    std::vector<std::string> verbs;
+  };
+  for (const Case& c :
+       {Case{FakeHelper::HoldAs::refuses, HoldSkip::changed, {"stopJob", "hold", "startJob"}},
+        Case{FakeHelper::HoldAs::failsBefore,
+             HoldSkip::needsAdmin,
+             {"stopJob", "hold", "putBack", "startJob"}},
+        Case{FakeHelper::HoldAs::failsAfter,
+             HoldSkip::needsAdmin,
+             {"stopJob", "hold", "putBack", "startJob"}},
+        Case{FakeHelper::HoldAs::answersNoDigest,
+             HoldSkip::needsAdmin,
+             {"stopJob", "hold", "putBack", "startJob"}}}) {
+    helper_.holdAs = c.holdAs;
+    helper_.verbs->clear();
+    const HoldResult result =
+        holding().hold({putBackTargetAt(plist_)}, "com.x.daemon", kPutBackNow);
+    EXPECT_EQ(putBackSkipsOf(result), std::vector{c.expected});
+    EXPECT_EQ(*helper_.verbs, c.verbs);
+    EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+    EXPECT_TRUE(holding().list().empty());
+  }
+}
+
+TEST_F(HoldingHelperTest, ARefusedStopJobStillHoldsTheFile) {
+  Holding holding = this->holding();
+  holding.helper = [this](const RootHelperRequest& request) {
+    if (request.verb == RootHelperVerb::stopJob)
+      return RootHelperReply{.refusal = RootHelperRefusal::notLoaded};
+    EXPECT_FALSE(request.label.has_value());
+    return helper_.answer(request);
+  };
+  const HoldResult result = holding.hold({putBackTargetAt(plist_)}, "com.x.daemon", kPutBackNow);
+  ASSERT_EQ(result.held.size(), 1u);
+  EXPECT_FALSE(result.held[0].stoppedLabel.has_value());
+}
+
+TEST_F(HoldingHelperTest, PutBackAndDeleteNeedTheHelper) {
+  const HeldItem item =
+      holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);
+  Holding absent = holding();
+  absent.helper = nullptr;
+  EXPECT_EQ(putBackSkipsOf(absent.putBack({item})), std::vector{HoldSkip::needsAdmin});
+  EXPECT_TRUE(absent.deleteForGood({item}).empty());
+
+  Holding refusing = holding();
+  refusing.helper = [](const RootHelperRequest&) {
+    return RootHelperReply{.refusal = RootHelperRefusal::notFound};
+  };
+  EXPECT_EQ(putBackSkipsOf(refusing.putBack({item})), std::vector{HoldSkip::failed});
+  EXPECT_TRUE(refusing.deleteForGood({item}).empty());
+  EXPECT_EQ(holding().list(), std::vector{item});
+  EXPECT_EQ(holding().deleteForGood({item}), std::vector{item});
+  EXPECT_TRUE(holding().list().empty());
+}
+
+TEST_F(HoldingHelperTest, AnUnfinishedHelperHoldThatHoldsNothingIsCleared) {
+  // A hold that stopped after its first record and before the helper moved anything.
+  HeldItem item = holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);
+  holding().putBack({item});
+  std::filesystem::create_directory(holding().itemFolder(item.id).string());
+  item.sha256.clear();
+  holding().writeRecord(item, holding().itemFolder(item.id));
+  EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
+  EXPECT_TRUE(holding().list().empty());
+  std::filesystem::create_directory(holding().itemFolder(item.id).string());
+  holding().writeRecord(item, holding().itemFolder(item.id));
+  EXPECT_EQ(holding().deleteForGood({item}), std::vector{item});
+  EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,261 @@
+#include "mac-adapters/holding/holding.h"
+
+#include <gtest/gtest.h>
+
+#include "mac-adapters/tests/faulty_holding_disk.h"
+#include "mac-adapters/tests/holding_test_mac.h"
+#include "platform/file_moves.h"
+
+namespace tarvik {
+namespace {
+
+using testing::FakeHelper;
+using testing::FaultyHoldingDisk;
+using testing::RecordingLaunch;
+using testing::snapshotOf;
+using testing::TestMac;
+using testing::writeSample;
+using testing::writeText;
+
+constexpr base::Date kHoldNow(800000000);
+
+HoldTarget holdTargetAt(const rimvale::ItemPath& path) {
+  return HoldTarget{.path = path, .seen = std::nullopt, .title = path.name(), .why = {"why"}};
+}
+
+std::vector<HoldSkip> holdSkipsOf(const HoldResult& result) {
+  std::vector<HoldSkip> skips;
+  for (const auto& skipped : result.skipped) skips.push_back(skipped.why);
+  return skips;
+}
+
+TEST(HoldingTest, EmptyTargetsMakeTheHoldingFolderPrivate) {
+  TestMac mac;
+  const HoldResult result = mac.holding().hold({}, std::nullopt, kHoldNow);
+  EXPECT_TRUE(result.held.empty());
+  EXPECT_TRUE(result.skipped.empty());
+  struct stat status {};
+  ASSERT_EQ(::stat(mac.heldFolder().string().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+}
+
+TEST(HoldingTest, AnUnpreparableFolderSkipsEveryTargetAndTouchesNoJob) {
+  TestMac mac;
+  writeText(mac.heldFolder().parent(), "a file where the folder goes");
+  writeText(mac.path("a.plist"), "a");
+  RecordingLaunch launch;
+  Holding holding = mac.holding();
+  holding.launch = launch.control();
+  const HoldResult result =
+      holding.hold({holdTargetAt(mac.path("a.plist")), holdTargetAt(mac.path("missing"))},
+                   "com.x.agent", kHoldNow);
+  EXPECT_EQ(holdSkipsOf(result), (std::vector{HoldSkip::failed, HoldSkip::failed}));
+  EXPECT_EQ(result.skipped[1].path, mac.path("missing"));
+  EXPECT_TRUE(launch.calls->empty());
+}
+
+TEST(HoldingTest, OnlyRegularFilesAreHeld) {
+  TestMac mac;
+  writeText(mac.path("file"), "x");
+  ::symlink((mac.base() + "/file").c_str(), (mac.base() + "/link").c_str());
+  const HoldResult result =
+      mac.holding().hold({holdTargetAt(mac.path("link")), holdTargetAt(mac.path("Users")),
+                          holdTargetAt(mac.path("nothing"))},
+                         std::nullopt, kHoldNow);
+  EXPECT_EQ(holdSkipsOf(result),
+            (std::vector{HoldSkip::folder, HoldSkip::folder, HoldSkip::missing}));
+}
+
+TEST(HoldingTest, ASecondHardLinkIsNeverHeld) {
+  TestMac mac;
+  writeText(mac.path("file"), "x");
+  ::link((mac.base() + "/file").c_str(), (mac.base() + "/other").c_str());
+  FakeHelper helper{.folder = mac.base()};
+  struct Case {
+    bool mine;
+    bool withHelper;
+    HoldSkip expected;
+  };
+  for (const Case& c : {Case{true, false, HoldSkip::failed}, Case{false, true, HoldSkip::failed},
+                        Case{false, false, HoldSkip::needsAdmin}}) {
+    Holding holding = mac.holding();
+    holding.ownedByUser = [&c](std::uint32_t) { return c.mine; };
+    if (c.withHelper) holding.helper = helper.send();
+    EXPECT_EQ(holdSkipsOf(holding.hold({holdTargetAt(mac.path("file"))}, std::nullopt, kHoldNow)),
+              std::vector{c.expected});
+  }
+  EXPECT_TRUE(helper.verbs->empty());
+}
+
+TEST(HoldingTest, SeenMustStillMatchToTheMillisecond) {
+  TestMac mac;
+  for (const auto& [nanoseconds, expectHeld] :
+       {std::pair{1'000'000L, true}, std::pair{1'100'000L, false}}) {
+    writeText(mac.path("file"), "abc");
+    const struct timespec times[2] = {{0, 0}, {0, nanoseconds}};
+    ::utimensat(AT_FDCWD, (mac.base() + "/file").c_str(), times, 0);
+    struct stat status {};
+    ::stat((mac.base() + "/file").c_str(), &status);
+    HoldTarget target = holdTargetAt(mac.path("file"));
+    target.seen = rimvale::Node{.path = target.path,
+                                .kind = rimvale::Node::Kind::file,
+                                .bytes = 3,
+                                .fileID = status.st_ino,
+                                .modified = base::Date::fromUnix(0),
+                                .created = base::Date::fromUnix(0),
+                                .owner = status.st_uid,
+                                .mode = 0644,
+                                .device = 0};
+    const HoldResult result = mac.holding().hold({target}, std::nullopt, kHoldNow);
+    EXPECT_EQ(result.held.size(), expectHeld ? 1u : 0u) << nanoseconds;
+    EXPECT_EQ(holdSkipsOf(result),
+              expectHeld ? std::vector<HoldSkip>{} : std::vector{HoldSkip::changed});
+  }
+}
+
+TEST(HoldingTest, AFileOnAnotherDiskIsLeftAlone) {
+  TestMac home;
+  TestMac shm("/dev/shm");
+  if (platform::deviceOf(home.base(), false) == platform::deviceOf(shm.base(), false))
+    GTEST_SKIP() << "/dev/shm is on the same file system as /tmp";
+  // A Mac that is the host's own "/", so that one Mac spans both file systems.
+  Holding holding(home.heldFolder(), LaunchControl{},
+                  HoldingDisk::live(rimvale::DiskFileSystem::host()));
+  writeText(shm.path("file"), "x");
+  const auto before = snapshotOf(shm.path("file"));
+  const HoldResult result = holding.hold({holdTargetAt(shm.path("file"))}, std::nullopt, kHoldNow);
+  EXPECT_EQ(holdSkipsOf(result), std::vector{HoldSkip::otherDisk});
+  EXPECT_EQ(snapshotOf(shm.path("file")), before);
+  EXPECT_TRUE(std::filesystem::is_empty(home.heldFolder().string()));
+}
+
+TEST(HoldingTest, RenameFailuresGiveTheirSkipsAndLeaveTheFile) {
+  TestMac mac;
+  for (const auto& [error, expected] :
+       {std::pair{EPERM, HoldSkip::refused}, std::pair{EACCES, HoldSkip::needsAdmin},
+        std::pair{EXDEV, HoldSkip::otherDisk}, std::pair{EROFS, HoldSkip::readOnly},
+        std::pair{EIO, HoldSkip::failed}}) {
+    writeText(mac.path("file"), "x");
+    const auto before = snapshotOf(mac.path("file"));
+    const Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(
+        mac.disk(), 1, FaultyHoldingDisk::Fault::fail, error, "move"));
+    EXPECT_EQ(holdSkipsOf(holding.hold({holdTargetAt(mac.path("file"))}, std::nullopt, kHoldNow)),
+              std::vector{expected});
+    EXPECT_EQ(snapshotOf(mac.path("file")), before);
+    EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+  }
+}
+
+TEST(HoldingTest, AnImmutableFileIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root sets the immutable flag";
+  TestMac mac;
+  writeText(mac.path("file"), "x");
+  const int fd = ::open((mac.base() + "/file").c_str(), O_RDONLY);
+  int flags = 0;
+  if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no file flags here";
+  flags |= FS_IMMUTABLE_FL;
+  if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "no immutable flag here";
+  const HoldResult result =
+      mac.holding().hold({holdTargetAt(mac.path("file"))}, std::nullopt, kHoldNow);
+  flags &= ~FS_IMMUTABLE_FL;
+  ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+  ::close(fd);
+  EXPECT_EQ(holdSkipsOf(result), std::vector{HoldSkip::refused});
+  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+}
+
+TEST(HoldingTest, AHeldFileKeepsItsInodeAndComesBackWhole) {
+  TestMac mac;
+  if (!testing::hasUserAttributes(mac.base())) GTEST_SKIP() << "no user attributes here";
+  const rimvale::ItemPath file = mac.path("Users/ann/Library/LaunchAgents/com.x.plist");
+  writeSample(file, 1, "user.t");
+  struct stat original {};
+  ::lstat(file.string().c_str(), &original);
+  const auto before = snapshotOf(file);
+  const Holding holding = mac.holding();
+  const HoldResult result = holding.hold({holdTargetAt(file)}, std::nullopt, kHoldNow);
+  ASSERT_EQ(result.held.size(), 1u);
+  const HeldItem& item = result.held[0];
+  const std::string held = holding.itemFolder(item.id).string() + "/item";
+  struct stat moved {};
+  ASSERT_EQ(::lstat(held.c_str(), &moved), 0);
+  EXPECT_EQ(moved.st_ino, original.st_ino);
+  EXPECT_EQ(moved.st_mode & 07777, 0644u);
+  EXPECT_FALSE(std::filesystem::exists(file.string()));
+  EXPECT_EQ(holding.itemFolder(item.id).name(), item.id.text());
+
+  const auto listed = holding.list();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0], item);
+  EXPECT_EQ(item.sha256, before->sha256);
+  EXPECT_EQ(item.mode, 04755);
+  EXPECT_EQ(item.xattrs, (std::map<std::string, base::Bytes>{{"user.t", base::Bytes{'v'}}}));
+  EXPECT_EQ(item.owner, original.st_uid);
+  EXPECT_FALSE(item.helperHeld.has_value());
+
+  ::setxattr(held.c_str(), "user.added", "w", 1, 0);
+  const HoldResult back = holding.putBack(listed);
+  EXPECT_EQ(back.held.size(), 1u);
+  EXPECT_TRUE(back.skipped.empty());
+  auto expected = *before;
+  expected.attributes["user.added"] = "w";
+  EXPECT_EQ(snapshotOf(file), expected);
+  EXPECT_TRUE(holding.list().empty());
+  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+}
+
+TEST(HoldingTest, OnlyTheFirstLoadedPlistStopsItsJob) {
+  TestMac mac;
+  const rimvale::ItemPath first = mac.path("a.plist"), second = mac.path("b.plist");
+  writeText(first, "a");
+  writeText(second, "b");
+  RecordingLaunch launch{.loaded = {{"com.x.agent", second.string()}}};
+  Holding holding = mac.holding();
+  holding.launch = launch.control();
+  const HoldResult result =
+      holding.hold({holdTargetAt(first), holdTargetAt(second), holdTargetAt(mac.path("c.plist"))},
+                   "com.x.agent", kHoldNow);
+  ASSERT_EQ(result.held.size(), 2u);
+  EXPECT_FALSE(result.held[0].stoppedLabel.has_value());
+  EXPECT_EQ(result.held[1].stoppedLabel, "com.x.agent");
+  EXPECT_EQ(result.held[1].stoppedPlist, second);
+  EXPECT_EQ(*launch.calls, (std::vector<std::string>{"loaded com.x.agent", "loaded com.x.agent",
+                                                     "stop com.x.agent"}));
+
+  // Put back starts the job once every item is back; deleting for good starts nothing.
+  launch.calls->clear();
+  EXPECT_EQ(holding.putBack({result.held[1]}).held.size(), 1u);
+  EXPECT_EQ(*launch.calls, std::vector<std::string>{"start " + second.string()});
+  launch.calls->clear();
+  EXPECT_EQ(holding.deleteForGood({result.held[0]}).size(), 1u);
+  EXPECT_TRUE(launch.calls->empty());
+}
+
+TEST(HoldingTest, AJobWhosePlistFailsToMoveStartsAgainAtTheEnd) {
+  TestMac mac;
+  const rimvale::ItemPath plist = mac.path("a.plist");
+  writeText(plist, "a");
+  writeText(mac.path("later"), "b");
+  RecordingLaunch launch{.loaded = {{"com.x.agent", plist.string()}}};
+  Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(
+      mac.disk(), 1, FaultyHoldingDisk::Fault::fail, EIO, "move"));
+  holding.launch = launch.control();
+  const HoldResult result =
+      holding.hold({holdTargetAt(plist), holdTargetAt(mac.path("later"))}, "com.x.agent", kHoldNow);
+  EXPECT_EQ(result.held.size(), 1u);
+  EXPECT_EQ(*launch.calls, (std::vector<std::string>{"loaded com.x.agent", "stop com.x.agent",
+                                                     "start " + plist.string()}));
+}
+
+TEST(HoldingTest, ALabelThatIsNoIdentifierNeverReachesLaunch) {
+  TestMac mac;
+  writeText(mac.path("a.plist"), "a");
+  RecordingLaunch launch;
+  Holding holding = mac.holding();
+  holding.launch = launch.control();
+  EXPECT_EQ(holding.hold({holdTargetAt(mac.path("a.plist"))}, "../x", kHoldNow).held.size(), 1u);
+  EXPECT_TRUE(launch.calls->empty());
+}
+
+}  // namespace
+}  // namespace tarvik

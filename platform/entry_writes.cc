@@ -1,0 +1,176 @@
+#include "platform/entry_writes.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/folder_entries.h"
+
+namespace platform {
+namespace {
+
+// How often a list or a value that keeps growing between its size and its read is tried.
+constexpr int kGrowthRetries = 8;
+
+mode_t currentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// A new file in `folderFd` for the next contents of `name`; its name in `temporary`.
+UniqueFd createTemporaryAt(int folderFd, const std::string& name, std::string& temporary) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%08x", static_cast<unsigned>(::random()));
+    temporary = "." + name + suffix + ".tmp";
+    UniqueFd fd(
+        ::openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (fd.valid() || errno != EEXIST) return fd;
+  }
+  errno = EEXIST;
+  return UniqueFd();
+}
+
+// Reads something whose size is asked with a null buffer first, such as an attribute list or
+// value; `read(buffer, size)` answers as the xattr calls do. Nothing on any failure.
+template <typename Read>
+std::optional<std::vector<char>> readGrowing(Read&& read) {
+  for (int attempt = 0; attempt < kGrowthRetries; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    if (size == 0) return buffer;
+    const ssize_t got = read(buffer.data(), buffer.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return std::nullopt;
+    buffer.resize(static_cast<std::size_t>(got));
+    return buffer;
+  }
+  return std::nullopt;
+}
+
+int removeTreeIn(int folderFd, const char* name) {
+  const auto status = statusAt(folderFd, name);
+  if (!status) return errno;
+  if (!status->isFolder()) return ::unlinkat(folderFd, name, 0) == 0 ? 0 : errno;
+  const UniqueFd folder(::openat(folderFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder) return errno;
+  int result = 0;
+  for (const ListedEntry& entry : listFolder(folder.get())) {
+    const int error = removeTreeIn(folder.get(), entry.name.c_str());
+    if (result == 0 && error != 0 && error != ENOENT) result = error;
+  }
+  if (::unlinkat(folderFd, name, AT_REMOVEDIR) != 0 && result == 0) result = errno;
+  return result;
+}
+
+}  // namespace
+
+int makeFolderAt(const EntrySlot& slot, mode_t mode) {
+  return ::mkdirat(slot.folder.get(), slot.name.c_str(), mode) == 0 ? 0 : errno;
+}
+
+int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
+  return ::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
+                     RENAME_NOREPLACE) == 0
+             ? 0
+             : errno;
+}
+
+UniqueFd openRegularFileAt(const EntrySlot& slot, int flags, std::optional<std::uint64_t> inode) {
+  // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
+  const auto before = statusAt(slot.folder.get(), slot.name.c_str());
+  if (!before) return UniqueFd();
+  if (!before->isRegular()) {
+    errno = before->isLink() ? ELOOP : before->isFolder() ? EISDIR : EINVAL;
+    return UniqueFd();
+  }
+  const int always = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  UniqueFd file(::openat(slot.folder.get(), slot.name.c_str(), flags | always));
+  // Only the owner (or a holder of CAP_FOWNER) may leave the access time alone.
+  if (!file && errno == EPERM && (flags & O_NOATIME) != 0)
+    file.reset(::openat(slot.folder.get(), slot.name.c_str(), (flags & ~O_NOATIME) | always));
+  if (!file) return UniqueFd();
+  // The entry may have been swapped in between; the descriptor must still be that file.
+  const auto opened = statusOf(file.get());
+  if (!opened || !opened->isRegular() || !opened->sameEntryAs(*before) ||
+      (inode && opened->inode != *inode)) {
+    errno = ESTALE;
+    return UniqueFd();
+  }
+  return file;
+}
+
+std::map<std::string, base::Bytes> extendedAttributesOf(int fd) {
+  std::map<std::string, base::Bytes> attributes;
+  const auto names =
+      readGrowing([fd](char* buffer, std::size_t size) { return ::flistxattr(fd, buffer, size); });
+  if (!names) return attributes;
+  for (std::size_t start = 0; start < names->size();) {
+    std::size_t end = start;
+    while (end < names->size() && (*names)[end] != '\0') ++end;
+    const std::string name(names->data() + start, end - start);
+    start = end + 1;
+    if (name.empty()) continue;
+    const auto value = readGrowing([fd, &name](char* buffer, std::size_t size) {
+      return ::fgetxattr(fd, name.c_str(), buffer, size);
+    });
+    if (value) attributes[name] = base::Bytes(value->begin(), value->end());
+  }
+  return attributes;
+}
+
+int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value) {
+  return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+int setModeOf(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+
+int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes) {
+  std::string temporary;
+  const UniqueFd fd = createTemporaryAt(slot.folder.get(), slot.name, temporary);
+  if (!fd.valid()) return errno;
+  int error = writeAll(fd.get(), bytes);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error == 0 && ::fchmod(fd.get(), 0666 & ~currentUmask()) != 0) error = errno;
+  if (error == 0 &&
+      ::renameat(slot.folder.get(), temporary.c_str(), slot.folder.get(), slot.name.c_str()) != 0)
+    error = errno;
+  if (error != 0) {
+    ::unlinkat(slot.folder.get(), temporary.c_str(), 0);
+    return error;
+  }
+  // The slot's descriptor is an O_PATH one, which cannot be flushed.
+  const UniqueFd folder(::openat(slot.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+  return 0;
+}
+
+int unlinkAt(const EntrySlot& slot) {
+  return ::unlinkat(slot.folder.get(), slot.name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int removeTreeAt(const EntrySlot& slot) {
+  return removeTreeIn(slot.folder.get(), slot.name.c_str());
+}
+
+}  // namespace platform

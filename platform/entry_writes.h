@@ -1,0 +1,62 @@
+#ifndef TARVIK_PLATFORM_ENTRY_WRITES_H_
+#define TARVIK_PLATFORM_ENTRY_WRITES_H_
+
+// The write side of a rooted folder: changes to one entry in a folder that is already open (an
+// `EntrySlot`, from `RootedFolder::slot`), so no path is resolved again on the way. Nothing here
+// follows a link in the entry's own place. Results are errno values (0 on success); nothing
+// throws.
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/bytes.h"
+#include "platform/file_status.h"
+#include "platform/rooted_folder.h"
+
+namespace platform {
+
+// Makes the folder `slot` with `mode` (less the umask); EEXIST when anything is there.
+int makeFolderAt(const EntrySlot& slot, mode_t mode);
+
+// Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE):
+// EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces.
+int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
+
+// The regular file at `slot`, opened with `flags` and O_NOFOLLOW | O_NONBLOCK | O_NOCTTY: a
+// link, a folder, a pipe or a device gives an invalid descriptor and ELOOP, EISDIR or EINVAL,
+// without being opened for reading. With `inode`, a file that is another inode gives ESTALE.
+// With O_NOATIME in `flags`, a file whose owner is not the caller is opened without it.
+UniqueFd openRegularFileAt(const EntrySlot& slot, int flags,
+                           std::optional<std::uint64_t> inode = std::nullopt);
+
+// The extended attributes of the file open as `fd`, by name, with every value exactly as the
+// file system returned it. A list or a value that grows between the size and the read is read
+// again; an attribute whose value cannot be read is left out.
+std::map<std::string, base::Bytes> extendedAttributesOf(int fd);
+
+// Sets the attribute `name` of the file open as `fd` to `value`.
+int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value);
+
+// Sets the permission bits of the file open as `fd`.
+int setModeOf(int fd, mode_t mode);
+
+// Writes `bytes` as the file `slot` atomically: a new file made with O_EXCL in the same folder,
+// written, fsynced, given mode 0666 & ~umask, renamed over the entry, then the folder fsynced.
+// A reader sees the old file or the whole new one; on a failure the temporary file is removed
+// and the entry left as it was.
+int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes);
+
+// Removes the file or link at `slot` (never a folder).
+int unlinkAt(const EntrySlot& slot);
+
+// Removes the entry at `slot` and, for a folder, everything beneath it, never following a link.
+// ENOENT when nothing is there; the first other failure stops nothing but is the result.
+int removeTreeAt(const EntrySlot& slot);
+
+}  // namespace platform
+
+#endif  // TARVIK_PLATFORM_ENTRY_WRITES_H_

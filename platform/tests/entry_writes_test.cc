@@ -1,0 +1,102 @@
+#include "platform/entry_writes.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/tests/temporary_folder.h"
+
+namespace platform {
+namespace {
+
+using testing::TemporaryFolder;
+
+std::string entryTextOf(const std::string& path) {
+  std::ifstream file(path);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class EntryWritesTest : public ::testing::Test {
+ protected:
+  EntryWritesTest() {
+    std::filesystem::create_directories(mac.at("inside"));
+    std::filesystem::create_directories(outside.at("kept"));
+    outside.file("kept/file", "outside");
+  }
+
+  EntrySlot slot(std::string_view relative) const {
+    auto found = folder->slot(relative);
+    EXPECT_TRUE(found.has_value()) << relative;
+    return found ? std::move(*found) : EntrySlot{};
+  }
+
+  TemporaryFolder mac;
+  TemporaryFolder outside;
+  std::optional<RootedFolder> folder = RootedFolder::open(mac.path(), Resolution::beneath);
+};
+
+TEST_F(EntryWritesTest, ASlotNeverLeavesTheFolder) {
+  mac.link("away", outside.path());
+  for (const char* relative : {"", "..", "../x", "away/kept", "inside/.."}) {
+    EXPECT_FALSE(folder->slot(relative).has_value()) << relative;
+  }
+  // The last component itself may be a link: the slot is the folder that holds it.
+  EXPECT_TRUE(folder->slot("away").has_value());
+}
+
+TEST_F(EntryWritesTest, RenamesNeverReplace) {
+  mac.file("a", "a");
+  mac.file("inside/b", "b");
+  EXPECT_EQ(renameWithoutReplacing(slot("a"), slot("inside/b")), EEXIST);
+  EXPECT_EQ(entryTextOf(mac.at("inside/b")), "b");
+  EXPECT_EQ(renameWithoutReplacing(slot("a"), slot("inside/c")), 0);
+  EXPECT_EQ(entryTextOf(mac.at("inside/c")), "a");
+  EXPECT_EQ(makeFolderAt(slot("inside"), 0700), EEXIST);
+}
+
+TEST_F(EntryWritesTest, OnlyARegularFileIsOpenedForChanges) {
+  mac.file("file", "x");
+  mac.link("link", "file");
+  mac.fifo("pipe");
+  EXPECT_TRUE(openRegularFileAt(slot("file"), O_RDONLY | O_NOATIME).valid());
+  for (const auto& [relative, error] :
+       {std::pair{"link", ELOOP}, std::pair{"inside", EISDIR}, std::pair{"pipe", EINVAL}}) {
+    EXPECT_FALSE(openRegularFileAt(slot(relative), O_RDONLY).valid()) << relative;
+    EXPECT_EQ(errno, error) << relative;
+  }
+  struct stat status {};
+  ::stat(mac.at("file").c_str(), &status);
+  EXPECT_FALSE(openRegularFileAt(slot("file"), O_RDONLY, status.st_ino + 1).valid());
+  EXPECT_EQ(errno, ESTALE);
+}
+
+TEST_F(EntryWritesTest, AnAtomicWriteReplacesTheWholeFileAndLeavesNothingElse) {
+  mac.file("inside/record", "old");
+  EXPECT_EQ(writeAtomicallyAt(slot("inside/record"), "new"), 0);
+  EXPECT_EQ(entryTextOf(mac.at("inside/record")), "new");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mac.at("inside")),
+                          std::filesystem::directory_iterator()),
+            1);
+  EXPECT_FALSE(folder->slot("missing/record").has_value());
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(EntryWritesTest, RemovingATreeNeverFollowsALink) {
+  std::filesystem::create_directories(mac.at("inside/deeper"));
+  mac.file("inside/deeper/file", "x");
+  mac.link("inside/deeper/out", outside.at("kept"));
+  EXPECT_EQ(removeTreeAt(slot("inside")), 0);
+  EXPECT_FALSE(std::filesystem::exists(mac.at("inside")));
+  EXPECT_EQ(entryTextOf(outside.at("kept/file")), "outside");
+  EXPECT_EQ(removeTreeAt(slot("inside")), ENOENT);
+  mac.file("plain", "x");
+  EXPECT_EQ(unlinkAt(slot("plain")), 0);
+  EXPECT_EQ(unlinkAt(slot("plain")), ENOENT);
+}
+
+}  // namespace
+}  // namespace platform

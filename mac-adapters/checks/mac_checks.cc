@@ -1,8 +1,8 @@
 #include "mac-adapters/checks/mac_checks.h"
 
+#include "RimvaleCore/files/system_version.h"
 #include "base/text.h"
 #include "mac-adapters/mac/live_mac.h"
-#include "mac-adapters/mac/system_version.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik {
@@ -43,7 +43,7 @@ std::vector<SystemCheck> MacChecks::all() const {
       SystemCheck::service(CheckKind::remoteLogin, launchdJobState("system/com.openssh.sshd")),
       SystemCheck::service(CheckKind::screenSharing,
                            launchdJobState("system/com.apple.screensharing")),
-      SystemCheck::macOS(threeNumbers(macProductVersion(*disk_, top_).value_or(""))),
+      SystemCheck::macOS(threeNumbers(rimvale::macProductVersion(*disk_, top_).value_or(""))),
   };
 }
 

@@ -31,7 +31,7 @@ class LiveScanTest : public ::testing::Test {
 
   LiveScan scanWith(const std::string& builtinRules) const {
     return LiveScan(
-        disk_.fileSystem, LiveMac(choice_, disk_.fileSystem),
+        disk_.fileSystem, LiveMac::open(choice_).value(),
         diskRuleStore(ItemPath(folder_.at("data/Rules")), ItemPath(builtinRules), std::nullopt),
         cache_, LiveScan::applicationWalkCache());
   }

@@ -9,6 +9,9 @@
 //
 // The Mac is laid out in $TMPDIR (or /tmp) in the demo layout, read through the confined disk
 // as the demo Mac is, and removed afterwards. Both sides run warm.
+//
+// At the end, where strace is installed, the program runs one more warm look of the same Mac
+// in a child under strace and prints the system calls it made, by name and per file read.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -19,12 +22,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "TarvikCore/startup/marker_traits.h"
 #include "base/plist.h"
+#include "base/process_runner.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -88,6 +94,12 @@ base::PlistArray argumentsOf(const std::string& base, int number) {
       return {"/bin/sh", "-c", "echo inline " + std::to_string(number)};
   }
 }
+
+constexpr std::string_view kCountOneLook = "--count-one-look=";
+constexpr const char* kStrace = "/usr/bin/strace";
+// Two requests no look makes, so that the trace shows where the counted look begins and ends.
+constexpr const char* kLookBegins = "/tarvik-bench-look-begins";
+constexpr const char* kLookEnds = "/tarvik-bench-look-ends";
 
 std::string makeMac() {
   const char* temporary = std::getenv("TMPDIR");
@@ -175,17 +187,76 @@ std::vector<base::Bytes> propertyLists(const std::set<std::string>& files) {
   return lists;
 }
 
+std::vector<tarvik::StartupItem> lookAt(const std::string& mac,
+                                        std::shared_ptr<const rimvale::FileSystem> disk) {
+  const auto traits = std::make_shared<tarvik::MarkerTraits>(
+      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
+  return tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), traits).items();
+}
+
+// The child's part: one warm look at `mac`, between the two marker requests.
+int countedLook(const std::string& mac) {
+  const auto disk = rimvale::DiskFileSystem::demoMac(ItemPath(mac));
+  lookAt(mac, disk);
+  ::access(kLookBegins, F_OK);
+  lookAt(mac, disk);
+  ::access(kLookEnds, F_OK);
+  return 0;
+}
+
+// The system calls of one look, by name, from strace's trace of the child.
+std::optional<std::map<std::string, long>> callsOfOneLook(const std::string& mac) {
+  if (::access(kStrace, X_OK) != 0) return std::nullopt;
+  const std::string trace = mac + ".trace";
+  const base::ProcessResult run = base::runProcess(
+      {.executable = kStrace,
+       .arguments = {"-f", "-o", trace, std::filesystem::read_symlink("/proc/self/exe").string(),
+                     std::string(kCountOneLook) + mac},
+       .limit = 120});
+  std::map<std::string, long> calls;
+  std::ifstream lines(trace);
+  bool counting = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find(kLookBegins) != std::string::npos) {
+      counting = true;
+    } else if (line.find(kLookEnds) != std::string::npos) {
+      break;
+    } else if (counting) {
+      // "<pid> <name>(<arguments>) = <result>"
+      std::istringstream fields(line);
+      std::string pid, call;
+      fields >> pid >> call;
+      ++calls[call.substr(0, call.find('('))];
+    }
+  }
+  std::filesystem::remove(trace);
+  if (run.status != 0 || calls.empty()) return std::nullopt;
+  return calls;
+}
+
+void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead) {
+  long total = 0;
+  std::string byName;
+  for (const auto& [name, count] : calls) {
+    total += count;
+    byName += " " + name + " " + std::to_string(count);
+  }
+  std::printf("one look: %ld system calls for %zu files read = %.1f per file (goal: at most 6)\n",
+              total, filesRead, static_cast<double>(total) / static_cast<double>(filesRead));
+  std::printf("  by name:%s\n", byName.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kCountOneLook))
+    return countedLook(std::string(std::string_view(argv[1]).substr(kCountOneLook.size())));
   benchmark::Initialize(&argc, argv);
   const std::string mac = makeMac();
   const ItemPath base(mac);
   const auto disk = rimvale::DiskFileSystem::demoMac(base);
   const auto recorder = std::make_shared<ReadRecorder>(disk);
-  const auto traits = std::make_shared<tarvik::MarkerTraits>(
-      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
-  const auto look = [&] { return tarvik::demo::demoMacInventory(base, recorder, traits).items(); };
+  const auto look = [&] { return lookAt(mac, recorder); };
   const std::size_t items = look().size();
 
   benchmark::RegisterBenchmark("Look",
@@ -224,6 +295,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("items: %zu; files read: %zu (%lld bytes)\n", items, recorder->read().size(),
               readAll(recorder->read()));
+  const auto calls = callsOfOneLook(mac);
   std::error_code ignored;
   std::filesystem::remove_all(mac, ignored);
 
@@ -234,9 +306,19 @@ int main(int argc, char** argv) {
   if (times.count("ReadItsFiles") != 0 && times.count("ReadItsFilesConfined") != 0)
     std::printf("confined reading / plain reading = %.3f\n",
                 times.at("ReadItsFilesConfined") / times.at("ReadItsFiles"));
-  if (times.count("ReadItsFiles") != 0 && times.count("ParseItsPropertyLists") != 0)
+  if (times.count("ReadItsFiles") != 0 && times.count("ParseItsPropertyLists") != 0) {
     std::printf("parsing its %zu property lists / plain reading = %.3f\n", lists.size(),
                 times.at("ParseItsPropertyLists") / times.at("ReadItsFiles"));
+    if (times.count("Look") != 0)
+      std::printf(
+          "look time / (reading + parsing) = %.3f (goal: at most 2.5)\n",
+          times.at("Look") / (times.at("ReadItsFiles") + times.at("ParseItsPropertyLists")));
+  }
+  if (calls) {
+    printCalls(*calls, recorder->read().size());
+  } else {
+    std::printf("system calls not counted: %s did not run\n", kStrace);
+  }
   benchmark::Shutdown();
   return 0;
 }

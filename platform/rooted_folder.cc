@@ -91,15 +91,16 @@ std::optional<FileStatus> RootedFolder::status(std::string_view relative) const 
   return statusOf(entry.get());
 }
 
-UniqueFd RootedFolder::openRegularFile(std::string_view relative) const {
+UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* opened) const {
   // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
   const auto before = status(relative);
   if (!before || !before->isRegular()) return UniqueFd();
   UniqueFd file = openEntry(relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file) return UniqueFd();
   // The entry may have been swapped in between; the descriptor must still be that file.
-  const auto opened = statusOf(file.get());
-  if (!opened || !opened->isRegular() || !opened->sameEntryAs(*before)) return UniqueFd();
+  const auto status = statusOf(file.get());
+  if (!status || !status->isRegular() || !status->sameEntryAs(*before)) return UniqueFd();
+  if (opened != nullptr) *opened = *status;
   return file;
 }
 

@@ -57,7 +57,8 @@ class RootedFolder {
   std::optional<FileStatus> status(std::string_view relative) const;
   // A regular file open for reading; anything else (a folder, a link, a pipe, a device or a
   // socket) gives an invalid descriptor at once, without ever being opened for reading.
-  UniqueFd openRegularFile(std::string_view relative) const;
+  // `opened`, when given, receives the status of the file as it was opened.
+  UniqueFd openRegularFile(std::string_view relative, FileStatus* opened = nullptr) const;
   // The whole contents of the regular file at `relative` (opened as `openRegularFile` does);
   // nothing when it cannot be read or holds more than `limit` bytes.
   std::optional<base::Bytes> readFile(std::string_view relative, std::size_t limit) const;

@@ -1,8 +1,26 @@
 #include "RimvaleCore/files/cached_file_system.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rimvale {
+namespace {
+
+// What a listing says of one path: unknown (nothing), absent, or its node.
+using ListedAs = std::optional<std::optional<Node>>;
+
+// `path` looked up in `listing`, the items of its folder in ascending path order. An empty
+// listing tells nothing: the folder may be empty, missing or unreadable.
+ListedAs lookUp(const std::vector<Node>& listing, const ItemPath& path) {
+  if (listing.empty()) return std::nullopt;
+  const auto found =
+      std::lower_bound(listing.begin(), listing.end(), path,
+                       [](const Node& node, const ItemPath& p) { return node.path < p; });
+  if (found == listing.end() || !(found->path == path)) return std::optional<Node>();
+  return std::optional<Node>(*found);
+}
+
+}  // namespace
 
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
     : base_(std::move(base)) {}
@@ -20,26 +38,68 @@ Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, con
   return answer;
 }
 
+bool CachedFileSystem::absentByFolders(const ItemPath& path) const {
+  // From the path up, the first entry the picture holds decides: absent, or a file on the way,
+  // makes the path absent; a folder or a link (which the base resolves) leaves it to the base.
+  for (ItemPath entry = path; !entry.isRoot(); entry = entry.parent()) {
+    ListedAs known;
+    if (!(entry == path))
+      if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
+    if (!known)
+      if (const auto listing = kids_.find(entry.parent()); listing != kids_.end())
+        known = lookUp(listing->second, entry);
+    if (!known) continue;
+    if (!*known) return true;
+    return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+  }
+  return false;
+}
+
+CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path) const {
+  // "." and ".." are resolved by the base, not by the picture.
+  if (path.hasDotParts()) return {};
+  const std::lock_guard guard(lock_);
+  if (const auto found = nodes_.find(path); found != nodes_.end())
+    return Held{.absent = !found->second, .entry = found->second};
+  if (absentByFolders(path)) return Held{.absent = true, .entry = std::nullopt};
+  if (const auto listing = kids_.find(path.parent()); listing != kids_.end())
+    if (const ListedAs listed = lookUp(listing->second, path); listed && *listed)
+      return Held{.absent = false, .entry = *listed};
+  return {};
+}
+
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
+  if (held(path).absent) return std::nullopt;
   return remembered(nodes_, path, [&] { return base_->node(path); });
 }
 
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
+  if (held(path).absent) return {};
   return remembered(kids_, path, [&] { return base_->children(path); });
 }
 
-bool CachedFileSystem::canList(const ItemPath& path) const { return base_->canList(path); }
+bool CachedFileSystem::canList(const ItemPath& path) const {
+  return !held(path).absent && base_->canList(path);
+}
 
 std::int64_t CachedFileSystem::size(const ItemPath& path) const {
+  if (held(path).absent) return 0;
   return remembered(sizes_, path, [&] { return base_->size(path); });
 }
 
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
-  return base_->contents(path, limit);
+  const Held held = this->held(path);
+  if (held.absent) return std::nullopt;
+  // A node found by canonical equivalence may name another entry of the disk.
+  if (!held.entry || held.entry->path.string() != path.string())
+    return base_->contents(path, limit);
+  if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
+  return base_->contentsOfSeen(*held.entry, limit);
 }
 
 std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const {
+  if (held(path).absent) return std::nullopt;
   return base_->linkTarget(path);
 }
 
@@ -48,11 +108,12 @@ bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isN
 bool CachedFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,
     const std::function<void(std::span<const std::uint8_t>)>& take) const {
-  return base_->readPieces(path, limit, take);
+  return !held(path).absent && base_->readPieces(path, limit, take);
 }
 
 std::optional<base::Bytes> CachedFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
                                                        std::size_t limit) const {
+  if (held(path).absent) return std::nullopt;
   return base_->readRange(path, offset, limit);
 }
 

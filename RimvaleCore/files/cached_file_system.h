@@ -18,9 +18,15 @@ namespace rimvale {
 // A file system that remembers, for as long as it lives, what another one (the base) answered
 // to `node`, `children` and `size` of each path, absent nodes, empty listings and zero sizes
 // included; it asks the base about each of those once. Nothing remembered is ever refreshed,
-// so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper. `canList`,
-// `contents`, `readPieces`, `readRange`, `linkTarget` and `isNetwork` go to the base on every
-// call.
+// so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper.
+//
+// The picture also answers for paths it was not asked about: a path is absent when the
+// listing of its folder holds items but not it, or when a folder above it is absent or is a
+// file; such a path is answered absent by every request without asking the base. A listing
+// does not answer for the nodes of the items it holds, but the contents of an item that the
+// picture holds as a file are read through the base's `contentsOfSeen`, which may skip its
+// own look at the entry. Otherwise `canList`, `contents`, `readPieces`, `readRange`,
+// `linkTarget` and `isNetwork` go to the base on every call.
 //
 // Safe to use from any number of threads. The lock guards the maps only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
@@ -46,9 +52,18 @@ class CachedFileSystem final : public FileSystem {
                                        std::size_t limit) const override;
 
  private:
+  // What the picture already holds of `path`, without asking the base.
+  struct Held {
+    bool absent = false;        // the path is known to be absent
+    std::optional<Node> entry;  // its node, from `node` or from its folder's listing
+  };
+
   // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.
   template <class Value, class Ask>
   Value remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path, Ask ask) const;
+  Held held(const ItemPath& path) const;
+  // Whether the folders above `path` show it absent. The lock must be held.
+  bool absentByFolders(const ItemPath& path) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;

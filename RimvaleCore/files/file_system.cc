@@ -9,6 +9,10 @@ std::optional<std::string> FileSystem::stamp(const ItemPath&) const { return std
 
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
+std::optional<base::Bytes> FileSystem::contentsOfSeen(const Node& seen, std::size_t limit) const {
+  return contents(seen.path, limit);
+}
+
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
                             const std::function<void(std::span<const std::uint8_t>)>& take) const {
   const auto bytes = contents(path, limit);

@@ -41,6 +41,11 @@ class FileSystem {
   // At most `limit` bytes from the start of a file (links are not followed); empty bytes for an
   // empty file; nothing for folders, links and missing or unreadable items.
   virtual std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const = 0;
+  // What `contents` gives for `seen.path`, for a caller that had `seen` from this file system
+  // (in a listing or from `node`): a form that must look at an entry before it opens it may
+  // take `seen` as that look, and reads the entry as `contents` would when it is no longer
+  // the one seen. The default is `contents`.
+  virtual std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const;
   // A link's target as an absolute path: a target beginning with "/" standardized, any other
   // appended to the link's parent; "." and ".." are kept and no further link is followed.
   virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;

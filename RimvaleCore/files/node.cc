@@ -6,22 +6,24 @@ using rimvale::Node;
 
 std::size_t std::hash<Node>::operator()(const Node& node) const {
   return base::hashAll(node.path, std::string_view(base::rawText(node.kind)), node.bytes,
-                       node.fileID, node.modified, node.created, node.owner, node.mode,
-                       node.device);
+                       node.fileID, node.modified, node.created, node.owner, node.mode, node.device,
+                       node.special);
 }
 
 base::Json base::JsonCoding<Node>::encode(const Node& node) {
-  return JsonObjectWriter()
-      .field("path", node.path)
-      .field("kind", node.kind)
-      .field("bytes", node.bytes)
-      .field("fileID", node.fileID)
-      .field("modified", node.modified)
-      .field("created", node.created)
-      .field("owner", node.owner)
-      .field("mode", node.mode)
-      .field("device", node.device)
-      .take();
+  Json json = JsonObjectWriter()
+                  .field("path", node.path)
+                  .field("kind", node.kind)
+                  .field("bytes", node.bytes)
+                  .field("fileID", node.fileID)
+                  .field("modified", node.modified)
+                  .field("created", node.created)
+                  .field("owner", node.owner)
+                  .field("mode", node.mode)
+                  .field("device", node.device)
+                  .take();
+  if (node.special) json["special"] = true;
+  return json;
 }
 
 Node base::JsonCoding<Node>::decode(const Json& json) {
@@ -34,5 +36,6 @@ Node base::JsonCoding<Node>::decode(const Json& json) {
               .created = reader.required<Date>("created"),
               .owner = reader.required<std::uint32_t>("owner"),
               .mode = reader.required<std::uint16_t>("mode"),
-              .device = reader.required<std::int32_t>("device")};
+              .device = reader.required<std::int32_t>("device"),
+              .special = reader.optional<bool>("special").value_or(false)};
 }

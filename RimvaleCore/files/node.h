@@ -24,6 +24,7 @@ struct Node {
   std::uint32_t owner;   // user id
   std::uint16_t mode;    // permission bits only (the low twelve), no file-type bits
   std::int32_t device;   // the volume that holds the item
+  bool special = false;  // a device, pipe or socket (of kind file), which is never read
 
   bool isFolder() const { return kind == Kind::folder; }
   bool isLink() const { return kind == Kind::link; }
@@ -46,7 +47,8 @@ struct std::hash<rimvale::Node> {
   std::size_t operator()(const rimvale::Node& node) const;
 };
 
-// JSON form: the nine fields under their names, in order; all nine are needed to decode.
+// JSON form: the first nine fields under their names, in order, all nine needed to decode;
+// "special" follows only when it is true, and is false when missing.
 template <>
 struct base::JsonCoding<rimvale::Node> {
   static Json encode(const rimvale::Node& node);

@@ -14,6 +14,30 @@ namespace {
 
 using test_doubles::CountingFileSystem;
 
+// Counts the reads that reached it through `contentsOfSeen` apart from plain ones.
+class SeenReads final : public FileSystem {
+ public:
+  MemoryFileSystem tree{test_doubles::kNow};
+  mutable int plain = 0;
+  mutable int seen = 0;
+
+  std::optional<Node> node(const ItemPath& path) const override { return tree.node(path); }
+  std::vector<Node> children(const ItemPath& path) const override { return tree.children(path); }
+  bool canList(const ItemPath& path) const override { return tree.canList(path); }
+  std::int64_t size(const ItemPath& path) const override { return tree.size(path); }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    ++plain;
+    return tree.contents(path, limit);
+  }
+  std::optional<base::Bytes> contentsOfSeen(const Node& node, std::size_t limit) const override {
+    ++seen;
+    return tree.contents(node.path, limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    return tree.linkTarget(path);
+  }
+};
+
 class CachedFileSystemTest : public testing::Test {
  protected:
   std::shared_ptr<CountingFileSystem> base = std::make_shared<CountingFileSystem>();
@@ -79,6 +103,77 @@ TEST_F(CachedFileSystemTest, OtherRequestsAlwaysReachTheBase) {
   EXPECT_EQ(base->calls(CountingFileSystem::kLinkTarget), 2);
   EXPECT_EQ(base->calls(CountingFileSystem::kCanList), 2);
   EXPECT_EQ(base->calls(CountingFileSystem::kIsNetwork), 2);
+}
+
+TEST_F(CachedFileSystemTest, NamesMissingFromAListingAreAbsentWithoutAsking) {
+  base->tree.file("/d/a", "alpha");
+  base->tree.file("/d/b", "beta");
+  base->tree.folder("/e");
+  ASSERT_EQ(cache.children(ItemPath("/d")).size(), 2u);
+  cache.children(ItemPath("/e"));
+  // Made after the listing: the frozen picture does not show them.
+  base->tree.file("/d/c", "new");
+  base->tree.file("/d/c2/x", "new");
+  for (const char* missing : {"/d/c", "/d/c2/x", "/d/c2/x/y"}) {
+    const ItemPath path(missing);
+    EXPECT_EQ(cache.node(path), std::nullopt) << missing;
+    EXPECT_EQ(cache.contents(path, 10), std::nullopt) << missing;
+    EXPECT_TRUE(cache.children(path).empty()) << missing;
+    EXPECT_FALSE(cache.canList(path)) << missing;
+    EXPECT_EQ(cache.size(path), 0) << missing;
+  }
+  for (const auto operation : {CountingFileSystem::kNode, CountingFileSystem::kContents,
+                               CountingFileSystem::kCanList, CountingFileSystem::kSize})
+    EXPECT_EQ(base->calls(operation), 0) << operation;
+  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 2);
+
+  // An empty listing tells nothing (the folder may be unreadable), nor do "." and "..".
+  base->tree.file("/e/x", "x");
+  EXPECT_TRUE(cache.node(ItemPath("/e/x")));
+  cache.node(ItemPath("/d/../e"));
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 2);
+}
+
+TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
+  base->tree.file("/f", "file");
+  base->tree.folder("/real/inside");
+  base->tree.link("/link", "/real");
+  EXPECT_EQ(cache.node(ItemPath("/gone")), std::nullopt);
+  EXPECT_TRUE(cache.node(ItemPath("/f")));
+  EXPECT_TRUE(cache.node(ItemPath("/link")));
+  const int asked = base->calls(CountingFileSystem::kNode);
+  EXPECT_EQ(cache.node(ItemPath("/gone/a/b")), std::nullopt);
+  EXPECT_EQ(cache.contents(ItemPath("/f/x"), 10), std::nullopt);
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked);
+  EXPECT_EQ(base->calls(CountingFileSystem::kContents), 0);
+  // Below a link the base decides, since it resolves links on the way.
+  cache.node(ItemPath("/link/inside"));
+  EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked + 1);
+}
+
+TEST(CachedFileSystemSeenTest, ListedAndKnownFilesAreReadThroughTheirNodes) {
+  const auto base = std::make_shared<SeenReads>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.folder("/d/sub");
+  base->tree.link("/d/link", "/d/a");
+  base->tree.file("/other/b", "beta");
+  base->tree.file("/loose", "gamma");
+  const CachedFileSystem cache(base);
+  cache.children(ItemPath("/d"));
+  cache.node(ItemPath("/other/b"));
+
+  EXPECT_EQ(cache.contents(ItemPath("/d/a"), 3), base::bytesOf("alp"));
+  EXPECT_EQ(cache.contents(ItemPath("/other/b"), 10), base::bytesOf("beta"));
+  EXPECT_EQ(base->seen, 2);
+  // A listed folder or link has no contents, and the base is not asked.
+  EXPECT_EQ(cache.contents(ItemPath("/d/sub"), 10), std::nullopt);
+  EXPECT_EQ(cache.contents(ItemPath("/d/link"), 10), std::nullopt);
+  EXPECT_EQ(base->seen + base->plain, 2);
+  // A path the picture does not hold is read plainly, every time.
+  EXPECT_EQ(cache.contents(ItemPath("/loose"), 10), base::bytesOf("gamma"));
+  base->tree.rewrite("/loose", "delta");
+  EXPECT_EQ(cache.contents(ItemPath("/loose"), 10), base::bytesOf("delta"));
+  EXPECT_EQ(base->plain, 2);
 }
 
 TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {

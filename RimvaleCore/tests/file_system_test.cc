@@ -35,6 +35,16 @@ TEST(NodeTest, JsonInFieldOrderBothWays) {
   EXPECT_EQ(base::fromJson<Node>(json), node);
 }
 
+TEST(NodeTest, OnlyASpecialNodeWritesItsMark) {
+  Node special = sampleNode();
+  special.kind = Node::Kind::file;
+  special.special = true;
+  const base::Json json = base::toJson(special);
+  EXPECT_EQ(json.at("special"), true);
+  EXPECT_EQ(base::fromJson<Node>(json), special);
+  EXPECT_FALSE(base::toJson(sampleNode()).contains("special"));
+}
+
 TEST(NodeTest, StrictDecoding) {
   base::Json json = base::toJson(sampleNode());
   json["extra"] = true;

@@ -166,7 +166,8 @@ void checkHomebrewService(const Inventory& inventory, StartupItem& item) {
 }
 
 void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
-                 const base::PlistDictionary& environment) {
+                 const base::PlistDictionary& environment,
+                 const std::optional<rimvale::Node>& plistNode) {
   for (const std::string_view key : kExtraCodeKeys)
     if (environment.contains(std::string(key)))
       item.facts.push_back(Reason{.kind = Kind::loadsExtraCode, .evidence = std::string(key)});
@@ -175,7 +176,8 @@ void readJobKeys(const Inventory& inventory, StartupItem& item, const base::Plis
   if (keepAlive != plist.end() && keepAlive->second.boolean() != std::optional(false))
     item.facts.push_back(Reason{.kind = Kind::startsAgain});
 
-  if (const auto node = inventory.fs->node(item.path); node && inventory.othersCanChange(*node))
+  if (const auto node = plistNode ? plistNode : inventory.fs->node(item.path);
+      node && inventory.othersCanChange(*node))
     item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = item.path.string()});
 
   noteOwnMark(inventory, item);

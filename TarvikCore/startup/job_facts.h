@@ -23,8 +23,10 @@ void checkHomebrewService(const Inventory& inventory, StartupItem& item);
 // a label that borrows an installed app's identifier, long inline code (and its traits), one
 // of Apple's tools run with orders of the job's own (the macOS owner is withdrawn), and the
 // folder named like the label. `environment` is the job's "EnvironmentVariables", or empty.
+// `plistNode` is the property list's node when the caller has it, else it is asked for.
 void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
-                 const base::PlistDictionary& environment);
+                 const base::PlistDictionary& environment,
+                 const std::optional<rimvale::Node>& plistNode = std::nullopt);
 
 // Runs the trait reader and the matcher over a text that is no file, recorded under `name`
 // ("inline" or "arguments").

@@ -100,7 +100,7 @@ StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& nod
   readProgram(inventory, item, item.arguments, environment);
   item.owner = findOwner(inventory, item, node.path, ownerIDs(item.label, *plist));
   checkHomebrewService(inventory, item);
-  readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()));
+  readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()), node);
   finishItem(inventory, item);
   item.arguments = maskingSecrets(item.arguments);
   return item;

@@ -1,6 +1,7 @@
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,7 +44,8 @@ Node nodeOf(const ItemPath& path, const platform::FileStatus& status) {
               .created = dateOf(status.born.value_or(status.modified)),
               .owner = status.owner,
               .mode = static_cast<std::uint16_t>(status.mode & 07777),
-              .device = deviceOf(status)};
+              .device = deviceOf(status),
+              .special = kind == Node::Kind::file && !status.isRegular()};
 }
 
 std::string joinedBelow(const std::string& folder, std::string_view name) {
@@ -165,9 +167,25 @@ std::int64_t DiskFileSystem::size(const ItemPath& path) const {
 std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
   const auto relative = relativeOf(path);
   if (!relative) return std::nullopt;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative);
+  platform::FileStatus status;
+  const platform::UniqueFd file = folder_.openRegularFile(*relative, &status);
   if (!file) return std::nullopt;
-  return platform::readAt(file.get(), 0, limit);
+  return platform::readAt(file.get(), 0, limit, status.size);
+}
+
+std::optional<base::Bytes> DiskFileSystem::contentsOfSeen(const Node& seen,
+                                                          std::size_t limit) const {
+  if (seen.kind != Node::Kind::file || seen.special) return std::nullopt;
+  const auto relative = relativeOf(seen.path);
+  if (!relative) return std::nullopt;
+  // The look before opening is the one that gave `seen`: a regular file, which an open for
+  // reading does not act on. The descriptor must still show that file.
+  const platform::UniqueFd file = folder_.openEntry(*relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
+  if (!status || !status->isRegular() || status->inode != seen.fileID ||
+      deviceOf(*status) != seen.device)
+    return contents(seen.path, limit);
+  return platform::readAt(file.get(), 0, limit, status->size);
 }
 
 std::optional<std::string> DiskFileSystem::stamp(const ItemPath& path) const {

@@ -52,6 +52,9 @@ class DiskFileSystem final : public FileSystem {
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
+  // Opens the entry at once when `seen` shows a regular file (one open, its status taken from
+  // the descriptor, one read for a file that kept its size); nothing for anything else.
+  std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   // "<size>|<inode>|<ctime s>|<ctime ns>" of the entry inside the folder, resolved as every other
   // request is and never through a final link.

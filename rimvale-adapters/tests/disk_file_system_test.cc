@@ -176,6 +176,45 @@ TEST_F(DiskFileSystemTest, LinkTargetsJoinTheLinksParent) {
   EXPECT_EQ(disk->linkTarget(at("missing")), std::nullopt);
 }
 
+TEST_F(DiskFileSystemTest, ASeenFileIsReadAsContentsReadsIt) {
+  const std::string large(100'000, 'z');
+  folder.file("small", "seven b");
+  folder.file("large", large);
+  folder.fifo("pipe");
+  folder.folder("sub");
+  folder.link("link", "small");
+  const std::vector<Node> listing = disk->children(ItemPath(folder.path()));
+  ASSERT_EQ(listing.size(), 5u);
+  for (const Node& seen : listing)
+    EXPECT_EQ(disk->contentsOfSeen(seen, 1 << 20), disk->contents(seen.path, 1 << 20)) << seen.path;
+  // Devices, pipes and sockets are marked, and nothing of theirs is read.
+  EXPECT_TRUE(disk->node(at("pipe"))->special);
+  EXPECT_FALSE(disk->node(at("small"))->special);
+  EXPECT_EQ(disk->contentsOfSeen(*disk->node(at("large")), 10), base::Bytes(10, 'z'));
+}
+
+TEST_F(DiskFileSystemTest, AFileChangedSinceItWasSeenIsReadAsItIsNow) {
+  folder.file("plist", "old");
+  const Node seen = *disk->node(at("plist"));
+  // Replaced by another file: the new one is read, as `contents` reads it.
+  folder.file("other", "new contents");
+  ASSERT_EQ(::rename(folder.at("other").c_str(), folder.at("plist").c_str()), 0);
+  EXPECT_EQ(disk->contentsOfSeen(seen, 100), base::bytesOf("new contents"));
+  // Grown or cut in place: the whole file as it is.
+  folder.file("grows", "12345");
+  const Node small = *disk->node(at("grows"));
+  folder.file("grows", "1234567890");
+  EXPECT_EQ(disk->contentsOfSeen(small, 100), base::bytesOf("1234567890"));
+  folder.file("grows", "12");
+  EXPECT_EQ(disk->contentsOfSeen(small, 100), base::bytesOf("12"));
+  // Replaced by a pipe, or gone: nothing.
+  ASSERT_EQ(::unlink(folder.at("plist").c_str()), 0);
+  folder.fifo("plist");
+  EXPECT_EQ(disk->contentsOfSeen(seen, 100), std::nullopt);
+  ASSERT_EQ(::unlink(folder.at("plist").c_str()), 0);
+  EXPECT_EQ(disk->contentsOfSeen(seen, 100), std::nullopt);
+}
+
 TEST_F(DiskFileSystemTest, ALocalOrMissingPathIsNotOnTheNetwork) {
   EXPECT_FALSE(disk->isNetwork(ItemPath(folder.path())));
   EXPECT_FALSE(disk->isNetwork(at("missing")));

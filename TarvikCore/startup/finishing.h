@@ -5,11 +5,11 @@
 #include <string_view>
 
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/script_facts.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/startup/traits.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "base/bytes.h"
 
 namespace tarvik {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TarvikCore/verdicts/reason.h"
+#include "TarvikCore/reasons/reason.h"
 #include "base/bytes.h"
 #include "base/json.h"
 

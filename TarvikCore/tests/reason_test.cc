@@ -1,13 +1,13 @@
 // Reasons, their kinds and weights, and levels.
 
-#include "TarvikCore/verdicts/reason.h"
+#include "TarvikCore/reasons/reason.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <unordered_set>
 
-#include "TarvikCore/verdicts/level.h"
+#include "TarvikCore/reasons/level.h"
 
 namespace tarvik {
 namespace {

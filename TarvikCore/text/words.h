@@ -14,6 +14,8 @@
 #include "TarvikCore/helper/helper_state.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/log/log_entry.h"
+#include "TarvikCore/reasons/level.h"
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/rule_pack.h"
 #include "TarvikCore/scan/scan_area.h"
@@ -23,8 +25,6 @@
 #include "TarvikCore/startup/owner.h"
 #include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_item.h"
-#include "TarvikCore/verdicts/level.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "TarvikCore/verdicts/startup_list.h"
 #include "TarvikCore/watch/watch_target.h"
 

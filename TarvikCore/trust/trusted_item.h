@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/reasons/level.h"
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/pin_file.h"
-#include "TarvikCore/verdicts/level.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "base/date.h"
 #include "base/json.h"
 

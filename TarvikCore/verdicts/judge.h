@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/startup_item.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "TarvikCore/verdicts/verdict.h"
 
 namespace tarvik {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/trust/pin_state.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "TarvikCore/trust/trusted_item.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "TarvikCore/verdicts/verdict.h"
 #include "base/date.h"
 

@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/trust/pin_state.h"
 #include "TarvikCore/trust/trust_list.h"
-#include "TarvikCore/verdicts/reason.h"
 #include "TarvikCore/verdicts/startup_entry.h"
 #include "base/date.h"
 #include "base/enum_table.h"

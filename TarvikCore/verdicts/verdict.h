@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "TarvikCore/verdicts/level.h"
-#include "TarvikCore/verdicts/reason.h"
+#include "TarvikCore/reasons/level.h"
+#include "TarvikCore/reasons/reason.h"
 #include "base/json.h"
 
 namespace tarvik {

@@ -1,4 +1,4 @@
-#include "TarvikCore/verdicts/level.h"
+#include "TarvikCore/reasons/level.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIKCORE_VERDICTS_REASON_H_
-#define TARVIK_TARVIKCORE_VERDICTS_REASON_H_
+#ifndef TARVIK_TARVIKCORE_REASONS_REASON_H_
+#define TARVIK_TARVIKCORE_REASONS_REASON_H_
 
 #include <array>
 #include <cstddef>
@@ -195,4 +195,4 @@ struct base::JsonCoding<tarvik::Reason> {
   static tarvik::Reason decode(const Json& json);
 };
 
-#endif  // TARVIK_TARVIKCORE_VERDICTS_REASON_H_
+#endif  // TARVIK_TARVIKCORE_REASONS_REASON_H_

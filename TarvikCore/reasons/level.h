@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIKCORE_VERDICTS_LEVEL_H_
-#define TARVIK_TARVIKCORE_VERDICTS_LEVEL_H_
+#ifndef TARVIK_TARVIKCORE_REASONS_LEVEL_H_
+#define TARVIK_TARVIKCORE_REASONS_LEVEL_H_
 
 #include <array>
 #include <optional>
@@ -35,4 +35,4 @@ struct base::JsonCoding<tarvik::Level> {
   static tarvik::Level decode(const Json& json);
 };
 
-#endif  // TARVIK_TARVIKCORE_VERDICTS_LEVEL_H_
+#endif  // TARVIK_TARVIKCORE_REASONS_LEVEL_H_

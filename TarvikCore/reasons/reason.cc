@@ -1,4 +1,4 @@
-#include "TarvikCore/verdicts/reason.h"
+#include "TarvikCore/reasons/reason.h"
 
 #include "base/canonical_text.h"
 #include "base/hash.h"

@@ -219,6 +219,45 @@ TEST(WordsScreensTest, ChangesAndStatus) {
   EXPECT_EQ(Words::mediumDay("2025-01-15"), "Jan 15, 2025");
 }
 
+TEST(WordsScreensTest, MacChecksNameTheirStateAndWriteTheListDay) {
+  using Kind = SystemCheck::Kind;
+  using State = SystemCheck::State;
+  const auto day = [](std::string_view piece) { return Words::mediumDay(piece); };
+  const SystemCheck list{Kind::malwareList, State::on, "5287, 2025-01-15"};
+  EXPECT_EQ(Words::check(Kind::malwareList), "Apple's malware list");
+  EXPECT_EQ(Words::checkLine(list), "Version 5287, 2025-01-15");
+  EXPECT_EQ(Words::checkShort(list, day), "5287, Jan 15, 2025");
+
+  const SystemCheck bare{Kind::malwareList, State::off};
+  EXPECT_EQ(Words::checkLine(bare), "Version ");
+  EXPECT_EQ(Words::checkShort(bare, day), "");
+
+  // Empty pieces are dropped before trimming; only 10-character pieces with "-" reach `day`.
+  std::vector<std::string> asked;
+  const auto recording = [&asked](std::string_view piece) {
+    asked.emplace_back(piece);
+    return std::string("<day>");
+  };
+  const SystemCheck spaced{Kind::malwareList, State::on, ",5287 ,, 2025-01-15 , \t,12-4"};
+  EXPECT_EQ(Words::checkShort(spaced, recording), "5287, <day>, , 12-4");
+  EXPECT_EQ(asked, std::vector<std::string>{"2025-01-15"});
+
+  const SystemCheck unreadMac{Kind::macOS, State::unknown, "15.2"};
+  EXPECT_EQ(Words::checkLine(unreadMac), "Tarvik couldn't read this.");
+  EXPECT_EQ(Words::checkShort(unreadMac, day), "Unknown");
+  const SystemCheck mac{Kind::macOS, State::on, "15.2"};
+  EXPECT_EQ(Words::checkLine(mac), "15.2");
+  EXPECT_EQ(Words::checkShort(mac, day), "15.2");
+
+  EXPECT_EQ(Words::checkLine({Kind::remoteLogin, State::off}), "Off");
+  EXPECT_EQ(Words::checkShort({Kind::remoteLogin, State::off}, day), "Off");
+  EXPECT_EQ(Words::checkLine({Kind::remoteLogin, State::on}),
+            "On. Others can sign in to this Mac over the network.");
+  EXPECT_EQ(Words::checkShort({Kind::remoteLogin, State::on}, day), "On");
+  EXPECT_EQ(Words::checkLine({Kind::fileVault, State::off}), "Off. Your disk isn't encrypted.");
+  EXPECT_EQ(Words::checkLine({Kind::gatekeeper, State::unknown}), "Tarvik couldn't read this.");
+}
+
 TEST(WordsScreensTest, FirstRunAndTheTypesItReads) {
   EXPECT_EQ(Words::setupButton(FirstRun::Action::openSystemSettings), std::nullopt);
   EXPECT_EQ(Words::setupButton(FirstRun::Action::openNotificationSettings), Words::openSettings());

@@ -2,6 +2,7 @@
 #define TARVIK_TARVIKCORE_TEXT_WORDS_H_
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "TarvikCore/access/access_kind.h"
 #include "TarvikCore/app/area.h"
 #include "TarvikCore/app/first_run.h"
+#include "TarvikCore/checks/system_check.h"
 #include "TarvikCore/helper/helper_state.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/log/log_entry.h"
@@ -366,6 +368,15 @@ class Words final {
 
   static const std::string& macOSItself();
   static const std::string& openSettings();
+  // The name of a check.
+  static const std::string& check(SystemCheck::Kind kind);
+  // The line that explains a check's state: "Tarvik couldn't read this." when it is unknown.
+  static std::string checkLine(const SystemCheck& check);
+  // The short value at the end of a check's row. The malware list's detail is split at ",",
+  // its pieces trimmed, each piece of 10 characters holding "-" written by `day`, and joined
+  // again with ", "; macOS shows its detail as it is.
+  static std::string checkShort(const SystemCheck& check,
+                                const std::function<std::string(std::string_view)>& day);
   // The day function of the checks' short values: a "yyyy-MM-dd" day in the medium date style
   // of the formatting locale (crandle::Formatting::locale), else the piece unchanged.
   static std::string mediumDay(std::string_view piece);

@@ -1,22 +1,13 @@
-// Mac check, status screen, change, hand-off and notification texts.
+// Status screen, change, hand-off and notification texts.
 
-#include "CrandleKit/text/formatting.h"
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
-#include "base/date_text.h"
 #include "base/text.h"
 
 namespace tarvik {
 
 using words::kept;
 using words::say;
-
-const std::string& Words::macOSItself() { return kept<"checks.title">(); }
-const std::string& Words::openSettings() { return kept<"checks.openSettings">(); }
-
-std::string Words::mediumDay(std::string_view piece) {
-  return base::mediumDayText(piece, crandle::Formatting::locale()).value_or(std::string(piece));
-}
 
 const std::string& Words::nothingNeedsALook() { return kept<"status.nothing">(); }
 const std::string& Words::newThisWeek() { return kept<"status.newThisWeek">(); }

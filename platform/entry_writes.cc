@@ -68,6 +68,14 @@ std::optional<std::vector<char>> readGrowing(Read&& read) {
   return std::nullopt;
 }
 
+// Flushes the folder that `pathFd` (an O_PATH descriptor, which cannot be flushed itself) names,
+// so that a change to its entries outlasts a crash of the machine. Best effort: a folder that
+// cannot be opened for reading stays as the kernel keeps it.
+void flushFolder(int pathFd) {
+  const UniqueFd folder(::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.valid()) ::fsync(folder.get());
+}
+
 int removeTreeIn(int folderFd, const char* name) {
   const auto status = statusAt(folderFd, name);
   if (!status) return errno;
@@ -90,10 +98,12 @@ int makeFolderAt(const EntrySlot& slot, mode_t mode) {
 }
 
 int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
-  return ::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
-                     RENAME_NOREPLACE) == 0
-             ? 0
-             : errno;
+  if (::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
+                  RENAME_NOREPLACE) != 0)
+    return errno;
+  flushFolder(to.folder.get());
+  flushFolder(from.folder.get());
+  return 0;
 }
 
 UniqueFd openRegularFileAt(const EntrySlot& slot, int flags, std::optional<std::uint64_t> inode) {
@@ -159,9 +169,7 @@ int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes) {
     ::unlinkat(slot.folder.get(), temporary.c_str(), 0);
     return error;
   }
-  // The slot's descriptor is an O_PATH one, which cannot be flushed.
-  const UniqueFd folder(::openat(slot.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.valid()) ::fsync(folder.get());
+  flushFolder(slot.folder.get());
   return 0;
 }
 

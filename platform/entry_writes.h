@@ -23,7 +23,8 @@ namespace platform {
 int makeFolderAt(const EntrySlot& slot, mode_t mode);
 
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE):
-// EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces.
+// EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces. Both
+// folders are flushed after the move, so that it outlasts a crash of the machine.
 int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
 
 // The regular file at `slot`, opened with `flags` and O_NOFOLLOW | O_NONBLOCK | O_NOCTTY: a

@@ -7,6 +7,8 @@ packages=(
   # build and tests
   cmake ninja-build g++ pkg-config clang-format lld
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
+  # counts the system calls of one startup look in its benchmark
+  strace
   # the rules engine's own command, which the rules benchmark compares with
   yara
   # libraries of the system

@@ -157,12 +157,10 @@ void RecyclingRowView::layOutRows() {
     }
   }
   for (int row = first; row <= last; ++row) {
-    RecycledCell*& cell = onScreen_[row];
-    if (!cell) cell = cellFor(row);
-    if (!cell) {
-      onScreen_.erase(row);
-      continue;
-    }
+    const auto shown = onScreen_.find(row);
+    RecycledCell* cell = shown != onScreen_.end() ? shown->second : cellFor(row);
+    if (!cell) continue;
+    onScreen_[row] = cell;
     if (cell->parentWidget() != viewport()) cell->setParent(viewport());
     cell->setGeometry(rowRect(row));
     cell->show();

@@ -229,6 +229,30 @@ TEST(TickTableRecyclingTest, ScrollingAHundredThousandRowsReusesAFewCellsOfTheRi
             static_cast<std::size_t>(table.cellsOfKind("a") + table.cellsOfKind("b")));
 }
 
+TEST(TickTableRecyclingTest, ANewCountWithAFixedHeightKeepsTheCellsOnScreen) {
+  testing::Stage stage(QSize(320, 240));
+  Caller caller;
+  caller.rows = Caller::numbered(5);
+  caller.chosen = "r4";
+  caller.make(stage.root(), QRect(0, 0, 300, 240));
+  stage.show();
+  RecyclingRowView& table = caller.table();
+  const std::map<int, RecycledCell*> before = table.cellsOnScreen();
+  caller.rows = Caller::numbered(7);
+  caller.render();
+  EXPECT_EQ(table.numberOfRows(), 7);
+  ASSERT_EQ(table.cellsOnScreen().size(), 7u);
+  for (const auto& [row, cell] : before) EXPECT_EQ(table.cellsOnScreen().at(row), cell);
+  EXPECT_EQ(table.selectedRow(), 4);
+  caller.rows = Caller::numbered(2);  // the chosen row goes: no selection, nothing written
+  caller.render();
+  EXPECT_EQ(table.cellsOnScreen().size(), 2u);
+  EXPECT_EQ(table.selectedRow(), -1);
+  EXPECT_EQ(caller.chosen, "r4");
+  EXPECT_EQ(caller.writes, 0);
+  EXPECT_EQ(table.cellsOfKind("a"), 7);  // the five others wait in the pool
+}
+
 TEST(TickTableRecyclingTest, VaryingHeightsPlaceEachRowAtTheSumOfThoseAbove) {
   testing::Stage stage(QSize(320, 200));
   Caller caller;

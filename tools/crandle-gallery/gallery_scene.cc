@@ -13,6 +13,7 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
+#include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
 namespace {
@@ -180,6 +181,7 @@ std::vector<Section> kitSections() {
          return row({turningRing(), pulseDot(), stepper()});
        }},
       {"Symbols", [] { return new SymbolRow; }},
+      {"Tick table", [] { return new TickTableDemo; }},
   };
 }
 

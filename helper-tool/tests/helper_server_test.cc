@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "helper-tool/tests/helper_test_mac.h"
 #include "helper-tool/tests/manual_clock.h"
 #include "mac-adapters/helper_service/root_helper_service.h"
 #include "platform/helper_socket/helper_connection.h"
@@ -29,9 +30,6 @@ using namespace std::chrono_literals;
 using Exchange = std::variant<std::string, platform::HelperExchangeFailure>;
 
 Exchange replied(std::string_view bytes) { return std::string(bytes); }
-
-constexpr std::string_view kVersion = R"({"verb":"version"})";
-constexpr std::string_view kVersionReply = R"({"version":"1"})";
 
 // Services that count how often one was built and, while `blocking`, wait to be released.
 class Services {

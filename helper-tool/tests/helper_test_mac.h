@@ -32,6 +32,8 @@ namespace tarvik::helper::testing {
 inline constexpr std::string_view kDaemons = "/Library/LaunchDaemons";
 inline constexpr std::string_view kHeld = "/Library/Application Support/Tarvik/Held";
 inline constexpr std::string_view kStopped = "/Library/Application Support/Tarvik/Stopped";
+inline constexpr std::string_view kVersion = R"({"verb":"version"})";
+inline constexpr std::string_view kVersionReply = R"({"version":"1"})";
 inline constexpr std::string_view kHoldID = "0F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3C";
 
 class TestMac {

@@ -1,5 +1,6 @@
 #include "helper-tool/core/helper_server.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -14,7 +15,10 @@
 namespace tarvik::helper {
 
 HelperServer::HelperServer(HelperServerSetup setup)
-    : setup_(std::move(setup)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : setup_(std::move(setup)), wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  // A connection that goes away between poll and accept must not block the accept loop.
+  ::fcntl(setup_.listener, F_SETFL, ::fcntl(setup_.listener, F_GETFL) | O_NONBLOCK);
+}
 
 HelperServer::~HelperServer() {
   stop();

@@ -34,7 +34,7 @@ inline constexpr double kIdleLimit = 60.0;
 inline constexpr double kReadLimit = 5.0;
 
 struct HelperServerSetup {
-  int listener = -1;                            // a listening stream socket; not taken over
+  int listener = -1;  // a listening stream socket, made non-blocking; not taken over
   std::function<bool(int socket)> callerCheck;  // on an accepted connection, before any read
   ServiceFactory services;
   std::shared_ptr<HelperClock> clock;

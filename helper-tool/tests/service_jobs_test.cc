@@ -92,6 +92,54 @@ TEST_F(ServiceJobsTest, StartJobBootstrapsTheMarkersPlist) {
   EXPECT_FALSE(mac_.exists(marker()));
 }
 
+// Holding the plist of a job that was stopped: the record keeps the label only when the stop
+// marker names that very path; put back then starts the job, and erase forgets it.
+struct StoppedHoldCase {
+  const char* name;
+  const char* markerNames;
+  bool recorded;
+};
+
+class StoppedHoldTest : public ServiceJobsTest,
+                        public ::testing::WithParamInterface<StoppedHoldCase> {};
+
+TEST_P(StoppedHoldTest, PutBackStartsOnlyTheJobWhoseMarkerNamedThePlist) {
+  mac_.file(marker(), GetParam().markerNames);
+  ::chmod(mac_.host(kStopped).c_str(), 0700);
+  const std::string runs = mac_.host("/launchctl-runs");
+  const std::string logging = "echo \"$@\" >> " + runs;
+  RootHelperRequest hold = mac_.hold(kPlist);
+  hold.label = std::string(kLabel);
+  ASSERT_TRUE(handle(hold, logging).ok());
+  const std::string record =
+      mac_.contents(std::string(kHeld) + "/" + std::string(kHoldID) + "/record.json");
+  EXPECT_EQ(record.find(kLabel) != std::string::npos, GetParam().recorded) << record;
+
+  EXPECT_EQ(handle({.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)}, logging),
+            RootHelperReply{});
+  EXPECT_EQ(mac_.contents("/launchctl-runs"),
+            GetParam().recorded ? "bootstrap system " + std::string(kPlist) + "\n" : "");
+  EXPECT_EQ(mac_.exists(marker()), !GetParam().recorded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, StoppedHoldTest,
+    ::testing::Values(StoppedHoldCase{"ThisPlist", "/Library/LaunchDaemons/com.maker.daemon.plist",
+                                      true},
+                      StoppedHoldCase{"AnotherPlist", "/Library/LaunchDaemons/other.plist", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceJobsTest, EraseForgetsTheStoppedJobOfItsRecord) {
+  stopped();
+  RootHelperRequest hold = mac_.hold(kPlist);
+  hold.label = std::string(kLabel);
+  ASSERT_TRUE(handle(hold, "exit 0").ok());
+  EXPECT_EQ(handle({.verb = RootHelperVerb::erase, .id = std::string(kHoldID)}, "exit 0"),
+            RootHelperReply{});
+  EXPECT_FALSE(mac_.exists(marker()));
+  EXPECT_FALSE(mac_.exists(kPlist));
+}
+
 TEST_F(ServiceJobsTest, AToolOutsideRootsFoldersNeverRuns) {
   // The stand-in lies in a folder its owner may write in, so it is not root's alone.
   const ToolRun run = mac_.launchctl("exit 0");

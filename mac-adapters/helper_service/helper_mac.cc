@@ -30,7 +30,7 @@ std::optional<HelperMac> HelperMac::open(const std::string& folder) {
   if (!fileSystem) return std::nullopt;
   auto roots =
       demo ? rimvale::Roots::fixture(base) : rimvale::Roots::live(kNoHome, temporaryFolder(), {});
-  return HelperMac(base.string(), demo, std::move(roots), std::move(fileSystem));
+  return HelperMac(base.string(), std::move(roots), std::move(fileSystem));
 }
 
 std::optional<std::string> HelperMac::hostPath(const rimvale::ItemPath& path) const {

@@ -23,7 +23,6 @@ class HelperMac {
   static std::optional<HelperMac> open(const std::string& folder);
 
   const std::string& folder() const { return folder_; }
-  bool isDemo() const { return demo_; }
   // As `RootHelperService::live` needs them: home "/var/empty", the process's temporary folder
   // and no volumes for a mounted Mac; the fixture layout of the base for a demo Mac.
   const rimvale::Roots& roots() const { return roots_; }
@@ -39,15 +38,11 @@ class HelperMac {
   bool isRootChain(const rimvale::ItemPath& folder) const;
 
  private:
-  HelperMac(std::string folder, bool demo, rimvale::Roots roots,
+  HelperMac(std::string folder, rimvale::Roots roots,
             std::shared_ptr<rimvale::DiskFileSystem> fileSystem)
-      : folder_(std::move(folder)),
-        demo_(demo),
-        roots_(std::move(roots)),
-        fileSystem_(std::move(fileSystem)) {}
+      : folder_(std::move(folder)), roots_(std::move(roots)), fileSystem_(std::move(fileSystem)) {}
 
   std::string folder_;
-  bool demo_;
   rimvale::Roots roots_;
   std::shared_ptr<rimvale::DiskFileSystem> fileSystem_;
 };

@@ -48,6 +48,20 @@ std::optional<std::string> encoded(const RootHeldRecord& record) {
   }
 }
 
+// The held sub-folder `id` of the open holding folder.
+UniqueFd openItemFolder(const UniqueFd& holding, const std::string& id) {
+  if (!holding) return UniqueFd();
+  return UniqueFd(
+      ::openat(holding.get(), id.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The record in the open item folder; nothing when it does not read.
+std::optional<RootHeldRecord> recordIn(const UniqueFd& item) {
+  if (!item) return std::nullopt;
+  const auto bytes = entries::readFile(item, std::string(kRecord), RootHelperPolicy::kRecordLimit);
+  return bytes ? base::parseJsonAs<RootHeldRecord>(*bytes) : std::nullopt;
+}
+
 }  // namespace
 
 RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const {
@@ -70,8 +84,7 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
     return failed("the holding folder isn't the helper's");
   if (platform::makeFolderAt(entries::slotIn(holding, id), 0700) != 0)
     return failed("no folder for it");
-  const UniqueFd item(
-      ::openat(holding.get(), id.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const UniqueFd item = openItemFolder(holding, id);
   const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)); };
 
   std::optional<std::string> stoppedLabel;
@@ -109,13 +122,8 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
 RootHelperReply RootHelperService::putBack(const RootHelperRequest& request) const {
   const std::string& id = *request.id;
   const UniqueFd holding = mac->openRootFolder(policy.holding);
-  const UniqueFd item = holding ? UniqueFd(::openat(holding.get(), id.c_str(),
-                                                    O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))
-                                : UniqueFd();
-  const auto bytes =
-      item ? entries::readFile(item, std::string(kRecord), RootHelperPolicy::kRecordLimit)
-           : std::nullopt;
-  const auto record = bytes ? base::parseJsonAs<RootHeldRecord>(*bytes) : std::nullopt;
+  const UniqueFd item = openItemFolder(holding, id);
+  const auto record = recordIn(item);
   if (!record) return refused(RootHelperRefusal::notFound);
 
   const UniqueFd file = entries::openFile(item, std::string(kItem));
@@ -143,10 +151,10 @@ RootHelperReply RootHelperService::putBack(const RootHelperRequest& request) con
 
 RootHelperReply RootHelperService::erase(const RootHelperRequest& request) const {
   const std::string& id = *request.id;
-  if (const auto record = policy.record(id, *fs); record && record->stoppedLabel)
-    removeMarker(*record->stoppedLabel);
   const UniqueFd holding = mac->openRootFolder(policy.holding);
   if (!holding) return failed("the holding folder isn't the helper's");
+  if (const auto record = recordIn(openItemFolder(holding, id)); record && record->stoppedLabel)
+    removeMarker(*record->stoppedLabel);
   if (const int error = platform::removeTreeAt(entries::slotIn(holding, id)); error != 0)
     return failed(platform::systemErrorText(error));
   return RootHelperReply{};

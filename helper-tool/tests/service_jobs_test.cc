@@ -113,7 +113,9 @@ TEST_P(StoppedHoldTest, PutBackStartsOnlyTheJobWhoseMarkerNamedThePlist) {
   ASSERT_TRUE(handle(hold, logging).ok());
   const std::string record =
       mac_.contents(std::string(kHeld) + "/" + std::string(kHoldID) + "/record.json");
-  EXPECT_EQ(record.find(kLabel) != std::string::npos, GetParam().recorded) << record;
+  EXPECT_EQ(record.find("\"stoppedLabel\":\"com.maker.daemon\"") != std::string::npos,
+            GetParam().recorded)
+      << record;
 
   EXPECT_EQ(handle({.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)}, logging),
             RootHelperReply{});

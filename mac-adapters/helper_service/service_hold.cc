@@ -107,12 +107,14 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
     dropFolder();
     return failed(platform::systemErrorText(error));
   }
-  // The entry moved must be the inode hashed; one swapped in meanwhile goes back.
+  // The entry moved must be the inode hashed; one swapped in meanwhile goes back. Where it
+  // cannot, it stays held beside its record, and the reply says a step failed.
   const auto moved = platform::statusAt(item.get(), kItem.data());
   if (!moved || moved->inode != status->st_ino) {
     if (platform::renameWithoutReplacing(entries::slotIn(item, std::string(kItem)),
-                                         entries::slotIn(from, path.name())) == 0)
-      dropFolder();
+                                         entries::slotIn(from, path.name())) != 0)
+      return failed("the file changed while it was held");
+    dropFolder();
     return refused(RootHelperRefusal::changed);
   }
   ::fchmod(file.get(), 0400);

@@ -19,6 +19,7 @@
 #include "helper-tool/tests/helper_test_mac.h"
 #include "helper-tool/tests/manual_clock.h"
 #include "mac-adapters/helper_service/root_helper_service.h"
+#include "platform/helper_socket/frame.h"
 #include "platform/helper_socket/helper_connection.h"
 #include "platform/helper_socket/helper_listener.h"
 #include "platform/tests/temporary_folder.h"
@@ -107,6 +108,21 @@ class HelperServerTest : public ::testing::Test {
     EXPECT_EQ(::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     return socket;
   }
+  // Sends one request on a connection of its own and reads the reply; returns once the server
+  // closed the connection, which it does only after it counted the connection's end, so the
+  // clock may be moved on safely.
+  std::string exchange(std::string_view bytes) const {
+    const platform::UniqueFd socket = connect();
+    EXPECT_FALSE(platform::writeFrame(socket.get(), bytes, platform::deadlineIn(10)));
+    auto reply = platform::readFrame(socket.get(), platform::deadlineIn(10));
+    EXPECT_TRUE(closedWithoutReply(socket.get(), 10s));
+    const auto* text = std::get_if<std::string>(&reply);
+    return text ? *text : std::string();
+  }
+  std::future<std::string> exchangeLater(std::string_view bytes) const {
+    return std::async(std::launch::async, [this, bytes] { return exchange(bytes); });
+  }
+
   // Whether the server closes `socket` without a byte within `limit`.
   static bool closedWithoutReply(int socket, std::chrono::seconds limit) {
     timeval wait{.tv_sec = limit.count(), .tv_usec = 0};
@@ -178,13 +194,13 @@ TEST_F(HelperServerTest, RequestsInFlightKeepItRunningUntilTheirRepliesAreWritte
   services_.block();
   start(services_.factory());
   EXPECT_TRUE(clock_->tick(10));
-  auto first = sendLater(kVersion);
-  auto second = sendLater(kVersion);
+  auto first = exchangeLater(kVersion);
+  auto second = exchangeLater(kVersion);
   ASSERT_TRUE(services_.awaitEntered(2));
   EXPECT_TRUE(clock_->tick(200));
   services_.release(1);
   // One is answered; the other still runs.
-  const auto answered = [](std::future<Exchange>& reply) {
+  const auto answered = [](std::future<std::string>& reply) {
     return reply.wait_for(10ms) == std::future_status::ready;
   };
   for (int i = 0; i < 1000 && !answered(first) && !answered(second); ++i) {
@@ -193,8 +209,8 @@ TEST_F(HelperServerTest, RequestsInFlightKeepItRunningUntilTheirRepliesAreWritte
   EXPECT_TRUE(clock_->tick(400));
   clock_->set(500);
   services_.release(1);
-  first.wait();
-  second.wait();
+  EXPECT_EQ(first.get(), kVersionReply);
+  EXPECT_EQ(second.get(), kVersionReply);
   // Both replies were written at 500: the idle time counts from there.
   EXPECT_TRUE(clock_->tick(510));
   EXPECT_TRUE(clock_->tick(560));
@@ -205,10 +221,10 @@ TEST_F(HelperServerTest, ARequestBetweenTicksRestartsTheIdleTime) {
   start(services_.factory());
   EXPECT_TRUE(clock_->tick(10));
   clock_->set(12);
-  ASSERT_TRUE(std::holds_alternative<std::string>(send(kVersion)));
+  ASSERT_EQ(exchange(kVersion), kVersionReply);
   for (int second = 20; second <= 70; second += 10) EXPECT_TRUE(clock_->tick(second));
   clock_->set(77);  // 65 s after the first one ended
-  EXPECT_EQ(send(kVersion), replied(kVersionReply));
+  EXPECT_EQ(exchange(kVersion), kVersionReply);
   EXPECT_TRUE(clock_->tick(80));
   EXPECT_TRUE(clock_->tick(130));
   EXPECT_FALSE(clock_->tick(140));

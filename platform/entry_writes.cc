@@ -173,6 +173,17 @@ int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes) {
   return 0;
 }
 
+int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {
+  const UniqueFd fd(::openat(slot.folder.get(), slot.name.c_str(),
+                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+  if (!fd.valid()) return errno;
+  int error = ::fchmod(fd.get(), mode) == 0 ? 0 : errno;
+  if (error == 0) error = writeAll(fd.get(), bytes);
+  if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
+  if (error != 0) ::unlinkat(slot.folder.get(), slot.name.c_str(), 0);
+  return error;
+}
+
 int unlinkAt(const EntrySlot& slot) {
   return ::unlinkat(slot.folder.get(), slot.name.c_str(), 0) == 0 ? 0 : errno;
 }

@@ -51,6 +51,11 @@ int setModeOf(int fd, mode_t mode);
 // and the entry left as it was.
 int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes);
 
+// Writes `bytes` as a new file at `slot` with `mode` exactly (O_CREAT | O_EXCL | O_NOFOLLOW: never
+// through a link, never over anything there), flushed. EEXIST when anything is there; on any
+// other failure the new file is removed again.
+int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode);
+
 // Removes the file or link at `slot` (never a folder).
 int unlinkAt(const EntrySlot& slot);
 

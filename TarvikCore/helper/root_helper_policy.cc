@@ -133,6 +133,7 @@ std::optional<Refusal> RootHelperPolicy::pathRules(const std::optional<std::stri
   const auto folder = fs.node(parent);
   if (!folder) return std::nullopt;
   if (folder->owner != 0 || (folder->mode & 022) != 0) return Refusal::outsideAllowed;
+  if (rootChain && !rootChain(parent)) return Refusal::outsideAllowed;
   return std::nullopt;
 }
 

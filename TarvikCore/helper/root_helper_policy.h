@@ -2,6 +2,7 @@
 #define TARVIK_TARVIKCORE_HELPER_ROOT_HELPER_POLICY_H_
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ struct RootHelperPolicy {
   // Whether a path's folder must be owned by root and closed to group and others; the live
   // helper sets it.
   bool rootParents;
+  // With `rootParents`, whether a folder's whole chain from the host's root down is root's as
+  // well; the live helper sets it, since the file system sees only the Mac's own folders.
+  // Unset, the folder alone is looked at.
+  std::function<bool(const rimvale::ItemPath& folder)> rootChain{};
 
   // The folders a path may lie directly in: LaunchDaemons, LaunchAgents and
   // PrivilegedHelperTools of the local Library, in this order.
@@ -78,7 +83,7 @@ struct RootHelperPolicy {
   // ".." component once empty ones are dropped (dotParts); any existing prefix from the root
   // down, the path itself included, that is a link (link); a folder that is not one of
   // `allowedParents` (outsideAllowed); with `rootParents`, an existing folder not owned by
-  // root or writable by group or others (outsideAllowed).
+  // root or writable by group or others, or failing `rootChain` (outsideAllowed).
   std::optional<RootHelperRefusal> checkHelperPath(const std::optional<std::string>& path,
                                                    const rimvale::FileSystem& fs) const;
 

@@ -104,6 +104,20 @@ TEST_F(HelperPolicyTest, OpenOrForeignFoldersPassWithoutRootParents) {
   EXPECT_EQ(policy(true).checkHelperPath(kPlist, empty), std::nullopt);
 }
 
+TEST_F(HelperPolicyTest, AFolderWhoseChainIsNotRootsIsOutside) {
+  RootHelperPolicy chained = policy(true);
+  std::vector<ItemPath> asked;
+  chained.rootChain = [&](const ItemPath& folder) {
+    asked.push_back(folder);
+    return false;
+  };
+  EXPECT_EQ(chained.checkHelperPath(kPlist, fs), Refusal::outsideAllowed);
+  EXPECT_EQ(asked, std::vector<ItemPath>{ItemPath(kDaemons)});
+  // Without rootParents the chain is not asked either.
+  chained.rootParents = false;
+  EXPECT_EQ(chained.checkHelperPath(kPlist, fs), std::nullopt);
+}
+
 TEST_F(HelperPolicyTest, LinksAnywhereOnTheWay) {
   MemoryFileSystem mac(fs.now);
   mac.link("/tmp", "private/tmp");

@@ -85,6 +85,20 @@ TEST_F(EntryWritesTest, AnAtomicWriteReplacesTheWholeFileAndLeavesNothingElse) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+TEST_F(EntryWritesTest, ANewFileIsNeverWrittenOverAnythingOrThroughALink) {
+  EXPECT_EQ(writeNewFileAt(slot("inside/new"), "new", 0600), 0);
+  EXPECT_EQ(entryTextOf(mac.at("inside/new")), "new");
+  struct stat status {};
+  ASSERT_EQ(::stat(mac.at("inside/new").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+
+  EXPECT_EQ(writeNewFileAt(slot("inside/new"), "again", 0600), EEXIST);
+  EXPECT_EQ(entryTextOf(mac.at("inside/new")), "new");
+  mac.link("inside/link", outside.at("kept/file"));
+  EXPECT_EQ(writeNewFileAt(slot("inside/link"), "through", 0600), EEXIST);
+  EXPECT_EQ(entryTextOf(outside.at("kept/file")), "outside");
+}
+
 TEST_F(EntryWritesTest, RemovingATreeNeverFollowsALink) {
   std::filesystem::create_directories(mac.at("inside/deeper"));
   mac.file("inside/deeper/file", "x");

@@ -1,0 +1,28 @@
+#include "helper-tool/core/helper_clock.h"
+
+#include <chrono>
+
+namespace tarvik::helper {
+
+double SteadyHelperClock::now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool SteadyHelperClock::nextTick(double interval) {
+  std::unique_lock lock(mutex_);
+  if (lastTick_ < 0) lastTick_ = now();
+  lastTick_ += interval;
+  const auto due = std::chrono::steady_clock::time_point(
+      std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(lastTick_)));
+  woken_.wait_until(lock, due, [&] { return interrupted_; });
+  return !interrupted_;
+}
+
+void SteadyHelperClock::interrupt() {
+  std::lock_guard lock(mutex_);
+  interrupted_ = true;
+  woken_.notify_all();
+}
+
+}  // namespace tarvik::helper

@@ -1,0 +1,27 @@
+#include "helper-tool/core/request_answer.h"
+
+#include <exception>
+#include <optional>
+
+#include "base/json.h"
+
+namespace tarvik::helper {
+namespace {
+
+RootHelperReply replyTo(std::string_view bytes, const ServiceFactory& services) {
+  const auto request = base::parseJsonAs<RootHelperRequest>(bytes);
+  if (!request) return RootHelperReply{.refusal = RootHelperRefusal::badID};
+  return services()(*request);
+}
+
+}  // namespace
+
+std::string answerRequest(std::string_view request, const ServiceFactory& services) {
+  try {
+    return base::compactJson(base::toJson(replyTo(request, services)));
+  } catch (const std::exception&) {
+    return std::string();
+  }
+}
+
+}  // namespace tarvik::helper

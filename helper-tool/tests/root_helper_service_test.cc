@@ -1,0 +1,157 @@
+// RootHelperService as root on a real test Mac: holding, putting back and erasing through
+// descriptors, and the root chain from the host's "/" down.
+
+#include "mac-adapters/helper_service/root_helper_service.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "base/digest.h"
+#include "base/json.h"
+#include "helper-tool/tests/helper_test_mac.h"
+
+namespace tarvik::helper::testing {
+namespace {
+
+using Refusal = RootHelperRefusal;
+
+class RootHelperServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TARVIK_SKIP_UNLESS_ROOT(); }
+
+  RootHelperReply handle(const RootHelperRequest& request) const {
+    return RootHelperService::live(mac_.mac(), mac_.launchctl("exit 113")).handle(request);
+  }
+  std::string held(std::string_view name) const {
+    return std::string(kHeld) + "/" + std::string(kHoldID) + "/" + std::string(name);
+  }
+
+  TestMac mac_;
+};
+
+TEST_F(RootHelperServiceTest, VersionAnswersOne) {
+  EXPECT_EQ(handle({.verb = RootHelperVerb::version}), RootHelperReply{.version = "1"});
+}
+
+TEST_F(RootHelperServiceTest, HoldAndPutBackKeepTheBytesAndSafeMode) {
+  const std::string tool = mac_.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+
+  const RootHelperReply reply = handle(mac_.hold(tool));
+
+  EXPECT_EQ(reply, (RootHelperReply{.held = held("item"),
+                                    .sha256 = base::sha256Hex(std::string_view("#!/bin/sh\n")),
+                                    .mode = 04755}));
+  EXPECT_FALSE(mac_.exists(tool));
+  EXPECT_EQ(mac_.mode(held("item")), 0400);
+  EXPECT_EQ(mac_.mode(held("record.json")), 0600);
+  const auto record = base::parseJsonAs<RootHeldRecord>(mac_.contents(held("record.json")));
+  EXPECT_EQ(record, (RootHeldRecord{.original = tool, .sha256 = *reply.sha256, .mode = 04755}));
+
+  EXPECT_EQ(handle({.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)}),
+            RootHelperReply{});
+  EXPECT_EQ(mac_.contents(tool), "#!/bin/sh\n");
+  EXPECT_EQ(mac_.mode(tool), 0755);
+  EXPECT_TRUE(mac_.isEmptyFolder(kHeld));
+}
+
+TEST_F(RootHelperServiceTest, AFileWithASecondLinkIsNotHeld) {
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  ASSERT_EQ(::link(mac_.host(plist).c_str(), mac_.host("/Library/second").c_str()), 0);
+
+  EXPECT_EQ(handle(mac_.hold(plist)),
+            (RootHelperReply{.refusal = Refusal::notAFile, .detail = "linked or unreadable"}));
+  EXPECT_TRUE(mac_.exists(plist));
+  EXPECT_TRUE(mac_.isEmptyFolder(kHeld));
+}
+
+TEST_F(RootHelperServiceTest, AnExistingIDFolderIsLeftUntouched) {
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  mac_.file(held("mine"), "kept");
+  ::chmod(mac_.host(kHeld).c_str(), 0700);
+
+  EXPECT_EQ(handle(mac_.hold(plist)),
+            (RootHelperReply{.refusal = Refusal::failed, .detail = "no folder for it"}));
+  EXPECT_TRUE(mac_.exists(plist));
+  EXPECT_EQ(mac_.contents(held("mine")), "kept");
+  EXPECT_FALSE(mac_.exists(held("record.json")));
+}
+
+TEST_F(RootHelperServiceTest, AHeldFileChangedInPlaceIsDamagedAndStays) {
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  ASSERT_TRUE(handle(mac_.hold(plist)).ok());
+  std::ofstream(mac_.host(held("item")), std::ios::app) << "more";
+
+  EXPECT_EQ(handle({.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)}),
+            RootHelperReply{.refusal = Refusal::damaged});
+  EXPECT_FALSE(mac_.exists(plist));
+  EXPECT_TRUE(mac_.exists(held("item")));
+  EXPECT_TRUE(mac_.exists(held("record.json")));
+}
+
+TEST_F(RootHelperServiceTest, EraseRemovesTheIDFolder) {
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  ASSERT_TRUE(handle(mac_.hold(plist)).ok());
+
+  EXPECT_EQ(handle({.verb = RootHelperVerb::erase, .id = std::string(kHoldID)}), RootHelperReply{});
+  EXPECT_TRUE(mac_.isEmptyFolder(kHeld));
+  EXPECT_FALSE(mac_.exists(plist));
+}
+
+TEST_F(RootHelperServiceTest, ADemoLayoutIsServedInHostPathsBeneathItsBase) {
+  std::filesystem::create_directories(mac_.host("/Users/fixture"));
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  RootHelperRequest hold = mac_.hold(plist);
+  hold.path = mac_.host(plist);
+
+  const RootHelperReply reply = handle(hold);
+  EXPECT_EQ(reply.held, mac_.host(held("item")));
+  EXPECT_FALSE(mac_.exists(plist));
+  // A Mac path of a mounted Mac means nothing here.
+  EXPECT_EQ(handle(mac_.hold(plist, "1F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3C")).refusal,
+            Refusal::outsideAllowed);
+}
+
+// The root chain: a folder on the way that another user owns, or that others may write in,
+// makes the Mac's folders not the helper's.
+struct ChainCase {
+  const char* name;
+  const char* folder;  // relative to the Mac, "" for the folder holding the Mac
+  uid_t owner;
+  mode_t mode;
+  RootHelperReply expected;
+};
+
+class RootChainTest : public RootHelperServiceTest,
+                      public ::testing::WithParamInterface<ChainCase> {};
+
+TEST_P(RootChainTest, AFolderOnTheWayThatIsNotRootsRefuses) {
+  const ChainCase& test = GetParam();
+  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  std::filesystem::create_directory(mac_.host("/Library/Application Support"));
+  const std::string folder = *test.folder == '\0' ? mac_.outside() : mac_.host(test.folder);
+  ASSERT_EQ(::chown(folder.c_str(), test.owner, 0), 0);
+  ASSERT_EQ(::chmod(folder.c_str(), test.mode), 0);
+
+  EXPECT_EQ(handle(mac_.hold(plist)), test.expected);
+  EXPECT_TRUE(mac_.exists(plist));
+}
+
+const RootHelperReply kOutside{.refusal = Refusal::outsideAllowed};
+const RootHelperReply kNotTheHelpers{.refusal = Refusal::failed,
+                                     .detail = "the holding folder isn't the helper's"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RootChainTest,
+    ::testing::Values(ChainCase{"LibraryOfAnotherUser", "/Library", 65534, 0755, kOutside},
+                      ChainCase{"LibraryGroupWritable", "/Library", 0, 0775, kOutside},
+                      ChainCase{"MacInAnotherUsersFolder", "", 65534, 0755, kOutside},
+                      ChainCase{"ApplicationSupportOfAnotherUser", "/Library/Application Support",
+                                65534, 0755, kNotTheHelpers}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tarvik::helper::testing

@@ -1,0 +1,165 @@
+// RootHelperService: holding a file, putting it back and erasing it, on descriptors.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cmath>
+
+#include "RimvaleCore/leftovers/id_rules.h"
+#include "base/json.h"
+#include "mac-adapters/helper_service/held_entries.h"
+#include "mac-adapters/helper_service/root_helper_service.h"
+#include "mac-adapters/helper_service/service_replies.h"
+#include "platform/file_status.h"
+#include "platform/helper_socket/frame.h"
+
+namespace tarvik {
+namespace {
+
+using platform::UniqueFd;
+using rimvale::ItemPath;
+namespace entries = held_entries;
+
+constexpr std::string_view kItem = "item";
+constexpr std::string_view kRecord = "record.json";
+constexpr double kModifiedTolerance = 0.001;
+
+using service_replies::failed;
+using service_replies::refused;
+
+RootHelperReply unreadable() {
+  return RootHelperReply{.refusal = RootHelperRefusal::notAFile, .detail = "linked or unreadable"};
+}
+
+// Whether the opened file is the one the request describes.
+bool isAsRequested(const struct stat& status, const RootHelperRequest& request) {
+  const double modified = static_cast<double>(status.st_mtim.tv_sec) +
+                          static_cast<double>(status.st_mtim.tv_nsec) / 1e9;
+  return request.fileID == status.st_ino && request.bytes == status.st_size && request.modified &&
+         std::fabs(*request.modified - modified) < kModifiedTolerance;
+}
+
+// The record as encoded; nothing when it cannot be.
+std::optional<std::string> encoded(const RootHeldRecord& record) {
+  try {
+    return base::compactJson(base::toJson(record));
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+// The held sub-folder `id` of the open holding folder.
+UniqueFd openItemFolder(const UniqueFd& holding, const std::string& id) {
+  if (!holding) return UniqueFd();
+  return UniqueFd(
+      ::openat(holding.get(), id.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// The record in the open item folder; nothing when it does not read.
+std::optional<RootHeldRecord> recordIn(const UniqueFd& item) {
+  if (!item) return std::nullopt;
+  const auto bytes = entries::readFile(item, std::string(kRecord), RootHelperPolicy::kRecordLimit);
+  return bytes ? base::parseJsonAs<RootHeldRecord>(*bytes) : std::nullopt;
+}
+
+}  // namespace
+
+RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const {
+  const std::string& id = *request.id;
+  const ItemPath path(*request.path);
+  if (!checkHoldingFolder(policy.holding)) return failed("the holding folder isn't the helper's");
+
+  // The file, through its folder checked again on its descriptor.
+  const UniqueFd from = mac->openRootFolder(path.parent());
+  if (!from || !entries::isRootFolder(from, 022)) return refused(RootHelperRefusal::outsideAllowed);
+  const UniqueFd file = entries::openFile(from, path.name());
+  const auto status = entries::statusOf(file.get());
+  if (!status || status->st_nlink != 1) return unreadable();
+  if (!isAsRequested(*status, request)) return refused(RootHelperRefusal::changed);
+  const auto digest = entries::digestOf(file.get());
+  if (!digest) return unreadable();
+
+  const UniqueFd holding = mac->openRootFolder(policy.holding);
+  if (!holding || !entries::isRootFolder(holding, 077))
+    return failed("the holding folder isn't the helper's");
+  if (platform::makeFolderAt(entries::slotIn(holding, id), 0700) != 0)
+    return failed("no folder for it");
+  const UniqueFd item = openItemFolder(holding, id);
+  const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)); };
+
+  std::optional<std::string> stoppedLabel;
+  if (request.label && rimvale::IDRules::looksLikeID(*request.label) &&
+      stoppedPlist(*request.label) == *request.path) {
+    stoppedLabel = request.label;
+  }
+  const auto mode = static_cast<std::uint16_t>(status->st_mode & 07777);
+  const auto record = encoded(RootHeldRecord{
+      .original = *request.path, .sha256 = *digest, .mode = mode, .stoppedLabel = stoppedLabel});
+  if (!item || !record ||
+      platform::writeNewFileAt(entries::slotIn(item, std::string(kRecord)), *record, 0600) != 0) {
+    dropFolder();
+    return failed("no record");
+  }
+
+  if (const int error = platform::renameWithoutReplacing(entries::slotIn(from, path.name()),
+                                                         entries::slotIn(item, std::string(kItem)));
+      error != 0) {
+    dropFolder();
+    return failed(platform::systemErrorText(error));
+  }
+  // The entry moved must be the inode hashed; one swapped in meanwhile goes back. Where it
+  // cannot, it stays held beside its record, and the reply says a step failed.
+  const auto moved = platform::statusAt(item.get(), kItem.data());
+  if (!moved || moved->inode != status->st_ino) {
+    if (platform::renameWithoutReplacing(entries::slotIn(item, std::string(kItem)),
+                                         entries::slotIn(from, path.name())) != 0)
+      return failed("the file changed while it was held");
+    dropFolder();
+    return refused(RootHelperRefusal::changed);
+  }
+  ::fchmod(file.get(), 0400);
+  return RootHelperReply{.held = policy.heldFile(id)->string(), .sha256 = *digest, .mode = mode};
+}
+
+RootHelperReply RootHelperService::putBack(const RootHelperRequest& request) const {
+  const std::string& id = *request.id;
+  const UniqueFd holding = mac->openRootFolder(policy.holding);
+  const UniqueFd item = openItemFolder(holding, id);
+  const auto record = recordIn(item);
+  if (!record) return refused(RootHelperRefusal::notFound);
+
+  const UniqueFd file = entries::openFile(item, std::string(kItem));
+  const auto digest = file ? entries::digestOf(file.get()) : std::nullopt;
+  if (!digest || *digest != record->sha256) return refused(RootHelperRefusal::damaged);
+
+  const ItemPath original(record->original);
+  const UniqueFd to = mac->openRootFolder(original.parent());
+  if (!to || !entries::isRootFolder(to, 022)) return refused(RootHelperRefusal::outsideAllowed);
+  if (const int error = platform::renameWithoutReplacing(entries::slotIn(item, std::string(kItem)),
+                                                         entries::slotIn(to, original.name()));
+      error != 0) {
+    return failed(platform::systemErrorText(error));
+  }
+  ::fchmod(file.get(), RootHeldRecord::safe(record->mode));
+  platform::removeTreeAt(entries::slotIn(holding, id));
+  if (record->stoppedLabel) {
+    if (const auto plist = stoppedPlist(*record->stoppedLabel)) {
+      bootstrap(*plist);
+      removeMarker(*record->stoppedLabel);
+    }
+  }
+  return RootHelperReply{};
+}
+
+RootHelperReply RootHelperService::erase(const RootHelperRequest& request) const {
+  const std::string& id = *request.id;
+  const UniqueFd holding = mac->openRootFolder(policy.holding);
+  if (!holding) return failed("the holding folder isn't the helper's");
+  if (const auto record = recordIn(openItemFolder(holding, id)); record && record->stoppedLabel)
+    removeMarker(*record->stoppedLabel);
+  if (const int error = platform::removeTreeAt(entries::slotIn(holding, id)); error != 0)
+    return failed(platform::systemErrorText(error));
+  return RootHelperReply{};
+}
+
+}  // namespace tarvik

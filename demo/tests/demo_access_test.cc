@@ -1,4 +1,4 @@
-#include "demo/demo_access.h"
+#include "mac-adapters/signatures/demo_requirement.h"
 
 #include <gtest/gtest.h>
 

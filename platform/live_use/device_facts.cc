@@ -1,5 +1,6 @@
 #include "platform/live_use/device_facts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <string>

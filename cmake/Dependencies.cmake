@@ -13,6 +13,8 @@ pkg_check_modules(YARA REQUIRED IMPORTED_TARGET yara>=4.2)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl>=7.74)
 # GIO's GDBus asks the login manager how long the user has been idle.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+# The sound server's capture streams, for the programs that record from a microphone.
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 
 # The user interface: Qt 6 Widgets, with QtDBus for the desktop's settings portal and QtTest
 # for the widget tests.

@@ -31,6 +31,8 @@ std::optional<std::string> dataHome() { return xdgHome("XDG_DATA_HOME", ".local/
 
 std::optional<std::string> configHome() { return xdgHome("XDG_CONFIG_HOME", ".config"); }
 
+std::optional<std::string> stateHome() { return xdgHome("XDG_STATE_HOME", ".local/state"); }
+
 std::string workingFolder() {
   std::error_code error;
   const auto folder = std::filesystem::current_path(error);

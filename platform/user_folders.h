@@ -18,6 +18,9 @@ std::optional<std::string> dataHome();
 // $XDG_CONFIG_HOME when it is an absolute path, else $HOME/.config; nothing without a home.
 std::optional<std::string> configHome();
 
+// $XDG_STATE_HOME when it is an absolute path, else $HOME/.local/state; nothing without a home.
+std::optional<std::string> stateHome();
+
 // The process's working folder; "/" when it cannot be told.
 std::string workingFolder();
 

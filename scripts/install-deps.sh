@@ -14,8 +14,12 @@ packages=(
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
   libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev
+  # the sound server's client, through which capture streams are listed
+  libpulse-dev
   # private message buses for the tests of D-Bus peers
   dbus-daemon
+  # a private sound server and a recorder for the tests of the microphone reader
+  pulseaudio pulseaudio-utils
   # user interface
   qt6-base-dev qt6-base-dev-tools libgl-dev
   # one font on every machine, so text draws the same in screenshot tests

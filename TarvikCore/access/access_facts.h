@@ -40,9 +40,9 @@ struct ProgramSigner {
 // One program that uses a device now.
 struct LiveProgram {
   std::string name;
-  std::optional<std::string> bundleID;
-  std::optional<rimvale::ItemPath> path;
-  ProgramSigner signer;
+  std::optional<std::string> bundleID = {};
+  std::optional<rimvale::ItemPath> path = {};
+  ProgramSigner signer = {};
 
   // Its identity in lists: the bundle identifier, else the path's string, else the name.
   const std::string& id() const;

@@ -10,7 +10,10 @@
 #include "RimvaleCore/apps/last_seen.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/access/access_board.h"
+#include "TarvikCore/access/access_facts.h"
 #include "TarvikCore/access/access_kind.h"
+#include "TarvikCore/access/grant_coverage.h"
 #include "base/date.h"
 
 namespace tarvik {
@@ -65,6 +68,13 @@ struct AccessList {
   std::vector<std::string> bundleIDs() const;
   // The same list with every app's `lastSeen` from `lookup`, asked once per distinct path.
   AccessList seen(const LastSeenLookup& lookup) const;
+
+  // The board of these declaring apps, the grants of `read` and the facts of their clients,
+  // judged at `now`: one tab per kind, each of its kind's grants merged by client and
+  // everyFile (the first store in the order Mac-wide, account, location wins), flagged, and
+  // put in sections sorted by name as a file browser sorts; the declaring apps no grant names;
+  // and on the keyboard tab the key readers of `facts.live`. Reads nothing else.
+  AccessBoard merge(const GrantRead& read, const AccessFacts& facts, base::Date now) const;
 };
 
 }  // namespace tarvik

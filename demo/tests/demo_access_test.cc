@@ -1,8 +1,7 @@
-#include "demo/demo_access.h"
-
 #include <gtest/gtest.h>
 
 #include "demo/demo_mac.h"
+#include "mac-adapters/signatures/demo_requirement.h"
 #include "platform/code_signature/testing/requirement_writer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"

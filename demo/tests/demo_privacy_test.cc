@@ -9,13 +9,17 @@
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/access/access_list.h"
 #include "base/plist.h"
-#include "demo/demo_access.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_mac.h"
+#include "mac-adapters/access/access_look.h"
 #include "mac-adapters/access/access_reader.h"
 #include "mac-adapters/access/finder_mac.h"
+#include "mac-adapters/access/live_use_reader.h"
 #include "mac-adapters/mac/mac_attributes.h"
 #include "mac-adapters/mac/system_version.h"
+#include "mac-adapters/signatures/demo_requirement.h"
+#include "mac-adapters/signatures/demo_signatures.h"
+#include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -158,6 +162,109 @@ TEST_F(DemoPrivacyTest, TheFinderMatchesGrantsToTheDemosPrograms) {
   EXPECT_EQ(facts.lastSeen.at(base.appending("Applications/Pixel Parrot.app")),
             (rimvale::LastSeen{.kind = rimvale::LastSeen::Kind::opened,
                                .date = base::Date::fromUnix(layoutDay() - 200 * kPrivacyDay)}));
+}
+
+// A computer whose one key reader runs a program at the path of the demo's helper tool.
+class OneKeyReader final : public LiveSystem {
+ public:
+  explicit OneKeyReader(std::string path) : path_(std::move(path)) {}
+  std::vector<int> cameras() const override { return {}; }
+  std::optional<bool> cameraRunning(int) const override { return std::nullopt; }
+  std::vector<AudioProcess> audioProcesses() const override { return {}; }
+  std::vector<EventTap> eventTaps() const override {
+    return {{.pid = 77, .enabled = true, .mask = kKeyEventMask}};
+  }
+  std::optional<std::string> executablePath(int) const override { return path_; }
+
+ private:
+  std::string path_;
+};
+
+TEST_F(DemoPrivacyTest, TheAccessLookBuildsTheMacsBoard) {
+  const ItemPath tool =
+      base.appending("Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged");
+  const LiveUseReader computer(std::make_shared<OneKeyReader>(tool.string()),
+                               std::make_shared<DemoSignatures>(fs));
+  ASSERT_EQ(computer.now(true).keys.size(), 1u);
+  ASSERT_EQ(computer.now(true).keys[0].path, tool);
+
+  const auto mac = LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
+                                                     .folder = base.string(),
+                                                     .user = std::string(platform::kDemoUser)});
+  ASSERT_TRUE(mac);
+  const base::Date now = base::Date::fromUnix(laidOut);
+  const AccessBoard board = lookAtAccess(*mac, AccessLook{.on = [] { return true; },
+                                                          .fullDiskAccess = [] { return true; },
+                                                          .scripted = false,
+                                                          .selfIDs = {},
+                                                          .now = now});
+  using Section = AccessSectionKind;
+  using Flag = AccessFlag::Case;
+  const auto names = [&](AccessKind kind, Section section) {
+    std::vector<std::string> found;
+    for (const AccessEntry& entry : board.tab(kind).section(section)) found.push_back(entry.name);
+    return found;
+  };
+  const auto flags = [](const AccessEntry& entry) {
+    std::vector<Flag> cases;
+    for (const AccessFlag& flag : entry.flags) cases.push_back(flag.flag);
+    return cases;
+  };
+
+  EXPECT_EQ(names(AccessKind::camera, Section::allowed), std::vector<std::string>{"Harbor Notes"});
+
+  const std::vector<AccessEntry>& microphone =
+      board.tab(AccessKind::microphone).section(Section::needsLook);
+  ASSERT_EQ(microphone.size(), 2u);
+  EXPECT_EQ(microphone[0].name, "com.quietloop.Recorder");
+  EXPECT_EQ(flags(microphone[0]), std::vector<Flag>{Flag::appGone});
+  EXPECT_EQ(microphone[0].app, std::nullopt);
+  EXPECT_EQ(microphone[1].name, "Pixel Parrot");
+  EXPECT_EQ(flags(microphone[1]), (std::vector<Flag>{Flag::notOpened, Flag::signedDifferently}));
+  EXPECT_EQ(microphone[1].flags[0].since, base::Date::fromUnix(layoutDay() - 200 * kPrivacyDay));
+
+  EXPECT_EQ(names(AccessKind::files, Section::everyFile),
+            (std::vector<std::string>{"com.lanternworks.LanternVPN.privileged", "Lantern VPN"}));
+  const std::vector<AccessEntry>& refused =
+      board.tab(AccessKind::files).section(Section::notAllowed);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].name, "Lantern VPN");
+  EXPECT_EQ(refused[0].setBy, GrantSetBy::reachedForFiles);
+
+  const std::vector<AccessEntry>& control =
+      board.tab(AccessKind::control).section(Section::allowed);
+  ASSERT_EQ(control.size(), 2u);
+  EXPECT_EQ(control[0].name, "Atlas");
+  EXPECT_EQ(flags(control[0]), std::vector<Flag>{Flag::byMacOS});
+  EXPECT_EQ(control[1].name, "Lantern VPN");
+  EXPECT_EQ(flags(control[1]), std::vector<Flag>{Flag::byOrganisation});
+
+  const std::vector<AccessEntry>& keyboard =
+      board.tab(AccessKind::keyboard).section(Section::needsLook);
+  ASSERT_EQ(keyboard.size(), 1u);
+  EXPECT_EQ(keyboard[0].name, "Pixel Parrot");
+  // The requirement the app fails is its client's, so it marks each grant of the client.
+  EXPECT_EQ(flags(keyboard[0]), (std::vector<Flag>{Flag::notOpened, Flag::signedDifferently}));
+
+  EXPECT_EQ(names(AccessKind::location, Section::allowed), std::vector<std::string>{"Tide Tables"});
+  EXPECT_EQ(names(AccessKind::contacts, Section::neverAsked),
+            std::vector<std::string>{"Tide Tables"});
+
+  EXPECT_EQ(board.flagged, 2);
+  EXPECT_EQ(board.firstFlagged, AccessKind::microphone);
+  EXPECT_FALSE(board.onlyGone);
+  EXPECT_EQ(board.at, now);
+
+  // The computer's key reader never reaches the Mac's board.
+  for (const auto& [kind, tab] : board.tabs) {
+    EXPECT_TRUE(tab.section(Section::readingKeys).empty());
+    for (const auto& [section, entries] : tab.sections) {
+      for (const AccessEntry& entry : entries) {
+        EXPECT_FALSE(entry.live) << entry.name;
+        EXPECT_NE(entry.standing, AccessStanding::running) << entry.name;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 #ifndef TARVIK_MAC_ADAPTERS_MAC_LIVE_MAC_H_
 #define TARVIK_MAC_ADAPTERS_MAC_LIVE_MAC_H_
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "RimvaleCore/apps/installed_apps.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/attributes/mac_attributes.h"
@@ -14,6 +16,7 @@
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/provenance.h"
 #include "TarvikCore/startup/traits.h"
+#include "base/bytes.h"
 #include "mac-adapters/checks/mac_tools.h"
 #include "mac-adapters/mac/provenance_cache.h"
 #include "platform/code_signature/signing_anchors.h"
@@ -21,6 +24,10 @@
 #include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik {
+
+// Whether the program at a path meets a compiled code requirement; nothing when it cannot tell.
+using RequirementTest =
+    std::function<std::optional<bool>(const base::Bytes&, const rimvale::ItemPath&)>;
 
 // What the chosen Mac's own files say for the scans and the startup inventory: its firmlinks
 // and the walk bounds made with them, the inventory of its startup items, its crontab, whether
@@ -43,6 +50,16 @@ class LiveMac {
 
   const std::shared_ptr<rimvale::DiskFileSystem>& disk() const { return mac_.fileSystem; }
   const rimvale::Roots& roots() const { return mac_.roots; }
+  // The Mac's extended attributes: the demo's sidecars, or a mounted volume's own.
+  const std::shared_ptr<const MacAttributes>& attributes() const { return attributes_; }
+
+  // The Mac's installed apps, scanned now from its disk, their signatures read as the
+  // inventory reads them.
+  std::shared_ptr<const rimvale::InstalledApps> installedApps() const;
+  // Whether the program at a path meets a compiled requirement, nothing when it cannot tell:
+  // tested against the demo's sidecar facts (demoRequirementHolds) or a mounted Mac's code
+  // identities (signatureRequirementTest).
+  RequirementTest requirementTest() const;
 
   // The bounds of every scan: `WalkBounds::user` with the firmlinks.
   WalkBounds walkBounds() const;

@@ -7,7 +7,9 @@
 #include "RimvaleCore/files/cached_file_system.h"
 #include "RimvaleCore/files/read_caching_file_system.h"
 #include "TarvikCore/startup/cron_lines.h"
+#include "mac-adapters/access/finder_mac.h"
 #include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/signatures/demo_requirement.h"
 #include "mac-adapters/signatures/demo_signatures.h"
 #include "mac-adapters/signatures/program_signatures.h"
 #include "mac-adapters/signatures/signature_cache.h"
@@ -78,6 +80,21 @@ std::optional<std::string> LiveMac::appleRootsFile() {
   const auto config = platform::configHome();
   if (!config) return std::nullopt;
   return *config + "/tarvik/apple-roots.pem";
+}
+
+std::shared_ptr<const rimvale::InstalledApps> LiveMac::installedApps() const {
+  return appsOf(mac_.roots, mac_.fileSystem, signaturesThrough(mac_.fileSystem));
+}
+
+RequirementTest LiveMac::requirementTest() const {
+  if (kind_ == platform::MacChoice::Kind::demo) {
+    return [fs = std::shared_ptr<const rimvale::FileSystem>(mac_.fileSystem)](
+               const base::Bytes& requirement, const rimvale::ItemPath& program) {
+      return demoRequirementHolds(fs, requirement, program);
+    };
+  }
+  return signatureRequirementTest(
+      std::make_shared<rimvale::CodeSignatures>(mac_.fileSystem, anchors_));
 }
 
 std::shared_ptr<const rimvale::SignatureReading> LiveMac::signaturesThrough(

@@ -52,7 +52,7 @@ std::optional<rimvale::SignatureFacts> SignatureCache::find(const std::string& p
 void SignatureCache::store(const std::string& path, std::string key,
                            rimvale::SignatureFacts facts) {
   std::lock_guard guard(lock_);
-  if (entries_.size() >= kLimit) entries_.clear();
+  if (entries_.size() >= limit_) entries_.clear();
   entries_.insert_or_assign(path, std::pair{std::move(key), std::move(facts)});
 }
 

@@ -24,11 +24,14 @@ std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
                                         const rimvale::ItemPath& path);
 
 // Signature facts by path, each with the key it was read under. Process-wide in the live
-// application (`shared`); held at most kLimit entries, emptied whole before a store past that.
+// application (`shared`); holds at most `limit` entries, emptied whole before a store past that.
 class SignatureCache {
  public:
   static constexpr std::size_t kLimit = 2000;
 
+  explicit SignatureCache(std::size_t limit = kLimit) : limit_(limit) {}
+
+  // The cache of the Mac's programs, of kLimit entries.
   static const std::shared_ptr<SignatureCache>& shared();
 
   // The facts stored for the path under exactly this key.
@@ -38,6 +41,7 @@ class SignatureCache {
   std::size_t size() const;
 
  private:
+  const std::size_t limit_;
   mutable std::mutex lock_;
   std::unordered_map<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_;
 };

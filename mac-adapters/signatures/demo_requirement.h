@@ -1,5 +1,5 @@
-#ifndef TARVIK_DEMO_DEMO_ACCESS_H_
-#define TARVIK_DEMO_DEMO_ACCESS_H_
+#ifndef TARVIK_MAC_ADAPTERS_SIGNATURES_DEMO_REQUIREMENT_H_
+#define TARVIK_MAC_ADAPTERS_SIGNATURES_DEMO_REQUIREMENT_H_
 
 #include <memory>
 #include <optional>
@@ -9,7 +9,7 @@
 #include "base/bytes.h"
 #include "platform/code_signature/requirement.h"
 
-namespace tarvik::demo {
+namespace tarvik {
 
 // What the demo Mac's sidecar facts tell of a program's identity, for testing requirements:
 // the identifier is the bundle's CFBundleIdentifier; `anchor apple` is the sidecar's "apple";
@@ -24,6 +24,6 @@ std::optional<bool> demoRequirementHolds(const std::shared_ptr<const rimvale::Fi
                                          const base::Bytes& requirement,
                                          const rimvale::ItemPath& path);
 
-}  // namespace tarvik::demo
+}  // namespace tarvik
 
-#endif  // TARVIK_DEMO_DEMO_ACCESS_H_
+#endif  // TARVIK_MAC_ADAPTERS_SIGNATURES_DEMO_REQUIREMENT_H_

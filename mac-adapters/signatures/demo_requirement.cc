@@ -1,4 +1,4 @@
-#include "demo/demo_access.h"
+#include "mac-adapters/signatures/demo_requirement.h"
 
 #include <map>
 #include <set>
@@ -6,7 +6,7 @@
 
 #include "mac-adapters/signatures/demo_signatures.h"
 
-namespace tarvik::demo {
+namespace tarvik {
 namespace {
 
 constexpr std::string_view kDeveloperIDSigner = "Developer ID Application:";
@@ -52,4 +52,4 @@ std::optional<bool> demoRequirementHolds(const std::shared_ptr<const rimvale::Fi
   return platform::requirementHolds(requirement, demoCodeIdentity(fs, path));
 }
 
-}  // namespace tarvik::demo
+}  // namespace tarvik

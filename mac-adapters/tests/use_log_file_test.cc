@@ -1,0 +1,54 @@
+#include "mac-adapters/access/use_log_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "platform/tests/temporary_folder.h"
+
+namespace tarvik {
+namespace {
+
+mode_t modeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST(UseLogFileTest, SavesAPrivateFileAndLoadsItBack) {
+  platform::testing::TemporaryFolder folder;
+  const UseLogFile file(folder.at("state/tarvik/use-log.json"));
+  EXPECT_EQ(file.load(), UseLog());
+
+  UseLog log;
+  log.record(LiveUse{.cameraOn = true, .microphone = {LiveProgram{.name = "X"}}, .keys = {}},
+             base::Date(100));
+  ASSERT_TRUE(file.save(log));
+  EXPECT_EQ(modeOf(file.path()), 0600u);
+  EXPECT_EQ(modeOf(folder.at("state/tarvik")), 0700u);
+  EXPECT_EQ(file.load().sessions, log.sessions);
+
+  log.record(LiveUse::none, base::Date(200));
+  log.prune(base::Date(200 + UseLog::kKeep + 1));
+  ASSERT_TRUE(file.save(log));
+  EXPECT_TRUE(file.load().sessions.empty());
+}
+
+TEST(UseLogFileTest, LivesInTheUsersStateFolder) {
+  const char* state = ::getenv("XDG_STATE_HOME");
+  const std::optional<std::string> kept = state ? std::optional<std::string>(state) : std::nullopt;
+  ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
+  EXPECT_EQ(UseLogFile::live()->path(), "/somewhere/state/tarvik/use-log.json");
+  ::setenv("XDG_STATE_HOME", "relative", 1);
+  const char* home = ::getenv("HOME");
+  ASSERT_NE(home, nullptr);
+  EXPECT_EQ(UseLogFile::live()->path(), std::string(home) + "/.local/state/tarvik/use-log.json");
+  if (kept) {
+    ::setenv("XDG_STATE_HOME", kept->c_str(), 1);
+  } else {
+    ::unsetenv("XDG_STATE_HOME");
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

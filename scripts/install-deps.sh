@@ -14,8 +14,10 @@ packages=(
   libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev
   # private message buses for the tests of D-Bus peers
   dbus-daemon
-  # user interface
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # user interface, and the X server's own library for desktop switches
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  # an X server of the tests' own, for the tray icon
+  xvfb
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
   # at run time: the administrator's approval for setting TarvikHelper up

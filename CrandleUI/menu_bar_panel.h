@@ -14,12 +14,12 @@
 #include <functional>
 #include <memory>
 
+#include "CrandleUI/desktop_switches.h"
 #include "CrandleUI/logic/panel_motion.h"
 #include "CrandleUI/logic/panel_rules.h"
 
 namespace crandle::ui {
 
-class DesktopSwitches;
 class MotionEffect;
 class StatusAnchor;
 

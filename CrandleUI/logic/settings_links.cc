@@ -88,6 +88,13 @@ std::optional<std::string> Links::supportMail(const OwnerConfig& config) {
          "?subject=" + mailEncoded(Copy::Settings::supportSubject(config.product()));
 }
 
+const std::string& Links::of(const Permission& permission) {
+  if (permission.id == "accessibility") return accessibility();
+  if (permission.id == "screenRecording") return screenRecording();
+  if (permission.id == "fullDiskAccess") return fullDiskAccess();
+  return privacy();
+}
+
 bool Links::isSettingsLink(std::string_view link) { return link.starts_with(kScheme); }
 
 Desktop desktopOf(std::string_view currentDesktop) {

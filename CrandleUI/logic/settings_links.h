@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CrandleKit/config/owner_config.h"
+#include "CrandleKit/permissions/permission.h"
 
 namespace crandle::ui {
 
@@ -34,6 +35,10 @@ struct Links {
   // address, and nothing for an address holding "?", "#", "&", CR or LF, so no header can be
   // slipped into the mail.
   static std::optional<std::string> supportMail(const OwnerConfig& config);
+
+  // The pane of a permission by its id: Accessibility, Screen Recording and Full Disk Access
+  // have their own, every other permission the Privacy & Security pane itself.
+  static const std::string& of(const Permission& permission);
 
   // Whether `link` is a settings link ("x-apple.systempreferences:").
   static bool isSettingsLink(std::string_view link);

@@ -19,6 +19,7 @@ struct EnvValues {
   std::optional<std::optional<SettingsOpener>> showSettings;
   std::optional<std::optional<AppearanceMatch>> appearance;
   std::shared_ptr<Clock> clock;
+  std::optional<MacCalls> macCalls;
 };
 
 // Carries a widget's EnvValues as a child object, so they go with the widget.
@@ -112,6 +113,14 @@ void UiEnv::setClock(QWidget* widget, std::shared_ptr<Clock> clock) {
 std::shared_ptr<Clock> UiEnv::clock(const QWidget* widget) {
   if (auto clock = nearest(widget, [](EnvValues& v) { return v.clock; })) return clock;
   return LiveClock::shared();
+}
+
+void UiEnv::setMacCalls(QWidget* widget, MacCalls calls) {
+  valuesOf(widget).macCalls = std::move(calls);
+}
+
+MacCalls UiEnv::macCalls(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.macCalls; }).value_or(MacCalls::live());
 }
 
 }  // namespace crandle::ui

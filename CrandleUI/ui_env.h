@@ -12,6 +12,7 @@
 
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/tokens.h"
+#include "CrandleUI/mac_calls.h"
 
 namespace crandle::ui {
 
@@ -50,6 +51,10 @@ class UiEnv {
   // The clock the subtree animates on; the live clock where nothing set one.
   static void setClock(QWidget* widget, std::shared_ptr<Clock> clock);
   static std::shared_ptr<Clock> clock(const QWidget* widget);
+
+  // The system calls of the subtree; MacCalls::live() where nothing set them.
+  static void setMacCalls(QWidget* widget, MacCalls calls);
+  static MacCalls macCalls(const QWidget* widget);
 };
 
 }  // namespace crandle::ui

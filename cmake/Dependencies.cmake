@@ -19,6 +19,8 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 # The user interface: Qt 6 Widgets, with QtDBus for the desktop's settings portal and QtTest
 # for the widget tests.
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus Test)
+# The X server's root window on Qt's own connection, for desktop switches.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 
 if(TARVIK_TESTS)
   find_package(GTest REQUIRED)

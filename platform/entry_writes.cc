@@ -155,13 +155,13 @@ int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& val
 
 int setModeOf(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
 
-int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes) {
+int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes, std::optional<mode_t> mode) {
   std::string temporary;
   const UniqueFd fd = createTemporaryAt(slot.folder.get(), slot.name, temporary);
   if (!fd.valid()) return errno;
   int error = writeAll(fd.get(), bytes);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (error == 0 && ::fchmod(fd.get(), 0666 & ~currentUmask()) != 0) error = errno;
+  if (error == 0 && ::fchmod(fd.get(), mode.value_or(0666 & ~currentUmask())) != 0) error = errno;
   if (error == 0 &&
       ::renameat(slot.folder.get(), temporary.c_str(), slot.folder.get(), slot.name.c_str()) != 0)
     error = errno;
@@ -180,8 +180,12 @@ int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {
   int error = ::fchmod(fd.get(), mode) == 0 ? 0 : errno;
   if (error == 0) error = writeAll(fd.get(), bytes);
   if (error == 0 && ::fsync(fd.get()) != 0) error = errno;
-  if (error != 0) ::unlinkat(slot.folder.get(), slot.name.c_str(), 0);
-  return error;
+  if (error != 0) {
+    ::unlinkat(slot.folder.get(), slot.name.c_str(), 0);
+    return error;
+  }
+  flushFolder(slot.folder.get());
+  return 0;
 }
 
 int unlinkAt(const EntrySlot& slot) {

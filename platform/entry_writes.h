@@ -46,13 +46,14 @@ int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& val
 int setModeOf(int fd, mode_t mode);
 
 // Writes `bytes` as the file `slot` atomically: a new file made with O_EXCL in the same folder,
-// written, fsynced, given mode 0666 & ~umask, renamed over the entry, then the folder fsynced.
-// A reader sees the old file or the whole new one; on a failure the temporary file is removed
-// and the entry left as it was.
-int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes);
+// written, fsynced, given `mode` (0666 & ~umask when none is given), renamed over the entry,
+// then the folder fsynced. A reader sees the old file or the whole new one; on a failure the
+// temporary file is removed and the entry left as it was.
+int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
+                      std::optional<mode_t> mode = std::nullopt);
 
 // Writes `bytes` as a new file at `slot` with `mode` exactly (O_CREAT | O_EXCL | O_NOFOLLOW: never
-// through a link, never over anything there), flushed. EEXIST when anything is there; on any
+// through a link, never over anything there), flushed with its folder. EEXIST when anything is there; on any
 // other failure the new file is removed again.
 int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode);
 

@@ -24,12 +24,12 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-int writeAtomically(const std::string& path, std::string_view bytes) {
+int writeAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
   EntrySlot slot{
       .folder = UniqueFd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
       .name = std::filesystem::path(path).filename().string()};
   if (!slot.folder.valid()) return errno;
-  return writeAtomicallyAt(slot, bytes);
+  return writeAtomicallyAt(slot, bytes, mode);
 }
 
 int moveWithoutReplacing(const std::string& from, const std::string& to) {

@@ -4,6 +4,8 @@
 // The one write layer of host files: atomic writes, moves that never replace, scratch folders,
 // and what a volume says of itself. Results carry errno values; nothing throws.
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -14,10 +16,12 @@
 namespace platform {
 
 // Writes `bytes` to `path` atomically: a temporary file made with O_EXCL in the same folder,
-// written, fsynced, given mode 0666 & ~umask, renamed over the target, then the folder fsynced.
-// A reader sees the old file or the whole new one. 0 on success, else the errno of the step
-// that failed (the temporary file is then removed and the target left as it was).
-int writeAtomically(const std::string& path, std::string_view bytes);
+// written, fsynced, given `mode` (0666 & ~umask when none is given), renamed over the target,
+// then the folder fsynced. A link at the target's place is replaced, never followed. A reader
+// sees the old file or the whole new one. 0 on success, else the errno of the step that failed
+// (the temporary file is then removed and the target left as it was).
+int writeAtomically(const std::string& path, std::string_view bytes,
+                    std::optional<mode_t> mode = std::nullopt);
 
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE;
 // where the file system answers EINVAL, a file is linked and unlinked instead). 0 on success,

@@ -20,8 +20,10 @@ packages=(
   dbus-daemon
   # a private sound server and a recorder for the tests of the microphone reader
   pulseaudio pulseaudio-utils
-  # user interface
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  # user interface, and the X server's own library for desktop switches
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  # an X server of the tests' own, for the tray icon
+  xvfb
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
   # at run time: the administrator's approval for setting TarvikHelper up

@@ -99,6 +99,13 @@ TEST_F(EntryWritesTest, ANewFileIsNeverWrittenOverAnythingOrThroughALink) {
   EXPECT_EQ(entryTextOf(outside.at("kept/file")), "outside");
 }
 
+TEST_F(EntryWritesTest, AnAtomicWriteTakesTheModeItIsGiven) {
+  EXPECT_EQ(writeAtomicallyAt(slot("inside/entry"), "x", 0640), 0);
+  struct stat status {};
+  ASSERT_EQ(::stat(mac.at("inside/entry").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
 TEST_F(EntryWritesTest, RemovingATreeNeverFollowsALink) {
   std::filesystem::create_directories(mac.at("inside/deeper"));
   mac.file("inside/deeper/file", "x");

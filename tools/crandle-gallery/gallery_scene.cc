@@ -10,6 +10,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/loop_layer_view.h"
+#include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -79,17 +80,11 @@ QWidget* turningRing() {
 }
 
 // A dot whose opacity pulses from 1 to 0.35 and back, 0.9 s each way.
-QWidget* pulseDot() {
-  auto* dot =
-      new LoopLayerView(Loop{1, 0.35, 0.9, MotionCurve{MotionCurve::Kind::easeInOut}, true}, false);
-  dot->setFixedSize(12, 12);
-  dot->setDraw([](QPainter& painter, const LoopLayerView& view, double opacity) {
-    const QColor top = tokenColor(UiEnv::accent(&view).top, &view);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(top, view.isLooping() ? opacity : 1));
-    painter.drawEllipse(QRectF(view.rect()));
-  });
-  return dot;
+// Dashes flowing along a short line.
+QWidget* flowDashes() {
+  auto* dashes = new FlowDashes({0, 0.5}, {1, 0.5}, Ink::secondary(), 1, 2);
+  dashes->setFixedSize(80, 12);
+  return dashes;
 }
 
 QWidget* stepper() {
@@ -178,7 +173,9 @@ std::vector<Section> kitSections() {
        }},
       {"Motion",
        [] {
-         return row({turningRing(), pulseDot(), stepper()});
+         return row({turningRing(), new PulseDot(10),
+                     new PulseGlyph("key.fill", 14, Ink::primary()), flowDashes(),
+                     new CheckDraw(28), stepper()});
        }},
       {"Symbols", [] { return new SymbolRow; }},
       {"Tick table", [] { return new TickTableDemo; }},

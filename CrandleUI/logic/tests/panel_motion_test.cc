@@ -1,0 +1,157 @@
+#include "CrandleUI/logic/panel_motion.h"
+
+#include <gtest/gtest.h>
+
+namespace crandle::ui {
+namespace {
+
+class FakeSurface final : public PanelSurface {
+ public:
+  bool isVisible() const override { return visible; }
+  void orderFront(bool makeKey) override {
+    visible = true;
+    ++fronts;
+    key = key || makeKey;
+  }
+  void orderOut() override {
+    visible = false;
+    ++outs;
+  }
+  void present(double o, double s, UnitPoint p) override {
+    opacity = o;
+    scale = s;
+    pivot = p;
+  }
+
+  bool visible = false;
+  bool key = false;
+  int fronts = 0;
+  int outs = 0;
+  double opacity = 1;
+  double scale = 1;
+  UnitPoint pivot;
+};
+
+class PanelMotionTest : public ::testing::Test {
+ protected:
+  void show(bool reduce = false) { motion_.show(0.96, UnitPoint::top(), true, reduce); }
+
+  FakeSurface surface_;
+  std::shared_ptr<ManualClock> clock_ = std::make_shared<ManualClock>();
+  PanelMotion motion_{surface_, clock_};
+};
+
+TEST_F(PanelMotionTest, AShowFadesInQuicklyAndGrowsFromTheTopCentre) {
+  show();
+  EXPECT_TRUE(surface_.visible);
+  EXPECT_TRUE(surface_.key);
+  EXPECT_EQ(motion_.generation(), 1);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::entering);
+  EXPECT_EQ(motion_.fade(), Motion::quick);
+  EXPECT_EQ(motion_.grow(), Motion::pop);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 0);
+  EXPECT_DOUBLE_EQ(surface_.scale, 0.96);
+  EXPECT_EQ(surface_.pivot, (UnitPoint{0.5, 0}));
+  clock_->advance(0.09);
+  EXPECT_GT(surface_.opacity, 0);
+  EXPECT_LT(surface_.opacity, 1);
+  clock_->advance(2);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 1);
+  EXPECT_DOUBLE_EQ(surface_.scale, 1);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::shown);
+  EXPECT_EQ(clock_->frameSubscribers(), 0);
+}
+
+TEST_F(PanelMotionTest, UnderReduceMotionTheShowOnlyFadesForATenth) {
+  show(true);
+  EXPECT_FALSE(motion_.grow().has_value());
+  ASSERT_TRUE(motion_.fade().has_value());
+  EXPECT_DOUBLE_EQ(motion_.fade()->duration(), 0.1);
+  EXPECT_EQ(motion_.fade()->timing.curve.kind, MotionCurve::Kind::easeOut);
+  EXPECT_DOUBLE_EQ(surface_.scale, 1);
+  clock_->advance(0.1);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 1);
+}
+
+TEST_F(PanelMotionTest, AShowOfAShownPanelRestartsNothing) {
+  show();
+  clock_->advance(0.1);
+  const double opacity = motion_.opacity();
+  show();  // still entering
+  EXPECT_DOUBLE_EQ(motion_.opacity(), opacity);
+  clock_->advance(2);
+  show();
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::shown);
+  EXPECT_EQ(clock_->frameSubscribers(), 0);
+  EXPECT_EQ(surface_.fronts, 3);
+  EXPECT_EQ(motion_.generation(), 3);
+}
+
+TEST_F(PanelMotionTest, ADismissWithReduceMotionOrOfAHiddenPanelOrdersOutAtOnce) {
+  motion_.dismiss(false);  // hidden
+  EXPECT_EQ(surface_.outs, 1);
+  EXPECT_EQ(clock_->pendingTimers(), 0);
+  show();
+  clock_->advance(1);
+  motion_.dismiss(true);
+  EXPECT_FALSE(surface_.visible);
+  EXPECT_EQ(clock_->pendingTimers(), 0);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::hidden);
+}
+
+TEST_F(PanelMotionTest, ADismissFadesOutAndOrdersOutAfterTheExitAndAStep) {
+  show();
+  clock_->advance(1);
+  motion_.dismiss(false);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::leaving);
+  EXPECT_EQ(motion_.fade(), Motion::exit);
+  clock_->advance(0.2);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 0);
+  EXPECT_TRUE(surface_.visible);
+  clock_->advance(0.02);
+  EXPECT_FALSE(surface_.visible);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::hidden);
+  EXPECT_DOUBLE_EQ(motion_.opacity(), 1);  // a clean start for the next show
+}
+
+TEST_F(PanelMotionTest, AShowDuringTheFadeOutKeepsThePanelAndFadesBackFromWhereItWas) {
+  show();
+  clock_->advance(1);
+  motion_.dismiss(false);
+  clock_->advance(0.1);
+  const double onScreen = motion_.opacity();
+  ASSERT_LT(onScreen, 1);
+  show();
+  EXPECT_DOUBLE_EQ(surface_.opacity, onScreen);
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::entering);
+  clock_->advance(0.5);
+  EXPECT_TRUE(surface_.visible);
+  EXPECT_EQ(surface_.outs, 0);
+}
+
+TEST_F(PanelMotionTest, OnlyTheNewestOfTwoDismissesOrdersOut) {
+  show();
+  clock_->advance(1);
+  motion_.dismiss(false);
+  clock_->advance(0.1);
+  motion_.dismiss(false);
+  clock_->advance(0.15);  // 0.25 after the first
+  EXPECT_TRUE(surface_.visible);
+  clock_->advance(0.07);
+  EXPECT_FALSE(surface_.visible);
+  EXPECT_EQ(surface_.outs, 1);
+}
+
+TEST_F(PanelMotionTest, AMotionDroppedDuringTheFadeOutNeverOrdersOut) {
+  auto motion = std::make_unique<PanelMotion>(surface_, clock_);
+  motion->show(0.96, UnitPoint::top(), true, false);
+  clock_->advance(1);
+  motion->dismiss(false);
+  motion.reset();
+  clock_->advance(1);
+  EXPECT_TRUE(surface_.visible);
+  EXPECT_EQ(surface_.outs, 0);
+}
+
+}  // namespace
+}  // namespace crandle::ui

@@ -1,0 +1,39 @@
+#ifndef TARVIK_CRANDLEUI_PASTEBOARD_H_
+#define TARVIK_CRANDLEUI_PASTEBOARD_H_
+
+// The pasteboard views copy to: the desktop's clipboard in the live form, a recording one in
+// tests. Main thread only.
+
+#include <QString>
+#include <QStringList>
+
+namespace crandle::ui {
+
+class Pasteboard {
+ public:
+  virtual ~Pasteboard() = default;
+  virtual void setText(const QString& text) = 0;
+  virtual QString text() const = 0;
+};
+
+// QGuiApplication's clipboard.
+class SystemPasteboard final : public Pasteboard {
+ public:
+  void setText(const QString& text) override;
+  QString text() const override;
+};
+
+// Keeps every text written, in order.
+class RecordingPasteboard final : public Pasteboard {
+ public:
+  void setText(const QString& text) override { writes_ << text; }
+  QString text() const override { return writes_.isEmpty() ? QString() : writes_.last(); }
+  const QStringList& writes() const { return writes_; }
+
+ private:
+  QStringList writes_;
+};
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_PASTEBOARD_H_

@@ -1,0 +1,28 @@
+#include "CrandleUI/status_anchor.h"
+
+#include <QCursor>
+
+namespace crandle::ui {
+
+TrayAnchor::TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* parent)
+    : StatusAnchor(), tray_(icon) {
+  setParent(parent);
+  tray_.setToolTip(toolTip);
+  // A left or a right click both open the panel, as the status item's button does.
+  connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
+    if (why != QSystemTrayIcon::Trigger && why != QSystemTrayIcon::Context) return;
+    pointer_ = QCursor::pos();
+    emit activated();
+  });
+  tray_.show();
+}
+
+bool TrayAnchor::exists() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+std::optional<QRect> TrayAnchor::iconRect() const {
+  const QRect rect = tray_.geometry();
+  if (!rect.isValid() || rect.isEmpty()) return std::nullopt;
+  return rect;
+}
+
+}  // namespace crandle::ui

@@ -1,0 +1,24 @@
+#include "CrandleUI/testing/recording_calls.h"
+
+namespace crandle::ui::testing {
+
+MacCalls recordingCalls(CallRecord& record) {
+  return MacCalls{
+      .isLive = false,
+      .loginStatus = [&record] { return record.status; },
+      .setLogin = [&record](bool on) { record.logins.push_back(on); },
+      .openLoginItems = [&record] { ++record.loginItemOpens; },
+      .quit = [&record] { ++record.quits; },
+      .open =
+          [&record](const QUrl& url) {
+            record.opened << url.toString();
+            return record.opens;
+          },
+      .reveal = [&record](const std::vector<QUrl>& items) { record.revealed.push_back(items); },
+      .openPanel = [](const OpenAsk&) { return std::vector<QUrl>{}; },
+      .savePanel = [](const SaveAsk&) { return std::optional<QUrl>{}; },
+      .board = std::make_shared<RecordingPasteboard>(),
+  };
+}
+
+}  // namespace crandle::ui::testing

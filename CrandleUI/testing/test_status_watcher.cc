@@ -1,0 +1,25 @@
+#include "CrandleUI/testing/test_status_watcher.h"
+
+namespace crandle::ui::testing {
+
+TestStatusWatcher::TestStatusWatcher(QDBusConnection bus) : bus_(std::move(bus)) {
+  served_ =
+      bus_.registerService("org.kde.StatusNotifierWatcher") &&
+      bus_.registerObject("/StatusNotifierWatcher", this,
+                          QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
+                              QDBusConnection::ExportAllProperties);
+}
+
+TestStatusWatcher::~TestStatusWatcher() {
+  bus_.unregisterObject("/StatusNotifierWatcher");
+  bus_.unregisterService("org.kde.StatusNotifierWatcher");
+}
+
+void TestStatusWatcher::RegisterStatusNotifierItem(const QString& service) {
+  items_ << service;
+  emit StatusNotifierItemRegistered(service);
+}
+
+void TestStatusWatcher::RegisterStatusNotifierHost(const QString&) {}
+
+}  // namespace crandle::ui::testing

@@ -1,0 +1,189 @@
+#include "CrandleUI/permissions.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "CrandleKit/text/copy.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/testing/recording_calls.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+namespace {
+
+using testing::colorOf;
+using testing::pixelNear;
+
+const Product kProduct{"Tarvik", "Vaskel"};
+
+TEST(PermissionMonitorTest, ItPublishesChangesAsASignalAndIsNudgedByItsFolders) {
+  testing::ensureApplication();
+  QTemporaryDir folder;
+  auto clock = std::make_shared<ManualClock>();
+  bool answer = true;
+  PermissionMonitor monitor(
+      Permission::fullDiskAccess(), [&] { return answer; }, nullptr, clock,
+      QStringList{folder.path(), folder.path() + "/missing"});
+  EXPECT_EQ(monitor.watchedFolders(), QStringList{folder.path()});
+  std::vector<bool> signalled;
+  QObject::connect(&monitor, &PermissionMonitor::grantedChanged,
+                   [&](bool granted) { signalled.push_back(granted); });
+  monitor.refresh();
+  EXPECT_TRUE(signalled.empty());
+
+  answer = false;
+  QFile(folder.path() + "/TCC.db").open(QIODevice::WriteOnly);
+  ASSERT_TRUE(testing::waitFor([&] { return clock->pendingTimers() > 0; }));
+  EXPECT_TRUE(monitor.granted());  // not before the re-test
+  clock->advance(0.4);
+  EXPECT_FALSE(monitor.granted());
+  EXPECT_EQ(signalled, std::vector<bool>{false});
+  EXPECT_TRUE(monitor.polling());
+}
+
+TEST(PermissionMonitorTest, OpenSettingsOpensExactlyThePermissionsLink) {
+  testing::CallRecord record;
+  PermissionMonitor fullDisk(
+      Permission::fullDiskAccess(), [] { return false; }, nullptr, std::make_shared<ManualClock>(),
+      QStringList{});
+  fullDisk.openSettings(testing::recordingCalls(record));
+  EXPECT_EQ(record.opened, QStringList{"x-apple.systempreferences:com.apple.preference."
+                                       "security?Privacy_AllFiles"});
+}
+
+TEST(PermissionMonitorTest, OnlyFullDiskAccessCanBeGrantedOnLinux) {
+  EXPECT_FALSE(isGranted(Permission::microphone()));
+  EXPECT_FALSE(isGranted(Permission::screenRecording()));
+  EXPECT_FALSE(isGranted(Permission::accessibility(26)));
+  EXPECT_EQ(Links::of(Permission::microphone()),
+            "x-apple.systempreferences:com.apple.preference.security");
+}
+
+class PermissionStepTest : public ::testing::Test {
+ protected:
+  PermissionStepTest() : stage_(QSize(560, 560)) {
+    UiEnv::setReduceMotionOverride(&stage_.root(), true);
+  }
+
+  PermissionStep* step(const Permission& permission, bool granted, bool withReopen,
+                       bool returnOpens, std::optional<bool> openAvailable = true) {
+    std::optional<std::function<void()>> reopen;
+    if (withReopen) reopen = [this] { ++reopens_; };
+    auto* made = new PermissionStep(
+        permission, kProduct, "Allow Full Disk Access", "Tarvik reads your startup items.",
+        "key.fill", granted, reopen, returnOpens, [this] { ++opens_; }, &stage_.root(),
+        openAvailable);
+    made->setGeometry(20, 10, 520, 540);
+    return made;
+  }
+
+  testing::Stage stage_;
+  int opens_ = 0;
+  int reopens_ = 0;
+};
+
+TEST_F(PermissionStepTest, TheStuckHintFitsThePermissionAndGoesWhenGranted) {
+  const QString notListed = QString::fromStdString(Copy::Permission::notListed("Tarvik"));
+  const QString stuck = QString::fromStdString(Copy::Permission::stuck("Tarvik"));
+  const QString again = QString::fromStdString(Copy::Permission::stuckAddAgain("Tarvik"));
+  EXPECT_EQ(step(Permission::screenRecording(), false, false, false)->hints(),
+            (QStringList{notListed, stuck}));
+  PermissionStep* fullDisk = step(Permission::fullDiskAccess(), false, false, false);
+  EXPECT_EQ(fullDisk->hints(), (QStringList{notListed, again}));
+  fullDisk->setGranted(true);
+  EXPECT_EQ(fullDisk->hints(), QStringList{notListed});
+}
+
+TEST_F(PermissionStepTest, QuitAndReopenShowsOnlyWhileMissingAndGiven) {
+  PermissionStep* withReopen = step(Permission::camera(), false, true, false);
+  ASSERT_NE(withReopen->reopenButton(), nullptr);
+  withReopen->reopenButton()->click();
+  EXPECT_EQ(reopens_, 1);
+  withReopen->setGranted(true);
+  EXPECT_EQ(withReopen->reopenButton(), nullptr);
+  EXPECT_EQ(step(Permission::camera(), false, false, false)->reopenButton(), nullptr);
+}
+
+TEST_F(PermissionStepTest, ReturnOpensOnlyWhenAskedAndMissing) {
+  stage_.show();
+  PermissionStep* opens = step(Permission::camera(), false, false, true);
+  QTest::keyClick(opens, Qt::Key_Return);
+  EXPECT_EQ(opens_, 1);
+  opens->setGranted(true);
+  QTest::keyClick(opens, Qt::Key_Return);
+  EXPECT_EQ(opens_, 1);
+  QTest::keyClick(step(Permission::camera(), false, false, false), Qt::Key_Return);
+  EXPECT_EQ(opens_, 1);
+}
+
+TEST_F(PermissionStepTest, OpenIsDisabledWhereTheLinkHasNoTarget) {
+  ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+  PermissionStep* fullDisk = step(Permission::fullDiskAccess(), false, false, true, std::nullopt);
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+  EXPECT_FALSE(fullDisk->openButton()->isEnabled());
+  QTest::keyClick(fullDisk, Qt::Key_Return);
+  EXPECT_EQ(opens_, 0);
+}
+
+TEST_F(PermissionStepTest, GrantedTheOpenButtonLosesItsAccentFill) {
+  PermissionStep* camera = step(Permission::camera(), false, false, false);
+  stage_.show();
+  const auto centreOfOpen = [&] {
+    return camera->openButton()->mapTo(&stage_.root(), camera->openButton()->rect().center());
+  };
+  QImage image = testing::render(stage_.root());
+  testing::savePng(image, "permission-step-missing");
+  const QColor accentBottom = colorOf(Accent::standard().bottom.light);
+  const QColor accentTop = colorOf(Accent::standard().top.light);
+  const QColor missing = image.pixelColor(centreOfOpen() + QPoint(0, 6));
+  EXPECT_TRUE(pixelNear(image, centreOfOpen() + QPoint(0, 6), missing));
+  EXPECT_NE(missing, QColor(255, 255, 255));
+
+  camera->setGranted(true);
+  stage_.clock().advance(1);
+  image = testing::render(stage_.root());
+  testing::savePng(image, "permission-step-granted");
+  const QColor granted = image.pixelColor(centreOfOpen() + QPoint(0, 6));
+  for (const QColor& accent : {accentTop, accentBottom}) {
+    EXPECT_GT(std::abs(granted.red() - accent.red()) + std::abs(granted.green() - accent.green()) +
+                  std::abs(granted.blue() - accent.blue()),
+              60);
+  }
+  EXPECT_GT(granted.lightness(), 200);  // the pale control fill over the card
+}
+
+TEST_F(PermissionStepTest, PathCrumbsOfOneEntryAndOfNone) {
+  auto* one = new PathCrumbs({"Full Disk Access"}, &stage_.root());
+  one->move(10, 10);
+  auto* none = new PathCrumbs({}, &stage_.root());
+  none->move(10, 60);
+  auto* three =
+      new PathCrumbs({"System Settings", "Privacy & Security", "Full Disk Access"}, &stage_.root());
+  three->move(10, 100);
+  stage_.show();
+  EXPECT_EQ(one->capsuleRects().size(), 1u);
+  EXPECT_EQ(one->chevrons(), 0);
+  EXPECT_EQ(none->sizeHint(), QSize(0, 0));
+  EXPECT_EQ(none->accessibleName(), "");
+  EXPECT_EQ(three->chevrons(), 2);
+  EXPECT_EQ(three->accessibleName(), "System Settings, Privacy & Security, Full Disk Access");
+
+  const QImage image = testing::render(stage_.root());
+  testing::savePng(image, "path-crumbs");
+  // The last-entry capsule: the accent at 0.14 over the white stage, left of its text.
+  const QColor tint = testing::over(testing::colorOf(Tone{Accent::standard().top.light.hex, 0.14}),
+                                    QColor(255, 255, 255));
+  const QRectF capsule = one->capsuleRects()[0];
+  EXPECT_TRUE(pixelNear(image, QPoint(10 + 4, 10 + int(capsule.center().y())), tint, 3));
+  for (int y = 55; y < 95; ++y)
+    for (int x = 0; x < 560; x += 7) ASSERT_EQ(image.pixelColor(x, y), QColor(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace crandle::ui

@@ -85,10 +85,17 @@ ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
   return {.output = "volume: /\npath: /" + *relative + "\n" + packages};
 }
 
-ToolAnswer packages(const MacFiles& mac) {
+// The texts one to a line. A text that holds a line feed cannot be told apart from two in the
+// answer, so it is left out.
+std::string lineEach(const std::vector<std::string>& texts) {
   std::string lines;
-  for (const std::string& identifier : receiptsOf(mac).identifiers()) lines += identifier + "\n";
-  return {.output = std::move(lines)};
+  for (const std::string& text : texts)
+    if (text.find('\n') == std::string::npos) lines += text + "\n";
+  return lines;
+}
+
+ToolAnswer packages(const MacFiles& mac) {
+  return {.output = lineEach(receiptsOf(mac).identifiers())};
 }
 
 // The Mac's "/" as the application's file system names it.
@@ -113,15 +120,10 @@ ToolAnswer packageInfo(const MacFiles& mac, const std::string& identifier) {
   return {.output = std::move(*xml)};
 }
 
-// A path that holds a line feed cannot be told apart from two paths in the answer, so it is
-// left out.
 ToolAnswer packageFiles(const MacFiles& mac, const std::string& identifier) {
   const auto files = receiptsOf(mac).files(identifier);
   if (!files) return noReceipt(identifier);
-  std::string lines;
-  for (const std::string& file : *files)
-    if (file.find('\n') == std::string::npos) lines += file + "\n";
-  return {.output = std::move(lines)};
+  return {.output = lineEach(*files)};
 }
 
 ToolAnswer answerFor(const MacFiles& mac, const std::vector<std::string>& arguments) {

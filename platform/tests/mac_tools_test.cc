@@ -90,6 +90,7 @@ TEST_P(MacToolsTest, PkgutilListsTheReceiptsAndAnswersForEach) {
   receipt("net.maker.tool.pkg", "/", {"Library/tool"});
   receipt("com.maker.app.pkg", "/Applications", {"Maker App.app/Contents/Info plist"});
   mac_.file(receipts() + "notes.txt", "no receipt");
+  mac_.file(receipts() + "two\nlines.plist", "no receipt either");
   EXPECT_EQ(run("pkgutil", {"--pkgs"}),
             (base::ProcessResult{0, "com.maker.app.pkg\nnet.maker.tool.pkg\n"}));
 

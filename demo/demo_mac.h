@@ -16,15 +16,19 @@ namespace tarvik::demo {
 // property list).
 inline constexpr std::string_view kMacFolder = "{{mac}}";
 
-// One entry of the demo Mac at its Mac path: a folder, or a file with its contents.
+// One entry of the demo Mac at its Mac path: a folder, a file with its contents, or a link.
 struct DemoEntry {
   rimvale::ItemPath path;
-  std::optional<std::string> contents = {};  // nothing for a folder
+  std::optional<std::string> contents = {};  // nothing for a folder or a link
   bool executable = false;
   bool othersMayWrite = false;  // a file every account may change
   bool binary = false;          // written byte for byte: kMacFolder is never replaced in it
+  // For a link: its target, relative to the link's folder ("../../Applications/..."), so the
+  // link leads to the same place wherever the Mac is laid out.
+  std::optional<std::string> linkTarget = {};
 
-  bool isFolder() const { return !contents.has_value(); }
+  bool isLink() const { return linkTarget.has_value(); }
+  bool isFolder() const { return !contents.has_value() && !isLink(); }
 };
 
 // Everything the demo Mac holds, each folder before what it holds: the user "fixture" with a
@@ -41,9 +45,10 @@ std::vector<DemoEntry> demoMacEntries();
 // program from Downloads with a quarantine mark, and a property list others may change.
 std::vector<DemoEntry> demoMacStartupItems();
 
-// What Lantern VPN, Tide Tables and Harbor Notes keep in the user's library besides their
-// bundles (part of demoMacEntries()): preferences, caches, saved state, web data, a maker's
-// folder, group and app containers, crash reports and logs.
+// What Lantern VPN, Tide Tables and Harbor Notes keep besides their bundles (part of
+// demoMacEntries()): in the user's library preferences, caches, saved state, web data, a
+// maker's folder, group and app containers, crash reports and logs; Lantern VPN's link to its
+// program in the binaries folder and the support folder its installer package placed.
 std::vector<DemoEntry> demoMacLeftovers();
 
 // Files the built-in rules find, where a quick scan looks (part of demoMacEntries()): a
@@ -78,9 +83,14 @@ double demoLayoutDay(double unixNow);
 
 // What the demo Mac's files say of its protections (part of demoMacEntries()): the malware
 // list's version, Gatekeeper and the firewall on, Remote Login on and Screen Sharing off in
-// the launchd overrides; and Lantern VPN's installer receipt, whose bill lists its privileged
-// helper tool.
+// the launchd overrides; and Lantern VPN's installer receipt, whose bill lists, as a real one
+// does, every folder on the way besides the app's bundle, its launch daemon, its privileged
+// helper tool and its support folder with the one file the package put there.
 std::vector<DemoEntry> demoMacProtections();
+
+// What Lantern VPN's installer package placed, relative to the Mac's "/", in the order its
+// receipt's bill lists them after the folders on the way.
+std::vector<std::string> lanternPackagePaths();
 
 // Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
 // ".<name>.sidecar" beside the file, holding
@@ -101,9 +111,9 @@ enum class Layout {
 
 // Lays out the demo Mac into the host folder `folder`, creating it (and its parents) when
 // missing. A folder that already holds something other than a demo Mac is left alone and
-// refused, so no one's files are mixed in or, with `fresh`, removed. Files are replaced
-// atomically; links met on the way are refused, never followed. Nothing on success, else a
-// message that names what failed.
+// refused, so no one's files are mixed in or, with `fresh`, removed. Files and the demo's own
+// links are replaced atomically; links met on the way are refused, never followed. Nothing on
+// success, else a message that names what failed.
 std::optional<std::string> layOutDemoMac(const std::string& folder, Layout layout);
 
 }  // namespace tarvik::demo

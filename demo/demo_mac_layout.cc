@@ -103,6 +103,27 @@ Failure writeFile(const fs::path& path, const std::string& contents, mode_t mode
   return std::nullopt;
 }
 
+bool sameLink(const fs::path& path, const std::string& target) {
+  std::error_code error;
+  return fs::is_symlink(fs::symlink_status(path, error)) && fs::read_symlink(path, error) == target;
+}
+
+// Makes the link beside `path` and renames it over `path`, as a file is written.
+Failure writeLink(const fs::path& path, const std::string& target) {
+  if (sameLink(path, target)) return std::nullopt;
+  const fs::path temporary =
+      path.parent_path() / ("." + path.filename().string() + ".link-" + std::to_string(::getpid()));
+  ::unlink(temporary.c_str());
+  if (::symlink(target.c_str(), temporary.c_str()) != 0)
+    return failedBecause("Cannot make the link beside", path, errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    const int failure = errno;
+    ::unlink(temporary.c_str());
+    return failedBecause("Cannot make the link", path, failure);
+  }
+  return std::nullopt;
+}
+
 fs::path hostPath(const fs::path& folder, const rimvale::ItemPath& path) {
   return folder / path.string().substr(1);
 }
@@ -147,8 +168,9 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
                      const std::vector<DemoEntry>& entries) {
   for (const DemoEntry& entry : entries) {
     const fs::path path = hostPath(folder, entry.path);
-    const Failure failure = entry.isFolder()
-                                ? makeFolder(path)
+    const Failure failure = entry.isFolder() ? makeFolder(path)
+                            : entry.isLink()
+                                ? writeLink(path, *entry.linkTarget)
                                 : writeFile(path, contentsFor(entry, macFolder), modeOf(entry));
     if (failure) return failure;
   }

@@ -1,6 +1,7 @@
 // What three of the demo Mac's apps keep besides their bundles, for the leftover finder.
 
 #include <string>
+#include <vector>
 
 #include "RimvaleCore/files/roots.h"
 #include "demo/demo_mac.h"
@@ -66,14 +67,29 @@ void addHarborNotes(Leftovers& library) {
   library.file("Logs/Harbor Notes/notes.log", "started\n");
 }
 
+// What Lantern VPN keeps outside the user's library: the link to its program that it offers
+// in the binaries folder, and the support folder its installer package placed.
+std::vector<DemoEntry> lanternOutsideTheLibrary(const rimvale::Roots& roots) {
+  return {
+      DemoEntry{.path = roots.binaries.front().appending("lantern-vpn"),
+                .linkTarget = "../../../Applications/Lantern VPN.app/Contents/MacOS/Lantern VPN"},
+      DemoEntry{.path = roots.localLibrary.appending(
+                    std::vector<std::string>{"Application Support", "LanternVPN", "tunnel.conf"}),
+                .contents = "server = harbor-1.lanternworks.example\n"},
+  };
+}
+
 }  // namespace
 
 std::vector<DemoEntry> demoMacLeftovers() {
-  Leftovers library(rimvale::Roots::fixture(ItemPath()).library());
+  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  Leftovers library(roots.library());
   addLanternVPN(library);
   addTideTables(library);
   addHarborNotes(library);
-  return library.take();
+  std::vector<DemoEntry> entries = library.take();
+  for (DemoEntry& entry : lanternOutsideTheLibrary(roots)) entries.push_back(std::move(entry));
+  return entries;
 }
 
 }  // namespace tarvik::demo

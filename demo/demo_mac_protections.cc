@@ -1,5 +1,5 @@
 // What the demo Mac's own files say about its protections, and Lantern VPN's installer
-// receipt for its privileged helper tool.
+// receipt for what its package placed.
 
 #include <string>
 #include <vector>
@@ -35,12 +35,21 @@ std::vector<DemoEntry> lanternReceipt() {
                                 {"InstallPrefixPath", "/"},
                                 {"InstallProcessName", "installer"}})),
       protectionFile(receipts + ".bom",
-                     base::rawText(rimvale::fixtures::billOfMaterials(std::vector<std::string>{
-                         "Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged"}))),
+                     base::rawText(rimvale::fixtures::billOfMaterials(lanternPackagePaths()))),
   };
 }
 
 }  // namespace
+
+std::vector<std::string> lanternPackagePaths() {
+  return {
+      "Applications/Lantern VPN.app/Contents/Info.plist",
+      "Applications/Lantern VPN.app/Contents/MacOS/Lantern VPN",
+      "Library/LaunchDaemons/com.lanternworks.LanternVPN.privileged.plist",
+      "Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged",
+      "Library/Application Support/LanternVPN/tunnel.conf",
+  };
+}
 
 std::vector<DemoEntry> demoMacProtections() {
   std::vector<DemoEntry> entries{

@@ -1,7 +1,8 @@
 // Writes the seed corpora of the keyed-archive, bookmark-data and bill-of-materials fuzz targets
 // with the archive fixtures: a recent-applications list, plain values in binary and XML
 // archives and in the mutable classes, a UUID, bookmarks of a few paths, and bills of a package
-// with one leaf, with a chain of leaves and with a parent cycle.
+// with one leaf, with a chain of leaves, of the demo Mac's Lantern VPN package, of a thousand
+// nested entries with spaces and non-ASCII letters, and with a parent cycle.
 //
 //   archive_seeds fuzz/corpus/keyed_archive fuzz/corpus/bookmark_data
 //                 fuzz/corpus/bill_of_materials
@@ -15,6 +16,7 @@
 #include "RimvaleCore/fixtures/archive_fixtures.h"
 #include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "base/plist.h"
+#include "demo/demo_mac.h"
 
 namespace {
 
@@ -86,6 +88,12 @@ void writeBills(const std::string& folder) {
       "Applications/Caf\u00e9.app/Contents/Info.plist"};
   write(folder, "one-leaf", fixtures::billOfMaterials(helper));
   write(folder, "leaf-chain", fixtures::billOfMaterials(helper, 2));
+  write(folder, "lantern-package", fixtures::billOfMaterials(tarvik::demo::lanternPackagePaths()));
+  std::vector<std::string> many;
+  for (int i = 0; i < 1000; ++i)
+    many.push_back("Library/Application Support/Gr\u00fc\u00dfe " + std::to_string(i % 10) +
+                   "/item " + std::to_string(i));
+  write(folder, "thousand-entries", fixtures::billOfMaterials(many, 64));
   write(folder, "parent-cycle",
         fixtures::billOfMaterials(
             std::vector<fixtures::BomRecord>{{.id = 1, .parent = 0, .name = "."},

@@ -154,6 +154,13 @@ TEST(MatcherTeamTest, ConfirmsNamedLikeFoldersOfAShellApp) {
   const Findings findings = plain.walk();
   EXPECT_EQ(matchAt(findings, plain.user("Application Support/Notes")).tier, Tier::certain);
   EXPECT_EQ(matchAt(findings, plain.user("Logs/Notes")).tier, Tier::likely);
+
+  // A name of three characters is generic too.
+  MatcherMac shortName;
+  shortName.app = appAt("/Applications/Pad.app", "com.example.pad");
+  shortName.fs->folder("/Applications/Pad.app");
+  shortName.fs->folder(shortName.user("Logs/Pad"));
+  EXPECT_EQ(matchAt(shortName.walk(), shortName.user("Logs/Pad")).tier, Tier::likely);
 }
 
 TEST(MatcherTeamTest, ClaimsWhatTheAppsReceiptListed) {

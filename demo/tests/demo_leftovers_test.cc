@@ -1,8 +1,10 @@
-// The leftover finder over the laid-out demo Mac: one walk for each of three apps finds what
-// the demo laid out for it, and nothing of another app or from the host.
+// The leftover finder over the laid-out demo Mac: one walk for each of three apps, with the
+// receipts the package tool's stand-in gives and the installed apps of the Mac, finds what the
+// demo laid out for it, and nothing of another app or from the host.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -13,8 +15,11 @@
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/leftovers/matcher.h"
 #include "demo/demo_mac.h"
+#include "mac-adapters/checks/mac_tools.h"
+#include "mac-adapters/receipts/package_receipts.h"
+#include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
-#include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik::demo {
 namespace {
@@ -29,23 +34,44 @@ class DemoLeftoversTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
-    disk = rimvale::DiskFileSystem::demoMac(base);
-    ASSERT_NE(disk, nullptr);
+    const platform::MacChoice choice{.kind = platform::MacChoice::Kind::demo,
+                                     .folder = mac,
+                                     .user = std::string(platform::kDemoUser)};
+    auto opened = rimvale::openMacDisk(choice);
+    ASSERT_TRUE(opened);
+    disk = opened->fileSystem;
+    user = opened->user;
+    ASSERT_EQ(opened->roots, roots);
     const rimvale::BundleReader reader{
         .fs = disk,
         .signatures = std::make_shared<rimvale::SidecarSignatures>(disk),
         .roots = roots};
     installed = std::make_shared<const rimvale::InstalledApps>(
         rimvale::InstalledApps::scan(roots, *disk, reader, {}));
+    receipts = macReceipts(*standInTools(choice, TARVIK_TOOL_FOLDER), roots);
   }
 
   rimvale::Findings walk(const std::string& id) const {
     const auto& apps = installed->appsWithID(id);
     EXPECT_EQ(apps.size(), 1u) << id;
-    const std::uint32_t user = disk->node(roots.home)->owner;
-    const rimvale::Matcher matcher(disk, roots, installed, base::Date(0), user, {},
+    const rimvale::Matcher matcher(disk, roots, installed, base::Date(0), user, receipts,
                                    rimvale::KnownApps::empty(), true);
     return matcher.related(apps.front(), {}, [] { return false; });
+  }
+
+  // Mac paths without their leading "/".
+  std::vector<std::string> belowBase(const std::vector<rimvale::ItemPath>& paths) const {
+    std::vector<std::string> texts;
+    for (const rimvale::ItemPath& path : paths) texts.push_back(belowBase(path));
+    return texts;
+  }
+  std::string belowBase(const rimvale::ItemPath& path) const {
+    const auto below = path.relative(base);
+    EXPECT_TRUE(below) << path;
+    std::string text;
+    for (const std::string& part : below.value_or(std::vector<std::string>{}))
+      text += (text.empty() ? "" : "/") + part;
+    return text;
   }
 
   // Every hit but the bundle and its own parts, as Mac paths without their leading "/".
@@ -54,12 +80,8 @@ class DemoLeftoversTest : public ::testing::Test {
     for (const rimvale::Match& match : findings.matches) {
       EXPECT_TRUE(match.path.isSameOrInside(base)) << match.path;
       if (match.path.isSameOrInside(findings.app.path)) continue;
-      const auto below = match.path.relative(base);
-      EXPECT_TRUE(below) << match.path;
-      if (!below) continue;
-      std::string text;
-      for (const std::string& part : *below) text += (text.empty() ? "" : "/") + part;
-      hits.emplace_back(text, match.kind, match.tier, match.rule, match.reason.kind());
+      hits.emplace_back(belowBase(match.path), match.kind, match.tier, match.rule,
+                        match.reason.kind());
     }
     std::sort(hits.begin(), hits.end());
     return hits;
@@ -70,7 +92,9 @@ class DemoLeftoversTest : public ::testing::Test {
   const rimvale::ItemPath base{mac};
   const rimvale::Roots roots = rimvale::Roots::fixture(base);
   std::shared_ptr<rimvale::FileSystem> disk;
+  std::uint32_t user = 0;
   std::shared_ptr<const rimvale::InstalledApps> installed;
+  std::vector<rimvale::Receipt> receipts;
 };
 
 TEST_F(DemoLeftoversTest, FindsWhatLanternVPNKeeps) {
@@ -116,10 +140,41 @@ TEST_F(DemoLeftoversTest, FindsWhatLanternVPNKeeps) {
         rimvale::Tier::certain, rimvale::Rule::r14, rimvale::Reason::Case::launchLabel},
        {"Library/PrivilegedHelperTools/" + id + ".privileged", rimvale::Kind::helperTool,
         rimvale::Tier::certain, rimvale::Rule::r2, rimvale::Reason::Case::declaredInside}});
+  // Its link in the binaries folder, and what its package's receipt lists.
+  expected.insert(
+      expected.end(),
+      {{"usr/local/bin/lantern-vpn", rimvale::Kind::binary, rimvale::Tier::certain,
+        rimvale::Rule::r9, rimvale::Reason::Case::linkToBundle},
+       {"Library/Application Support/LanternVPN", rimvale::Kind::receiptFile, rimvale::Tier::likely,
+        rimvale::Rule::r13, rimvale::Reason::Case::receiptOnly},
+       {"var/db/receipts/" + id + ".pkg.plist", rimvale::Kind::receipt, rimvale::Tier::certain,
+        rimvale::Rule::r13, rimvale::Reason::Case::receiptRecord}});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(libraryHits(findings), expected);
-  EXPECT_TRUE(findings.refused.empty());
+  for (const rimvale::Match& match : findings.matches) {
+    if (match.kind == rimvale::Kind::receipt || match.kind == rimvale::Kind::receiptFile) {
+      EXPECT_EQ(match.receipt, id + ".pkg") << match.path;
+    }
+  }
+  // The protected folders the bill lists on the way.
+  EXPECT_EQ(belowBase(findings.refused),
+            (std::vector<std::string>{"Applications", "Library", "Library/Application Support",
+                                      "Library/LaunchDaemons", "Library/PrivilegedHelperTools"}));
   EXPECT_TRUE(findings.unreadable.empty());
+}
+
+TEST_F(DemoLeftoversTest, ReadsLanternVPNsReceiptThroughThePackageTool) {
+  ASSERT_EQ(receipts.size(), 1u);
+  const rimvale::Receipt& receipt = receipts.front();
+  EXPECT_EQ(receipt.id, "com.lanternworks.LanternVPN.pkg");
+  EXPECT_EQ(receipt.version, "5.0.2");
+  EXPECT_EQ(receipt.prefix, base);
+  EXPECT_EQ(receipt.path, roots.receipts.appending("com.lanternworks.LanternVPN.pkg.plist"));
+  for (const rimvale::ItemPath& path : receipt.listed()) EXPECT_TRUE(path.isInside(base)) << path;
+  EXPECT_EQ(receipt.files.front(), "Applications");
+  EXPECT_NE(std::find(receipt.files.begin(), receipt.files.end(),
+                      "Library/Application Support/LanternVPN/tunnel.conf"),
+            receipt.files.end());
 }
 
 TEST_F(DemoLeftoversTest, FindsWhatTideTablesAndHarborNotesKeep) {
@@ -134,7 +189,10 @@ TEST_F(DemoLeftoversTest, FindsWhatTideTablesAndHarborNotesKeep) {
        rimvale::Kind::preferences, rimvale::Tier::certain, rimvale::Rule::r1,
        rimvale::Reason::Case::exactID},
   };
-  EXPECT_EQ(libraryHits(walk("com.tidewise.TideTables")), tides);
+  const rimvale::Findings tideFindings = walk("com.tidewise.TideTables");
+  EXPECT_EQ(libraryHits(tideFindings), tides);
+  EXPECT_TRUE(tideFindings.refused.empty());
+  EXPECT_TRUE(tideFindings.unreadable.empty());
 
   const rimvale::Findings notes = walk("com.harborsoft.notes");
   const std::vector<LeftoverHit> harbor{

@@ -1,13 +1,23 @@
 // The stand-in of the package tool, from the Mac's receipts folder:
 //
-//   --file-info PATH   "volume: /", "path: " and the Mac path, then for each receipt whose bill
-//                      of materials lists the path its "pkgid", "pkg-version" and
-//                      "install-time" (seconds since 1970); 1 when no receipt lists it.
+//   --file-info PATH        "volume: /", "path: " and the Mac path, then for each receipt whose
+//                           bill of materials lists the path its "pkgid", "pkg-version" and
+//                           "install-time" (seconds since 1970); 1 when no receipt lists it.
+//   --pkgs                  the identifiers of the receipts, in name order, one to a line.
+//   --pkg-info-plist ID     an XML property list: "pkgid", "pkg-version", "volume" (the Mac's
+//                           "/" as the application's file system names it), "install-location"
+//                           and, when known, "install-time"; 1 when the receipt cannot be read
+//                           or its install location climbs out of the Mac with "..".
+//   --files ID              the paths of the receipt's bill of materials, relative to its
+//                           install location, in the bill's order, one to a line; 1 when the
+//                           bill cannot be read.
 //
 // PATH is a path of the Mac as the application's file system names it: on the demo Mac a host
 // path inside the demo folder, which is matched against the receipts relative to that folder.
-// It must be absolute, so that it is never read as an option.
+// It must be absolute, so that it is never read as an option. ID must be one plain name, so
+// nothing outside the receipts folder is ever read.
 
+#include "base/plist.h"
 #include "platform/mac_tools/mac_tool.h"
 #include "platform/receipts/receipt_folder.h"
 
@@ -16,8 +26,8 @@ namespace {
 
 // The demo layout keeps its receipts where its fixture roots place them; a Mac keeps them
 // below /private, where its /var leads.
-std::string receiptsFolder(const MacFiles& mac) {
-  return mac.isDemo() ? "var/db/receipts" : "private/var/db/receipts";
+ReceiptFolder receiptsOf(const MacFiles& mac) {
+  return ReceiptFolder(mac.folder(), mac.isDemo() ? "var/db/receipts" : "private/var/db/receipts");
 }
 
 // The Mac path of `path` relative to the Mac's "/" (components joined by "/"); nothing when it
@@ -44,6 +54,10 @@ std::optional<std::string> macRelative(const MacFiles& mac, std::string_view pat
   return relative;
 }
 
+ToolAnswer noReceipt(const std::string& identifier) {
+  return {.status = kCannotTell, .error = "No receipt for '" + identifier + "' found at '/'.\n"};
+}
+
 bool listsPath(const ReceiptFolder& receipts, const ReceiptInfo& info,
                const std::string& relative) {
   const std::string location = ReceiptFolder::installLocation(info);
@@ -59,7 +73,7 @@ ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
   const auto relative = macRelative(mac, path);
   if (!relative || relative->empty())
     return ToolAnswer::cannotTell("pkgutil", path + " is no file of this Mac");
-  const ReceiptFolder receipts(mac.folder(), receiptsFolder(mac));
+  const ReceiptFolder receipts = receiptsOf(mac);
   std::string packages;
   for (const std::string& identifier : receipts.identifiers()) {
     const auto info = receipts.info(identifier);
@@ -67,18 +81,74 @@ ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
     packages += "\npkgid: " + info->identifier + "\npkg-version: " + info->version + "\n";
     if (info->installTime) packages += "install-time: " + std::to_string(*info->installTime) + "\n";
   }
-  if (packages.empty())
-    return {.status = kCannotTell, .error = "No receipt for '" + path + "' found at '/'.\n"};
+  if (packages.empty()) return noReceipt(path);
   return {.output = "volume: /\npath: /" + *relative + "\n" + packages};
+}
+
+// The texts one to a line. A text that holds a line feed cannot be told apart from two in the
+// answer, so it is left out.
+std::string lineEach(const std::vector<std::string>& texts) {
+  std::string lines;
+  for (const std::string& text : texts)
+    if (text.find('\n') == std::string::npos) lines += text + "\n";
+  return lines;
+}
+
+ToolAnswer packages(const MacFiles& mac) {
+  return {.output = lineEach(receiptsOf(mac).identifiers())};
+}
+
+// The Mac's "/" as the application's file system names it.
+std::string volumeOf(const MacFiles& mac) { return mac.pathBase().empty() ? "/" : mac.pathBase(); }
+
+// Whether the install location climbs out of the Mac's "/" with a ".." component.
+bool climbsOut(const ReceiptInfo& info) {
+  const std::string location = "/" + ReceiptFolder::installLocation(info) + "/";
+  return location.find("/../") != std::string::npos;
+}
+
+ToolAnswer packageInfo(const MacFiles& mac, const std::string& identifier) {
+  const auto info = receiptsOf(mac).info(identifier);
+  if (!info || climbsOut(*info)) return noReceipt(identifier);
+  base::PlistDictionary answer{{"pkgid", info->identifier},
+                               {"pkg-version", info->version},
+                               {"volume", volumeOf(mac)},
+                               {"install-location", info->installPrefix}};
+  if (info->installTime) answer.emplace("install-time", *info->installTime);
+  auto xml = base::xmlPlist(answer);
+  if (!xml) return ToolAnswer::cannotTell("pkgutil", "the receipt of " + identifier);
+  return {.output = std::move(*xml)};
+}
+
+ToolAnswer packageFiles(const MacFiles& mac, const std::string& identifier) {
+  const auto files = receiptsOf(mac).files(identifier);
+  if (!files) return noReceipt(identifier);
+  return {.output = lineEach(*files)};
+}
+
+ToolAnswer answerFor(const MacFiles& mac, const std::vector<std::string>& arguments) {
+  if (arguments[0] == "--pkgs") return packages(mac);
+  if (arguments[0] == "--file-info") return fileInfo(mac, arguments[1]);
+  if (!ReceiptFolder::isPlainName(arguments[1])) return noReceipt(arguments[1]);
+  if (arguments[0] == "--pkg-info-plist") return packageInfo(mac, arguments[1]);
+  return packageFiles(mac, arguments[1]);
+}
+
+bool isCall(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return arguments[0] == "--pkgs";
+  if (arguments.size() != 2) return false;
+  if (arguments[0] == "--file-info") return arguments[1].starts_with('/');
+  return arguments[0] == "--pkg-info-plist" || arguments[0] == "--files";
 }
 
 }  // namespace
 
 ToolAnswer pkgutil(const std::optional<MacFiles>& mac, const std::vector<std::string>& arguments) {
-  if (arguments.size() != 2 || arguments[0] != "--file-info" || !arguments[1].starts_with('/'))
-    return ToolAnswer::usage("pkgutil", "--file-info ABSOLUTE-PATH");
+  if (!isCall(arguments))
+    return ToolAnswer::usage(
+        "pkgutil", "--file-info ABSOLUTE-PATH | --pkgs | --pkg-info-plist ID | --files ID");
   if (!mac) return ToolAnswer::cannotTell("pkgutil", "no Mac folder was given");
-  return fileInfo(*mac, arguments[1]);
+  return answerFor(*mac, arguments);
 }
 
 }  // namespace platform::mac_tools

@@ -14,6 +14,25 @@ using rimvale::fixtures::billOfMaterials;
 using rimvale::fixtures::BomRecord;
 using Paths = std::vector<std::string>;
 
+std::uint32_t u32At(const base::Bytes& bytes, std::size_t offset) {
+  return std::uint32_t{bytes[offset]} << 24 | std::uint32_t{bytes[offset + 1]} << 16 |
+         std::uint32_t{bytes[offset + 2]} << 8 | bytes[offset + 3];
+}
+
+void putU32(base::Bytes& bytes, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// Where block `number` starts in the file, from the block index.
+std::size_t blockAddress(const base::Bytes& bytes, std::uint32_t number) {
+  return u32At(bytes, u32At(bytes, 16) + 4 + std::size_t{number} * 8);
+}
+
+// The block number that the variable "Paths" names (the first variable the writer writes).
+std::uint32_t pathsTreeBlock(const base::Bytes& bytes) {
+  return u32At(bytes, u32At(bytes, 24) + 4);
+}
+
 TEST(BillOfMaterials, GivesThePathsTheWriterWroteInItsOrder) {
   const Paths paths{"Library",      "Library/Privileged Helper", "Library/Privileged Helper/tool",
                     "Applications", "Applications/Café.app",     "Applications/Café.app/Contents"};
@@ -73,6 +92,44 @@ TEST(BillOfMaterials, RefusesBytesThatAreNoSoundBill) {
   base::Bytes offset = good;
   offset[16] = 0x7F;
   EXPECT_EQ(billOfMaterialsPaths(offset), std::nullopt);
+}
+
+TEST(BillOfMaterials, RefusesAFileOverItsBoundAndBlocksOutsideTheIndex) {
+  const base::Bytes good = billOfMaterials(Paths{"Library", "Library/a"});
+  base::Bytes large = good;
+  large.resize(kBomFileLimit + 1);
+  EXPECT_EQ(billOfMaterialsPaths(large), std::nullopt);
+  large.resize(kBomFileLimit);
+  EXPECT_EQ(billOfMaterialsPaths(large), (Paths{"Library", "Library/a"}));
+
+  // The variable "Paths" names a block at or past the index's count.
+  const std::uint32_t count = u32At(good, u32At(good, 16));
+  for (const std::uint32_t number : {count, count + 1, std::uint32_t{0xFFFFFFFF}}) {
+    base::Bytes far = good;
+    putU32(far, u32At(far, 24) + 4, number);
+    EXPECT_EQ(billOfMaterialsPaths(far), std::nullopt) << number;
+  }
+}
+
+TEST(BillOfMaterials, RefusesANameWithoutItsEndingZero) {
+  base::Bytes bytes = billOfMaterials(Paths{"Library", "Library/unterminated"});
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  const std::size_t name = text.find(std::string_view("unterminated\0", 13));
+  ASSERT_NE(name, std::string_view::npos);
+  bytes[name + 12] = 'x';
+  EXPECT_EQ(billOfMaterialsPaths(bytes), std::nullopt);
+}
+
+TEST(BillOfMaterials, RefusesATreeThatNeverReachesALeaf) {
+  base::Bytes bytes = billOfMaterials(Paths{"a", "b"}, 1);
+  ASSERT_TRUE(billOfMaterialsPaths(bytes));
+  // The tree's root is a branch node whose first child is the first leaf; make it itself, so
+  // the descent would go on without end.
+  const std::uint32_t root = u32At(bytes, blockAddress(bytes, pathsTreeBlock(bytes)) + 8);
+  const std::size_t branch = blockAddress(bytes, root);
+  ASSERT_EQ(bytes[branch + 1], 0);  // not a leaf
+  putU32(bytes, branch + 12, root);
+  EXPECT_EQ(billOfMaterialsPaths(bytes), std::nullopt);
 }
 
 TEST(BillOfMaterials, RefusesALeafChainThatLoops) {

@@ -30,9 +30,11 @@ class MacToolsTest : public ::testing::TestWithParam<bool> {
   void plist(std::string_view relative, const base::PlistDictionary& keys) {
     mac_.file(relative, base::xmlPlist(keys).value());
   }
+  // The receipts folder, relative to the Mac's folder, with its ending "/".
+  std::string receipts() const { return demo() ? "var/db/receipts/" : "private/var/db/receipts/"; }
   void receipt(const std::string& id, const std::string& prefix,
                const std::vector<std::string>& files) {
-    const std::string folder = demo() ? "var/db/receipts/" : "private/var/db/receipts/";
+    const std::string folder = receipts();
     plist(folder + id + ".plist", {{"PackageIdentifier", id},
                                    {"PackageVersion", "2.1"},
                                    {"InstallDate", base::Date::fromUnix(1736847000)},
@@ -82,6 +84,63 @@ TEST_P(MacToolsTest, PkgutilTakesOnlyAbsolutePathsOfTheMac) {
                               .arguments = {"--file-info", named("/Library/tool")}})
                 .status,
             1);
+}
+
+TEST_P(MacToolsTest, PkgutilListsTheReceiptsAndAnswersForEach) {
+  receipt("net.maker.tool.pkg", "/", {"Library/tool"});
+  receipt("com.maker.app.pkg", "/Applications", {"Maker App.app/Contents/Info plist"});
+  mac_.file(receipts() + "notes.txt", "no receipt");
+  mac_.file(receipts() + "two\nlines.plist", "no receipt either");
+  EXPECT_EQ(run("pkgutil", {"--pkgs"}),
+            (base::ProcessResult{0, "com.maker.app.pkg\nnet.maker.tool.pkg\n"}));
+
+  const auto info = run("pkgutil", {"--pkg-info-plist", "com.maker.app.pkg"});
+  ASSERT_EQ(info.status, 0);
+  const auto parsed = base::parsePlist(base::bytesOf(info.output));
+  ASSERT_TRUE(parsed && parsed->dictionary());
+  EXPECT_EQ(*parsed->dictionary(), (base::PlistDictionary{{"pkgid", "com.maker.app.pkg"},
+                                                          {"pkg-version", "2.1"},
+                                                          {"volume", demo() ? mac_.path() : "/"},
+                                                          {"install-location", "/Applications"},
+                                                          {"install-time", 1736847000}}));
+
+  EXPECT_EQ(run("pkgutil", {"--files", "com.maker.app.pkg"}),
+            (base::ProcessResult{0,
+                                 "Maker App.app\nMaker App.app/Contents\n"
+                                 "Maker App.app/Contents/Info plist\n"}));
+}
+
+TEST_P(MacToolsTest, PkgutilReadsNothingButPlainReceiptsOfItsFolder) {
+  receipt("net.maker.tool.pkg", "/", {"Library/tool"});
+  // A receipt and a bill beside the receipts folder, which no identifier may reach.
+  receipt("../outside", "/", {"Library/outside"});
+  for (const std::string_view id :
+       {"", ".", "..", "../outside", "x/../../outside", "net.maker.tool"}) {
+    for (const std::string_view call : {"--pkg-info-plist", "--files"}) {
+      const auto answer = run("pkgutil", {std::string(call), std::string(id)});
+      EXPECT_EQ(answer.status, 1) << call << " '" << id << "'";
+      EXPECT_EQ(answer.output, "") << call << " '" << id << "'";
+    }
+  }
+  // An install location that climbs out of the Mac is no answer either.
+  receipt("net.maker.climb.pkg", "/../../etc", {"passwd"});
+  EXPECT_EQ(run("pkgutil", {"--pkg-info-plist", "net.maker.climb.pkg"}).status, 1);
+  EXPECT_EQ(run("pkgutil", {"--pkgs"}).status, 0);
+  EXPECT_EQ(run("pkgutil", {"--pkgs", "x"}).status, 64);
+  EXPECT_EQ(run("pkgutil", {"--files"}).status, 64);
+}
+
+TEST_P(MacToolsTest, PkgutilListsNoFilesOfABillThatIsNoSoundOne) {
+  receipt("net.maker.tool.pkg", "/", {"Library/tool"});
+  mac_.file(receipts() + "net.maker.tool.pkg.bom", "BOMStore and nothing more");
+  EXPECT_EQ(run("pkgutil", {"--files", "net.maker.tool.pkg"}), (base::ProcessResult{1, ""}));
+  // A name that holds a line feed would read as two paths: it is left out.
+  mac_.file(
+      receipts() + "net.maker.tool.pkg.bom",
+      base::rawText(rimvale::fixtures::billOfMaterials(std::vector<rimvale::fixtures::BomRecord>{
+          {1, 0, "."}, {2, 1, "Library"}, {3, 2, "a\nUsers"}, {4, 2, "b"}})));
+  EXPECT_EQ(run("pkgutil", {"--files", "net.maker.tool.pkg"}),
+            (base::ProcessResult{0, "Library\nLibrary/b\n"}));
 }
 
 TEST_P(MacToolsTest, LaunchctlAnswersSystemJobsFromTheLaunchdFiles) {

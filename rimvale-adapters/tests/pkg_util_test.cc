@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace rimvale {
@@ -33,7 +34,7 @@ const ItemPath kReceipts("/var/db/receipts");
 TEST(PkgUtilTest, ReadsEveryPackageButApplesInOrder) {
   RecordingRunner tool;
   tool.answers = {
-      {{"--pkgs"}, "com.apple.pkg.CLTools_Executables\nCom.Apple.Tool\n\nnet.maker.app\n"},
+      {{"--pkgs"}, "com.apple.pkg.CLTools_Executables\nCom.Apple.Tool\n\nnet.maker.app\n \n"},
       {{"--pkg-info-plist", "Com.Apple.Tool"},
        info("<key>pkg-version</key><string>2.1</string><key>volume</key><string>/</string>"
             "<key>install-location</key><string>/Applications/Tools/</string>")},
@@ -54,7 +55,12 @@ TEST(PkgUtilTest, ReadsEveryPackageButApplesInOrder) {
                                   .path = ItemPath("/var/db/receipts/net.maker.app.plist")}));
   for (const auto& call : tool.calls) {
     EXPECT_NE(call.back(), "com.apple.pkg.CLTools_Executables");
+    EXPECT_NE(call.back(), "");
   }
+  // A line of blanks is an identifier, asked about like any other.
+  EXPECT_NE(std::find(tool.calls.begin(), tool.calls.end(),
+                      std::vector<std::string>{"--pkg-info-plist", " "}),
+            tool.calls.end());
 }
 
 TEST(PkgUtilTest, LeavesOutAPackageWhoseInformationCannotBeRead) {

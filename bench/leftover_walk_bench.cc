@@ -1,0 +1,348 @@
+// The leftover finder's walks against the disk reads they need, on the same generated Mac in
+// the same run; prints both times and their ratio at the end.
+//
+//   tarvik-bench-leftover-walk [benchmark flags]
+//
+// The Mac, in the demo layout in $TMPDIR (or /tmp) and removed afterwards, holds 300 signed
+// apps of 60 makers and about 20,000 entries of their leftovers: preferences (ByHost ones
+// too), caches, makers' folders in Application Support, containers with their metadata, group
+// containers, saved state, web data, logs, launch agents, and a receipt for every third app
+// with the support folder its package placed. One side runs `related` for every app, each walk
+// through the demo Mac's confined disk; the other makes, straight on the disk with the system
+// calls, the folder listings (every entry's status read), node reads, content reads, link
+// reads and folder sizes the same walks made of the disk, recorded in a first walk of every
+// app. Both sides run warm.
+
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "RimvaleCore/apps/installed_apps.h"
+#include "RimvaleCore/bundles/bundle_reader.h"
+#include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "RimvaleCore/files/roots.h"
+#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/leftovers/matcher.h"
+#include "base/plist.h"
+#include "bench/ratio_reporter.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using rimvale::ItemPath;
+using rimvale::Node;
+
+constexpr int kApps = 300;
+constexpr int kMakers = 60;
+constexpr int kFilesPerFolder = 7;
+
+void write(const fs::path& path, const std::string& contents) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << contents;
+}
+
+std::string plist(const base::PlistDictionary& keys) { return base::xmlPlist(keys).value(); }
+
+void writeFiles(const fs::path& folder, const std::string& stem) {
+  for (int file = 0; file < kFilesPerFolder; ++file)
+    write(folder / (stem + "-" + std::to_string(file)), std::string(200, 'x'));
+}
+
+std::string uuid(int app) {
+  char text[40];
+  std::snprintf(text, sizeof text, "8E2B4C6D-1A3F-4B5E-9C7D-%012X", app);
+  return text;
+}
+
+struct GeneratedApp {
+  std::string id, name, team, maker;
+};
+
+GeneratedApp appNumber(int app) {
+  const int maker = app % kMakers;
+  return {.id = "com.maker" + std::to_string(maker) + ".app" + std::to_string(app),
+          .name = "App " + std::to_string(app),
+          .team = "TEAM" + std::to_string(100000 + maker),
+          .maker = "Maker " + std::to_string(maker)};
+}
+
+void writeBundle(const fs::path& base, const GeneratedApp& app) {
+  const fs::path contents = base / "Applications" / (app.name + ".app") / "Contents";
+  write(contents / "Info.plist", plist({{"CFBundleIdentifier", app.id},
+                                        {"CFBundleName", app.name},
+                                        {"CFBundleExecutable", app.name},
+                                        {"CFBundleShortVersionString", "1.0"},
+                                        {"CFBundleVersion", "1"}}));
+  write(contents / "MacOS" / app.name, "program");
+  write(contents / "Resources" / std::string(rimvale::SidecarSignatures::file),
+        "{\"team\": \"" + app.team + "\", \"groups\": [\"" + app.team + "." + app.id + "\"]}");
+}
+
+// What one app keeps in the user's library: about 70 entries.
+void writeLeftovers(const fs::path& library, const GeneratedApp& app, int number) {
+  write(library / "Preferences" / (app.id + ".plist"), plist({{"opened", number}}));
+  write(library / "Preferences" / "ByHost" / (app.id + ".0A1B2C3D4E5F.plist"), plist({}));
+  writeFiles(library / "Caches" / app.id, "cache");
+  writeFiles(library / "Application Support" / app.maker / app.id, "data");
+  writeFiles(library / "Application Support" / app.name / "Backups", "backup");
+  const fs::path container = library / "Containers" / uuid(number);
+  write(container / ".com.apple.containermanagerd.metadata.plist",
+        plist({{"MCMMetadataIdentifier", app.id}}));
+  writeFiles(container / "Data" / "Library", "state");
+  writeFiles(library / "Group Containers" / (app.team + "." + app.id), "shared");
+  writeFiles(library / "Saved Application State" / (app.id + ".savedState"), "window");
+  writeFiles(library / "HTTPStorages" / app.id, "cookie");
+  writeFiles(library / "Logs" / app.name, "log");
+  write(library / "LaunchAgents" / (app.id + ".agent.plist"),
+        plist({{"Label", app.id + ".agent"}, {"Program", "/usr/bin/true"}}));
+}
+
+// A receipt for the app's package, which placed a support folder in the local library.
+rimvale::Receipt writeReceipt(const fs::path& base, const GeneratedApp& app) {
+  const std::string id = app.id + ".pkg";
+  const std::vector<std::string> placed{"Applications/" + app.name + ".app/Contents/Info.plist",
+                                        "Library/Application Support/" + app.name + "/setup.conf"};
+  const fs::path receipts = base / "var" / "db" / "receipts";
+  write(receipts / (id + ".plist"), plist({{"PackageIdentifier", id}, {"InstallPrefixPath", "/"}}));
+  write(receipts / (id + ".bom"), base::rawText(rimvale::fixtures::billOfMaterials(placed)));
+  write(base / "Library" / "Application Support" / app.name / "setup.conf", "conf");
+  std::vector<std::string> files{"Applications", "Applications/" + app.name + ".app", "Library",
+                                 "Library/Application Support",
+                                 "Library/Application Support/" + app.name};
+  files.insert(files.end(), placed.begin(), placed.end());
+  return {.id = id,
+          .version = "1.0",
+          .prefix = ItemPath(base.string()),
+          .files = files,
+          .path = ItemPath((receipts / (id + ".plist")).string())};
+}
+
+struct GeneratedMac {
+  std::string base;
+  std::vector<rimvale::Receipt> receipts;
+};
+
+GeneratedMac makeMac() {
+  const char* temporary = std::getenv("TMPDIR");
+  std::string root =
+      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-bench-leftovers-XXXXXX";
+  if (::mkdtemp(root.data()) == nullptr) std::abort();
+  const fs::path base(root);
+  const fs::path library = base / "Users" / "fixture" / "Library";
+  GeneratedMac mac{.base = root, .receipts = {}};
+  for (int number = 0; number < kApps; ++number) {
+    const GeneratedApp app = appNumber(number);
+    writeBundle(base, app);
+    writeLeftovers(library, app, number);
+    if (number % 3 == 0) mac.receipts.push_back(writeReceipt(base, app));
+  }
+  for (const char* folder : {"usr/local/bin", "private/tmp", "Library/LaunchDaemons"})
+    fs::create_directories(base / folder);
+  return mac;
+}
+
+// One read the walks made of the disk.
+struct Read {
+  enum Kind { node, children, canList, size, contents, linkTarget } kind;
+  std::string path;
+  std::size_t limit = 0;
+};
+
+// Passes every request to the disk and notes it.
+class RecordingDisk final : public rimvale::FileSystem {
+ public:
+  explicit RecordingDisk(std::shared_ptr<const rimvale::FileSystem> disk)
+      : disk_(std::move(disk)) {}
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    note(Read::node, path);
+    return disk_->node(path);
+  }
+  std::vector<Node> children(const ItemPath& path) const override {
+    note(Read::children, path);
+    return disk_->children(path);
+  }
+  bool canList(const ItemPath& path) const override {
+    note(Read::canList, path);
+    return disk_->canList(path);
+  }
+  std::int64_t size(const ItemPath& path) const override {
+    note(Read::size, path);
+    return disk_->size(path);
+  }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    note(Read::contents, path, limit);
+    return disk_->contents(path, limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    note(Read::linkTarget, path);
+    return disk_->linkTarget(path);
+  }
+  bool isNetwork(const ItemPath& path) const override { return disk_->isNetwork(path); }
+
+  std::vector<Read> reads() const {
+    std::lock_guard guard(lock_);
+    return reads_;
+  }
+
+ private:
+  void note(Read::Kind kind, const ItemPath& path, std::size_t limit = 0) const {
+    std::lock_guard guard(lock_);
+    reads_.push_back({.kind = kind, .path = path.string(), .limit = limit});
+  }
+
+  std::shared_ptr<const rimvale::FileSystem> disk_;
+  mutable std::mutex lock_;
+  mutable std::vector<Read> reads_;
+};
+
+// The names in a folder, each entry's status read, in name order; -1 when it cannot be listed.
+long long listFolder(const std::string& path) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return -1;
+  std::vector<std::string> names;
+  long long bytes = 0;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0)
+      bytes += status.st_size;
+    names.push_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return bytes + static_cast<long long>(names.size());
+}
+
+long long folderSize(const std::string& path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) return 0;
+  long long total = status.st_blocks * 512;
+  if (!S_ISDIR(status.st_mode)) return total;
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return total;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(folder))
+    if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
+      names.emplace_back(entry->d_name);
+  ::closedir(folder);
+  for (const std::string& name : names) total += folderSize(path + "/" + name);
+  return total;
+}
+
+long long readStart(const std::string& path, std::size_t limit) {
+  const int file = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (file < 0) return -1;
+  std::string buffer(std::min<std::size_t>(limit, 1 << 20), '\0');
+  const ssize_t read = ::read(file, buffer.data(), buffer.size());
+  ::close(file);
+  return read;
+}
+
+long long replay(const std::vector<Read>& reads) {
+  long long total = 0;
+  for (const Read& read : reads) {
+    struct stat status {};
+    char target[4096];
+    switch (read.kind) {
+      case Read::node:
+        total += ::lstat(read.path.c_str(), &status) == 0 ? status.st_size : 0;
+        break;
+      case Read::children:
+      case Read::canList:
+        total += listFolder(read.path);
+        break;
+      case Read::size:
+        total += folderSize(read.path);
+        break;
+      case Read::contents:
+        total += readStart(read.path, read.limit);
+        break;
+      case Read::linkTarget:
+        total += ::readlink(read.path.c_str(), target, sizeof target);
+        break;
+    }
+  }
+  return total;
+}
+
+// Every app's walk on `matcher`, with the number of hits.
+std::size_t walkAll(const rimvale::Matcher& matcher, const rimvale::InstalledApps& installed) {
+  std::size_t hits = 0;
+  for (const rimvale::AppIdentity& app : installed.apps())
+    hits += matcher.related(app, {}, [] { return false; }).matches.size();
+  return hits;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const GeneratedMac mac = makeMac();
+  const ItemPath base(mac.base);
+  const rimvale::Roots roots = rimvale::Roots::fixture(base);
+  const std::shared_ptr<rimvale::FileSystem> disk = rimvale::DiskFileSystem::demoMac(base);
+  if (!disk) {
+    std::fprintf(stderr, "cannot open %s\n", mac.base.c_str());
+    return 1;
+  }
+  const rimvale::BundleReader reader{
+      .fs = disk, .signatures = std::make_shared<rimvale::SidecarSignatures>(disk), .roots = roots};
+  const auto installed = std::make_shared<const rimvale::InstalledApps>(
+      rimvale::InstalledApps::scan(roots, *disk, reader, {}));
+  const std::uint32_t user = disk->node(roots.home)->owner;
+  const rimvale::Matcher matcher(disk, roots, installed, base::Date(0), user, mac.receipts,
+                                 rimvale::KnownApps::empty(), true);
+  matcher.prepare();
+
+  const auto recording = std::make_shared<RecordingDisk>(disk);
+  const std::size_t hits = walkAll(matcher.reading(recording, base::Date(0)), *installed);
+  const std::vector<Read> reads = recording->reads();
+  std::size_t entries = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(mac.base + "/Users/fixture/Library")) {
+    (void)entry;
+    ++entries;
+  }
+
+  benchmark::RegisterBenchmark("LeftoverWalks",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state)
+                                   benchmark::DoNotOptimize(walkAll(matcher, *installed));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+  benchmark::RegisterBenchmark("TheirDiskReads",
+                               [&](benchmark::State& state) {
+                                 for (auto _ : state) benchmark::DoNotOptimize(replay(reads));
+                               })
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+
+  tarvik::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::error_code ignored;
+  fs::remove_all(mac.base, ignored);
+
+  std::printf("%zu apps, %zu entries in the user's library, %zu receipts: %zu hits, %zu reads\n",
+              installed->apps().size(), entries, mac.receipts.size(), hits, reads.size());
+  const auto& times = reporter.times();
+  if (times.count("LeftoverWalks") != 0 && times.count("TheirDiskReads") != 0)
+    std::printf("walk time / read time = %.3f (goal: at most 1.5)\n",
+                times.at("LeftoverWalks") / times.at("TheirDiskReads"));
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,16 @@
+#include "mac-adapters/receipts/package_receipts.h"
+
+#include "rimvale-adapters/receipts/pkg_util.h"
+
+namespace tarvik {
+
+std::vector<rimvale::Receipt> macReceipts(const MacTools& tools, const rimvale::Roots& roots) {
+  const rimvale::PkgUtil::Run run = [&tools](const std::vector<std::string>& arguments) {
+    const auto answer = tools.run(std::string(rimvale::PkgUtil::kProgram), arguments,
+                                  MacTools::Streams::outputOnly);
+    return answer ? base::bytesOf(answer->output) : base::Bytes();
+  };
+  return rimvale::PkgUtil::all(run, roots.receipts);
+}
+
+}  // namespace tarvik

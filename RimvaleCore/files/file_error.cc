@@ -9,6 +9,8 @@ std::string textOf(FileError code) {
       return "The file doesn\u2019t exist.";
     case FileError::fileReadCorruptFile:
       return "The file isn\u2019t in the correct format.";
+    case FileError::fileWriteUnknown:
+      return "The file couldn\u2019t be saved.";
     case FileError::fileWriteFileExists:
       return "The file couldn\u2019t be saved because a file with the same name already exists.";
     case FileError::fileWriteVolumeReadOnly:

@@ -11,6 +11,7 @@ enum class FileError {
   // File errors.
   fileNoSuchFile = 4,
   fileReadCorruptFile = 259,
+  fileWriteUnknown = 512,
   fileWriteFileExists = 516,
   fileWriteVolumeReadOnly = 642,
   featureUnsupported = 3328,

@@ -40,7 +40,7 @@ namespace platform::testing {
 
 struct HttpAnswer {
   int status = 200;
-  std::string body;
+  std::string body = {};
   std::vector<std::string> headers = {};  // extra header lines, such as "Location: /x"
   bool lengthless = false;  // no Content-Length: the body ends where the connection closes
   // A Content-Length other than the body's own (a body shorter than announced).

@@ -95,7 +95,7 @@ TEST_F(DownloadsTest, AnswersThatAreNotTheWholeArchiveLeaveNothing) {
 TEST_F(DownloadsTest, OnlyHttpsAddressesWithAHostAreAsked) {
   const std::string port = std::to_string(server.port());
   for (const std::string& address : {"http://127.0.0.1:" + port + "/x",
-                                    std::string("file:///etc/passwd"), std::string("https:///x")})
+                                     std::string("file:///etc/passwd"), std::string("https:///x")})
     EXPECT_EQ(get(address), error(FileError::appTransportSecurityRequiresSecureConnection))
         << address;
   EXPECT_EQ(server.connections(), 0);

@@ -1,11 +1,13 @@
 // tarvik-bench-downloads [MIB]: downloads a body of MIB MiB (1024 by default) from the tests'
 // HTTPS server on 127.0.0.1 through `Downloads` into a temporary Mac folder, and the same body
-// with the `curl` command trusting the same root, in the same run. Both write the body to a
-// file on the same disk, so `Downloads` should take at most 1.1 times curl's time. The folder
-// is made in $TMPDIR (else /var/tmp) and removed afterwards.
+// with the `curl` command trusting the same root, in the same run: three rounds, the two taking
+// turns, and the best time of each counts. Both write the body to a file on the same disk, so
+// `Downloads` should take at most 1.1 times curl's time. The folder is made in $TMPDIR (else
+// /var/tmp) and removed afterwards.
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -43,27 +45,36 @@ int main(int argc, char** argv) {
 
   const rimvale::Downloads downloads(rimvale::DiskFileSystem::demoMac(rimvale::ItemPath(base)), 30,
                                      server.rootsFile());
-  bool fetched = false;
-  const double ours = secondsOf(
-      [&] {
-        return !downloads.get(base::Url::parse(server.url("/big.zip")).value(),
-                              rimvale::ItemPath(base + "/ours.zip"),
-                              static_cast<std::int64_t>(bytes), [](double) {}, {});
-      },
-      fetched);
+  const auto ours = [&] {
+    fs::remove(base + "/ours.zip");
+    return !downloads.get(base::Url::parse(server.url("/big.zip")).value(),
+                          rimvale::ItemPath(base + "/ours.zip"), static_cast<std::int64_t>(bytes),
+                          [](double) {}, {}) &&
+           fs::file_size(base + "/ours.zip") == bytes;
+  };
   const std::string command = "curl --silent --fail --cacert '" + server.rootsFile() + "' -o '" +
                               base + "/curl.zip' '" + server.url("/big.zip") + "'";
-  bool curled = false;
-  const double theirs = secondsOf([&] { return std::system(command.c_str()) == 0; }, curled);
-  const bool whole = fetched && curled && fs::file_size(base + "/ours.zip") == bytes &&
-                     fs::file_size(base + "/curl.zip") == bytes;
+  const auto theirs = [&] {
+    fs::remove(base + "/curl.zip");
+    return std::system(command.c_str()) == 0 && fs::file_size(base + "/curl.zip") == bytes;
+  };
+  double bestOurs = 1e9;
+  double bestTheirs = 1e9;
+  bool whole = true;
+  for (int round = 0; round < 3; ++round) {
+    bool ok = false;
+    bestOurs = std::min(bestOurs, secondsOf(ours, ok));
+    whole = whole && ok;
+    bestTheirs = std::min(bestTheirs, secondsOf(theirs, ok));
+    whole = whole && ok;
+  }
   fs::remove_all(base);
 
   const double mib = static_cast<double>(mebibytes);
   std::printf("body              %ld MiB\n", mebibytes);
-  std::printf("Downloads         %.3f s (%.0f MiB/s)\n", ours, mib / ours);
-  std::printf("curl              %.3f s (%.0f MiB/s)\n", theirs, mib / theirs);
-  std::printf("ratio             %.2f (goal: at most 1.10)\n", ours / theirs);
+  std::printf("Downloads         %.3f s (%.0f MiB/s)\n", bestOurs, mib / bestOurs);
+  std::printf("curl              %.3f s (%.0f MiB/s)\n", bestTheirs, mib / bestTheirs);
+  std::printf("ratio             %.2f (goal: at most 1.10)\n", bestOurs / bestTheirs);
   if (!whole) {
     std::fprintf(stderr, "a download did not arrive whole\n");
     return 1;

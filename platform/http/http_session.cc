@@ -19,6 +19,9 @@ bool isHttpsWithHost(const std::string& address) {
   return url && url->scheme() == "https" && url->host();
 }
 
+// Large bodies arrive in pieces this large: fewer writes and callbacks than libcurl's 16 KiB.
+constexpr long kBufferSize = 512 * 1024;
+
 // What the callbacks of one transfer share.
 struct Transfer {
   const std::function<bool(const char*, std::size_t)>& sink;
@@ -175,6 +178,7 @@ std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, s
              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==
                  CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&

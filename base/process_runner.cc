@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <utility>
 
 #include "base/unique_fd.h"
@@ -37,8 +39,8 @@ std::vector<char*> spawnVector(const std::vector<std::string>& texts, const std:
   return vector;
 }
 
-// Null device in, the pipe out, the null device or the pipe for errors, nothing else open; a group of its own, no blocked
-// signals and every signal at its default action.
+// Null device in, the pipe out, the null device or the pipe for errors, nothing else open; a group
+// of its own, no blocked signals and every signal at its default action.
 int spawnWith(const ProcessRun& run, int outputWriteEnd, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -87,37 +89,50 @@ std::optional<SpawnedChild> spawn(const ProcessRun& run) {
 // header declares pidfd_open without C linkage.
 int openPidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
+RunClock::time_point after(double seconds) {
+  return RunClock::now() +
+         std::chrono::duration_cast<RunClock::duration>(std::chrono::duration<double>(seconds));
+}
+
 int millisecondsUntil(RunClock::time_point deadline) {
   const auto left =
       std::chrono::ceil<std::chrono::milliseconds>(deadline - RunClock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(left);
 }
 
-// Waits for the child to end; its exit status, or -1 for an end by a signal.
-int reap(pid_t pid) {
+// Waits for the child to end; its wait status, or nothing when waiting failed.
+std::optional<int> reap(pid_t pid) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) return std::nullopt;
   }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status;
 }
 
 // One run from its start to its reaping.
 class ChildWatch {
  public:
-  ChildWatch(SpawnedChild child, UniqueFd pidfd)
-      : pid_(child.pid), output_(std::move(child.output)), pidfd_(std::move(pidfd)) {}
+  ChildWatch(SpawnedChild child, UniqueFd pidfd, const ProcessRun& run)
+      : pid_(child.pid),
+        output_(std::move(child.output)),
+        pidfd_(std::move(pidfd)),
+        stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
+        onStop_(run.stop, [this] { ::eventfd_write(stopped_.get(), 1); }) {}
 
-  bool done() const { return !output_ && status_.has_value(); }
-  const std::optional<int>& status() const { return status_; }
+  bool exited() const { return status_.has_value(); }
+  bool done() const { return !output_ && exited(); }
+  int waitStatus() const { return *status_; }
   const std::string& bytes() const { return bytes_; }
+  void dropOutput() { output_.reset(); }
 
-  // Waits for output or the exit until `deadline`; false once the deadline has passed.
+  // Waits for output, the exit or a stop until `deadline`; false once the deadline has passed.
   bool step(RunClock::time_point deadline) {
-    std::array<pollfd, 2> watched{};
+    std::array<pollfd, 3> watched{};
     nfds_t count = 0;
     if (output_) watched[count++] = {.fd = output_.get(), .events = POLLIN, .revents = 0};
     if (!status_) watched[count++] = {.fd = pidfd_.get(), .events = POLLIN, .revents = 0};
+    if (!stopSent_ && !status_ && stopped_)
+      watched[count++] = {.fd = stopped_.get(), .events = POLLIN, .revents = 0};
     const int wait = millisecondsUntil(deadline);
     if (wait == 0) return false;
     const int ready = ::poll(watched.data(), count, wait);
@@ -125,7 +140,10 @@ class ChildWatch {
     for (nfds_t i = 0; ready > 0 && i < count; ++i) {
       if (watched[i].revents == 0) continue;
       if (watched[i].fd == pidfd_.get()) {
-        status_ = reap(pid_);
+        status_ = reap(pid_).value_or(-1);
+      } else if (watched[i].fd == stopped_.get()) {
+        stopSent_ = true;
+        ::kill(-pid_, SIGTERM);
       } else {
         readSome();
       }
@@ -135,14 +153,13 @@ class ChildWatch {
 
   // Past the limit: SIGTERM to the group, a grace for it to go, then SIGKILL; reaped either
   // way.
-  void terminate() {
+  void terminate(double grace) {
     ::kill(-pid_, SIGTERM);
-    const auto graceEnd = RunClock::now() + std::chrono::duration_cast<RunClock::duration>(
-                                                std::chrono::duration<double>(kTerminateGrace));
+    const auto graceEnd = after(grace);
     while (!done() && step(graceEnd)) {
     }
-    if (!done()) ::kill(-pid_, SIGKILL);
-    if (!status_) status_ = reap(pid_);
+    if (!exited()) ::kill(-pid_, SIGKILL);
+    if (!status_) status_ = reap(pid_).value_or(-1);
   }
 
  private:
@@ -161,9 +178,29 @@ class ChildWatch {
   pid_t pid_;
   UniqueFd output_;
   UniqueFd pidfd_;
+  UniqueFd stopped_;  // readable once a stop was asked for
+  bool stopSent_ = false;
   std::optional<int> status_;
   std::string bytes_;
+  std::stop_callback<std::function<void()>> onStop_;
 };
+
+// Runs the child to its end within the limit: whether it ended in time.
+bool watchToEnd(ChildWatch& watch, const ProcessRun& run) {
+  const auto deadline = after(run.limit);
+  std::optional<RunClock::time_point> drainEnd;
+  while (!watch.done()) {
+    if (watch.exited() && run.drainAfterExit && !drainEnd)
+      drainEnd = std::min(deadline, after(*run.drainAfterExit));
+    if (watch.step(drainEnd.value_or(deadline))) continue;
+    if (!drainEnd) {
+      watch.terminate(run.terminateGrace);
+      return false;
+    }
+    watch.dropOutput();
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -171,26 +208,27 @@ std::vector<std::string> minimalEnvironment() {
   return {"PATH=/usr/bin:/bin:/usr/sbin:/sbin", "LANG=C.UTF-8"};
 }
 
-ProcessResult runProcess(const ProcessRun& run) {
-  const auto deadline = RunClock::now() + std::chrono::duration_cast<RunClock::duration>(
-                                              std::chrono::duration<double>(run.limit));
+std::optional<ProcessEnd> runProcessToEnd(const ProcessRun& run) {
   auto child = spawn(run);
-  if (!child) return {-1, ""};
+  if (!child) return std::nullopt;
   const pid_t pid = child->pid;
   UniqueFd pidfd(openPidfd(pid));
   if (!pidfd) {
     ::kill(-pid, SIGKILL);
     reap(pid);
-    return {-1, ""};
+    return std::nullopt;
   }
-  ChildWatch watch(std::move(*child), std::move(pidfd));
-  while (!watch.done()) {
-    if (!watch.step(deadline)) {
-      watch.terminate();
-      return {-1, ""};
-    }
-  }
-  return {*watch.status(), repairUtf8(watch.bytes())};
+  ChildWatch watch(std::move(*child), std::move(pidfd), run);
+  if (!watchToEnd(watch, run)) return std::nullopt;
+  const int status = watch.waitStatus();
+  if (WIFSIGNALED(status)) return ProcessEnd{WTERMSIG(status), true, repairUtf8(watch.bytes())};
+  return ProcessEnd{WEXITSTATUS(status), false, repairUtf8(watch.bytes())};
+}
+
+ProcessResult runProcess(const ProcessRun& run) {
+  const auto end = runProcessToEnd(run);
+  if (!end || end->bySignal) return {-1, ""};
+  return {end->status, end->output};
 }
 
 }  // namespace base

@@ -8,17 +8,22 @@
 //   - Its standard input is the null device, and its standard output a pipe; its standard
 //     error is the null device too, or the same pipe when asked. Every other descriptor is
 //     closed in the child, and the child leads a process group of its own.
-//   - One deadline covers both the output to its end and the exit. A run past it has its group
-//     sent SIGTERM, then after a short grace SIGKILL; the child is always reaped.
+//   - One deadline covers both the output to its end and the exit (unless the run bounds the
+//     read after the exit). A run past it has its group sent SIGTERM, then after a grace
+//     SIGKILL; the child is always reaped. A stop token sends the group SIGTERM early.
 //
 // Safe on any thread; each run has its own process, pipe and pidfd.
 
 #include <cstddef>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace base {
+
+// How long a child has between SIGTERM and SIGKILL, unless its run says otherwise.
+inline constexpr double kTerminateGrace = 0.2;
 
 struct ProcessRun {
   std::string executable;                // absolute path
@@ -28,6 +33,15 @@ struct ProcessRun {
   double limit = 5.0;  // seconds, for output and exit together
   // Standard error into the pipe of standard output, so the output holds both streams.
   bool errorInOutput = false;
+  // Seconds between SIGTERM and SIGKILL once the limit has passed.
+  double terminateGrace = kTerminateGrace;
+  // When set, an exit ends the run once the output has ended or this many more seconds have
+  // passed, whichever comes first: a descendant that keeps the pipe open cannot hold the run.
+  // Unset, the output must end within the limit too.
+  std::optional<double> drainAfterExit{};
+  // A stop sends the group SIGTERM at once (right after the start when it came earlier); the
+  // run then goes on to the child's end or its limit.
+  std::stop_token stop{};
 };
 
 // A fixed minimal environment for a child that must not see the caller's: the system's own
@@ -38,8 +52,8 @@ struct ProcessResult {
   // The exit status; -1 when the program could not start, ended by a signal or ran past its
   // limit.
   int status;
-  // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to kOutputLimit bytes; empty
-  // when the run went past its limit.
+  // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to
+  // kOutputLimit bytes; empty when the run went past its limit.
   std::string output;
 
   friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
@@ -48,9 +62,20 @@ struct ProcessResult {
 // Output kept of one run; the rest is read and dropped.
 inline constexpr std::size_t kOutputLimit = 1024 * 1024;
 
-// How long a child has between SIGTERM and SIGKILL.
-inline constexpr double kTerminateGrace = 0.2;
+// How a run that ended within its limit ended.
+struct ProcessEnd {
+  // The exit status, or the number of the signal that ended the program.
+  int status;
+  bool bySignal;
+  std::string output;  // as in ProcessResult
 
+  friend bool operator==(const ProcessEnd&, const ProcessEnd&) = default;
+};
+
+// Nothing when the program could not start or ran past its limit.
+std::optional<ProcessEnd> runProcessToEnd(const ProcessRun& run);
+
+// -1 for every run that did not exit by itself within its limit.
 ProcessResult runProcess(const ProcessRun& run);
 
 }  // namespace base

@@ -188,6 +188,11 @@ int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {
   return 0;
 }
 
+UniqueFd createFileAt(const EntrySlot& slot, mode_t mode) {
+  return UniqueFd(::openat(slot.folder.get(), slot.name.c_str(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
+}
+
 int unlinkAt(const EntrySlot& slot) {
   return ::unlinkat(slot.folder.get(), slot.name.c_str(), 0) == 0 ? 0 : errno;
 }

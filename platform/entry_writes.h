@@ -22,6 +22,11 @@ namespace platform {
 // Makes the folder `slot` with `mode` (less the umask); EEXIST when anything is there.
 int makeFolderAt(const EntrySlot& slot, mode_t mode);
 
+// Makes a new regular file at `slot` with `mode` (less the umask) and opens it for writing
+// (O_CREAT | O_EXCL | O_NOFOLLOW): EEXIST, and an invalid descriptor, when anything is there,
+// a link included.
+UniqueFd createFileAt(const EntrySlot& slot, mode_t mode);
+
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE):
 // EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces. Both
 // folders are flushed after the move, so that it outlasts a crash of the machine.

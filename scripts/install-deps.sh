@@ -11,6 +11,8 @@ packages=(
   strace
   # the rules engine's own command, which the rules benchmark compares with
   yara
+  # the download command, which the downloads benchmark compares with
+  curl
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
   libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev

@@ -1,5 +1,7 @@
 #include "RimvaleCore/updates/update_rules.h"
 
+#include <array>
+
 #include "RimvaleCore/updates/version_order.h"
 #include "base/text.h"
 
@@ -28,10 +30,25 @@ std::optional<std::string> cleanedVersion(const std::optional<std::string>& vers
 
 bool isHttps(const base::Url& url) { return url.scheme() == "https"; }
 
-bool endsWithAny(std::string_view text, std::initializer_list<std::string_view> endings) {
-  for (const std::string_view ending : endings)
-    if (text.ends_with(ending)) return true;
-  return false;
+struct KnownEnding {
+  std::string_view ending;
+  UpdateRoute::Archive kind;
+};
+constexpr std::array<KnownEnding, 7> kEndings{{{".zip", UpdateRoute::Archive::zip},
+                                               {".dmg", UpdateRoute::Archive::dmg},
+                                               {".tar", UpdateRoute::Archive::tar},
+                                               {".tar.gz", UpdateRoute::Archive::tar},
+                                               {".tgz", UpdateRoute::Archive::tar},
+                                               {".tar.bz2", UpdateRoute::Archive::tar},
+                                               {".tar.xz", UpdateRoute::Archive::tar}}};
+
+std::optional<KnownEnding> knownEnding(std::string_view address) {
+  const std::optional<base::Url> url = base::Url::parse(address);
+  if (!url) return std::nullopt;
+  const std::string name = base::lowercased(url->lastPathComponent());
+  for (const KnownEnding& known : kEndings)
+    if (name.ends_with(known.ending)) return known;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -90,13 +107,15 @@ Plan plan(const std::vector<AppIdentity>& apps) {
 namespace UpdateRoute {
 
 std::optional<Archive> archive(std::string_view address) {
-  const std::optional<base::Url> url = base::Url::parse(address);
-  if (!url) return std::nullopt;
-  const std::string name = base::lowercased(url->lastPathComponent());
-  if (name.ends_with(".zip")) return Archive::zip;
-  if (name.ends_with(".dmg")) return Archive::dmg;
-  if (endsWithAny(name, {".tar", ".tar.gz", ".tgz", ".tar.bz2", ".tar.xz"})) return Archive::tar;
-  return std::nullopt;
+  const auto known = knownEnding(address);
+  if (!known) return std::nullopt;
+  return known->kind;
+}
+
+std::optional<std::string_view> archiveEnding(std::string_view address) {
+  const auto known = knownEnding(address);
+  if (!known) return std::nullopt;
+  return known->ending;
 }
 
 Route fromFeed(const AppIdentity& app, const AppcastItem& item) {

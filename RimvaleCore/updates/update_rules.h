@@ -62,6 +62,8 @@ namespace UpdateRoute {
 // The archive kind of a download address, by the ending of its last path component (letter
 // case aside, query and fragment not counted); nothing for another ending or no address.
 std::optional<Archive> archive(std::string_view address);
+// The ending by which `archive` knew the kind, in lower case (".zip", ".tar.gz", ...).
+std::optional<std::string_view> archiveEnding(std::string_view address);
 
 // `install` with the item when the app can be replaced in place (signed with a team, not
 // root's, not translocated), the item's archive is an https address of a known kind and the

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -58,6 +60,33 @@ TEST_F(ProcessRunnerTest, ProgramsThatCannotStartGiveMinusOne) {
 TEST_F(ProcessRunnerTest, AnEndBySignalGivesMinusOne) {
   const auto tool = script("tool", "echo partial; kill -KILL $$");
   EXPECT_EQ(runProcess({.executable = tool}).status, -1);
+}
+
+TEST_F(ProcessRunnerTest, AnEndToTheEndTellsASignalFromATimeOut) {
+  const auto killed = script("killed", "echo partial; kill -KILL $$");
+  EXPECT_EQ(runProcessToEnd({.executable = killed}), (ProcessEnd{SIGKILL, true, "partial\n"}));
+  const auto slow = script("slow", "sleep 10");
+  EXPECT_EQ(runProcessToEnd({.executable = slow, .limit = 0.3}), std::nullopt);
+}
+
+TEST_F(ProcessRunnerTest, AStopEndsTheChildEvenBeforeItStarts) {
+  const auto tool = script("tool", "exec sleep 10");
+  std::stop_source stop;
+  stop.request_stop();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runProcessToEnd({.executable = tool, .limit = 5, .stop = stop.get_token()}),
+            (ProcessEnd{SIGTERM, true, ""}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+}
+
+TEST_F(ProcessRunnerTest, TheReadAfterTheExitCanBeBounded) {
+  const auto tool =
+      script("tool", "echo $$ > " + folder_.at("pid") + "\necho done\nsleep 10 &\nexit 4");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runProcessToEnd({.executable = tool, .limit = 5, .drainAfterExit = 0.2}),
+            (ProcessEnd{4, false, "done\n"}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ::kill(-std::stoi(contents("pid")), SIGKILL);
 }
 
 TEST_F(ProcessRunnerTest, KillsAndReapsAChildThatKeepsItsOutputOpenPastTheLimit) {

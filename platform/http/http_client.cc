@@ -4,37 +4,19 @@
 
 #include <memory>
 
+#include "platform/http/curl_support.h"
+
 namespace platform {
 namespace {
 
-struct CurlDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-  void operator()(char* text) const { curl_free(text); }
-};
-template <class T>
-using CurlHandle = std::unique_ptr<T, CurlDeleter>;
-
-bool curlReady() {
-  static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-  return ready;
-}
-
-std::string urlPart(CURLU* url, CURLUPart part) {
-  char* text = nullptr;
-  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return {};
-  const CurlHandle<char> owned(text);
-  return text;
-}
-
 // The protocol the address may be fetched with: "https", or "http" for 127.0.0.1 alone.
 std::optional<std::string> allowedScheme(const std::string& address) {
-  const CurlHandle<CURLU> url(curl_url());
+  const curl::Handle<CURLU> url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK)
     return std::nullopt;
-  const std::string scheme = urlPart(url.get(), CURLUPART_SCHEME);
+  const std::string scheme = curl::urlPart(url.get(), CURLUPART_SCHEME);
   if (scheme == "https") return scheme;
-  if (scheme == "http" && urlPart(url.get(), CURLUPART_HOST) == "127.0.0.1") return scheme;
+  if (scheme == "http" && curl::urlPart(url.get(), CURLUPART_HOST) == "127.0.0.1") return scheme;
   return std::nullopt;
 }
 
@@ -56,8 +38,8 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
 
 std::optional<HttpResponse> httpGet(const std::string& url, const HttpGetOptions& options) {
   const auto scheme = allowedScheme(url);
-  if (!scheme || !curlReady()) return std::nullopt;
-  const CurlHandle<CURL> handle(curl_easy_init());
+  if (!scheme || !curl::ready()) return std::nullopt;
+  const curl::Handle<CURL> handle(curl_easy_init());
   if (!handle) return std::nullopt;
   CURL* const curl = handle.get();
   Receiver receiver{.body = {}, .limit = options.bodyLimit};

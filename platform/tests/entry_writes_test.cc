@@ -58,6 +58,24 @@ TEST_F(EntryWritesTest, RenamesNeverReplace) {
   EXPECT_EQ(makeFolderAt(slot("inside"), 0700), EEXIST);
 }
 
+TEST_F(EntryWritesTest, ANewFileIsMadeOnlyWhereNothingIs) {
+  mac.file("taken", "kept");
+  mac.link("link", outside.at("kept/file"));
+  const UniqueFd made = createFileAt(slot("inside/new"), 0600);
+  ASSERT_TRUE(made.valid());
+  ASSERT_EQ(::write(made.get(), "n", 1), 1);
+  EXPECT_EQ(entryTextOf(mac.at("inside/new")), "n");
+  struct stat status {};
+  ::stat(mac.at("inside/new").c_str(), &status);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  for (const char* relative : {"taken", "link", "inside"}) {
+    EXPECT_FALSE(createFileAt(slot(relative), 0600).valid()) << relative;
+    EXPECT_EQ(errno, EEXIST) << relative;
+  }
+  EXPECT_EQ(entryTextOf(mac.at("taken")), "kept");
+  EXPECT_EQ(entryTextOf(outside.at("kept/file")), "outside");
+}
+
 TEST_F(EntryWritesTest, OnlyARegularFileIsOpenedForChanges) {
   mac.file("file", "x");
   mac.link("link", "file");

@@ -1,0 +1,203 @@
+#include "platform/http/http_session.h"
+
+#include <curl/curl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <mutex>
+
+#include "base/url.h"
+#include "platform/http/curl_support.h"
+
+namespace platform {
+namespace {
+
+// By the address's own syntax: libcurl reads "https:///a" as the host "a".
+bool isHttpsWithHost(const std::string& address) {
+  const auto url = base::Url::parse(address);
+  return url && url->scheme() == "https" && url->host();
+}
+
+// Large bodies arrive in pieces this large: fewer writes and callbacks than libcurl's 16 KiB.
+constexpr long kBufferSize = 512 * 1024;
+
+// What the callbacks of one transfer share.
+struct Transfer {
+  const std::function<bool(const char*, std::size_t)>& sink;
+  const HttpSession::Progress& progress;
+  const std::stop_token& stop;
+  CURL* curl;
+  std::int64_t limit;
+  std::int64_t received = 0;
+  bool overLimit = false;
+};
+
+std::optional<std::int64_t> announcedLength(CURL* curl) {
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+      length < 0)
+    return std::nullopt;
+  return static_cast<std::int64_t>(length);
+}
+
+std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* context) {
+  auto& transfer = *static_cast<Transfer*>(context);
+  const std::size_t length = size * count;
+  // Returning less than was handed over ends the transfer at once.
+  if (static_cast<std::int64_t>(length) > transfer.limit - transfer.received) {
+    transfer.overLimit = true;
+    return 0;
+  }
+  if (!transfer.sink(data, length)) return 0;
+  transfer.received += static_cast<std::int64_t>(length);
+  if (transfer.progress) transfer.progress(transfer.received, announcedLength(transfer.curl));
+  return length;
+}
+
+// Called often during a transfer and at least once a second while it waits; non-zero ends it.
+int lookAtStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
+}
+
+HttpError errorOf(CURLcode code, const Transfer& transfer) {
+  if (transfer.stop.stop_requested()) return HttpError::cancelled;
+  switch (code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+      return HttpError::cancelled;
+    case CURLE_FILESIZE_EXCEEDED:
+      return HttpError::overLimit;
+    case CURLE_WRITE_ERROR:
+      return transfer.overLimit ? HttpError::overLimit : HttpError::transport;
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::timedOut;
+    case CURLE_PARTIAL_FILE:
+      return HttpError::shortBody;
+    default:
+      return HttpError::transport;
+  }
+}
+
+bool writeAll(int fd, const char* data, std::size_t length) {
+  while (length > 0) {
+    const ssize_t wrote = ::write(fd, data, length);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    data += wrote;
+    length -= static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+}  // namespace
+
+// The share handle of a session, made on first use; libcurl asks for its locks by kind.
+struct HttpSession::Shared {
+  std::mutex making;
+  CURLSH* share = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  ~Shared() {
+    if (share != nullptr) curl_share_cleanup(share);
+  }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* context) {
+    static_cast<Shared*>(context)->locks[data].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* context) {
+    static_cast<Shared*>(context)->locks[data].unlock();
+  }
+
+  // Connections, name look-ups and TLS sessions are shared; cookies never are.
+  CURLSH* get() {
+    const std::lock_guard guard(making);
+    if (share != nullptr) return share;
+    CURLSH* made = curl_share_init();
+    if (made == nullptr) return nullptr;
+    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, &Shared::lock);
+    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+    curl_share_setopt(made, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    share = made;
+    return share;
+  }
+};
+
+HttpSession::HttpSession(HttpSessionOptions options)
+    : options_(std::move(options)), shared_(std::make_unique<Shared>()) {}
+
+HttpSession::~HttpSession() = default;
+
+std::variant<HttpBody, HttpError> HttpSession::get(const std::string& url, std::size_t limit,
+                                                   std::stop_token stop) const {
+  base::Bytes body;
+  const Sink sink = [&body](const char* data, std::size_t length) {
+    body.insert(body.end(), data, data + length);
+    return true;
+  };
+  auto head = perform(url, static_cast<std::int64_t>(limit), sink, {}, stop);
+  if (auto* error = std::get_if<HttpError>(&head)) return *error;
+  return HttpBody{std::get<HttpHead>(std::move(head)), std::move(body)};
+}
+
+std::variant<HttpHead, HttpError> HttpSession::download(const std::string& url, int fd,
+                                                        std::int64_t limit,
+                                                        const Progress& progress,
+                                                        std::stop_token stop) const {
+  const Sink sink = [fd](const char* data, std::size_t length) {
+    return writeAll(fd, data, length);
+  };
+  return perform(url, limit, sink, progress, stop);
+}
+
+std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, std::int64_t limit,
+                                                       const Sink& sink, const Progress& progress,
+                                                       const std::stop_token& stop) const {
+  if (!curl::ready() || !isHttpsWithHost(url)) return HttpError::refused;
+  if (stop.stop_requested()) return HttpError::cancelled;
+  const curl::Handle<CURL> handle(curl_easy_init());
+  CURLSH* const share = shared_->get();
+  if (!handle || share == nullptr) return HttpError::transport;
+  CURL* const curl = handle.get();
+  Transfer transfer{.sink = sink, .progress = progress, .stop = stop, .curl = curl, .limit = limit};
+  const long idle = static_cast<long>(options_.idleTimeout.count());
+  // curl keeps and sends no cookies unless a cookie file or jar is set, caches nothing, and
+  // asks for no encoding unless told.
+  bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_SHARE, share) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==
+                 CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtStop) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+  if (set && options_.trustedRoots)
+    set = curl_easy_setopt(curl, CURLOPT_CAINFO, options_.trustedRoots->c_str()) == CURLE_OK &&
+          curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+  if (!set) return HttpError::transport;
+  if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK)
+    return errorOf(code, transfer);
+  HttpHead head;
+  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status) != CURLE_OK)
+    return HttpError::transport;
+  head.contentLength = announcedLength(curl);
+  char* target = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr)
+    head.redirect = std::string(target);
+  return head;
+}
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The update check's live fetch against the test's own HTTPS server.
+
+#include "rimvale-adapters/updates/live_update_fetch.h"
+
+#include <gtest/gtest.h>
+
+#include "RimvaleCore/tests/app_fixture.h"
+#include "RimvaleCore/updates/app_store_lookup.h"
+#include "platform/tests/loopback_http_server.h"
+
+namespace rimvale {
+namespace {
+
+using platform::testing::HttpAnswer;
+using platform::testing::LoopbackHttpServer;
+
+class LiveUpdateFetchTest : public ::testing::Test {
+ protected:
+  LoopbackHttpServer server{LoopbackHttpServer::Transport::tls};
+  LiveUpdateFetch fetcher{server.rootsFile()};
+
+  std::optional<base::Bytes> fetch(const std::string& address) const {
+    return fetcher.fetch(base::Url::parse(address).value());
+  }
+  HttpAnswer redirectTo(const std::string& target) const {
+    return {.status = 302, .headers = {"Location: " + target}};
+  }
+};
+
+TEST_F(LiveUpdateFetchTest, OnlyHttpsAddressesWithAHostAreAsked) {
+  const std::string port = std::to_string(server.port());
+  for (const std::string& address :
+       {"http://127.0.0.1:" + port + "/feed", std::string("https:///feed")})
+    EXPECT_EQ(fetch(address), std::nullopt) << address;
+  EXPECT_EQ(server.connections(), 0);
+}
+
+TEST_F(LiveUpdateFetchTest, OnlyAPlainSuccessGivesTheBody) {
+  server.answer("/empty", {.status = 200});
+  server.answer("/none", {.status = 204});
+  server.answer("/same", {.status = 304});
+  server.answer("/gone", {.status = 404, .body = "gone"});
+  EXPECT_EQ(fetch(server.url("/empty")), base::Bytes{});
+  for (const std::string path : {"/none", "/same", "/gone"})
+    EXPECT_EQ(fetch(server.url(path)), std::nullopt) << path;
+}
+
+TEST_F(LiveUpdateFetchTest, NamesTheCheckAndSendsNoCookie) {
+  server.answer("/feed", {.status = 200, .body = "feed", .headers = {"Set-Cookie: id=1"}});
+  EXPECT_EQ(fetch(server.url("/feed")), base::bytesOf("feed"));
+  EXPECT_EQ(fetch(server.url("/feed")), base::bytesOf("feed"));
+  ASSERT_EQ(server.requests().size(), 2u);
+  for (const auto& request : server.requests()) {
+    EXPECT_EQ(request.headers.at("user-agent"), "Rimvale update check");
+    EXPECT_FALSE(request.headers.contains("cookie"));
+  }
+}
+
+TEST_F(LiveUpdateFetchTest, RedirectsStayOnTheHostAskedFor) {
+  const std::string port = std::to_string(server.port());
+  server.answer("/feed", {.status = 200, .body = "feed"});
+  server.answer("/case", redirectTo(server.urlOn("LOCALHOST", "/feed")));
+  server.answer("/other", redirectTo(server.url("/feed")));
+  server.answer("/plain", redirectTo("http://localhost:" + port + "/feed"));
+  server.answer("/first", redirectTo(server.urlOn("localhost", "/second")));
+  server.answer("/second", redirectTo("/feed"));
+  server.answer("/leaves", redirectTo(server.urlOn("localhost", "/away")));
+  server.answer("/away", redirectTo(server.url("/feed")));
+  const struct {
+    const char* path;
+    bool followed;
+  } cases[] = {
+      {"/case", true}, {"/first", true}, {"/other", false}, {"/plain", false}, {"/leaves", false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fetch(server.urlOn("localhost", c.path)),
+              c.followed ? std::optional(base::bytesOf("feed")) : std::nullopt)
+        << c.path;
+  }
+  EXPECT_EQ(server.paths(),
+            (std::vector<std::string>{"/case", "/feed", "/first", "/second", "/feed", "/other",
+                                      "/plain", "/leaves", "/away"}));
+}
+
+TEST_F(LiveUpdateFetchTest, ABodyPastSixteenMebibytesGivesNothing) {
+  server.answer("/big", {.status = 200, .generated = LiveUpdateFetch::kBodyLimit + 1});
+  server.answer("/limit", {.status = 200, .generated = LiveUpdateFetch::kBodyLimit});
+  EXPECT_EQ(fetch(server.url("/big")), std::nullopt);
+  EXPECT_EQ(fetch(server.url("/limit")).value().size(), LiveUpdateFetch::kBodyLimit);
+}
+
+// The whole check over the network: one app with its own feed, one from the App Store.
+TEST_F(LiveUpdateFetchTest, TheUpdateCheckRunsOverIt) {
+  AppIdentity fed = test_doubles::appAt("/Applications/Fed.app", "com.example.Fed");
+  fed.signature.teamID = "TEAM123456";
+  fed.version = "1.0";
+  fed.feedURL = server.url("/fed.xml");
+  AppIdentity store = test_doubles::appAt("/Applications/Store.app", "com.example.Store");
+  store.source = AppSource::appStore;
+  store.version = "1.0";
+  server.answer("/fed.xml",
+                {.status = 200,
+                 .body = "<rss xmlns:sparkle=\"urn:example:appcast-extension\"><channel><item>"
+                         "<enclosure url=\"https://dl.example/Fed-2.0.zip\" length=\"10\" "
+                         "sparkle:version=\"2.0\"/></item></channel></rss>"});
+  const std::string lookup = "/lookup?bundleId=com.example.Store&entity=desktopSoftware";
+  server.answer(lookup, {.status = 200,
+                         .body = R"({"results":[{"bundleId":"com.example.Store",)"
+                                 R"("version":"1.1","trackId":42}]})"});
+  const AppStoreLookup::Hosts hosts{.lookup = "127.0.0.1:" + std::to_string(server.port())};
+  const SystemFacts mac{.macOS = "26.1.0", .arm = true};
+  const UpdateReport report =
+      UpdateCheck::run({fed, store}, std::nullopt, mac, std::nullopt, fetcher.operation(), hosts);
+  ASSERT_EQ(report.found.size(), 2u);
+  EXPECT_EQ(report.found[0].version, "2.0");
+  EXPECT_EQ(report.found[0].source, UpdateFinding::Source::feed);
+  EXPECT_EQ(report.found[1].route, UpdateRoute::Route(UpdateRoute::AppStore{42}));
+  auto paths = server.paths();
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/fed.xml", lookup}));
+  for (const auto& request : server.requests())
+    EXPECT_EQ(request.headers.at("user-agent"), "Rimvale update check");
+
+  server.stop();
+  EXPECT_TRUE(
+      UpdateCheck::run({fed, store}, std::nullopt, mac, std::nullopt, fetcher.operation(), hosts)
+          .offline());
+}
+
+}  // namespace
+}  // namespace rimvale

@@ -1,0 +1,32 @@
+#include "rimvale-adapters/updates/live_update_fetch.h"
+
+#include "RimvaleCore/updates/update_rules.h"
+
+namespace rimvale {
+
+LiveUpdateFetch::LiveUpdateFetch(std::optional<std::string> trustedRoots)
+    : session_({.userAgent = "Rimvale update check",
+                .idleTimeout = std::chrono::seconds(kStallSeconds),
+                .trustedRoots = std::move(trustedRoots)}) {}
+
+std::optional<base::Bytes> LiveUpdateFetch::fetch(const base::Url& url) const {
+  if (!Updates::allowsFeed(url)) return std::nullopt;
+  std::string address = url.text();
+  for (int hop = 0;; ++hop) {
+    auto answer = session_.get(address, kBodyLimit);
+    auto* body = std::get_if<platform::HttpBody>(&answer);
+    if (body == nullptr) return std::nullopt;
+    if (body->head.status == 200) return std::move(body->body);
+    const auto target = body->head.redirect ? base::Url::parse(*body->head.redirect) : std::nullopt;
+    if (body->head.status / 100 != 3 || !target || !Updates::allowsRedirect(url, *target) ||
+        hop == kMostRedirects)
+      return std::nullopt;
+    address = target->text();
+  }
+}
+
+UpdateFetch LiveUpdateFetch::operation() const {
+  return [this](const base::Url& url) { return fetch(url); };
+}
+
+}  // namespace rimvale

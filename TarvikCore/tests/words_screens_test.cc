@@ -176,6 +176,29 @@ TEST(WordsScreensTest, HoldsAndLogLines) {
             "Tarvik's helper in Settings, Checks.");
 }
 
+TEST(WordsScreensTest, AccessGroupsAndFlagLines) {
+  EXPECT_EQ(Words::accessGroup(AccessSectionKind::needsLook), "Needs a look");
+  EXPECT_EQ(Words::accessGroup(AccessSectionKind::everyFile),
+            "Can read every file (Full Disk Access)");
+  EXPECT_EQ(Words::accessGroup(AccessSectionKind::notAllowed), "Not allowed");
+  EXPECT_EQ(Words::accessGroup(AccessSectionKind::canAsk), Words::accessCanAsk());
+
+  std::vector<base::Date> asked;
+  const auto day = [&asked](base::Date date) {
+    asked.push_back(date);
+    return std::string("Mar 3");
+  };
+  for (const auto flag : {AccessFlag::Case::appGone, AccessFlag::Case::signedDifferently,
+                          AccessFlag::Case::byOrganisation, AccessFlag::Case::byMacOS})
+    EXPECT_FALSE(Words::flagLine(AccessFlag::of(flag), day).empty());
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(Words::flagLine(AccessFlag::of(AccessFlag::Case::byMacOS), day),
+            "macOS allowed this by its own rules. Nobody was asked.");
+  const AccessFlag unused{.flag = AccessFlag::Case::notOpened, .since = base::Date(5000)};
+  EXPECT_EQ(Words::flagLine(unused, day), "Not opened since Mar 3. It is still allowed.");
+  EXPECT_EQ(asked, std::vector{base::Date(5000)});
+}
+
 TEST(WordsScreensTest, TrustAndAccessChoices) {
   EXPECT_EQ(Words::trustBody(2),
             "Tarvik will remember these 2 files exactly as they are now. If either changes, Tarvik "

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "RimvaleCore/bundles/signature_facts.h"
+#include "TarvikCore/access/access_board.h"
 #include "TarvikCore/access/access_facts.h"
 #include "TarvikCore/access/access_kind.h"
 #include "TarvikCore/app/area.h"
@@ -316,6 +317,12 @@ class Words final {
   static std::string dayAt(std::string_view day, std::string_view time);
   static std::string statusAccess(std::int64_t apps, bool onlyGone);
   static std::string signerLine(const ProgramSigner& signer);
+  // The heading of a tab's section; `canAsk` gives `accessCanAsk`'s text.
+  static std::string accessGroup(AccessSectionKind kind);
+  // The line under an app row for its flag; `day` writes the `notOpened` date and is called
+  // for that case alone.
+  static std::string flagLine(const AccessFlag& flag,
+                              const std::function<std::string(base::Date)>& day);
 
   // ---- Panel, downloads, schedule and the last scan ---------------------------------------
 

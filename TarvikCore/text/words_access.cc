@@ -168,4 +168,42 @@ std::string Words::signerLine(const ProgramSigner& signer) {
   }
 }
 
+std::string Words::accessGroup(AccessSectionKind kind) {
+  switch (kind) {
+    case AccessSectionKind::needsLook:
+      return say<"access.group.look">();
+    case AccessSectionKind::readingKeys:
+      return say<"access.group.keys">();
+    case AccessSectionKind::everyFile:
+      return say<"access.group.everyFile">();
+    case AccessSectionKind::allowed:
+      return say<"access.group.allowed">();
+    case AccessSectionKind::notAllowed:
+      return say<"access.group.off">();
+    case AccessSectionKind::neverAsked:
+      return say<"access.group.never">();
+    case AccessSectionKind::canAsk:
+      break;
+  }
+  return accessCanAsk();
+}
+
+std::string Words::flagLine(const AccessFlag& flag,
+                            const std::function<std::string(base::Date)>& day) {
+  using Case = AccessFlag::Case;
+  switch (flag.flag) {
+    case Case::notOpened:
+      return say<"access.flag.notOpened">(day(flag.since));
+    case Case::appGone:
+      return say<"access.flag.gone">();
+    case Case::signedDifferently:
+      return say<"access.flag.signed">();
+    case Case::byOrganisation:
+      return say<"access.flag.org">();
+    case Case::byMacOS:
+      break;
+  }
+  return say<"access.flag.macOS">();
+}
+
 }  // namespace tarvik

@@ -4,15 +4,16 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <numbers>
 
 #include "CrandleKit/look/palette.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
-#include "CrandleUI/loop_layer_view.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/rolling_number.h"
+#include "CrandleUI/state_symbol.h"
 #include "CrandleUI/symbols.h"
+#include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
@@ -61,22 +62,27 @@ class SymbolRow final : public QWidget {
 
 // A dashed ring turning once every 2.4 s for 8 s, in the accent's ink.
 QWidget* turningRing() {
-  auto* ring = new LoopLayerView(Loop{0, -2 * std::numbers::pi, 2.4, std::nullopt, false}, false);
+  auto* ring = new TurningRing(Accent::standard().ink, 2.5, 8, false);
   ring->setFixedSize(28, 28);
-  ring->setStopsAfter(8);
-  ring->setDraw([](QPainter& painter, const LoopLayerView& view, double angle) {
-    const double line = 2.5;
-    const QRectF box = QRectF(view.rect()).adjusted(line, line, -line, -line);
-    painter.translate(view.rect().center());
-    painter.rotate(angle * 180 / std::numbers::pi);
-    painter.translate(-QPointF(view.rect().center()));
-    QPen pen(tokenColor(UiEnv::accent(&view).ink, &view), line);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setDashPattern({2, 2});
-    painter.setPen(pen);
-    painter.drawEllipse(box);
-  });
   return ring;
+}
+
+// The badge's faces, and one that steps through them on each click of its button.
+QWidget* stateSymbols() {
+  auto* stepping = new StateSymbol(StateFace::waiting(), 24, 8);
+  auto* count = new RollingNumber(0, "0", qFont(FontSpec{15, FontSpec::Weight::semibold}));
+  auto* next = new PillButton("Next state", false, false);
+  QObject::connect(next, &QAbstractButton::clicked, stepping, [stepping, count] {
+    static const StateFace cycle[] = {StateFace::working(),     StateFace::done(),
+                                      StateFace::needsAction(), StateFace::off(),
+                                      StateFace::found(3),      StateFace::waiting()};
+    static int step = 0;
+    stepping->setFace(cycle[step++ % 6]);
+    count->setValue(step, QString::number(step));
+  });
+  return row({new StateSymbol(StateFace::found(7), 24, 8),
+              new StateSymbol(StateFace::found(12), 24, 8),
+              new StateSymbol(StateFace::working(), 24, 8), stepping, count, next});
 }
 
 // A dot whose opacity pulses from 1 to 0.35 and back, 0.9 s each way.
@@ -178,6 +184,7 @@ std::vector<Section> kitSections() {
                      new CheckDraw(28), stepper()});
        }},
       {"Symbols", [] { return new SymbolRow; }},
+      {"States", [] { return stateSymbols(); }},
       {"Tick table", [] { return new TickTableDemo; }},
   };
 }

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/look/palette.h"
+#include "CrandleUI/dock_flights.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/motion_pieces.h"
@@ -15,6 +16,7 @@
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
+#include "CrandleUI/view_motions.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
@@ -91,6 +93,39 @@ QWidget* flowDashes() {
   auto* dashes = new FlowDashes({0, 0.5}, {1, 0.5}, Ink::secondary(), 1, 2);
   dashes->setFixedSize(80, 12);
   return dashes;
+}
+
+// Items that arrive staggered, a lifting card, a bump on each click and a flight across.
+QWidget* viewMotions() {
+  auto* items = new QWidget;
+  auto* layout = new QHBoxLayout(items);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    auto* item = new StateSymbol(StateFace::found(i + 1), 20, 8);
+    arrive(item, i);
+    layout->addWidget(item);
+  }
+  auto* card = new Card(Radius::chip);
+  card->setFixedSize(60, 28);
+  hoverLift(card, Radius::chip);
+  auto* fly = new PillButton("Fly", false, false);
+  auto* bump = new Bump<int>(fly, 0, 1.2);
+  auto* holder = row({items, card, fly});
+  auto* flights = new FlightList(holder);
+  new DockFlightOverlay(holder, flights, [](QPainter& painter, const DockFlight&, QRectF frame) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qColor(Accent::standard().top.light));
+    painter.drawRoundedRect(frame, 4, 4);
+  });
+  QObject::connect(fly, &QAbstractButton::clicked, holder, [=] {
+    static int clicks = 0;
+    bump->setTrigger(++clicks);
+    const QRect from = card->geometry();
+    flights->admit(DockFlight({double(from.x()), double(from.y()), 24, 24}, {0, 0, 24, 24}, "card",
+                              clicks % 2 == 0),
+                   UiEnv::reduceMotion(holder));
+  });
+  return holder;
 }
 
 QWidget* stepper() {
@@ -185,6 +220,7 @@ std::vector<Section> kitSections() {
        }},
       {"Symbols", [] { return new SymbolRow; }},
       {"States", [] { return stateSymbols(); }},
+      {"View motions", [] { return viewMotions(); }},
       {"Tick table", [] { return new TickTableDemo; }},
   };
 }

@@ -21,9 +21,12 @@ TEST(DockFlightTest, AForwardFlightShrinksAndFadesAsItLands) {
     double t;
     FlightPlace place;
   } cases[] = {
-      {0, {10, 10, 1, 1}},     {0.5, {65, 115, 0.65, 1}}, {0.8, {98, 178, 0.44, 0.5}},
-      {1, {120, 220, 0.3, 0}}, {1.1, {131, 241, 0.3, 0}},  // a spring's overshoot runs on past the
-                                                           // landing place
+      {0, {10, 10, 1, 1}},
+      {0.5, {65, 115, 0.65, 1}},
+      {0.8, {98, 178, 0.44, 0.5}},
+      {1, {120, 220, 0.3, 0}},
+      // A spring's overshoot runs on past the landing place.
+      {1.1, {131, 241, 0.3, 0}},
       {-0.1, {-1, -11, 1, 1}},
   };
   for (const auto& c : cases) expectPlace(flight.at(c.t), c.place, c.t);

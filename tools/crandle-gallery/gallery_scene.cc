@@ -4,16 +4,19 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <numbers>
 
 #include "CrandleKit/look/palette.h"
+#include "CrandleUI/dock_flights.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
-#include "CrandleUI/loop_layer_view.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/rolling_number.h"
+#include "CrandleUI/state_symbol.h"
 #include "CrandleUI/symbols.h"
+#include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
+#include "CrandleUI/view_motions.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
@@ -61,22 +64,27 @@ class SymbolRow final : public QWidget {
 
 // A dashed ring turning once every 2.4 s for 8 s, in the accent's ink.
 QWidget* turningRing() {
-  auto* ring = new LoopLayerView(Loop{0, -2 * std::numbers::pi, 2.4, std::nullopt, false}, false);
+  auto* ring = new TurningRing(Accent::standard().ink, 2.5, 8, false);
   ring->setFixedSize(28, 28);
-  ring->setStopsAfter(8);
-  ring->setDraw([](QPainter& painter, const LoopLayerView& view, double angle) {
-    const double line = 2.5;
-    const QRectF box = QRectF(view.rect()).adjusted(line, line, -line, -line);
-    painter.translate(view.rect().center());
-    painter.rotate(angle * 180 / std::numbers::pi);
-    painter.translate(-QPointF(view.rect().center()));
-    QPen pen(tokenColor(UiEnv::accent(&view).ink, &view), line);
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setDashPattern({2, 2});
-    painter.setPen(pen);
-    painter.drawEllipse(box);
-  });
   return ring;
+}
+
+// The badge's faces, and one that steps through them on each click of its button.
+QWidget* stateSymbols() {
+  auto* stepping = new StateSymbol(StateFace::waiting(), 24, 8);
+  auto* count = new RollingNumber(0, "0", qFont(FontSpec{15, FontSpec::Weight::semibold}));
+  auto* next = new PillButton("Next state", false, false);
+  QObject::connect(next, &QAbstractButton::clicked, stepping, [stepping, count] {
+    static const StateFace cycle[] = {StateFace::working(),     StateFace::done(),
+                                      StateFace::needsAction(), StateFace::off(),
+                                      StateFace::found(3),      StateFace::waiting()};
+    static int step = 0;
+    stepping->setFace(cycle[step++ % 6]);
+    count->setValue(step, QString::number(step));
+  });
+  return row({new StateSymbol(StateFace::found(7), 24, 8),
+              new StateSymbol(StateFace::found(12), 24, 8),
+              new StateSymbol(StateFace::working(), 24, 8), stepping, count, next});
 }
 
 // A dot whose opacity pulses from 1 to 0.35 and back, 0.9 s each way.
@@ -85,6 +93,39 @@ QWidget* flowDashes() {
   auto* dashes = new FlowDashes({0, 0.5}, {1, 0.5}, Ink::secondary(), 1, 2);
   dashes->setFixedSize(80, 12);
   return dashes;
+}
+
+// Items that arrive staggered, a lifting card, a bump on each click and a flight across.
+QWidget* viewMotions() {
+  auto* items = new QWidget;
+  auto* layout = new QHBoxLayout(items);
+  layout->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 4; ++i) {
+    auto* item = new StateSymbol(StateFace::found(i + 1), 20, 8);
+    arrive(item, i);
+    layout->addWidget(item);
+  }
+  auto* card = new Card(Radius::chip);
+  card->setFixedSize(60, 28);
+  hoverLift(card, Radius::chip);
+  auto* fly = new PillButton("Fly", false, false);
+  auto* bump = new Bump<int>(fly, 0, 1.2);
+  auto* holder = row({items, card, fly});
+  auto* flights = new FlightList(holder);
+  new DockFlightOverlay(holder, flights, [](QPainter& painter, const DockFlight&, QRectF frame) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(qColor(Accent::standard().top.light));
+    painter.drawRoundedRect(frame, 4, 4);
+  });
+  QObject::connect(fly, &QAbstractButton::clicked, holder, [=] {
+    static int clicks = 0;
+    bump->setTrigger(++clicks);
+    const QRect from = card->geometry();
+    flights->admit(DockFlight({double(from.x()), double(from.y()), 24, 24}, {0, 0, 24, 24}, "card",
+                              clicks % 2 == 0),
+                   UiEnv::reduceMotion(holder));
+  });
+  return holder;
 }
 
 QWidget* stepper() {
@@ -178,6 +219,8 @@ std::vector<Section> kitSections() {
                      new CheckDraw(28), stepper()});
        }},
       {"Symbols", [] { return new SymbolRow; }},
+      {"States", [] { return stateSymbols(); }},
+      {"View motions", [] { return viewMotions(); }},
       {"Tick table", [] { return new TickTableDemo; }},
   };
 }

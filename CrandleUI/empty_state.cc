@@ -77,7 +77,8 @@ EmptyState::EmptyState(std::string symbol, const QString& title, const QString& 
   // As wide as its text up to 340, then wrapped.
   const int natural =
       static_cast<int>(std::ceil(QFontMetricsF(line_->font()).horizontalAdvance(line)));
-  line_->setFixedWidth(std::min(kLineWidth, natural + 1));
+  const int lineWidth = std::min(kLineWidth, natural + 1);
+  line_->setFixedSize(lineWidth, line_->heightForWidth(lineWidth));
 
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -149,6 +150,7 @@ void EmptyState::paintEvent(QPaintEvent*) {
 
 KeyCap::KeyCap(const QString& text, QWidget* parent) : QWidget(parent), text_(text) {
   setFont(qFont(Fonts::label));
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   setAccessibleName(text);
 }
 

@@ -14,6 +14,7 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
+#include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
@@ -179,6 +180,10 @@ std::vector<Section> kitSections() {
        }},
       {"Symbols", [] { return new SymbolRow; }},
       {"Tick table", [] { return new TickTableDemo; }},
+      {"Progress", progressPieces},
+      {"Ticks and keys", tickPieces},
+      {"Fields", fieldPieces},
+      {"Empty state", emptyPieces},
   };
 }
 

@@ -41,7 +41,7 @@ void discWith(QPainter& p, const QColor& color, const std::function<void()>& inn
   inner();
 }
 
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 7> kSymbols{{
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 8> kSymbols{{
     {"checkmark", [](QPainter& p, const QColor& c, double s) { tick(p, c, s, 1); }},
     {"checkmark.circle.fill",
      [](QPainter& p, const QColor& c, double s) {
@@ -74,6 +74,13 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 7> kSymbols{{
     {"xmark", [](QPainter& p, const QColor& c, double s) { cross(p, c, s, 0.28); }},
     {"xmark.circle.fill", [](QPainter& p, const QColor& c,
                              double s) { discWith(p, c, [&] { cross(p, Qt::black, s, 0.17); }); }},
+    {"magnifyingglass",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       p.drawEllipse(QPointF(0.42, 0.42), 0.27, 0.27);
+       p.drawLine(QPointF(0.62, 0.62), QPointF(0.86, 0.86));
+     }},
 }};
 
 SymbolPainter find(std::string_view name) {

@@ -2,8 +2,8 @@
 #define TARVIK_CRANDLEUI_SYMBOLS_H_
 
 // The kit's own small set of symbols, drawn as painter paths in a square box: "checkmark",
-// "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark" and
-// "xmark.circle.fill". An unknown name draws nothing.
+// "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
+// "xmark.circle.fill" and "magnifyingglass". An unknown name draws nothing.
 
 #include <QColor>
 #include <QRectF>

@@ -17,6 +17,7 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
+#include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
@@ -222,6 +223,10 @@ std::vector<Section> kitSections() {
       {"States", [] { return stateSymbols(); }},
       {"View motions", [] { return viewMotions(); }},
       {"Tick table", [] { return new TickTableDemo; }},
+      {"Progress", progressPieces},
+      {"Ticks and keys", tickPieces},
+      {"Fields", fieldPieces},
+      {"Empty state", emptyPieces},
   };
 }
 

@@ -11,6 +11,8 @@
 //   --files ID              the paths of the receipt's bill of materials, relative to its
 //                           install location, in the bill's order, one to a line; 1 when the
 //                           bill cannot be read.
+//   --forget ID             removes the receipt's property list and bill of materials from the
+//                           receipts folder; 1, with nothing removed, when there is no receipt.
 //
 // PATH is a path of the Mac as the application's file system names it: on the demo Mac a host
 // path inside the demo folder, which is matched against the receipts relative to that folder.
@@ -126,11 +128,17 @@ ToolAnswer packageFiles(const MacFiles& mac, const std::string& identifier) {
   return {.output = lineEach(*files)};
 }
 
+ToolAnswer forget(const MacFiles& mac, const std::string& identifier) {
+  if (!receiptsOf(mac).forget(identifier)) return noReceipt(identifier);
+  return {.output = "Forgot package '" + identifier + "' on '/'.\n"};
+}
+
 ToolAnswer answerFor(const MacFiles& mac, const std::vector<std::string>& arguments) {
   if (arguments[0] == "--pkgs") return packages(mac);
   if (arguments[0] == "--file-info") return fileInfo(mac, arguments[1]);
   if (!ReceiptFolder::isPlainName(arguments[1])) return noReceipt(arguments[1]);
   if (arguments[0] == "--pkg-info-plist") return packageInfo(mac, arguments[1]);
+  if (arguments[0] == "--forget") return forget(mac, arguments[1]);
   return packageFiles(mac, arguments[1]);
 }
 
@@ -138,7 +146,8 @@ bool isCall(const std::vector<std::string>& arguments) {
   if (arguments.size() == 1) return arguments[0] == "--pkgs";
   if (arguments.size() != 2) return false;
   if (arguments[0] == "--file-info") return arguments[1].starts_with('/');
-  return arguments[0] == "--pkg-info-plist" || arguments[0] == "--files";
+  return arguments[0] == "--pkg-info-plist" || arguments[0] == "--files" ||
+         arguments[0] == "--forget";
 }
 
 }  // namespace
@@ -146,7 +155,8 @@ bool isCall(const std::vector<std::string>& arguments) {
 ToolAnswer pkgutil(const std::optional<MacFiles>& mac, const std::vector<std::string>& arguments) {
   if (!isCall(arguments))
     return ToolAnswer::usage(
-        "pkgutil", "--file-info ABSOLUTE-PATH | --pkgs | --pkg-info-plist ID | --files ID");
+        "pkgutil",
+        "--file-info ABSOLUTE-PATH | --pkgs | --pkg-info-plist ID | --files ID | --forget ID");
   if (!mac) return ToolAnswer::cannotTell("pkgutil", "no Mac folder was given");
   return answerFor(*mac, arguments);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/plist.h"
+#include "platform/entry_writes.h"
 #include "platform/folder_entries.h"
 #include "platform/receipts/bill_of_materials.h"
 
@@ -95,6 +96,14 @@ std::vector<std::string> ReceiptFolder::installedPaths(const ReceiptInfo& info,
   for (const std::string& file : files)
     paths.push_back(prefix.empty() ? file : prefix + "/" + file);
   return paths;
+}
+
+bool ReceiptFolder::forget(std::string_view identifier) const {
+  if (!isPlainName(identifier)) return false;
+  const auto receipt = mac_.slot(at(identifier, ".plist"));
+  if (!receipt || unlinkAt(*receipt) != 0) return false;
+  if (const auto bill = mac_.slot(at(identifier, ".bom"))) unlinkAt(*bill);
+  return true;
 }
 
 std::string ReceiptFolder::at(std::string_view identifier, std::string_view extension) const {

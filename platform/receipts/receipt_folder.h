@@ -53,6 +53,11 @@ class ReceiptFolder {
   static std::vector<std::string> installedPaths(const ReceiptInfo& info,
                                                  const std::vector<std::string>& files);
 
+  // Removes the receipt of `identifier`: its property list, then its bill of materials when
+  // there is one. False, with nothing removed, when the identifier is no plain name or the
+  // folder holds no property list of that name (a folder of that name is none either).
+  bool forget(std::string_view identifier) const;
+
  private:
   std::string at(std::string_view identifier, std::string_view extension) const;
 

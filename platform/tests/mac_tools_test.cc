@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,34 @@ TEST_P(MacToolsTest, PkgutilReadsNothingButPlainReceiptsOfItsFolder) {
   EXPECT_EQ(run("pkgutil", {"--pkgs"}).status, 0);
   EXPECT_EQ(run("pkgutil", {"--pkgs", "x"}).status, 64);
   EXPECT_EQ(run("pkgutil", {"--files"}).status, 64);
+}
+
+TEST_P(MacToolsTest, PkgutilForgetsAReceiptAndNothingElse) {
+  receipt("com.example.tool", "/", {"Library/tool"});
+  receipt("com.example.tool.helper", "/", {"Library/helper"});
+  receipt("../outside", "/", {"Library/outside"});
+  const std::string folder = mac_.path() + "/" + receipts();
+  // What no identifier may remove: names that are not plain, a folder named like a receipt,
+  // another receipt's bill alone.
+  mac_.folder(receipts() + "net.maker.folder.plist");
+  mac_.file(receipts() + "net.maker.bill.bom", "bill only");
+  for (const std::string_view id : {"", ".", "..", "../outside", "x/../../outside", "com.example",
+                                    "net.maker.folder", "net.maker.bill"}) {
+    const auto answer = run("pkgutil", {"--forget", std::string(id)});
+    EXPECT_NE(answer.status, 0) << "'" << id << "'";
+    EXPECT_EQ(answer.output, "") << "'" << id << "'";
+  }
+  for (const char* left : {"com.example.tool.plist", "com.example.tool.bom",
+                           "net.maker.folder.plist", "net.maker.bill.bom", "../outside.plist"})
+    EXPECT_TRUE(std::filesystem::exists(folder + left)) << left;
+
+  EXPECT_EQ(run("pkgutil", {"--forget", "com.example.tool"}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(folder + "com.example.tool.plist"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "com.example.tool.bom"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "com.example.tool.helper.plist"));
+  EXPECT_TRUE(std::filesystem::exists(folder + "com.example.tool.helper.bom"));
+  EXPECT_EQ(run("pkgutil", {"--forget", "com.example.tool"}).status, 1);
+  EXPECT_EQ(run("pkgutil", {"--forget"}).status, 64);
 }
 
 TEST_P(MacToolsTest, PkgutilListsNoFilesOfABillThatIsNoSoundOne) {

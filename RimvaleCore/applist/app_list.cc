@@ -10,7 +10,7 @@
 namespace rimvale {
 namespace {
 
-using Kind = AppList::Group::Kind;
+using GroupKind = AppList::Group::Kind;
 
 bool isExtension(const AppRow& row) { return row.identity.source == AppSource::browserExtension; }
 
@@ -36,8 +36,8 @@ std::int64_t sizeOf(const AppRow& row) { return row.size.value_or(0); }
 
 bool operator==(const AppList::Group& a, const AppList::Group& b) {
   if (a.kind != b.kind) return false;
-  if (a.kind == Kind::source) return a.source == b.source;
-  if (a.kind == Kind::maker) return a.maker == b.maker;
+  if (a.kind == GroupKind::source) return a.source == b.source;
+  if (a.kind == GroupKind::maker) return a.maker == b.maker;
   return true;
 }
 
@@ -99,17 +99,17 @@ bool AppList::isLate(const AppRow& row) const {
 
 bool AppList::inGroup(const AppRow& row, const std::vector<const AppRow*>& unhidden) const {
   switch (group_.kind) {
-    case Kind::all:
+    case GroupKind::all:
       return !isExtension(row);
-    case Kind::notOpenedLately:
+    case GroupKind::notOpenedLately:
       return !isExtension(row) && isLate(row);
-    case Kind::ticked:
+    case GroupKind::ticked:
       return ticks.selected().contains(row.id());
-    case Kind::source:
+    case GroupKind::source:
       return row.identity.source == group_.source;
-    case Kind::maker:
+    case GroupKind::maker:
       return !isExtension(row) && row.makerKey() == group_.maker;
-    case Kind::copies: {
+    case GroupKind::copies: {
       if (isExtension(row)) return false;
       const std::string id = base::lowercased(row.identity.bundleID);
       return std::ranges::count_if(unhidden, [&](const AppRow* other) {

@@ -15,7 +15,7 @@ namespace {
 using test_doubles::appAt;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using Kind = AppList::Group::Kind;
+using GroupKind = AppList::Group::Kind;
 
 const base::Date kNow(1'000'000'000);
 
@@ -55,7 +55,7 @@ constexpr double kLate = 7'776'000;
 TEST(AppListTest, NewListHasTheDefaults) {
   const AppList list({row("b"), row("a")}, kNow);
   EXPECT_EQ(list.sort(), AppList::Sort::name);
-  EXPECT_EQ(list.group(), AppList::Group::of(Kind::all));
+  EXPECT_EQ(list.group(), AppList::Group::of(GroupKind::all));
   EXPECT_EQ(list.search(), "");
   EXPECT_FALSE(list.showApple());
   EXPECT_THAT(list.ignored(), IsEmpty());
@@ -74,7 +74,7 @@ TEST(AppListTest, HiddenAppleRowsStillCountWhenTicked) {
   list.setShowApple(true);
   list.toggleTick(pathOf("Mail"));
   list.setShowApple(false);
-  list.setGroup(AppList::Group::of(Kind::ticked));
+  list.setGroup(AppList::Group::of(GroupKind::ticked));
   EXPECT_THAT(names(list.visible()), IsEmpty());
   EXPECT_THAT(list.makers(), IsEmpty());
   EXPECT_THAT(list.sources(), ElementsAre(AppSource::other));
@@ -98,9 +98,9 @@ TEST(AppListTest, BrowserExtensionsShowOnlyUnderTheirSourceAndTicked) {
   AppList list({openedAgo(extensionRow("Ext"), kLate), row("Tool")}, kNow);
   list.ticks.toggle(pathOf("Tool"));
   const std::pair<AppList::Group, bool> cases[] = {
-      {AppList::Group::of(Kind::all), false},
-      {AppList::Group::of(Kind::notOpenedLately), false},
-      {AppList::Group::of(Kind::copies), false},
+      {AppList::Group::of(GroupKind::all), false},
+      {AppList::Group::of(GroupKind::notOpenedLately), false},
+      {AppList::Group::of(GroupKind::copies), false},
       {AppList::Group::ofMaker(""), false},
       {AppList::Group::ofSource(AppSource::browserExtension), true},
   };
@@ -109,7 +109,7 @@ TEST(AppListTest, BrowserExtensionsShowOnlyUnderTheirSourceAndTicked) {
     EXPECT_EQ(std::ranges::count(names(list.visible()), "Ext"), shown ? 1 : 0);
   }
   list.toggleTick(pathOf("Ext"));
-  list.setGroup(AppList::Group::of(Kind::ticked));
+  list.setGroup(AppList::Group::of(GroupKind::ticked));
   EXPECT_THAT(names(list.visible()), ::testing::Contains("Ext"));
   EXPECT_EQ(list.lateCount(), 1u);
   EXPECT_THAT(list.sources(), ElementsAre(AppSource::browserExtension, AppSource::other));
@@ -123,7 +123,7 @@ TEST(AppListTest, LateMeansOpenedNinetyDaysAgoOrMoreAndNotRunning) {
                 openedAgo(row("Running", "", 100), 2 * kLate)},
                kNow);
   list.setOpen({pathOf("Running")});
-  list.setGroup(AppList::Group::of(Kind::notOpenedLately));
+  list.setGroup(AppList::Group::of(GroupKind::notOpenedLately));
   EXPECT_THAT(names(list.visible()), ElementsAre("Late"));
   EXPECT_EQ(list.lateCount(), 1u);
   EXPECT_EQ(list.lateTotal(), 7);
@@ -131,7 +131,7 @@ TEST(AppListTest, LateMeansOpenedNinetyDaysAgoOrMoreAndNotRunning) {
 
 TEST(AppListTest, CopiesShareABundleIDInAnyCase) {
   AppList list({row("One", "my.sample.app"), row("Two", "MY.SAMPLE.APP"), row("Single")}, kNow);
-  list.setGroup(AppList::Group::of(Kind::copies));
+  list.setGroup(AppList::Group::of(GroupKind::copies));
   EXPECT_THAT(names(list.visible()), ElementsAre("One", "Two"));
 }
 

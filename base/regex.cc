@@ -80,24 +80,54 @@ std::vector<Regex::Match> Regex::allMatches(std::string_view text, std::size_t l
 std::vector<Regex::Match> Regex::allMatches(std::string_view text, Budget& budget,
                                             std::size_t limit) const {
   std::vector<Match> matches;
-  if (pattern_ == nullptr || limit == 0 || budget.spent()) return matches;
+  if (limit == 0) return matches;
   // The matcher keeps a reference to its input, so the input lives as long as it.
   const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+  const auto matcher = boundedMatcher(input, budget);
+  if (matcher == nullptr) return matches;
+  UErrorCode status = U_ZERO_ERROR;
+  // find() fails with U_REGEX_TIME_OUT or U_REGEX_STACK_OVERFLOW when a bound is reached.
+  while (matches.size() < limit && matcher->find(status) && U_SUCCESS(status)) {
+    matches.push_back(matchOf(*matcher));
+  }
+  return matches;
+}
+
+std::string Regex::replacingAll(std::string_view text, std::string_view replacement) const {
+  Budget budget(text.size(), limits_.workPerMiB);
+  const auto input = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), text.size()));
+  const auto matcher = boundedMatcher(input, budget);
+  if (matcher == nullptr) return std::string(text);
+  const auto with =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(replacement.data(), replacement.size()));
+  icu::UnicodeString out;
+  std::int32_t copied = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  while (matcher->find(status) && U_SUCCESS(status)) {
+    const std::int32_t start = matcher->start(status);
+    const std::int32_t end = matcher->end(status);
+    if (U_FAILURE(status)) break;
+    out.append(input, copied, start - copied).append(with);
+    copied = end;
+  }
+  out.append(input, copied, input.length() - copied);
+  return utf8(out);
+}
+
+std::unique_ptr<icu::RegexMatcher> Regex::boundedMatcher(const icu::UnicodeString& input,
+                                                         Budget& budget) const {
+  if (pattern_ == nullptr || budget.spent()) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(input, status));
-  if (U_FAILURE(status)) return matches;
+  if (U_FAILURE(status)) return nullptr;
   // The time limit bounds the work of all finds of this matcher together by what is left; the
   // callback takes that work from the budget as it is done.
   matcher->setTimeLimit(static_cast<std::int32_t>(std::min<std::int64_t>(budget.left_, INT32_MAX)),
                         status);
   matcher->setMatchCallback(takeWork, &budget.left_, status);
   matcher->setStackLimit(limits_.stackBytes, status);
-  if (U_FAILURE(status)) return matches;
-  // find() fails with U_REGEX_TIME_OUT or U_REGEX_STACK_OVERFLOW when a bound is reached.
-  while (matches.size() < limit && matcher->find(status) && U_SUCCESS(status)) {
-    matches.push_back(matchOf(*matcher));
-  }
-  return matches;
+  if (U_FAILURE(status)) return nullptr;
+  return matcher;
 }
 
 }  // namespace base

@@ -27,6 +27,8 @@
 
 U_NAMESPACE_BEGIN
 class RegexPattern;
+class RegexMatcher;
+class UnicodeString;
 U_NAMESPACE_END
 
 namespace base {
@@ -89,7 +91,15 @@ class Regex {
   std::vector<Match> allMatches(std::string_view text, Budget& budget,
                                 std::size_t limit = std::numeric_limits<std::size_t>::max()) const;
 
+  // `text` with every match, from left to right and without overlap, replaced by the literal
+  // `replacement`. A search that runs out of its bounds leaves the rest of the text as it is.
+  std::string replacingAll(std::string_view text, std::string_view replacement) const;
+
  private:
+  // A matcher over `input` that takes its work from `budget`, or nothing.
+  std::unique_ptr<icu::RegexMatcher> boundedMatcher(const icu::UnicodeString& input,
+                                                    Budget& budget) const;
+
   std::unique_ptr<icu::RegexPattern> pattern_;
   Limits limits_;
 };

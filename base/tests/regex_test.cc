@@ -92,5 +92,18 @@ TEST(RegexTest, SearchThatRunsOutOfStackFindsNothing) {
   EXPECT_EQ(regex.firstMatch(text + "c"), std::nullopt);
 }
 
+TEST(RegexTest, ReplacingAllPutsTheLiteralInPlaceOfEachMatch) {
+  const Regex years(R"(\b(19|20)\d\d(\s*[-–,]\s*(19|20)\d\d)?\b)");
+  EXPECT_EQ(years.replacingAll("© 2019–2024 x2019 2019", "#"), "© # x2019 #");
+  EXPECT_EQ(Regex(R"(\s+)").replacingAll("a \t b  c", " "), "a b c");
+  EXPECT_EQ(Regex("$1").replacingAll("aa", "$1"), "aa");
+  EXPECT_EQ(Regex("(").replacingAll("a(b", "x"), "a(b");
+}
+
+TEST(RegexTest, ReplacingStopsWhereTheSearchRunsOutOfWork) {
+  const std::string text = "b" + std::string(40, 'a');
+  EXPECT_EQ(Regex("b|(a+)+c").replacingAll(text, "x"), "x" + std::string(40, 'a'));
+}
+
 }  // namespace
 }  // namespace base

@@ -1,0 +1,23 @@
+#include "Tarvik/model/settings_file.h"
+
+#include "Tarvik/model/json_file_text.h"
+
+namespace tarvik {
+
+LoadedSettings loadSettings(DataFolder& folder) {
+  const DataFolder::Read read = folder.read(kSettingsFile);
+  using Status = DataFolder::Read::Status;
+  if (read.status == Status::missing) return {};
+  if (read.status == Status::found) {
+    if (auto settings = base::parseJsonAs<TarvikSettings>(read.bytes)) return {*settings, false};
+    folder.write(kDamagedSettingsFile, read.bytes);
+  }
+  return {TarvikSettings(), true};
+}
+
+bool saveSettings(DataFolder& folder, const TarvikSettings& settings) {
+  const auto text = jsonFileText(base::toJson(settings));
+  return text && folder.write(kSettingsFile, *text);
+}
+
+}  // namespace tarvik

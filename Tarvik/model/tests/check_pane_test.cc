@@ -1,0 +1,31 @@
+// The settings pane each Mac check opens.
+
+#include "Tarvik/model/check_pane.h"
+
+#include <gtest/gtest.h>
+
+namespace tarvik {
+namespace {
+
+using Kind = SystemCheck::Kind;
+
+TEST(CheckPaneTest, EachKindOpensItsPane) {
+  const std::pair<Kind, std::string_view> cases[] = {
+      {Kind::malwareList, "com.apple.Software-Update-Settings.extension"},
+      {Kind::gatekeeper, "com.apple.preference.security?General"},
+      {Kind::systemProtection, "com.apple.preference.security?General"},
+      {Kind::fileVault, "com.apple.preference.security?FileVault"},
+      {Kind::firewall, "com.apple.preference.security?Firewall"},
+      {Kind::remoteLogin, "com.apple.Sharing-Settings.extension"},
+      {Kind::screenSharing, "com.apple.Sharing-Settings.extension"},
+      {Kind::macOS, "com.apple.Software-Update-Settings.extension"},
+  };
+  for (const auto& [kind, pane] : cases) {
+    std::vector<std::string> opened;
+    openCheckPane(kind, [&](std::string_view link) { opened.emplace_back(link); });
+    EXPECT_EQ(opened, std::vector<std::string>{"x-apple.systempreferences:" + std::string(pane)});
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

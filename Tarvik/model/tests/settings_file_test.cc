@@ -1,0 +1,83 @@
+// Loading and saving settings.json, a damaged file kept aside and saves that must not happen.
+
+#include "Tarvik/model/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include "Tarvik/model/tests/memory_data_folder.h"
+
+namespace tarvik {
+namespace {
+
+using testing::MemoryDataFolder;
+
+TEST(SettingsFileTest, MissingFileGivesDefaultsAndWritesNothing) {
+  MemoryDataFolder folder;
+  const LoadedSettings loaded = loadSettings(folder);
+  EXPECT_EQ(loaded.settings, TarvikSettings());
+  EXPECT_FALSE(loaded.damaged);
+  EXPECT_EQ(folder.writes, 0);
+}
+
+TEST(SettingsFileTest, GoodFileIsTaken) {
+  MemoryDataFolder folder;
+  folder.files["settings.json"] = R"({"showIcon":false,"keepHeld":true})";
+  const LoadedSettings loaded = loadSettings(folder);
+  EXPECT_FALSE(loaded.settings.showIcon);
+  EXPECT_TRUE(loaded.settings.keepHeld);
+  EXPECT_FALSE(loaded.damaged);
+  EXPECT_EQ(folder.writes, 0);
+}
+
+TEST(SettingsFileTest, UndecodableFileIsCopiedAsideAndMarkedDamaged) {
+  for (std::string_view text : {R"({"keepHeld":"yes"})", "not json", "[]"}) {
+    MemoryDataFolder folder;
+    folder.files["settings.json"] = std::string(text);
+    const LoadedSettings loaded = loadSettings(folder);
+    EXPECT_EQ(loaded.settings, TarvikSettings()) << text;
+    EXPECT_TRUE(loaded.damaged) << text;
+    EXPECT_EQ(folder.files["settings.json.damaged"], text);
+    EXPECT_EQ(folder.files["settings.json"], text) << "the damaged file stays until a save";
+  }
+}
+
+TEST(SettingsFileTest, UnreadableFileIsMarkedDamaged) {
+  MemoryDataFolder folder;
+  folder.failReads = true;
+  const LoadedSettings loaded = loadSettings(folder);
+  EXPECT_EQ(loaded.settings, TarvikSettings());
+  EXPECT_TRUE(loaded.damaged);
+}
+
+TEST(SettingsFileTest, SaveWritesTheWholeRecord) {
+  MemoryDataFolder folder;
+  TarvikSettings settings;
+  settings.showIcon = false;
+  ASSERT_TRUE(saveSettings(folder, settings));
+  EXPECT_EQ(folder.files["settings.json"],
+            R"({"onboarded":false,"firstRunStep":0,"ruleUpdates":true,"keepHeld":false,)"
+            R"("ignored":{},"scheduled":"off","watchDownloads":true,"showIcon":false,)"
+            R"("readGrants":false})");
+}
+
+TEST(SettingsFileTest, TextThatIsNotUtf8FailsTheSaveAndKeepsTheOldFile) {
+  MemoryDataFolder folder;
+  folder.files["settings.json"] = "{}";
+  for (const auto& [key, title] : {std::pair<std::string, std::string>{"k\xFF", "t"},
+                                   std::pair<std::string, std::string>{"k", "t\xC3"}}) {
+    TarvikSettings settings;
+    settings.ignored = {{key, title}};
+    EXPECT_FALSE(saveSettings(folder, settings));
+  }
+  EXPECT_EQ(folder.writes, 0);
+  EXPECT_EQ(folder.files["settings.json"], "{}");
+}
+
+TEST(SettingsFileTest, FailedWriteIsReported) {
+  MemoryDataFolder folder;
+  folder.failWrites = true;
+  EXPECT_FALSE(saveSettings(folder, TarvikSettings()));
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "CrandleUI/paint_tokens.h"
-#include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -43,11 +42,7 @@ void DangerButton::changeEvent(QEvent* event) {
 }
 
 void DangerButton::follow(bool animated) {
-  const bool down = isDown() && isEnabled();
-  EffectMotion::Targets targets;
-  targets.opacity = !isEnabled() ? 0.4 : down ? 0.85 : 1.0;
-  targets.scale = down && !UiEnv::reduceMotion(this) ? 0.97 : 1.0;
-  motion_.moveTo(targets, animated ? std::optional(Motion::press) : std::nullopt);
+  motion_.followPress(*this, animated);
   update();
 }
 

@@ -35,4 +35,12 @@ void EffectMotion::apply() {
   if (!moving()) frames_.reset();
 }
 
+void EffectMotion::followPress(const QAbstractButton& button, bool animated) {
+  const bool down = button.isDown() && button.isEnabled();
+  Targets targets;
+  targets.opacity = !button.isEnabled() ? 0.4 : down ? 0.85 : 1.0;
+  targets.scale = down && !UiEnv::reduceMotion(&button) ? 0.97 : 1.0;
+  moveTo(targets, animated ? std::optional(Motion::press) : std::nullopt);
+}
+
 }  // namespace crandle::ui

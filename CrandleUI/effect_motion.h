@@ -5,6 +5,7 @@
 // on the widget's clock, asking for frames only while something moves. The one driver of the
 // kit's press, hover, bump and arrival motions.
 
+#include <QAbstractButton>
 #include <QPointF>
 #include <QPointer>
 #include <memory>
@@ -32,6 +33,9 @@ class EffectMotion {
   };
   // Moves to `targets` with `animation`, or at once without one.
   void moveTo(const Targets& targets, const std::optional<Animation>& animation);
+  // Follows a pressable button's state: dimmed to 0.4 when disabled, 0.85 and pressed in to
+  // 0.97 while down (not pressed in under Reduce Motion), with the press motion when animated.
+  void followPress(const QAbstractButton& button, bool animated);
   // Whether some value is still moving.
   bool moving() const;
 

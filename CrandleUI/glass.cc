@@ -97,12 +97,7 @@ void PillButton::changeEvent(QEvent* event) {
 }
 
 void PillButton::follow(bool animated) {
-  const bool reduce = UiEnv::reduceMotion(this);
-  const bool down = isDown() && isEnabled();
-  EffectMotion::Targets targets;
-  targets.opacity = !isEnabled() ? 0.4 : down ? 0.85 : 1.0;
-  targets.scale = down && !reduce ? 0.97 : 1.0;
-  motion_.moveTo(targets, animated ? std::optional(Motion::press) : std::nullopt);
+  motion_.followPress(*this, animated);
   update();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "RimvaleCore/applist/size_sum.h"
+#include "RimvaleCore/files/size_sum.h"
 #include "base/standard_compare.h"
 #include "base/text.h"
 

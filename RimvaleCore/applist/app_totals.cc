@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "RimvaleCore/applist/size_sum.h"
+#include "RimvaleCore/files/size_sum.h"
 
 namespace rimvale::AppTotals {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "RimvaleCore/applist/size_sum.h"
+#include "RimvaleCore/files/size_sum.h"
 #include "RimvaleCore/updates/version_order.h"
 #include "base/hash.h"
 #include "base/standard_compare.h"

@@ -10,11 +10,13 @@
 #include <vector>
 
 #include "RimvaleCore/files/memory_file_system.h"
+#include "RimvaleCore/tests/link_following_file_system.h"
 
 namespace rimvale {
 namespace {
 
 using base::PlistDictionary;
+using test_doubles::LinkFollowingFileSystem;
 using Texts = std::vector<std::string>;
 
 const base::Date kNow(700000000);
@@ -27,49 +29,6 @@ class FakeSignatures final : public SignatureReading {
     return found == facts.end() ? SignatureFacts::unsigned_ : found->second;
   }
   std::map<ItemPath, SignatureFacts> facts;
-};
-
-// The in-memory tree read as the disk reads it: links inside a path are followed.
-class LinkFollowingFileSystem final : public FileSystem {
- public:
-  explicit LinkFollowingFileSystem(std::shared_ptr<const MemoryFileSystem> tree)
-      : tree_(std::move(tree)) {}
-
-  std::optional<Node> node(const ItemPath& path) const override {
-    auto found = tree_->node(resolved(path, false));
-    if (found) found->path = path;
-    return found;
-  }
-  std::vector<Node> children(const ItemPath& path) const override {
-    std::vector<Node> children = tree_->children(resolved(path, true));
-    for (Node& child : children) child.path = path.appending(child.path.name());
-    return children;
-  }
-  bool canList(const ItemPath& path) const override { return tree_->canList(resolved(path, true)); }
-  std::int64_t size(const ItemPath& path) const override {
-    return tree_->size(resolved(path, false));
-  }
-  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
-    return tree_->contents(resolved(path, false), limit);
-  }
-  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
-    return tree_->linkTarget(resolved(path, false));
-  }
-
- private:
-  // The path with each link on the way replaced by its target (the last one too if asked).
-  ItemPath resolved(const ItemPath& path, bool last) const {
-    const std::vector<std::string> parts = path.components();
-    ItemPath at;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      at = at.appending(parts[i]);
-      const auto found = i + 1 < parts.size() || last ? tree_->node(at) : std::nullopt;
-      if (found && found->isLink()) at = tree_->linkTarget(at)->resolvingDots();
-    }
-    return at;
-  }
-
-  std::shared_ptr<const MemoryFileSystem> tree_;
 };
 
 const SignatureFacts kAppleSigned{.state = SignatureFacts::State::signed_, .isApple = true};

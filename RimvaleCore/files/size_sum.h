@@ -1,5 +1,5 @@
-#ifndef TARVIK_RIMVALECORE_APPLIST_SIZE_SUM_H_
-#define TARVIK_RIMVALECORE_APPLIST_SIZE_SUM_H_
+#ifndef TARVIK_RIMVALECORE_FILES_SIZE_SUM_H_
+#define TARVIK_RIMVALECORE_FILES_SIZE_SUM_H_
 
 #include <cstdint>
 #include <limits>
@@ -17,4 +17,4 @@ constexpr std::int64_t addSize(std::int64_t total, std::int64_t size) {
 
 }  // namespace rimvale
 
-#endif  // TARVIK_RIMVALECORE_APPLIST_SIZE_SUM_H_
+#endif  // TARVIK_RIMVALECORE_FILES_SIZE_SUM_H_

@@ -51,6 +51,14 @@ std::vector<DemoEntry> demoMacStartupItems();
 // program in the binaries folder and the support folder its installer package placed.
 std::vector<DemoEntry> demoMacLeftovers();
 
+// What the sibling tool lists beside the demo Mac's apps (part of demoMacEntries()): one
+// extension, "Tide Watch", in Chrome's profiles "Default" and "Profile 1" (named by a message
+// of its default locale, with icons) and in a Firefox profile as an .xpi its extensions.json
+// lists; Driftwood Audio's preference pane "Tide Clock" in the user's library and its audio
+// unit "Surf" in the library of all users; the Steam game "Harbor Racer" with its manifest, and
+// the Battle.net game "Tide Raiders" in the Applications folder. No app bundle is among them.
+std::vector<DemoEntry> demoMacBeyondApps();
+
 // Files the built-in rules find, where a quick scan looks (part of demoMacEntries()): a
 // ".command" installer in Downloads that fetches a program, strips its quarantine mark and
 // opens it; a script on the Desktop that asks for the password in a dialog with a hidden

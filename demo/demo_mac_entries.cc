@@ -300,6 +300,7 @@ std::vector<DemoEntry> demoMacEntries() {
   for (DemoEntry& entry : demoMacStartupItems()) entries.add(std::move(entry));
   for (DemoEntry& entry : demoMacLeftovers()) entries.add(std::move(entry));
   for (DemoEntry& entry : demoMacProtections()) entries.add(std::move(entry));
+  for (DemoEntry& entry : demoMacBeyondApps()) entries.add(std::move(entry));
   // Test texts, not programs: what the file scan must find and must pass over.
   for (DemoEntry& entry : demoMacPlantedFiles()) entries.add(std::move(entry));
   return entries.take();

@@ -10,70 +10,17 @@
 #include <tuple>
 #include <vector>
 
-#include "RimvaleCore/apps/installed_apps.h"
-#include "RimvaleCore/bundles/bundle_reader.h"
-#include "RimvaleCore/bundles/sidecar_signatures.h"
-#include "RimvaleCore/leftovers/matcher.h"
-#include "demo/demo_mac.h"
-#include "mac-adapters/checks/mac_tools.h"
-#include "mac-adapters/receipts/package_receipts.h"
-#include "platform/mac_choice.h"
-#include "platform/tests/temporary_folder.h"
-#include "rimvale-adapters/disk/mac_disk.h"
+#include "demo/tests/sibling_demo_mac.h"
 
 namespace tarvik::demo {
 namespace {
-
-using platform::testing::TemporaryFolder;
 
 // A hit as the test expects it: the Mac path without its leading "/", and its labels.
 using LeftoverHit =
     std::tuple<std::string, rimvale::Kind, rimvale::Tier, rimvale::Rule, rimvale::Reason::Case>;
 
-class DemoLeftoversTest : public ::testing::Test {
+class DemoLeftoversTest : public SiblingDemoMac {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
-    const platform::MacChoice choice{.kind = platform::MacChoice::Kind::demo,
-                                     .folder = mac,
-                                     .user = std::string(platform::kDemoUser)};
-    auto opened = rimvale::openMacDisk(choice);
-    ASSERT_TRUE(opened);
-    disk = opened->fileSystem;
-    user = opened->user;
-    ASSERT_EQ(opened->roots, roots);
-    const rimvale::BundleReader reader{
-        .fs = disk,
-        .signatures = std::make_shared<rimvale::SidecarSignatures>(disk),
-        .roots = roots};
-    installed = std::make_shared<const rimvale::InstalledApps>(
-        rimvale::InstalledApps::scan(roots, *disk, reader, {}));
-    receipts = macReceipts(*standInTools(choice, TARVIK_TOOL_FOLDER), roots);
-  }
-
-  rimvale::Findings walk(const std::string& id) const {
-    const auto& apps = installed->appsWithID(id);
-    EXPECT_EQ(apps.size(), 1u) << id;
-    const rimvale::Matcher matcher(disk, roots, installed, base::Date(0), user, receipts,
-                                   rimvale::KnownApps::empty(), true);
-    return matcher.related(apps.front(), {}, [] { return false; });
-  }
-
-  // Mac paths without their leading "/".
-  std::vector<std::string> belowBase(const std::vector<rimvale::ItemPath>& paths) const {
-    std::vector<std::string> texts;
-    for (const rimvale::ItemPath& path : paths) texts.push_back(belowBase(path));
-    return texts;
-  }
-  std::string belowBase(const rimvale::ItemPath& path) const {
-    const auto below = path.relative(base);
-    EXPECT_TRUE(below) << path;
-    std::string text;
-    for (const std::string& part : below.value_or(std::vector<std::string>{}))
-      text += (text.empty() ? "" : "/") + part;
-    return text;
-  }
-
   // Every hit but the bundle and its own parts, as Mac paths without their leading "/".
   std::vector<LeftoverHit> libraryHits(const rimvale::Findings& findings) const {
     std::vector<LeftoverHit> hits;
@@ -86,15 +33,6 @@ class DemoLeftoversTest : public ::testing::Test {
     std::sort(hits.begin(), hits.end());
     return hits;
   }
-
-  TemporaryFolder host;
-  const std::string mac = host.at("demo-mac");
-  const rimvale::ItemPath base{mac};
-  const rimvale::Roots roots = rimvale::Roots::fixture(base);
-  std::shared_ptr<rimvale::FileSystem> disk;
-  std::uint32_t user = 0;
-  std::shared_ptr<const rimvale::InstalledApps> installed;
-  std::vector<rimvale::Receipt> receipts;
 };
 
 TEST_F(DemoLeftoversTest, FindsWhatLanternVPNKeeps) {

@@ -150,10 +150,11 @@ TEST_F(DemoMacTest, TheFixtureRootsFindWhatWasLaidOut) {
   std::vector<std::string> apps;
   for (const ItemPath& folder : roots.allApplicationFolders())
     for (const rimvale::Node& app : disk->children(folder)) apps.push_back(app.path.name());
-  // Two apps carry their last-used dates in sidecars beside them.
+  // Two apps carry their last-used dates in sidecars beside them; a game of a launcher is a
+  // plain folder.
   EXPECT_EQ(apps, (std::vector<std::string>{
                       ".Harbor Notes.app.sidecar", ".Pixel Parrot.app.sidecar", "Harbor Notes.app",
-                      "Lantern VPN.app", "Pixel Parrot.app", "Tide Tables.app",
+                      "Lantern VPN.app", "Pixel Parrot.app", "Tide Raiders", "Tide Tables.app",
                       "Chrome Apps.localized", "Atlas.app", "Utilities"}));
 
   const ItemPath notes = roots.applications.front().appending("Harbor Notes.app");

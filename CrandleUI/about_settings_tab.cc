@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "CrandleKit/text/copy.h"
@@ -39,8 +40,17 @@ class AboutIcon final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // The largest image the icon has, scaled to the square: QIcon never enlarges one itself.
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    const QSize largest = sizes.isEmpty()
+                              ? size()
+                              : *std::max_element(sizes.begin(), sizes.end(), [](QSize a, QSize b) {
+                                  return a.width() * a.height() < b.width() * b.height();
+                                });
     QPainter painter(this);
-    QApplication::windowIcon().paint(&painter, rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), icon.pixmap(largest));
   }
 };
 
@@ -49,8 +59,13 @@ InkLabel* line(const QString& text, const FontSpec& font, const TwoTone& ink, QW
   auto* label = new InkLabel(text, font, ink, parent);
   label->setAlignment(Qt::AlignHCenter);
   if (maxWidth > 0) {
+    // A centred wrapping line takes its own width up to the most, and the height it needs
+    // there: a centred layout item gets its size hint, which knows nothing of wrapping.
     label->setWordWrap(true);
-    label->setMaximumWidth(maxWidth);
+    const int natural =
+        static_cast<int>(std::ceil(QFontMetricsF(label->font()).horizontalAdvance(text))) + 1;
+    const int width = std::min(maxWidth, natural);
+    label->setFixedSize(width, label->heightForWidth(width));
   }
   return label;
 }

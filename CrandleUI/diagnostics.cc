@@ -18,6 +18,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/app_context.h"
 #include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 #include "base/plist.h"
@@ -169,9 +170,9 @@ DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailCompo
   view_->setPlainText(text_);
   view_->setFixedHeight(300);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The caption size (11.5 px) in the fixed-width face.
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  mono.setPointSizeF(QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont).pointSizeF() +
-                     1);
+  mono.setPointSizeF(qFont(Fonts::captionText).pointSizeF());
   view_->setFont(mono);
   view_->document()->setDocumentMargin(10);
 

@@ -30,7 +30,8 @@ class AppIcon final : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QApplication::windowIcon().paint(&painter, rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), QApplication::windowIcon().pixmap(size() * devicePixelRatioF()));
   }
 };
 

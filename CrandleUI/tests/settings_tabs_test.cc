@@ -427,5 +427,71 @@ TEST(DiagnosticsSheetTest, TheRecipientIsAMailLinkOrNothing) {
   EXPECT_EQ(Diagnostics::mailArguments(app, "x").back(), "mailto:--attach=x");
 }
 
+// A plain red square as the application's icon, so the header's icon can be found.
+void useRedIcon() {
+  testing::ensureApplication();
+  QPixmap red(64, 64);
+  red.fill(QColor(255, 0, 0));
+  QApplication::setWindowIcon(QIcon(red));
+}
+
+TEST(SettingsTabsScreenshotTest, TheShellWithEachTabAndTheReportSheet) {
+  useRedIcon();
+  for (AppearanceMatch match : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    const QString look = match == AppearanceMatch::dark ? "dark" : "light";
+    testing::Stage stage(QSize(640, 820), match);
+    AboutWorld world;
+    world.server.answer("/apps.json", {.status = 200, .body = kCatalog});
+    LoginCalls login;
+    login.record.status = LoginStatus::needsApproval;
+    UiEnv::setMacCalls(&stage.root(), login.calls());
+    UiEnv::setAccent(&stage.root(), Accent(AccentPair::tarvik));
+    const auto context = world.context({{"KRSupportEmail", "help@example.com"},
+                                        {"KRSiteURL", "https://example.com/tarvik"},
+                                        {"KRQuodlaneURL", "https://example.com/all"},
+                                        {"KRVaskelAppsURL", world.server.url("/apps.json")}});
+    int checks = 0;
+    auto* shell = new SettingsShell(
+        "Tarvik", {{"general", "General"}, {"about", "About"}}, "general", 640,
+        [&](const std::string& tab, QWidget* inside) -> QWidget* {
+          if (tab == "general")
+            return new GeneralSettingsTab(updates(true, true, &checks), true,
+                                          new MenuBarIconCard("Tarvik", false, {}), inside);
+          return new AboutSettingsTab(
+              context, "Watches your Mac for what starts by itself.", std::nullopt, true,
+              [] {
+                return std::vector<ReportField>{{"Watch", "on"}};
+              },
+              world.services(), inside);
+        },
+        [] { return std::vector<double>{1000}; }, &stage.root());
+    stage.show();
+    ASSERT_TRUE(testing::waitFor([&] { return login.statusReads > 0; }));
+    QApplication::processEvents();
+    testing::savePng(testing::render(stage.root()), "settings-general-" + look);
+
+    shell->setSelection("about");
+    auto* about = static_cast<AboutSettingsTab*>(shell->tabScroll()->content());
+    ASSERT_TRUE(testing::waitFor([&] { return !about->others().empty(); }));
+    stage.clock().advance(1);  // the chips' light settles on the tab chosen
+    QApplication::processEvents();
+    const QImage image = testing::render(stage.root());
+    testing::savePng(image, "settings-about-" + look);
+    ASSERT_NE(about->icon(), nullptr);
+    EXPECT_EQ(about->icon()->size(), QSize(88, 88));
+    const QRect icon(about->icon()->mapTo(&stage.root(), QPoint()), QSize(88, 88));
+    EXPECT_TRUE(testing::pixelNear(image, icon.center(), QColor(255, 0, 0), 2))
+        << look.toStdString();
+    EXPECT_TRUE(testing::pixelNear(image, icon.topLeft() + QPoint(2, 2), QColor(255, 0, 0), 2));
+    EXPECT_FALSE(testing::pixelNear(image, icon.topLeft() - QPoint(2, 2), QColor(255, 0, 0), 40));
+
+    about->sendReport();
+    ASSERT_NE(about->sheet(), nullptr);
+    QApplication::processEvents();
+    testing::savePng(testing::render(*about->sheet()), "settings-report-sheet-" + look);
+    about->sheet()->reject();
+  }
+}
+
 }  // namespace
 }  // namespace crandle::ui

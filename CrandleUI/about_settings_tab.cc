@@ -294,7 +294,7 @@ QWidget* AboutSettingsTab::plainLook() {
     QVBoxLayout* support = stackOf(block, 10);
     addCentred(support,
                link(aboutText(blocks_.support->line), blocks_.support->mailURL, kCallout, block));
-    auto* send = new QPushButton(aboutText(Copy::Diagnostics::button()), block);
+    auto* send = new QPushButton(literalMnemonic(aboutText(Copy::Diagnostics::button())), block);
     reportButton_ = send;
     addCentred(support, send, 6);
     addCentred(support,

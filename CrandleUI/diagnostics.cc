@@ -19,6 +19,7 @@
 #include "CrandleUI/app_context.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 #include "base/plist.h"
@@ -177,13 +178,14 @@ DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailCompo
   view_->document()->setDocumentMargin(10);
 
   auto* row = new QHBoxLayout;
-  auto* copy = new QPushButton(sheetText(Copy::Diagnostics::copy()), this);
+  auto* copy = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::copy())), this);
   copy->setAutoDefault(false);
   copy_ = copy;
-  auto* cancel = new QPushButton(sheetText(Copy::Diagnostics::cancel()), this);
+  auto* cancel = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::cancel())), this);
   cancel->setAutoDefault(false);
   cancel_ = cancel;
-  auto* openMail = new QPushButton(sheetText(Copy::Diagnostics::openInMail()), this);
+  auto* openMail =
+      new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::openInMail())), this);
   openMail->setDefault(true);
   mailButton_ = openMail;
   row->addWidget(copy);

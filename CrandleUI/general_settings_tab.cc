@@ -186,7 +186,8 @@ QWidget* GeneralSettingsTab::formLook() {
     auto* section = new QGroupBox(look);
     QVBoxLayout* rows = column(section, static_cast<int>(Space::s));
     rows->setContentsMargins(12, 10, 12, 10);
-    loginToggle_ = new QCheckBox(generalText(Copy::Settings::openAtLogin()), section);
+    loginToggle_ =
+        new QCheckBox(literalMnemonic(generalText(Copy::Settings::openAtLogin())), section);
     loginToggle_->setChecked(loginSwitchOn(login_.status));
     connect(loginToggle_, &QAbstractButton::clicked, this, [this](bool wanted) { flip(wanted); });
     rows->addWidget(loginToggle_);
@@ -196,7 +197,8 @@ QWidget* GeneralSettingsTab::formLook() {
       labelled->setContentsMargins(0, 0, 0, 0);
       labelled->addWidget(
           new DangerIconLabel(generalText(Copy::Settings::needsApproval()), approvalRow_), 1);
-      auto* open = new QPushButton(generalText(Copy::Settings::openLoginItems()), approvalRow_);
+      auto* open = new QPushButton(literalMnemonic(generalText(Copy::Settings::openLoginItems())),
+                                   approvalRow_);
       openLoginItems_ = open;
       labelled->addWidget(open);
       rows->addWidget(approvalRow_);
@@ -220,7 +222,8 @@ QWidget* GeneralSettingsTab::formLook() {
   updateDetail_ = plainText(generalText(updateDetail(updates_.configured)), texts);
   lines->addWidget(updateDetail_);
   labelled->addWidget(texts, 1);
-  auto* check = new QPushButton(generalText(Copy::Settings::checkForUpdates()), section);
+  auto* check =
+      new QPushButton(literalMnemonic(generalText(Copy::Settings::checkForUpdates())), section);
   checkButton_ = check;
   check->setEnabled(updates_.canCheck);
   labelled->addWidget(check, 0, Qt::AlignVCenter);

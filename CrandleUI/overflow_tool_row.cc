@@ -12,6 +12,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"
 
 namespace crandle::ui {
@@ -175,7 +176,7 @@ void OverflowToolRow::split(std::size_t count) {
     for (std::size_t i = count; i < tools_.size(); ++i) {
       const Tool& tool = tools_[i];
       QAction* item = more_->menu()->addAction(
-          symbolIcon(tool.symbol, tokenColor(Ink::primary(), this)), tool.title);
+          symbolIcon(tool.symbol, tokenColor(Ink::primary(), this)), literalMnemonic(tool.title));
       item->setEnabled(tool.enabled);
       connect(item, &QAction::triggered, more_, [run = tool.run, enabled = tool.enabled] {
         if (enabled && run) run();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/backdrop.h"
+#include "CrandleUI/glass_window.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -82,6 +83,21 @@ TEST(SettingsShellWidgetTest, ATabChangeMakesTheNewTabAndDestroysTheOld) {
   EXPECT_EQ(shell->height(), 54 + 300 + 18);
   EXPECT_FALSE(shell->tabScroll()->fade()->isVisibleTo(shell));
   EXPECT_EQ(shell->tabScroll()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(SettingsShellWidgetTest, TheGlassWindowFollowsTheShellsHeight) {
+  testing::ensureApplication();
+  GlassWindow window(false, false);
+  SettingsShell* shell = nullptr;
+  window.show("Settings", QSize(640, 520), std::nullopt, std::nullopt, [&] {
+    shell = shellOf(nullptr, {{"general", 300}, {"about", 200}});
+    return shell;
+  });
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 300 + 18; }));
+  shell->setSelection("about");
+  EXPECT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 200 + 18; }));
+  window.close();
 }
 
 TEST(SettingsShellWidgetTest, TheLimitComesFromEveryScreen) {

@@ -121,6 +121,17 @@ TEST(OverflowToolRowWidgetTest, EqualTitlesAreTwoTools) {
   EXPECT_EQ(fixture.ran, (std::vector<std::string>{"Same", "Same"}));
 }
 
+TEST(OverflowToolRowWidgetTest, AMenuItemShowsItsTitleLiterally) {
+  testing::Stage stage(QSize(420, 40));
+  ToolRowFixture fixture;
+  OverflowToolRow* row = fixture.make(&stage.root(), 200, true, {"Save & Quit"});
+  stage.show();
+  const QList<QAction*> items = row->moreButton()->menu()->actions();
+  ASSERT_EQ(items.size(), 1);
+  EXPECT_EQ(items[0]->text(), "Save && Quit");  // no "&" taken for a shortcut key
+  EXPECT_EQ(row->moreButton()->holds(), "Save & Quit");
+}
+
 TEST(RowIconButtonTest, LabelNamesItAndDisabledItDoesNothing) {
   testing::Stage stage(QSize(60, 40));
   int pressed = 0;

@@ -13,6 +13,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {
@@ -81,10 +82,26 @@ PillButton::PillButton(const QString& text, bool prominent, bool large, QWidget*
 
 QSize PillButton::padding() const { return large_ ? QSize(20, 9) : QSize(14, 6); }
 
+namespace {
+// A pill's symbol: a square as high as the font's pixel size, then a gap before the title.
+constexpr double kPillSymbolGap = 5;
+double fontPixels(const QFont& font) { return font.pointSizeF() * 96.0 / 72.0; }
+double pillSymbolWidth(const QFont& font, const std::string& symbol) {
+  return symbol.empty() ? 0 : fontPixels(font) + kPillSymbolGap;
+}
+}  // namespace
+
+void PillButton::setSymbol(std::string symbol) {
+  symbol_ = std::move(symbol);
+  updateGeometry();
+  update();
+}
+
 QSize PillButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  return ceilSize(metrics.horizontalAdvance(text()) + 2 * padding().width(),
-                  metrics.height() + 2 * padding().height());
+  return ceilSize(
+      metrics.horizontalAdvance(text()) + pillSymbolWidth(font(), symbol_) + 2 * padding().width(),
+      metrics.height() + 2 * padding().height());
 }
 
 bool PillButton::hitButton(const QPoint& position) const {
@@ -122,8 +139,19 @@ void PillButton::paintEvent(QPaintEvent*) {
   strokeCapsule(
       painter, box,
       prominent_ ? QBrush(white(0.28)) : QBrush(tokenColor(Surface::controlStroke(), this)));
-  painter.setPen(tokenColor(prominent_ ? Ink::onAccent() : Ink::primary(), this));
+  const QColor ink = tokenColor(prominent_ ? Ink::onAccent() : Ink::primary(), this);
+  painter.setPen(ink);
   painter.setFont(font());
+  const double symbolWidth = pillSymbolWidth(font(), symbol_);
+  if (symbolWidth > 0) {
+    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+    const double left = box.center().x() - (symbolWidth + textWidth) / 2;
+    const double side = fontPixels(font());
+    drawSymbol(painter, symbol_, QRectF(left, box.center().y() - side / 2, side, side), ink, true);
+    painter.drawText(QRectF(left + symbolWidth, box.top(), textWidth + 1, box.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    return;
+  }
   painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 

@@ -37,6 +37,9 @@ class PillButton final : public QAbstractButton {
   // The inner space: 20 × 9 large, 14 × 6 otherwise.
   QSize padding() const;
   MotionEffect* effect() const { return motion_.effect(); }
+  // A kit symbol (symbols.h) drawn before the title, in the title's colour; "" for none.
+  void setSymbol(std::string symbol);
+  const std::string& symbol() const { return symbol_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -52,6 +55,7 @@ class PillButton final : public QAbstractButton {
   bool prominent_;
   bool large_;
   EffectMotion motion_;
+  std::string symbol_;
 };
 
 // A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its

@@ -41,7 +41,7 @@ void discWith(QPainter& p, const QColor& color, const std::function<void()>& inn
   inner();
 }
 
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 8> kSymbols{{
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 11> kSymbols{{
     {"checkmark", [](QPainter& p, const QColor& c, double s) { tick(p, c, s, 1); }},
     {"checkmark.circle.fill",
      [](QPainter& p, const QColor& c, double s) {
@@ -80,6 +80,42 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 8> kSymbols{{
        p.setBrush(Qt::NoBrush);
        p.drawEllipse(QPointF(0.42, 0.42), 0.27, 0.27);
        p.drawLine(QPointF(0.62, 0.62), QPointF(0.86, 0.86));
+     }},
+    {"ellipsis",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       for (const double x : {0.18, 0.5, 0.82}) p.drawEllipse(QPointF(x, 0.5), s * 0.8, s * 0.8);
+     }},
+    {"exclamationmark.triangle.fill",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath triangle;
+       triangle.moveTo(0.5, 0.08);
+       triangle.lineTo(0.96, 0.9);
+       triangle.lineTo(0.04, 0.9);
+       triangle.closeSubpath();
+       p.setPen(QPen(c, s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(c);
+       p.drawPath(triangle);
+       p.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+       p.setPen(strokePen(Qt::black, s));
+       p.drawLine(QPointF(0.5, 0.36), QPointF(0.5, 0.6));
+       p.setPen(Qt::NoPen);
+       p.setBrush(Qt::black);
+       p.drawEllipse(QPointF(0.5, 0.75), s * 0.6, s * 0.6);
+     }},
+    {"doc.on.doc",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.34, 0.08, 0.5, 0.62), 0.08, 0.08);
+       QPainterPath back;
+       back.moveTo(0.24, 0.3);
+       back.lineTo(0.16, 0.3);
+       back.lineTo(0.16, 0.92);
+       back.lineTo(0.66, 0.92);
+       back.lineTo(0.66, 0.8);
+       p.drawPath(back);
      }},
 }};
 

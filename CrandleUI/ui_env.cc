@@ -20,6 +20,7 @@ struct EnvValues {
   std::optional<std::optional<AppearanceMatch>> appearance;
   std::shared_ptr<Clock> clock;
   std::optional<MacCalls> macCalls;
+  std::optional<bool> settingsGlass;
 };
 
 // Carries a widget's EnvValues as a child object, so they go with the widget.
@@ -121,6 +122,15 @@ void UiEnv::setMacCalls(QWidget* widget, MacCalls calls) {
 
 MacCalls UiEnv::macCalls(const QWidget* widget) {
   return nearest(widget, [](EnvValues& v) { return v.macCalls; }).value_or(MacCalls::live());
+}
+
+void UiEnv::setSettingsGlass(QWidget* widget, bool glass) {
+  valuesOf(widget).settingsGlass = glass;
+  repaintSubtree(widget);
+}
+
+bool UiEnv::settingsGlass(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.settingsGlass; }).value_or(false);
 }
 
 }  // namespace crandle::ui

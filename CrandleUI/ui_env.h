@@ -55,6 +55,11 @@ class UiEnv {
   // The system calls of the subtree; MacCalls::live() where nothing set them.
   static void setMacCalls(QWidget* widget, MacCalls calls);
   static MacCalls macCalls(const QWidget* widget);
+
+  // Drawn inside the glass settings window: tabs lay themselves out as glass cards. False
+  // unless the settings shell sets it.
+  static void setSettingsGlass(QWidget* widget, bool glass);
+  static bool settingsGlass(const QWidget* widget);
 };
 
 }  // namespace crandle::ui

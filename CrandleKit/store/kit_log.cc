@@ -1,7 +1,10 @@
 #include "CrandleKit/store/kit_log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <mutex>
+
+#include "CrandleKit/store/log_store.h"
 
 namespace crandle {
 namespace {
@@ -21,6 +24,10 @@ LogSink& currentSink() {
 }  // namespace
 
 void kitLog(const LogMessage& message) {
+  const double unixNow =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  LogStore::process().add(
+      {base::Date::fromUnix(unixNow), message.subsystem, message.category, message.text});
   LogSink sink;
   {
     const std::lock_guard guard(sinkLock);

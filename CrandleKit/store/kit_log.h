@@ -1,9 +1,9 @@
 #ifndef TARVIK_CRANDLEKIT_STORE_KIT_LOG_H_
 #define TARVIK_CRANDLEKIT_STORE_KIT_LOG_H_
 
-// The kit's one log facade: a message under a subsystem and a category at a level, handed to
-// the process-wide sink, which writes to standard error until another is installed (tests
-// install a recording one). Safe on any thread.
+// The kit's one log facade: a message under a subsystem and a category at a level, kept in the
+// process's LogStore and handed to the process-wide sink, which writes to standard error until
+// another is installed (tests install a recording one). Safe on any thread.
 
 #include <functional>
 #include <string>

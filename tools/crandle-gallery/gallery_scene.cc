@@ -18,6 +18,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "tools/crandle-gallery/look_sections.h"
+#include "tools/crandle-gallery/settings_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
 namespace crandle::ui::gallery {
@@ -227,6 +228,9 @@ std::vector<Section> kitSections() {
       {"Ticks and keys", tickPieces},
       {"Fields", fieldPieces},
       {"Empty state", emptyPieces},
+      {"Tool row", toolPieces},
+      {"Settings cards", settingsCardPieces},
+      {"Settings window", settingsShellPiece},
   };
 }
 

@@ -1,0 +1,224 @@
+#include "CrandleUI/diagnostics.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+#include "CrandleKit/permissions/running_mac.h"
+#include "CrandleKit/text/copy.h"
+#include "CrandleUI/app_context.h"
+#include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/settings_cards.h"
+#include "CrandleUI/symbols.h"
+#include "CrandleUI/ui_env.h"
+#include "base/plist.h"
+
+namespace crandle::ui {
+namespace {
+
+// Small system files; anything longer is no such file.
+constexpr qint64 kFactFileLimit = 64 * 1024;
+
+std::optional<std::string> smallFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.read(kFactFileLimit + 1);
+  if (bytes.size() > kFactFileLimit) return std::nullopt;
+  return bytes.toStdString();
+}
+
+std::string trimmed(std::string_view text) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  return std::string(text);
+}
+
+QIcon symbolIcon(std::string_view symbol, const QColor& color) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  drawSymbol(painter, symbol, QRectF(4, 4, 24, 24), color, true);
+  return QIcon(pixmap);
+}
+
+QString sheetText(const std::string& value) { return QString::fromStdString(value); }
+
+}  // namespace
+
+ReportApp ReportApp::of(const AppContext& context) {
+  return {context.bundleId(), context.config(), context.product(), AppContext::version(),
+          AppContext::build()};
+}
+
+ReportServices ReportServices::live() {
+  return {
+      .facts =
+          [] {
+            const auto mac = RunningMac::currentIfSet();
+            return SystemFacts{.macOSVersion = Diagnostics::macOSVersion(),
+                               .macModel = Diagnostics::macModel(),
+                               .computerName = Diagnostics::computerName(),
+                               .userName = Diagnostics::userName(),
+                               .macUserName = mac ? mac->choice.user : std::string()};
+          },
+      .log = &LogStore::process(),
+      .mail =
+          [](const std::vector<std::string>& arguments) {
+            const QString program = QStandardPaths::findExecutable("xdg-email");
+            if (program.isEmpty()) return;
+            QStringList list;
+            for (const std::string& argument : arguments) list << QString::fromStdString(argument);
+            // Each argument as it is, never through a shell.
+            QProcess::startDetached(program, list);
+          },
+  };
+}
+
+std::string Diagnostics::report(const ReportApp& app, const std::vector<ReportField>& fields,
+                                const ReportServices& services) {
+  const SystemFacts facts = services.facts ? services.facts() : SystemFacts{};
+  const std::vector<LogRecord> records =
+      services.log ? services.log->entries(app.bundleId) : std::vector<LogRecord>{};
+  return reportText(app.product.name, app.version, app.build, facts, fields, records);
+}
+
+std::vector<std::string> Diagnostics::mailArguments(const ReportApp& app,
+                                                    const std::string& report) {
+  std::vector<std::string> arguments = {
+      "--utf8", "--subject", Copy::Diagnostics::subject(app.product.name, app.version, app.build),
+      "--body", mailBody(report)};
+  // Only an address that forms a plain mail link goes to the program.
+  if (const auto address = app.config.supportEmail(); address && Links::supportMail(app.config))
+    arguments.push_back("mailto:" + *address);
+  return arguments;
+}
+
+void Diagnostics::mail(const ReportApp& app, const std::string& report,
+                       const MailComposer& composer) {
+  if (composer) composer(mailArguments(app, report));
+}
+
+std::string Diagnostics::macOSVersion() {
+  const auto mac = RunningMac::currentIfSet();
+  const auto folder = mac ? mac->folder() : std::nullopt;
+  const auto bytes =
+      folder ? folder->readFile(RunningMac::kSystemVersionPlist, kFactFileLimit) : std::nullopt;
+  const auto plist = bytes ? base::parsePlist(*bytes) : std::nullopt;
+  const auto* dictionary = plist ? plist->dictionary() : nullptr;
+  if (!dictionary) return "";
+  const auto entry = dictionary->find("ProductVersion");
+  if (entry == dictionary->end() || !entry->second.string()) return "";
+  return threePartVersion(*entry->second.string());
+}
+
+std::string Diagnostics::macModel() {
+  return trimmed(smallFile("/sys/class/dmi/id/product_name").value_or(""));
+}
+
+std::string Diagnostics::computerName() {
+  if (const auto info = smallFile("/etc/machine-info"))
+    if (auto pretty = prettyHostname(*info)) return *pretty;
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) != 0) return "";
+  return host;
+}
+
+std::string Diagnostics::userName() {
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_name) return entry->pw_name;
+  const char* user = std::getenv("USER");
+  return user ? user : "";
+}
+
+// DiagnosticsSheet
+
+DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailComposer mail,
+                                   QWidget* parent)
+    : QDialog(parent), app_(std::move(app)), text_(text), mail_(std::move(mail)) {
+  setWindowModality(Qt::WindowModal);
+  setFixedWidth(kWidth);
+  setWindowTitle(sheetText(Copy::Diagnostics::title()));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(20, 20, 20, 20);
+  column->setSpacing(10);
+
+  auto* title = new QLabel(sheetText(Copy::Diagnostics::title()), this);
+  title->setTextFormat(Qt::PlainText);
+  QFont heading = title->font();
+  heading.setPointSizeF(heading.pointSizeF() * 1.25);
+  heading.setWeight(QFont::DemiBold);
+  title->setFont(heading);
+  title->setAccessibleDescription("heading");
+  auto* lead = new QLabel(sheetText(Copy::Diagnostics::lead()), this);
+  lead->setTextFormat(Qt::PlainText);
+  lead->setWordWrap(true);
+  lead->setForegroundRole(QPalette::PlaceholderText);
+
+  view_ = new QPlainTextEdit(this);
+  view_->setReadOnly(true);
+  view_->setPlainText(text_);
+  view_->setFixedHeight(300);
+  view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The caption size (11.5 px) in the fixed-width face.
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSizeF(qFont(Fonts::captionText).pointSizeF());
+  view_->setFont(mono);
+  view_->document()->setDocumentMargin(10);
+
+  auto* row = new QHBoxLayout;
+  auto* copy = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::copy())), this);
+  copy->setAutoDefault(false);
+  copy_ = copy;
+  auto* cancel = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::cancel())), this);
+  cancel->setAutoDefault(false);
+  cancel_ = cancel;
+  auto* openMail =
+      new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::openInMail())), this);
+  openMail->setDefault(true);
+  mailButton_ = openMail;
+  row->addWidget(copy);
+  row->addStretch();
+  row->addWidget(cancel);
+  row->addWidget(openMail);
+
+  column->addWidget(title);
+  column->addWidget(lead);
+  column->addWidget(view_);
+  column->addLayout(row);
+
+  showCopied(false);
+  connect(copy, &QAbstractButton::clicked, this, &DiagnosticsSheet::copy);
+  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);  // Escape rejects too
+  connect(openMail, &QAbstractButton::clicked, this, [this] {
+    Diagnostics::mail(app_, text_.toStdString(), mail_);
+    accept();
+  });
+}
+
+void DiagnosticsSheet::copy() {
+  const MacCalls calls = UiEnv::macCalls(this);
+  if (calls.board) calls.board->setText(text_);
+  showCopied(true);
+  // Each press runs its own reset, so the mark goes 1.5 s after the first of quick presses.
+  resets_.push_back(UiEnv::clock(this)->after(kCopiedFor, [this] { showCopied(false); }));
+}
+
+void DiagnosticsSheet::showCopied(bool copied) {
+  copied_ = copied;
+  copy_->setIcon(
+      symbolIcon(copied ? "checkmark" : "doc.on.doc", palette().color(QPalette::ButtonText)));
+}
+
+}  // namespace crandle::ui

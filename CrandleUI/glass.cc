@@ -13,6 +13,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {
@@ -83,8 +84,15 @@ QSize PillButton::padding() const { return large_ ? QSize(20, 9) : QSize(14, 6);
 
 QSize PillButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  return ceilSize(metrics.horizontalAdvance(text()) + 2 * padding().width(),
+  const double symbol = trailing_ ? kSymbolGap + trailing_->size : 0;
+  return ceilSize(metrics.horizontalAdvance(text()) + symbol + 2 * padding().width(),
                   metrics.height() + 2 * padding().height());
+}
+
+void PillButton::setTrailingSymbol(std::string symbol, double size) {
+  trailing_ = TrailingSymbol{std::move(symbol), size};
+  updateGeometry();
+  update();
 }
 
 bool PillButton::hitButton(const QPoint& position) const {
@@ -124,7 +132,19 @@ void PillButton::paintEvent(QPaintEvent*) {
       prominent_ ? QBrush(white(0.28)) : QBrush(tokenColor(Surface::controlStroke(), this)));
   painter.setPen(tokenColor(prominent_ ? Ink::onAccent() : Ink::primary(), this));
   painter.setFont(font());
-  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+  if (!trailing_) {
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+    return;
+  }
+  // The text and the symbol after it, centred together.
+  const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+  const double left = (box.width() - textWidth - kSymbolGap - trailing_->size) / 2;
+  painter.drawText(QRectF(left, 0, textWidth, box.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                   text());
+  const double size = trailing_->size;
+  drawSymbol(painter, trailing_->symbol,
+             QRectF(left + textWidth + kSymbolGap, (box.height() - size) / 2, size, size),
+             painter.pen().color(), true);
 }
 
 // GlowSwitch

@@ -37,6 +37,8 @@ class PillButton final : public QAbstractButton {
   // The inner space: 20 × 9 large, 14 × 6 otherwise.
   QSize padding() const;
   MotionEffect* effect() const { return motion_.effect(); }
+  // One of the kit's symbols, bold and `size` high, 4 after the text in the text's colour.
+  void setTrailingSymbol(std::string symbol, double size);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -47,10 +49,16 @@ class PillButton final : public QAbstractButton {
   void changeEvent(QEvent* event) override;
 
  private:
+  static constexpr double kSymbolGap = 4;
+  struct TrailingSymbol {
+    std::string symbol;
+    double size;
+  };
   void follow(bool animated);
 
   bool prominent_;
   bool large_;
+  std::optional<TrailingSymbol> trailing_;
   EffectMotion motion_;
 };
 

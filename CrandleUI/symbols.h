@@ -4,6 +4,8 @@
 // The kit's own small set of symbols, drawn as painter paths in a square box: "checkmark",
 // "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
 // "xmark.circle.fill" and "magnifyingglass". An unknown name draws nothing.
+// The cards and choosers add "exclamationmark.triangle.fill", "lock.fill", "folder",
+// "chevron.up.chevron.down" and "plus".
 
 #include <QColor>
 #include <QRectF>

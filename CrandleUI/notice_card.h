@@ -58,6 +58,8 @@ class NoticeCard final : public QWidget {
   const std::vector<PillButton*>& actionButtons() const { return buttons_; }
   int announcements() const { return announcements_; }
 
+  // The height follows the texts at the card's own width, whatever width is offered.
+  bool hasHeightForWidth() const override { return false; }
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
 

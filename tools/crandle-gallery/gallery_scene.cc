@@ -17,6 +17,7 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
+#include "tools/crandle-gallery/card_sections.h"
 #include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
@@ -227,6 +228,10 @@ std::vector<Section> kitSections() {
       {"Ticks and keys", tickPieces},
       {"Fields", fieldPieces},
       {"Empty state", emptyPieces},
+      {"File drop", dropPieces},
+      {"Suggestion cards", suggestionPieces},
+      {"Notice cards", noticePieces},
+      {"Choosers", chooserPieces},
   };
 }
 

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"

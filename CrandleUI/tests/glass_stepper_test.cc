@@ -210,6 +210,16 @@ TEST(GlassStepperScreenshotTest, CapsuleButtonsAndFocusInBothAppearances) {
     const QColor accent = faded(colorOf(Accent::standard().top.resolve(match)), 0.7);
     EXPECT_TRUE(
         pixelNear(focused, QPoint(box.center().x(), box.top()), testing::over(accent, fill)));
+
+    // A typed stepper whose field is being edited shows the same edge.
+    StepperStage typed(5, {0, 50}, 1, true, match);
+    typed.stepper->field()->setFocus();
+    ASSERT_TRUE(testing::waitFor([&] { return typed.stepper->typing(); }));
+    const QImage editing = testing::render(typed.stage.root());
+    testing::savePng(editing, dark ? "glass-stepper-typed-dark" : "glass-stepper-typed-light");
+    const QRect typedBox = typed.stepper->geometry();
+    EXPECT_TRUE(pixelNear(editing, QPoint(typedBox.center().x(), typedBox.top()),
+                          testing::over(accent, fill)));
   }
 }
 

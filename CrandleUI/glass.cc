@@ -99,9 +99,16 @@ void PillButton::setSymbol(std::string symbol) {
 
 QSize PillButton::sizeHint() const {
   const QFontMetricsF metrics(font());
-  return ceilSize(
-      metrics.horizontalAdvance(text()) + pillSymbolWidth(font(), symbol_) + 2 * padding().width(),
-      metrics.height() + 2 * padding().height());
+  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  return ceilSize(metrics.horizontalAdvance(text()) + pillSymbolWidth(font(), symbol_) + trailing +
+                      2 * padding().width(),
+                  metrics.height() + 2 * padding().height());
+}
+
+void PillButton::setTrailingSymbol(std::string symbol, double size) {
+  trailing_ = TrailingSymbol{std::move(symbol), size};
+  updateGeometry();
+  update();
 }
 
 bool PillButton::hitButton(const QPoint& position) const {
@@ -142,17 +149,28 @@ void PillButton::paintEvent(QPaintEvent*) {
   const QColor ink = tokenColor(prominent_ ? Ink::onAccent() : Ink::primary(), this);
   painter.setPen(ink);
   painter.setFont(font());
-  const double symbolWidth = pillSymbolWidth(font(), symbol_);
-  if (symbolWidth > 0) {
-    const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-    const double left = box.center().x() - (symbolWidth + textWidth) / 2;
-    const double side = fontPixels(font());
-    drawSymbol(painter, symbol_, QRectF(left, box.center().y() - side / 2, side, side), ink, true);
-    painter.drawText(QRectF(left + symbolWidth, box.top(), textWidth + 1, box.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+  const double leading = pillSymbolWidth(font(), symbol_);
+  if (leading == 0 && !trailing_) {
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
     return;
   }
-  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+  // The symbols and the title between them, centred together.
+  const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
+  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  const double left = box.center().x() - (leading + textWidth + trailing) / 2;
+  if (leading > 0) {
+    const double side = fontPixels(font());
+    drawSymbol(painter, symbol_, QRectF(left, box.center().y() - side / 2, side, side), ink, true);
+  }
+  painter.drawText(QRectF(left + leading, box.top(), textWidth + 1, box.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+  if (trailing_) {
+    const double size = trailing_->size;
+    drawSymbol(
+        painter, trailing_->symbol,
+        QRectF(left + leading + textWidth + kSymbolGap, box.center().y() - size / 2, size, size),
+        ink, true);
+  }
 }
 
 // GlowSwitch

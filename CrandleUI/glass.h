@@ -40,6 +40,8 @@ class PillButton final : public QAbstractButton {
   // A kit symbol (symbols.h) drawn before the title, in the title's colour; "" for none.
   void setSymbol(std::string symbol);
   const std::string& symbol() const { return symbol_; }
+  // One of the kit's symbols, bold and `size` high, 4 after the text in the text's colour.
+  void setTrailingSymbol(std::string symbol, double size);
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }
@@ -50,10 +52,16 @@ class PillButton final : public QAbstractButton {
   void changeEvent(QEvent* event) override;
 
  private:
+  static constexpr double kSymbolGap = 4;
+  struct TrailingSymbol {
+    std::string symbol;
+    double size;
+  };
   void follow(bool animated);
 
   bool prominent_;
   bool large_;
+  std::optional<TrailingSymbol> trailing_;
   EffectMotion motion_;
   std::string symbol_;
 };

@@ -34,7 +34,12 @@ void RollingNumber::setValue(double value, QString text) {
   value_ = value;
   old_ = std::exchange(text_, std::move(text));
   roll_ = Tween(0);
-  roll_.moveTo(1, Motion::animation(MotionSpec::count, UiEnv::reduceMotion(this)), clock_->now());
+  const bool reduce = UiEnv::reduceMotion(this);
+  fades_ = motion_ && reduce;
+  roll_.moveTo(1,
+               motion_ ? std::optional<Animation>(motion_(reduce))
+                       : Motion::animation(MotionSpec::count, reduce),
+               clock_->now());
   updateGeometry();
   frame();
 }
@@ -78,7 +83,8 @@ void RollingNumber::paintText(QPainter& painter, const QString& text, const QStr
     if (same && !entering) continue;
     double shift = 0, opacity = 1;
     if (!same) {
-      shift = entering ? (1 - progress) * direction * height : -progress * direction * height;
+      if (!fades_)
+        shift = entering ? (1 - progress) * direction * height : -progress * direction * height;
       opacity = entering ? progress : 1 - progress;
     }
     if (opacity <= 0) continue;

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "CrandleUI/logic/clock.h"
@@ -25,6 +26,9 @@ class RollingNumber final : public QWidget {
   const QString& text() const { return text_; }
   // Rolls to `text` when `value` differs from the shown one; else only replaces the text.
   void setValue(double value, QString text);
+  // Rolls with `motion(reduce)` in place of the count motion; under Reduce Motion the new text
+  // then fades in over the old one where it stands, without rolling.
+  void setMotion(std::function<Animation(bool reduce)> motion) { motion_ = std::move(motion); }
   bool isRolling() const;
 
   QSize sizeHint() const override;
@@ -51,6 +55,8 @@ class RollingNumber final : public QWidget {
   double digitWidth_ = 0;
   std::shared_ptr<Clock> clock_;
   Tween roll_{1};
+  std::function<Animation(bool reduce)> motion_;
+  bool fades_ = false;  // the change fades in place instead of rolling
   std::unique_ptr<ClockTicket> frames_;
 };
 

@@ -119,8 +119,61 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 11> kSymbols{{
      }},
 }};
 
+// The symbols of the cards and choosers.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 4> kCardSymbols{{
+    {"lock.fill",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       QPainterPath shackle;
+       shackle.moveTo(0.3, 0.46);
+       shackle.lineTo(0.3, 0.32);
+       shackle.arcTo(QRectF(0.3, 0.1, 0.4, 0.4), 180, -180);
+       shackle.lineTo(0.7, 0.46);
+       p.drawPath(shackle);
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawRoundedRect(QRectF(0.18, 0.44, 0.64, 0.48), 0.08, 0.08);
+     }},
+    {"folder",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath folder;
+       folder.moveTo(0.1, 0.26);
+       folder.lineTo(0.4, 0.26);
+       folder.lineTo(0.48, 0.34);
+       folder.lineTo(0.9, 0.34);
+       folder.lineTo(0.9, 0.8);
+       folder.lineTo(0.1, 0.8);
+       folder.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawPath(folder);
+       p.drawLine(QPointF(0.1, 0.44), QPointF(0.9, 0.44));
+     }},
+    {"chevron.up.chevron.down",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath up, down;
+       up.moveTo(0.3, 0.38);
+       up.lineTo(0.5, 0.16);
+       up.lineTo(0.7, 0.38);
+       down.moveTo(0.3, 0.62);
+       down.lineTo(0.5, 0.84);
+       down.lineTo(0.7, 0.62);
+       p.strokePath(up, strokePen(c, s));
+       p.strokePath(down, strokePen(c, s));
+     }},
+    {"plus",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.drawLine(QPointF(0.22, 0.5), QPointF(0.78, 0.5));
+       p.drawLine(QPointF(0.5, 0.22), QPointF(0.5, 0.78));
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
   for (const auto& [known, painter] : kSymbols)
+    if (known == name) return painter;
+  for (const auto& [known, painter] : kCardSymbols)
     if (known == name) return painter;
   return nullptr;
 }

@@ -5,6 +5,7 @@
 // "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
 // "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill" and
 // "doc.on.doc". An unknown name draws nothing.
+// The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus".
 
 #include <QColor>
 #include <QRectF>

@@ -17,6 +17,7 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
+#include "tools/crandle-gallery/card_sections.h"
 #include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/settings_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
@@ -231,6 +232,10 @@ std::vector<Section> kitSections() {
       {"Tool row", toolPieces},
       {"Settings cards", settingsCardPieces},
       {"Settings window", settingsShellPiece},
+      {"File drop", dropPieces},
+      {"Suggestion cards", suggestionPieces},
+      {"Notice cards", noticePieces},
+      {"Choosers", chooserPieces},
   };
 }
 

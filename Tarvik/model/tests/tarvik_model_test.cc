@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/activity_files.h"
 #include "Tarvik/model/tests/model_fixture.h"
 
@@ -81,6 +82,23 @@ TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
 TEST_F(TarvikModelTest, AnUnreadableFileIsMarkedDamagedToo) {
   app->failReads = true;
   EXPECT_TRUE(*make()->settingsDamaged);
+}
+
+TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveAndIsLoggedOnly) {
+  std::vector<std::string> logged;
+  const crandle::LogSink previous = crandle::useLogSink([&](const crandle::LogMessage& message) {
+    logged.push_back(message.category + ": " + message.text);
+  });
+  app->files["settings.json"] = R"({"showIcon":false})";
+  const auto model = make();
+  const std::string saved = app->files["settings.json"];
+  TarvikSettings changed = *model->settings;
+  changed.ignored["/Users/a/\xff.plist"] = "odd name";
+  model->setSettings(changed);
+  crandle::useLogSink(previous);
+  EXPECT_EQ(app->files["settings.json"], saved);
+  EXPECT_EQ(model->settings->ignored.size(), 1u) << "the record in memory stays";
+  EXPECT_EQ(logged, std::vector<std::string>{"settings: settings not saved"});
 }
 
 TEST_F(TarvikModelTest, LogLinesGoFirstDatedByTheSourcesAndAreStored) {

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "CrandleUI/app_context.h"
+#include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/mac_calls.h"
 #include "platform/file_moves.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "CrandleKit/store/kit_log.h"
-#include "CrandleUI/app_context.h"
+#include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/login_item.h"
 #include "platform/file_moves.h"
 

@@ -1,4 +1,4 @@
-#include "CrandleUI/app_context.h"
+#include "CrandleUI/logic/app_context.h"
 
 #include <gtest/gtest.h>
 

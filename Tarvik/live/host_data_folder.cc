@@ -1,18 +1,19 @@
 #include "Tarvik/live/host_data_folder.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "base/unique_fd.h"
-#include "platform/file_moves.h"
+#include "platform/entry_writes.h"
+#include "platform/user_folders.h"
 
 namespace tarvik {
 
 namespace {
 
 using Status = DataFolder::Read::Status;
+
+constexpr mode_t kFolderMode = 0700;
 
 // The rest of the open file; nothing on an error or beyond `limit`.
 std::optional<std::string> readAll(int fd, std::size_t limit) {
@@ -30,23 +31,74 @@ std::optional<std::string> readAll(int fd, std::size_t limit) {
   }
 }
 
+// `path` without its leading and trailing "/"s.
+std::string trimmed(std::string_view path) {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  while (path.ends_with('/')) path.remove_suffix(1);
+  return std::string(path);
+}
+
 }  // namespace
 
+std::optional<HostDataFolder> HostDataFolder::open(const std::string& folder,
+                                                   const std::optional<platform::MacChoice>& mac) {
+  if (mac && (folder == mac->folder ||
+              (folder.starts_with(mac->folder) && folder[mac->folder.size()] == '/'))) {
+    const bool demo = mac->kind == platform::MacChoice::Kind::demo;
+    auto root = platform::RootedFolder::open(
+        mac->folder, demo ? platform::Resolution::beneath : platform::Resolution::inRoot);
+    if (!root) return std::nullopt;
+    return HostDataFolder(std::move(*root), trimmed(folder.substr(mac->folder.size())));
+  }
+  auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);
+  if (!root) return std::nullopt;
+  return HostDataFolder(std::move(*root), trimmed(folder));
+}
+
 std::string HostDataFolder::pathOf(std::string_view name) const {
-  return folder_ + "/" + std::string(name);
+  return relative_.empty() ? std::string(name) : relative_ + "/" + std::string(name);
 }
 
 DataFolder::Read HostDataFolder::read(std::string_view name) const {
-  const base::UniqueFd fd(::open(pathOf(name).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!fd) return {errno == ENOENT ? Status::missing : Status::failed, {}};
+  const std::string path = pathOf(name);
+  const platform::UniqueFd fd = root_.openRegularFile(path);
+  if (!fd) {
+    const bool missing = errno == ENOENT && !root_.status(path);
+    return {missing ? Status::missing : Status::failed, {}};
+  }
   auto bytes = readAll(fd.get(), kReadLimit);
   if (!bytes) return {Status::failed, {}};
   return {Status::found, std::move(*bytes)};
 }
 
+bool HostDataFolder::makeFolders() const {
+  std::size_t end = 0;
+  while (end < relative_.size()) {
+    end = relative_.find('/', end + 1);
+    if (end == std::string::npos) end = relative_.size();
+    const auto slot = root_.slot(relative_.substr(0, end));
+    if (!slot) return false;
+    const int error = platform::makeFolderAt(*slot, kFolderMode);
+    if (error != 0 && error != EEXIST) return false;
+  }
+  return true;
+}
+
 bool HostDataFolder::write(std::string_view name, std::string_view bytes) {
-  platform::makeFolders(folder_);
-  return platform::writeAtomically(pathOf(name), bytes) == 0;
+  if (!makeFolders()) return false;
+  const auto slot = root_.slot(pathOf(name));
+  return slot && platform::writeAtomicallyAt(*slot, bytes) == 0;
+}
+
+std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
+                                             const platform::MacChoice& mac) {
+  const std::optional<std::string> state = platform::stateHome();
+  if (!state) return std::nullopt;
+  auto app = HostDataFolder::open(appFolder, mac);
+  auto computer = HostDataFolder::open(*state + "/tarvik", std::nullopt);
+  if (!app || !computer) return std::nullopt;
+  return ModelFolders{.app = std::make_shared<HostDataFolder>(std::move(*app)),
+                      .computer = std::make_shared<HostDataFolder>(std::move(*computer))};
 }
 
 }  // namespace tarvik

@@ -9,11 +9,10 @@
 #include "mac-adapters/mac/system_version.h"
 
 namespace tarvik {
-namespace {
 
 using rimvale::ItemPath;
 
-GrantRead readGrants(const LiveMac& mac, const AccessLook& look) {
+GrantRead readMacGrants(const LiveMac& mac, const AccessLook& look) {
   const rimvale::FileSystem& fs = *mac.disk();
   const ItemPath base = mac.roots().users.parent();
   const PrivacyFiles files =
@@ -22,8 +21,7 @@ GrantRead readGrants(const LiveMac& mac, const AccessLook& look) {
   return readAccess(files, look.now);
 }
 
-// The declaring apps, each with when it was last opened.
-AccessList declaredUsage(const LiveMac& mac) {
+AccessList declaredAccess(const LiveMac& mac) {
   const rimvale::FileSystem& fs = *mac.disk();
   const AccessList list = AccessList::read(
       mac.roots().applications, fs,
@@ -37,15 +35,17 @@ AccessList declaredUsage(const LiveMac& mac) {
   });
 }
 
-}  // namespace
-
-AccessBoard lookAtAccess(const LiveMac& mac, const AccessLook& look) {
-  const GrantRead grants = readGrants(mac, look);
-  const AccessList declared = declaredUsage(mac);
+AccessFacts macAccessFacts(const LiveMac& mac, const GrantRead& grants, const LiveUse& live,
+                           const std::set<std::string>& selfIDs) {
   const AccessFinder::Mac finder =
       finderMac(mac.installedApps(), mac.attributes(), mac.requirementTest());
-  const AccessFacts facts =
-      AccessFinder::facts(grants, finder, LiveUse::none, look.selfIDs, *mac.disk(), mac.roots());
+  return AccessFinder::facts(grants, finder, live, selfIDs, *mac.disk(), mac.roots());
+}
+
+AccessBoard lookAtAccess(const LiveMac& mac, const AccessLook& look) {
+  const GrantRead grants = readMacGrants(mac, look);
+  const AccessList declared = declaredAccess(mac);
+  const AccessFacts facts = macAccessFacts(mac, grants, LiveUse::none, look.selfIDs);
   return declared.merge(grants, facts, look.now);
 }
 

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "TarvikCore/access/access_board.h"
+#include "TarvikCore/access/access_facts.h"
+#include "TarvikCore/access/access_list.h"
+#include "TarvikCore/access/grant_coverage.h"
 #include "base/date.h"
 #include "mac-adapters/mac/live_mac.h"
 
@@ -30,6 +33,16 @@ struct AccessLook {
 // running entry and no live flag. The live use of the computer Tarvik runs on is never passed
 // in, so its programs are never taken for the Mac's programs at the same paths.
 AccessBoard lookAtAccess(const LiveMac& mac, const AccessLook& look);
+
+// The three parts the board is merged from, for callers that take them apart:
+// the Mac's grants as `look` switches them, read at `look.now`;
+GrantRead readMacGrants(const LiveMac& mac, const AccessLook& look);
+// the apps that declare usage, each with when it was last opened;
+AccessList declaredAccess(const LiveMac& mac);
+// the finder's facts of the grants' clients, with `live` as the live use and the Mac's own
+// installed apps and requirement test.
+AccessFacts macAccessFacts(const LiveMac& mac, const GrantRead& grants, const LiveUse& live,
+                           const std::set<std::string>& selfIDs);
 
 }  // namespace tarvik
 

@@ -1,5 +1,6 @@
 // The data folder on the host's disk: missing folders made, atomic replacement, links not
-// followed, and a folder that cannot be written.
+// followed (in the file's place, nor above the data folder inside the Mac), a folder that
+// cannot be written, and the model's activity log over it.
 
 #include "Tarvik/live/host_data_folder.h"
 
@@ -8,53 +9,162 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "Tarvik/model/tests/model_fixture.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
 namespace {
 
 using Status = DataFolder::Read::Status;
+using Kind = platform::MacChoice::Kind;
+
+constexpr uid_t kNobody = 65534;
+
+// Runs `work` in a child that gives up root (the tests run as root, who may write anywhere);
+// the child's exit code is what `work` answers.
+int asNobody(const std::function<int()>& work) {
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    ::_exit(work());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string readText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+HostDataFolder outsideAnyMac(const std::string& folder) {
+  return HostDataFolder::open(folder, std::nullopt).value();
+}
 
 TEST(HostDataFolderTest, WriteMakesMissingFoldersAndReadsBack) {
   platform::testing::TemporaryFolder temporary;
-  HostDataFolder folder(temporary.at("Library/Application Support/id"));
+  HostDataFolder folder = outsideAnyMac(temporary.at("Library/Application Support/id"));
   EXPECT_EQ(folder.read("settings.json").status, Status::missing);
   ASSERT_TRUE(folder.write("settings.json", "{}"));
   ASSERT_TRUE(folder.write("settings.json", R"({"a":1})"));
   const DataFolder::Read read = folder.read("settings.json");
   EXPECT_EQ(read.status, Status::found);
   EXPECT_EQ(read.bytes, R"({"a":1})");
+  EXPECT_EQ(std::filesystem::status(temporary.at("Library/Application Support/id")).permissions(),
+            std::filesystem::perms::owner_all);
 }
 
 TEST(HostDataFolderTest, LinkInTheFilesPlaceIsNotFollowed) {
   platform::testing::TemporaryFolder temporary;
   temporary.file("elsewhere", "secret");
   temporary.link("data/settings.json", temporary.at("elsewhere"));
-  HostDataFolder folder(temporary.at("data"));
+  HostDataFolder folder = outsideAnyMac(temporary.at("data"));
   EXPECT_EQ(folder.read("settings.json").status, Status::failed);
+  // A write replaces the link itself and never writes through it.
+  ASSERT_TRUE(folder.write("settings.json", "new"));
+  EXPECT_EQ(readText(temporary.at("elsewhere")), "secret");
+  EXPECT_EQ(folder.read("settings.json").bytes, "new");
 }
 
-// The write runs in a child that gives up root (the tests run as root, who may write
-// anywhere); its exit code tells whether the write claimed success.
+TEST(HostDataFolderTest, ALinkAboveTheDataFolderNeverLeadsOutOfTheMac) {
+  for (const Kind kind : {Kind::demo, Kind::mounted}) {
+    platform::testing::TemporaryFolder temporary;
+    temporary.file("mac/Users/fixture/.keep", "");
+    temporary.file("elsewhere/settings.json", "theirs");
+    temporary.link("mac/Users/fixture/Library", temporary.at("elsewhere"));
+    const platform::MacChoice mac{.kind = kind, .folder = temporary.at("mac"), .user = "fixture"};
+    HostDataFolder folder =
+        HostDataFolder::open(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac)
+            .value();
+    EXPECT_NE(folder.read("settings.json").bytes, "theirs");
+    folder.write("settings.json", "ours");
+    EXPECT_FALSE(std::filesystem::exists(temporary.at("elsewhere/Application Support")));
+    EXPECT_EQ(readText(temporary.at("elsewhere/settings.json")), "theirs");
+  }
+}
+
+TEST(HostDataFolderTest, AFolderInsideTheMacIsReachedThroughIt) {
+  platform::testing::TemporaryFolder temporary;
+  temporary.file("mac/Users/fixture/.keep", "");
+  const platform::MacChoice mac{
+      .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
+  HostDataFolder folder =
+      HostDataFolder::open(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac)
+          .value();
+  ASSERT_TRUE(folder.write("log.json", "[]"));
+  EXPECT_EQ(readText(temporary.at("mac/Users/fixture/Library/Application Support/id/log.json")),
+            "[]");
+}
+
 TEST(HostDataFolderTest, UnwritableFolderFailsTheWriteAndKeepsTheFile) {
-  constexpr uid_t kNobody = 65534;
   platform::testing::TemporaryFolder temporary;
   temporary.file("data/settings.json", "old");
   ASSERT_EQ(::chmod(temporary.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(temporary.at("data").c_str(), 0555), 0);
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
-    HostDataFolder folder(temporary.at("data"));
-    ::_exit(folder.write("settings.json", "new") ? 1 : 0);
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int claimed = asNobody([&] {
+    HostDataFolder folder = outsideAnyMac(temporary.at("data"));
+    return folder.write("settings.json", "new") ? 1 : 0;
+  });
   ::chmod(temporary.at("data").c_str(), 0755);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(HostDataFolder(temporary.at("data")).read("settings.json").bytes, "old");
+  EXPECT_EQ(claimed, 0);
+  EXPECT_EQ(outsideAnyMac(temporary.at("data")).read("settings.json").bytes, "old");
+}
+
+TEST(HostDataFolderTest, TheUseLogGoesToTheComputersStateFolder) {
+  platform::testing::TemporaryFolder temporary;
+  temporary.file("mac/Users/fixture/.keep", "");
+  const std::string previous = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
+  ::setenv("XDG_STATE_HOME", temporary.at("state").c_str(), 1);
+  const platform::MacChoice mac{
+      .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
+  const auto folders =
+      liveModelFolders(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac);
+  if (previous.empty())
+    ::unsetenv("XDG_STATE_HOME");
+  else
+    ::setenv("XDG_STATE_HOME", previous.c_str(), 1);
+  ASSERT_TRUE(folders);
+  ASSERT_TRUE(folders->computer->write("use-log.json", "{}"));
+  ASSERT_TRUE(folders->app->write("log.json", "[]"));
+  EXPECT_EQ(readText(temporary.at("state/tarvik/use-log.json")), "{}");
+  EXPECT_EQ(readText(temporary.at("mac/Users/fixture/Library/Application Support/id/log.json")),
+            "[]");
+}
+
+class ActivityLogOnDiskTest : public ::testing::Test, protected testing::ModelFixture {
+ protected:
+  std::shared_ptr<TarvikModel> modelIn(const std::string& folder) {
+    auto data = std::make_shared<HostDataFolder>(outsideAnyMac(folder));
+    return TarvikModel::make(testing::testContext(), testing::recordingSources(now), {},
+                             system.calls(), loop, workers, {.app = data, .computer = data});
+  }
+
+  platform::testing::TemporaryFolder temporary;
+};
+
+TEST_F(ActivityLogOnDiskTest, AMissingNestedFolderIsMade) {
+  const auto model = modelIn(temporary.at("a/b/c"));
+  model->appendLog(LogEntry::Kind::held, "x", 1);
+  EXPECT_TRUE(std::filesystem::is_regular_file(temporary.at("a/b/c/log.json")));
+}
+
+TEST_F(ActivityLogOnDiskTest, AnUnwritableFolderKeepsTheLineInMemory) {
+  ASSERT_EQ(::chmod(temporary.path().c_str(), 0755), 0);
+  temporary.file("data/.keep", "");
+  ASSERT_EQ(::chmod(temporary.at("data").c_str(), 0555), 0);
+  const int kept = asNobody([&] {
+    const auto model = modelIn(temporary.at("data"));
+    model->appendLog(LogEntry::Kind::held, "x", 1);
+    return model->log->size() == 1 ? 0 : 1;
+  });
+  ::chmod(temporary.at("data").c_str(), 0755);
+  EXPECT_EQ(kept, 0);
+  EXPECT_FALSE(std::filesystem::exists(temporary.at("data/log.json")));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "CrandleUI/app_context.h"
+#include "CrandleUI/logic/app_context.h"
 
 #include "CrandleKit/store/plist_defaults.h"
 #include "base/plist.h"

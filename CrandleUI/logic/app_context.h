@@ -1,5 +1,5 @@
-#ifndef TARVIK_CRANDLEUI_APP_CONTEXT_H_
-#define TARVIK_CRANDLEUI_APP_CONTEXT_H_
+#ifndef TARVIK_CRANDLEUI_LOGIC_APP_CONTEXT_H_
+#define TARVIK_CRANDLEUI_LOGIC_APP_CONTEXT_H_
 
 // Who a family app is and where it keeps its state, built once at launch: its bundle
 // identifier, owner settings and product record, accent, folders and defaults domain. Every
@@ -65,4 +65,4 @@ class AppContext {
 
 }  // namespace crandle::ui
 
-#endif  // TARVIK_CRANDLEUI_APP_CONTEXT_H_
+#endif  // TARVIK_CRANDLEUI_LOGIC_APP_CONTEXT_H_

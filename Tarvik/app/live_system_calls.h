@@ -1,0 +1,30 @@
+#ifndef TARVIK_TARVIK_APP_LIVE_SYSTEM_CALLS_H_
+#define TARVIK_TARVIK_APP_LIVE_SYSTEM_CALLS_H_
+
+// The model's live system calls: the family kit's MacCalls, the desktop's notifications
+// through one `Notices`, and TarvikHelper for the chosen Mac. Main thread.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "CrandleUI/mac_calls.h"
+#include "Tarvik/model/main_loop.h"
+#include "Tarvik/model/notices.h"
+#include "Tarvik/model/system_calls.h"
+#include "platform/mac_choice.h"
+
+namespace tarvik {
+
+// `calls`, `notices` and `loop` must outlive what this returns. Links, files and chosen items
+// pass between the model's Mac paths and the host's paths of the Mac folder; a chosen item
+// outside the Mac folder is left out, since nothing outside it can be read.
+SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls,
+                            Notices& notices, MainLoop& loop);
+
+// The Mac path of a host path inside the Mac folder; nothing for one outside it.
+std::optional<std::string> macPathOfHost(const platform::MacChoice& mac, std::string_view host);
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_APP_LIVE_SYSTEM_CALLS_H_

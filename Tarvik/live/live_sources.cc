@@ -1,0 +1,217 @@
+#include "Tarvik/live/live_sources.h"
+
+#include <chrono>
+
+#include "CrandleKit/permissions/full_disk_access.h"
+#include "CrandleKit/permissions/running_mac.h"
+#include "Tarvik/live/live_watch.h"
+#include "Tarvik/model/rule_fetch.h"
+#include "TarvikCore/watch/watch_rule.h"
+#include "mac-adapters/access/access_look.h"
+#include "mac-adapters/access/live_use_reader.h"
+#include "mac-adapters/checks/mac_checks.h"
+#include "mac-adapters/checks/mac_tools.h"
+#include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/rules/disk_rule_packs.h"
+#include "mac-adapters/rules/feed_session.h"
+#include "mac-adapters/rules/yara_traits.h"
+#include "mac-adapters/scan/disk_reader.h"
+#include "mac-adapters/scan/live_scan.h"
+#include "mac-adapters/scan/mac_state.h"
+#include "mac-adapters/scan/power.h"
+#include "mac-adapters/trust/live_trust_key.h"
+#include "platform/main_bundle.h"
+
+namespace tarvik {
+
+namespace {
+
+using rimvale::ItemPath;
+
+constexpr std::string_view kNoResources = "/nonexistent";
+constexpr std::string_view kDefaultVersion = "0.1.0";
+constexpr std::string_view kDefaultAccount = "tarvik";
+
+base::Date currentDate() {
+  const auto since = std::chrono::system_clock::now().time_since_epoch();
+  return base::Date::fromUnix(std::chrono::duration<double>(since).count());
+}
+
+std::optional<std::string> infoText(const std::optional<base::PlistDictionary>& info,
+                                    const std::string& key) {
+  if (!info) return std::nullopt;
+  const auto found = info->find(key);
+  if (found == info->end()) return std::nullopt;
+  if (const std::string* text = found->second.string()) return *text;
+  return std::nullopt;
+}
+
+// What the closures share: one Mac, one rule store, one scan cache and walk cache.
+struct Shared {
+  platform::MacChoice choice;
+  LiveMac mac;
+  std::shared_ptr<RuleStore> store;
+  std::optional<RuleFeed> feed;
+  std::string appVersion;
+  std::string account;
+  std::shared_ptr<const TraitReading> traits;
+  LiveScan scans;
+  std::shared_ptr<const MacTools> tools;
+  std::set<std::string> selfIDs;
+
+  std::shared_ptr<const RuleMatcher> matcher() const {
+    const auto compiled = store->matcher();
+    const auto* rules = std::get_if<RuleStore::Compiled>(&compiled);
+    return rules ? rules->matcher : nullptr;
+  }
+
+  bool fullDiskAccess() const {
+    const crandle::RunningMac running = crandle::RunningMac::of(choice);
+    return crandle::FullDiskAccess::granted(
+        crandle::FullDiskAccess::probes(running),
+        [&](const std::string& path) { return crandle::FullDiskAccess::open(running, path); });
+  }
+};
+
+std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac mac) {
+  const std::optional<RuleFeed> feed = RuleFeed::configured(setup.info);
+  const ItemPath builtin(setup.resources ? *setup.resources + "/Rules" : std::string(kNoResources));
+  auto store = diskRuleStore(ItemPath(setup.dataFolder + "/Rules"), builtin,
+                             feed ? std::optional(feed->key) : std::nullopt);
+  std::shared_ptr<const TraitReading> traits;
+  if (setup.resources) traits = YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), builtin);
+  LiveScan scans(mac.disk(), mac, store, LiveScan::applicationCache(),
+                 LiveScan::applicationWalkCache());
+  const std::string account =
+      setup.bundleId.empty() ? std::string(kDefaultAccount) : setup.bundleId;
+  return std::make_shared<const Shared>(Shared{
+      .choice = setup.mac,
+      .mac = std::move(mac),
+      .store = std::move(store),
+      .feed = feed,
+      .appVersion = setup.shortVersion.value_or(std::string(kDefaultVersion)),
+      .account = account,
+      .traits = std::move(traits),
+      .scans = std::move(scans),
+      .tools = standInTools(setup.mac),
+      .selfIDs = {setup.bundleId, setup.bundleId + ".debug"},
+  });
+}
+
+void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& shared) {
+  sources.items = [shared] {
+    return shared->mac.inventory(shared->traits, shared->matcher(), shared->fullDiskAccess())
+        .items();
+  };
+  sources.scan = [shared](const std::vector<Sources::Paths>& areas, ScanStop& stop,
+                          const std::function<void(const ScanProgress&)>& progress) {
+    const std::optional<FileScan> scan = shared->scans.planScan();
+    if (!scan) return ScanReport{.noRules = true};
+    return scan->run(areas, stop, progress);
+  };
+  sources.scanFile = [shared](const ItemPath& file) { return shared->scans.scanFile(file); };
+  sources.rules = [shared]() -> std::optional<RulePack> {
+    auto current = shared->store->current();
+    if (!current) return std::nullopt;
+    return std::move(current->pack);
+  };
+  sources.fetchRules = [shared] {
+    return fetchRules(shared->feed, *ruleFeedSession(), *shared->store, shared->appVersion);
+  };
+}
+
+void addAccess(Sources& sources, const std::shared_ptr<const Shared>& shared) {
+  sources.access = [shared] { return declaredAccess(shared->mac); };
+  sources.grants = [shared](bool on, base::Date at) {
+    return readMacGrants(shared->mac,
+                         {.on = [on] { return on; },
+                          .fullDiskAccess = [shared] { return shared->fullDiskAccess(); },
+                          .scripted = false,
+                          .selfIDs = shared->selfIDs,
+                          .now = at});
+  };
+  sources.accessFacts = [shared](const GrantRead& read, const LiveUse& live) {
+    return macAccessFacts(shared->mac, read, live, shared->selfIDs);
+  };
+  sources.liveUse = [reader = std::make_shared<const LiveUseReader>(LiveUseReader::host())](
+                        bool keys) { return reader->now(keys); };
+  sources.managed = [shared] { return ManagedMac(shared->tools).enrolled(); };
+  sources.fullDiskAccess = [shared] { return shared->fullDiskAccess(); };
+  sources.checks = [shared] {
+    const MacChecks checks(shared->tools, shared->mac.disk(),
+                           shared->choice.kind == platform::MacChoice::Kind::demo
+                               ? ItemPath(shared->choice.folder)
+                               : ItemPath());
+    return checks.all();
+  };
+}
+
+void addWatches(Sources& sources, const std::shared_ptr<const Shared>& shared) {
+  const auto disk = shared->mac.disk();
+  sources.watchPins = [disk](const Sources::Paths& folders, Sources::PathsHeard heard) {
+    return watchMacFolders(disk, folders, std::move(heard));
+  };
+  sources.watchStartup =
+      [disk, folders = launchFolders(shared->mac.roots())](std::function<void()> changed) {
+        return watchMacFolders(
+            disk, folders, [changed = std::move(changed)](const Sources::Paths&) { changed(); });
+      };
+  sources.watchDownloads = [disk, folders = WatchRule::forHome(shared->mac.roots().home).folders()](
+                               Sources::PathsHeard heard) {
+    return watchMacFolders(disk, folders, std::move(heard));
+  };
+}
+
+void addFileFacts(Sources& sources, const std::shared_ptr<const Shared>& shared) {
+  const auto disk = shared->mac.disk();
+  sources.node = [disk](const ItemPath& path) { return disk->node(path); };
+  sources.downloadedBy = [shared](const ItemPath& path) { return shared->mac.downloadedBy(path); };
+  sources.inCloud = [reader = std::make_shared<const DiskReader>(disk)](const ItemPath& path) {
+    return reader->inCloud(path);
+  };
+  sources.refused = [shared](const ItemPath& path) { return shared->mac.refused(path); };
+}
+
+}  // namespace
+
+LiveSourcesSetup LiveSourcesSetup::of(platform::MacChoice mac, std::string dataFolder,
+                                      std::string bundleId) {
+  std::optional<base::PlistDictionary> info;
+  if (const auto bytes = platform::MainBundle::infoPlist()) {
+    if (const auto plist = base::parsePlist(*bytes); plist && plist->dictionary())
+      info = *plist->dictionary();
+  }
+  const auto version = infoText(info, "CFBundleShortVersionString");
+  return {.mac = std::move(mac),
+          .dataFolder = std::move(dataFolder),
+          .bundleId = std::move(bundleId),
+          .resources = platform::MainBundle::folder(),
+          .info = std::move(info),
+          .shortVersion = version};
+}
+
+std::vector<ItemPath> launchFolders(const rimvale::Roots& roots) {
+  return {roots.library().appending("LaunchAgents"), roots.localLibrary.appending("LaunchAgents"),
+          roots.localLibrary.appending("LaunchDaemons")};
+}
+
+std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
+  std::optional<LiveMac> mac = LiveMac::open(setup.mac);
+  if (!mac) return std::nullopt;
+  const auto shared = sharedOf(setup, std::move(*mac));
+  Sources sources;
+  sources.pinFS = shared->mac.disk();
+  sources.trustKey = [account = shared->account] { return LiveTrustKey::keychain(account); };
+  sources.now = currentDate;
+  sources.roots = shared->mac.roots();
+  sources.gentle = [] { return Power::onBattery() || Power::lowPowerMode(); };
+  sources.launch = LaunchControl::live();
+  sources.mac = [] { return MacState::now(); };
+  addStartupAndRules(sources, shared);
+  addAccess(sources, shared);
+  addWatches(sources, shared);
+  addFileFacts(sources, shared);
+  return sources;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,189 @@
+// The live sources on a demo Mac laid out in a temporary folder: what they read and watch of
+// that Mac, and a program without resources.
+
+#include "Tarvik/live/live_sources.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+
+#include "TarvikCore/tests/rule_pack_maker.h"
+#include "base/base64.h"
+#include "demo/demo_inventory.h"
+#include "demo/demo_mac.h"
+#include "platform/tests/loopback_http_server.h"
+#include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/disk/disk_file_system.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+
+std::vector<std::string> pathsOf(const std::vector<StartupItem>& items) {
+  std::vector<std::string> paths;
+  for (const StartupItem& item : items) paths.push_back(item.path.string());
+  std::ranges::sort(paths);
+  return paths;
+}
+
+class LiveSourcesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
+  }
+
+  std::string mac() const { return temporary.at("mac"); }
+
+  LiveSourcesSetup setup(std::optional<std::string> resources = TARVIK_RESOURCES_FOLDER) const {
+    return {.mac = {.kind = platform::MacChoice::Kind::demo,
+                    .folder = mac(),
+                    .user = std::string(platform::kDemoUser)},
+            .dataFolder = temporary.at("data"),
+            .bundleId = "com.example.tarvik",
+            .resources = std::move(resources),
+            .info = std::nullopt,
+            .shortVersion = std::nullopt};
+  }
+
+  platform::testing::TemporaryFolder temporary;
+};
+
+TEST_F(LiveSourcesTest, TheStartupWatchFollowsTheThreeLaunchFoldersOfThatMac) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources);
+  EXPECT_EQ(launchFolders(sources->roots),
+            (std::vector<ItemPath>{ItemPath(mac() + "/Users/fixture/Library/LaunchAgents"),
+                                   ItemPath(mac() + "/Library/LaunchAgents"),
+                                   ItemPath(mac() + "/Library/LaunchDaemons")}));
+
+  std::mutex lock;
+  std::condition_variable woken;
+  int batches = 0;
+  const auto watch = sources->watchStartup([&] {
+    const std::lock_guard hold(lock);
+    ++batches;
+    woken.notify_all();
+  });
+  ASSERT_TRUE(watch);
+  for (const ItemPath& folder : launchFolders(sources->roots)) {
+    std::unique_lock hold(lock);
+    const int before = batches;
+    hold.unlock();
+    std::ofstream(folder.appending("com.example.new.plist").string()) << "<plist/>";
+    hold.lock();
+    EXPECT_TRUE(woken.wait_for(hold, std::chrono::seconds(10), [&] { return batches > before; }))
+        << folder;
+  }
+  watch->stop();
+}
+
+TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources);
+  const auto disk = rimvale::DiskFileSystem::host();
+  const std::vector<std::string> expected =
+      pathsOf(demo::demoMacInventory(ItemPath(mac()), disk).items());
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(pathsOf(sources->items()), expected);
+  EXPECT_EQ(sources->roots, rimvale::Roots::fixture(ItemPath(mac())));
+}
+
+TEST_F(LiveSourcesTest, TheBuiltInPackIsInUseAndScansFindThePlantedFiles) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources);
+  ASSERT_TRUE(sources->rules());
+  const std::vector<demo::ExpectedFinding> planted = demo::demoMacExpectedFindings();
+  ASSERT_FALSE(planted.empty());
+  const ScanReport report = sources->scanFile(ItemPath(mac() + planted.front().path.string()));
+  EXPECT_FALSE(report.noRules);
+  EXPECT_EQ(report.findings.size(), 1u);
+}
+
+TEST_F(LiveSourcesTest, WithoutResourcesThereAreNoRulesAndScansSayNoRules) {
+  const auto sources = makeLiveSources(setup(std::nullopt));
+  ASSERT_TRUE(sources);
+  EXPECT_FALSE(sources->rules());
+  const ScanReport report = sources->scanFile(ItemPath(mac() + "/Users/fixture/x"));
+  EXPECT_TRUE(report.noRules);
+  EXPECT_EQ(report.checked, 0);
+  EXPECT_FALSE(pathsOf(sources->items()).empty()) << "items are read without rule hits";
+}
+
+TEST_F(LiveSourcesTest, AFolderThatIsNoMacGivesNoSources) {
+  LiveSourcesSetup missing = setup();
+  missing.mac.folder = temporary.at("nothing-here");
+  EXPECT_FALSE(makeLiveSources(missing));
+}
+
+// The rule check against a feed served on 127.0.0.1, configured as the Info.plist names it.
+class LiveRuleCheckTest : public LiveSourcesTest {
+ protected:
+  using Kind = RulePack::Refusal::Kind;
+
+  RuleCheck check(const std::string& address) {
+    LiveSourcesSetup configured = setup();
+    configured.info = base::PlistDictionary{
+        {"TarvikRulesURL", address},
+        {"TarvikRulesKey",
+         base::base64(base::Bytes(keys.publicKey.raw.begin(), keys.publicKey.raw.end()))}};
+    const auto sources = makeLiveSources(configured);
+    EXPECT_TRUE(sources);
+    return sources->fetchRules();
+  }
+  RuleCheck serveAndCheck(const testing::MadePack& pack) {
+    server.answer("/v1/manifest.json", {.status = 200, .body = base::rawText(pack.manifest)});
+    server.answer("/v1/rules.yar", {.status = 200, .body = base::rawText(pack.rules)});
+    return check(server.url("/v1/manifest.json"));
+  }
+  std::int64_t builtinVersion() { return makeLiveSources(setup())->rules().value().version; }
+
+  static RuleCheck refused(Kind kind) { return {RuleCheck::Refused{{kind}}}; }
+
+  const std::string kRules = "rule fresh { meta: tarvik_source = \"tarvik\" condition: true }";
+  testing::TestKeys keys;
+  platform::testing::LoopbackHttpServer server;
+};
+
+TEST_F(LiveRuleCheckTest, WithoutAFeedTheCheckIsNotSetUp) {
+  const auto sources = makeLiveSources(setup());
+  EXPECT_EQ(sources->fetchRules(), RuleCheck{RuleCheck::NotSetUp{}});
+}
+
+TEST_F(LiveRuleCheckTest, AnUnreachableFeedIsOffline) {
+  std::string address;
+  {
+    platform::testing::LoopbackHttpServer gone;
+    address = gone.url("/v1/manifest.json");
+  }
+  EXPECT_EQ(check(address), RuleCheck{RuleCheck::Offline{}});
+}
+
+TEST_F(LiveRuleCheckTest, RefusalsOfTheFeedAndOfTheInstallComeBackAsTheyAre) {
+  const testing::TestKeys stranger;
+  EXPECT_EQ(serveAndCheck(testing::makePack(stranger, builtinVersion() + 1, kRules)),
+            refused(Kind::signature));
+  EXPECT_EQ(serveAndCheck(testing::makePack(keys, builtinVersion(), kRules)),
+            refused(Kind::notNewer));
+  // Without a short version the application counts as 0.1.0.
+  EXPECT_EQ(serveAndCheck(testing::makePack(keys, builtinVersion() + 1, kRules, "0.2.0")),
+            refused(Kind::needsNewerApp));
+}
+
+TEST_F(LiveRuleCheckTest, ANewerValidPackIsInstalledAndInUse) {
+  const testing::MadePack pack = testing::makePack(keys, builtinVersion() + 1, kRules, "0.1.0");
+  EXPECT_EQ(serveAndCheck(pack), RuleCheck{RuleCheck::New{pack.pack}});
+  LiveSourcesSetup configured = setup();
+  configured.info = base::PlistDictionary{
+      {"TarvikRulesURL", server.url("/v1/manifest.json")},
+      {"TarvikRulesKey",
+       base::base64(base::Bytes(keys.publicKey.raw.begin(), keys.publicKey.raw.end()))}};
+  EXPECT_EQ(makeLiveSources(configured)->rules(), pack.pack);
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,56 @@
+#ifndef TARVIK_TARVIK_MODEL_SYSTEM_CALLS_H_
+#define TARVIK_TARVIK_MODEL_SYSTEM_CALLS_H_
+
+// The model's calls into the desktop and the privileged helper. The application hands in the
+// live ones (Tarvik/app/); tests hand in recording ones. Loop thread only, except `helperSend`.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CrandleUI/logic/dialog_setup.h"
+#include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/app/first_run.h"
+#include "TarvikCore/helper/helper_state.h"
+#include "TarvikCore/helper/root_helper_reply.h"
+#include "TarvikCore/helper/root_helper_request.h"
+
+namespace tarvik {
+
+// The family kit's system calls as the model uses them, in texts and Mac paths: the live form
+// passes them on to the kit's MacCalls.
+struct MacActions {
+  // Opens a link (a settings link included); false when nothing opened it.
+  std::function<bool(std::string_view link)> open;
+  // Shows the files selected in the file manager.
+  std::function<void(const std::vector<rimvale::ItemPath>& files)> reveal;
+  // The chosen items; empty when cancelled.
+  std::function<std::vector<rimvale::ItemPath>(const crandle::ui::OpenAsk& ask)> openPanel;
+  std::function<void()> openLoginItems;
+};
+
+struct SystemCalls {
+  MacActions mac;
+  // Posts a notification; returns at once.
+  std::function<void(const std::string& id, const std::string& title, const std::string& line)>
+      notify;
+  std::function<HelperState()> helperStatus;
+  // Sets the helper up; the failure's description when it could not.
+  std::function<std::optional<std::string>()> helperTurnOn;
+  // One request to the helper, answered within 30 s; callable from any thread.
+  std::function<RootHelperReply(const RootHelperRequest& request)> helperSend;
+  // The notification permission as the center reads it now.
+  std::function<void(std::function<void(FirstRun::Notify)> done)> notifyState;
+  // Whether notifications may be shown, asking the user when that was never decided.
+  std::function<void(std::function<void(bool)> done)> notifyAsk;
+  // The last permission request ended in an error.
+  std::function<bool()> notifyFailed;
+  // Replaces the action called after each finished permission request.
+  std::function<void(std::function<void()> changed)> watchNotify;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_MODEL_SYSTEM_CALLS_H_

@@ -1,0 +1,228 @@
+#ifndef TARVIK_TARVIK_MODEL_TARVIK_MODEL_H_
+#define TARVIK_TARVIK_MODEL_TARVIK_MODEL_H_
+
+// The application's one model: every piece of state the screens show, and the work behind it.
+// It lives on the loop's thread and takes no lock; long work goes to its workers and comes back
+// through the loop. It reaches the Mac only through its `Sources` and `SystemCalls`, and its
+// own files only through its data folders. Whatever outlives a call (timers, watches, worker
+// results) holds the model weakly and does nothing once it is gone.
+//
+// Published fields notify their observers on every set; the others are plain. Fields are in
+// the order of the application's field table; each group's behaviour lives in the source file
+// named after it.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CrandleKit/lists/list_selection.h"
+#include "CrandleUI/logic/app_context.h"
+#include "CrandleUI/logic/flow_notes.h"
+#include "Tarvik/model/data_folder.h"
+#include "Tarvik/model/download_finding.h"
+#include "Tarvik/model/hold_motion.h"
+#include "Tarvik/model/main_loop.h"
+#include "Tarvik/model/published.h"
+#include "Tarvik/model/rule_check.h"
+#include "Tarvik/model/scan_phase.h"
+#include "Tarvik/model/sources.h"
+#include "Tarvik/model/startup_notice.h"
+#include "Tarvik/model/startup_notices.h"
+#include "Tarvik/model/system_calls.h"
+#include "Tarvik/model/trust_ask.h"
+#include "Tarvik/model/waiters.h"
+#include "TarvikCore/access/access_board.h"
+#include "TarvikCore/access/access_kind.h"
+#include "TarvikCore/access/use_log.h"
+#include "TarvikCore/app/area.h"
+#include "TarvikCore/app/tarvik_settings.h"
+#include "TarvikCore/holding/held_item.h"
+#include "TarvikCore/holding/hold_result.h"
+#include "TarvikCore/log/log_entry.h"
+#include "TarvikCore/scan/file_finding.h"
+#include "TarvikCore/scan/scan_area.h"
+#include "TarvikCore/scan/scan_plan.h"
+#include "TarvikCore/startup/startup_snapshot.h"
+#include "TarvikCore/trust/trust_list.h"
+#include "TarvikCore/verdicts/startup_list.h"
+#include "TarvikCore/watch/watch_queue.h"
+#include "TarvikCore/watch/watch_target.h"
+#include "mac-adapters/holding/holding.h"
+
+namespace tarvik {
+
+// Where the model keeps its files.
+struct ModelFolders {
+  // The Mac user's data folder: settings, the activity log, the last scan, the snapshot.
+  std::shared_ptr<DataFolder> app;
+  // This computer's own folder, for the use log (the computer's live use, not the Mac's).
+  std::shared_ptr<DataFolder> computer;
+};
+
+class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
+  struct Made {};
+
+ public:
+  using Context = std::shared_ptr<const crandle::ui::AppContext>;
+
+  // Makes the model on the loop's thread: with `sources` when given, else with what
+  // `liveSources` builds (called only then); reads settings.json and applies it through the
+  // settings reaction. Nothing else is read or started.
+  static std::shared_ptr<TarvikModel> make(Context context, std::optional<Sources> sources,
+                                           const std::function<Sources()>& liveSources,
+                                           SystemCalls system, MainLoop& loop, Workers& workers,
+                                           ModelFolders folders);
+
+  TarvikModel(Made, Context context, Sources sources, SystemCalls system, MainLoop& loop,
+              Workers& workers, ModelFolders folders);
+  TarvikModel(const TarvikModel&) = delete;
+  TarvikModel& operator=(const TarvikModel&) = delete;
+
+  // --- Settings (tarvik_model_settings.cc) ---
+
+  // Stores `settings` and runs the settings reaction with the record it replaced.
+  void setSettings(TarvikSettings settings);
+  // The reaction to a change of `settings`, given the record before it: nothing when equal;
+  // otherwise the file is saved, and a change of `keepHeld` clears `settingsDamaged`.
+  void settingsChanged(const TarvikSettings& old);
+  // Writes settings.json; a failure leaves the file and is logged.
+  void saveSettings();
+
+  // --- Activity log and use log (tarvik_model_log.cc) ---
+
+  // Adds one line at the front of `log`, dated `Sources.now`, trims it to 1,000 and writes
+  // log.json; a failed write keeps the line in memory.
+  void appendLog(LogEntry::Kind kind, std::string title, std::int64_t count);
+  // Fills `log` from log.json (the delegate calls it once, at launch).
+  void loadLog();
+  // Fills `useLog` from use-log.json (once, when the live-use watch starts).
+  void loadUseLog();
+  // Merges one live-use sample taken `at` into `useLog`; writes use-log.json when it changed.
+  void mergeLiveUse(const LiveUse& sample, base::Date at);
+
+  // --- Notifications (tarvik_model_notices.cc) ---
+
+  // Re-reads the permission into `notify` and `notifyFailed`; `done` runs afterwards.
+  void refreshNotifyState(std::function<void()> done = {});
+  // Whether the screens show that notifications are off.
+  bool notificationsOff() const;
+  // Posts one to three startup notices one by one, four or more as one summary.
+  void postStartupNotices(const std::vector<Notice>& notices);
+
+  // --- Small commands (tarvik_model.cc) ---
+
+  // Opens the settings pane where the Mac check `kind` is changed.
+  void openCheckPane(SystemCheck::Kind kind);
+
+  MainLoop& loop() const { return loop_; }
+  Workers& workers() const { return workers_; }
+  const ModelFolders& folders() const { return folders_; }
+
+  // --- State, in the order of the field table ---
+
+  const Context context;                                                      // 1
+  SystemCalls system;                                                         // 2
+  Sources sources;                                                            // 3
+  Published<Area> area{Area::status};                                         // 4
+  Published<TarvikSettings> settings;                                         // 5
+  bool began = false;                                                         // 6
+  Published<std::optional<StartupList>> startup;                              // 7
+  Published<StartupList::Filter> filter{StartupList::Filter::all};            // 8
+  Published<crandle::ListSelection<std::string>> rows;                        // 9
+  Published<std::optional<base::Date>> checkedAt;                             // 10
+  Published<std::vector<StartupNotice>> changes;                              // 11
+  Published<TrustList> trusted;                                               // 12
+  Published<bool> trustSetAside{false};                                       // 13
+  Published<std::optional<TrustAsk>> trustAsk;                                // 14
+  bool trustLoaded = false;                                                   // 15
+  std::optional<TrustKey> trustKeyKept;                                       // 16
+  Published<bool> trustUnavailable{false};                                    // 17
+  std::set<std::string> notifiedChanges;                                      // 18
+  Sources::Watching pinWatch;                                                 // 19
+  std::set<rimvale::ItemPath> pinWatched;                                     // 20
+  std::set<std::string> ignoredLeft;                                          // 21
+  std::optional<StartupSnapshot> snapshot;                                    // 22
+  Sources::Watching startupWatch;                                             // 23
+  bool lookAgain = false;                                                     // 24
+  Published<ScanPhase> scanPhase;                                             // 25
+  Published<std::vector<ScanArea>> scanAreas;                                 // 26
+  double shownAt = 0;                                                         // 27
+  std::optional<ScanProgress> waitingProgress;                                // 28
+  Published<crandle::ListSelection<std::string>> findingRows;                 // 29
+  Published<ScanPlan> lastPlan{ScanPlan::quick()};                            // 30
+  Published<std::optional<RulePack>> rules;                                   // 31
+  Published<std::optional<RuleCheck>> ruleCheck;                              // 32
+  std::shared_ptr<ScanStop> scanStop;                                         // 33
+  Published<std::set<std::string>> ticked;                                    // 34
+  Published<std::vector<HeldItem>> held;                                      // 35
+  Published<std::vector<LogEntry>> log;                                       // 36
+  Published<std::optional<HoldResult>> lastHold;                              // 37
+  const std::shared_ptr<HoldMotion> motion = std::make_shared<HoldMotion>();  // 38
+  std::map<std::string, std::set<rimvale::ItemPath>> lastHoldRows;            // 39
+  std::vector<FileFinding> scanFindings;                                      // 40
+  Published<std::optional<crandle::ui::UndoNote>> undo;                       // 41
+  Published<std::optional<crandle::ui::CountedConfirm>> confirming;           // 42
+  std::optional<Holding> holding;                                             // 43
+  Published<HelperState> helperStatus{HelperState::off};                      // 44
+  Published<std::optional<std::string>> helperError;                          // 45
+  Published<std::optional<FirstRun::Notify>> notify;                          // 46
+  Published<bool> notifyFailed{false};                                        // 47
+  // The startup look in flight, with whoever waits for it to end.
+  std::optional<Waiters<bool>> loading;                                   // 48
+  Published<bool> looking{false};                                         // 49
+  Published<std::optional<LastScan>> lastScan;                            // 50
+  bool scheduledRunning = false;                                          // 51
+  Published<std::optional<Schedule::Why>> scheduleWait;                   // 52
+  Published<std::vector<DownloadFinding>> downloadFindings;               // 53
+  Published<std::set<WatchFolder>> refusedFolders;                        // 54
+  Sources::Watching downloadWatch;                                        // 55
+  WatchQueue waiting;                                                     // 56
+  bool checkingDownloads = false;                                         // 57
+  double settle = 1.0;                                                    // 58 (seconds)
+  std::map<rimvale::ItemPath, std::string> downloadsRead;                 // 59
+  Published<bool> reviewing{false};                                       // 60
+  Published<std::optional<rimvale::ItemPath>> offered;                    // 61
+  Published<bool> holdingBusy{false};                                     // 62
+  std::vector<std::function<void()>> holdQueue;                           // 63
+  Published<std::optional<crandle::ui::CountedConfirm>> settingsConfirm;  // 64
+  Published<std::optional<crandle::ui::UndoNote>> settingsUndo;           // 65
+  std::optional<base::Date> expiredAt;                                    // 66
+  Published<std::optional<std::string>> message;                          // 67
+  Published<std::vector<SystemCheck>> checks;                             // 68
+  Published<std::optional<AccessList>> access;                            // 69
+  Published<std::optional<AccessBoard>> accessBoard;                      // 70
+  base::Date accessAt;                                                    // 71
+  Published<AccessKind> accessKind{AccessKind::camera};                   // 72
+  Published<LiveUse> live{LiveUse::none};                                 // 73
+  Published<UseLog> useLog;                                               // 74
+  Published<std::optional<bool>> managed;                                 // 75
+  Published<bool> askingFullDiskAccess{false};                            // 76
+  // The next turn of the live-use loop.
+  std::unique_ptr<LoopTimer> liveTask;     // 77
+  std::optional<GrantRead> accessRead;     // 78
+  std::optional<AccessFacts> accessFacts;  // 79
+  // The rule check in flight, with whoever shares its answer.
+  std::optional<Waiters<RuleCheck>> ruleFetch;  // 80
+  std::optional<base::Date> ruleAskedAt;        // 81
+  std::optional<std::string> pendingSelection;  // 82
+
+  // settings.json was there but could not be read or decoded, so the defaults stand in: held
+  // items must not expire on a `keepHeld` that was lost. Cleared when the user sets `keepHeld`.
+  Published<bool> settingsDamaged{false};
+
+ private:
+  void loadSettings();
+
+  MainLoop& loop_;
+  Workers& workers_;
+  ModelFolders folders_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_MODEL_TARVIK_MODEL_H_

@@ -1,0 +1,31 @@
+// The activity log and the use log of the model.
+
+#include "Tarvik/model/activity_files.h"
+#include "Tarvik/model/tarvik_model.h"
+
+namespace tarvik {
+
+void TarvikModel::appendLog(LogEntry::Kind kind, std::string title, std::int64_t count) {
+  std::vector<LogEntry> lines = *log;
+  lines.insert(lines.begin(), LogEntry::make(kind, sources.now(), std::move(title), count));
+  log.set(std::move(lines));
+  if (log->size() > kLogLimit) {
+    std::vector<LogEntry> trimmed = *log;
+    trimmed.erase(trimmed.begin() + kLogLimit, trimmed.end());
+    log.set(std::move(trimmed));
+  }
+  saveActivityLog(*folders_.app, *log);
+}
+
+void TarvikModel::loadLog() { log.set(loadActivityLog(*folders_.app)); }
+
+void TarvikModel::loadUseLog() { useLog.set(tarvik::loadUseLog(*folders_.computer)); }
+
+void TarvikModel::mergeLiveUse(const LiveUse& sample, base::Date at) {
+  std::optional<UseLog> merged = mergedUseSample(*useLog, sample, at);
+  if (!merged) return;
+  useLog.set(std::move(*merged));
+  saveUseLog(*folders_.computer, *useLog);
+}
+
+}  // namespace tarvik

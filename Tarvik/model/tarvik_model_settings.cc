@@ -1,0 +1,38 @@
+// The model's settings: loading them at creation, storing a change and the first steps of the
+// reaction to it.
+
+#include "CrandleKit/store/kit_log.h"
+#include "Tarvik/model/settings_file.h"
+#include "Tarvik/model/tarvik_model.h"
+
+namespace tarvik {
+
+void TarvikModel::loadSettings() {
+  const LoadedSettings loaded = tarvik::loadSettings(*folders_.app);
+  settingsDamaged.set(loaded.damaged);
+  const TarvikSettings old = *settings;
+  settings.set(loaded.settings);
+  settingsChanged(old);
+}
+
+void TarvikModel::setSettings(TarvikSettings changed) {
+  const TarvikSettings old = *settings;
+  settings.set(std::move(changed));
+  settingsChanged(old);
+}
+
+void TarvikModel::settingsChanged(const TarvikSettings& old) {
+  if (old == *settings) return;
+  if (old.keepHeld != settings->keepHeld && *settingsDamaged) settingsDamaged.set(false);
+  saveSettings();
+}
+
+void TarvikModel::saveSettings() {
+  if (tarvik::saveSettings(*folders_.app, *settings)) return;
+  crandle::kitLog({.subsystem = context->subsystem(),
+                   .category = "settings",
+                   .level = crandle::LogMessage::Level::error,
+                   .text = "settings not saved"});
+}
+
+}  // namespace tarvik

@@ -1,0 +1,76 @@
+#ifndef TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_
+#define TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_
+
+// A model on a manual loop with recording sources and calls and data folders in memory.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tarvik/model/manual_loop.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/tests/memory_data_folder.h"
+
+namespace tarvik::testing {
+
+// Sources that answer nothing and read the time from `now`.
+inline Sources recordingSources(std::shared_ptr<base::Date> now) {
+  Sources sources;
+  sources.now = [now] { return *now; };
+  sources.items = [] { return std::vector<StartupItem>(); };
+  sources.rules = [] { return std::optional<RulePack>(); };
+  sources.fetchRules = [] { return RuleCheck{RuleCheck::NotSetUp{}}; };
+  return sources;
+}
+
+// System calls that record what the model asks of them.
+struct RecordingSystem {
+  std::vector<Notice> notified;
+  std::vector<std::string> opened;
+  FirstRun::Notify state = FirstRun::Notify::notAsked;
+  bool failed = false;
+
+  SystemCalls calls() {
+    SystemCalls calls;
+    calls.mac.open = [this](std::string_view link) {
+      opened.emplace_back(link);
+      return true;
+    };
+    calls.notify = [this](const std::string& id, const std::string& title,
+                          const std::string& line) {
+      notified.push_back({id, title, line});
+    };
+    calls.notifyState = [this](auto done) { done(state); };
+    calls.notifyFailed = [this] { return failed; };
+    return calls;
+  }
+};
+
+inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarvik") {
+  return std::make_shared<const crandle::ui::AppContext>(
+      std::move(bundleId), crandle::AccentPair::tarvik, crandle::OwnerConfig(),
+      std::vector<std::string>(), false,
+      crandle::StoreFolders::Places{
+          .mac = std::nullopt, .dataHome = "/nonexistent/data", .workingFolder = "/"});
+}
+
+class ModelFixture {
+ public:
+  std::shared_ptr<TarvikModel> make() {
+    return TarvikModel::make(testContext(), recordingSources(now),
+                             [this] { return ++liveMade, Sources(); }, system.calls(), loop,
+                             workers, {.app = app, .computer = computer});
+  }
+
+  std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
+  RecordingSystem system;
+  ManualLoop loop;
+  InlineWorkers workers;
+  std::shared_ptr<MemoryDataFolder> app = std::make_shared<MemoryDataFolder>();
+  std::shared_ptr<MemoryDataFolder> computer = std::make_shared<MemoryDataFolder>();
+  int liveMade = 0;
+};
+
+}  // namespace tarvik::testing
+
+#endif  // TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_

@@ -1,0 +1,208 @@
+// Making the model, its settings reaction's first steps, the activity and use logs, the
+// notification state and the small commands, on recording sources and calls.
+
+#include "Tarvik/model/tarvik_model.h"
+
+#include <gtest/gtest.h>
+
+#include "CrandleKit/store/kit_log.h"
+#include "Tarvik/model/activity_files.h"
+#include "Tarvik/model/tests/model_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using testing::ModelFixture;
+using Notify = FirstRun::Notify;
+
+constexpr std::string_view kAllNineKeys =
+    R"({"onboarded":false,"firstRunStep":0,"ruleUpdates":true,"keepHeld":false,"ignored":{},)"
+    R"("scheduled":"off","watchDownloads":true,"showIcon":false,"readGrants":false})";
+
+class TarvikModelTest : public ::testing::Test, protected ModelFixture {};
+
+TEST_F(TarvikModelTest, GivenSourcesAreUsedAndNothingIsWrittenWithoutSettings) {
+  const auto model = make();
+  EXPECT_EQ(liveMade, 0);
+  EXPECT_EQ(*model->settings, TarvikSettings());
+  EXPECT_FALSE(*model->settingsDamaged);
+  EXPECT_EQ(app->writes, 0);
+  EXPECT_EQ(*model->area, Area::status);
+  EXPECT_EQ(model->accessAt, *now);
+  EXPECT_EQ(model->settle, 1.0);
+}
+
+TEST_F(TarvikModelTest, WithoutSourcesTheLiveOnesAreMadeOnce) {
+  auto made = TarvikModel::make(testing::testContext(), std::nullopt,
+                                [this] {
+                                  ++liveMade;
+                                  return testing::recordingSources(now);
+                                },
+                                system.calls(), loop, workers, {.app = app, .computer = computer});
+  EXPECT_EQ(liveMade, 1);
+}
+
+TEST_F(TarvikModelTest, SettingsThatDifferFromTheDefaultsAreSavedBackAtOnce) {
+  app->files["settings.json"] = R"({"showIcon":false})";
+  const auto model = make();
+  EXPECT_FALSE(model->settings->showIcon);
+  EXPECT_EQ(app->files["settings.json"], kAllNineKeys);
+}
+
+TEST_F(TarvikModelTest, TheSameRecordAgainSavesNothingButIsPublished) {
+  const auto model = make();
+  int published = 0;
+  const Observation observation = model->settings.observe([&](auto&) { ++published; });
+  model->setSettings(*model->settings);
+  EXPECT_EQ(published, 1);
+  EXPECT_EQ(app->writes, 0);
+  TarvikSettings changed = *model->settings;
+  changed.showIcon = false;
+  model->setSettings(changed);
+  EXPECT_EQ(app->files["settings.json"], kAllNineKeys);
+}
+
+TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
+  app->files["settings.json"] = R"({"keepHeld":"yes"})";
+  const auto model = make();
+  EXPECT_TRUE(*model->settingsDamaged);
+  EXPECT_EQ(app->files["settings.json.damaged"], R"({"keepHeld":"yes"})");
+  EXPECT_EQ(app->files["settings.json"], R"({"keepHeld":"yes"})") << "defaults are not saved";
+
+  TarvikSettings changed = *model->settings;
+  changed.showIcon = false;
+  model->setSettings(changed);
+  EXPECT_TRUE(*model->settingsDamaged) << "only keepHeld tells what the user wants kept";
+
+  changed.keepHeld = true;
+  model->setSettings(changed);
+  EXPECT_FALSE(*model->settingsDamaged);
+}
+
+TEST_F(TarvikModelTest, AnUnreadableFileIsMarkedDamagedToo) {
+  app->failReads = true;
+  EXPECT_TRUE(*make()->settingsDamaged);
+}
+
+TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveAndIsLoggedOnly) {
+  std::vector<std::string> logged;
+  const crandle::LogSink previous = crandle::useLogSink([&](const crandle::LogMessage& message) {
+    logged.push_back(message.category + ": " + message.text);
+  });
+  app->files["settings.json"] = R"({"showIcon":false})";
+  const auto model = make();
+  const std::string saved = app->files["settings.json"];
+  TarvikSettings changed = *model->settings;
+  changed.ignored["/Users/a/\xff.plist"] = "odd name";
+  model->setSettings(changed);
+  crandle::useLogSink(previous);
+  EXPECT_EQ(app->files["settings.json"], saved);
+  EXPECT_EQ(model->settings->ignored.size(), 1u) << "the record in memory stays";
+  EXPECT_EQ(logged, std::vector<std::string>{"settings: settings not saved"});
+}
+
+TEST_F(TarvikModelTest, LogLinesGoFirstDatedByTheSourcesAndAreStored) {
+  const auto model = make();
+  model->appendLog(LogEntry::Kind::held, "a", 1);
+  *now = base::Date(800'000'100);
+  model->appendLog(LogEntry::Kind::putBack, "b", 2);
+  ASSERT_EQ(model->log->size(), 2u);
+  EXPECT_EQ(model->log->front().title, "b");
+  EXPECT_EQ(model->log->front().date, base::Date(800'000'100));
+  EXPECT_EQ(model->log->back().date, base::Date(800'000'000));
+  EXPECT_EQ(loadActivityLog(*app), *model->log);
+}
+
+TEST_F(TarvikModelTest, TheThousandAndFirstLineDropsTheOldest) {
+  const auto model = make();
+  std::vector<LogEntry> full;
+  for (int i = 0; i < 1000; ++i)
+    full.push_back(LogEntry::make(LogEntry::Kind::held, *now, std::to_string(i), 1));
+  model->log.set(full);
+  int published = 0;
+  const Observation observation = model->log.observe([&](auto&) { ++published; });
+  model->appendLog(LogEntry::Kind::scanned, "new", 5);
+  EXPECT_EQ(published, 2) << "the insert, then the trim";
+  ASSERT_EQ(model->log->size(), 1000u);
+  EXPECT_EQ(model->log->front().title, "new");
+  EXPECT_EQ(model->log->back().title, "998");
+  EXPECT_EQ(loadActivityLog(*app), *model->log);
+}
+
+TEST_F(TarvikModelTest, AFailedLogWriteKeepsTheLineInMemory) {
+  const auto model = make();
+  app->failWrites = true;
+  model->appendLog(LogEntry::Kind::held, "a", 1);
+  EXPECT_EQ(model->log->size(), 1u);
+  EXPECT_FALSE(app->files.contains("log.json"));
+}
+
+TEST_F(TarvikModelTest, TheStoredLogIsLoadedOnRequest) {
+  const auto model = make();
+  const std::vector<LogEntry> stored = {LogEntry::make(LogEntry::Kind::held, *now, "a", 1)};
+  ASSERT_TRUE(saveActivityLog(*app, stored));
+  model->loadLog();
+  EXPECT_EQ(*model->log, stored);
+}
+
+TEST_F(TarvikModelTest, LiveUseSamplesGoIntoTheComputersUseLog) {
+  const auto model = make();
+  model->loadUseLog();
+  const LiveUse sample{.cameraOn = true, .microphone = {}, .keys = {}};
+  model->mergeLiveUse(sample, base::Date(800'000'000));
+  EXPECT_EQ(model->useLog->lastSample, base::Date(800'000'000));
+  EXPECT_TRUE(computer->files.contains("use-log.json"));
+  EXPECT_FALSE(app->files.contains("use-log.json"));
+  EXPECT_EQ(loadUseLog(*computer).sessions, model->useLog->sessions);
+}
+
+TEST_F(TarvikModelTest, TheNotificationStateIsRefreshedFromTheCalls) {
+  const auto model = make();
+  EXPECT_FALSE(model->notificationsOff());
+  system.failed = true;
+  model->refreshNotifyState();
+  EXPECT_EQ(*model->notify, Notify::notAsked);
+  EXPECT_TRUE(*model->notifyFailed);
+  EXPECT_TRUE(model->notificationsOff());
+  system.state = Notify::allowed;
+  model->refreshNotifyState();
+  EXPECT_FALSE(model->notificationsOff());
+}
+
+TEST_F(TarvikModelTest, AStateThatArrivesAfterTheModelIsGoneIsDropped) {
+  std::function<void(Notify)> later;
+  SystemCalls calls = system.calls();
+  calls.notifyState = [&](auto done) { later = std::move(done); };
+  auto model = TarvikModel::make(testing::testContext(), testing::recordingSources(now), {}, calls,
+                                 loop, workers, {.app = app, .computer = computer});
+  bool done = false;
+  model->refreshNotifyState([&] { done = true; });
+  model.reset();
+  later(Notify::allowed);
+  EXPECT_FALSE(done);
+}
+
+TEST_F(TarvikModelTest, StartupNoticesLeaveThroughTheCalls) {
+  const auto model = make();
+  model->postStartupNotices({});
+  EXPECT_TRUE(system.notified.empty());
+  const std::vector<Notice> three = {
+      {"startup|/a", "A", "a"}, {"startup|/b", "B", "b"}, {"startup|/c", "C", "c"}};
+  model->postStartupNotices(three);
+  EXPECT_EQ(system.notified, three);
+}
+
+TEST_F(TarvikModelTest, CheckPanesOpenThroughTheMacCalls) {
+  const auto model = make();
+  model->openCheckPane(SystemCheck::Kind::remoteLogin);
+  model->openCheckPane(SystemCheck::Kind::screenSharing);
+  model->openCheckPane(SystemCheck::Kind::fileVault);
+  EXPECT_EQ(system.opened,
+            (std::vector<std::string>{
+                "x-apple.systempreferences:com.apple.Sharing-Settings.extension",
+                "x-apple.systempreferences:com.apple.Sharing-Settings.extension",
+                "x-apple.systempreferences:com.apple.preference.security?FileVault"}));
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -17,15 +17,6 @@ constexpr std::array<std::string_view, 8> kSystemPrefixes{
     "org.openbsd.", "org.postfix.",     "org.isc.",  "com.openssh."};
 constexpr double kFindLimit = 2;
 
-// Identifiers of the system and its own services, never a removed app's.
-bool isSystemsID(const std::string& lowID) {
-  if (lowID.find("com.apple") != std::string::npos) return true;
-  for (const std::string_view prefix : kSystemPrefixes) {
-    if (lowID.starts_with(prefix)) return true;
-  }
-  return false;
-}
-
 // The texts of a property-list member that is a list; empty when absent or of another type.
 std::vector<std::string> plistTexts(const base::PlistDictionary& plist, const std::string& key) {
   std::vector<std::string> texts;
@@ -55,6 +46,14 @@ const std::array<Leftovers::Place, 12>& Leftovers::places() {
       {"LaunchAgents", Kind::launchAgent},
   }};
   return kPlaces;
+}
+
+bool Leftovers::isSystemsID(std::string_view lowID) {
+  if (lowID.find("com.apple") != std::string_view::npos) return true;
+  for (const std::string_view prefix : kSystemPrefixes) {
+    if (lowID.starts_with(prefix)) return true;
+  }
+  return false;
 }
 
 bool Leftovers::automatic() const { return !fs->isNetwork(roots.library()); }

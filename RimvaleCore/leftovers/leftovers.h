@@ -56,6 +56,11 @@ struct Leftovers {
   // The Mac user on whose behalf the search runs; an item of another owner needs root.
   std::uint32_t uid;
 
+  // Whether a lower-cased identifier is the system's or one of its services': it holds
+  // "com.apple", or begins with "group.com.apple.", "org.cups.", "org.openbsd.", "org.ntp.",
+  // "org.postfix.", "org.isc." or "com.openssh.".
+  static bool isSystemsID(std::string_view lowID);
+
   // Whether the user's Library is not on a network volume.
   bool automatic() const;
   // The leftovers of both Libraries, then the old installers. A Library on a network volume is

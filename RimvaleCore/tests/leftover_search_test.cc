@@ -228,13 +228,13 @@ TEST_F(LeftoverSearchTest, ALibraryOnANetworkVolumeIsLeftUnread) {
 }
 
 TEST_F(LeftoverSearchTest, ItemsOfAnotherOwnerNeedRootAndLinksCountOneByte) {
-  fs->tree.file(local("Caches/com.example.Root"), "x", 8, 0);
+  fs->tree.file(local("Caches/com.example.Root"), "x", 8, MemoryFileSystem::user() + 1);
   fs->tree.link(user("Caches/com.example.Link"), "/nowhere", 8);
   const auto report = search();
   ASSERT_EQ(report.matches.size(), 2u);
   EXPECT_EQ(report.matches[0].size, 1);
   EXPECT_FALSE(report.matches[0].needsRoot);
-  EXPECT_TRUE(report.matches[1].needsRoot || MemoryFileSystem::user() == 0);
+  EXPECT_TRUE(report.matches[1].needsRoot);
 }
 
 TEST_F(LeftoverSearchTest, AHungListingLeavesItsFolderUnreadAndTheSearchGoesOn) {

@@ -26,6 +26,9 @@ struct DemoEntry {
   // For a link: its target, relative to the link's folder ("../../Applications/..."), so the
   // link leads to the same place wherever the Mac is laid out.
   std::optional<std::string> linkTarget = {};
+  // Its modification date this many days before the layout, set anew by every layout; 0
+  // leaves the date the write gave it.
+  double age = 0;
 
   bool isLink() const { return linkTarget.has_value(); }
   bool isFolder() const { return !contents.has_value() && !isLink(); }
@@ -48,7 +51,11 @@ std::vector<DemoEntry> demoMacStartupItems();
 // What Lantern VPN, Tide Tables and Harbor Notes keep besides their bundles (part of
 // demoMacEntries()): in the user's library preferences, caches, saved state, web data, a
 // maker's folder, group and app containers, crash reports and logs; Lantern VPN's link to its
-// program in the binaries folder and the support folder its installer package placed.
+// program in the binaries folder and the support folder its installer package placed. And what
+// the removed app Driftwood (com.driftwood.Editor) left, 40 days old: its preferences, caches,
+// support folder, saved state and a launch agent whose program lay in its bundle, with the
+// bundle itself in the user's Trash; a young preferences file of another app (3 days); and two
+// old installers in Downloads (20 days), Driftwood's and Harbor Notes'.
 std::vector<DemoEntry> demoMacLeftovers();
 
 // What the sibling tool lists beside the demo Mac's apps (part of demoMacEntries()): one

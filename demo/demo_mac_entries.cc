@@ -31,9 +31,11 @@ class EntryList {
     entries_.push_back(
         DemoEntry{.path = path, .contents = std::move(contents), .executable = executable});
   }
+  // A folder entry keeps what it carries (its age) unless the folder is listed already.
   void add(DemoEntry entry) {
-    folder(entry.isFolder() ? entry.path : entry.path.parent());
-    if (!entry.isFolder()) entries_.push_back(std::move(entry));
+    folder(entry.path.parent());
+    if (entry.isFolder() && !folders_.insert(entry.path.string()).second) return;
+    entries_.push_back(std::move(entry));
   }
   std::vector<DemoEntry> take() { return std::move(entries_); }
 

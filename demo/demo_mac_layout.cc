@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -27,6 +28,7 @@ using Failure = std::optional<std::string>;
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 constexpr mode_t kExecutableMode = 0755;
+constexpr double kSecondsPerDay = 86400;
 
 std::string failedBecause(const std::string& what, const fs::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
@@ -161,11 +163,24 @@ mode_t modeOf(const DemoEntry& entry) {
   return (entry.executable ? kExecutableMode : kFileMode) | (entry.othersMayWrite ? 0002 : 0);
 }
 
-// Writes `entries` below `folder`, which exists, for the Mac that will be at `macFolder`.
-// Entries come parent first, and each folder is made or checked to be a real folder before
-// anything is written inside it.
+// Dates an entry `age` days before `unixNow`, the entry itself and not a link's target.
+Failure dateBack(const fs::path& path, double age, double unixNow) {
+  const double seconds = unixNow - age * kSecondsPerDay;
+  timespec date{};
+  date.tv_sec = static_cast<time_t>(seconds);
+  const std::array<timespec, 2> times{date, date};
+  if (::utimensat(AT_FDCWD, path.c_str(), times.data(), AT_SYMLINK_NOFOLLOW) == 0) {
+    return std::nullopt;
+  }
+  return failedBecause("Cannot date", path, errno);
+}
+
+// Writes `entries` below `folder`, which exists, for the Mac that will be at `macFolder`, laid
+// out at `unixNow`. Entries come parent first, and each folder is made or checked to be a real
+// folder before anything is written inside it. Aged entries are dated last, those inside a
+// folder before the folder, since writing into a folder changes its date.
 Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
-                     const std::vector<DemoEntry>& entries) {
+                     const std::vector<DemoEntry>& entries, double unixNow) {
   for (const DemoEntry& entry : entries) {
     const fs::path path = hostPath(folder, entry.path);
     const Failure failure = entry.isFolder() ? makeFolder(path)
@@ -174,6 +189,12 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
                                 : writeFile(path, contentsFor(entry, macFolder), modeOf(entry));
     if (failure) return failure;
   }
+  for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    if (entry->age <= 0) continue;
+    if (const Failure failure = dateBack(hostPath(folder, entry->path), entry->age, unixNow)) {
+      return failure;
+    }
+  }
   return std::nullopt;
 }
 
@@ -181,15 +202,18 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
 // key unless it has one already (so a pack that the feed's key signed stays valid across
 // updates).
 Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
-  if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries())) return failure;
+  const auto now = static_cast<double>(::time(nullptr));
+  if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries(), now)) {
+    return failure;
+  }
   const std::optional<std::vector<DemoEntry>> access =
-      demoMacAccessEntries(macFolder.string(), static_cast<double>(::time(nullptr)));
+      demoMacAccessEntries(macFolder.string(), now);
   if (!access) return "Cannot make the privacy databases of " + macFolder.string();
-  if (const Failure failure = writeEntries(folder, macFolder, *access)) return failure;
+  if (const Failure failure = writeEntries(folder, macFolder, *access, now)) return failure;
   struct stat found {};
   if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
     return std::nullopt;
-  return writeEntries(folder, macFolder, DemoFeed::entries());
+  return writeEntries(folder, macFolder, DemoFeed::entries(), now);
 }
 
 Failure makeParents(const fs::path& folder) {

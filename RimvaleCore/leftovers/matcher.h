@@ -71,6 +71,8 @@ class Matcher {
 
   base::Date now() const { return now_; }
   std::uint32_t uid() const { return uid_; }
+  const std::shared_ptr<const FileSystem>& fileSystem() const { return fs_; }
+  const Roots& roots() const { return roots_; }
   const std::vector<Receipt>& receipts() const { return receiptLists_->receipts(); }
   // Replaces the receipts and, with them, their path lists.
   void setReceipts(std::vector<Receipt> receipts);

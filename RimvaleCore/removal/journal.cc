@@ -27,6 +27,11 @@ std::int64_t JournalRun::total() const {
   return total;
 }
 
+void JournalRun::append(const JournalRun& other) {
+  entries.insert(entries.end(), other.entries.begin(), other.entries.end());
+  skipped.insert(skipped.end(), other.skipped.begin(), other.skipped.end());
+}
+
 void Journal::add(JournalRun run) {
   runs.insert(runs.begin(), std::move(run));
   if (runs.size() > limit) runs.erase(runs.begin() + limit, runs.end());

@@ -85,6 +85,9 @@ struct JournalRun {
 
   // The bytes of the entries.
   std::int64_t total() const;
+  // Adds the other run's entries and skips behind this run's own, in their order; everything
+  // else of this run stays as it was.
+  void append(const JournalRun& other);
 
   friend bool operator==(const JournalRun&, const JournalRun&) = default;
 };

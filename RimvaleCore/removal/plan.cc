@@ -90,6 +90,25 @@ std::optional<Plan> Plan::reset(const Findings& findings) {
               }));
 }
 
+Plan Plan::rescanned(const std::vector<Findings>& findings, const Plan& old) {
+  std::optional<Plan> fresh;
+  if (old.purpose() == Purpose::uninstall) {
+    fresh = uninstall(findings);
+  } else {
+    std::vector<AppIdentity> apps;
+    std::vector<Match> items;
+    for (const Findings& found : findings) {
+      apps.push_back(found.app);
+      items.insert(items.end(), found.matches.begin(), found.matches.end());
+    }
+    fresh = Plan(old.purpose(), std::move(apps), items);
+  }
+  for (const Match& item : old.items()) {
+    if (item.movable()) fresh->tick(item.path, old.isTicked(item.path));
+  }
+  return std::move(*fresh);
+}
+
 Plan Plan::selfRemoval(const Findings& findings) {
   return Plan(Purpose::uninstall, {findings.app}, findings.matches);
 }

@@ -42,6 +42,10 @@ class Plan {
   // identifier cannot be trusted; else the matches but the app's bundle, what lies inside it
   // and the kinds that belong to installing it.
   static std::optional<Plan> reset(const Findings& findings);
+  // The plan of fresh findings in place of `old`: for an uninstall `uninstall` of them, else a
+  // plan of the old purpose with their apps and all their matches. Each certain or likely item
+  // of the old plan keeps its tick where the new plan has it; new items keep their defaults.
+  static Plan rescanned(const std::vector<Findings>& findings, const Plan& old);
   // The removal tool's own findings, every match.
   static Plan selfRemoval(const Findings& findings);
   // What the app left, the app staying: every match but its bundle and what lies inside it.

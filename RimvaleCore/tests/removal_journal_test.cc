@@ -91,5 +91,23 @@ TEST(JournalTest, RefusesWhatIsMissingOrUnknown) {
   EXPECT_THROW(base::fromJson<Journal>(base::Json::object()), base::DecodeError);
 }
 
+TEST(JournalRunTest, AppendTakesOnlyTheOtherRunsEntriesAndSkips) {
+  JournalRun run = sampleRun("one");
+  run.skipped.clear();
+  JournalRun other = sampleRun("two");
+  other.entries.push_back(other.entries.front());
+  other.entries.back().original = ItemPath("/Users/me/Library/Caches/y");
+  other.skipped.resize(1);
+  const JournalRun before = run;
+  run.append(other);
+  EXPECT_EQ(run.id, before.id);
+  EXPECT_EQ(run.date, before.date);
+  EXPECT_EQ(run.appNames, before.appNames);
+  ASSERT_EQ(run.entries.size(), 3u);
+  EXPECT_EQ(run.entries[0], before.entries[0]);
+  EXPECT_EQ(run.entries[2].original, ItemPath("/Users/me/Library/Caches/y"));
+  EXPECT_EQ(run.skipped, other.skipped);
+}
+
 }  // namespace
 }  // namespace rimvale

@@ -154,5 +154,34 @@ TEST(PlanTest, StoredFormRoundTripsAndNeedsEveryKey) {
   EXPECT_EQ(base::fromJson<Plan>(lowerID).id(), plan.id());
 }
 
+TEST(PlanTest, ARescanKeepsTheUsersTicksOfMovableItems) {
+  const Match certain = matchOf("/Users/me/Library/Caches/com.ex.app", Kind::caches);
+  const Match likely = matchOf("/Users/me/Library/Logs/Ex", Kind::logs, Tier::likely);
+  const Match kept = matchOf("/Users/me/Library/Application Support/Ex", Kind::support, Tier::kept);
+  const Match fresh = matchOf("/Users/me/Library/Preferences/com.ex.app.plist");
+  Plan old = Plan::uninstall({Findings{exApp(), {certain, likely, kept}, {}, {}}});
+  old.tick(certain.path, false);
+  old.tick(likely.path, true);
+  const Plan plan =
+      Plan::rescanned({Findings{exApp(), {fresh, certain, likely, kept}, {}, {}}}, old);
+  EXPECT_EQ(plan.purpose(), Purpose::uninstall);
+  EXPECT_NE(plan.id(), old.id());
+  EXPECT_EQ(plan.ticked(), (std::set<ItemPath>{fresh.path, likely.path}));
+}
+
+TEST(PlanTest, ARescanOfAnotherPurposeTakesEveryMatchOfEveryFindings) {
+  const Match one = matchOf("/Users/me/Library/Caches/com.ex.app", Kind::caches);
+  const Match two = matchOf("/Users/me/Library/Caches/com.two.app", Kind::caches, Tier::likely);
+  const AppIdentity second = test_doubles::appAt("/Applications/Two.app", "com.two.app");
+  Plan old(Purpose::leftovers, {exApp()}, {one, two});
+  old.tick(two.path, true);
+  const Plan plan =
+      Plan::rescanned({Findings{exApp(), {one}, {}, {}}, Findings{second, {two}, {}, {}}}, old);
+  EXPECT_EQ(plan.purpose(), Purpose::leftovers);
+  EXPECT_EQ(plan.apps(), (std::vector<AppIdentity>{exApp(), second}));
+  EXPECT_EQ(plan.items(), (std::vector<Match>{one, two}));
+  EXPECT_EQ(plan.ticked(), (std::set<ItemPath>{one.path, two.path}));
+}
+
 }  // namespace
 }  // namespace rimvale

@@ -10,6 +10,8 @@
 #include <tuple>
 #include <vector>
 
+#include "RimvaleCore/leftovers/leftovers.h"
+#include "RimvaleCore/leftovers/sure_leftovers.h"
 #include "demo/tests/sibling_demo_mac.h"
 
 namespace tarvik::demo {
@@ -146,6 +148,53 @@ TEST_F(DemoLeftoversTest, FindsWhatTideTablesAndHarborNotesKeep) {
   EXPECT_EQ(libraryHits(notes), harbor);
   EXPECT_TRUE(notes.refused.empty());
   EXPECT_TRUE(notes.unreadable.empty());
+}
+
+TEST_F(DemoLeftoversTest, FindsWhatTheRemovedDriftwoodLeftAndWhichOfItIsSure) {
+  const base::Date now = base::Date::fromUnix(static_cast<double>(::time(nullptr)));
+  const rimvale::Leftovers leftovers{.fs = disk,
+                                     .roots = roots,
+                                     .installed = installed,
+                                     .now = now,
+                                     .knownToSystem = [](std::string_view) { return false; },
+                                     .uid = user};
+  const rimvale::Leftovers::Report report = leftovers.search([] { return false; }, 5);
+  EXPECT_TRUE(report.unread.empty());
+  const std::string library = "Users/fixture/Library/";
+  const std::string id = "com.driftwood.Editor";
+  using Found = std::tuple<std::string, rimvale::Kind, rimvale::Reason>;
+  std::vector<Found> found;
+  for (const rimvale::Match& match : report.matches) {
+    found.emplace_back(belowBase(match.path), match.kind, match.reason);
+  }
+  EXPECT_EQ(found,
+            (std::vector<Found>{
+                {library + "Preferences/" + id + ".plist", rimvale::Kind::preferences,
+                 rimvale::Reason::leftover(id)},
+                {library + "Caches/" + id, rimvale::Kind::caches, rimvale::Reason::leftover(id)},
+                {library + "Application Support/" + id, rimvale::Kind::support,
+                 rimvale::Reason::leftover(id)},
+                {library + "Saved Application State/" + id + ".savedState",
+                 rimvale::Kind::savedState, rimvale::Reason::leftover(id)},
+                {library + "LaunchAgents/" + id + ".agent.plist", rimvale::Kind::launchAgent,
+                 rimvale::Reason::leftover(id + ".agent")},
+                {"Users/fixture/Downloads/Driftwood-2.1.dmg", rimvale::Kind::installer,
+                 rimvale::Reason::installerUnknown()},
+                {"Users/fixture/Downloads/HarborNotes-2.4.1.dmg", rimvale::Kind::installer,
+                 rimvale::Reason::installerOfInstalled("Harbor Notes")},
+            }));
+
+  const rimvale::SureLeftovers sure(disk, roots, installed, now, {}, receipts, nullptr, user);
+  EXPECT_EQ(sure.name(id), "Driftwood");
+  const auto split = sure.split(report.matches);
+  std::vector<std::string> surePaths;
+  for (const rimvale::Match& match : split.sure) surePaths.push_back(belowBase(match.path));
+  EXPECT_EQ(surePaths, (std::vector<std::string>{
+                           library + "Preferences/" + id + ".plist", library + "Caches/" + id,
+                           library + "Saved Application State/" + id + ".savedState"}));
+  EXPECT_EQ(sure.failedLine(report.matches[2]), 5);
+  EXPECT_EQ(sure.byApp(report.matches),
+            (std::vector<std::pair<std::string, int>>{{id + ".agent", 1}, {"Driftwood", 4}}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -84,6 +85,27 @@ TEST_F(DemoMacTest, AnUpdateRepairsAndFreshReplacesTheWhole) {
   ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
   EXPECT_EQ(withoutFeed(treeOf(mac)), withoutFeed(laidOut));  // the feed gets a new key
   EXPECT_EQ(namesIn(host.at("data/tarvik")), std::vector<std::string>{"demo-mac"});
+}
+
+// Days between an entry's modification and now.
+double ageInDays(const std::string& path) {
+  struct stat found {};
+  EXPECT_EQ(::lstat(path.c_str(), &found), 0) << path;
+  return (static_cast<double>(::time(nullptr)) - static_cast<double>(found.st_mtim.tv_sec)) / 86400;
+}
+
+TEST_F(DemoMacTest, AgedEntriesAreDatedBackByEveryLayout) {
+  const std::string library = mac + "/Users/fixture/Library/";
+  const std::string caches = library + "Caches/com.driftwood.Editor";
+  for (const Layout layout : {Layout::fresh, Layout::update}) {
+    ASSERT_EQ(layOutDemoMac(mac, layout), std::nullopt);
+    EXPECT_NEAR(ageInDays(library + "Preferences/com.driftwood.Editor.plist"), 40, 0.01);
+    EXPECT_NEAR(ageInDays(caches), 40, 0.01);
+    EXPECT_NEAR(ageInDays(caches + "/Cache.db"), 40, 0.01);
+    EXPECT_NEAR(ageInDays(library + "Preferences/com.mistral.Sketch.plist"), 3, 0.01);
+    EXPECT_NEAR(ageInDays(mac + "/Users/fixture/Downloads/Driftwood-2.1.dmg"), 20, 0.01);
+    EXPECT_LT(ageInDays(library + "Preferences"), 0.01);
+  }
 }
 
 TEST_F(DemoMacTest, TheFeedKeyIsMadeOnceAndSignsTheFeedsPack) {

@@ -86,6 +86,8 @@ TEST_F(DemoStartupItemsTest, ALookFindsEveryItemOfTheDemoMac) {
   const std::string lantern = "/Applications/Lantern VPN.app/Contents/Library/";
   EXPECT_THAT(
       ids, ElementsAre(
+               // The agent that the removed app Driftwood left behind.
+               at(agents + "com.driftwood.Editor.agent.plist"),
                at(agents + "com.fixture.backup.plist"), at(agents + "com.freeconvert.helper.plist"),
                at(agents + "com.lanternworks.LanternVPN.agent.plist"),
                at(agents + "com.swiftupdate.agent.plist"), at(agents + "homebrew.mxcl.redis.plist"),

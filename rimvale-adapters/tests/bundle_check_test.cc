@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "base/process_runner.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/tests/signed_bundles.h"
 
@@ -144,6 +145,27 @@ TEST_F(BundleCheckTest, ALinkToABundleIsNoBundle) {
   const ItemPath bundle = app();
   fs::create_symlink(bundle.string(), folder.at("Link.app"));
   EXPECT_FALSE(meets(ItemPath(folder.at("Link.app")), "ABCDE12345"));
+}
+
+TEST_F(BundleCheckTest, TheAssessmentStandInAcceptsDeveloperIdOfAnyTeamOnly) {
+  const ItemPath signedApp = app();
+  const std::string adHoc = folder.at("adhoc/X.app");
+  testing::layOutApp(adHoc, "com.maker.x", "1.0", "1");
+  testing::signApp(adHoc, nullptr, "ABCDE12345");
+  teams().writeAnchors(folder.at("roots.pem"));
+  const auto assess = [&](const std::string& path) {
+    return base::runProcess(
+        {.executable = std::string(TARVIK_TOOL_FOLDER) + "/spctl",
+         .arguments = {"--anchors", folder.at("roots.pem"), "--assess", "--type", "execute", path},
+         .limit = 30});
+  };
+
+  const base::ProcessResult accepted = assess(signedApp.string());
+  EXPECT_EQ(accepted.status, 0);
+  EXPECT_NE(accepted.output.find("notarization: not checked"), std::string::npos);
+  EXPECT_EQ(assess(adHoc).status, 3);
+  EXPECT_EQ(assess(folder.at("missing.app")).status, 3);
+  EXPECT_EQ(assess("relative.app").status, 64);
 }
 
 }  // namespace

@@ -8,6 +8,10 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,31 @@ inline void writeArchive(const std::string& path, ArchiveFormat format,
   }
   archive_write_close(out);
   archive_write_free(out);
+}
+
+// The entries of the host tree at `folder`, named from `name` down (links as links, modes
+// kept), in a stable order.
+inline std::vector<ArchiveEntry> treeEntries(const std::string& folder, const std::string& name) {
+  namespace fs = std::filesystem;
+  std::vector<ArchiveEntry> entries{{name, ArchiveEntry::Kind::folder}};
+  std::vector<fs::path> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) paths.push_back(entry.path());
+  std::sort(paths.begin(), paths.end());
+  for (const fs::path& path : paths) {
+    const std::string inner = name + "/" + path.lexically_relative(folder).string();
+    const auto status = fs::symlink_status(path);
+    const int mode = static_cast<int>(status.permissions()) & 07777;
+    if (fs::is_symlink(status)) {
+      entries.push_back({inner, ArchiveEntry::Kind::link, fs::read_symlink(path).string()});
+    } else if (fs::is_directory(status)) {
+      entries.push_back({inner, ArchiveEntry::Kind::folder});
+    } else {
+      std::ifstream in(path, std::ios::binary);
+      entries.push_back({inner, ArchiveEntry::Kind::file,
+                         std::string(std::istreambuf_iterator<char>(in), {}), mode});
+    }
+  }
+  return entries;
 }
 
 }  // namespace platform::testing

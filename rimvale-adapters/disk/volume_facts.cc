@@ -35,4 +35,20 @@ std::optional<std::int64_t> volumeAvailableBytes(const DiskFileSystem& disk, con
   return static_cast<std::int64_t>(blocks * blockSize);
 }
 
+std::optional<VolumeDevice> deviceOf(const DiskFileSystem& disk, const ItemPath& path) {
+  const auto relative = disk.relativeOf(path);
+  const auto status = relative ? disk.folder().status(*relative) : std::nullopt;
+  if (!status) return std::nullopt;
+  return VolumeDevice{status->deviceMajor, status->deviceMinor};
+}
+
+std::optional<ItemPath> volumeTopOf(const DiskFileSystem& disk, const ItemPath& path) {
+  const auto device = deviceOf(disk, path);
+  if (!device) return std::nullopt;
+  ItemPath top = path;
+  while (disk.relativeOf(top) != std::string() && deviceOf(disk, top.parent()) == device)
+    top = top.parent();
+  return top;
+}
+
 }  // namespace rimvale

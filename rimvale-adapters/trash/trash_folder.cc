@@ -9,26 +9,10 @@
 
 #include "platform/file_status.h"
 #include "platform/rooted_folder.h"
+#include "rimvale-adapters/disk/volume_facts.h"
 
 namespace rimvale {
 namespace {
-
-struct Device {
-  std::uint32_t major;
-  std::uint32_t minor;
-  friend bool operator==(const Device&, const Device&) = default;
-};
-
-std::optional<Device> deviceOf(const DiskFileSystem& disk, std::string_view relative) {
-  const auto status = disk.folder().status(relative);
-  if (!status) return std::nullopt;
-  return Device{status->deviceMajor, status->deviceMinor};
-}
-
-std::string_view parentOf(std::string_view relative) {
-  const std::size_t slash = relative.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : relative.substr(0, slash);
-}
 
 // The folder `name` inside the folder open as `parent`, made first when missing and asked to.
 std::optional<TrashFolder> folderIn(const platform::UniqueFd& parent, const std::string& name,
@@ -46,26 +30,22 @@ std::optional<TrashFolder> folderIn(const platform::UniqueFd& parent, const std:
 
 std::optional<TrashFolder> TrashFolder::of(const DiskFileSystem& disk, const ItemPath& home,
                                            const ItemPath& item, uid_t uid, bool create) {
-  if (item.isRoot()) return std::nullopt;
-  const auto itemFolder = disk.relativeOf(item.parent());
-  if (!itemFolder) return std::nullopt;
-  const auto device = deviceOf(disk, *itemFolder);
+  if (item.isRoot() || !disk.relativeOf(item.parent())) return std::nullopt;
+  const auto device = deviceOf(disk, item.parent());
   if (!device) return std::nullopt;
 
   const auto homeFolder = disk.relativeOf(home);
-  if (homeFolder && deviceOf(disk, *homeFolder) == device)
+  if (homeFolder && deviceOf(disk, home) == device)
     return folderIn(disk.folder().openFolder(*homeFolder), ".Trash", home.appending(".Trash"),
                     create);
 
-  std::string_view mountPoint = *itemFolder;
-  while (!mountPoint.empty() && deviceOf(disk, parentOf(mountPoint)) == device)
-    mountPoint = parentOf(mountPoint);
-  const platform::UniqueFd top = disk.folder().openFolder(mountPoint);
-  if (!top) return std::nullopt;
-  const platform::UniqueFd trashes = platform::openFolderBelow(top.get(), ".Trashes");
+  const auto top = volumeTopOf(disk, item.parent());
+  const platform::UniqueFd topFolder =
+      top ? disk.folder().openFolder(*disk.relativeOf(*top)) : platform::UniqueFd();
+  if (!topFolder) return std::nullopt;
+  const platform::UniqueFd trashes = platform::openFolderBelow(topFolder.get(), ".Trashes");
   const std::string user = std::to_string(uid);
-  return folderIn(trashes, user, disk.pathOf(mountPoint).appending(".Trashes").appending(user),
-                  create);
+  return folderIn(trashes, user, top->appending(".Trashes").appending(user), create);
 }
 
 }  // namespace rimvale

@@ -16,7 +16,7 @@
 namespace platform {
 namespace {
 
-constexpr std::uint64_t kReadPiece = 1 << 20;
+constexpr std::uint64_t kDigestPiece = 1 << 20;
 // Entries one check looks at, nested bundles included; a larger tree fails.
 constexpr std::size_t kEntryLimit = 200000;
 constexpr std::size_t kCdHashSize = 20;
@@ -39,8 +39,8 @@ std::optional<base::Bytes> sha256Of(const FileBytes& file) {
   std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
                                                                   EVP_MD_CTX_free);
   if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) return std::nullopt;
-  for (std::uint64_t at = 0; at < file.size; at += kReadPiece) {
-    const auto piece = file.read(at, std::min(kReadPiece, file.size - at));
+  for (std::uint64_t at = 0; at < file.size; at += kDigestPiece) {
+    const auto piece = file.read(at, std::min(kDigestPiece, file.size - at));
     if (!piece || EVP_DigestUpdate(context.get(), piece->data(), piece->size()) != 1)
       return std::nullopt;
   }

@@ -240,7 +240,7 @@ class LiveDoorTest : public ::testing::Test {
     return LiveUpdateDoor::make(
         std::make_shared<FolderTrash>(disk, ItemPath(folder.at("bin"))),
         BundleReader{.fs = disk, .signatures = nullptr, .roots = roots},
-        [](const base::Url&, std::stop_token) { return false; }, std::move(brew), 5, 60,
+        LiveUpdateDoor::openNothing, std::move(brew), 5, 60,
         {.disk = {.fileSystem = disk, .roots = roots, .user = 0},
          .choice = {.kind = platform::MacChoice::Kind::mounted, .folder = "/", .user = "root"}},
         {}, {.tools = recording.tools()});

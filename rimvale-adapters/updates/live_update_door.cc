@@ -152,6 +152,8 @@ UpdateDoor LiveUpdateDoor::make(std::shared_ptr<Trash> trash, BundleReader reade
   };
 }
 
+bool LiveUpdateDoor::openNothing(const base::Url&, std::stop_token) { return false; }
+
 UnpackResult LiveUpdateDoor::unpack(const UnpackPlace& place, const ItemPath& archive,
                                     UpdateRoute::Archive kind, const ItemPath& dest, double seconds,
                                     std::stop_token stop) {

@@ -45,6 +45,9 @@ class LiveUpdateDoor {
   static constexpr double kUnpackSeconds = 600;
 
   using Open = std::function<bool(const base::Url&, std::stop_token)>;
+  // The live caller's `open`: nothing here opens an App Store, Software Update or bundle
+  // address, so it answers false for every one, and such findings end as not opened.
+  static bool openNothing(const base::Url& url, std::stop_token stop);
 
   // The Mac the door works on: its disk and places, and the folder it was chosen as.
   struct Mac {

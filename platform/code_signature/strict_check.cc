@@ -24,7 +24,7 @@ constexpr std::string_view kDeveloperIdIssuer = "1.2.840.113635.100.6.2.6";
 constexpr std::string_view kDeveloperIdApplication = "1.2.840.113635.100.6.1.13";
 
 std::string join(std::string_view folder, std::string_view name) {
-  if (folder.empty()) return std::string(name);
+  if (folder.empty() || name.empty()) return std::string(folder.empty() ? name : folder);
   return std::string(folder) + "/" + std::string(name);
 }
 

@@ -26,13 +26,30 @@ platform::BundleEntry::Kind kindOf(Node::Kind kind) {
 
 // The files below `bundle`, each request confined as the disk's own.
 platform::BundleTree treeOf(const DiskFileSystem& disk, const ItemPath& bundle) {
-  const auto at = [&disk, bundle](std::string_view relative) {
-    return disk.relativeOf(relative.empty() ? bundle : bundle.appending(relative));
+  // The place of an entry below the bundle, only when no link lies on the way from the bundle
+  // to it.
+  const auto bundlePlace = disk.relativeOf(bundle);
+  const auto bundleReal = bundlePlace ? disk.folder().resolved(*bundlePlace) : std::nullopt;
+  const auto at = [&disk, bundle,
+                   bundleReal](std::string_view relative) -> std::optional<std::string> {
+    const ItemPath path = relative.empty() ? bundle : bundle.appending(relative);
+    const auto place = disk.relativeOf(path);
+    if (!place || relative.empty()) return place;
+    if (!bundleReal) return std::nullopt;
+    const std::size_t slash = relative.rfind('/');
+    const std::string inner(slash == std::string_view::npos ? "" : relative.substr(0, slash));
+    const std::string expected = inner.empty()         ? *bundleReal
+                                 : bundleReal->empty() ? inner
+                                                       : *bundleReal + "/" + inner;
+    const auto parent = disk.relativeOf(path.parent());
+    if (!parent || disk.folder().resolved(*parent) != expected) return std::nullopt;
+    return place;
   };
   return {
-      .list = [&disk, bundle](
-                  std::string_view relative) -> std::optional<std::vector<platform::BundleEntry>> {
+      .list = [&disk, bundle,
+               at](std::string_view relative) -> std::optional<std::vector<platform::BundleEntry>> {
         const ItemPath folder = relative.empty() ? bundle : bundle.appending(relative);
+        if (!at(relative)) return std::nullopt;
         const auto node = disk.node(folder);
         if (!node || node->kind != Node::Kind::folder || !disk.canList(folder)) return std::nullopt;
         std::vector<platform::BundleEntry> entries;

@@ -104,6 +104,11 @@ TEST_F(BundleCheckTest, AnythingChangedOrUnsealedFailsTheCheck) {
        [](const std::string& b) {
          testing::writeText(b + "/Contents/Frameworks/Z.framework/Contents/MacOS/Z", "code");
        }},
+      {"the seal's folder turned link",
+       [](const std::string& b) {
+         fs::rename(b + "/Contents/_CodeSignature", b + "/../Seal");
+         fs::create_symlink(b + "/../Seal", b + "/Contents/_CodeSignature");
+       }},
       {"the seal itself",
        [](const std::string& b) { fs::remove(b + "/Contents/_CodeSignature/CodeResources"); }},
   };

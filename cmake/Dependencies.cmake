@@ -11,6 +11,8 @@ pkg_check_modules(PLIST REQUIRED IMPORTED_TARGET libplist-2.0>=2.2)
 pkg_check_modules(SECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(YARA REQUIRED IMPORTED_TARGET yara>=4.2)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl>=7.74)
+# Update archives: zip reading and safe extraction, and copies of bundle trees.
+pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive>=3.6)
 # GIO's GDBus asks the login manager how long the user has been idle.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # The sound server's capture streams, for the programs that record from a microphone.

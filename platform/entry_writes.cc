@@ -97,6 +97,25 @@ int makeFolderAt(const EntrySlot& slot, mode_t mode) {
   return ::mkdirat(slot.folder.get(), slot.name.c_str(), mode) == 0 ? 0 : errno;
 }
 
+int makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode) {
+  if (relative.empty()) return 0;
+  if (const auto status = folder.status(relative)) return status->isFolder() ? 0 : ENOTDIR;
+  const std::size_t slash = relative.rfind('/');
+  if (slash != std::string_view::npos) {
+    if (const int error = makeFoldersIn(folder, relative.substr(0, slash), mode); error != 0)
+      return error;
+  }
+  const auto slot = folder.slot(relative);
+  if (!slot) return errno;
+  const int error = makeFolderAt(*slot, mode);
+  // Someone else may have made it meanwhile; a folder there is what was asked for.
+  if (error == EEXIST) {
+    const auto made = folder.status(relative);
+    return made && made->isFolder() ? 0 : EEXIST;
+  }
+  return error;
+}
+
 int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
   if (::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
                   RENAME_NOREPLACE) != 0)

@@ -22,6 +22,12 @@ namespace platform {
 // Makes the folder `slot` with `mode` (less the umask); EEXIST when anything is there.
 int makeFolderAt(const EntrySlot& slot, mode_t mode);
 
+// Makes the folder at `relative` below `folder` and every missing folder above it, each with
+// `mode` (less the umask), each through the folder that holds it; an existing folder on the way
+// is fine, anything else there fails (ENOTDIR). 0, else the errno of the step that failed,
+// leaving the folders made before it.
+int makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode);
+
 // Makes a new regular file at `slot` with `mode` (less the umask) and opens it for writing
 // (O_CREAT | O_EXCL | O_NOFOLLOW): EEXIST, and an invalid descriptor, when anything is there,
 // a link included.
@@ -58,8 +64,8 @@ int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
                       std::optional<mode_t> mode = std::nullopt);
 
 // Writes `bytes` as a new file at `slot` with `mode` exactly (O_CREAT | O_EXCL | O_NOFOLLOW: never
-// through a link, never over anything there), flushed with its folder. EEXIST when anything is there; on any
-// other failure the new file is removed again.
+// through a link, never over anything there), flushed with its folder. EEXIST when anything is
+// there; on any other failure the new file is removed again.
 int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode);
 
 // Removes the file or link at `slot` (never a folder).

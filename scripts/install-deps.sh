@@ -16,6 +16,8 @@ packages=(
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
   libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev
+  # update archives: zip and tar through libarchive, disk images through 7-Zip, GNU tar
+  libarchive-dev 7zip tar
   # the sound server's client, through which capture streams are listed
   libpulse-dev
   # private message buses for the tests of D-Bus peers

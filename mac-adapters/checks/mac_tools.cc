@@ -1,27 +1,16 @@
 #include "mac-adapters/checks/mac_tools.h"
 
-#include <array>
 #include <string_view>
 #include <utility>
 
 #include "base/process_runner.h"
+#include "platform/mac_tools/mac_tool_table.h"
 #include "platform/tool_folder.h"
 
 namespace tarvik {
 namespace {
 
 constexpr double kToolLimit = 5.0;
-
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kStandIns{{
-    {"/bin/launchctl", "launchctl"},
-    {"/usr/bin/xprotect", "xprotect"},
-    {"/usr/sbin/spctl", "spctl"},
-    {"/usr/bin/csrutil", "csrutil"},
-    {"/usr/bin/fdesetup", "fdesetup"},
-    {"/usr/libexec/ApplicationFirewall/socketfilterfw", "socketfilterfw"},
-    {"/usr/bin/profiles", "profiles"},
-    {"/usr/sbin/pkgutil", "pkgutil"},
-}};
 
 std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams) {
   run.limit = kToolLimit;
@@ -65,9 +54,9 @@ class DirectTools final : public MacTools {
 }  // namespace
 
 std::optional<std::string> standInName(const std::string& tool) {
-  for (const auto& [path, name] : kStandIns)
-    if (path == tool) return std::string(name);
-  return std::nullopt;
+  const auto name = platform::MacTools::standInName(tool);
+  if (!name) return std::nullopt;
+  return std::string(*name);
 }
 
 std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac) {

@@ -9,7 +9,7 @@ namespace platform {
 // file) has a well-formed signature whose primary code directory's page hashes match the
 // slice's pages, by the directory's hash type and page size. A slice without a sound signature,
 // a page that differs, or pages the directory covers that are missing at the end fail it, as
-// does a file that is not code. Pages are read one at a time.
+// does a file that is not code. Pages are read a run of up to 1 MiB at a time.
 bool pageHashesHold(const FileBytes& file);
 
 }  // namespace platform

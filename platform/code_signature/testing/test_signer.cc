@@ -246,10 +246,14 @@ base::Bytes superBlob(const Signing& signing, const base::Bytes& code) {
   if (signing.entitlements) {
     blobs.emplace_back(5, blob(0xFADE7171, base::bytesOf(*signing.entitlements)));
   }
+  // The bundle's files are sealed by their hashes but are no blobs of the signature.
+  auto sealed = blobs;
+  if (signing.infoPlist) sealed.emplace_back(1, *signing.infoPlist);
+  if (signing.resourceSeal) sealed.emplace_back(3, *signing.resourceSeal);
   std::vector<std::pair<std::uint8_t, base::Bytes>> directories{
-      {signing.hashType, codeDirectory(signing, signing.hashType, code, blobs)}};
+      {signing.hashType, codeDirectory(signing, signing.hashType, code, sealed)}};
   for (const std::uint8_t hashType : signing.alternateHashTypes) {
-    directories.emplace_back(hashType, codeDirectory(signing, hashType, code, blobs));
+    directories.emplace_back(hashType, codeDirectory(signing, hashType, code, sealed));
   }
   blobs.emplace(blobs.begin(), 0, directories.front().second);
   for (std::size_t index = 1; index < directories.size(); ++index) {

@@ -19,6 +19,7 @@
 #include "base/bytes.h"
 #include "platform/code_signature/code_directory.h"
 #include "platform/code_signature/macho_file.h"
+#include "platform/code_signature/resource_rules.h"
 
 namespace platform::test_signing {
 
@@ -64,6 +65,10 @@ struct Signing {
   Agility agility = Agility::namesAll;
   std::uint32_t cpuType = kCpuTypeArm64;
   std::size_t codeSize = 6000;  // bytes of made-up code after the header
+  // The bundle files the code directory seals by their hashes: the Info.plist (special slot 1)
+  // and the resource seal, Contents/_CodeSignature/CodeResources (special slot 3).
+  std::optional<base::Bytes> infoPlist = {};
+  std::optional<base::Bytes> resourceSeal = {};
 };
 
 // A thin 64-bit little-endian executable without a signature.
@@ -76,6 +81,19 @@ base::Bytes signedMachO(const Signing& signing);
 // A universal file of the given thin files in their order, each entry's CPU type taken from
 // its slice, each slice aligned to 2^alignment bytes.
 base::Bytes universalMachO(const std::vector<base::Bytes>& slices, std::uint32_t alignment = 14);
+
+// The resource rules of the bundles the test signer seals, in the shape of a signing tool's.
+const std::vector<ResourceRule>& testResourceRules();
+
+// Signs the bundle laid out in the host folder `bundle` (Contents/Info.plist naming its
+// CFBundleExecutable, and any other files): the bundles at the paths `nested` (below Contents)
+// are signed first the same way, each under the identifier of its own Info.plist's
+// CFBundleIdentifier; then Contents/_CodeSignature/CodeResources is written, sealing every
+// other file, link and nested bundle by testResourceRules(), and the executable
+// is written in Contents/MacOS as a made-up program of `signing` that seals the Info.plist and
+// that resource seal.
+void signBundle(const std::string& bundle, Signing signing,
+                const std::vector<std::string>& nested = {});
 
 }  // namespace platform::test_signing
 

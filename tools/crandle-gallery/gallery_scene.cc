@@ -3,7 +3,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "CrandleKit/look/palette.h"
 #include "CrandleUI/dock_flights.h"
@@ -12,6 +14,7 @@
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/shortcut_field.h"
 #include "CrandleUI/state_symbol.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/turning_ring.h"
@@ -177,6 +180,18 @@ QWidget* cardOf(const Section& section) {
 
 }  // namespace
 
+// A field that takes what it records, and one whose value clashes.
+QWidget* shortcutFields() {
+  auto own = std::make_shared<QPointer<ShortcutField>>();
+  auto* field =
+      new ShortcutField("Scan", std::nullopt, false, false, [own](std::optional<Shortcut> value) {
+        if (*own) (*own)->setShortcut(value);
+      });
+  *own = field;
+  return row({field, new ShortcutField("Hold", Shortcut{4, Shortcut::Modifiers::command}, true,
+                                       false, [](std::optional<Shortcut>) {})});
+}
+
 std::vector<Section> kitSections() {
   return {
       {"Buttons",
@@ -227,6 +242,7 @@ std::vector<Section> kitSections() {
       {"Ticks and keys", tickPieces},
       {"Fields", fieldPieces},
       {"Empty state", emptyPieces},
+      {"Shortcuts", shortcutFields},
   };
 }
 

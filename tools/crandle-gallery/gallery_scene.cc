@@ -2,12 +2,14 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <memory>
 
 #include "CrandleKit/look/palette.h"
+#include "CrandleUI/area_selector.h"
 #include "CrandleUI/dock_flights.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
@@ -192,6 +194,23 @@ QWidget* shortcutFields() {
                                        false, [](std::optional<Shortcut>) {})});
 }
 
+// A button that starts the area selector and shows what it gave.
+QWidget* areaPicker() {
+  auto* button = new PillButton("Select an area", false, false);
+  auto* result = new QLabel("No area yet");
+  auto* selector = new AreaSelector;
+  selector->setParent(button);
+  QObject::connect(button, &QAbstractButton::clicked, [selector, result] {
+    selector->pick({QColor(255, 45, 85), "Drag over the area to keep"},
+                   [result = QPointer<QLabel>(result)](std::optional<ScreenRect> area) {
+                     if (result)
+                       result->setText(area ? QString::fromStdString(ScreenArea::label(*area))
+                                            : QString("Cancelled"));
+                   });
+  });
+  return row({button, result});
+}
+
 std::vector<Section> kitSections() {
   return {
       {"Buttons",
@@ -243,6 +262,7 @@ std::vector<Section> kitSections() {
       {"Fields", fieldPieces},
       {"Empty state", emptyPieces},
       {"Shortcuts", shortcutFields},
+      {"Area", areaPicker},
   };
 }
 

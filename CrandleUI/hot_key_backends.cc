@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include "CrandleUI/portal_hot_keys.h"
 #include "CrandleUI/x11_hot_keys.h"
 
 namespace crandle::ui {
@@ -15,17 +16,28 @@ class Unavailable final : public HotKeyBackend {
 
 }  // namespace
 
-HotKeyRoute hotKeyRoute(const QString& platform, const QString& sessionType) {
+HotKeyRoute hotKeyRoute(const QString& platform, const QString& sessionType, bool portalOffered) {
   if (platform == "xcb" && sessionType != "wayland") return HotKeyRoute::x11;
-  return HotKeyRoute::unavailable;
+  return portalOffered ? HotKeyRoute::portal : HotKeyRoute::unavailable;
 }
 
 std::unique_ptr<HotKeyBackend> unavailableHotKeys() { return std::make_unique<Unavailable>(); }
 
 std::unique_ptr<HotKeyBackend> liveHotKeyBackend() {
+  const QString platform = QGuiApplication::platformName();
   const QString session = qEnvironmentVariable("XDG_SESSION_TYPE");
-  if (hotKeyRoute(QGuiApplication::platformName(), session) == HotKeyRoute::x11)
-    if (auto x11 = x11HotKeyBackend()) return x11;
+  // The bus is asked only where X11 grabs do not serve.
+  const bool x11 = hotKeyRoute(platform, session, false) == HotKeyRoute::x11;
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  switch (hotKeyRoute(platform, session, !x11 && PortalHotKeys::offered(bus))) {
+    case HotKeyRoute::x11:
+      if (auto grabs = x11HotKeyBackend()) return grabs;
+      break;
+    case HotKeyRoute::portal:
+      return std::make_unique<PortalHotKeys>(bus);
+    case HotKeyRoute::unavailable:
+      break;
+  }
   return unavailableHotKeys();
 }
 

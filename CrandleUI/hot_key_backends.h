@@ -2,9 +2,10 @@
 #define TARVIK_CRANDLEUI_HOT_KEY_BACKENDS_H_
 
 // The process's one hot-key registry and the backend it drives, chosen once from the session:
-// X11 grabs where the application runs on xcb outside a Wayland session, else none at all:
-// then every binding is refused, so the application can say plainly that global shortcuts
-// are unavailable here. Main thread only.
+// X11 grabs where the application runs on xcb outside a Wayland session; else the
+// GlobalShortcuts portal where the session bus offers it (its refusals arrive after `set`
+// returns); else none at all: then every binding is refused, so the application can say
+// plainly that global shortcuts are unavailable here. Main thread only.
 
 #include <QString>
 #include <map>
@@ -17,10 +18,11 @@
 
 namespace crandle::ui {
 
-enum class HotKeyRoute { x11, unavailable };
+enum class HotKeyRoute { x11, portal, unavailable };
 
-// The route of a session: its Qt platform name and XDG_SESSION_TYPE.
-HotKeyRoute hotKeyRoute(const QString& platform, const QString& sessionType);
+// The route of a session: its Qt platform name, XDG_SESSION_TYPE, and whether the session
+// bus offers the GlobalShortcuts portal.
+HotKeyRoute hotKeyRoute(const QString& platform, const QString& sessionType, bool portalOffered);
 
 // A backend that refuses every binding.
 std::unique_ptr<HotKeyBackend> unavailableHotKeys();

@@ -5,12 +5,14 @@
 namespace crandle::ui {
 namespace {
 
-TEST(HotKeyBackendsTest, X11GrabsServeOnlyXcbOutsideWayland) {
-  EXPECT_EQ(hotKeyRoute("xcb", "x11"), HotKeyRoute::x11);
-  EXPECT_EQ(hotKeyRoute("xcb", ""), HotKeyRoute::x11);
-  EXPECT_EQ(hotKeyRoute("xcb", "wayland"), HotKeyRoute::unavailable);  // XWayland
-  EXPECT_EQ(hotKeyRoute("wayland", "wayland"), HotKeyRoute::unavailable);
-  EXPECT_EQ(hotKeyRoute("offscreen", "x11"), HotKeyRoute::unavailable);
+TEST(HotKeyBackendsTest, X11GrabsServeXcbOutsideWaylandThenThePortalWhereOffered) {
+  EXPECT_EQ(hotKeyRoute("xcb", "x11", true), HotKeyRoute::x11);
+  EXPECT_EQ(hotKeyRoute("xcb", "", false), HotKeyRoute::x11);
+  EXPECT_EQ(hotKeyRoute("xcb", "wayland", false), HotKeyRoute::unavailable);  // XWayland
+  EXPECT_EQ(hotKeyRoute("xcb", "wayland", true), HotKeyRoute::portal);
+  EXPECT_EQ(hotKeyRoute("wayland", "wayland", true), HotKeyRoute::portal);
+  EXPECT_EQ(hotKeyRoute("wayland", "wayland", false), HotKeyRoute::unavailable);
+  EXPECT_EQ(hotKeyRoute("offscreen", "x11", false), HotKeyRoute::unavailable);
 }
 
 TEST(HotKeyBackendsTest, WhereUnavailableEveryBindingIsRefusedAndReported) {

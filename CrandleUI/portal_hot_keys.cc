@@ -1,8 +1,8 @@
 #include "CrandleUI/portal_hot_keys.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
@@ -66,8 +66,9 @@ PortalHotKeys::PortalHotKeys(QDBusConnection bus) : bus_(std::move(bus)) {
 }
 
 PortalHotKeys::~PortalHotKeys() {
-  // Closing the session lets the portal release every binding at once.
-  if (!session_.isEmpty())
+  // Closing the session lets the portal release every binding at once. After the
+  // application has gone, the portal sees the connection close and releases them itself.
+  if (!session_.isEmpty() && QCoreApplication::instance())
     bus_.call(QDBusMessage::createMethodCall(kService, session_, "org.freedesktop.portal.Session",
                                              "Close"),
               QDBus::NoBlock);

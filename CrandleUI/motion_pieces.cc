@@ -133,24 +133,33 @@ void FlowDashes::paintAt(QPainter& painter, std::optional<double> value) const {
   painter.drawLine(line());
 }
 
-CheckDraw::CheckDraw(double size, QWidget* parent)
-    : QWidget(parent), size_(size), clock_(UiEnv::clock(parent)) {
-  setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+CheckDrawView::CheckDrawView(QColor top, QColor bottom, QColor ink, bool reduceMotion,
+                             QWidget* parent)
+    : QWidget(parent),
+      top_(top),
+      bottom_(bottom),
+      ink_(ink),
+      reduceMotion_(reduceMotion),
+      clock_(UiEnv::clock(parent)) {
   setAttribute(Qt::WA_TransparentForMouseEvents);
-  firstPlay_ = clock_->after(0, [this] {
-    firstPlay_.reset();
-    play();
-  });
 }
 
-QRectF CheckDraw::disc() const {
+void CheckDrawView::setColors(QColor top, QColor bottom, QColor ink) {
+  if (top == top_ && bottom == bottom_ && ink == ink_) return;
+  top_ = top;
+  bottom_ = bottom;
+  ink_ = ink;
+  update();
+}
+
+QRectF CheckDrawView::disc() const {
   const QRectF bounds(rect());
   return centredSquare(bounds, std::min(bounds.width(), bounds.height()));
 }
 
-double CheckDraw::lineWidth(double side) { return std::max(0.1 * side, 1.5); }
+double CheckDrawView::lineWidth(double side) { return std::max(0.1 * side, 1.5); }
 
-QPainterPath CheckDraw::checkPath(const QRectF& disc) {
+QPainterPath CheckDrawView::checkPath(const QRectF& disc) {
   const double side = disc.width();
   const auto at = [&](double x, double y) {
     return QPointF(disc.left() + x * side, disc.bottom() - y * side);
@@ -161,11 +170,10 @@ QPainterPath CheckDraw::checkPath(const QRectF& disc) {
   return path;
 }
 
-void CheckDraw::play() {
-  if (UiEnv::offscreen(this)) return;
+void CheckDrawView::play() {
   ++plays_;
   const double now = clock_->now();
-  if (UiEnv::reduceMotion(this)) {
+  if (reduceMotion_) {
     const auto fade = MotionSpec::reduced(MotionSpec::pop).value_or(MotionSpec::quick);
     opacity_ = Tween(0);
     opacity_.moveTo(1, Animation::of(fade), now);
@@ -181,43 +189,32 @@ void CheckDraw::play() {
   followFrames(frames_, *clock_, this, [this] { return moving(); });
 }
 
-bool CheckDraw::isDrawn() const {
+bool CheckDrawView::isDrawn() const {
   return opacity_.target() == 1 && scale_.target() == 1 && stroke_.target() == 1;
 }
 
-bool CheckDraw::moving() const {
+bool CheckDrawView::moving() const {
   const double now = clock_->now();
   return opacity_.moving(now) || scale_.moving(now) || stroke_.moving(now);
 }
 
-void CheckDraw::paintStill(QPainter& painter) const {
-  const QRectF square = disc();
-  const AppearanceMatch match = UiEnv::appearance(this);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(accentGradient(UiEnv::accent(this), match, square));
-  painter.drawEllipse(square);
-  drawSymbol(painter, "checkmark", centredSquare(square, 0.5 * square.width()),
-             tokenColor(Ink::onAccent(), this), true);
-}
-
-void CheckDraw::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (UiEnv::offscreen(this)) {
-    paintStill(painter);
-    return;
-  }
+void CheckDrawView::paintEvent(QPaintEvent*) {
   const double now = clock_->now();
   const double opacity = opacity_.value(now);
   if (opacity <= 0) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
   const QRectF square = disc();
   painter.setOpacity(opacity);
   const double scale = scale_.value(now);
   painter.translate(square.center());
   painter.scale(scale, scale);
   painter.translate(-square.center());
+  QLinearGradient gradient(square.topLeft(), square.bottomLeft());
+  gradient.setColorAt(0, top_);
+  gradient.setColorAt(1, bottom_);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(accentGradient(UiEnv::accent(this), UiEnv::appearance(this), square));
+  painter.setBrush(gradient);
   painter.drawEllipse(square);
 
   const double end = std::clamp(stroke_.value(now), 0.0, 1.0);
@@ -237,9 +234,55 @@ void CheckDraw::paintEvent(QPaintEvent*) {
     drawn.lineTo(whole.pointAtPercent(cut));
   }
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(tokenColor(Ink::onAccent(), this), lineWidth(square.width()), Qt::SolidLine,
-                      Qt::RoundCap, Qt::RoundJoin));
+  painter.setPen(QPen(ink_, lineWidth(square.width()), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.drawPath(drawn);
+}
+
+CheckDraw::CheckDraw(double size, QWidget* parent) : QWidget(parent) {
+  setFixedSize(int(std::ceil(size)), int(std::ceil(size)));
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  view_ = new CheckDrawView({}, {}, {}, false, this);
+  view_->setGeometry(rect());
+  follow();
+  firstPlay_ = UiEnv::clock(parent)->after(0, [this] {
+    firstPlay_.reset();
+    if (!UiEnv::offscreen(this)) view_->play();
+  });
+}
+
+void CheckDraw::follow() {
+  const Accent accent = UiEnv::accent(this);
+  view_->setReduceMotion(UiEnv::reduceMotion(this));
+  view_->setColors(tokenColor(accent.top, this), tokenColor(accent.bottom, this),
+                   tokenColor(Ink::onAccent(), this));
+}
+
+bool CheckDraw::event(QEvent* event) {
+  if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
+    follow();
+    view_->setVisible(!UiEnv::offscreen(this));
+  }
+  return QWidget::event(event);
+}
+
+void CheckDraw::paintEvent(QPaintEvent*) {
+  // The environment repaints its subtree when a value changes: the view follows from here,
+  // and shows or hides on the next turn (not while painting).
+  follow();
+  const bool offscreen = UiEnv::offscreen(this);
+  if (view_->isVisibleTo(this) == offscreen)
+    QMetaObject::invokeMethod(
+        this, [this] { view_->setVisible(!UiEnv::offscreen(this)); }, Qt::QueuedConnection);
+  if (!offscreen) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF bounds(rect());
+  const QRectF square = centredSquare(bounds, std::min(bounds.width(), bounds.height()));
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(accentGradient(UiEnv::accent(this), UiEnv::appearance(this), square));
+  painter.drawEllipse(square);
+  drawSymbol(painter, "checkmark", centredSquare(square, 0.5 * square.width()),
+             tokenColor(Ink::onAccent(), this), true);
 }
 
 ShimmerView::ShimmerView(QWidget* parent) : QWidget(parent), clock_(UiEnv::clock(parent)) {

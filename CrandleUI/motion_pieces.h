@@ -10,6 +10,7 @@
 // They take no clicks. Colours resolve in the environment's appearance at paint time. Main
 // thread only.
 
+#include <QColor>
 #include <QPainterPath>
 #include <QPointF>
 #include <QWidget>
@@ -92,13 +93,20 @@ class FlowDashes final : public LoopPiece {
   double lineWidth_;
 };
 
-// A check mark that draws itself once in a disc of the accent gradient, right after it comes
-// on screen: the disc grows from 0.6 with the pop spring while the stroke draws in 0.35 s;
-// under Reduce Motion the disc only fades in (0.15 s) with the check whole.
-class CheckDraw final : public QWidget {
+// A check mark that draws itself in a disc of a gradient from `top` (at the top) to `bottom`,
+// stroked in `ink`, on each `play`: the disc grows from 0.6 with the pop spring while the
+// stroke draws in 0.35 s; under Reduce Motion the disc only fades in (0.15 s) with the check
+// whole. Invisible before the first play. It reads no colours of its own: its host hands them
+// in. Motion runs on the clock of the environment it is made in.
+class CheckDrawView final : public QWidget {
  public:
-  explicit CheckDraw(double size, QWidget* parent = nullptr);
+  CheckDrawView(QColor top, QColor bottom, QColor ink, bool reduceMotion,
+                QWidget* parent = nullptr);
 
+  bool reduceMotion() const { return reduceMotion_; }
+  void setReduceMotion(bool reduceMotion) { reduceMotion_ = reduceMotion; }
+  // Repaints in the new colours (only when they differ); never plays.
+  void setColors(QColor top, QColor bottom, QColor ink);
   // Sets the finished state and starts the motion into it.
   void play();
   // The finished state is set: stroke whole, disc at full size and opacity.
@@ -116,14 +124,38 @@ class CheckDraw final : public QWidget {
 
  private:
   QRectF disc() const;
-  void paintStill(QPainter& painter) const;
 
-  double size_;
+  QColor top_, bottom_, ink_;
+  bool reduceMotion_;
   std::shared_ptr<Clock> clock_;
   Tween opacity_{0}, scale_{1}, stroke_{0};
   int plays_ = 0;
-  std::unique_ptr<ClockTicket> firstPlay_;
   std::unique_ptr<ClockTicket> frames_;
+};
+
+// The family's self-drawing check in the environment's accent, `size` square: a
+// CheckDrawView that plays once, on the clock's next turn after it is made, and follows later
+// changes of the accent, the appearance and Reduce Motion without playing again. Offscreen it
+// is the finished check, still.
+class CheckDraw final : public QWidget {
+ public:
+  explicit CheckDraw(double size, QWidget* parent = nullptr);
+
+  CheckDrawView* view() const { return view_; }
+  bool isDrawn() const { return view_->isDrawn(); }
+  int plays() const { return view_->plays(); }
+  bool moving() const { return view_->moving(); }
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  // Hands the environment's colours and Reduce Motion to the view.
+  void follow();
+
+  CheckDrawView* view_;
+  std::unique_ptr<ClockTicket> firstPlay_;
 };
 
 // A light band that crosses the view once from left to right (0.45 s) on each `sweep`; not

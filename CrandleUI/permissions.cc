@@ -5,9 +5,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "CrandleKit/permissions/full_disk_access.h"
@@ -16,6 +18,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/live_clock.h"
 #include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/motion_effect.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_router.h"
@@ -70,21 +73,77 @@ class Painted final : public QWidget {
   std::function<void(QPainter&, const QWidget&)> paint_;
 };
 
-// The 60 × 60 disc of the accent gradient with the step's symbol.
-QWidget* iconDisc(const std::string& symbol) {
-  auto* disc = new Painted(QSize(60, 60), [symbol](QPainter& painter, const QWidget& widget) {
-    const QRectF bounds(widget.rect());
+// The 60 × 60 disc of the accent gradient with the step's symbol, over a shadow of the
+// accent's top colour (0.35, radius 8, 2 down) that follows the accent as it repaints.
+class IconDisc final : public QWidget {
+ public:
+  explicit IconDisc(std::string symbol) : symbol_(std::move(symbol)) {
+    setFixedSize(60, 60);
+    setAccessibleName(QString());
+    effect_ = new MotionEffect(this);
+    setGraphicsEffect(effect_);
+    effect_->setShadows({shadow()});
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (const ShapeShadow wanted = shadow(); effect_->shadows() != std::vector{wanted})
+      effect_->requestShadows({wanted});
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
     painter.setPen(Qt::NoPen);
-    painter.setBrush(accentGradient(UiEnv::accent(&widget), UiEnv::appearance(&widget), bounds));
+    painter.setBrush(accentGradient(UiEnv::accent(this), UiEnv::appearance(this), bounds));
     painter.drawEllipse(bounds);
     painter.setPen(QPen(QColor(255, 255, 255, int(0.3 * 255)), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawEllipse(strokeInside(bounds));
-    drawSymbol(painter, symbol, QRectF(17, 17, 26, 26), tokenColor(Ink::onAccent(), &widget), true);
-  });
-  disc->setAccessibleName(QString());
-  return disc;
-}
+    drawSymbol(painter, symbol_, QRectF(17, 17, 26, 26), tokenColor(Ink::onAccent(), this), true);
+  }
+
+ private:
+  ShapeShadow shadow() const {
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    return {circle, faded(tokenColor(UiEnv::accent(this).top, this), 0.35), 8, QPointF(0, 2)};
+  }
+
+  std::string symbol_;
+  MotionEffect* effect_;
+};
+
+QWidget* iconDisc(const std::string& symbol) { return new IconDisc(symbol); }
+
+// A picture of the step as it was, laid over the rebuilt step and fading out with the snappy
+// motion, so a change of state cross-fades. Takes no clicks; goes when faded.
+class FadingPicture final : public QWidget {
+ public:
+  FadingPicture(QPixmap picture, QWidget* over)
+      : QWidget(over), picture_(std::move(picture)), clock_(UiEnv::clock(over)) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(over->rect());
+    opacity_.moveTo(0, Motion::snappyFor(UiEnv::reduceMotion(over)), clock_->now());
+    frames_ = clock_->everyFrame([this] {
+      update();
+      if (!opacity_.moving(clock_->now())) deleteLater();
+    });
+    show();
+    raise();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setOpacity(std::clamp(opacity_.value(clock_->now()), 0.0, 1.0));
+    painter.drawPixmap(0, 0, picture_);
+  }
+
+ private:
+  QPixmap picture_;
+  std::shared_ptr<Clock> clock_;
+  Tween opacity_{1};
+  std::unique_ptr<ClockTicket> frames_;
+};
 
 QWidget* numberDot(int number) {
   return new Painted(QSize(16, 16), [number](QPainter& painter, const QWidget& widget) {
@@ -282,8 +341,10 @@ PermissionStep::PermissionStep(Permission permission, Product product, QString t
 
 void PermissionStep::setGranted(bool granted) {
   if (granted == granted_) return;
+  const QPixmap before = isVisible() ? grab() : QPixmap();
   granted_ = granted;
   build();
+  if (!before.isNull()) new FadingPicture(before, this);
 }
 
 void PermissionStep::build() {

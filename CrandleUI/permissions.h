@@ -100,7 +100,8 @@ class PermissionStep final : public QWidget {
                  std::optional<bool> openAvailable = std::nullopt);
 
   bool granted() const { return granted_; }
-  // Rebuilds the step for the new state.
+  // Rebuilds the step for the new state at once and cross-fades from the old picture with
+  // the snappy motion (its reduced fade under Reduce Motion), on the environment's clock.
   void setGranted(bool granted);
 
   QAbstractButton* openButton() const { return openButton_; }

@@ -21,6 +21,7 @@ struct EnvValues {
   std::shared_ptr<Clock> clock;
   std::optional<MacCalls> macCalls;
   std::optional<bool> settingsGlass;
+  std::optional<bool> showsShortcutRecording;
 };
 
 // Carries a widget's EnvValues as a child object, so they go with the widget.
@@ -72,6 +73,15 @@ void UiEnv::setOffscreen(QWidget* widget, bool offscreen) {
 
 bool UiEnv::offscreen(const QWidget* widget) {
   return nearest(widget, [](EnvValues& v) { return v.offscreen; }).value_or(false);
+}
+
+void UiEnv::setShowsShortcutRecording(QWidget* widget, bool shows) {
+  valuesOf(widget).showsShortcutRecording = shows;
+  repaintSubtree(widget);
+}
+
+bool UiEnv::showsShortcutRecording(const QWidget* widget) {
+  return nearest(widget, [](EnvValues& v) { return v.showsShortcutRecording; }).value_or(false);
 }
 
 void UiEnv::setReduceMotionOverride(QWidget* widget, std::optional<bool> reduce) {

@@ -34,6 +34,11 @@ class UiEnv {
   static void setOffscreen(QWidget* widget, bool offscreen);
   static bool offscreen(const QWidget* widget);
 
+  // Shortcut fields below show their recording text as if recording (no recording starts, the
+  // capsule keeps its idle look). False by default.
+  static void setShowsShortcutRecording(QWidget* widget, bool shows);
+  static bool showsShortcutRecording(const QWidget* widget);
+
   // Forces Reduce Motion on or off below the widget; nothing leaves the system's setting.
   static void setReduceMotionOverride(QWidget* widget, std::optional<bool> reduce);
   static std::optional<bool> reduceMotionOverride(const QWidget* widget);

@@ -23,6 +23,10 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus Test)
 # The X server's root window on Qt's own connection, for desktop switches.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+# Keyboard layouts: the character a key types, from the X server's keymap or a named one.
+pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon xkbcommon-x11)
+# Faked key presses, for the tests of global hot keys on X11.
+pkg_check_modules(XCB_XTEST REQUIRED IMPORTED_TARGET xcb-xtest)
 
 if(TARVIK_TESTS)
   find_package(GTest REQUIRED)

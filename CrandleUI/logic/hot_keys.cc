@@ -4,7 +4,9 @@
 
 namespace crandle::ui {
 
-HotKeys::HotKeys(std::unique_ptr<HotKeyBackend> backend) : backend_(std::move(backend)) {}
+HotKeys::HotKeys(std::unique_ptr<HotKeyBackend> backend) : backend_(std::move(backend)) {
+  backend_->attach(this);
+}
 
 HotKeys::~HotKeys() { unregisterAll(); }
 

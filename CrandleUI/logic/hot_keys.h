@@ -30,16 +30,27 @@ struct HotKeyId {
   friend auto operator<=>(const HotKeyId&, const HotKeyId&) = default;
 };
 
-// What grabs combinations on one desktop.
+class HotKeys;
+
+// What grabs combinations on one desktop. The registry that owns it hears its presses
+// (HotKeys::fire) and the refusals it learns late (HotKeys::refusedLater).
 class HotKeyBackend {
  public:
   virtual ~HotKeyBackend() = default;
+  void attach(HotKeys* registry) { registry_ = registry; }
   // Registers `shortcut` under `id`; false when the desktop refuses it at once. A backend
   // whose desktop answers later reports refusals through HotKeys::refusedLater.
   virtual bool add(const HotKeyId& id, const std::string& name, const Shortcut& shortcut) = 0;
   virtual void remove(const HotKeyId& id) = 0;
   // Called after each round of `add`s, so a backend can send them as one request.
   virtual void commit() {}
+
+ protected:
+  // The owning registry; none before it attaches.
+  HotKeys* registry() const { return registry_; }
+
+ private:
+  HotKeys* registry_ = nullptr;
 };
 
 class HotKeys {

@@ -106,6 +106,25 @@ std::optional<std::uint16_t> macKeyOfKeyName(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<std::string> portalTrigger(const Shortcut& shortcut) {
+  std::optional<std::string> key;
+  for (const auto& [name, code] : kNamedKeys)
+    if (code == shortcut.keyCode && !key) key = std::string(name);
+  if (!key) key = KeyNames::functionName(shortcut.keyCode);
+  if (!key)
+    if (const auto printed = KeyNames::layoutFreeName(shortcut.keyCode))
+      key = std::string(1, char(std::tolower(static_cast<unsigned char>(printed->front()))));
+  if (!key) return std::nullopt;
+  std::string trigger;
+  const std::pair<Modifiers, const char*> names[] = {{Modifiers::control, "CTRL+"},
+                                                     {Modifiers::option, "ALT+"},
+                                                     {Modifiers::shift, "SHIFT+"},
+                                                     {Modifiers::command, "LOGO+"}};
+  for (const auto& [modifier, name] : names)
+    if (shortcut.modifiers.contains(modifier)) trigger += name;
+  return trigger + *key;
+}
+
 std::optional<SymbolicHotKey> gnomeAccelerator(std::string_view accelerator) {
   accelerator = trimmed(accelerator);
   Modifiers modifiers;

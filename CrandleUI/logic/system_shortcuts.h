@@ -34,6 +34,11 @@ std::vector<Shortcut> shortcutsOf(const std::vector<SymbolicHotKey>& records);
 // letters; nothing for a key without one.
 std::optional<std::uint16_t> macKeyOfKeyName(std::string_view name);
 
+// The trigger a GlobalShortcuts portal is asked for, in the form of the XDG shortcuts
+// specification: "CTRL", "ALT", "SHIFT" and "LOGO" joined by "+" before the X key name
+// ("LOGO+SHIFT+k", "CTRL+F5"); nothing for a key without an X name.
+std::optional<std::string> portalTrigger(const Shortcut& shortcut);
+
 // A GNOME accelerator ("<Super>Up", "<Primary><Alt>t"): Primary and Control are Control, Alt
 // is Option, Shift is Shift, Super and Meta are Command. Nothing for an empty one.
 std::optional<SymbolicHotKey> gnomeAccelerator(std::string_view accelerator);

@@ -133,13 +133,13 @@ TEST_F(MotionPiecesTest, AHorizontalFlowRunsThroughTheMiddleInBothForms) {
 }
 
 TEST_F(MotionPiecesTest, TheCheckPathAndItsLineWidth) {
-  const QPainterPath path = CheckDraw::checkPath(QRectF(0, 0, 100, 100));
+  const QPainterPath path = CheckDrawView::checkPath(QRectF(0, 0, 100, 100));
   ASSERT_EQ(path.elementCount(), 3);
   EXPECT_EQ(QPointF(path.elementAt(0)), QPointF(29, 48));
   EXPECT_EQ(QPointF(path.elementAt(1)), QPointF(44, 63));
   EXPECT_EQ(QPointF(path.elementAt(2)), QPointF(72, 35));
-  EXPECT_DOUBLE_EQ(CheckDraw::lineWidth(100), 10);
-  EXPECT_DOUBLE_EQ(CheckDraw::lineWidth(10), 1.5);
+  EXPECT_DOUBLE_EQ(CheckDrawView::lineWidth(100), 10);
+  EXPECT_DOUBLE_EQ(CheckDrawView::lineWidth(10), 1.5);
 }
 
 TEST_F(MotionPiecesTest, TheCheckDrawsItselfOnceAndFollowsNewColoursWithoutPlayingAgain) {
@@ -166,6 +166,26 @@ TEST_F(MotionPiecesTest, TheCheckDrawsItselfOnceAndFollowsNewColoursWithoutPlayi
   stage_.clock().advance(1);
   EXPECT_EQ(check->plays(), 1);
   EXPECT_FALSE(check->moving());
+}
+
+TEST_F(MotionPiecesTest, ACheckDrawViewShowsOnlyAfterPlayAndTakesColoursHandedIn) {
+  const QColor red(200, 30, 30), blue(30, 30, 200), white(255, 255, 255);
+  auto* view = new CheckDrawView(red, red, white, false, &stage_.root());
+  view->setGeometry(10, 10, 40, 40);
+  stage_.show();
+  stage_.clock().advance(1);
+  EXPECT_EQ(view->plays(), 0);
+  EXPECT_FALSE(view->isDrawn());
+  EXPECT_TRUE(blank(testing::render(stage_.root())));
+
+  view->play();
+  EXPECT_TRUE(view->isDrawn());
+  stage_.clock().advance(2);
+  EXPECT_TRUE(pixelNear(testing::render(stage_.root()), QPoint(30, 12), red, 12));
+  view->setColors(blue, blue, white);
+  EXPECT_TRUE(pixelNear(testing::render(stage_.root()), QPoint(30, 12), blue, 12));
+  EXPECT_EQ(view->plays(), 1);
+  EXPECT_FALSE(view->moving());
 }
 
 TEST_F(MotionPiecesTest, UnderReduceMotionTheCheckOnlyFadesIn) {

@@ -158,6 +158,48 @@ TEST_F(PermissionStepTest, GrantedTheOpenButtonLosesItsAccentFill) {
   EXPECT_GT(granted.lightness(), 200);  // the pale control fill over the card
 }
 
+TEST_F(PermissionStepTest, TheIconDiscCastsAnAccentShadow) {
+  PermissionStep* camera = step(Permission::camera(), false, false, false);
+  stage_.show();
+  const QImage image = testing::render(stage_.root());
+  testing::savePng(image, "permission-step-icon");
+  QWidget* disc = camera->childAt(camera->width() / 2, 30);
+  ASSERT_NE(disc, nullptr);
+  const QPoint below = disc->mapTo(&stage_.root(), QPoint(30, 62));
+  const QColor shadow = image.pixelColor(below);
+  EXPECT_LT(shadow.lightness(), 250);
+  // Tinted by the accent's top, not grey.
+  EXPECT_GT(std::max({shadow.red(), shadow.green(), shadow.blue()}) -
+                std::min({shadow.red(), shadow.green(), shadow.blue()}),
+            3);
+  EXPECT_EQ(image.pixelColor(disc->mapTo(&stage_.root(), QPoint(-14, 30))), QColor(255, 255, 255));
+}
+
+TEST_F(PermissionStepTest, AChangeOfGrantedCrossFadesWithTheSnappyMotion) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce);
+    UiEnv::setReduceMotionOverride(&stage_.root(), reduce);
+    PermissionStep* camera = step(Permission::camera(), false, false, false);
+    stage_.show();
+    camera->show();
+    const QPoint probe =
+        camera->openButton()->mapTo(&stage_.root(), camera->openButton()->rect().center()) +
+        QPoint(0, 6);
+    const QColor missing = testing::render(stage_.root()).pixelColor(probe);
+
+    camera->setGranted(true);
+    EXPECT_EQ(camera->hints().size(), 1);  // the state itself changes at once
+    EXPECT_TRUE(pixelNear(testing::render(stage_.root()), probe, missing, 3));
+    stage_.clock().advance(reduce ? 0.075 : 0.12);
+    const QColor between = testing::render(stage_.root()).pixelColor(probe);
+    EXPECT_GT(between.lightness(), missing.lightness() + 20);
+    stage_.clock().advance(2);
+    const QColor granted = testing::render(stage_.root()).pixelColor(probe);
+    EXPECT_GT(granted.lightness(), between.lightness() + 20);
+    delete camera;
+  }
+}
+
 TEST_F(PermissionStepTest, PathCrumbsOfOneEntryAndOfNone) {
   auto* one = new PathCrumbs({"Full Disk Access"}, &stage_.root());
   one->move(10, 10);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -65,6 +66,20 @@ TEST_F(StandardMenusTest, TheMenusCarryTheStandardCommandsOnCtrlKeys) {
   ASSERT_EQ(withHelp->actions().size(), 4);
   EXPECT_EQ(withHelp->actions().at(3)->text(), "Help");
   EXPECT_EQ(withHelp->actions().at(3)->menu()->actions().at(0)->text(), "Tarvik Help");
+}
+
+TEST_F(StandardMenusTest, QuitEndsTheRunningEventLoop) {
+  QTimer quit;
+  quit.setSingleShot(true);
+  QObject::connect(&quit, &QTimer::timeout, [&] { action(0, "Quit Tarvik")->trigger(); });
+  // Ends the loop with another code should Quit not end it.
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  quit.start(0);
+  giveUp.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(giveUp.isActive());
 }
 
 TEST_F(StandardMenusTest, FindWithNoActiveWindowAnnouncesNoWindow) {

@@ -2,40 +2,18 @@
 
 #include <QDBusMessage>
 #include <QProcess>
-#include <QStandardPaths>
 
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/test_status_watcher.h"
+#include "CrandleUI/testing/x_server.h"
 
 namespace crandle::ui {
 namespace {
 
-// An X server of the test's own (Xvfb), on the display it picks itself.
-class XServer {
- public:
-  XServer() {
-    const QString program = QStandardPaths::findExecutable("Xvfb");
-    if (program.isEmpty()) return;
-    process_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-    if (!testing::waitFor([&] { return process_.canReadLine(); }, 10)) return;
-    display_ = ":" + QString::fromUtf8(process_.readLine()).trimmed();
-  }
-  ~XServer() {
-    process_.terminate();
-    process_.waitForFinished(5000);
-  }
-
-  const QString& display() const { return display_; }
-
- private:
-  QProcess process_;
-  QString display_;
-};
-
 TEST(TrayTest, TheIconRegistersOverDBusItsActivationShowsThePanelAndADesktopSwitchClosesIt) {
   testing::ensureApplication();
-  XServer x;
+  testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
@@ -44,11 +22,8 @@ TEST(TrayTest, TheIconRegistersOverDBusItsActivationShowsThePanelAndADesktopSwit
   ASSERT_TRUE(watcher.served());
 
   QProcess probe;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  environment.insert("DISPLAY", x.display());
+  QProcessEnvironment environment = x.programEnvironment();
   environment.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  environment.remove("WAYLAND_DISPLAY");
   probe.setProcessEnvironment(environment);
   probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   probe.start(TARVIK_TRAY_PROBE, {});

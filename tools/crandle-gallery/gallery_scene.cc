@@ -2,16 +2,21 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "CrandleKit/look/palette.h"
+#include "CrandleUI/area_selector.h"
 #include "CrandleUI/dock_flights.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/shortcut_field.h"
 #include "CrandleUI/state_symbol.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/turning_ring.h"
@@ -179,6 +184,35 @@ QWidget* cardOf(const Section& section) {
 
 }  // namespace
 
+// A field that takes what it records, and one whose value clashes.
+QWidget* shortcutFields() {
+  auto own = std::make_shared<QPointer<ShortcutField>>();
+  auto* field =
+      new ShortcutField("Scan", std::nullopt, false, false, [own](std::optional<Shortcut> value) {
+        if (*own) (*own)->setShortcut(value);
+      });
+  *own = field;
+  return row({field, new ShortcutField("Hold", Shortcut{4, Shortcut::Modifiers::command}, true,
+                                       false, [](std::optional<Shortcut>) {})});
+}
+
+// A button that starts the area selector and shows what it gave.
+QWidget* areaPicker() {
+  auto* button = new PillButton("Select an area", false, false);
+  auto* result = new QLabel("No area yet");
+  auto* selector = new AreaSelector;
+  selector->setParent(button);
+  QObject::connect(button, &QAbstractButton::clicked, [selector, result] {
+    selector->pick({QColor(255, 45, 85), "Drag over the area to keep"},
+                   [result = QPointer<QLabel>(result)](std::optional<ScreenRect> area) {
+                     if (result)
+                       result->setText(area ? QString::fromStdString(ScreenArea::label(*area))
+                                            : QString("Cancelled"));
+                   });
+  });
+  return row({button, result});
+}
+
 std::vector<Section> kitSections() {
   return {
       {"Buttons",
@@ -236,6 +270,8 @@ std::vector<Section> kitSections() {
       {"Suggestion cards", suggestionPieces},
       {"Notice cards", noticePieces},
       {"Choosers", chooserPieces},
+      {"Shortcuts", shortcutFields},
+      {"Area", areaPicker},
   };
 }
 

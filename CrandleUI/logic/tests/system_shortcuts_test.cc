@@ -77,5 +77,13 @@ TEST(SystemShortcutsTest, KeyNamesFindTheirMacKeys) {
   EXPECT_EQ(macKeyOfKeyName("Hyper_L"), std::nullopt);
 }
 
+TEST(SystemShortcutsTest, PortalTriggersNameModifiersThenTheXKey) {
+  using Modifiers = Shortcut::Modifiers;
+  EXPECT_EQ(portalTrigger({40, Modifiers::shift | Modifiers::command}), "SHIFT+LOGO+k");
+  EXPECT_EQ(portalTrigger({96, Modifiers::control | Modifiers::option}), "CTRL+ALT+F5");
+  EXPECT_EQ(portalTrigger({126, {}}), "Up");
+  EXPECT_EQ(portalTrigger({93, Modifiers::command}), std::nullopt);
+}
+
 }  // namespace
 }  // namespace crandle::ui

@@ -3,7 +3,8 @@
 
 // The kit's own small set of symbols, drawn as painter paths in a square box: "checkmark",
 // "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
-// "xmark.circle.fill" and "magnifyingglass". An unknown name draws nothing.
+// "xmark.circle.fill", "magnifyingglass" and "arrow.uturn.backward". An unknown name draws
+// nothing.
 
 #include <QColor>
 #include <QRectF>

@@ -9,6 +9,7 @@
 // runs the question. Keyboard focus stays inside the card, which assistive technologies see as
 // modal. Texts are plain text. Main thread only.
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -17,8 +18,6 @@
 #include <optional>
 
 #include "CrandleUI/logic/counted_confirm.h"
-
-class QDialog;
 
 namespace crandle::ui {
 

@@ -17,6 +17,7 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
+#include "tools/crandle-gallery/flow_sections.h"
 #include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
 
@@ -227,6 +228,10 @@ std::vector<Section> kitSections() {
       {"Ticks and keys", tickPieces},
       {"Fields", fieldPieces},
       {"Empty state", emptyPieces},
+      {"Flow shell", shellPieces},
+      {"Done card", donePieces},
+      {"Questions and undo", questionPieces},
+      {"Selectable list and bulk bar", listPieces},
   };
 }
 

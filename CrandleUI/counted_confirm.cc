@@ -12,6 +12,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/danger_button.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -184,20 +185,23 @@ ConfirmCount::ConfirmCount(QWidget* host, std::shared_ptr<CountedConfirm::Pendin
     return true;
   }();
   (void)installed;
-  watch_ = pending_->watch([this](const std::optional<Animation>&) { follow(); });
-  follow();
+  watch_ =
+      pending_->watch([this](const std::optional<Animation>& animation) { follow(animation); });
+  follow(std::nullopt);
 }
 
 ConfirmCount::~ConfirmCount() { delete dialog_.data(); }
 
-void ConfirmCount::follow() {
+void ConfirmCount::follow(const std::optional<Animation>& animation) {
   const std::optional<CountedConfirm>& question = pending_->get();
   if (question && shownId_ == question->id) return;
-  takeAway();
-  if (question) present(*question);
+  // A question replaced goes at once; the new one, or the end of asking, takes the animation.
+  takeAway(question ? std::nullopt : animation);
+  if (question) present(*question, animation);
 }
 
-void ConfirmCount::present(const CountedConfirm& question) {
+void ConfirmCount::present(const CountedConfirm& question,
+                           const std::optional<Animation>& animation) {
   if (!host_) return;
   shownId_ = question.id;
   // The card's buttons answer through the pending value, whatever question it holds then.
@@ -233,10 +237,18 @@ void ConfirmCount::present(const CountedConfirm& question) {
   overlay_ = overlay;
   overlay->show();
   overlay->raise();
-  sheet_->cancelButton()->setFocus();
+  QPointer<ConfirmSheet> card = sheet_;
+  const auto focusCard = [card] {
+    if (card) card->cancelButton()->setFocus();
+  };
+  if (animation) {
+    FadePicture::fadeIn(overlay, *animation, true, focusCard);
+    return;
+  }
+  focusCard();
 }
 
-void ConfirmCount::takeAway() {
+void ConfirmCount::takeAway(const std::optional<Animation>& animation) {
   shownId_.reset();
   sheet_.clear();
   if (dialog_) {
@@ -248,6 +260,7 @@ void ConfirmCount::takeAway() {
   if (!overlay_) return;
   auto* overlay = static_cast<ConfirmOverlay*>(overlay_.data());
   overlay_.clear();
+  if (animation && overlay->isVisible()) FadePicture::fadeOut(overlay, *animation, false);
   overlay->card = nullptr;
   overlay->hide();
   overlay->deleteLater();

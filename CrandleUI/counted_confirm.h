@@ -7,7 +7,8 @@
 // replaces the one shown; clearing the value takes it away. Cancel (and Escape) clears the
 // value; the confirming button (and Return, when the question says so) clears it and then
 // runs the question. Keyboard focus stays inside the card, which assistive technologies see as
-// modal. Texts are plain text. Main thread only.
+// modal. When the caller sets the value under an animation, the in-place card fades in and out
+// with it. Texts are plain text. Main thread only.
 
 #include <QDialog>
 #include <QPointer>
@@ -62,9 +63,9 @@ class ConfirmCount final : public QObject {
   QWidget* overlay() const { return overlay_; }
 
  private:
-  void follow();
-  void present(const CountedConfirm& question);
-  void takeAway();
+  void follow(const std::optional<Animation>& animation);
+  void present(const CountedConfirm& question, const std::optional<Animation>& animation);
+  void takeAway(const std::optional<Animation>& animation);
 
   QPointer<QWidget> host_;
   std::shared_ptr<CountedConfirm::Pending> pending_;

@@ -8,6 +8,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/announce.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -88,15 +89,16 @@ UndoLine::UndoLine(QWidget* host, std::shared_ptr<UndoNote::Binding> note, bool 
                              margins.bottom() + kBand);
   }
   host->installEventFilter(this);
-  watch_ = note_->watch([this](const std::optional<Animation>&) { follow(); });
-  follow();
+  watch_ = note_->watch([this](const std::optional<Animation>& animation) { follow(animation); });
+  follow(std::nullopt);
 }
 
-void UndoLine::follow() {
+void UndoLine::follow(const std::optional<Animation>& animation) {
   const std::optional<UndoNote>& note = note_->get();
   if (note && shownId_ == note->id) return;
   shownId_.reset();
   clock_.cancel();
+  if (animation && card_ && isVisible()) FadePicture::fadeOut(this, *animation, false);
   delete card_.data();
   if (!note) {
     layOut();
@@ -113,6 +115,7 @@ void UndoLine::follow() {
   card_->show();
   show();
   raise();
+  if (animation) FadePicture::fadeIn(this, *animation, false);
   if (!UiEnv::offscreen(this)) Announce::say(QString::fromStdString(note->text));
   clock_.start(UndoNote::kSeconds, [weak, id = note->id] {
     if (auto binding = weak.lock()) UndoNote::expire(*binding, id);

@@ -8,7 +8,8 @@
 // cleared or holds another note by then; a note with another id is a new card with its own
 // 6 s. Undo clears the value and then calls the note's undo. With `takesCommandZ` the card is
 // its window's undo target, so the Edit menu's Undo (Ctrl+Z) undoes it unless the focus widget
-// has an undo of its own (a text field keeps Ctrl+Z for its typing). With `reservesHeight`
+// has an undo of its own (a text field keeps Ctrl+Z for its typing). A card set or cleared
+// under the caller's animation fades in or out with it. With `reservesHeight`
 // the host's layout keeps a 60 px band at its bottom at all times and the card sits in it;
 // otherwise the card floats over the host, centred, 16 px above its bottom edge. The timer
 // runs on the environment's clock and ends with the host. Texts are plain text. Main thread
@@ -61,7 +62,7 @@ class UndoLine final : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void follow();
+  void follow(const std::optional<Animation>& animation);
   void layOut();
 
   QPointer<QWidget> host_;

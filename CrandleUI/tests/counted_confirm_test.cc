@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "CrandleUI/danger_button.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -163,6 +164,33 @@ TEST(CountedConfirmViewTest, TheCardIs380WideAndALongLineMakesItTaller) {
   EXPECT_EQ(shortSize.width(), ConfirmSheet::kWidth);
   EXPECT_EQ(longSize.width(), ConfirmSheet::kWidth);
   EXPECT_GT(longSize.height(), shortSize.height() + 40);
+}
+
+TEST(CountedConfirmViewTest, InPlaceTheCardFadesWithTheCallersAnimation) {
+  ConfirmStage s(true);
+  s.show();
+  CountedConfirm question(2, "Delete?", "", "Delete", true, [] {});
+  s.pending->set(question, Motion::quick);
+  QApplication::processEvents();
+  auto* picture = s.host->findChild<FadePicture*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_FALSE(s.attached->overlay()->isVisible());
+  EXPECT_NEAR(picture->opacity(), 0, 1e-9);
+  s.stage.clock().advance(Motion::quick.duration());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(s.attached->overlay()->isVisible());
+  EXPECT_EQ(s.host->findChild<FadePicture*>(), nullptr);
+  EXPECT_TRUE(s.attached->sheet()->isAncestorOf(QApplication::focusWidget()));
+
+  s.pending->set(std::nullopt, Motion::quick);
+  QApplication::processEvents();
+  EXPECT_EQ(s.attached->sheet(), nullptr);
+  picture = s.host->findChild<FadePicture*>();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_NEAR(picture->opacity(), 1, 1e-9);
+  s.stage.clock().advance(Motion::quick.duration());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(s.host->findChild<FadePicture*>(), nullptr);
 }
 
 TEST(CountedConfirmViewTest, Screenshot) {

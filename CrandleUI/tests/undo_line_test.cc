@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/announce.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -176,6 +177,25 @@ TEST_F(UndoLineTest, AHostDestroyedWithTheTimerPendingClearsNothing) {
   stage->clock().advance(10);
   EXPECT_TRUE(binding->get());
   EXPECT_EQ(binding->watchers(), 0u);
+}
+
+TEST_F(UndoLineTest, ACardSetOrClearedUnderAnAnimationFades) {
+  make(false, false);
+  binding->set(UndoNote("3 items held", [] {}), Motion::quick);
+  QApplication::processEvents();
+  ASSERT_NE(host->findChild<FadePicture*>(), nullptr);
+  EXPECT_FALSE(line->isVisible());
+  stage->clock().advance(Motion::quick.duration());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_EQ(host->findChild<FadePicture*>(), nullptr);
+  binding->set(std::nullopt, Motion::quick);
+  QApplication::processEvents();
+  EXPECT_EQ(line->card(), nullptr);
+  ASSERT_NE(host->findChild<FadePicture*>(), nullptr);
+  stage->clock().advance(Motion::quick.duration());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(host->findChild<FadePicture*>(), nullptr);
 }
 
 TEST_F(UndoLineTest, Screenshot) {

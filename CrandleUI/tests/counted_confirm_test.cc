@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include "CrandleUI/danger_button.h"
@@ -69,6 +70,12 @@ TEST(CountedConfirmViewTest, AQuestionOfOneRunsAtOnceAndShowsNothing) {
     if (!inPlace) {
       EXPECT_EQ(s.attached->dialog()->windowModality(), Qt::WindowModal);
       EXPECT_EQ(s.attached->dialog()->parentWidget(), &s.stage.root());
+      // Another question takes the place of the one shown.
+      QPointer<QDialog> first = s.attached->dialog();
+      s.ask(2, true);
+      EXPECT_NE(s.attached->dialog(), first.data());
+      EXPECT_TRUE(!first || !first->isVisible());
+      EXPECT_TRUE(s.attached->dialog()->isVisible());
     }
   }
 }

@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/app_context.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/on_screen.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"

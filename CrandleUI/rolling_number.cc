@@ -44,6 +44,11 @@ void RollingNumber::setValue(double value, QString text) {
   frame();
 }
 
+void RollingNumber::setColor(const TwoTone& color) {
+  color_ = color;
+  update();
+}
+
 bool RollingNumber::isRolling() const { return roll_.moving(clock_->now()); }
 
 void RollingNumber::frame() {
@@ -99,7 +104,7 @@ void RollingNumber::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setClipRect(rect());
   painter.setFont(font_);
-  painter.setPen(tokenColor(Ink::primary(), this));
+  painter.setPen(tokenColor(color_, this));
   const double progress = std::clamp(roll_.value(clock_->now()), 0.0, 1.0);
   if (progress < 1) paintText(painter, old_, text_, progress, false);
   paintText(painter, text_, progress < 1 ? old_ : text_, progress, true);

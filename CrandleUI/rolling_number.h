@@ -4,8 +4,8 @@
 // A number as the caller formatted it, whose changed digits roll to the new value: up when
 // the value grows, down when it shrinks, over 0.6 s ease-out. Under Reduce Motion the new
 // text replaces the old at once. Every digit sits in a cell as wide as the font's widest
-// digit, so the text keeps its width as digits change. Text is in Ink.primary, left-aligned
-// and vertically centred. Main thread only.
+// digit, so the text keeps its width as digits change. Text is in Ink.primary unless set otherwise,
+// left-aligned and vertically centred. Main thread only.
 
 #include <QFont>
 #include <QString>
@@ -15,6 +15,7 @@
 
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/motion.h"
+#include "CrandleUI/logic/tokens.h"
 
 namespace crandle::ui {
 
@@ -30,6 +31,8 @@ class RollingNumber final : public QWidget {
   // then fades in over the old one where it stands, without rolling.
   void setMotion(std::function<Animation(bool reduce)> motion) { motion_ = std::move(motion); }
   bool isRolling() const;
+  // The text's colour; Ink.primary unless set.
+  void setColor(const TwoTone& color);
 
   QSize sizeHint() const override;
 
@@ -52,6 +55,7 @@ class RollingNumber final : public QWidget {
   QString old_;
   bool rising_ = true;
   QFont font_;
+  TwoTone color_ = Ink::primary();
   double digitWidth_ = 0;
   std::shared_ptr<Clock> clock_;
   Tween roll_{1};

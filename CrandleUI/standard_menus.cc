@@ -23,6 +23,17 @@ void sendToFocus(const char* name) {
     QMetaObject::invokeMethod(focus, name);
 }
 
+// The focus widget's own undo, else the undo target of its window (or the active window).
+void undoInFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && focus->metaObject()->indexOfSlot("undo()") >= 0) {
+    QMetaObject::invokeMethod(focus, "undo");
+    return;
+  }
+  QWidget* window = focus ? focus->window() : QApplication::activeWindow();
+  if (UndoTarget* target = UndoTarget::of(window)) target->undo();
+}
+
 bool takesActions(const QWidget* widget) {
   if (!widget->isWindow() || qobject_cast<const QMenu*>(widget)) return false;
   const Qt::WindowType type = widget->windowType();
@@ -63,7 +74,7 @@ std::function<void()> commandAction(MenuCommand command, const std::function<voi
     case MenuCommand::quit:
       return [] { MacCalls::live().quit(); };
     case MenuCommand::undo:
-      return [] { sendToFocus("undo"); };
+      return [] { undoInFocus(); };
     case MenuCommand::redo:
       return [] { sendToFocus("redo"); };
     case MenuCommand::cut:
@@ -93,6 +104,14 @@ std::function<void()> commandAction(MenuCommand command, const std::function<voi
 }  // namespace
 
 FindNotifier::FindNotifier() { setObjectName(kName); }
+
+UndoTarget::UndoTarget(QWidget* owner, std::function<void()> undo)
+    : QObject(owner), undo_(std::move(undo)) {}
+
+UndoTarget* UndoTarget::of(QWidget* window) {
+  if (!window) return nullptr;
+  return window->findChild<UndoTarget*>();
+}
 
 FindNotifier& FindNotifier::shared() {
   static FindNotifier* const notifier = new FindNotifier;

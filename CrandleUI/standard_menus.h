@@ -4,7 +4,8 @@
 // The standard menus of a family app as a QMenuBar of QActions (menu_spec.h), which the
 // caller installs. Each action also goes on every window with an application-wide shortcut
 // context, so its keys work where no menu bar shows. The edit commands call the focus
-// widget's slot of the same name when it has one; Minimize and Close act on the active window,
+// widget's slot of the same name when it has one (Undo, when it has none, calls the window's
+// UndoTarget); Minimize and Close act on the active window,
 // Close through its own close handling (a glass window's gate); Find announces itself on the
 // kit's "crandle.find" notifier with the active window; Quit always quits through
 // MacCalls::live(). Main thread only.
@@ -33,6 +34,22 @@ class FindNotifier final : public QObject {
 
  private:
   FindNotifier();
+};
+
+// The undo a piece offers for its window while it shows (an undo line's card): the Edit menu's
+// Undo calls it when the focus widget has no undo of its own. It belongs to the piece, a
+// widget of that window, and ends with it or when the piece drops it.
+class UndoTarget final : public QObject {
+  Q_OBJECT
+
+ public:
+  UndoTarget(QWidget* owner, std::function<void()> undo);
+  void undo() const { undo_(); }
+  // The first target within `window`; null when it has none.
+  static UndoTarget* of(QWidget* window);
+
+ private:
+  std::function<void()> undo_;
 };
 
 struct StandardMenus {

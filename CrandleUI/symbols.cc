@@ -41,7 +41,7 @@ void discWith(QPainter& p, const QColor& color, const std::function<void()>& inn
   inner();
 }
 
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 11> kSymbols{{
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 12> kSymbols{{
     {"checkmark", [](QPainter& p, const QColor& c, double s) { tick(p, c, s, 1); }},
     {"checkmark.circle.fill",
      [](QPainter& p, const QColor& c, double s) {
@@ -116,6 +116,18 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 11> kSymbols{{
        back.lineTo(0.66, 0.92);
        back.lineTo(0.66, 0.8);
        p.drawPath(back);
+     }},
+    {"arrow.uturn.backward",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath path;
+       path.moveTo(0.2, 0.36);
+       path.lineTo(0.6, 0.36);
+       path.arcTo(QRectF(0.4, 0.36, 0.4, 0.4), 90, -180);
+       path.lineTo(0.42, 0.76);
+       path.moveTo(0.36, 0.2);
+       path.lineTo(0.2, 0.36);
+       path.lineTo(0.36, 0.52);
+       p.strokePath(path, strokePen(c, s));
      }},
 }};
 

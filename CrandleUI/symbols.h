@@ -3,8 +3,8 @@
 
 // The kit's own small set of symbols, drawn as painter paths in a square box: "checkmark",
 // "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
-// "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill" and
-// "doc.on.doc". An unknown name draws nothing.
+// "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill",
+// "doc.on.doc" and "arrow.uturn.backward". An unknown name draws nothing.
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus".
 
 #include <QColor>

@@ -14,9 +14,9 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/about_settings_tab.h"
-#include "CrandleUI/app_context.h"
 #include "CrandleUI/diagnostics.h"
 #include "CrandleUI/general_settings_tab.h"
+#include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"

@@ -23,6 +23,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "tools/crandle-gallery/card_sections.h"
+#include "tools/crandle-gallery/flow_sections.h"
 #include "tools/crandle-gallery/look_sections.h"
 #include "tools/crandle-gallery/settings_sections.h"
 #include "tools/crandle-gallery/tick_table_demo.h"
@@ -272,6 +273,10 @@ std::vector<Section> kitSections() {
       {"Choosers", chooserPieces},
       {"Shortcuts", shortcutFields},
       {"Area", areaPicker},
+      {"Flow shell", shellPieces},
+      {"Done card", donePieces},
+      {"Questions and undo", questionPieces},
+      {"Selectable list and bulk bar", listPieces},
   };
 }
 

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
   using namespace crandle::ui;
   GlassWindow window(true, false);
   window.show(
-      "Crandle gallery", QSize(980, 2100), [] { QApplication::quit(); }, std::nullopt,
+      "Crandle gallery", QSize(980, 2150), [] { QApplication::quit(); }, std::nullopt,
       [] { return gallery::buildPage(gallery::kitSections()); });
   QWidget* frame = window.window();
   // Through the header's own controls, so they show the look they set.

@@ -1,0 +1,106 @@
+#include "CrandleUI/action_bar.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "CrandleUI/busy_bar.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/ui_env.h"
+#include "CrandleUI/window_shortcuts.h"
+
+namespace crandle::ui {
+namespace {
+
+// The note as a link: its text in the accent's ink, no chrome, the pointing hand.
+class NoteLink final : public QAbstractButton {
+ public:
+  NoteLink(const QString& text, const QString& hint, QWidget* parent) : QAbstractButton(parent) {
+    setText(text);
+    setFont(qFont(Fonts::captionText));
+    setAccessibleName(text);
+    setAccessibleDescription(hint);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+  QSize sizeHint() const override {
+    return QSize(fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height());
+  }
+  QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(tokenColor(UiEnv::accent(this).ink, this));
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+  }
+};
+
+}  // namespace
+
+ActionBar::ActionBar(const QString& line, const QString& action, bool enabled, bool returnKey,
+                     std::optional<Busy> busy, std::optional<Note> note, std::function<void()> run,
+                     QWidget* parent)
+    : QWidget(parent), run_(std::move(run)) {
+  setMinimumHeight(kMinimumHeight);
+  auto* row = new QHBoxLayout(this);
+  const int pad = static_cast<int>(Space::panel);
+  row->setContentsMargins(pad, pad, pad, pad);
+  row->setSpacing(static_cast<int>(Space::m));
+  if (busy) {
+    busyBar_ = new BusyBar(busy->sentence, busy->value, busy->stop, this);
+    row->addWidget(busyBar_, 1, Qt::AlignVCenter);
+    return;
+  }
+  buildAction(line, action, enabled, returnKey, note);
+}
+
+void ActionBar::buildAction(const QString& line, const QString& action, bool enabled,
+                            bool returnKey, const std::optional<Note>& note) {
+  auto* row = static_cast<QHBoxLayout*>(layout());
+  auto* column = new QVBoxLayout;
+  column->setSpacing(2);
+  auto* text = new PlainText(line, Fonts::body13, Ink::secondary(), 1, Qt::AlignLeft, this);
+  text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  line_ = text;
+  column->addWidget(text);
+  if (note && note->run) {
+    auto* link = new NoteLink(note->text, note->hint, this);
+    connect(link, &QAbstractButton::clicked, this, [action = *note->run] { action(); });
+    note_ = link;
+  } else if (note) {
+    auto* plain =
+        new PlainText(note->text, Fonts::captionText, Ink::secondary(), 1, Qt::AlignLeft, this);
+    plain->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    note_ = plain;
+  }
+  if (note_) column->addWidget(note_);
+  row->addLayout(column, 1);  // the row's spacing keeps 12 px before the button
+  button_ = new PillButton(action, true, true, this);
+  button_->setEnabled(enabled);
+  connect(button_, &QAbstractButton::clicked, this, [this] { run_(); });
+  row->addWidget(button_, 0, Qt::AlignVCenter);
+  if (!enabled) return;
+  if (returnKey) windowShortcuts(this, Qt::Key_Return, Qt::NoModifier, [this] { run_(); });
+  windowShortcuts(this, Qt::Key_Return, Qt::ControlModifier, [this] { run_(); });
+}
+
+QSize ActionBar::sizeHint() const {
+  return QWidget::sizeHint().expandedTo(QSize(0, kMinimumHeight));
+}
+
+QSize ActionBar::minimumSizeHint() const {
+  return QWidget::minimumSizeHint().expandedTo(QSize(0, kMinimumHeight));
+}
+
+void ActionBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), faded(tokenColor(Surface::card(), this), 0.6));
+  painter.fillRect(QRect(0, 0, width(), 1), tokenColor(Surface::hairline(), this));
+}
+
+}  // namespace crandle::ui

@@ -1,0 +1,77 @@
+#include "CrandleUI/plain_text.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+#include "CrandleUI/paint_tokens.h"
+
+namespace crandle::ui {
+
+PlainText::PlainText(const QString& text, const FontSpec& font, const TwoTone& color, int maxLines,
+                     Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), text_(text), color_(color), maxLines_(maxLines), alignment_(alignment) {
+  setFont(qFont(font));
+  setAccessibleName(text);
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+void PlainText::setColor(const TwoTone& color) {
+  color_ = color;
+  update();
+}
+
+int PlainText::lineHeight() const {
+  return static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
+}
+
+QStringList PlainText::lines(int width) const {
+  const QFontMetricsF metrics(font());
+  QStringList out;
+  if (text_.isEmpty()) return out;
+  QTextOption option;
+  option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+  QTextLayout layout(text_, font());
+  layout.setTextOption(option);
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(std::max(width, 1));
+    if (maxLines_ > 0 && out.size() == maxLines_ - 1) {
+      QString rest = text_.mid(line.textStart());
+      rest.replace(QChar('\n'), QChar(' '));
+      out << metrics.elidedText(rest, Qt::ElideRight, width);
+      break;
+    }
+    out << text_.mid(line.textStart(), line.textLength()).trimmed();
+  }
+  layout.endLayout();
+  return out;
+}
+
+QSize PlainText::sizeHint() const {
+  const double width = QFontMetricsF(font()).horizontalAdvance(text_);
+  return QSize(static_cast<int>(std::ceil(width)) + 1, lineHeight());
+}
+
+QSize PlainText::minimumSizeHint() const { return QSize(0, lineHeight()); }
+
+int PlainText::heightForWidth(int width) const {
+  return std::max<int>(1, static_cast<int>(lines(width).size())) * lineHeight();
+}
+
+void PlainText::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setPen(tokenColor(color_, this));
+  const int step = lineHeight();
+  int y = 0;
+  for (const QString& line : lines(width())) {
+    painter.drawText(QRect(0, y, width(), step),
+                     int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+    y += step;
+  }
+}
+
+}  // namespace crandle::ui

@@ -1,0 +1,47 @@
+#ifndef TARVIK_CRANDLEUI_PLAIN_TEXT_H_
+#define TARVIK_CRANDLEUI_PLAIN_TEXT_H_
+
+// A text of the caller's drawn as plain text (never as markup) in a font of the type scale and
+// a token colour resolved at paint time: wrapped at word boundaries to at most `maxLines`
+// lines (0 for any number), the last cut with an ellipsis. Its height follows its width. It
+// asks for its whole width but can be made narrower down to nothing. Its accessible name is
+// the text. Main thread only.
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "CrandleUI/logic/tokens.h"
+
+namespace crandle::ui {
+
+class PlainText final : public QWidget {
+ public:
+  PlainText(const QString& text, const FontSpec& font, const TwoTone& color, int maxLines,
+            Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+  const QString& text() const { return text_; }
+  void setColor(const TwoTone& color);
+  // The lines drawn at `width`.
+  QStringList lines(int width) const;
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int lineHeight() const;
+
+  QString text_;
+  TwoTone color_;
+  int maxLines_;
+  Qt::Alignment alignment_;
+};
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_PLAIN_TEXT_H_

@@ -1,0 +1,21 @@
+#ifndef TARVIK_CRANDLEUI_SOFT_SHADOW_H_
+#define TARVIK_CRANDLEUI_SOFT_SHADOW_H_
+
+// A blurred shadow of a shape painted in place by the widget under the shadowed one (a
+// container paints the shadows of the cards it lays out), so the shadowed widget keeps its
+// own graphics effect free for motion.
+
+#include <QColor>
+#include <QPainterPath>
+#include <QPointF>
+
+class QPainter;
+
+namespace crandle::ui {
+
+void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double blur,
+                     QPointF offset);
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_SOFT_SHADOW_H_

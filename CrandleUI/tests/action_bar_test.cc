@@ -1,0 +1,138 @@
+#include "CrandleUI/action_bar.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "CrandleUI/busy_bar.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+namespace {
+
+using testing::colorOf;
+
+struct BarStage {
+  BarStage(AppearanceMatch look = AppearanceMatch::light)
+      : stage(QSize(520, 100), look, Surface::windowTop().resolve(look)) {}
+  ActionBar* make(const QString& line, bool enabled, bool returnKey,
+                  std::optional<ActionBar::Busy> busy, std::optional<ActionBar::Note> note) {
+    bar = new ActionBar(
+        line, "Hold", enabled, returnKey, std::move(busy), std::move(note), [this] { ++runs; },
+        &stage.root());
+    bar->setGeometry(0, 10, 520, bar->sizeHint().height());
+    return bar;
+  }
+  void show() {
+    stage.show();
+    stage.root().activateWindow();
+    ASSERT_TRUE(testing::waitFor([&] { return QApplication::activeWindow() == &stage.root(); }));
+  }
+  void keys(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyClick(&stage.root(), key, modifiers);
+  }
+
+  testing::Stage stage;
+  ActionBar* bar = nullptr;
+  int runs = 0;
+};
+
+TEST(ActionBarTest, TheKeysAndTheButtonRunOnlyWhatTheBarAllows) {
+  struct Case {
+    const char* name;
+    bool enabled, returnKey;
+    int click, enter, ctrlEnter;
+  } cases[] = {
+      {"enabled", true, true, 1, 1, 1},
+      {"disabled", false, true, 0, 0, 0},
+      {"no return key", true, false, 1, 0, 1},
+  };
+  for (const Case& c : cases) {
+    BarStage s;
+    s.make("3 startup items", c.enabled, c.returnKey, std::nullopt, std::nullopt);
+    s.show();
+    QTest::mouseClick(s.bar->button(), Qt::LeftButton, {}, s.bar->button()->rect().center());
+    EXPECT_EQ(s.runs, c.click) << c.name;
+    s.runs = 0;
+    s.keys(Qt::Key_Return);
+    s.keys(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(s.runs, 2 * c.enter) << c.name;
+    s.runs = 0;
+    s.keys(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(s.runs, c.ctrlEnter) << c.name;
+  }
+}
+
+TEST(ActionBarTest, WhileBusyOnlyTheBusyBarShowsAndNoKeyRuns) {
+  BarStage s;
+  int stops = 0;
+  s.make("3 items", true, true, ActionBar::Busy{"Holding", 0.4, [&] { ++stops; }},
+         ActionBar::Note{"note", "", [] {}});
+  s.show();
+  ASSERT_NE(s.bar->busyBar(), nullptr);
+  EXPECT_EQ(s.bar->button(), nullptr);
+  EXPECT_EQ(s.bar->lineLabel(), nullptr);
+  EXPECT_EQ(s.bar->noteLabel(), nullptr);
+  s.keys(Qt::Key_Return);
+  s.keys(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(s.runs, 0);
+  EXPECT_GE(s.bar->height(), ActionBar::kMinimumHeight);
+  const QImage image = testing::render(s.stage.root());
+  const QColor ground =
+      testing::over(faded(colorOf(Surface::card().light), 0.6), s.stage.background());
+  EXPECT_TRUE(testing::pixelNear(image, QPoint(200, 10),
+                                 testing::over(colorOf(Surface::hairline().light), ground)));
+  EXPECT_TRUE(testing::pixelNear(image, QPoint(200, 12), ground));
+}
+
+TEST(ActionBarTest, AClickableNoteRunsItsOwnActionOnly) {
+  BarStage s;
+  int notes = 0;
+  s.make("Hold 3 items", true, true, std::nullopt,
+         ActionBar::Note{"2 more are not yours", "Shows which", [&] { ++notes; }});
+  s.show();
+  QWidget* note = s.bar->noteLabel();
+  ASSERT_NE(note, nullptr);
+  QTest::mouseClick(note, Qt::LeftButton, {}, QPoint(5, note->height() / 2));
+  EXPECT_EQ(notes, 1);
+  EXPECT_EQ(s.runs, 0);
+  EXPECT_EQ(note->accessibleDescription(), "Shows which");
+}
+
+TEST(ActionBarTest, ALongLineIsCutToOneLineAtLeast12PixelsBeforeTheButton) {
+  BarStage s;
+  s.make(QString("Hold <b>everything</b> ").repeated(30), true, true, std::nullopt,
+         ActionBar::Note{"plain note", "unused", std::nullopt});
+  s.show();
+  auto* line = static_cast<PlainText*>(s.bar->lineLabel());
+  EXPECT_EQ(line->lines(line->width()).size(), 1);
+  EXPECT_TRUE(line->lines(line->width()).front().endsWith(QChar(0x2026)));
+  EXPECT_GE(s.bar->button()->geometry().left() - line->geometry().right() - 1, 12);
+  EXPECT_LE(s.bar->button()->geometry().right(), 520 - 18);
+  EXPECT_EQ(s.bar->height(), ActionBar::kMinimumHeight);
+}
+
+TEST(ActionBarTest, Screenshot) {
+  for (AppearanceMatch look : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    const QString name = look == AppearanceMatch::dark ? "dark" : "light";
+    BarStage s(look);
+    UiEnv::setOffscreen(&s.stage.root(), true);
+    s.make("3 startup items will be held", true, true, std::nullopt,
+           ActionBar::Note{"Why these?", "Explains", [] {}});
+    s.show();
+    testing::savePng(testing::render(s.stage.root()), "action-bar-" + name);
+    BarStage b(look);
+    UiEnv::setOffscreen(&b.stage.root(), true);
+    b.make("", true, true, ActionBar::Busy{"Holding 3 items", std::nullopt, [] {}}, std::nullopt);
+    b.show();
+    testing::savePng(testing::render(b.stage.root()), "action-bar-busy-" + name);
+  }
+}
+
+}  // namespace
+}  // namespace crandle::ui

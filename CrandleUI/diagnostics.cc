@@ -45,15 +45,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text);
 }
 
-QIcon symbolIcon(std::string_view symbol, const QColor& color) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  drawSymbol(painter, symbol, QRectF(4, 4, 24, 24), color, true);
-  return QIcon(pixmap);
-}
-
 QString sheetText(const std::string& value) { return QString::fromStdString(value); }
 
 }  // namespace

@@ -34,15 +34,6 @@ std::vector<std::string> titlesOf(const std::vector<OverflowToolRow::Tool>& tool
   return titles;
 }
 
-QIcon symbolIcon(const std::string& symbol, const QColor& color) {
-  QPixmap pixmap(32, 32);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  drawSymbol(painter, symbol, QRectF(4, 4, 24, 24), color, true);
-  return QIcon(pixmap);
-}
-
 // Gives the More button the titles it holds as its accessible value.
 class MoreAccessible final : public QAccessibleWidget {
  public:

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmap>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -214,6 +215,15 @@ void drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, con
   }
   const QPointF at(box.center().x() - side / 2, box.center().y() - side / 2);
   painter.drawImage(at, layer);
+}
+
+QIcon symbolIcon(std::string_view name, const QColor& color) {
+  QPixmap pixmap(32, 32);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  painter.setRenderHint(QPainter::Antialiasing);
+  drawSymbol(painter, name, QRectF(4, 4, 24, 24), color, true);
+  return QIcon(pixmap);
 }
 
 }  // namespace crandle::ui

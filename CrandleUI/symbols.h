@@ -8,6 +8,7 @@
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus".
 
 #include <QColor>
+#include <QIcon>
 #include <QRectF>
 #include <string_view>
 
@@ -19,6 +20,8 @@ bool hasSymbol(std::string_view name);
 // Draws the symbol centred in `box` (its shorter side) in `color`; `bold` thickens strokes.
 void drawSymbol(QPainter& painter, std::string_view name, const QRectF& box, const QColor& color,
                 bool bold = false);
+// The symbol in bold as a 32-pixel icon (a 24-pixel symbol with a 4-pixel margin).
+QIcon symbolIcon(std::string_view name, const QColor& color);
 
 }  // namespace crandle::ui
 

@@ -34,8 +34,8 @@ std::vector<Shortcut> shortcutsOf(const std::vector<SymbolicHotKey>& records);
 // letters; nothing for a key without one.
 std::optional<std::uint16_t> macKeyOfKeyName(std::string_view name);
 
-// The trigger a GlobalShortcuts portal is asked for, in the form of the XDG shortcuts
-// specification: "CTRL", "ALT", "SHIFT" and "LOGO" joined by "+" before the X key name
+// The trigger a GlobalShortcuts portal is asked for, in the XDG shortcut-trigger form:
+// "CTRL", "ALT", "SHIFT" and "LOGO" joined by "+" before the X key name
 // ("LOGO+SHIFT+k", "CTRL+F5"); nothing for a key without an X name.
 std::optional<std::string> portalTrigger(const Shortcut& shortcut);
 

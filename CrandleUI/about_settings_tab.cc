@@ -147,8 +147,7 @@ std::vector<LinkButton*> AboutSettingsTab::links() const {
 
 bool AboutSettingsTab::event(QEvent* event) {
   const bool result = QWidget::event(event);
-  if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) &&
-      UiEnv::settingsGlass(this) != glass_) {
+  if (settingsLookChanged(*this, *event, glass_)) {
     glass_ = !glass_;
     rebuild();
   }

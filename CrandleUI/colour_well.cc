@@ -114,12 +114,7 @@ void GlassColorWell::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(capsulePath(box));
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(tokenColor(Surface::controlStroke(), this), 1));
-  painter.drawPath(capsulePath(strokeInside(box)));
+  paintControlCapsule(painter, box, this);
   const QRectF swatch = swatchRect();
   painter.setPen(Qt::NoPen);
   painter.setBrush(selection_.get());

@@ -83,8 +83,7 @@ void GeneralSettingsTab::setUpdates(UpdatesState updates) {
 
 bool GeneralSettingsTab::event(QEvent* event) {
   const bool result = QWidget::event(event);
-  if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) &&
-      UiEnv::settingsGlass(this) != glass_) {
+  if (settingsLookChanged(*this, *event, glass_)) {
     glass_ = !glass_;
     rebuild();
   }

@@ -100,12 +100,7 @@ void MenuChipButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(capsulePath(box));
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(tokenColor(Surface::controlStroke(), this), 1));
-  painter.drawPath(capsulePath(strokeInside(box)));
+  paintControlCapsule(painter, box, this);
 
   const double chevronLeft = box.width() - kPadding - kChipChevron;
   drawSymbol(painter, "chevron.up.chevron.down",

@@ -1,6 +1,7 @@
 #include "CrandleUI/paint_tokens.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <algorithm>
 
 #include "CrandleUI/ui_env.h"
@@ -62,5 +63,15 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
 }
 
 QRectF strokeInside(const QRectF& rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); }
+
+void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(tokenColor(Surface::control(), widget));
+  painter.drawPath(capsulePath(box));
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(tokenColor(Surface::controlStroke(), widget), 1));
+  painter.drawPath(capsulePath(strokeInside(box)));
+  painter.setPen(Qt::NoPen);
+}
 
 }  // namespace crandle::ui

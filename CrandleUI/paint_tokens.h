@@ -14,6 +14,8 @@
 
 class QWidget;
 
+class QPainter;
+
 namespace crandle::ui {
 
 QColor qColor(const Tone& tone);
@@ -34,6 +36,10 @@ QPainterPath roundedPath(const QRectF& rect, double radius);
 
 // `rect` shrunk by half a pixel on each side, so a 1 px stroke lies inside the shape's edge.
 QRectF strokeInside(const QRectF& rect);
+
+// The standard control face: a capsule over `box` in the control fill with a 1 px control stroke
+// inside its edge, in `widget`'s appearance. Leaves the painter without a pen or brush.
+void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget);
 
 }  // namespace crandle::ui
 

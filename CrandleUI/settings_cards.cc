@@ -9,6 +9,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_cards.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -190,6 +191,11 @@ void SettingsCard::placeHairlines() {
   for (QWidget* row : rowWidgets_) present.push_back(!row->isHidden());
   const std::vector<bool> lines = hairlinesAbove(present);
   for (std::size_t i = 0; i < lines.size(); ++i) hairlines_[i]->setVisible(lines[i]);
+}
+
+bool settingsLookChanged(const QWidget& tab, const QEvent& event, bool glass) {
+  return (event.type() == QEvent::ParentChange || event.type() == QEvent::Show) &&
+         UiEnv::settingsGlass(&tab) != glass;
 }
 
 }  // namespace crandle::ui

@@ -128,6 +128,11 @@ class SettingsCard final : public QWidget {
   std::vector<QWidget*> hairlines_;
 };
 
+// Whether `event` (a parent change or a show) finds the settings window's glass setting
+// (UiEnv::settingsGlass) differing from `glass`, the look a tab was built in: the tab then
+// rebuilds in the other look.
+bool settingsLookChanged(const QWidget& tab, const QEvent& event, bool glass);
+
 }  // namespace crandle::ui
 
 #endif  // TARVIK_CRANDLEUI_SETTINGS_CARDS_H_

@@ -5,33 +5,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <optional>
 #include <string>
+
+#include "CrandleUI/testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
 
 using Modifiers = Shortcut::Modifiers;
 
-// Sets an environment variable for the scope of a test, then puts back what was there.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const QString& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.toUtf8().constData(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 void write(const QString& path, const QByteArray& text, bool program = false) {
   QFile file(path);
@@ -44,9 +27,9 @@ void write(const QString& path, const QByteArray& text, bool program = false) {
 class DesktopShortcutsTest : public ::testing::Test {
  protected:
   DesktopShortcutsTest()
-      : home_("HOME", folder_.path()),
-        config_("XDG_CONFIG_HOME", folder_.path() + "/config"),
-        path_("PATH", folder_.path() + "/bin") {
+      : home_("HOME", folder_.path().toStdString()),
+        config_("XDG_CONFIG_HOME", (folder_.path() + "/config").toStdString()),
+        path_("PATH", (folder_.path() + "/bin").toStdString()) {
     QDir(folder_.path()).mkpath("config");
     QDir(folder_.path()).mkpath("bin");
   }

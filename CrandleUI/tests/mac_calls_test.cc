@@ -16,6 +16,7 @@
 #include "CrandleUI/reveal.h"
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/recording_calls.h"
+#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/test_file_manager.h"
 #include "CrandleUI/ui_env.h"
@@ -23,24 +24,7 @@
 namespace crandle::ui {
 namespace {
 
-// Sets an environment variable for the life of the object, then puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_)
-      ::setenv(name_, old_->c_str(), 1);
-    else
-      ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing::ScopedEnv;
 
 // Keeps the kit's log lines while it lives.
 class LogRecorder {

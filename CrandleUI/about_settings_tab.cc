@@ -14,6 +14,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/literal_text.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/on_screen.h"
 #include "CrandleUI/paint_tokens.h"

@@ -16,6 +16,7 @@
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/literal_text.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <cmath>
 
+#include "CrandleUI/literal_text.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -17,7 +18,7 @@ constexpr double kChipChevron = 9;
 
 // QAction and QMenu read "&" as a mnemonic mark; handed-in texts show it as it is.
 QString chipPlainText(const std::string& text) {
-  return QString::fromStdString(text).replace('&', QStringLiteral("&&"));
+  return literalMnemonic(QString::fromStdString(text));
 }
 
 class ChipAccessible final : public QAccessibleWidget {

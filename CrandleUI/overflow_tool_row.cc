@@ -11,6 +11,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/literal_text.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"

@@ -32,11 +32,6 @@ class Hairline final : public QWidget {
 
 }  // namespace
 
-QString literalMnemonic(const QString& text) {
-  QString doubled = text;
-  return doubled.replace('&', "&&");
-}
-
 // InkLabel
 
 InkLabel::InkLabel(const QString& text, const FontSpec& font, const TwoTone& ink, QWidget* parent)

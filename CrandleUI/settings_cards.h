@@ -23,10 +23,6 @@ namespace crandle::ui {
 class GlowSwitch;
 class SectionLabel;
 
-// `text` as a Qt button or menu item shows it: an "&" would otherwise mark a shortcut key and
-// vanish.
-QString literalMnemonic(const QString& text);
-
 // A plain-text label in a font of the type scale and an ink token, which it follows when the
 // appearance changes.
 class InkLabel final : public QLabel {

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
@@ -280,9 +281,16 @@ constexpr double kRowInset = 2;
 ChipPicker::ChipPicker(const QString& title, std::vector<Option> options, std::string selection,
                        QWidget* parent)
     : QWidget(parent), options_(std::move(options)), selection_(std::move(selection)) {
+  installGlassAccessibility();
   setAccessibleName(title);
   setFont(qFont(Fonts::button12.weighted(FontSpec::Weight::semibold)));
   moveLit(false);
+}
+
+void ChipPicker::choose(std::size_t index) {
+  if (index >= options_.size()) return;
+  setSelection(options_[index].id);
+  if (onSelect_) onSelect_(options_[index].id);
 }
 
 std::optional<std::size_t> ChipPicker::selectedIndex() const {
@@ -348,10 +356,7 @@ void ChipPicker::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void ChipPicker::mouseReleaseEvent(QMouseEvent* event) {
   const auto rects = chipRects();
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    if (!capsulePath(rects[i]).contains(event->position())) continue;
-    setSelection(options_[i].id);
-    if (onSelect_) onSelect_(options_[i].id);
-    return;
+    if (capsulePath(rects[i]).contains(event->position())) return choose(i);
   }
 }
 
@@ -396,6 +401,7 @@ constexpr double kValueGap = 8;
 
 GlassSlider::GlassSlider(const QString& title, SliderTrack track, double value, QWidget* parent)
     : QWidget(parent), track_(track), value_(value) {
+  installGlassAccessibility();
   setAccessibleName(title);
   setFocusPolicy(Qt::StrongFocus);
   setFont(qFont(Fonts::smallNumber));
@@ -435,8 +441,14 @@ void GlassSlider::take(std::optional<double> value) {
   if (!value || *value == value_) return;
   value_ = *value;
   update();
+  QAccessibleValueChangeEvent change(this, value_);
+  QAccessible::updateAccessibility(&change);
   if (onChange_) onChange_(value_);
 }
+
+void GlassSlider::step(int direction) { take(track_.stepped(value_, direction)); }
+
+void GlassSlider::enter(double candidate) { take(track_.snap(candidate)); }
 
 void GlassSlider::mousePressEvent(QMouseEvent* event) {
   take(track_.valueAt(event->position().x() - trackRect().left(), trackRect().width()));
@@ -449,7 +461,7 @@ void GlassSlider::mouseMoveEvent(QMouseEvent* event) {
 
 void GlassSlider::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-    take(track_.stepped(value_, event->key() == Qt::Key_Left ? -1 : 1));
+    step(event->key() == Qt::Key_Left ? -1 : 1);
     event->accept();
     return;
   }
@@ -505,6 +517,7 @@ void GlassSlider::paintEvent(QPaintEvent*) {
 
 SectionLabel::SectionLabel(const QString& text, QWidget* parent)
     : QWidget(parent), text_(text.toUpper()) {
+  installGlassAccessibility();
   QFont font = qFont(Fonts::label);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
   setFont(font);

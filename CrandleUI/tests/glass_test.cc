@@ -236,6 +236,61 @@ TEST(GlassSliderTest, AnUnusableRangeShowsTheKnobAtTheStartAndTakesNoInput) {
   testing::render(stage.root());
 }
 
+// Assistive tools see a heading, a group of chips of which the chosen one is selected, and
+// an adjustable track valued with its text.
+TEST(GlassAccessibilityTest, HeadingsChipsAndTheSliderSpeakTheirParts) {
+  testing::Stage stage(QSize(300, 120));
+  auto* label = new SectionLabel("Startup items", &stage.root());
+  auto* picker = new ChipPicker("Scope", {{"all", "All"}, {"mine", "Mine"}}, "all", &stage.root());
+  picker->move(10, 30);
+  picker->resize(picker->sizeHint());
+  auto* slider = new GlassSlider("Volume", SliderTrack{0, 10, 2.5}, 5, &stage.root());
+  slider->setGeometry(10, 80, 116, 20);
+  slider->setValueText("5 dB", true);
+  stage.show();
+
+  QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(label);
+  EXPECT_EQ(heading->role(), QAccessible::Heading);
+  EXPECT_EQ(heading->text(QAccessible::Name), "STARTUP ITEMS");
+
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(picker);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Scope");
+  ASSERT_EQ(group->childCount(), 2);
+  QAccessibleInterface* mine = group->child(1);
+  EXPECT_EQ(mine->text(QAccessible::Name), "Mine");
+  EXPECT_EQ(mine->parent(), group);
+  EXPECT_EQ(group->indexOfChild(mine), 1);
+  EXPECT_TRUE(group->child(0)->state().selected);
+  EXPECT_FALSE(mine->state().selected);
+  EXPECT_TRUE(
+      mine->rect().contains(picker->mapToGlobal(picker->chipRects()[1].center().toPoint())));
+  std::string chosen;
+  picker->onSelect([&](const std::string& id) { chosen = id; });
+  mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(chosen, "mine");
+  EXPECT_TRUE(mine->state().selected);
+  EXPECT_FALSE(group->child(0)->state().selected);
+
+  QAccessibleInterface* track = QAccessible::queryAccessibleInterface(slider);
+  EXPECT_EQ(track->role(), QAccessible::Slider);
+  EXPECT_EQ(track->text(QAccessible::Name), "Volume");
+  EXPECT_EQ(track->text(QAccessible::Value), "5 dB");
+  EXPECT_EQ(track->childCount(), 0);
+  std::vector<double> seen;
+  slider->onChange([&](double value) { seen.push_back(value); });
+  QAccessibleActionInterface* actions = track->actionInterface();
+  actions->doAction(QAccessibleActionInterface::increaseAction());
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  track->valueInterface()->setCurrentValue(11.0);  // snapped and clamped
+  track->valueInterface()->setCurrentValue(3.0);
+  EXPECT_EQ(seen, (std::vector<double>{7.5, 5, 2.5, 10, 2.5}));
+  EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), 2.5);
+  EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 10);
+  EXPECT_EQ(track->valueInterface()->minimumStepSize().toDouble(), 2.5);
+}
+
 TEST(CardTest, TopEdgeHighlightAndFill) {
   testing::Stage stage(QSize(240, 160), AppearanceMatch::dark, kDarkGround);
   auto* card = new Card(Radius::card, &stage.root());

@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass_accessible.h"
@@ -531,17 +533,35 @@ QSize SectionLabel::sizeHint() const {
 }
 
 void SectionLabel::paintEvent(QPaintEvent*) {
+  // Laying the text out is most of drawing it, so it is done again only when the font or
+  // the width changes; placed as drawText places one left-aligned, vertically centred line.
+  if (!layout_ || layout_->font() != font() || laidOutWidth_ != width()) {
+    QString shown = text_;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));  // one line, as TextSingleLine draws it
+    layout_ = std::make_unique<QTextLayout>(shown, font(), this);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout_->setTextOption(option);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    line.setLineWidth(width());
+    line.setPosition(QPointF(0, 0));
+    layout_->endLayout();
+    laidOutWidth_ = width();
+  }
   QPainter painter(this);
   painter.setPen(tokenColor(Ink::tertiary(), this));
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  const QTextLine line = layout_->lineAt(0);
+  line.draw(&painter, QPointF(0, (height() - line.height()) / 2));
 }
 
 // Card
 
 namespace {
 
-// The card's border, over its content; it takes no mouse.
+// The card's border, over its content; it takes no mouse. Stroking the rounded outline with
+// its gradient is dear and every frame repaints it, so the line is drawn once per size and
+// look and copied back, band by band: only the edges hold it.
 class CardBorder final : public QWidget {
  public:
   CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
@@ -550,18 +570,50 @@ class CardBorder final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const QColor top = tokenColor(Surface::cardHighlight(), this);
+    const QColor bottom = tokenColor(Surface::cardStroke(), this);
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.size() != size() * ratio || drawn_.devicePixelRatio() != ratio || drawnTop_ != top ||
+        drawnBottom_ != bottom)
+      draw(top, bottom, ratio);
     QPainter painter(this);
+    for (const QRect& band : bands())
+      painter.drawImage(band, drawn_, QRectF(QPointF(band.topLeft()) * ratio, band.size() * ratio));
+  }
+
+ private:
+  void draw(const QColor& top, const QColor& bottom, qreal ratio) {
+    drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(ratio);
+    drawn_.fill(Qt::transparent);
+    drawnTop_ = top;
+    drawnBottom_ = bottom;
+    QPainter painter(&drawn_);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient edge(0, 0, 0, height());
-    edge.setColorAt(0, tokenColor(Surface::cardHighlight(), this));
-    edge.setColorAt(1, tokenColor(Surface::cardStroke(), this));
+    edge.setColorAt(0, top);
+    edge.setColorAt(1, bottom);
     painter.setPen(QPen(QBrush(edge), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
   }
 
- private:
+  // The top and bottom bands as high as a corner and the side columns between them, which
+  // hold every pixel of the line.
+  std::vector<QRect> bands() const {
+    const int corner = std::min(static_cast<int>(std::ceil(radius_)) + 1, (height() + 1) / 2);
+    std::vector<QRect> bands{QRect(0, 0, width(), corner),
+                             QRect(0, height() - corner, width(), corner)};
+    if (const int side = height() - 2 * corner; side > 0) {
+      bands.emplace_back(0, corner, 1, side);
+      bands.emplace_back(width() - 1, corner, 1, side);
+    }
+    return bands;
+  }
+
   double radius_;
+  QImage drawn_;
+  QColor drawnTop_, drawnBottom_;
 };
 
 }  // namespace

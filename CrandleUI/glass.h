@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -214,6 +215,9 @@ class SectionLabel final : public QWidget {
 
  private:
   QString text_;
+  // The text laid out once for its font and width, as QPainter::drawText lays it out.
+  std::unique_ptr<QTextLayout> layout_;
+  double laidOutWidth_ = -1;
 };
 
 // A card behind its content: a rounded rectangle of Surface.card with a Surface.shadow

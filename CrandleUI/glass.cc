@@ -601,12 +601,15 @@ class CardBorder final : public QWidget {
   // The top and bottom bands as high as a corner and the side columns between them, which
   // hold every pixel of the line.
   std::vector<QRect> bands() const {
-    const int corner = std::min(static_cast<int>(std::ceil(radius_)) + 1, (height() + 1) / 2);
-    std::vector<QRect> bands{QRect(0, 0, width(), corner),
-                             QRect(0, height() - corner, width(), corner)};
-    if (const int side = height() - 2 * corner; side > 0) {
-      bands.emplace_back(0, corner, 1, side);
-      bands.emplace_back(width() - 1, corner, 1, side);
+    // The bands never overlap: a row copied twice would be blended twice.
+    const int corner = static_cast<int>(std::ceil(radius_)) + 1;
+    const int topEnd = std::min(corner, height());
+    const int bottomStart = std::max(topEnd, height() - corner);
+    std::vector<QRect> bands{QRect(0, 0, width(), topEnd),
+                             QRect(0, bottomStart, width(), height() - bottomStart)};
+    if (const int side = bottomStart - topEnd; side > 0) {
+      bands.emplace_back(0, topEnd, 1, side);
+      if (width() > 1) bands.emplace_back(width() - 1, topEnd, 1, side);
     }
     return bands;
   }

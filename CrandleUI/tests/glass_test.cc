@@ -305,5 +305,36 @@ TEST(CardTest, TopEdgeHighlightAndFill) {
   EXPECT_TRUE(pixelNear(image, QPoint(120, 139), over(colorOf(Surface::cardStroke().dark), fill)));
 }
 
+// The border is drawn once and copied back by bands: at every size, small and odd ones too,
+// each pixel is within rounding of stroking it in place.
+TEST(CardTest, TheCopiedBorderMatchesAStrokeInPlaceAtEverySize) {
+  for (const QSize size : {QSize(200, 120), QSize(41, 29), QSize(30, 3), QSize(1, 20)}) {
+    testing::Stage stage(QSize(240, 160), AppearanceMatch::dark, kDarkGround);
+    auto* card = new Card(Radius::card, &stage.root());
+    card->setGeometry(QRect(QPoint(20, 20), size));
+    stage.show();
+    const QImage drawn = testing::render(*card);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(stage.background());
+    {
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colorOf(Surface::card().dark));
+      painter.drawPath(roundedPath(QRectF(expected.rect()), Radius::card));
+      QLinearGradient edge(0, 0, 0, size.height());
+      edge.setColorAt(0, colorOf(Surface::cardHighlight().dark));
+      edge.setColorAt(1, colorOf(Surface::cardStroke().dark));
+      painter.setPen(QPen(QBrush(edge), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(roundedPath(strokeInside(QRectF(expected.rect())), Radius::card - 0.5));
+    }
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        ASSERT_TRUE(pixelNear(drawn, {x, y}, expected.pixelColor(x, y)))
+            << size.width() << " × " << size.height() << " at " << x << ", " << y;
+  }
+}
+
 }  // namespace
 }  // namespace crandle::ui

@@ -155,6 +155,7 @@ AreaSelector::AreaSelector(std::shared_ptr<ScreenProvider> screens, std::shared_
     : screens_(std::move(screens)), clock_(clock ? std::move(clock) : LiveClock::shared()) {}
 
 AreaSelector::~AreaSelector() {
+  ending_ = true;
   cancel();
   std::vector<Delivery> deliveries = std::move(deliveries_);
   for (Delivery& delivery : deliveries) {
@@ -175,7 +176,7 @@ ScreenPoint AreaSelector::toArea(QPointF global) const {
 }
 
 void AreaSelector::pick(Look look, Completion done) {
-  if (isRunning()) return done(std::nullopt);
+  if (isRunning() || ending_) return done(std::nullopt);
   const std::vector<QRect> rects = screens_->screens();
   primaryHeight_ = rects.empty() ? 0 : rects.front().height();
   std::vector<ScreenRect> frames;

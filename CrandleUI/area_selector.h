@@ -84,7 +84,8 @@ class AreaSelector final : public QObject {
   // Opens the panels; `done` hears the result exactly once: a rectangle 0.09 s after the
   // panels went, nothing at once. While another pick runs, `done` hears nothing at once.
   // Destroying the selector ends a running pick, and a rectangle still on its way, with
-  // nothing. `done` may destroy the selector.
+  // nothing; a pick asked for then hears nothing at once. Outside the selector's destruction,
+  // `done` may destroy the selector.
   void pick(Look look, Completion done);
   // Ends a running selection with nothing; does nothing while idle.
   void cancel();
@@ -121,6 +122,7 @@ class AreaSelector final : public QObject {
     std::unique_ptr<ClockTicket> ticket;
   };
   std::vector<Delivery> deliveries_;
+  bool ending_ = false;  // being destroyed: no new pick opens panels
 };
 
 }  // namespace crandle::ui

@@ -112,19 +112,21 @@ TEST_F(AreaSelectorTest, ADestroyedSelectorEndsItsWaitingResultWithNothing) {
     QTest::mousePress(first, Qt::LeftButton, {}, {100, 100});
     QTest::mouseRelease(first, Qt::LeftButton, {}, {140, 140});
   };
-  pickOn(*selector);
+  // Its completion asks the dying selector for another pick: that one hears nothing at once.
+  AreaSelector* dying = selector.get();  // reset() clears the pointer before it destroys
+  pickOn(*selector, [&] { pickOn(*dying); });
   dragOnly(*selector);
   selector.reset();
-  EXPECT_EQ(results_, std::vector<std::optional<ScreenRect>>{std::nullopt});
+  EXPECT_EQ(results_, std::vector<std::optional<ScreenRect>>(2, std::nullopt));
   clock_->advance(0.2);
-  EXPECT_EQ(results_.size(), 1u);
+  EXPECT_EQ(results_.size(), 2u);
 
   selector = std::make_unique<AreaSelector>(screens_, clock_);
   pickOn(*selector, [&] { selector.reset(); });
   dragOnly(*selector);
   clock_->advance(0.1);
-  ASSERT_EQ(results_.size(), 2u);
-  EXPECT_EQ(results_[1], (ScreenRect{100, 660, 40, 40}));
+  ASSERT_EQ(results_.size(), 3u);
+  EXPECT_EQ(results_[2], (ScreenRect{100, 660, 40, 40}));
   EXPECT_EQ(selector, nullptr);
   EXPECT_EQ(clock_->pendingTimers(), 0);
 
@@ -132,7 +134,7 @@ TEST_F(AreaSelectorTest, ADestroyedSelectorEndsItsWaitingResultWithNothing) {
   selector = std::make_unique<AreaSelector>(screens_);
   pickOn(*selector, [&] { selector.reset(); });
   dragOnly(*selector);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return results_.size() == 3; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return results_.size() == 4; }, 5000));
   EXPECT_EQ(selector, nullptr);
 }
 

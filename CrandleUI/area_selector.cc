@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
+#include <utility>
 
 #include "CrandleUI/live_clock.h"
 #include "CrandleUI/paint_tokens.h"
@@ -153,7 +154,15 @@ void SelectionPanel::mouseReleaseEvent(QMouseEvent* event) {
 AreaSelector::AreaSelector(std::shared_ptr<ScreenProvider> screens, std::shared_ptr<Clock> clock)
     : screens_(std::move(screens)), clock_(clock ? std::move(clock) : LiveClock::shared()) {}
 
-AreaSelector::~AreaSelector() { cancel(); }
+AreaSelector::~AreaSelector() {
+  ending_ = true;
+  cancel();
+  std::vector<Delivery> deliveries = std::move(deliveries_);
+  for (Delivery& delivery : deliveries) {
+    delivery.ticket.reset();
+    if (Completion done = std::exchange(delivery.pending->done, nullptr)) done(std::nullopt);
+  }
+}
 
 std::vector<SelectionPanel*> AreaSelector::panels() const {
   std::vector<SelectionPanel*> panels;
@@ -167,7 +176,7 @@ ScreenPoint AreaSelector::toArea(QPointF global) const {
 }
 
 void AreaSelector::pick(Look look, Completion done) {
-  if (isRunning()) return done(std::nullopt);
+  if (isRunning() || ending_) return done(std::nullopt);
   const std::vector<QRect> rects = screens_->screens();
   primaryHeight_ = rects.empty() ? 0 : rects.front().height();
   std::vector<ScreenRect> frames;
@@ -226,14 +235,13 @@ void AreaSelector::finish(std::optional<ScreenRect> result) {
   done_ = nullptr;
   if (!result) return done(std::nullopt);
   // Deliveries that have run are dropped here, never from inside their own action.
-  std::erase_if(deliveries_, [](const Delivery& delivery) { return *delivery.ran; });
-  auto ran = std::make_shared<bool>(false);
-  deliveries_.push_back({clock_->after(kDelivery,
-                                       [ran, done = std::move(done), result] {
-                                         *ran = true;
-                                         done(result);
-                                       }),
-                         ran});
+  std::erase_if(deliveries_, [](const Delivery& delivery) { return !delivery.pending->done; });
+  auto pending = std::make_shared<Pending>(Pending{std::move(done), *result});
+  // The action holds its own share: the selector may be gone when it runs.
+  auto deliver = [pending] {
+    if (Completion done = std::exchange(pending->done, nullptr)) done(pending->result);
+  };
+  deliveries_.push_back({pending, clock_->after(kDelivery, std::move(deliver))});
 }
 
 bool AreaSelector::eventFilter(QObject*, QEvent* event) {

@@ -83,6 +83,9 @@ class AreaSelector final : public QObject {
 
   // Opens the panels; `done` hears the result exactly once: a rectangle 0.09 s after the
   // panels went, nothing at once. While another pick runs, `done` hears nothing at once.
+  // Destroying the selector ends a running pick, and a rectangle still on its way, with
+  // nothing; a pick asked for then hears nothing at once. Outside the selector's destruction,
+  // `done` may destroy the selector.
   void pick(Look look, Completion done);
   // Ends a running selection with nothing; does nothing while idle.
   void cancel();
@@ -108,12 +111,18 @@ class AreaSelector final : public QObject {
   std::optional<AreaSelection> model_;
   std::vector<QPointer<SelectionPanel>> panels_;
   Completion done_;
-  // Results on their way to their completions, 0.09 s after their panels went.
+  // A result on its way to its completion, 0.09 s after its panels went. The completion is
+  // taken out when it runs, so it runs once whoever gets to it first.
+  struct Pending {
+    Completion done;
+    ScreenRect result;
+  };
   struct Delivery {
+    std::shared_ptr<Pending> pending;
     std::unique_ptr<ClockTicket> ticket;
-    std::shared_ptr<bool> ran;
   };
   std::vector<Delivery> deliveries_;
+  bool ending_ = false;  // being destroyed: no new pick opens panels
 };
 
 }  // namespace crandle::ui

@@ -8,9 +8,12 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
@@ -280,9 +283,16 @@ constexpr double kRowInset = 2;
 ChipPicker::ChipPicker(const QString& title, std::vector<Option> options, std::string selection,
                        QWidget* parent)
     : QWidget(parent), options_(std::move(options)), selection_(std::move(selection)) {
+  installGlassAccessibility();
   setAccessibleName(title);
   setFont(qFont(Fonts::button12.weighted(FontSpec::Weight::semibold)));
   moveLit(false);
+}
+
+void ChipPicker::choose(std::size_t index) {
+  if (index >= options_.size()) return;
+  setSelection(options_[index].id);
+  if (onSelect_) onSelect_(options_[index].id);
 }
 
 std::optional<std::size_t> ChipPicker::selectedIndex() const {
@@ -348,10 +358,7 @@ void ChipPicker::mousePressEvent(QMouseEvent* event) { event->accept(); }
 void ChipPicker::mouseReleaseEvent(QMouseEvent* event) {
   const auto rects = chipRects();
   for (std::size_t i = 0; i < rects.size(); ++i) {
-    if (!capsulePath(rects[i]).contains(event->position())) continue;
-    setSelection(options_[i].id);
-    if (onSelect_) onSelect_(options_[i].id);
-    return;
+    if (capsulePath(rects[i]).contains(event->position())) return choose(i);
   }
 }
 
@@ -396,6 +403,7 @@ constexpr double kValueGap = 8;
 
 GlassSlider::GlassSlider(const QString& title, SliderTrack track, double value, QWidget* parent)
     : QWidget(parent), track_(track), value_(value) {
+  installGlassAccessibility();
   setAccessibleName(title);
   setFocusPolicy(Qt::StrongFocus);
   setFont(qFont(Fonts::smallNumber));
@@ -435,8 +443,14 @@ void GlassSlider::take(std::optional<double> value) {
   if (!value || *value == value_) return;
   value_ = *value;
   update();
+  QAccessibleValueChangeEvent change(this, value_);
+  QAccessible::updateAccessibility(&change);
   if (onChange_) onChange_(value_);
 }
+
+void GlassSlider::step(int direction) { take(track_.stepped(value_, direction)); }
+
+void GlassSlider::enter(double candidate) { take(track_.snap(candidate)); }
 
 void GlassSlider::mousePressEvent(QMouseEvent* event) {
   take(track_.valueAt(event->position().x() - trackRect().left(), trackRect().width()));
@@ -449,7 +463,7 @@ void GlassSlider::mouseMoveEvent(QMouseEvent* event) {
 
 void GlassSlider::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
-    take(track_.stepped(value_, event->key() == Qt::Key_Left ? -1 : 1));
+    step(event->key() == Qt::Key_Left ? -1 : 1);
     event->accept();
     return;
   }
@@ -505,6 +519,7 @@ void GlassSlider::paintEvent(QPaintEvent*) {
 
 SectionLabel::SectionLabel(const QString& text, QWidget* parent)
     : QWidget(parent), text_(text.toUpper()) {
+  installGlassAccessibility();
   QFont font = qFont(Fonts::label);
   font.setLetterSpacing(QFont::AbsoluteSpacing, 0.6);
   setFont(font);
@@ -518,17 +533,35 @@ QSize SectionLabel::sizeHint() const {
 }
 
 void SectionLabel::paintEvent(QPaintEvent*) {
+  // Laying the text out is most of drawing it, so it is done again only when the font or
+  // the width changes; placed as drawText places one left-aligned, vertically centred line.
+  if (!layout_ || layout_->font() != font() || laidOutWidth_ != width()) {
+    QString shown = text_;
+    shown.replace(QLatin1Char('\n'), QLatin1Char(' '));  // one line, as TextSingleLine draws it
+    layout_ = std::make_unique<QTextLayout>(shown, font(), this);
+    QTextOption option;
+    option.setWrapMode(QTextOption::ManualWrap);
+    layout_->setTextOption(option);
+    layout_->beginLayout();
+    QTextLine line = layout_->createLine();
+    line.setLineWidth(width());
+    line.setPosition(QPointF(0, 0));
+    layout_->endLayout();
+    laidOutWidth_ = width();
+  }
   QPainter painter(this);
   painter.setPen(tokenColor(Ink::tertiary(), this));
-  painter.setFont(font());
-  painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+  const QTextLine line = layout_->lineAt(0);
+  line.draw(&painter, QPointF(0, (height() - line.height()) / 2));
 }
 
 // Card
 
 namespace {
 
-// The card's border, over its content; it takes no mouse.
+// The card's border, over its content; it takes no mouse. Stroking the rounded outline with
+// its gradient is dear and every frame repaints it, so the line is drawn once per size and
+// look and copied back, band by band: only the edges hold it.
 class CardBorder final : public QWidget {
  public:
   CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
@@ -537,18 +570,53 @@ class CardBorder final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const QColor top = tokenColor(Surface::cardHighlight(), this);
+    const QColor bottom = tokenColor(Surface::cardStroke(), this);
+    const qreal ratio = devicePixelRatioF();
+    if (drawn_.size() != size() * ratio || drawn_.devicePixelRatio() != ratio || drawnTop_ != top ||
+        drawnBottom_ != bottom)
+      draw(top, bottom, ratio);
     QPainter painter(this);
+    for (const QRect& band : bands())
+      painter.drawImage(band, drawn_, QRectF(QPointF(band.topLeft()) * ratio, band.size() * ratio));
+  }
+
+ private:
+  void draw(const QColor& top, const QColor& bottom, qreal ratio) {
+    drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    drawn_.setDevicePixelRatio(ratio);
+    drawn_.fill(Qt::transparent);
+    drawnTop_ = top;
+    drawnBottom_ = bottom;
+    QPainter painter(&drawn_);
     painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient edge(0, 0, 0, height());
-    edge.setColorAt(0, tokenColor(Surface::cardHighlight(), this));
-    edge.setColorAt(1, tokenColor(Surface::cardStroke(), this));
+    edge.setColorAt(0, top);
+    edge.setColorAt(1, bottom);
     painter.setPen(QPen(QBrush(edge), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
   }
 
- private:
+  // The top and bottom bands as high as a corner and the side columns between them, which
+  // hold every pixel of the line.
+  std::vector<QRect> bands() const {
+    // The bands never overlap: a row copied twice would be blended twice.
+    const int corner = static_cast<int>(std::ceil(radius_)) + 1;
+    const int topEnd = std::min(corner, height());
+    const int bottomStart = std::max(topEnd, height() - corner);
+    std::vector<QRect> bands{QRect(0, 0, width(), topEnd),
+                             QRect(0, bottomStart, width(), height() - bottomStart)};
+    if (const int side = bottomStart - topEnd; side > 0) {
+      bands.emplace_back(0, topEnd, 1, side);
+      if (width() > 1) bands.emplace_back(width() - 1, topEnd, 1, side);
+    }
+    return bands;
+  }
+
   double radius_;
+  QImage drawn_;
+  QColor drawnTop_, drawnBottom_;
 };
 
 }  // namespace

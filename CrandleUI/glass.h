@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QPointer>
 #include <QString>
+#include <QTextLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -125,6 +126,9 @@ class ChipPicker final : public QWidget {
   void setSelection(std::string selection);
   // Runs with the option's id when a tap selects it.
   void onSelect(std::function<void(const std::string&)> action) { onSelect_ = std::move(action); }
+  // Selects the option at `index` and reports it, as a tap on its chip does.
+  void choose(std::size_t index);
+  const std::vector<Option>& options() const { return options_; }
 
   // The index of the selected option; nothing when none matches.
   std::optional<std::size_t> selectedIndex() const;
@@ -164,7 +168,13 @@ class GlassSlider final : public QWidget {
   void setValue(double value);
   // The caller formats the value's text; shown at the right when `shows`.
   void setValueText(const QString& text, bool shows);
+  const QString& valueText() const { return valueText_; }
   void onChange(std::function<void(double)> action) { onChange_ = std::move(action); }
+  // Input as the arrow keys give it (one step down or up) and as a value entered outright,
+  // snapped and clamped; each reports a change to `onChange` and does nothing on an unusable
+  // slider.
+  void step(int direction);
+  void enter(double candidate);
   const SliderTrack& track() const { return track_; }
   // The track's rectangle and the knob's.
   QRectF trackRect() const;
@@ -205,6 +215,9 @@ class SectionLabel final : public QWidget {
 
  private:
   QString text_;
+  // The text laid out once for its font and width, as QPainter::drawText lays it out.
+  std::unique_ptr<QTextLayout> layout_;
+  double laidOutWidth_ = -1;
 };
 
 // A card behind its content: a rounded rectangle of Surface.card with a Surface.shadow

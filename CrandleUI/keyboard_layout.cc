@@ -3,10 +3,13 @@
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QFile>
 #include <QGuiApplication>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "CrandleKit/keys/key_names.h"
 
@@ -47,7 +50,8 @@ std::string valueOf(std::string_view text, std::string_view key) {
   return value;
 }
 
-Keymap serverKeymap(xkb_context* context) {
+// Qt's connection to the X server with XKB set up on it; none off X11.
+xcb_connection_t* serverConnection() {
   if (QGuiApplication::platformName() != "xcb") return nullptr;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
@@ -55,6 +59,53 @@ Keymap serverKeymap(xkb_context* context) {
                          connection, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                          XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr, nullptr))
     return nullptr;
+  return connection;
+}
+
+// Notes when the server says the keyboard or its map changed (a layout switch): XKB's
+// new-keyboard and map notifications, which Qt asks for on its connection, and the core
+// mapping notification.
+class KeymapWatch final : public QAbstractNativeEventFilter {
+ public:
+  explicit KeymapWatch(xcb_connection_t* connection) : xkbEvent_(firstXkbEvent(connection)) {
+    qApp->installNativeEventFilter(this);
+  }
+  ~KeymapWatch() override {
+    if (QCoreApplication::instance()) qApp->removeNativeEventFilter(this);
+  }
+
+  // Whether a change came since the last call.
+  bool takeChange() { return std::exchange(changed_, false); }
+
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const std::uint8_t kind = event->response_type & ~0x80;
+    // An XKB event's second byte is its own type.
+    const bool xkbChange = xkbEvent_ != 0 && kind == xkbEvent_ &&
+                           (event->pad0 == kXkbNewKeyboardNotify || event->pad0 == kXkbMapNotify);
+    if (kind == XCB_MAPPING_NOTIFY || xkbChange) changed_ = true;
+    return false;
+  }
+
+ private:
+  static constexpr std::uint8_t kXkbNewKeyboardNotify = 0;
+  static constexpr std::uint8_t kXkbMapNotify = 1;
+
+  static std::uint8_t firstXkbEvent(xcb_connection_t* connection) {
+    constexpr std::string_view kName = "XKEYBOARD";
+    const auto cookie = xcb_query_extension(connection, kName.size(), kName.data());
+    xcb_query_extension_reply_t* reply = xcb_query_extension_reply(connection, cookie, nullptr);
+    const std::uint8_t first = reply && reply->present ? reply->first_event : 0;
+    std::free(reply);
+    return first;
+  }
+
+  std::uint8_t xkbEvent_;
+  bool changed_ = false;
+};
+
+Keymap serverKeymap(xkb_context* context, xcb_connection_t* connection) {
   const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
   if (device < 0) return nullptr;
   return Keymap(
@@ -80,13 +131,21 @@ xkb_keymap* currentKeymap() {
   static const Context context(xkb_context_new(XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
   static Keymap keymap;
   static std::optional<LayoutNames> madeFrom;  // none for the server's keymap
-  static bool fromServer = false;
+  static xcb_connection_t* server = nullptr;   // where the keymap came from, if from a server
+  static std::unique_ptr<KeymapWatch> watch;
   if (!context) return nullptr;
-  if (!fromServer && !madeFrom) {
-    keymap = serverKeymap(context.get());
-    fromServer = keymap != nullptr;
+  if (!server && !madeFrom) {
+    if (xcb_connection_t* connection = serverConnection()) {
+      // Watching first, so that a change while the keymap is read is not missed.
+      watch = std::make_unique<KeymapWatch>(connection);
+      keymap = serverKeymap(context.get(), connection);
+      server = keymap ? connection : nullptr;
+      if (!server) watch.reset();
+    }
+  } else if (server && watch->takeChange()) {
+    if (Keymap fresh = serverKeymap(context.get(), server)) keymap = std::move(fresh);
   }
-  if (fromServer) return keymap.get();
+  if (server) return keymap.get();
   const LayoutNames names = namedLayout();
   if (madeFrom != names) {
     keymap = namedKeymap(context.get(), names);

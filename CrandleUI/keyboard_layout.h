@@ -2,7 +2,8 @@
 #define TARVIK_CRANDLEUI_KEYBOARD_LAYOUT_H_
 
 // Which character a key types on the user's keyboard layout, through xkbcommon, so a shortcut
-// shows the user's own key caps. The keymap: on X11 the server's own; else the layout that
+// shows the user's own key caps. The keymap: on X11 the server's own, read again after the
+// server reports a keyboard or keymap change (a layout switch); else the layout that
 // XKB_DEFAULT_LAYOUT and XKB_DEFAULT_VARIANT name; else XKBLAYOUT and XKBVARIANT of
 // /etc/default/keyboard; else "us". The character is what the key types at its base level,
 // with blanks and control characters trimmed from both ends. Main thread only.

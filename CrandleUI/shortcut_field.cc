@@ -1,6 +1,7 @@
 #include "CrandleUI/shortcut_field.h"
 
 #include <QAbstractButton>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -86,6 +87,47 @@ class ClearButton final : public QAbstractButton {
   }
 };
 
+// One element for the whole field: its label is the title, its value the text the capsule
+// shows, its default action toggles recording, and "Clear shortcut" clears a value while the
+// field is idle.
+class ShortcutFieldAccessible final : public QAccessibleWidget {
+ public:
+  explicit ShortcutFieldAccessible(ShortcutField* field)
+      : QAccessibleWidget(field, QAccessible::Button) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return field().labelText();
+    return QAccessibleWidget::text(kind);
+  }
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+
+  QStringList actionNames() const override {
+    QStringList names{pressAction()};
+    if (field().canClear()) names << clearAction();
+    return names;
+  }
+  QString localizedActionName(const QString& name) const override {
+    return name == clearAction() ? name : QAccessibleWidget::localizedActionName(name);
+  }
+  QString localizedActionDescription(const QString& name) const override {
+    return name == clearAction() ? name : QAccessibleWidget::localizedActionDescription(name);
+  }
+  void doAction(const QString& name) override {
+    if (name == pressAction()) return field().toggle();
+    if (name == clearAction() && field().canClear()) field().clear();
+  }
+
+ private:
+  static QString clearAction() { return qText(Copy::Shortcuts::clear()); }
+  ShortcutField& field() const { return *static_cast<ShortcutField*>(widget()); }
+};
+
+QAccessibleInterface* shortcutFieldAccessible(const QString&, QObject* object) {
+  if (auto* field = dynamic_cast<ShortcutField*>(object)) return new ShortcutFieldAccessible(field);
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> macKeyOf(const QKeyEvent& event) {
@@ -119,13 +161,18 @@ ShortcutField::ShortcutField(QString title, std::optional<Shortcut> shortcut, bo
       keys_(keys ? *keys : sharedHotKeys()),
       clear_(new ClearButton(this)),
       clock_(UiEnv::clock(parent)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(shortcutFieldAccessible);
+    return true;
+  }();
+  (void)installed;
   setFixedSize(kWidth, kHeight);
   setAttribute(Qt::WA_Hover);
   setAccessibleName(title_);
   setAccessibleDescription(qText(Copy::Shortcuts::help()));
   setToolTip(qText(Copy::Shortcuts::help()));
   clear_->move(kWidth - kInset - kClearSide, (kHeight - kClearSide) / 2);
-  connect(clear_, &QAbstractButton::clicked, this, [this] { onChange_(std::nullopt); });
+  connect(clear_, &QAbstractButton::clicked, this, [this] { clear(); });
   followState();
 }
 
@@ -154,6 +201,17 @@ QString ShortcutField::labelText() const {
       break;
   }
   return qText(labelOf(*shortcut_));
+}
+
+bool ShortcutField::canClear() const { return shortcut_.has_value() && !recording_; }
+
+void ShortcutField::clear() { onChange_(std::nullopt); }
+
+void ShortcutField::toggle() {
+  if (recording_)
+    stop();
+  else
+    start();
 }
 
 void ShortcutField::followState() {
@@ -243,12 +301,7 @@ bool ShortcutField::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void ShortcutField::mousePressEvent(QMouseEvent*) {
-  if (recording_)
-    stop();
-  else
-    start();
-}
+void ShortcutField::mousePressEvent(QMouseEvent*) { toggle(); }
 
 void ShortcutField::enterEvent(QEnterEvent*) {
   hover_ = true;

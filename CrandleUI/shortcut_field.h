@@ -9,7 +9,9 @@
 // becomes inactive and when it is hidden. The next usable combination goes to `onChange`;
 // Escape cancels, Delete and Forward Delete clear. Only one field in the process records at a
 // time. The field never writes the value itself nor decides clashes: its caller passes both
-// back. Main thread only.
+// back. For accessibility it is one button: label the title, value the text it shows,
+// description the help; its press toggles recording and "Clear shortcut" clears. Main thread
+// only.
 
 #include <QPointer>
 #include <QWidget>
@@ -48,8 +50,15 @@ class ShortcutField final : public QWidget {
 
   bool isRecording() const { return recording_; }
   bool refused() const { return refused_; }
-  // The text the capsule shows now.
+  // The text the capsule shows now; also the field's accessible value.
   QString labelText() const;
+  // Starts recording, or stops it while it records: a click, or the accessible press.
+  void toggle();
+  // Whether a value is set and the field is idle: when the clear button and the accessible
+  // "Clear shortcut" action are offered.
+  bool canClear() const;
+  // Tells `onChange` that the value is cleared.
+  void clear();
   QAbstractButton* clearButton() const { return clear_; }
 
   // Sounds the refusal beep; QApplication::beep unless a test replaces it.

@@ -1,5 +1,6 @@
 #include "CrandleUI/ui_env.h"
 
+#include <QHash>
 #include <QObject>
 
 #include "CrandleUI/live_clock.h"
@@ -24,16 +25,31 @@ struct EnvValues {
   std::optional<bool> showsShortcutRecording;
 };
 
+class EnvHolder;
+
+// Each widget's holder by its widget. Every paint looks values up through the parents, so a
+// lookup must not search children. Never destroyed: holders may outlive static objects.
+QHash<const QWidget*, EnvHolder*>& holders() {
+  static auto* holders = new QHash<const QWidget*, EnvHolder*>;
+  return *holders;
+}
+
 // Carries a widget's EnvValues as a child object, so they go with the widget.
 class EnvHolder final : public QObject {
  public:
-  explicit EnvHolder(QWidget* owner) : QObject(owner) { setObjectName(kEnvName); }
+  explicit EnvHolder(QWidget* owner) : QObject(owner), owner_(owner) {
+    setObjectName(kEnvName);
+    holders().insert(owner, this);
+  }
+  ~EnvHolder() override { holders().remove(owner_); }
+
   EnvValues values;
+
+ private:
+  const QWidget* owner_;
 };
 
-EnvHolder* holderOf(const QWidget* widget) {
-  return widget->findChild<EnvHolder*>(kEnvName, Qt::FindDirectChildrenOnly);
-}
+EnvHolder* holderOf(const QWidget* widget) { return holders().value(widget); }
 
 EnvValues& valuesOf(QWidget* widget) {
   EnvHolder* holder = holderOf(widget);

@@ -5,9 +5,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QObject>
-#include <array>
 #include <cstdlib>
 #include <map>
+#include <memory>
+#include <vector>
 
 #include "CrandleKit/keys/key_names.h"
 
@@ -16,10 +17,7 @@ namespace {
 
 using Modifiers = Shortcut::Modifiers;
 
-// NumLock is Mod2 on every common keymap.
-constexpr std::uint16_t kNumLock = XCB_MOD_MASK_2;
-constexpr std::array<std::uint16_t, 4> kLockVariants{0, kNumLock, XCB_MOD_MASK_LOCK,
-                                                     kNumLock | XCB_MOD_MASK_LOCK};
+constexpr xcb_keysym_t kNumLockSymbol = 0xff7f;
 constexpr std::uint16_t kMatched =
     XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1 | XCB_MOD_MASK_SHIFT | XCB_MOD_MASK_4;
 
@@ -32,9 +30,52 @@ std::uint16_t maskOf(Modifiers modifiers) {
   return mask;
 }
 
+template <typename Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// The modifier mask NumLock sets on this server now: that of the modifier one of whose keys
+// types Num_Lock; none when no modifier has such a key.
+std::uint16_t numLockMask(xcb_connection_t* connection) {
+  const xcb_setup_t* setup = xcb_get_setup(connection);
+  const xcb_keycode_t first = setup->min_keycode;
+  const auto keysCookie =
+      xcb_get_keyboard_mapping(connection, first, setup->max_keycode - first + 1);
+  const auto modifiersCookie = xcb_get_modifier_mapping(connection);
+  const Owned<xcb_get_keyboard_mapping_reply_t> keys(
+      xcb_get_keyboard_mapping_reply(connection, keysCookie, nullptr), &std::free);
+  const Owned<xcb_get_modifier_mapping_reply_t> modifiers(
+      xcb_get_modifier_mapping_reply(connection, modifiersCookie, nullptr), &std::free);
+  if (!keys || !modifiers) return 0;
+  const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(keys.get());
+  const int symbolCount = xcb_get_keyboard_mapping_keysyms_length(keys.get());
+  const int perKey = keys->keysyms_per_keycode;
+  const auto typesNumLock = [&](xcb_keycode_t key) {
+    if (key < first) return false;
+    const int start = (key - first) * perKey;
+    for (int i = start; i < start + perKey && i < symbolCount; ++i)
+      if (symbols[i] == kNumLockSymbol) return true;
+    return false;
+  };
+  const xcb_keycode_t* modifierKeys = xcb_get_modifier_mapping_keycodes(modifiers.get());
+  const int perModifier = modifiers->keycodes_per_modifier;
+  for (int modifier = 0; modifier < 8; ++modifier)
+    for (int i = 0; i < perModifier; ++i)
+      if (typesNumLock(modifierKeys[modifier * perModifier + i])) return 1 << modifier;
+  return 0;
+}
+
+// The lock states a grab is repeated for, so that NumLock and Caps Lock do not hide a press.
+std::vector<std::uint16_t> lockVariants(std::uint16_t numLock) {
+  std::vector<std::uint16_t> variants{0, XCB_MOD_MASK_LOCK};
+  if (numLock != 0 && numLock != XCB_MOD_MASK_LOCK)
+    variants.insert(variants.end(), {numLock, std::uint16_t(numLock | XCB_MOD_MASK_LOCK)});
+  return variants;
+}
+
 struct Grab {
   xcb_keycode_t key;
   std::uint16_t mask;
+  std::vector<std::uint16_t> locks;  // the lock states grabbed with it
 };
 
 class X11HotKeyBackend final : public HotKeyBackend, public QAbstractNativeEventFilter {
@@ -56,11 +97,13 @@ class X11HotKeyBackend final : public HotKeyBackend, public QAbstractNativeEvent
   bool add(const HotKeyId& id, const std::string&, const Shortcut& shortcut) override {
     const std::optional<std::uint16_t> evdev = KeyNames::evdevCode(shortcut.keyCode);
     if (!connection_ || !evdev) return false;
-    const Grab grab{xcb_keycode_t(*evdev + 8), maskOf(shortcut.modifiers)};
-    std::array<xcb_void_cookie_t, kLockVariants.size()> cookies;
-    for (std::size_t i = 0; i < kLockVariants.size(); ++i)
-      cookies[i] = xcb_grab_key_checked(connection_, 1, root_, grab.mask | kLockVariants[i],
-                                        grab.key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    // NumLock's modifier is looked up for each grab: the keymap may change meanwhile.
+    const Grab grab{xcb_keycode_t(*evdev + 8), maskOf(shortcut.modifiers),
+                    lockVariants(numLockMask(connection_))};
+    std::vector<xcb_void_cookie_t> cookies;
+    for (const std::uint16_t locks : grab.locks)
+      cookies.push_back(xcb_grab_key_checked(connection_, 1, root_, grab.mask | locks, grab.key,
+                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC));
     bool refused = false;
     for (const xcb_void_cookie_t& cookie : cookies) {
       // BadAccess: another client holds the combination. Any other error refuses as well.
@@ -103,7 +146,7 @@ class X11HotKeyBackend final : public HotKeyBackend, public QAbstractNativeEvent
 
  private:
   void ungrab(const Grab& grab) {
-    for (const std::uint16_t locks : kLockVariants)
+    for (const std::uint16_t locks : grab.locks)
       xcb_ungrab_key(connection_, grab.key, root_, grab.mask | locks);
     xcb_flush(connection_);
   }

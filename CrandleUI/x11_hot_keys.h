@@ -3,7 +3,8 @@
 
 // Global hot keys of an X11 session: each binding is a passive grab of its key on the root
 // window, on Qt's own xcb connection, repeated with NumLock and with Caps Lock held so that
-// those locks do not hide a press. The X key code is the key's evdev code + 8; Control is
+// those locks do not hide a press (NumLock's modifier is looked up in the server's modifier
+// map at each grab). The X key code is the key's evdev code + 8; Control is
 // Control, Option is Mod1, Shift is Shift and Command is Mod4. A grab the server answers
 // with BadAccess (another client holds the combination) is a refusal. Presses arrive through
 // a native event filter. Every grab is released when its binding goes; at the application's

@@ -97,6 +97,47 @@ TEST_F(AreaSelectorTest, RightClicksEscapeAndCancelGiveNothingOnce) {
   selector_.cancel();
 }
 
+// A selector destroyed while its rectangle waits tells its completion nothing, once, and a
+// completion may destroy the selector that calls it.
+TEST_F(AreaSelectorTest, ADestroyedSelectorEndsItsWaitingResultWithNothing) {
+  auto selector = std::make_unique<AreaSelector>(screens_, clock_);
+  const auto pickOn = [&](AreaSelector& on, std::function<void()> then = nullptr) {
+    on.pick({}, [this, then](std::optional<ScreenRect> result) {
+      results_.push_back(result);
+      if (then) then();
+    });
+  };
+  const auto dragOnly = [&](AreaSelector& on) {
+    SelectionPanel* first = on.panels().at(0);
+    QTest::mousePress(first, Qt::LeftButton, {}, {100, 100});
+    QTest::mouseRelease(first, Qt::LeftButton, {}, {140, 140});
+  };
+  // Its completion asks the dying selector for another pick: that one hears nothing at once.
+  AreaSelector* dying = selector.get();  // reset() clears the pointer before it destroys
+  pickOn(*selector, [&] { pickOn(*dying); });
+  dragOnly(*selector);
+  selector.reset();
+  EXPECT_EQ(results_, std::vector<std::optional<ScreenRect>>(2, std::nullopt));
+  clock_->advance(0.2);
+  EXPECT_EQ(results_.size(), 2u);
+
+  selector = std::make_unique<AreaSelector>(screens_, clock_);
+  pickOn(*selector, [&] { selector.reset(); });
+  dragOnly(*selector);
+  clock_->advance(0.1);
+  ASSERT_EQ(results_.size(), 3u);
+  EXPECT_EQ(results_[2], (ScreenRect{100, 660, 40, 40}));
+  EXPECT_EQ(selector, nullptr);
+  EXPECT_EQ(clock_->pendingTimers(), 0);
+
+  // On the live clock the timer that delivers goes with the selector it belongs to.
+  selector = std::make_unique<AreaSelector>(screens_);
+  pickOn(*selector, [&] { selector.reset(); });
+  dragOnly(*selector);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return results_.size() == 4; }, 5000));
+  EXPECT_EQ(selector, nullptr);
+}
+
 TEST_F(AreaSelectorTest, TheHintShowsUnderThePointerUntilThePressAndTheSizeEverywhere) {
   pick();
   EXPECT_EQ(panel(0)->hintPillRect(), std::nullopt);

@@ -236,6 +236,61 @@ TEST(GlassSliderTest, AnUnusableRangeShowsTheKnobAtTheStartAndTakesNoInput) {
   testing::render(stage.root());
 }
 
+// Assistive tools see a heading, a group of chips of which the chosen one is selected, and
+// an adjustable track valued with its text.
+TEST(GlassAccessibilityTest, HeadingsChipsAndTheSliderSpeakTheirParts) {
+  testing::Stage stage(QSize(300, 120));
+  auto* label = new SectionLabel("Startup items", &stage.root());
+  auto* picker = new ChipPicker("Scope", {{"all", "All"}, {"mine", "Mine"}}, "all", &stage.root());
+  picker->move(10, 30);
+  picker->resize(picker->sizeHint());
+  auto* slider = new GlassSlider("Volume", SliderTrack{0, 10, 2.5}, 5, &stage.root());
+  slider->setGeometry(10, 80, 116, 20);
+  slider->setValueText("5 dB", true);
+  stage.show();
+
+  QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(label);
+  EXPECT_EQ(heading->role(), QAccessible::Heading);
+  EXPECT_EQ(heading->text(QAccessible::Name), "STARTUP ITEMS");
+
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(picker);
+  EXPECT_EQ(group->role(), QAccessible::Grouping);
+  EXPECT_EQ(group->text(QAccessible::Name), "Scope");
+  ASSERT_EQ(group->childCount(), 2);
+  QAccessibleInterface* mine = group->child(1);
+  EXPECT_EQ(mine->text(QAccessible::Name), "Mine");
+  EXPECT_EQ(mine->parent(), group);
+  EXPECT_EQ(group->indexOfChild(mine), 1);
+  EXPECT_TRUE(group->child(0)->state().selected);
+  EXPECT_FALSE(mine->state().selected);
+  EXPECT_TRUE(
+      mine->rect().contains(picker->mapToGlobal(picker->chipRects()[1].center().toPoint())));
+  std::string chosen;
+  picker->onSelect([&](const std::string& id) { chosen = id; });
+  mine->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(chosen, "mine");
+  EXPECT_TRUE(mine->state().selected);
+  EXPECT_FALSE(group->child(0)->state().selected);
+
+  QAccessibleInterface* track = QAccessible::queryAccessibleInterface(slider);
+  EXPECT_EQ(track->role(), QAccessible::Slider);
+  EXPECT_EQ(track->text(QAccessible::Name), "Volume");
+  EXPECT_EQ(track->text(QAccessible::Value), "5 dB");
+  EXPECT_EQ(track->childCount(), 0);
+  std::vector<double> seen;
+  slider->onChange([&](double value) { seen.push_back(value); });
+  QAccessibleActionInterface* actions = track->actionInterface();
+  actions->doAction(QAccessibleActionInterface::increaseAction());
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  actions->doAction(QAccessibleActionInterface::decreaseAction());
+  track->valueInterface()->setCurrentValue(11.0);  // snapped and clamped
+  track->valueInterface()->setCurrentValue(3.0);
+  EXPECT_EQ(seen, (std::vector<double>{7.5, 5, 2.5, 10, 2.5}));
+  EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), 2.5);
+  EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 10);
+  EXPECT_EQ(track->valueInterface()->minimumStepSize().toDouble(), 2.5);
+}
+
 TEST(CardTest, TopEdgeHighlightAndFill) {
   testing::Stage stage(QSize(240, 160), AppearanceMatch::dark, kDarkGround);
   auto* card = new Card(Radius::card, &stage.root());
@@ -248,6 +303,37 @@ TEST(CardTest, TopEdgeHighlightAndFill) {
   EXPECT_TRUE(
       pixelNear(image, QPoint(120, 20), over(colorOf(Surface::cardHighlight().dark), fill)));
   EXPECT_TRUE(pixelNear(image, QPoint(120, 139), over(colorOf(Surface::cardStroke().dark), fill)));
+}
+
+// The border is drawn once and copied back by bands: at every size, small and odd ones too,
+// each pixel is within rounding of stroking it in place.
+TEST(CardTest, TheCopiedBorderMatchesAStrokeInPlaceAtEverySize) {
+  for (const QSize size : {QSize(200, 120), QSize(41, 29), QSize(30, 3), QSize(1, 20)}) {
+    testing::Stage stage(QSize(240, 160), AppearanceMatch::dark, kDarkGround);
+    auto* card = new Card(Radius::card, &stage.root());
+    card->setGeometry(QRect(QPoint(20, 20), size));
+    stage.show();
+    const QImage drawn = testing::render(*card);
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(stage.background());
+    {
+      QPainter painter(&expected);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(colorOf(Surface::card().dark));
+      painter.drawPath(roundedPath(QRectF(expected.rect()), Radius::card));
+      QLinearGradient edge(0, 0, 0, size.height());
+      edge.setColorAt(0, colorOf(Surface::cardHighlight().dark));
+      edge.setColorAt(1, colorOf(Surface::cardStroke().dark));
+      painter.setPen(QPen(QBrush(edge), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(roundedPath(strokeInside(QRectF(expected.rect())), Radius::card - 0.5));
+    }
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x)
+        ASSERT_TRUE(pixelNear(drawn, {x, y}, expected.pixelColor(x, y)))
+            << size.width() << " × " << size.height() << " at " << x << ", " << y;
+  }
 }
 
 }  // namespace

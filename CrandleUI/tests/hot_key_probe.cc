@@ -3,7 +3,8 @@
 // line, and prints what happens:
 //   "set NAME KEY MODIFIERS ..." binds each NAME to the Mac key code KEY with the raw
 //   modifiers MODIFIERS and prints "refused" followed by the refused names;
-//   "clear" sets no bindings and prints "cleared".
+//   "clear" sets no bindings and prints "cleared";
+//   "char KEY" prints "char" and what the Mac key code KEY types on the current layout.
 // Each press of a bound hot key prints "pressed NAME".
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "CrandleUI/hot_key_backends.h"
+#include "CrandleUI/keyboard_layout.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ void run(const std::string& line) {
   std::istringstream words(line);
   std::string command;
   words >> command;
+  if (command == "char") {
+    int key = 0;
+    words >> key;
+    return say("char " + crandle::ui::KeyboardLayout::character(std::uint16_t(key)).value_or(""));
+  }
   std::map<std::string, Shortcut> bindings;
   std::string name;
   int key = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QTest>
@@ -156,10 +157,49 @@ TEST_F(ShortcutFieldTest, TheClearButtonShowsOnlyOnHoverOverAValueWhileIdle) {
   EXPECT_FALSE(set->clearButton()->isVisible());
 }
 
+// Assistive tools see one button: the title, the text it shows, the help, a press that toggles
+// recording and "Clear shortcut" only while a value is set and the field is idle.
+TEST_F(ShortcutFieldTest, AccessibilityReadsTheFieldAndOffersClearingOnlyForAnIdleValue) {
+  stage_.show();
+  const QString press = QAccessibleActionInterface::pressAction();
+  const QString clear = "Clear shortcut";
+  ShortcutField* empty = field();
+  QAccessibleInterface* emptyAccess = QAccessible::queryAccessibleInterface(empty);
+  ASSERT_NE(emptyAccess, nullptr);
+  EXPECT_EQ(emptyAccess->role(), QAccessible::Button);
+  EXPECT_EQ(emptyAccess->childCount(), 0);
+  EXPECT_EQ(emptyAccess->text(QAccessible::Name), "Scan");
+  EXPECT_EQ(emptyAccess->text(QAccessible::Value), "Not set");
+  EXPECT_EQ(emptyAccess->text(QAccessible::Description),
+            QString::fromStdString(Copy::Shortcuts::help()));
+  ASSERT_NE(emptyAccess->actionInterface(), nullptr);
+  EXPECT_EQ(emptyAccess->actionInterface()->actionNames(), QStringList{press});
+
+  ShortcutField* set = field(Shortcut{40, Modifiers::shift | Modifiers::command}, false, {150, 10});
+  QAccessibleActionInterface* actions =
+      QAccessible::queryAccessibleInterface(set)->actionInterface();
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(set)->text(QAccessible::Value), "⇧⌘K");
+  EXPECT_EQ(actions->actionNames(), (QStringList{press, clear}));
+  actions->doAction(clear);
+  EXPECT_EQ(changes_, std::vector<std::optional<Shortcut>>{std::nullopt});
+
+  actions->doAction(press);
+  EXPECT_TRUE(set->isRecording());
+  EXPECT_TRUE(keys_.isHeld());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(set)->text(QAccessible::Value), "Type the keys");
+  EXPECT_EQ(actions->actionNames(), QStringList{press});
+  actions->doAction(clear);  // not offered while recording: nothing
+  EXPECT_EQ(changes_.size(), 1u);
+  actions->doAction(press);
+  EXPECT_FALSE(set->isRecording());
+  EXPECT_FALSE(keys_.isHeld());
+}
+
 TEST_F(ShortcutFieldTest, ShowsRecordingMakesAnIdleFieldAskForTheKeys) {
   UiEnv::setShowsShortcutRecording(&stage_.root(), true);
   ShortcutField* scan = field(Shortcut{40, Modifiers::command});
   EXPECT_EQ(scan->labelText(), "Type the keys");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(scan)->text(QAccessible::Value), "Type the keys");
   EXPECT_FALSE(scan->isRecording());
   EXPECT_FALSE(keys_.isHeld());
 }

@@ -3,7 +3,10 @@
 #include <xcb/xtest.h>
 
 #include <QProcess>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/x_server.h"
@@ -15,6 +18,8 @@ namespace {
 constexpr xcb_keycode_t kControlKey = 29 + 8;
 constexpr xcb_keycode_t kJ = 36 + 8;
 constexpr xcb_keycode_t kK = 37 + 8;
+constexpr xcb_keycode_t kQ = 16 + 8;
+constexpr xcb_keycode_t kNumLock = 69 + 8;
 
 // Another client of the same X server: it grabs combinations and fakes key presses.
 class OtherClient {
@@ -33,6 +38,31 @@ class OtherClient {
                                           XCB_GRAB_MODE_ASYNC));
     std::free(error);
     return error == nullptr;
+  }
+
+  // Puts the NumLock key on the modifier `index` (0 Shift … 7 Mod5) alone.
+  bool moveNumLockTo(int index) {
+    auto* reply =
+        xcb_get_modifier_mapping_reply(connection_, xcb_get_modifier_mapping(connection_), nullptr);
+    if (!reply) return false;
+    const int per = reply->keycodes_per_modifier;
+    std::vector<xcb_keycode_t> keys(xcb_get_modifier_mapping_keycodes(reply),
+                                    xcb_get_modifier_mapping_keycodes(reply) + 8 * per);
+    std::free(reply);
+    std::replace(keys.begin(), keys.end(), kNumLock, xcb_keycode_t(0));
+    keys[index * per] = kNumLock;
+    auto* set = xcb_set_modifier_mapping_reply(
+        connection_, xcb_set_modifier_mapping(connection_, per, keys.data()), nullptr);
+    const bool done = set && set->status == XCB_MAPPING_STATUS_SUCCESS;
+    std::free(set);
+    return done;
+  }
+
+  // Makes `key` type `lower` and `upper`.
+  void remap(xcb_keycode_t key, xcb_keysym_t lower, xcb_keysym_t upper) {
+    const xcb_keysym_t symbols[] = {lower, upper};
+    xcb_change_keyboard_mapping(connection_, 1, key, 2, symbols);
+    xcb_flush(connection_);
   }
 
   // Presses and releases `key` while holding Control, through XTEST.
@@ -79,28 +109,73 @@ class Probe {
   QStringList lines_;
 };
 
-TEST(X11HotKeysTest, GrabsAreRefusedWhereTakenFireOnPressesAndGoWhenCleared) {
-  testing::ensureApplication();
-  testing::XServer x;
-  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
-  OtherClient other(x.display());
-  ASSERT_TRUE(other.connected());
-  ASSERT_TRUE(other.grab(kK, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+// Its own X server, another client of it and the probe, started when the test says.
+class X11HotKeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::ensureApplication();
+    x_ = std::make_unique<testing::XServer>();
+    ASSERT_FALSE(x_->display().isEmpty()) << "Xvfb did not start";
+    other_ = std::make_unique<OtherClient>(x_->display());
+    ASSERT_TRUE(other_->connected());
+  }
 
-  Probe probe(x);
-  ASSERT_TRUE(probe.says("ready")) << probe.lines().join(" | ").toStdString();
+  bool startProbe() {
+    probe_ = std::make_unique<Probe>(*x_);
+    return probe_->says("ready");
+  }
+  Probe& probe() { return *probe_; }
+  OtherClient& other() { return *other_; }
+  std::string said() const { return probe_->lines().join(" | ").toStdString(); }
+
+ private:
+  std::unique_ptr<testing::XServer> x_;
+  std::unique_ptr<OtherClient> other_;
+  std::unique_ptr<Probe> probe_;
+};
+
+TEST_F(X11HotKeysTest, GrabsAreRefusedWhereTakenFireOnPressesAndGoWhenCleared) {
+  ASSERT_TRUE(other().grab(kK, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1));
+  ASSERT_TRUE(startProbe()) << said();
   // "taken" is Control-Option-K (Mac key 40), "free" Control-J (Mac key 38).
-  probe.tell("set taken 40 3 free 38 1");
-  EXPECT_TRUE(probe.says("refused taken")) << probe.lines().join(" | ").toStdString();
+  probe().tell("set taken 40 3 free 38 1");
+  EXPECT_TRUE(probe().says("refused taken")) << said();
 
-  other.pressWithControl(kJ);
-  EXPECT_TRUE(probe.says("pressed free")) << probe.lines().join(" | ").toStdString();
-  EXPECT_FALSE(other.grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));  // NumLock's variant too
+  other().pressWithControl(kJ);
+  EXPECT_TRUE(probe().says("pressed free")) << said();
+  EXPECT_FALSE(other().grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));  // NumLock's variant too
 
-  probe.tell("clear");
-  ASSERT_TRUE(probe.says("cleared"));
-  EXPECT_TRUE(other.grab(kJ, XCB_MOD_MASK_CONTROL));
-  EXPECT_TRUE(other.grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK));
+  probe().tell("clear");
+  ASSERT_TRUE(probe().says("cleared"));
+  EXPECT_TRUE(other().grab(kJ, XCB_MOD_MASK_CONTROL));
+  EXPECT_TRUE(other().grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_LOCK));
+}
+
+// NumLock's variant of a grab follows the server's modifier map, here NumLock on Mod3.
+TEST_F(X11HotKeysTest, GrabsFollowWhereTheModifierMapPutsNumLock) {
+  ASSERT_TRUE(other().moveNumLockTo(5));
+  ASSERT_TRUE(startProbe()) << said();
+  probe().tell("set free 38 1");
+  ASSERT_TRUE(probe().says("refused")) << said();
+  EXPECT_FALSE(other().grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3));
+  EXPECT_FALSE(other().grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_3 | XCB_MOD_MASK_LOCK));
+  EXPECT_TRUE(other().grab(kJ, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_2));
+}
+
+// A key's character follows a change of the server's keymap while the program runs.
+TEST_F(X11HotKeysTest, TheLayoutsCharacterFollowsAKeymapChange) {
+  ASSERT_TRUE(startProbe()) << said();
+  probe().tell("char 12");  // the key right of Tab
+  ASSERT_TRUE(probe().says("char q")) << said();
+  other().remap(kQ, 'a', 'A');
+  // The change reaches the probe in its own time: ask until it tells.
+  EXPECT_TRUE(testing::waitFor(
+      [&] {
+        probe().tell("char 12");
+        return probe().says("char a", 0.2);
+      },
+      10))
+      << said();
 }
 
 }  // namespace

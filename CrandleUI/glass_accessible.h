@@ -1,0 +1,17 @@
+#ifndef TARVIK_CRANDLEUI_GLASS_ACCESSIBLE_H_
+#define TARVIK_CRANDLEUI_GLASS_ACCESSIBLE_H_
+
+// What assistive tools see of the glass controls that draw their parts themselves: a section
+// label is a heading; a chip picker is a group labelled with its title holding one button per
+// chip, the chosen one selected, each pressed as a tap; a slider is one adjustable element
+// labelled with its title and valued with its text, whose increment and decrement move it by
+// one step, snapped and clamped.
+
+namespace crandle::ui {
+
+// Installs the interfaces once; each control calls it as it is made.
+void installGlassAccessibility();
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_GLASS_ACCESSIBLE_H_

@@ -16,6 +16,7 @@
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/soft_shadow.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 
@@ -33,15 +34,6 @@ void strokeCapsule(QPainter& painter, const QRectF& rect, const QBrush& brush) {
   painter.setBrush(Qt::NoBrush);
   painter.setPen(QPen(brush, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
   painter.drawPath(capsulePath(strokeInside(rect)));
-}
-
-// A soft shadow painted in place, under what is drawn next.
-void paintShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double blur,
-                 QPointF offset) {
-  if (color.alpha() == 0) return;
-  const int pad = static_cast<int>(std::ceil(blur)) + 1;
-  const QPointF at = shape.boundingRect().toAlignedRect().topLeft() + offset - QPointF(pad, pad);
-  painter.drawImage(at, blurredShape(shape, color, blur));
 }
 
 // Ties the accessible value of a GlowSwitch to its "On" or "Off".
@@ -265,7 +257,7 @@ void GlowSwitch::paintEvent(QPaintEvent*) {
                 on ? QBrush(white(0.25)) : QBrush(tokenColor(Surface::controlStroke(), this)));
   QPainterPath knob;
   knob.addEllipse(knobRect());
-  paintShadow(painter, knob, black(0.25), 2, QPointF(0, 1));
+  paintSoftShadow(painter, knob, black(0.25), 2, QPointF(0, 1));
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
   painter.drawPath(knob);
@@ -375,7 +367,7 @@ void ChipPicker::paintEvent(QPaintEvent*) {
 
   if (const auto lit = litRect()) {
     const QPainterPath capsule = capsulePath(*lit);
-    paintShadow(painter, capsule, faded(qColor(accent.top.resolve(match)), 0.3), 5, {0, 1});
+    paintSoftShadow(painter, capsule, faded(qColor(accent.top.resolve(match)), 0.3), 5, {0, 1});
     painter.setPen(Qt::NoPen);
     painter.setBrush(accentGradient(accent, match, *lit));
     painter.drawPath(capsule);
@@ -500,9 +492,9 @@ void GlassSlider::paintEvent(QPaintEvent*) {
   QPainterPath disc;
   disc.addEllipse(knob);
   const QColor top = qColor(accent.top.resolve(match));
-  paintShadow(painter, disc, black(0.25), 2, {0, 1});
-  paintShadow(painter, disc, hasFocus() ? faded(top, 0.7) : faded(top, 0.3), hasFocus() ? 6 : 4,
-              {0, 0});
+  paintSoftShadow(painter, disc, black(0.25), 2, {0, 1});
+  paintSoftShadow(painter, disc, hasFocus() ? faded(top, 0.7) : faded(top, 0.3), hasFocus() ? 6 : 4,
+                  {0, 0});
   painter.setBrush(Qt::white);
   painter.setPen(QPen(black(0.08), 1));
   painter.drawEllipse(strokeInside(knob));
@@ -641,7 +633,7 @@ class CardShadow final : public QWidget {
     shade.setAlphaF(shade.alphaF() * fill.alphaF());
     QPainter painter(this);
     const QRectF shape(kMargin, kMargin, card_->width(), card_->height());
-    paintShadow(painter, roundedPath(shape, card_->radius()), shade, kBlur, kOffset);
+    paintSoftShadow(painter, roundedPath(shape, card_->radius()), shade, kBlur, kOffset);
   }
 
  private:

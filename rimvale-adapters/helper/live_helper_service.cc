@@ -40,9 +40,10 @@ std::optional<HelperService> liveHelperService(const HelperMac& mac, const std::
                                                std::uint32_t uid) -> std::optional<ItemPath> {
         const auto home = homes.find(uid);
         if (home == homes.end()) return std::nullopt;
-        auto trash = TrashFolder::of(*disk, home->second, path, uid, false);
-        if (!trash) return std::nullopt;
-        return trash->path;
+        if (auto trash = TrashFolder::ofAsRoot(*disk, home->second, path, uid)) return trash->path;
+        // A home ".Trash" that cannot be opened is named still, for the caller's checks to refuse.
+        if (TrashFolder::inHome(*disk, home->second, path)) return home->second.appending(".Trash");
+        return std::nullopt;
       },
       .move = rootTrashMove(disk, mac.folder)};
 }

@@ -5,7 +5,8 @@
 // configuration names (never a request's): the Mac's paths served from that folder, the policy
 // over the places of a running Mac without a home ("/var/empty"), with root's parents
 // required; tools run through the table of Mac tools; and each served user's Trash found by the
-// one rule of the Mac's Trash folders, on the home of the Mac user that serves them.
+// one rule of the Mac's Trash folders, on the home of the Mac user that serves them (made by
+// root on another volume, never in the home).
 
 #include <cstdint>
 #include <map>

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/tests/temporary_folder.h"
+#include "rimvale-adapters/tests/test_volume.h"
 
 namespace rimvale {
 namespace live_helper_service_test {
@@ -93,6 +94,74 @@ TEST_F(LiveHelperServiceTest, TrashesIntoTheServedUsersTrashOnly) {
   EXPECT_EQ(reply.refusal, std::nullopt) << reply.detail.value_or("");
   EXPECT_FALSE(present(kItem.substr(1)));
   EXPECT_TRUE(present("Users/ann/.Trash/com.example.tool/data"));
+
+  // A missing home ".Trash" is not made: it is not the caller's.
+  mac_.file("Library/Application Support/com.example.tool/data", "kept");
+  std::filesystem::remove_all(mac_.at("Users/ann/.Trash"));
+  const Node again = live->fs->node(ItemPath(kItem)).value();
+  EXPECT_EQ(live->handle({.verb = HelperVerb::trash,
+                          .bundleID = "com.example.tool",
+                          .path = kItem,
+                          .fileID = again.fileID,
+                          .bytes = again.bytes,
+                          .modified = again.modified.unixSeconds()},
+                         kServed)
+                .detail,
+            "the Trash folder is not the caller's");
+  EXPECT_FALSE(present("Users/ann/.Trash"));
+}
+
+TEST_F(LiveHelperServiceTest, OnAnotherVolumeRootMakesTheUsersTrashesFolder) {
+  if (geteuid() != 0) GTEST_SKIP() << "the helper's checks need root's folders";
+  const std::string support = "Library/Application Support";
+  const test_volume::Volume volume(mac_.at(support));
+  if (!volume.mounted()) GTEST_SKIP() << "no mount here";
+  mac_.folder(support + "/decoy");
+  const auto live = service();
+  ASSERT_TRUE(live);
+  const auto trash = [&] {
+    mac_.file(support + "/com.example.tool/data", "kept");
+    const Node node = live->fs->node(ItemPath(kItem)).value();
+    return live->handle({.verb = HelperVerb::trash,
+                         .bundleID = "com.example.tool",
+                         .path = kItem,
+                         .fileID = node.fileID,
+                         .bytes = node.bytes,
+                         .modified = node.modified.unixSeconds()},
+                        kServed);
+  };
+  const HelperReply none{.refusal = HelperRefusal::failed, .detail = "no Trash on that volume"};
+
+  // A ".Trashes" that is a link, or not root's, is no Trash; nothing is made through it.
+  std::filesystem::create_directory_symlink(mac_.at(support + "/decoy"),
+                                            mac_.at(support + "/.Trashes"));
+  EXPECT_EQ(trash(), none);
+  EXPECT_TRUE(std::filesystem::is_empty(mac_.at(support + "/decoy")));
+  std::filesystem::remove(mac_.at(support + "/.Trashes"));
+  mac_.folder(support + "/.Trashes");
+  ASSERT_EQ(::chown(mac_.at(support + "/.Trashes").c_str(), kServed, kServed), 0);
+  EXPECT_EQ(trash(), none);
+  EXPECT_FALSE(present(support + "/.Trashes/501"));
+  std::filesystem::remove(mac_.at(support + "/.Trashes"));
+
+  const HelperReply reply = trash();
+  EXPECT_EQ(reply.refusal, std::nullopt) << reply.detail.value_or("");
+  EXPECT_EQ(reply.trashed, "/" + support + "/.Trashes/501/com.example.tool");
+  struct stat trashes {
+  }, mine{};
+  ASSERT_EQ(::lstat(mac_.at(support + "/.Trashes").c_str(), &trashes), 0);
+  ASSERT_EQ(::lstat(mac_.at(support + "/.Trashes/501").c_str(), &mine), 0);
+  EXPECT_EQ(trashes.st_uid, 0u);
+  EXPECT_EQ(trashes.st_mode & 07777, 01333u);
+  EXPECT_EQ(mine.st_uid, kServed);
+  EXPECT_EQ(mine.st_mode & 07777, 0700u);
+  EXPECT_TRUE(present(support + "/.Trashes/501/com.example.tool/data"));
+  // A second item of that name gets a free name in the same folder.
+  const HelperReply second = trash();
+  ASSERT_TRUE(second.trashed);
+  EXPECT_NE(second.trashed, reply.trashed);
+  EXPECT_EQ(ItemPath(*second.trashed).parent(), ItemPath("/" + support + "/.Trashes/501"));
+  EXPECT_TRUE(present(second.trashed->substr(1) + "/data"));
 }
 
 }  // namespace live_helper_service_test

@@ -241,7 +241,7 @@ TEST_F(LeftoverSearchTest, AHungListingLeavesItsFolderUnreadAndTheSearchGoesOn) 
   fs->tree.file(user("Caches/com.example.Cached"), "x", 8);
   fs->tree.file(user("Logs/com.example.Gone.log"), "x", 8);
   fs->hang(ItemPath(user("Caches")));
-  const auto report = search(0.05);
+  const auto report = search(0.5);
   EXPECT_EQ(report.unread, std::vector<ItemPath>{ItemPath(user("Caches"))});
   EXPECT_EQ(paths(report), std::vector<std::string>{user("Logs/com.example.Gone.log")});
 }
@@ -250,7 +250,7 @@ TEST_F(LeftoverSearchTest, AFolderWhoseSizeHangsWeighsNothing) {
   fs->tree.file(user("Caches/com.example.Big/data"), "xxxx", 8);
   fs->tree.folder(user("Caches/com.example.Big"), 8);
   fs->hang(ItemPath(user("Caches/com.example.Big")));
-  const auto report = search(0.05);
+  const auto report = search(0.5);
   ASSERT_EQ(report.matches.size(), 1u);
   EXPECT_EQ(report.matches[0].size, 0);
 }

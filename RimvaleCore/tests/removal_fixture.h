@@ -12,6 +12,7 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "RimvaleCore/files/roots.h"
 #include "RimvaleCore/leftovers/match.h"
+#include "RimvaleCore/removal/journal.h"
 #include "RimvaleCore/tests/app_fixture.h"
 
 namespace rimvale::test_doubles {
@@ -48,6 +49,30 @@ inline Match foundIn(const FileSystem& fs, const std::string& path, Kind kind,
   match.node = fs.node(ItemPath(path)).value();
   match.size = fs.size(ItemPath(path));
   return match;
+}
+
+// An entry of a journal run that moved an item of `kind`.
+inline JournalEntry journalEntryOf(Kind kind) {
+  return JournalEntry{.original = ItemPath("/Applications/X.app"),
+                      .trashed = ItemPath("/Users/fixture/.Trash/X.app"),
+                      .owner = 501,
+                      .mode = 0755,
+                      .size = 1,
+                      .fileID = 1,
+                      .kind = kind,
+                      .viaHelper = false};
+}
+
+// A run that moved one item of each of `kinds`.
+inline JournalRun journalRunOf(
+    std::vector<std::string> names, std::vector<std::string> ids,
+    std::vector<Kind> kinds = {Kind::bundle},
+    std::optional<std::vector<std::optional<std::string>>> teams = std::nullopt,
+    Purpose purpose = Purpose::uninstall) {
+  std::vector<JournalEntry> entries;
+  for (const Kind kind : kinds) entries.push_back(journalEntryOf(kind));
+  return JournalRun::make(purpose, std::move(names), std::move(ids), std::move(entries), {},
+                          base::Date(1), std::move(teams));
 }
 
 inline AppIdentity exApp() {

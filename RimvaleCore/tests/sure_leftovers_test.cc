@@ -5,50 +5,31 @@
 #include <gtest/gtest.h>
 
 #include "RimvaleCore/files/memory_file_system.h"
-#include "RimvaleCore/tests/app_fixture.h"
+#include "RimvaleCore/tests/removal_fixture.h"
 
 namespace rimvale {
 namespace {
 
 using test_doubles::appAt;
+using test_doubles::journalRunOf;
 
 constexpr base::Date kJudged(700'000'000);
 constexpr double kSecond = 1.0 / 86400;
 
-JournalEntry entryOf(Kind kind) {
-  return JournalEntry{.original = ItemPath("/Applications/X.app"),
-                      .trashed = ItemPath("/Users/fixture/.Trash/X.app"),
-                      .owner = 501,
-                      .mode = 0755,
-                      .size = 1,
-                      .fileID = 1,
-                      .kind = kind,
-                      .viaHelper = false};
-}
-
-JournalRun runOf(std::vector<std::string> names, std::vector<std::string> ids,
-                 std::vector<Kind> kinds = {Kind::bundle},
-                 std::optional<std::vector<std::optional<std::string>>> teams = std::nullopt,
-                 Purpose purpose = Purpose::uninstall) {
-  std::vector<JournalEntry> entries;
-  for (const Kind kind : kinds) entries.push_back(entryOf(kind));
-  return JournalRun::make(purpose, std::move(names), std::move(ids), std::move(entries), {},
-                          base::Date(1), std::move(teams));
-}
-
 TEST(RemovedAppTest, OnlyUninstallsThatMovedABundleAndStayCount) {
-  JournalRun putBack = runOf({"Back"}, {"com.maker.back"});
+  JournalRun putBack = journalRunOf({"Back"}, {"com.maker.back"});
   putBack.putBack = base::Date(2);
   const Journal journal{
       .runs = {
-          runOf({"New", "Two"}, {"com.maker.new", "com.maker.two", "com.maker.three"},
-                {Kind::caches, Kind::bundle},
-                std::vector<std::optional<std::string>>{"TEAMA", std::nullopt}),
+          journalRunOf({"New", "Two"}, {"com.maker.new", "com.maker.two", "com.maker.three"},
+                       {Kind::caches, Kind::bundle},
+                       std::vector<std::optional<std::string>>{"TEAMA", std::nullopt}),
           putBack,
-          runOf({"Reset"}, {"com.maker.reset"}, {Kind::bundle}, std::nullopt, Purpose::reset),
-          runOf({"Caches"}, {"com.maker.caches"}, {Kind::caches}),
-          runOf({"Old"}, {"com.maker.new"}, {Kind::bundle},
-                std::vector<std::optional<std::string>>{"TEAMB"}),
+          journalRunOf({"Reset"}, {"com.maker.reset"}, {Kind::bundle}, std::nullopt,
+                       Purpose::reset),
+          journalRunOf({"Caches"}, {"com.maker.caches"}, {Kind::caches}),
+          journalRunOf({"Old"}, {"com.maker.new"}, {Kind::bundle},
+                       std::vector<std::optional<std::string>>{"TEAMB"}),
       }};
   EXPECT_EQ(RemovedApp::fromJournal(journal),
             (std::vector<RemovedApp>{{"com.maker.new", "New", "TEAMA"},

@@ -11,10 +11,24 @@ SearchSetting<ResourceBundle>& setting() {
   return search;
 }
 
+// The bundle's own files, by paths relative to its folder.
+crandle::BundleFiles filesInside(std::shared_ptr<const FileSystem> files, ItemPath folder) {
+  return {
+      .isFolder =
+          [files, folder](const std::string& relative) {
+            return files->isFolder(folder.appending(relative));
+          },
+      .read =
+          [files, folder](const std::string& relative) {
+            return files->contents(folder.appending(relative), crandle::StringsBundle::kTableLimit);
+          },
+  };
+}
+
 }  // namespace
 
 ResourceBundle::ResourceBundle(std::shared_ptr<const FileSystem> files, ItemPath folder)
-    : files_(std::move(files)), folder_(std::move(folder)) {}
+    : files_(files), folder_(folder), strings_(filesInside(std::move(files), std::move(folder))) {}
 
 std::shared_ptr<const ResourceBundle> ResourceBundle::open(std::shared_ptr<const FileSystem> files,
                                                            const ItemPath& folder) {
@@ -36,6 +50,11 @@ std::optional<base::Bytes> ResourceBundle::contents(std::string_view resource,
   const auto path = this->resource(resource, extension);
   if (!path) return std::nullopt;
   return files_->contents(*path, limit);
+}
+
+std::shared_ptr<const crandle::TextTable> ResourceBundle::table(
+    const std::vector<std::string>& languages) const {
+  return strings_.table(languages);
 }
 
 const ResourceBundle& ResourceBundle::shared() {

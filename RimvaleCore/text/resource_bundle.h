@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "CrandleKit/text/strings_bundle.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/text/bundle_search.h"
@@ -32,6 +35,10 @@ class ResourceBundle {
   // At most `limit` bytes of that file, or nothing when it cannot be read.
   std::optional<base::Bytes> contents(std::string_view resource, std::string_view extension,
                                       std::size_t limit) const;
+  // The strings table of the first of `languages` the bundle has, else of "en", else an empty
+  // one ("<language>.lproj/Localizable.json"; see crandle::StringsBundle::table). Each table is
+  // read once.
+  std::shared_ptr<const crandle::TextTable> table(const std::vector<std::string>& languages) const;
 
   // The process's bundle, found through the search given to `useSearch` on first use; the
   // process stops with "unable to find bundle named RimvaleCore_RimvaleCore" when it is in
@@ -43,6 +50,7 @@ class ResourceBundle {
  private:
   std::shared_ptr<const FileSystem> files_;
   ItemPath folder_;
+  crandle::StringsBundle strings_;
 };
 
 }  // namespace rimvale

@@ -77,6 +77,7 @@ ToolAnswer socketfilterfw(const std::optional<MacFiles>& mac,
                           const std::vector<std::string>& arguments);
 ToolAnswer profiles(const std::optional<MacFiles>& mac, const std::vector<std::string>& arguments);
 ToolAnswer pkgutil(const std::optional<MacFiles>& mac, const std::vector<std::string>& arguments);
+ToolAnswer killall(const std::optional<MacFiles>& mac, const std::vector<std::string>& arguments);
 
 }  // namespace platform::mac_tools
 

@@ -13,7 +13,7 @@ struct Entry {
   std::string_view host;     // the host program, for entries without a stand-in
 };
 
-constexpr std::array<Entry, 11> kTools{{
+constexpr std::array<Entry, 12> kTools{{
     {"/bin/launchctl", "launchctl", ""},
     {"/usr/bin/xprotect", "xprotect", ""},
     {"/usr/sbin/spctl", "spctl", ""},
@@ -22,6 +22,7 @@ constexpr std::array<Entry, 11> kTools{{
     {"/usr/libexec/ApplicationFirewall/socketfilterfw", "socketfilterfw", ""},
     {"/usr/bin/profiles", "profiles", ""},
     {"/usr/sbin/pkgutil", "pkgutil", ""},
+    {"/usr/bin/killall", "killall", ""},
     {"/usr/bin/ditto", "ditto", ""},
     {"/usr/bin/hdiutil", "hdiutil", ""},
     {"/usr/bin/tar", "", "/usr/bin/tar"},

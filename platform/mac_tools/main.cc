@@ -28,6 +28,7 @@ constexpr NamedTool kTools[] = {
     {"socketfilterfw", platform::mac_tools::socketfilterfw},
     {"profiles", platform::mac_tools::profiles},
     {"pkgutil", platform::mac_tools::pkgutil},
+    {"killall", platform::mac_tools::killall},
 };
 
 std::string_view nameOf(std::string_view program) {

@@ -20,6 +20,7 @@ TEST(LaunchctlStandIn, AnswersThatNothingIsLoaded) {
       {{}, 64},
       {{"print"}, 64},
       {{"bootstrap", "gui/501"}, 64},
+      {{"enable", "gui/501/com.maker.agent"}, 1},
       {{"load", "/Library/LaunchDaemons/a.plist"}, 64},
   };
   for (const auto& test : cases) {

@@ -199,6 +199,39 @@ TEST_P(MacToolsTest, LaunchctlAnswersSystemJobsFromTheLaunchdFiles) {
             113);
 }
 
+TEST_P(MacToolsTest, LaunchctlRecordsEnabledAndDisabledJobsInTheOverrides) {
+  const std::string overrides = "private/var/db/com.apple.xpc.launchd/disabled.501.plist";
+  const auto recorded = [&]() -> base::PlistDictionary {
+    const auto value = base::parsePlist(mac_.contents(overrides));
+    return value && value->dictionary() ? *value->dictionary() : base::PlistDictionary{};
+  };
+  EXPECT_EQ(run("launchctl", {"disable", "gui/501/com.exämple.agent"}),
+            (base::ProcessResult{0, ""}));
+  EXPECT_EQ(recorded(), (base::PlistDictionary{{"com.exämple.agent", true}}));
+  EXPECT_EQ(run("launchctl", {"disable", "gui/501/com.maker.other"}).status, 0);
+  EXPECT_EQ(run("launchctl", {"enable", "gui/501/com.exämple.agent"}).status, 0);
+  EXPECT_EQ(recorded(),
+            (base::PlistDictionary{{"com.exämple.agent", false}, {"com.maker.other", true}}));
+  EXPECT_EQ(mac_.contents(overrides).substr(0, 8), "bplist00");
+  // Still nothing runs.
+  EXPECT_EQ(run("launchctl", {"print", "gui/501/com.maker.other"}).status, 113);
+
+  // Targets that name no domain's file, and an overrides file that is no dictionary, are left.
+  for (const std::string target : {"gui/x/a", "gui/501/..", "gui/501", "user/501/a"}) {
+    EXPECT_NE(run("launchctl", {"disable", target}).status, 0) << target;
+  }
+  mac_.file(overrides, "not a list");
+  EXPECT_EQ(run("launchctl", {"disable", "gui/501/com.maker.other"}).status, 1);
+  EXPECT_EQ(mac_.contents(overrides), "not a list");
+  EXPECT_EQ(run("launchctl", {"disable", "system/com.maker.daemon"}).status, 0);
+  EXPECT_EQ(run("launchctl", {"print", "system/com.maker.daemon"}).status, 113);
+}
+
+TEST_P(MacToolsTest, KillallSignalsNothing) {
+  EXPECT_EQ(run("killall", {"Dock"}).status, 1);
+  EXPECT_EQ(run("killall", {}).status, 64);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, MacToolsTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Demo" : "Mounted"; });
 

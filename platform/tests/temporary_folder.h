@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,11 @@ class TemporaryFolder {
   void file(std::string_view relative, std::string_view contents = "") const {
     folder(std::filesystem::path(relative).parent_path().string());
     std::ofstream(at(relative), std::ios::binary) << contents;
+  }
+  // The bytes of the file at `relative`; "" when it cannot be read.
+  std::string contents(std::string_view relative) const {
+    std::ifstream in(at(relative), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   void link(std::string_view relative, std::string_view target) const {
     folder(std::filesystem::path(relative).parent_path().string());

@@ -1,10 +1,15 @@
 // The resource bundle that ships with RimvaleCore, read from the build tree's copy on disk.
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
 
 #include "RimvaleCore/leftovers/known_apps.h"
 #include "RimvaleCore/text/resource_bundle.h"
+#include "platform/main_bundle.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/text/resource_search.h"
 
 namespace rimvale {
 namespace {
@@ -17,6 +22,23 @@ TEST(ShippedResourcesTest, KnownAppsListIsPresentAndNamesNoApp) {
   const KnownApps shipped = KnownApps::shipped(Roots::live("/Users/me", "/tmp", {}), *bundle);
   EXPECT_TRUE(shipped.rows.empty());
   EXPECT_TRUE(shipped.resolved.empty());
+}
+
+TEST(ShippedResourcesTest, TheProgramsOwnBundleWinsOverTheLibrarys) {
+  const auto foundFolder = [] {
+    return FoundBundle<ResourceBundle>(std::string(ResourceBundle::name), liveResourceSearch())
+        .get()
+        .folder();
+  };
+  EXPECT_EQ(foundFolder(), ItemPath(TARVIK_RIMVALE_BUNDLE));
+
+  char pattern[] = "/tmp/rimvale-resources-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const std::filesystem::path program(pattern);
+  std::filesystem::create_directory(program / "RimvaleCore_RimvaleCore.bundle");
+  platform::MainBundle::useBuildTreeFolder(program.string());
+  EXPECT_EQ(foundFolder(), ItemPath((program / "RimvaleCore_RimvaleCore.bundle").string()));
+  std::filesystem::remove_all(program);
 }
 
 }  // namespace

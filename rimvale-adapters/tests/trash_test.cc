@@ -2,7 +2,6 @@
 // own mounted where the test may mount.
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/tests/test_volume.h"
 #include "rimvale-adapters/trash/folder_trash.h"
 #include "rimvale-adapters/trash/system_trash.h"
 
@@ -22,34 +22,7 @@ namespace {
 using platform::testing::TemporaryFolder;
 namespace fs = std::filesystem;
 
-// A volume of its own at a folder, unmounted when the test ends; `mounted` is false where the
-// test may not mount.
-class Volume {
- public:
-  // A fresh tmpfs.
-  explicit Volume(const std::string& at) : at_(at) {
-    fs::create_directories(at);
-    mounted_ = ::mount("tmpfs", at.c_str(), "tmpfs", 0, "size=4m") == 0;
-  }
-  // A read-only view of `source`.
-  Volume(const std::string& source, const std::string& at) : at_(at) {
-    fs::create_directories(at);
-    mounted_ =
-        ::mount(source.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-        ::mount(nullptr, at.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-  ~Volume() {
-    if (mounted_) ::umount2(at_.c_str(), MNT_DETACH);
-  }
-  Volume(const Volume&) = delete;
-  Volume& operator=(const Volume&) = delete;
-
-  bool mounted() const { return mounted_; }
-
- private:
-  std::string at_;
-  bool mounted_ = false;
-};
+using test_volume::Volume;
 
 std::string contentsOf(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

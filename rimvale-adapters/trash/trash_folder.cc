@@ -26,7 +26,49 @@ std::optional<TrashFolder> folderIn(const platform::UniqueFd& parent, const std:
   return TrashFolder{std::move(path), std::move(folder)};
 }
 
+// The folder `name` inside the folder open as `parent`; when missing, made and then given `owner`
+// and `mode` through its own descriptor. A folder found there already keeps its owner and mode.
+platform::UniqueFd madeByRoot(const platform::UniqueFd& parent, const std::string& name,
+                              uid_t owner, mode_t mode) {
+  if (!parent) return {};
+  platform::UniqueFd folder = platform::openFolderBelow(parent.get(), name);
+  if (folder || errno != ENOENT) return folder;
+  if (::mkdirat(parent.get(), name.c_str(), 0700) != 0)
+    return errno == EEXIST ? platform::openFolderBelow(parent.get(), name) : platform::UniqueFd();
+  folder = platform::openFolderBelow(parent.get(), name);
+  if (!folder || ::fchown(folder.get(), owner, static_cast<gid_t>(-1)) != 0 ||
+      ::fchmod(folder.get(), mode) != 0)
+    return {};
+  return folder;
+}
+
+bool isRoots(const platform::UniqueFd& folder) {
+  struct stat status {};
+  return folder && ::fstat(folder.get(), &status) == 0 && status.st_uid == 0;
+}
+
 }  // namespace
+
+bool TrashFolder::inHome(const DiskFileSystem& disk, const ItemPath& home, const ItemPath& item) {
+  if (item.isRoot() || !disk.relativeOf(item.parent()) || !disk.relativeOf(home)) return false;
+  const auto device = deviceOf(disk, item.parent());
+  return device && deviceOf(disk, home) == device;
+}
+
+std::optional<TrashFolder> TrashFolder::ofAsRoot(const DiskFileSystem& disk, const ItemPath& home,
+                                                 const ItemPath& item, uid_t uid) {
+  if (inHome(disk, home, item)) return of(disk, home, item, uid, false);
+  if (item.isRoot() || !disk.relativeOf(item.parent())) return std::nullopt;
+  const auto top = volumeTopOf(disk, item.parent());
+  const platform::UniqueFd topFolder =
+      top ? disk.folder().openFolder(*disk.relativeOf(*top)) : platform::UniqueFd();
+  const platform::UniqueFd trashes = madeByRoot(topFolder, ".Trashes", 0, 01333);
+  if (!isRoots(trashes)) return std::nullopt;
+  const std::string user = std::to_string(uid);
+  platform::UniqueFd folder = madeByRoot(trashes, user, uid, 0700);
+  if (!folder) return std::nullopt;
+  return TrashFolder{top->appending(".Trashes").appending(user), std::move(folder)};
+}
 
 std::optional<TrashFolder> TrashFolder::of(const DiskFileSystem& disk, const ItemPath& home,
                                            const ItemPath& item, uid_t uid, bool create) {

@@ -31,6 +31,17 @@ struct TrashFolder {
   // Mac is `home`; nothing when it has none.
   static std::optional<TrashFolder> of(const DiskFileSystem& disk, const ItemPath& home,
                                        const ItemPath& item, uid_t uid, bool create);
+
+  // The same Trash found by root for the user `uid`, who never has a folder made in their home:
+  // on a volume other than the home's a missing ".Trashes" is made root's with mode 01333 and a
+  // missing "<uid>" the user's with mode 0700, each made, opened without following a link and
+  // then given its owner and mode through its descriptor; a ".Trashes" that is not root's gives
+  // no Trash.
+  // Whether the Trash of the item at `item` is the ".Trash" of the home `home`.
+  static bool inHome(const DiskFileSystem& disk, const ItemPath& home, const ItemPath& item);
+
+  static std::optional<TrashFolder> ofAsRoot(const DiskFileSystem& disk, const ItemPath& home,
+                                             const ItemPath& item, uid_t uid);
 };
 
 }  // namespace rimvale

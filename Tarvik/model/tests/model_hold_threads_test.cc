@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <semaphore>
 #include <thread>
 
 #include "Tarvik/model/tests/english_catalog.h"
@@ -20,19 +22,21 @@ TEST_F(ModelHoldTest, JobsRunOneAtATimeAndASlowOneIsHandedBackLaterExactlyOnce) 
   const auto model = TarvikModel::make(testing::testContext(), sources, {}, system.calls(), loop,
                                        threads, {.app = app, .computer = computer});
   std::vector<std::string> order;
-  const auto job = [&](std::string name, int milliseconds) {
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  const auto job = [&](std::string name, std::shared_ptr<std::binary_semaphore> wait) {
     model->enqueueHoldJob<std::string>(
-        [name, milliseconds](const Holding&) {
-          std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        [name, wait](const Holding&) {
+          if (wait) wait->acquire();
           return name;
         },
         [&order](const std::string& done) { order.push_back(done); });
   };
-  job("slow", 200);
-  job("next", 0);
+  job("slow", gate);
+  job("next", nullptr);
   EXPECT_TRUE(order.empty()) << "the slow job comes back later";
   EXPECT_TRUE(*model->holdingBusy);
   EXPECT_EQ(model->holdQueue.size(), 2u);
+  gate->release();
   while (order.size() < 2) {
     loop.runUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -54,14 +58,16 @@ TEST_F(ModelHoldTest, AHoldPressedWhileAJobRunsIsIgnored) {
     loop.runUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  auto gate = std::make_shared<std::binary_semaphore>(0);
   model->enqueueHoldJob<int>(
-      [](const Holding&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      [gate](const Holding&) {
+        gate->acquire();
         return 0;
       },
       [](const int&) {});
   model->holdTickedFindings();
   EXPECT_EQ(model->holdQueue.size(), 1u) << "ignored while busy";
+  gate->release();
   while (*model->holdingBusy) {
     loop.runUntilIdle();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/download_settling.h"
+#include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -98,6 +100,9 @@ TEST_F(ModelDownloadsTest, ABurstKeepsFiveHundredAndLogsTheSpellOnce) {
   EXPECT_EQ(model->log->front().kind, LogEntry::Kind::watchSkipped);
   EXPECT_EQ(model->log->front().title, "");
   EXPECT_EQ(model->log->front().count, 600);
+  EXPECT_EQ(Words::logLine(model->log->front()),
+            "600 new files arrived at once. Tarvik checked the first 500. A Quick Scan checks the "
+            "rest.");
 }
 
 TEST_F(ModelDownloadsTest, AFileIsCheckedOnceItSettledAndAgainOnlyWhenItChanged) {

@@ -25,6 +25,7 @@
 #include "CrandleUI/logic/flow_notes.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/download_finding.h"
+#include "Tarvik/model/download_settling.h"
 #include "Tarvik/model/hold_motion.h"
 #include "Tarvik/model/main_loop.h"
 #include "Tarvik/model/published.h"
@@ -47,6 +48,7 @@
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/scan_area.h"
 #include "TarvikCore/scan/scan_plan.h"
+#include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_snapshot.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "TarvikCore/verdicts/startup_list.h"
@@ -55,6 +57,8 @@
 #include "mac-adapters/holding/holding.h"
 
 namespace tarvik {
+
+struct LookResult;
 
 // Where the model keeps its files.
 struct ModelFolders {
@@ -72,7 +76,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // Makes the model on the loop's thread: with `sources` when given, else with what
   // `liveSources` builds (called only then); reads settings.json and applies it through the
-  // settings reaction. Nothing else is read or started.
+  // settings reaction, and restores the last scan. Nothing else is read or started.
   static std::shared_ptr<TarvikModel> make(Context context, std::optional<Sources> sources,
                                            const std::function<Sources()>& liveSources,
                                            SystemCalls system, MainLoop& loop, Workers& workers,
@@ -113,6 +117,120 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   bool notificationsOff() const;
   // Posts one to three startup notices one by one, four or more as one summary.
   void postStartupNotices(const std::vector<Notice>& notices);
+
+  // --- Startup looks (model_startup.cc) ---
+
+  // Runs one look: reads the items on a worker, then publishes the list, the change notices
+  // and the snapshot. While a look runs, a call waits for it and asks for one more look after
+  // it. `done` runs once the look it ran, or the running look it waited for, has ended.
+  void lookAtStartup(std::function<void()> done = {});
+  // Starts a look when the last one ended more than 600 s ago and none runs.
+  void refreshIfStale();
+  // Starts the watch of the launch folders once; every batch it hears starts a look.
+  void startStartupWatch();
+  // Stops ignoring the item of `key`, then starts a look.
+  void stopIgnoring(const std::string& key);
+  // Keeps the notices of `found`, logs each change and gives the notifications to post.
+  std::vector<Notice> noteStartupChanges(const std::vector<StartupChange>& found,
+                                         const StartupList& list);
+  // Recomputes `rows` from `startup` and `filter`, and selects `pendingSelection` once listed.
+  void refreshStartupRows();
+  void setFilter(StartupList::Filter value);
+  // Shows the startup area on the item at `path`, now or after the next look that lists it.
+  void showStartupItem(const std::string& path);
+  // Shows the items that need a look, the first of them selected.
+  void showNeedALook();
+  std::optional<StartupEntry> selectedStartupEntry() const;
+  // Shows the item's program when it exists, else its own file, in the file manager.
+  void revealItem(const StartupItem& item);
+
+  // --- Trust and pinned files (model_trust.cc) ---
+
+  void askTrustSingle(const StartupEntry& entry);
+  // Asks to trust the entry with the other untrusted entries that run the same program.
+  void askTrust(const StartupEntry& entry);
+  // Asks to trust the new version of a changed file, with the other entries it changed for.
+  void askTrustAgain(const StartupEntry& entry);
+  // Takes its own copy: the ask is usually `trustAsk` itself, which it clears first.
+  void answerTrust(TrustAsk ask);
+  void stopTrusting(const std::string& id);
+  void confirmStopTrustingAll();
+  void revealTrusted(const TrustedItem& item);
+  void ignoreFinding(const std::string& key, const std::string& title);
+  // Reads trusted.json once; a missing key or a failed read leaves it to be read at the next
+  // look.
+  void loadTrust();
+  // Seals and writes the list; false until the stored list was read, and when there is no key
+  // or the write failed.
+  bool saveTrust();
+  // The list's key, kept after the first read that gave one.
+  std::optional<TrustKey> trustedListKey();
+  void rebuildStartupList();
+  // Matches the pin watch to the folders of the pinned files, once the watchers run.
+  void updatePinWatch();
+  // The notifications of pin changes not noticed before in this process; logs them.
+  std::vector<Notice> pinChangeNotices(const std::vector<StartupEntry>& entries);
+
+  // --- Scan runs and the last scan (model_scan.cc) ---
+
+  void startScan(const ScanPlan& plan, bool scheduled);
+  // Takes one progress report, publishing it at most every 0.2 s per area and stage.
+  void publishProgress(const ScanProgress& progress);
+  void publishParkedProgress();
+  std::optional<FileFinding> selectedFinding() const;
+  void reviewFindings(std::optional<std::size_t> area);
+  void closeScanReport();
+  bool heldFromFindings() const;
+  // Offers `path` for scanning and brings the scan area forward.
+  void offer(const rimvale::ItemPath& path);
+  // Asks for folders with the open panel and scans them.
+  void pickFoldersAndScan();
+  void restoreLastScan();
+  void saveLastScan();
+
+  // --- Downloads watch (model_downloads.cc) ---
+
+  // Queues what the paths heard in Downloads and on the Desktop deserve a check of, and starts
+  // the checks when none run: settle rounds of `settle` seconds, each settled file read once per
+  // state, one at a time.
+  void heardDownloads(const std::vector<rimvale::ItemPath>& paths);
+  // Drops the download findings that are ignored now, whose file is gone or changed size.
+  void pruneDownloadFindings();
+  // Opens a download finding on the scan screen.
+  void reviewDownload(const FileFinding& finding);
+
+  // --- Hold and put back (model_hold.cc) ---
+
+  // One hold job's work off the loop's thread: given a copy of the store, it gives the
+  // completion to run on the loop's thread.
+  using HoldWork = std::function<std::function<void()>(const Holding& store)>;
+
+  // Holds the ticked findings of the finished scan, unless a hold job is queued.
+  void holdTickedFindings();
+  // Holds the files of one startup entry, unless a hold job is queued.
+  void holdStartupEntry(const StartupEntry& entry);
+  // Puts back everything the last hold moved.
+  void undoLastHold();
+  // Puts back the item and every held item of its group.
+  void putBackHeld(const HeldItem& item);
+  // Asks before deleting the items for good.
+  void confirmDeleteForGood(const std::vector<HeldItem>& items);
+  // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
+  // the settings file was damaged.
+  void expireHeldItems();
+  // Reads the helper's state and gives the store the helper while it is on.
+  void refreshHelperState();
+  void turnOnHelper();
+  // Queues a job: `body` runs on a worker with a copy of the store, `then` on the loop's thread
+  // with its result. Jobs run one at a time; a result within 50 ms is handed back before this
+  // returns, a later one through the loop.
+  template <class T>
+  void enqueueHoldJob(std::function<T(const Holding&)> body, std::function<void(const T&)> then) {
+    enqueueHoldWork([body = std::move(body), then = std::move(then)](const Holding& store) {
+      return std::function<void()>([then, result = body(store)] { then(result); });
+    });
+  }
+  void enqueueHoldWork(HoldWork work);
 
   // --- Small commands (tarvik_model.cc) ---
 
@@ -215,8 +333,61 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // items must not expire on a `keepHeld` that was lost. Cleared when the user sets `keepHeld`.
   Published<bool> settingsDamaged{false};
 
+  // Stopping trust changed the list but its save failed: the next look saves it again.
+  bool trustUnsaved = false;
+  // trusted.json was set aside and its bytes are not yet kept beside it.
+  std::optional<std::string> setAsideBytes;
+  // The one timer that publishes the parked progress report.
+  std::unique_ptr<LoopTimer> parkedTimer;
+  // The sleep of the downloads check's settle round.
+  std::unique_ptr<LoopTimer> settleTimer;
+
  private:
+  // A path of a settle round with what it was at the round's start.
+  struct SettleCandidate {
+    rimvale::ItemPath path;
+    rimvale::Node node;
+  };
+
+  // What a scan's completion needs of its start.
+  struct ScanRun {
+    ScanPlan plan;
+    std::vector<ScanArea> areas;
+    bool scheduled;
+  };
+
   void loadSettings();
+  void finishScan(const ScanRun& run, const ScanReport& returned);
+  // A row of a hold: its id in its list, its name and the paths its hold moved.
+  struct HeldRow {
+    std::string id;
+    std::string title;
+    std::vector<rimvale::ItemPath> paths;
+  };
+  Holding& holdingStore();
+  void runHoldJob(const HoldWork& work);
+  void startNextHoldJob();
+  void heldFindings(const HoldResult& result);
+  void finishHold(const HoldResult& result);
+  void noteHeldRows(const std::vector<HeldRow>& rows);
+  void afterPutBack(const HoldResult& result);
+  void deleteHeld(std::vector<HeldItem> items);
+  void updateFindingRows(const std::vector<FileFinding>& findings);
+  void settleDownloads(RetryCounts retries, std::function<void()> done);
+  void checkSettled(std::vector<SettleCandidate> candidates, std::size_t index, RetryCounts retries,
+                    RetryCounts next, std::function<void()> done);
+  void checkDownload(const rimvale::ItemPath& path, std::function<void()> done);
+  void downloadChecked(const rimvale::ItemPath& path, const ScanReport& report);
+  void publishLook(const LookResult& result);
+  void mergeMovedPins(const LookResult& result);
+  void endLook(const std::function<void()>& done);
+  void trustPins(std::vector<TrustedItem> pins);
+  // Saves a trust change that is kept even when the save fails; says so when it does.
+  void saveChangedTrust();
+  void stopTrustingAll(std::int64_t count);
+  // Offers in the settings window to bring the trusted items `old` back.
+  void offerRestore(std::string text, std::vector<TrustedItem> old);
+  void restoreTrusted(std::vector<TrustedItem> old);
 
   MainLoop& loop_;
   Workers& workers_;

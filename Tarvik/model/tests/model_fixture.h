@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RimvaleCore/files/memory_file_system.h"
 #include "Tarvik/model/manual_loop.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/tests/memory_data_folder.h"
@@ -27,6 +28,14 @@ inline Sources recordingSources(std::shared_ptr<base::Date> now) {
 struct RecordingSystem {
   std::vector<Notice> notified;
   std::vector<std::string> opened;
+  std::vector<std::vector<rimvale::ItemPath>> revealed;
+  std::vector<std::string> announced;
+  std::vector<crandle::ui::OpenAsk> asked;
+  std::vector<rimvale::ItemPath> chosen;  // what the open panel answers
+  HelperState helper = HelperState::off;
+  std::optional<std::string> turnOnFailure;
+  std::vector<RootHelperRequest> sent;
+  int loginItemsOpened = 0;
   FirstRun::Notify state = FirstRun::Notify::notAsked;
   bool failed = false;
 
@@ -36,6 +45,21 @@ struct RecordingSystem {
       opened.emplace_back(link);
       return true;
     };
+    calls.mac.reveal = [this](const std::vector<rimvale::ItemPath>& files) {
+      revealed.push_back(files);
+    };
+    calls.mac.openPanel = [this](const crandle::ui::OpenAsk& ask) {
+      asked.push_back(ask);
+      return chosen;
+    };
+    calls.mac.openLoginItems = [this] { ++loginItemsOpened; };
+    calls.helperStatus = [this] { return helper; };
+    calls.helperTurnOn = [this] { return turnOnFailure; };
+    calls.helperSend = [this](const RootHelperRequest& request) {
+      sent.push_back(request);
+      return RootHelperReply{.refusal = RootHelperRefusal::outsideAllowed};
+    };
+    calls.announce = [this](const std::string& text) { announced.push_back(text); };
     calls.notify = [this](const std::string& id, const std::string& title,
                           const std::string& line) {
       notified.push_back({id, title, line});
@@ -45,6 +69,20 @@ struct RecordingSystem {
     return calls;
   }
 };
+
+// A held file with the given original and held date, the other fields plain.
+inline HeldItem heldItemAt(std::string_view original, base::Date held) {
+  return HeldItem{.id = base::UUID::random(),
+                  .group = base::UUID::random(),
+                  .original = rimvale::ItemPath(original),
+                  .mode = 0644,
+                  .xattrs = {},
+                  .sha256 = "",
+                  .bytes = 1,
+                  .title = "x",
+                  .why = {},
+                  .held = held};
+}
 
 inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarvik") {
   return std::make_shared<const crandle::ui::AppContext>(
@@ -57,12 +95,20 @@ inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarv
 class ModelFixture {
  public:
   std::shared_ptr<TarvikModel> make() {
-    return TarvikModel::make(testContext(), recordingSources(now),
-                             [this] { return ++liveMade, Sources(); }, system.calls(), loop,
-                             workers, {.app = app, .computer = computer});
+    return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
+                             system.calls(), loop, workers, {.app = app, .computer = computer});
   }
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
+  // The disk pinned files are read from.
+  std::shared_ptr<rimvale::MemoryFileSystem> disk =
+      std::make_shared<rimvale::MemoryFileSystem>(*now);
+  // What the model is made with; tests change it before `make`.
+  Sources sources = [this] {
+    Sources made = recordingSources(now);
+    made.pinFS = disk;
+    return made;
+  }();
   RecordingSystem system;
   ManualLoop loop;
   InlineWorkers workers;

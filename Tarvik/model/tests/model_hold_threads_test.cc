@@ -1,0 +1,120 @@
+// The hold queue with jobs on threads of their own: one job at a time, a quick one handed back
+// at once, a slow one later from the loop exactly once, a hold pressed while a job runs
+// ignored, and a put back made meanwhile run after it.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <semaphore>
+#include <thread>
+
+#include "Tarvik/model/tests/english_catalog.h"  // the catalog texts the hold messages use
+#include "Tarvik/model/tests/hold_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using testing::ThreadWorkers;
+
+class HoldThreadsTest : public testing::ModelHoldTest {
+ protected:
+  std::shared_ptr<TarvikModel> onThreads() {
+    return TarvikModel::make(testing::testContext(), sources, {}, system.calls(), loop, threads,
+                             {.app = app, .computer = computer});
+  }
+
+  // A model on threads whose finished quick scan found `finding`.
+  std::shared_ptr<TarvikModel> scannedOnThreads(const FileFinding& finding) {
+    report.findings = {finding};
+    auto model = onThreads();
+    model->startScan(ScanPlan::quick(), false);
+    turnUntil([&] { return std::holds_alternative<ScanPhase::Done>(model->scanPhase->value); });
+    return model;
+  }
+
+  // Turns the loop until `done` holds, letting the threads work in between.
+  void turnUntil(const std::function<bool()>& done) {
+    while (!done()) {
+      loop.runUntilIdle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    loop.runUntilIdle();
+  }
+
+  // Queues a job that waits for `gate` before it gives back `result` to `then`.
+  template <typename T>
+  static void gatedJob(TarvikModel& model, std::shared_ptr<std::binary_semaphore> gate, T result,
+                       std::function<void(const T&)> then) {
+    model.enqueueHoldJob<T>(
+        [gate, result](const Holding&) {
+          if (gate) gate->acquire();
+          return result;
+        },
+        std::move(then));
+  }
+
+  ThreadWorkers threads;  // declared last: joined before the fixture's loop goes
+};
+
+TEST_F(HoldThreadsTest, JobsRunOneAtATimeAndASlowOneIsHandedBackLaterExactlyOnce) {
+  const auto model = onThreads();
+  std::vector<std::string> order;
+  const auto note = [&order](const std::string& done) { order.push_back(done); };
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  gatedJob<std::string>(*model, gate, "slow", note);
+  gatedJob<std::string>(*model, nullptr, "next", note);
+  EXPECT_TRUE(order.empty()) << "the slow job comes back later";
+  EXPECT_TRUE(*model->holdingBusy);
+  EXPECT_EQ(model->holdQueue.size(), 2u);
+  gate->release();
+  turnUntil([&] { return order.size() >= 2; });
+  EXPECT_EQ(order, (std::vector<std::string>{"slow", "next"}));
+  EXPECT_FALSE(*model->holdingBusy);
+  EXPECT_TRUE(model->holdQueue.empty());
+}
+
+TEST_F(HoldThreadsTest, AHoldPressedWhileAJobRunsIsIgnored) {
+  const auto model = scannedOnThreads(planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n"));
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  gatedJob<int>(*model, gate, 0, [](const int&) {});
+  model->holdTickedFindings();
+  EXPECT_EQ(model->holdQueue.size(), 1u) << "ignored while busy";
+  gate->release();
+  turnUntil([&] { return !*model->holdingBusy; });
+  EXPECT_TRUE(model->held->empty());
+}
+
+TEST_F(HoldThreadsTest, AQuickJobIsHandedBackBeforeItsCallReturns) {
+  const auto model = onThreads();
+  bool done = false;
+  gatedJob<int>(*model, nullptr, 1, [&done](const int&) { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_FALSE(*model->holdingBusy);
+}
+
+TEST_F(HoldThreadsTest, APutBackMadeWhileAJobRunsRunsAfterIt) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const auto model = scannedOnThreads(a);
+  model->holdTickedFindings();
+  model->holdTickedFindings();
+  turnUntil([&] { return !*model->holdingBusy; });
+  ASSERT_EQ(model->held->size(), 1u) << "pressed twice, held once";
+
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  std::optional<std::size_t> heldWhenTheJobEnded;
+  gatedJob<int>(*model, gate, 0, [&](const int&) { heldWhenTheJobEnded = model->held->size(); });
+  model->putBackHeld(model->held->front());
+  EXPECT_EQ(model->holdQueue.size(), 2u);
+  gate->release();
+  turnUntil([&] { return !*model->holdingBusy; });
+  EXPECT_EQ(heldWhenTheJobEnded, 1u);
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+}
+
+}  // namespace
+}  // namespace tarvik

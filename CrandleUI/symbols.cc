@@ -183,12 +183,57 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 4> kCardSymbols
      }},
 }};
 
+// The symbols of the item pieces: warning marks drawn as outlines.
+void exclamation(QPainter& p, const QColor& c, double s, double top, double bottom) {
+  p.setPen(strokePen(c, s));
+  p.drawLine(QPointF(0.5, top), QPointF(0.5, bottom));
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(0.5, bottom + 0.14), s * 0.6, s * 0.6);
+}
+
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 2> kItemSymbols{{
+    {"exclamationmark.triangle",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath triangle;
+       triangle.moveTo(0.5, 0.1);
+       triangle.lineTo(0.94, 0.88);
+       triangle.lineTo(0.06, 0.88);
+       triangle.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawPath(triangle);
+       exclamation(p, c, s, 0.4, 0.62);
+     }},
+    {"exclamationmark.octagon",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath octagon;
+       const double near = 0.08, far = 0.92, cut = 0.33, back = 0.67;
+       octagon.moveTo(cut, near);
+       octagon.lineTo(back, near);
+       octagon.lineTo(far, cut);
+       octagon.lineTo(far, back);
+       octagon.lineTo(back, far);
+       octagon.lineTo(cut, far);
+       octagon.lineTo(near, back);
+       octagon.lineTo(near, cut);
+       octagon.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawPath(octagon);
+       exclamation(p, c, s, 0.26, 0.56);
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
-  for (const auto& [known, painter] : kSymbols)
-    if (known == name) return painter;
-  for (const auto& [known, painter] : kCardSymbols)
-    if (known == name) return painter;
-  return nullptr;
+  auto inTable = [name](const auto& table) -> SymbolPainter {
+    for (const auto& [known, painter] : table)
+      if (known == name) return painter;
+    return nullptr;
+  };
+  if (const SymbolPainter painter = inTable(kSymbols)) return painter;
+  if (const SymbolPainter painter = inTable(kCardSymbols)) return painter;
+  return inTable(kItemSymbols);
 }
 
 }  // namespace

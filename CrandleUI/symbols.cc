@@ -192,7 +192,40 @@ void exclamation(QPainter& p, const QColor& c, double s, double top, double bott
   p.drawEllipse(QPointF(0.5, bottom + 0.14), s * 0.6, s * 0.6);
 }
 
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 2> kItemSymbols{{
+// A ring with `inner` drawn inside it.
+void ringWith(QPainter& p, const QColor& c, double s, const std::function<void()>& inner) {
+  p.setPen(strokePen(c, s * 0.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+  inner();
+}
+
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kItemSymbols{{
+    {"info.circle",
+     [](QPainter& p, const QColor& c, double s) {
+       ringWith(p, c, s, [&] {
+         p.setPen(strokePen(c, s));
+         p.drawLine(QPointF(0.5, 0.46), QPointF(0.5, 0.72));
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawEllipse(QPointF(0.5, 0.31), s * 0.6, s * 0.6);
+       });
+     }},
+    {"checkmark.circle", [](QPainter& p, const QColor& c,
+                            double s) { ringWith(p, c, s, [&] { tick(p, c, s, 0.62); }); }},
+    {"questionmark.circle",
+     [](QPainter& p, const QColor& c, double s) {
+       ringWith(p, c, s, [&] {
+         QPainterPath hook;
+         hook.moveTo(0.37, 0.4);
+         hook.arcTo(QRectF(0.37, 0.26, 0.26, 0.24), 180, -240);
+         hook.lineTo(0.5, 0.6);
+         p.strokePath(hook, strokePen(c, s));
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawEllipse(QPointF(0.5, 0.73), s * 0.6, s * 0.6);
+       });
+     }},
     {"exclamationmark.triangle",
      [](QPainter& p, const QColor& c, double s) {
        QPainterPath triangle;

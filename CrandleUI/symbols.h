@@ -6,7 +6,8 @@
 // "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill",
 // "doc.on.doc" and "arrow.uturn.backward". An unknown name draws nothing.
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus"; the
-// item pieces "exclamationmark.triangle" and "exclamationmark.octagon".
+// item pieces and the reasons "exclamationmark.triangle", "exclamationmark.octagon",
+// "info.circle", "checkmark.circle" and "questionmark.circle".
 
 #include <QColor>
 #include <QIcon>

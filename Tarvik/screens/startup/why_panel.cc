@@ -9,6 +9,7 @@
 #include "CrandleUI/symbols.h"
 #include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/mono_text.h"
+#include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/why_panel.h"
 
 namespace tarvik::screens {
@@ -47,8 +48,6 @@ class ReasonSymbol final : public QWidget {
   const char* symbol_;
   int firstLine_;
 };
-
-QString qText(const std::string& text) { return QString::fromStdString(text); }
 
 QWidget* reasonRow(const WhyRow& row, const char* symbol) {
   auto* widget = new QWidget;

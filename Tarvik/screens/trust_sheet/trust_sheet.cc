@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -10,11 +9,11 @@
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/literal_text.h"
-#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
-#include "CrandleUI/symbols.h"
+#include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/symbol_mark.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -26,73 +25,48 @@ using crandle::ui::Ink;
 using crandle::ui::PlainText;
 using crandle::ui::TwoTone;
 
-constexpr int kPadding = 28;
-constexpr int kRegionGap = 12;
-constexpr int kCardPadding = 12;
-constexpr int kBlockGap = 8;
-constexpr int kFileGap = 2;
-constexpr int kRiskGap = 4;
-constexpr int kButtonGap = 8;
-constexpr int kButtonsAbove = 4;
-constexpr double kFolderSize = 11;
-constexpr double kRiskSymbol = 13;
-
-PlainText* text(const std::string& words, const FontSpec& font, const TwoTone& ink) {
-  return new PlainText(qText(words), font, ink, 0);
-}
-
-// A card of radius 14 with `content`'s layout inside, 12 in from its edges.
-crandle::ui::Card* cardAround(QLayout* content) {
-  auto* card = new crandle::ui::Card(crandle::ui::Radius::card);
-  auto* inside = new QVBoxLayout(card);
-  inside->setContentsMargins(kCardPadding, kCardPadding, kCardPadding, kCardPadding);
-  inside->addLayout(content);
-  return card;
-}
-
-// The warning triangle before a risk's sentence.
-class RiskMark final : public QWidget {
- public:
-  RiskMark() { setFixedSize(static_cast<int>(kRiskSymbol) + 2, static_cast<int>(kRiskSymbol) + 4); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    crandle::ui::drawSymbol(painter, "exclamationmark.triangle",
-                            QRectF(0, 2, kRiskSymbol, kRiskSymbol),
-                            crandle::ui::tokenColor(Ink::primary(), this));
-  }
-};
+constexpr int kSheetPadding = 28;
+constexpr int kSheetRegionGap = 12;
+constexpr int kSheetCardPadding = 12;
+constexpr int kSheetBlockGap = 8;
+constexpr int kSheetFileGap = 2;
+constexpr int kSheetRiskGap = 4;
+constexpr int kSheetButtonGap = 8;
+constexpr int kSheetButtonsAbove = 4;
+constexpr double kSheetFolderSize = 11;
+constexpr double kSheetRiskSymbol = 13;
 
 QWidget* riskCard(const TrustSheetLook& look) {
   auto* column = new QVBoxLayout;
-  column->setSpacing(kRiskGap);
+  column->setSpacing(kSheetRiskGap);
   for (const std::string& risk : look.risks) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
-    row->addWidget(new RiskMark, 0, Qt::AlignTop);
-    row->addWidget(text(risk, Fonts::title13, Ink::primary()), 1);
+    row->addWidget(new SymbolMark("exclamationmark.triangle", Ink::primary(), kSheetRiskSymbol,
+                                  QSize(int(kSheetRiskSymbol) + 2, int(kSheetRiskSymbol) + 4)),
+                   0, Qt::AlignTop);
+    row->addWidget(wrappedText(risk, Fonts::title13, Ink::primary()), 1);
     column->addLayout(row);
   }
-  column->addWidget(text(Words::trustRisky(), Fonts::body13, Ink::secondary()));
-  return cardAround(column);
+  column->addWidget(wrappedText(Words::trustRisky(), Fonts::body13, Ink::secondary()));
+  return cardAround(column, kSheetCardPadding);
 }
 
 QLayout* fileColumn(const TrustSheetLook& look) {
   auto* column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(kBlockGap);
+  column->setSpacing(kSheetBlockGap);
   for (const TrustSheetLook::Block& block : look.blocks) {
     auto* lines = new QVBoxLayout;
-    lines->setSpacing(kFileGap);
-    if (block.heading) lines->addWidget(text(*block.heading, Fonts::title13, Ink::primary()));
+    lines->setSpacing(kSheetFileGap);
+    if (block.heading)
+      lines->addWidget(wrappedText(*block.heading, Fonts::title13, Ink::primary()));
     for (const TrustSheetLook::File& file : block.files) {
       auto* row = new QHBoxLayout;
-      row->setSpacing(kBlockGap);
+      row->setSpacing(kSheetBlockGap);
       row->addWidget(new PlainText(qText(file.name), Fonts::body13, Ink::primary(), 1));
       row->addWidget(
-          new MonoText(qText(file.folder), Ink::tertiary(), 1, Qt::ElideLeft, kFolderSize), 1);
+          new MonoText(qText(file.folder), Ink::tertiary(), 1, Qt::ElideLeft, kSheetFolderSize), 1);
       lines->addLayout(row);
     }
     column->addLayout(lines);
@@ -110,39 +84,30 @@ TrustSheet::TrustSheet(std::shared_ptr<TarvikModel> model, TrustAsk ask, QWidget
   backdrop_->lower();
 
   auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
-  column->setSpacing(kRegionGap);
-  column->addWidget(text(look_.title, Fonts::headline15, Ink::primary()));
+  column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
+  column->setSpacing(kSheetRegionGap);
+  column->addWidget(wrappedText(look_.title, Fonts::headline15, Ink::primary()));
   if (look_.risky) column->addWidget(riskCard(look_));
-  column->addWidget(text(look_.body, Fonts::body13, Ink::secondary()));
+  column->addWidget(wrappedText(look_.body, Fonts::body13, Ink::secondary()));
 
   QLayout* files = fileColumn(look_);
   if (look_.scrolls()) {
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFixedHeight(TrustSheetLook::kScrollHeight);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* list = new QWidget;
     list->setLayout(files);
-    scroll->setWidget(list);
-    // The list lies on the card: nothing of the scroll view paints over it.
-    for (QWidget* layer : {static_cast<QWidget*>(scroll), scroll->viewport(), list}) {
-      QPalette clear = layer->palette();
-      clear.setColor(QPalette::Window, Qt::transparent);
-      layer->setPalette(clear);
-      layer->setAutoFillBackground(false);
-    }
+    auto* scroll = clearScroll(list);
+    // The file list follows the desktop's scroll bar setting.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setFixedHeight(TrustSheetLook::kScrollHeight);
     fileScroll_ = scroll;
     auto* holder = new QVBoxLayout;
     holder->addWidget(scroll);
-    column->addWidget(cardAround(holder));
+    column->addWidget(cardAround(holder, kSheetCardPadding));
   } else {
-    column->addWidget(cardAround(files));
+    column->addWidget(cardAround(files, kSheetCardPadding));
   }
 
   const auto caption = [&](const std::string& words, const TwoTone& ink) {
-    column->addWidget(text(words, Fonts::captionText, ink));
+    column->addWidget(wrappedText(words, Fonts::captionText, ink));
   };
   if (look_.otherFiles) caption(*look_.otherFiles, Ink::secondary());
   if (look_.homebrew) caption(*look_.homebrew, Ink::secondary());
@@ -150,8 +115,8 @@ TrustSheet::TrustSheet(std::shared_ptr<TarvikModel> model, TrustAsk ask, QWidget
   caption(look_.limit, Ink::tertiary());
 
   auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kButtonGap);
-  buttons->setContentsMargins(0, kButtonsAbove, 0, 0);
+  buttons->setSpacing(kSheetButtonGap);
+  buttons->setContentsMargins(0, kSheetButtonsAbove, 0, 0);
   buttons->addStretch(1);
   cancel_ = new crandle::ui::PillButton(
       crandle::ui::literalMnemonic(qText(crandle::Copy::Doing::cancel())), false, false);

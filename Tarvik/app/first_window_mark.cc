@@ -1,5 +1,6 @@
 #include "Tarvik/app/first_window_mark.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFile>
 #include <QWindow>

@@ -5,7 +5,7 @@
 // file, the moment the program's first window is exposed is written to it once, as nanoseconds
 // of the realtime clock. Without the variable nothing is watched.
 
-#include <QApplication>
+class QApplication;
 
 namespace tarvik {
 

@@ -154,6 +154,7 @@ InterimMainView::InterimMainView(std::shared_ptr<TarvikModel> model, QWidget* pa
   };
   observations_.push_back(model_->area.observe([this](const Area& area) {
     if (selection_->get() != base::rawText(area)) selection_->set(std::string(base::rawText(area)));
+    readFor(area);
     refresh();
   }));
   follow(model_->rules);
@@ -164,7 +165,13 @@ InterimMainView::InterimMainView(std::shared_ptr<TarvikModel> model, QWidget* pa
   follow(model_->access);
   follow(model_->held);
   follow(model_->log);
+  readFor(*model_->area);
   refresh();
+}
+
+void InterimMainView::readFor(Area area) {
+  if (area == Area::status) model_->refreshChecks();
+  if (area == Area::access) model_->readAccess();
 }
 
 InterimMainView::~InterimMainView() = default;

@@ -33,6 +33,8 @@ class InterimMainView final : public QWidget {
   QListWidget* list() const { return list_; }
 
  private:
+  // What the area shows is read when it comes forward: the Mac checks, or access.
+  void readFor(Area area);
   void refresh();
 
   std::shared_ptr<TarvikModel> model_;

@@ -23,6 +23,10 @@ class InterimScreensTest : public ::testing::Test, protected testing::ModelFixtu
     static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
     (void)catalog;
     model = make();
+    model->sources.checks = [] {
+      return std::vector<SystemCheck>{
+          {.kind = SystemCheck::Kind::firewall, .state = SystemCheck::State::on}};
+    };
   }
 
   FirstRunSetup firstRunSetup(int step) {
@@ -53,7 +57,10 @@ TEST_F(InterimScreensTest, TheSidebarAndTheModelShareTheArea) {
   model->log.set({LogEntry::make(LogEntry::Kind::rulesUpdated, *now, "12 rules", 1)});
   InterimMainView view(model);
   EXPECT_EQ(view.sidebar()->areas().size(), 6u);
-  EXPECT_EQ(view.list()->count(), 0) << "status shows no checks yet";
+  EXPECT_EQ(view.list()->count(), 0) << "the checks are still being read";
+  loop.runUntilIdle();
+  ASSERT_EQ(view.list()->count(), 1);
+  EXPECT_EQ(view.list()->item(0)->text(), "firewall: on");
 
   model->area.set(Area::log);
   ASSERT_EQ(view.list()->count(), 1);

@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "CrandleKit/permissions/running_mac.h"
+#include "CrandleUI/announce.h"
 #include "mac-adapters/helper/root_helper_client.h"
 
 namespace tarvik {
@@ -61,6 +62,8 @@ SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::M
                             const std::string& line) {
             loop.post([&notices, id, title, line] { notices.post(id, title, line); });
           },
+      .announce =
+          [](const std::string& text) { crandle::ui::Announce::say(QString::fromStdString(text)); },
       .helperStatus = [folder] { return RootHelperClient::status(folder); },
       .helperTurnOn = [folder]() -> std::optional<std::string> {
         try {

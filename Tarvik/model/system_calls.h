@@ -36,6 +36,8 @@ struct SystemCalls {
   // Posts a notification; returns at once.
   std::function<void(const std::string& id, const std::string& title, const std::string& line)>
       notify;
+  // Speaks a sentence to the screen reader, as plain text.
+  std::function<void(const std::string& text)> announce;
   std::function<HelperState()> helperStatus;
   // Sets the helper up; the failure's description when it could not.
   std::function<std::optional<std::string>()> helperTurnOn;

@@ -12,6 +12,7 @@ std::shared_ptr<TarvikModel> TarvikModel::make(Context context, std::optional<So
   auto model = std::make_shared<TarvikModel>(Made{}, std::move(context), std::move(chosen),
                                              std::move(system), loop, workers, std::move(folders));
   model->loadSettings();
+  model->restoreLastScan();
   return model;
 }
 

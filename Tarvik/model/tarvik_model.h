@@ -47,6 +47,7 @@
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/scan_area.h"
 #include "TarvikCore/scan/scan_plan.h"
+#include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_snapshot.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "TarvikCore/verdicts/startup_list.h"
@@ -55,6 +56,8 @@
 #include "mac-adapters/holding/holding.h"
 
 namespace tarvik {
+
+struct LookResult;
 
 // Where the model keeps its files.
 struct ModelFolders {
@@ -72,7 +75,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // Makes the model on the loop's thread: with `sources` when given, else with what
   // `liveSources` builds (called only then); reads settings.json and applies it through the
-  // settings reaction. Nothing else is read or started.
+  // settings reaction, and restores the last scan. Nothing else is read or started.
   static std::shared_ptr<TarvikModel> make(Context context, std::optional<Sources> sources,
                                            const std::function<Sources()>& liveSources,
                                            SystemCalls system, MainLoop& loop, Workers& workers,
@@ -150,6 +153,79 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void stopReadingGrants();
   // The application's own bundle identifiers, the debug build's included.
   std::set<std::string> ownBundleIDs() const;
+
+  // --- Startup looks (model_startup.cc) ---
+
+  // Runs one look: reads the items on a worker, then publishes the list, the change notices
+  // and the snapshot. While a look runs, a call waits for it and asks for one more look after
+  // it. `done` runs once the look it ran, or the running look it waited for, has ended.
+  void lookAtStartup(std::function<void()> done = {});
+  // Starts a look when the last one ended more than 600 s ago and none runs.
+  void refreshIfStale();
+  // Starts the watch of the launch folders once; every batch it hears starts a look.
+  void startStartupWatch();
+  // Stops ignoring the item of `key`, then starts a look.
+  void stopIgnoring(const std::string& key);
+  // Keeps the notices of `found`, logs each change and gives the notifications to post.
+  std::vector<Notice> noteStartupChanges(const std::vector<StartupChange>& found,
+                                         const StartupList& list);
+  // Recomputes `rows` from `startup` and `filter`, and selects `pendingSelection` once listed.
+  void refreshStartupRows();
+  void setFilter(StartupList::Filter value);
+  // Shows the startup area on the item at `path`, now or after the next look that lists it.
+  void showStartupItem(const std::string& path);
+  // Shows the items that need a look, the first of them selected.
+  void showNeedALook();
+  std::optional<StartupEntry> selectedStartupEntry() const;
+  // Shows the item's program when it exists, else its own file, in the file manager.
+  void revealItem(const StartupItem& item);
+
+  // --- Trust and pinned files (model_trust.cc) ---
+
+  void askTrustSingle(const StartupEntry& entry);
+  // Asks to trust the entry with the other untrusted entries that run the same program.
+  void askTrust(const StartupEntry& entry);
+  // Asks to trust the new version of a changed file, with the other entries it changed for.
+  void askTrustAgain(const StartupEntry& entry);
+  // Takes its own copy: the ask is usually `trustAsk` itself, which it clears first.
+  void answerTrust(TrustAsk ask);
+  void stopTrusting(const std::string& id);
+  void confirmStopTrustingAll();
+  void revealTrusted(const TrustedItem& item);
+  void ignoreFinding(const std::string& key, const std::string& title);
+  // Reads trusted.json once; a missing key leaves it to be read at the next look.
+  void loadTrust();
+  // Seals and writes the list; false when there is no key or the write failed.
+  bool saveTrust();
+  // The list's key, kept after the first read that gave one.
+  std::optional<TrustKey> trustedListKey();
+  void rebuildStartupList();
+  // Matches the pin watch to the folders of the pinned files, once the watchers run.
+  void updatePinWatch();
+  // The notifications of pin changes not noticed before in this process; logs them.
+  std::vector<Notice> pinChangeNotices(const std::vector<StartupEntry>& entries);
+
+  // --- Scan runs and the last scan (model_scan.cc) ---
+
+  void startScan(const ScanPlan& plan, bool scheduled);
+  // Takes one progress report, publishing it at most every 0.2 s per area and stage.
+  void publishProgress(const ScanProgress& progress);
+  void publishParkedProgress();
+  std::optional<FileFinding> selectedFinding() const;
+  void reviewFindings(std::optional<std::size_t> area);
+  void closeScanReport();
+  bool heldFromFindings() const;
+  // Offers `path` for scanning and brings the scan area forward.
+  void offer(const rimvale::ItemPath& path);
+  // Asks for folders with the open panel and scans them.
+  void pickFoldersAndScan();
+  void restoreLastScan();
+  void saveLastScan();
+
+  // --- Downloads watch (model_downloads.cc) ---
+
+  // Drops the download findings that are ignored now, whose file is gone or changed size.
+  void pruneDownloadFindings();
 
   // --- Small commands (tarvik_model.cc) ---
 
@@ -254,10 +330,35 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // items must not expire on a `keepHeld` that was lost. Cleared when the user sets `keepHeld`.
   Published<bool> settingsDamaged{false};
 
+  // Stopping trust changed the list but its save failed: the next look saves it again.
+  bool trustUnsaved = false;
+  // trusted.json was set aside and its bytes are not yet kept beside it.
+  std::optional<std::string> setAsideBytes;
+  // The one timer that publishes the parked progress report.
+  std::unique_ptr<LoopTimer> parkedTimer;
+
  private:
+  // What a scan's completion needs of its start.
+  struct ScanRun {
+    ScanPlan plan;
+    std::vector<ScanArea> areas;
+    bool scheduled;
+  };
+
   void loadSettings();
   void finishRuleCheck(const RuleCheck& answer);
   void liveTurn();
+  void finishScan(const ScanRun& run, const ScanReport& returned);
+  void publishLook(const LookResult& result);
+  void mergeMovedPins(const LookResult& result);
+  void endLook(const std::function<void()>& done);
+  void trustPins(std::vector<TrustedItem> pins);
+  // Saves a trust change that is kept even when the save fails; says so when it does.
+  void saveChangedTrust();
+  void stopTrustingAll(std::int64_t count);
+  // Offers in the settings window to bring the trusted items `old` back.
+  void offerRestore(std::string text, std::vector<TrustedItem> old);
+  void restoreTrusted(std::vector<TrustedItem> old);
 
   MainLoop& loop_;
   Workers& workers_;

@@ -325,6 +325,7 @@ trust.movedOver = Moved over from Ignore
 trust.unavailable = Tarvik couldn't open your trusted list, so nothing shows as yours for now. It tries again at the next look.
 trust.setAside = Your trusted list was changed outside Tarvik, so Tarvik set it aside.
 trust.notSaved = Tarvik couldn't save your trusted list, so nothing was trusted.
+trust.notSaved.stop = Tarvik couldn't save your trusted list. The change lasts until Tarvik quits.
 trust.title = Trust %@?
 trust.title.many = Trust %lld items?
 trust.body.one = Tarvik will remember this file exactly as it is now. If it changes, Tarvik tells you and stops trusting it.
@@ -654,13 +655,13 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 583u);
-  EXPECT_EQ(kWordTable.size(), 583u);
+  EXPECT_EQ(typed.size(), 584u);
+  EXPECT_EQ(kWordTable.size(), 584u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 92},   {"reason", 82},   {"trust", 44},   {"scan", 27},   {"setup", 29},
+      {"access", 92},   {"reason", 82},   {"trust", 45},   {"scan", 27},   {"setup", 29},
       {"checks", 27},   {"status", 23},   {"area", 22},    {"detail", 18}, {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},  {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},

@@ -277,6 +277,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "the next look."},
     {"trust.setAside", "Your trusted list was changed outside Tarvik, so Tarvik set it aside."},
     {"trust.notSaved", "Tarvik couldn't save your trusted list, so nothing was trusted."},
+    {"trust.notSaved.stop",
+     "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits."},
     {"trust.title", "Trust %@?"},
     {"trust.title.many", "Trust %lld items?"},
     {"trust.body.one",

@@ -231,6 +231,8 @@ class Words final {
   static const std::string& trustUnavailable();
   static const std::string& trustSetAside();
   static const std::string& trustNotSaved();
+  // A change of the trusted list that could not be saved, kept until the application quits.
+  static const std::string& trustNotSavedStop();
   static std::string trustTitle(std::string_view name);
   static std::string trustTitleMany(std::int64_t items);
   // Exactly 2 and exactly 1 have sentences of their own; every other count the counted one.

@@ -31,6 +31,7 @@ const std::string& Words::movedOverLabel() { return kept<"trust.movedOver">(); }
 const std::string& Words::trustUnavailable() { return kept<"trust.unavailable">(); }
 const std::string& Words::trustSetAside() { return kept<"trust.setAside">(); }
 const std::string& Words::trustNotSaved() { return kept<"trust.notSaved">(); }
+const std::string& Words::trustNotSavedStop() { return kept<"trust.notSaved.stop">(); }
 
 std::string Words::trustTitle(std::string_view name) { return say<"trust.title">(name); }
 std::string Words::trustTitleMany(std::int64_t items) { return say<"trust.title.many">(items); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RimvaleCore/files/memory_file_system.h"
 #include "Tarvik/model/manual_loop.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/tests/memory_data_folder.h"
@@ -27,6 +28,10 @@ inline Sources recordingSources(std::shared_ptr<base::Date> now) {
 struct RecordingSystem {
   std::vector<Notice> notified;
   std::vector<std::string> opened;
+  std::vector<std::vector<rimvale::ItemPath>> revealed;
+  std::vector<std::string> announced;
+  std::vector<crandle::ui::OpenAsk> asked;
+  std::vector<rimvale::ItemPath> chosen;  // what the open panel answers
   FirstRun::Notify state = FirstRun::Notify::notAsked;
   bool failed = false;
 
@@ -36,6 +41,14 @@ struct RecordingSystem {
       opened.emplace_back(link);
       return true;
     };
+    calls.mac.reveal = [this](const std::vector<rimvale::ItemPath>& files) {
+      revealed.push_back(files);
+    };
+    calls.mac.openPanel = [this](const crandle::ui::OpenAsk& ask) {
+      asked.push_back(ask);
+      return chosen;
+    };
+    calls.announce = [this](const std::string& text) { announced.push_back(text); };
     calls.notify = [this](const std::string& id, const std::string& title,
                           const std::string& line) {
       notified.push_back({id, title, line});
@@ -57,12 +70,20 @@ inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarv
 class ModelFixture {
  public:
   std::shared_ptr<TarvikModel> make() {
-    return TarvikModel::make(testContext(), recordingSources(now),
-                             [this] { return ++liveMade, Sources(); }, system.calls(), loop,
-                             workers, {.app = app, .computer = computer});
+    return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
+                             system.calls(), loop, workers, {.app = app, .computer = computer});
   }
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
+  // The disk pinned files are read from.
+  std::shared_ptr<rimvale::MemoryFileSystem> disk =
+      std::make_shared<rimvale::MemoryFileSystem>(*now);
+  // What the model is made with; tests change it before `make`.
+  Sources sources = [this] {
+    Sources made = recordingSources(now);
+    made.pinFS = disk;
+    return made;
+  }();
   RecordingSystem system;
   ManualLoop loop;
   InlineWorkers workers;

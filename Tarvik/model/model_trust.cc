@@ -1,0 +1,302 @@
+// Trust: asking before trusting, trusting and stopping with undo, the sealed trusted list on
+// disk, the rebuilt startup list, the pin watch and the notices of changed pinned files.
+
+#include <algorithm>
+#include <utility>
+
+#include "Tarvik/model/date_texts.h"
+#include "Tarvik/model/pin_changes.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/text/words.h"
+#include "TarvikCore/trust/trust.h"
+#include "base/bytes.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr std::string_view kTrustedFile = "trusted.json";
+// Where a list that was set aside is kept, so that what replaced it can be looked at.
+constexpr std::string_view kSetAsideFile = "trusted.json.set-aside";
+
+// Known malware and unreadable items are never asked about.
+bool askable(const StartupEntry& entry) {
+  return entry.worked.level != Level::known && !entry.item.unreadable;
+}
+
+bool trustableLevel(Level level) {
+  return level == Level::normal || level == Level::yours || level == Level::plainScript ||
+         level == Level::unusual;
+}
+
+}  // namespace
+
+std::optional<TrustKey> TarvikModel::trustedListKey() {
+  if (!trustKeyKept && sources.trustKey) trustKeyKept = sources.trustKey();
+  return trustKeyKept;
+}
+
+void TarvikModel::loadTrust() {
+  if (trustLoaded) return;
+  const DataFolder::Read read = folders_.app->read(kTrustedFile);
+  if (read.status != DataFolder::Read::Status::found) {
+    trustLoaded = true;
+    return;
+  }
+  const std::optional<TrustKey> key = trustedListKey();
+  if (!key) {
+    trustUnavailable.set(true);
+    return;
+  }
+  trustUnavailable.set(false);
+  trustLoaded = true;
+  auto opened = TrustList::open(base::bytesOf(read.bytes), *key);
+  if (auto* list = std::get_if<TrustList>(&opened)) {
+    trusted.set(std::move(*list));
+    return;
+  }
+  trustSetAside.set(true);
+  setAsideBytes = read.bytes;
+  appendLog(LogEntry::Kind::trustSetAside, "", 1);
+}
+
+bool TarvikModel::saveTrust() {
+  const std::optional<TrustKey> key = trustedListKey();
+  if (!key) return false;
+  const std::optional<base::Bytes> sealed = trusted->sealed(*key);
+  if (!sealed) return false;
+  if (setAsideBytes) {
+    if (!folders_.app->write(kSetAsideFile, *setAsideBytes)) return false;
+    setAsideBytes.reset();
+  }
+  if (!folders_.app->write(kTrustedFile, base::rawText(*sealed))) return false;
+  trustSetAside.set(false);
+  trustUnsaved = false;
+  return true;
+}
+
+void TarvikModel::saveChangedTrust() {
+  if (saveTrust()) return;
+  trustUnsaved = true;
+  message.set(Words::trustNotSavedStop());
+}
+
+void TarvikModel::askTrustSingle(const StartupEntry& entry) {
+  if (!askable(entry)) return;
+  trustAsk.set(TrustAsk{.id = base::UUID::random(), .entries = {entry}, .left = {}});
+}
+
+void TarvikModel::askTrust(const StartupEntry& entry) {
+  if (!*startup) return;
+  std::vector<StartupEntry> entries;
+  std::vector<StartupEntry> left;
+  for (const StartupEntry& other : (*startup)->entries) {
+    const bool sameProgram =
+        other.item.program && entry.item.program && *other.item.program == *entry.item.program;
+    if (other.trust || !sameProgram) continue;
+    if (trustableLevel(other.worked.level)) entries.push_back(other);
+    if (other.worked.level == Level::suspicious) left.push_back(other);
+  }
+  if (entries.empty()) return askTrustSingle(entry);
+  trustAsk.set(
+      TrustAsk{.id = base::UUID::random(), .entries = std::move(entries), .left = std::move(left)});
+}
+
+void TarvikModel::askTrustAgain(const StartupEntry& entry) {
+  if (!entry.changedSinceTrusted() || !*startup) return askTrustSingle(entry);
+  const rimvale::ItemPath& file = entry.pinState->change->file;
+  std::vector<StartupEntry> group;
+  std::ranges::copy_if((*startup)->entries, std::back_inserter(group), [&](const StartupEntry& e) {
+    return e.changedSinceTrusted() && e.pinState->change->file == file && askable(e);
+  });
+  if (group.size() < 2) return askTrustSingle(entry);
+  trustAsk.set(TrustAsk{.id = base::UUID::random(), .entries = std::move(group), .left = {}});
+}
+
+void TarvikModel::answerTrust(TrustAsk ask) {
+  trustAsk.set(std::nullopt);
+  loadTrust();
+  if (*trustUnavailable) return message.set(Words::trustNotSaved());
+  const base::Date now = sources.now();
+  std::vector<TrustedItem> pins;
+  if (ask.isSingleSuspicious()) {
+    for (const StartupEntry& entry : ask.entries) {
+      if (auto pin = Trust::pin(entry, *sources.pinFS, now, false)) pins.push_back(*pin);
+    }
+  } else {
+    pins = Trust::batch(ask.entries, *sources.pinFS, now).pins;
+  }
+  if (pins.empty()) return message.set(Words::trustNotSaved());
+  trustPins(std::move(pins));
+}
+
+void TarvikModel::trustPins(std::vector<TrustedItem> pins) {
+  std::vector<TrustedItem> old = trusted->items;
+  TrustList next = *trusted;
+  std::erase_if(next.items, [&](const TrustedItem& item) {
+    return std::ranges::any_of(pins, [&](const TrustedItem& pin) { return pin.id == item.id; });
+  });
+  next.items.insert(next.items.end(), pins.begin(), pins.end());
+  trusted.set(std::move(next));
+  if (!saveTrust()) {
+    trusted.set(TrustList{.items = std::move(old)});
+    return message.set(Words::trustNotSaved());
+  }
+  for (const TrustedItem& pin : pins) appendLog(LogEntry::Kind::trusted, pin.name, 1);
+  rebuildStartupList();
+  const std::string text = pins.size() == 1
+                               ? Words::trustedNotice(pins.front().name)
+                               : Words::trustedManyNotice(static_cast<std::int64_t>(pins.size()));
+  undo.set(crandle::ui::UndoNote{
+      .id = base::UUID::random(),
+      .text = text,
+      .undo = [weak = weak_from_this(), old = std::move(old), pins = std::move(pins)] {
+        const auto model = weak.lock();
+        if (!model) return;
+        model->trusted.set(TrustList{.items = old});
+        model->saveChangedTrust();
+        for (const TrustedItem& pin : pins)
+          model->appendLog(LogEntry::Kind::stoppedTrusting, pin.name, 1);
+        model->rebuildStartupList();
+      }});
+}
+
+void TarvikModel::stopTrusting(const std::string& id) {
+  const TrustedItem* item = trusted->find(id);
+  if (!item) return;
+  const std::string name = item->name;
+  std::vector<TrustedItem> old = trusted->items;
+  TrustList next = *trusted;
+  std::erase_if(next.items, [&](const TrustedItem& each) { return each.id == id; });
+  trusted.set(std::move(next));
+  saveChangedTrust();
+  appendLog(LogEntry::Kind::stoppedTrusting, name, 1);
+  rebuildStartupList();
+  offerRestore(Words::stoppedNotice(name), std::move(old));
+}
+
+void TarvikModel::confirmStopTrustingAll() {
+  if (trusted->items.empty()) return;
+  const auto count = static_cast<std::int64_t>(trusted->items.size());
+  settingsConfirm.set(crandle::ui::CountedConfirm{.id = base::UUID::random(),
+                                                  .count = count,
+                                                  .title = Words::stopAllConfirm(count),
+                                                  .line = Words::stopAllLine(),
+                                                  .button = Words::stopTrustingAll(),
+                                                  .returnConfirms = true,
+                                                  .run = [weak = weak_from_this(), count] {
+                                                    if (const auto model = weak.lock())
+                                                      model->stopTrustingAll(count);
+                                                  }});
+}
+
+void TarvikModel::stopTrustingAll(std::int64_t count) {
+  std::vector<TrustedItem> old = trusted->items;
+  for (const TrustedItem& item : old) appendLog(LogEntry::Kind::stoppedTrusting, item.name, 1);
+  trusted.set(TrustList());
+  saveChangedTrust();
+  rebuildStartupList();
+  offerRestore(Words::stoppedManyNotice(count), std::move(old));
+}
+
+void TarvikModel::offerRestore(std::string text, std::vector<TrustedItem> old) {
+  settingsUndo.set(crandle::ui::UndoNote{.id = base::UUID::random(),
+                                         .text = std::move(text),
+                                         .undo = [weak = weak_from_this(), old = std::move(old)] {
+                                           if (const auto model = weak.lock())
+                                             model->restoreTrusted(old);
+                                         }});
+}
+
+void TarvikModel::restoreTrusted(std::vector<TrustedItem> old) {
+  trusted.set(TrustList{.items = std::move(old)});
+  saveChangedTrust();
+  rebuildStartupList();
+}
+
+void TarvikModel::revealTrusted(const TrustedItem& item) {
+  const auto runs = std::ranges::find_if(item.files, [](const PinnedFile& file) {
+    return file.role == PinFile::Role::program || file.role == PinFile::Role::script;
+  });
+  if (runs != item.files.end()) return system.mac.reveal({runs->path});
+  if (!item.files.empty()) system.mac.reveal({item.files.front().path});
+}
+
+void TarvikModel::ignoreFinding(const std::string& key, const std::string& title) {
+  TarvikSettings changed = *settings;
+  changed.ignored[key] = title;
+  setSettings(std::move(changed));
+  appendLog(LogEntry::Kind::ignored, title, 1);
+  pruneDownloadFindings();
+  if (const auto* done = std::get_if<ScanPhase::Done>(&scanPhase->value)) {
+    ScanReport report = done->report;
+    std::erase_if(report.findings,
+                  [&](const FileFinding& finding) { return finding.ignoreKey() == key; });
+    std::vector<std::string> ids;
+    for (const FileFinding& finding : report.findings) ids.push_back(finding.path.string());
+    scanPhase.set(ScanPhase{ScanPhase::Done{std::move(report)}});
+    crandle::ListSelection<std::string> updated = *findingRows;
+    updated.update(std::move(ids));
+    findingRows.set(std::move(updated));
+  }
+  loop_.post([weak = weak_from_this()] {
+    if (const auto model = weak.lock()) model->lookAtStartup();
+  });
+}
+
+void TarvikModel::rebuildStartupList() {
+  if (!*startup) return;
+  const StartupList& current = **startup;
+  std::vector<StartupItem> items;
+  for (const StartupEntry& entry : current.entries) items.push_back(entry.item);
+  std::set<std::string> ignoredNow;
+  for (const std::string& key : ignoredLeft) {
+    if (settings->ignored.contains(key)) ignoredNow.insert(key);
+  }
+  StartupList rebuilt = StartupList::of(items, current.now, {}, ignoredNow, current.firstSeen,
+                                        *trusted, Trust::states(*trusted, items, *sources.pinFS));
+  startup.set(std::move(rebuilt));
+  refreshStartupRows();
+  updatePinWatch();
+}
+
+void TarvikModel::updatePinWatch() {
+  if (!began) return;
+  std::set<rimvale::ItemPath> pinned;
+  for (const TrustedItem& item : trusted->items) {
+    for (const PinnedFile& file : item.files) pinned.insert(file.path);
+  }
+  if (pinned == pinWatched) return;
+  pinWatched = pinned;
+  if (pinWatch) pinWatch->stop();
+  pinWatch.reset();
+  std::set<rimvale::ItemPath> parents;
+  for (const rimvale::ItemPath& path : pinned) parents.insert(path.parent());
+  if (parents.empty() || !sources.watchPins) return;
+  pinWatch = sources.watchPins(
+      Sources::Paths(parents.begin(), parents.end()),
+      [weak = weak_from_this(), &loop = loop_, pinned](const Sources::Paths& changed) {
+        if (std::ranges::none_of(changed, [&](const auto& path) { return pinned.contains(path); }))
+          return;
+        loop.post([weak] {
+          if (const auto model = weak.lock()) model->lookAtStartup();
+        });
+      });
+}
+
+std::vector<Notice> TarvikModel::pinChangeNotices(const std::vector<StartupEntry>& entries) {
+  std::vector<Notice> notices;
+  for (const PinChangeGroup& group : newPinChanges(entries, notifiedChanges)) {
+    const std::string name = group.file.name();
+    const auto items = static_cast<std::int64_t>(group.ids.size());
+    appendLog(LogEntry::Kind::trustChanged, name, items);
+    std::string line = Words::changedLine(
+        name, group.at ? std::optional(dateAndTimeText(*group.at)) : std::nullopt);
+    if (items >= 2) line += " " + Words::runBy(items);
+    notices.push_back(
+        {.id = "startup|" + group.ids.front(), .title = Words::changedTitle(name), .line = line});
+  }
+  return notices;
+}
+
+}  // namespace tarvik

@@ -1,0 +1,224 @@
+// Scan runs on recording sources: the progress throttle on the virtual clock, the completion
+// with its findings, log line and last scan, chosen folders, and the last scan's file.
+
+#include <gtest/gtest.h>
+
+#include "Tarvik/model/last_scan_file.h"
+#include "Tarvik/model/progress_throttle.h"
+#include "Tarvik/model/tests/model_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Place = ScanReport::Place;
+
+// Holds every piece of work until the test lets it run.
+class HeldWork final : public Workers {
+ public:
+  void run(std::function<void()> work) override { held.push_back(std::move(work)); }
+  std::vector<std::function<void()>> held;
+};
+
+ScanProgress reading(std::int64_t area, std::int64_t read) {
+  return ScanProgress(false, area, {read, 0}, {10, 10}, {10, 10});
+}
+
+ScanProgress walking() { return ScanProgress(true, std::nullopt, {0, 0}, {0, 0}, {0, 0}); }
+
+FileFinding findingAt(const std::string& path) {
+  return FileFinding{.path = ItemPath(path), .hits = {}, .bytes = 10, .partial = false};
+}
+
+class ModelScanTest : public ::testing::Test, protected testing::ModelFixture {
+ protected:
+  ModelScanTest() {
+    sources.roots = rimvale::Roots::fixture(ItemPath("/mac"));
+    sources.scan = [this](const std::vector<Sources::Paths>& areas, ScanStop&,
+                          const std::function<void(const ScanProgress&)>&) {
+      scanned = areas;
+      return report;
+    };
+  }
+
+  const ScanProgress* shown(const TarvikModel& model) const {
+    const auto* running = std::get_if<ScanPhase::Running>(&model.scanPhase->value);
+    return running ? &running->progress : nullptr;
+  }
+
+  ScanReport report;
+  std::vector<Sources::Paths> scanned;
+};
+
+TEST(ProgressThrottleTest, DropsBackwardsReportsAndParksOnlyWithinTheGapOfOneStage) {
+  const ScanProgress shown = reading(0, 5);
+  struct Case {
+    ScanProgress next;
+    double now;
+    ProgressStep step;
+  };
+  const Case cases[] = {
+      {walking(), 1.0, ProgressStep::drop},         {reading(0, 4), 1.0, ProgressStep::drop},
+      {reading(0, 6), 0.15, ProgressStep::park},    {reading(0, 6), 0.2, ProgressStep::publish},
+      {reading(1, 6), 0.01, ProgressStep::publish},
+  };
+  for (const Case& test : cases) EXPECT_EQ(progressStep(shown, test.next, 0, test.now), test.step);
+  EXPECT_EQ(progressStep(walking(), reading(0, 0), 0, 0.01), ProgressStep::publish)
+      << "reading begins";
+}
+
+TEST_F(ModelScanTest, ProgressReachesTheScreenAtMostEveryFifthOfASecond) {
+  HeldWork held;
+  const auto model = TarvikModel::make(testing::testContext(), sources, {}, system.calls(), loop,
+                                       held, {.app = app, .computer = computer});
+  model->startScan(ScanPlan(ScanPlan::Folders{{ItemPath("/a"), ItemPath("/b")}}), false);
+  model->publishProgress(reading(0, 1));
+  EXPECT_EQ(*shown(*model), reading(0, 1));
+
+  loop.advance(0.05);
+  model->publishProgress(reading(0, 2));
+  EXPECT_EQ(*shown(*model), reading(0, 1));
+  EXPECT_EQ(loop.pendingTimers(), 1u);
+  loop.advance(0.05);
+  model->publishProgress(reading(0, 3));
+  EXPECT_EQ(loop.pendingTimers(), 1u) << "no second timer";
+  EXPECT_EQ(*shown(*model), reading(0, 1));
+
+  loop.advance(0.1);
+  EXPECT_EQ(loop.uptime(), 0.2);
+  EXPECT_EQ(*shown(*model), reading(0, 3));
+  loop.advance(0.01);
+  model->publishProgress(reading(1, 3));
+  EXPECT_EQ(*shown(*model), reading(1, 3)) << "a new area shows at once";
+  model->publishProgress(walking());
+  model->publishProgress(reading(1, 2));
+  EXPECT_EQ(*shown(*model), reading(1, 3));
+}
+
+TEST_F(ModelScanTest, AFinishedQuickRunShowsWhatIsNotIgnoredAndKeepsTheLastScan) {
+  report.checked = 40;
+  report.findings = {findingAt("/mac/Users/fixture/Downloads/a"),
+                     findingAt("/mac/Users/fixture/Downloads/b"),
+                     findingAt("/mac/Users/fixture/Desktop/c")};
+  report.areas.resize(5);
+  app->files["settings.json"] = R"({"ignored":{")" + report.findings[1].ignoreKey() + R"(":"b"}})";
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  EXPECT_EQ(*model->area, Area::scan);
+  EXPECT_EQ(scanned.size(), 5u);
+  EXPECT_EQ(scanned[0], Sources::Paths{ItemPath("/mac/Users/fixture/Downloads")});
+  model->startScan(ScanPlan::full(), false);
+  loop.runUntilIdle();
+
+  const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+  ASSERT_TRUE(done);
+  ASSERT_EQ(done->report.findings.size(), 2u);
+  EXPECT_EQ(*model->ticked, (std::set<std::string>{"/mac/Users/fixture/Downloads/a",
+                                                   "/mac/Users/fixture/Desktop/c"}));
+  EXPECT_EQ(system.announced, std::vector<std::string>{"2 files match a rule"});
+  ASSERT_EQ(model->log->size(), 1u);
+  EXPECT_EQ(model->log->front().kind, LogEntry::Kind::scanned);
+  EXPECT_EQ(model->log->front().title, "Quick Scan");
+  EXPECT_EQ(model->log->front().count, 40);
+  EXPECT_EQ(model->scanStop, nullptr);
+  ASSERT_TRUE(*model->lastScan);
+  EXPECT_EQ((*model->lastScan)->matched, 2);
+  EXPECT_EQ((*model->lastScan)->places[0], Place::found(1));
+  EXPECT_EQ((*model->lastScan)->places[1], Place::found(1));
+  EXPECT_TRUE(system.notified.empty());
+
+  const auto restored = restoredLastScan(app->files["last-scan.json"], sources.roots);
+  EXPECT_EQ(restored, *model->lastScan);
+  EXPECT_EQ(model->selectedFinding()->path, report.findings[0].path);
+  model->reviewFindings(1);
+  EXPECT_TRUE(*model->reviewing);
+  EXPECT_EQ(model->selectedFinding()->path, report.findings[2].path);
+}
+
+TEST_F(ModelScanTest, AScheduledRunThatFoundNothingSaysSoAndPostsNothing) {
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), true);
+  EXPECT_EQ(*model->area, Area::status) << "a scheduled run leaves the window alone";
+  loop.runUntilIdle();
+  EXPECT_EQ(system.announced, std::vector<std::string>{"Nothing found in what Tarvik checked"});
+  EXPECT_EQ(model->settings->lastScheduled, *now);
+  EXPECT_TRUE(system.notified.empty());
+
+  report.findings = {findingAt("/mac/x")};
+  report.stopped = true;
+  *now = now->addingSeconds(60);
+  model->startScan(ScanPlan::quick(), true);
+  loop.runUntilIdle();
+  EXPECT_EQ(model->settings->lastScheduled, now->addingSeconds(-60)) << "a stopped run";
+  ASSERT_EQ(system.notified.size(), 1u);
+  EXPECT_EQ(system.notified[0].id, "scan");
+}
+
+TEST_F(ModelScanTest, ChosenFoldersAreScannedAsOnePlanAndNeverReplaceTheFile) {
+  const auto model = make();
+  model->pickFoldersAndScan();
+  ASSERT_EQ(system.asked.size(), 1u);
+  EXPECT_EQ(
+      system.asked[0],
+      (crandle::ui::OpenAsk{
+          .folders = true,
+          .types = {},
+          .multiple = true,
+          .start = std::nullopt,
+          .message = "Any folder or disk you choose. You can also drop a folder on this window.",
+          .prompt = "Check",
+          .canCreateFolders = false}));
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(model->scanPhase->value)) << "cancelled";
+
+  system.chosen = {ItemPath("/mac/a"), ItemPath("/mac/b")};
+  model->pickFoldersAndScan();
+  loop.runUntilIdle();
+  EXPECT_EQ(model->lastPlan->title(), "a, b");
+  EXPECT_EQ(model->log->front().title, "a, b");
+  EXPECT_TRUE(*model->lastScan);
+  EXPECT_FALSE(app->files.contains("last-scan.json"));
+}
+
+TEST_F(ModelScanTest, AnOfferKeepsAReportWithFindingsAndClearsOneWithout) {
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  model->offer(ItemPath("/mac/x"));
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(model->scanPhase->value));
+  EXPECT_EQ(*model->offered, ItemPath("/mac/x"));
+
+  report.findings = {findingAt("/mac/y")};
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  model->offer(ItemPath("/mac/x"));
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Done>(model->scanPhase->value));
+}
+
+TEST(LastScanFileTest, RestoresOnlyASummaryThatStillFitsThePlansAreas) {
+  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath("/mac"));
+  const std::string five = R"("places":["checked","found","waiting","stopped","checked"],)"
+                           R"("counts":[4,1,0,0,2]})";
+  const auto quick = restoredLastScan(R"({"plan":"folders","at":5,"matched":1,)" + five, roots);
+  ASSERT_TRUE(quick);
+  EXPECT_EQ(quick->plan, ScanPlan::quick());
+  EXPECT_EQ(quick->at, base::Date(5));
+  EXPECT_EQ(quick->places, (std::vector<Place>{Place::checked(4), Place::found(1), Place::waiting(),
+                                               Place::stopped(), Place::checked(2)}));
+  EXPECT_EQ(lastScanText(*quick).value(),
+            R"({"plan":"quick","at":5.0,"matched":1,)" + five.substr(0, five.size()))
+      << "written back the same";
+
+  for (const std::string& text :
+       {std::string(R"({"plan":"full","at":5,"matched":1,)") + five,  // full has 3 areas
+        std::string(R"({"plan":"quick","at":5,"matched":1,"places":["checked"],"counts":[]})"),
+        std::string(R"({"plan":"quick","at":5,"matched":1,)"
+                    R"("places":["checked","found","waiting","stopped","lost"],)"
+                    R"("counts":[4,1,0,0,2]})"),
+        std::string(R"({"plan":"quick","at":5,"places":[],"counts":[]})"),
+        std::string("not json")}) {
+    EXPECT_EQ(restoredLastScan(text, roots), std::nullopt) << text;
+  }
+}
+
+}  // namespace
+}  // namespace tarvik

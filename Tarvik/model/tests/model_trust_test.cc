@@ -1,0 +1,293 @@
+// Trust on recording sources: trusting with undo, asking for items like one, what a missing key
+// or an unusable list does, stopping trusting when the list cannot be saved, the pin watch and
+// the notices of changed pinned files.
+
+#include <gtest/gtest.h>
+
+#include "Tarvik/model/pin_changes.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/tests/startup_item_maker.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Kind = LogEntry::Kind;
+
+const std::string kAgent = "/Users/u/Library/LaunchAgents/com.dev.agent.plist";
+const std::string kProgram = "/opt/dev/agent";
+
+TrustKey keyOf(std::uint8_t fill) {
+  std::array<std::uint8_t, TrustKey::kSize> bytes{};
+  bytes.fill(fill);
+  return *TrustKey::fromBytes(bytes);
+}
+
+StartupEntry entryOf(const StartupItem& item, Level level) {
+  const Verdict worked{.level = level, .reasons = {}};
+  return StartupEntry{.item = item,
+                      .verdict = worked,
+                      .worked = worked,
+                      .ignored = false,
+                      .trust = std::nullopt,
+                      .pinState = std::nullopt};
+}
+
+// A recording pin watch: the folders of each watch made, and its handler.
+struct RecordingWatches {
+  struct Handle final : WatchHandle {
+    void stop() override { stopped = true; }
+    bool stopped = false;
+  };
+  std::vector<Sources::Paths> folders;
+  Sources::PathsHeard heard;
+  std::shared_ptr<Handle> last;
+};
+
+class ModelTrustTest : public ::testing::Test, protected testing::ModelFixture {
+ protected:
+  ModelTrustTest() {
+    sources.items = [this] { return items; };
+    sources.trustKey = [this] { return key; };
+    sources.watchPins = [this](const Sources::Paths& folders, Sources::PathsHeard heard) {
+      watches.folders.push_back(folders);
+      watches.heard = std::move(heard);
+      watches.last = std::make_shared<RecordingWatches::Handle>();
+      return watches.last;
+    };
+    disk->file(kAgent, "<plist/>", 5);
+    disk->file(kProgram, "program", 5);
+    items = {pinnedAgent(kAgent, kProgram)};
+  }
+
+  StartupItem pinnedAgent(const std::string& path, const std::string& program) const {
+    StartupItem item = testing::agent(path, program);
+    item.pinFiles = {PinFile{.path = ItemPath(path), .role = PinFile::Role::plist},
+                     PinFile{.path = ItemPath(program), .role = PinFile::Role::program}};
+    return item;
+  }
+
+  std::shared_ptr<TarvikModel> looked() {
+    auto model = make();
+    model->began = true;
+    model->lookAtStartup();
+    loop.runUntilIdle();
+    return model;
+  }
+
+  void trustFirst(TarvikModel& model) {
+    model.askTrustSingle((*model.startup)->entries.front());
+    ASSERT_TRUE(*model.trustAsk);
+    model.answerTrust(**model.trustAsk);
+  }
+
+  std::vector<Kind> logKinds(const TarvikModel& model) const {
+    std::vector<Kind> kinds;
+    for (const LogEntry& entry : *model.log) kinds.push_back(entry.kind);
+    return kinds;
+  }
+
+  std::vector<StartupItem> items;
+  std::optional<TrustKey> key = keyOf(7);
+  RecordingWatches watches;
+};
+
+TEST_F(ModelTrustTest, TrustingOneItemSealsTheListLogsItAndWatchesItsFolders) {
+  const auto model = looked();
+  trustFirst(*model);
+
+  EXPECT_EQ(*model->trustAsk, std::nullopt);
+  const auto opened = TrustList::open(base::bytesOf(app->files["trusted.json"]), *key);
+  ASSERT_TRUE(std::holds_alternative<TrustList>(opened));
+  EXPECT_EQ(std::get<TrustList>(opened).items.size(), 1u);
+  EXPECT_EQ(logKinds(*model), std::vector<Kind>{Kind::trusted});
+  ASSERT_TRUE(*model->undo);
+  EXPECT_EQ((*model->undo)->text, "Trusted " + items[0].name() + ".");
+  EXPECT_EQ((*model->startup)->entries[0].verdict.level, Level::yours);
+  ASSERT_EQ(watches.folders.size(), 1u);
+  EXPECT_EQ(watches.folders[0],
+            (Sources::Paths{ItemPath("/Users/u/Library/LaunchAgents"), ItemPath("/opt/dev")}));
+
+  (*model->undo)->undo();
+  EXPECT_TRUE(model->trusted->items.empty());
+  EXPECT_EQ(logKinds(*model), (std::vector<Kind>{Kind::stoppedTrusting, Kind::trusted}));
+  EXPECT_TRUE(watches.last->stopped);
+}
+
+TEST_F(ModelTrustTest, ThePinWatchStartsALookOnlyForAPinnedFile) {
+  const auto model = looked();
+  trustFirst(*model);
+  int reads = 0;
+  model->sources.items = [&] {
+    ++reads;
+    return items;
+  };
+  watches.heard({ItemPath("/opt/dev/other")});
+  loop.runUntilIdle();
+  EXPECT_EQ(reads, 0);
+  watches.heard({ItemPath(kProgram)});
+  loop.runUntilIdle();
+  EXPECT_EQ(reads, 1);
+}
+
+TEST_F(ModelTrustTest, AskingForItemsLikeOneLeavesSuspiciousOutAndKnownMalwareNowhere) {
+  const auto model = make();
+  const StartupItem self = testing::agent("/L/self.plist", kProgram);
+  const StartupEntry normal = entryOf(testing::agent("/L/normal.plist", kProgram), Level::normal);
+  const StartupEntry suspicious =
+      entryOf(testing::agent("/L/suspicious.plist", kProgram), Level::suspicious);
+  const StartupEntry known = entryOf(testing::agent("/L/known.plist", kProgram), Level::known);
+  const StartupEntry elsewhere = entryOf(testing::agent("/L/other.plist", "/b"), Level::normal);
+  const StartupEntry selfEntry = entryOf(self, Level::normal);
+  model->startup.set(StartupList{
+      .entries = {selfEntry, suspicious, known, elsewhere, normal}, .now = *now, .firstSeen = {}});
+
+  model->askTrust(selfEntry);
+  ASSERT_TRUE(*model->trustAsk);
+  EXPECT_EQ((*model->trustAsk)->entries, (std::vector<StartupEntry>{selfEntry, normal}));
+  EXPECT_EQ((*model->trustAsk)->left, std::vector<StartupEntry>{suspicious});
+
+  model->askTrust(suspicious);
+  EXPECT_EQ((*model->trustAsk)->entries, (std::vector<StartupEntry>{selfEntry, normal}));
+  model->trustAsk.set(std::nullopt);
+  model->askTrustSingle(known);
+  EXPECT_EQ(*model->trustAsk, std::nullopt) << "known malware is never asked about";
+}
+
+TEST_F(ModelTrustTest, WithoutAKeyNothingIsTrustedAndEveryLookTriesAgain) {
+  app->files["trusted.json"] = "{}";
+  key = std::nullopt;
+  int asked = 0;
+  sources.trustKey = [&]() -> std::optional<TrustKey> {
+    ++asked;
+    return key;
+  };
+  const auto model = looked();
+  EXPECT_TRUE(*model->trustUnavailable);
+  EXPECT_FALSE(model->trustLoaded);
+
+  trustFirst(*model);
+  EXPECT_EQ(*model->message, "Tarvik couldn't save your trusted list, so nothing was trusted.");
+  EXPECT_TRUE(model->trusted->items.empty());
+  EXPECT_EQ(app->files["trusted.json"], "{}");
+  EXPECT_EQ(asked, 2) << "a missing key is not kept";
+}
+
+TEST_F(ModelTrustTest, APlainListIsSetAsideKeptBesideAndReplacedByTheNextTrust) {
+  app->files["trusted.json"] = R"({"items":[]})";
+  const auto model = looked();
+  EXPECT_TRUE(*model->trustSetAside);
+  EXPECT_TRUE(model->trusted->items.empty());
+  EXPECT_EQ(logKinds(*model), std::vector<Kind>{Kind::trustSetAside});
+  EXPECT_EQ(model->log->front().title, "");
+
+  trustFirst(*model);
+  EXPECT_FALSE(*model->trustSetAside);
+  EXPECT_TRUE(std::holds_alternative<TrustList>(
+      TrustList::open(base::bytesOf(app->files["trusted.json"]), *key)));
+  EXPECT_EQ(app->files["trusted.json.set-aside"], R"({"items":[]})");
+}
+
+TEST_F(ModelTrustTest, AListSealedWithAnotherKeyIsSetAsideToo) {
+  const auto model = looked();
+  trustFirst(*model);
+  key = keyOf(9);
+  const auto relaunched = looked();
+  EXPECT_TRUE(*relaunched->trustSetAside);
+  EXPECT_TRUE(relaunched->trusted->items.empty());
+}
+
+TEST_F(ModelTrustTest, StoppingTrustThatCannotBeSavedSaysSoAndSavesAtTheNextLook) {
+  const auto model = looked();
+  trustFirst(*model);
+  const std::string before = app->files["trusted.json"];
+  app->failWrites = true;
+  model->stopTrusting(items[0].id());
+  EXPECT_TRUE(model->trusted->items.empty()) << "the change stays in memory";
+  EXPECT_EQ(*model->message,
+            "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits.");
+  EXPECT_EQ(app->files["trusted.json"], before);
+  ASSERT_TRUE(*model->settingsUndo);
+  EXPECT_EQ((*model->settingsUndo)->text, "Stopped trusting " + items[0].name() + ".");
+
+  app->failWrites = false;
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  const auto opened = TrustList::open(base::bytesOf(app->files["trusted.json"]), *key);
+  ASSERT_TRUE(std::holds_alternative<TrustList>(opened));
+  EXPECT_TRUE(std::get<TrustList>(opened).items.empty());
+}
+
+TEST_F(ModelTrustTest, StoppingAllAsksFirstAndItsUndoLogsNothing) {
+  items.push_back(pinnedAgent("/Users/u/Library/LaunchAgents/b.plist", kProgram));
+  disk->file("/Users/u/Library/LaunchAgents/b.plist", "<plist/>", 5);
+  const auto model = looked();
+  model->askTrust((*model->startup)->entries.front());
+  model->answerTrust(**model->trustAsk);
+  ASSERT_EQ(model->trusted->items.size(), 2u);
+  EXPECT_EQ((*model->undo)->text, "Trusted 2 items.");
+
+  model->confirmStopTrustingAll();
+  ASSERT_TRUE(*model->settingsConfirm);
+  EXPECT_EQ((*model->settingsConfirm)->title, "Stop trusting all 2 items?");
+  EXPECT_TRUE(model->trusted->items.empty() == false);
+  (*model->settingsConfirm)->run();
+  EXPECT_TRUE(model->trusted->items.empty());
+  EXPECT_EQ((*model->settingsUndo)->text, "Stopped trusting 2 items.");
+  const std::size_t logged = model->log->size();
+  (*model->settingsUndo)->undo();
+  EXPECT_EQ(model->trusted->items.size(), 2u);
+  EXPECT_EQ(model->log->size(), logged);
+}
+
+TEST_F(ModelTrustTest, AChangedScriptOfTwoItemsIsNoticedOnceForBoth) {
+  const std::string second = "/Users/u/Library/LaunchAgents/b.plist";
+  items.push_back(pinnedAgent(second, kProgram));
+  disk->file(second, "<plist/>", 5);
+  const auto model = looked();
+  model->askTrust((*model->startup)->entries.front());
+  model->answerTrust(**model->trustAsk);
+
+  disk->rewrite(kProgram, "changed program");
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  ASSERT_EQ(system.notified.size(), 1u);
+  EXPECT_EQ(system.notified[0].id, "startup|" + kAgent);
+  EXPECT_EQ(system.notified[0].title, "agent changed since you trusted it.");
+  EXPECT_TRUE(system.notified[0].line.ends_with(" 2 startup items run it."))
+      << system.notified[0].line;
+  EXPECT_EQ(model->log->front().kind, Kind::trustChanged);
+  EXPECT_EQ(model->log->front().count, 2);
+
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  EXPECT_EQ(system.notified.size(), 1u);
+}
+
+TEST(PinChangesTest, GroupsByFileInFirstOrderAndSkipsWhatWasNoticed) {
+  const auto changedAt = [](const std::string& id, const std::string& file,
+                            std::optional<base::Date> at) {
+    StartupEntry entry = entryOf(testing::agent(id, "/p"), Level::normal);
+    entry.trust = TrustedItem{};
+    entry.pinState = PinState::changed(ItemPath(file), at);
+    return entry;
+  };
+  StartupEntry unchanged = entryOf(testing::agent("/L/u.plist", "/p"), Level::normal);
+  unchanged.trust = TrustedItem{};
+  unchanged.pinState = PinState::unchanged();
+  const std::vector<StartupEntry> entries{
+      changedAt("/L/1.plist", "/s/a.sh", base::Date::fromUnix(1.5)), unchanged,
+      changedAt("/L/2.plist", "/s/b.sh", std::nullopt),
+      changedAt("/L/3.plist", "/s/a.sh", base::Date::fromUnix(9))};
+  std::set<std::string> noticed{"/L/2.plist|/s/b.sh|0.0"};
+
+  EXPECT_EQ(newPinChanges(entries, noticed),
+            (std::vector<PinChangeGroup>{{.file = ItemPath("/s/a.sh"),
+                                          .at = base::Date::fromUnix(1.5),
+                                          .ids = {"/L/1.plist", "/L/3.plist"}}}));
+  EXPECT_TRUE(noticed.contains("/L/1.plist|/s/a.sh|1.5"));
+  EXPECT_TRUE(newPinChanges(entries, noticed).empty());
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -121,7 +121,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // --- Start, rule checks and scheduled rounds (tarvik_model_rounds.cc) ---
 
   // Starts the watchers once: the notification watch, the rule pack in use and a due rule
-  // check, and the live-use loop.
+  // check, the startup and pin watches, and the live-use loop.
   void beginWatching();
   // Starts a rule check when `ruleUpdates` is on, none is in flight and this process has not
   // asked the feed for 86,400 s.

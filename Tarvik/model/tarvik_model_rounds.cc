@@ -26,6 +26,8 @@ void TarvikModel::beginWatching() {
   }
   rules.set(sources.rules());
   checkRulesIfDue();
+  startStartupWatch();
+  updatePinWatch();
   startLiveUse();
 }
 
@@ -93,6 +95,7 @@ void TarvikModel::scheduledRound() {
     return;
   }
   scheduleWait.set(std::nullopt);
+  startScan(std::get<Schedule::Answer::Run>(answer.value()).plan, true);
 }
 
 bool TarvikModel::rulesLookOld() const {

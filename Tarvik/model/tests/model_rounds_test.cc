@@ -200,6 +200,24 @@ TEST_F(ModelRoundsTest, ADuePlanWaitsWhileAReportWithFindingsIsShown) {
   EXPECT_TRUE(std::holds_alternative<ScanPhase::Done>(model->scanPhase->value));
 }
 
+TEST_F(ModelRoundsTest, ADuePlanStartsAScheduledScan) {
+  const auto model = makeModel();
+  int scans = 0;
+  model->sources.scan = [&](const auto&, ScanStop&, const auto&) { return ++scans, ScanReport{}; };
+  TarvikSettings changed = *model->settings;
+  changed.scheduled = ScheduledScan::quickDaily;
+  model->setSettings(changed);
+  model->scheduleWait.set(Schedule::Why::inUse);
+  model->area.set(Area::log);
+  model->scheduledRound();
+  EXPECT_EQ(*model->scheduleWait, std::nullopt);
+  EXPECT_TRUE(model->scheduledRunning);
+  EXPECT_EQ(*model->lastPlan, ScanPlan::quick());
+  EXPECT_EQ(*model->area, Area::log) << "a scheduled scan does not bring its area forward";
+  loop.runUntilIdle();
+  EXPECT_EQ(scans, 1);
+}
+
 TEST_F(ModelRoundsTest, ARoundChecksTheRulesWhenDue) {
   const auto model = makeModel();
   model->scheduledRound();

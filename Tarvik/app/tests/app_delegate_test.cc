@@ -7,7 +7,9 @@
 #include <QLabel>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "mac-adapters/text/catalog_search.h"
 
 namespace tarvik {
 namespace {
@@ -66,7 +68,11 @@ class FakeScreens final : public Screens {
 
 class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
-  void SetUp() override { crandle::ui::testing::ensureApplication(); }
+  void SetUp() override {
+    crandle::ui::testing::ensureApplication();
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+  }
 
   // A delegate launched with `settings` in the file and these arguments after the program.
   std::unique_ptr<AppDelegate> launch(const std::string& settings,
@@ -187,6 +193,36 @@ TEST_F(AppDelegateTest, FinishingTheFirstRunWithoutAScanStartsNormally) {
   EXPECT_TRUE(delegate->model()->began);
   EXPECT_TRUE(mainShown(*delegate));
   EXPECT_NE(delegate->status(), nullptr);
+}
+
+TEST_F(AppDelegateTest, ClosingTheInterimFirstRunByHandFinishesIt) {
+  InterimScreens interim;
+  app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
+  AppDelegate delegate({
+      .context = testing::testContext(),
+      .screens = &interim,
+      .arguments = {"/usr/bin/tarvik"},
+      .makeModel =
+          [this] {
+            auto model = make();
+            model->sources.liveUse = [](bool) { return LiveUse::none; };
+            model->sources.checks = [] { return std::vector<SystemCheck>(); };
+            return model;
+          },
+      .startAgain = [](const auto&) { return false; },
+      .quit = [] {},
+      .fullDiskAccess = [] { return false; },
+  });
+  delegate.finishLaunching();
+  auto* first = dynamic_cast<InterimFirstRun*>(delegate.firstRun());
+  ASSERT_NE(first, nullptr);
+  first->window().window()->close();
+  loop.runUntilIdle();
+  crandle::ui::testing::waitFor([&] { return delegate.firstRun() == nullptr; }, 1);
+  EXPECT_EQ(delegate.firstRun(), nullptr);
+  EXPECT_TRUE(delegate.model()->settings->onboarded);
+  EXPECT_TRUE(mainShown(delegate));
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(delegate.model()->scanPhase->value));
 }
 
 TEST_F(AppDelegateTest, EveryNotificationRouteEndsAtTheMainWindow) {

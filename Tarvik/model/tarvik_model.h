@@ -25,6 +25,7 @@
 #include "CrandleUI/logic/flow_notes.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/download_finding.h"
+#include "Tarvik/model/download_settling.h"
 #include "Tarvik/model/hold_motion.h"
 #include "Tarvik/model/main_loop.h"
 #include "Tarvik/model/published.h"
@@ -91,7 +92,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Stores `settings` and runs the settings reaction with the record it replaced.
   void setSettings(TarvikSettings settings);
   // The reaction to a change of `settings`, given the record before it: nothing when equal;
-  // otherwise the file is saved, and a change of `keepHeld` clears `settingsDamaged`.
+  // otherwise the file is saved, a change of `keepHeld` clears `settingsDamaged`, a change of
+  // `readGrants` reads access anew, and `ruleUpdates` turned on after the start checks the feed.
   void settingsChanged(const TarvikSettings& old);
   // Writes settings.json; a failure leaves the file and is logged.
   void saveSettings();
@@ -116,6 +118,42 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   bool notificationsOff() const;
   // Posts one to three startup notices one by one, four or more as one summary.
   void postStartupNotices(const std::vector<Notice>& notices);
+
+  // --- Start, rule checks and scheduled rounds (tarvik_model_rounds.cc) ---
+
+  // Starts the watchers once: the notification watch, the rule pack in use and a due rule
+  // check, the startup and pin watches, and the live-use loop.
+  void beginWatching();
+  // Starts a rule check when `ruleUpdates` is on, none is in flight and this process has not
+  // asked the feed for 86,400 s.
+  void checkRulesIfDue();
+  // Joins the rule check in flight, or starts one; `done` gets its answer.
+  void startRuleCheck(std::function<void(const RuleCheck&)> done = {});
+  // One round of background work: held items past their time, a due rule check, and the
+  // scheduled scan with its reasons to wait.
+  void scheduledRound();
+  // Whether the installed pack looks old (the settings window and the status screen say so).
+  bool rulesLookOld() const;
+
+  // --- Access and live use (tarvik_model_access.cc) ---
+
+  // Reads access off the loop and publishes it; a read during which `readGrants` changed is
+  // dropped and read again. `done` runs once it is published.
+  void readAccess(std::function<void()> done = {});
+  // Reads the Mac checks into `checks`.
+  void refreshChecks(std::function<void()> done = {});
+  // Loads the use log and starts the live-use loop (a sample every 10 s), once.
+  void startLiveUse();
+  // Takes one live-use sample (key readers only when `keys`) and feeds the use log.
+  void refreshLiveUse(bool keys, std::function<void()> done = {});
+  // Rebuilds `accessBoard` with the current `live`, once an access read was published.
+  void rebuildAccessBoard();
+  // The reaction to a change of `readGrants`: no grant stays on screen, and access is read anew.
+  void applyReadGrants();
+  // Turns reading the grant databases off (from the Full Disk Access prompt).
+  void stopReadingGrants();
+  // The application's own bundle identifiers, the debug build's included.
+  std::set<std::string> ownBundleIDs() const;
 
   // --- Startup looks (model_startup.cc) ---
 
@@ -187,13 +225,54 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // --- Downloads watch (model_downloads.cc) ---
 
+  // Queues what the paths heard in Downloads and on the Desktop deserve a check of, and starts
+  // the checks when none run: settle rounds of `settle` seconds, each settled file read once per
+  // state, one at a time.
+  void heardDownloads(const std::vector<rimvale::ItemPath>& paths);
   // Drops the download findings that are ignored now, whose file is gone or changed size.
   void pruneDownloadFindings();
+  // Opens a download finding on the scan screen.
+  void reviewDownload(const FileFinding& finding);
+
+  // --- Hold and put back (model_hold.cc) ---
+
+  // One hold job's work off the loop's thread: given a copy of the store, it gives the
+  // completion to run on the loop's thread.
+  using HoldWork = std::function<std::function<void()>(const Holding& store)>;
+
+  // Holds the ticked findings of the finished scan, unless a hold job is queued.
+  void holdTickedFindings();
+  // Holds the files of one startup entry, unless a hold job is queued.
+  void holdStartupEntry(const StartupEntry& entry);
+  // Puts back everything the last hold moved.
+  void undoLastHold();
+  // Puts back the item and every held item of its group.
+  void putBackHeld(const HeldItem& item);
+  // Asks before deleting the items for good.
+  void confirmDeleteForGood(const std::vector<HeldItem>& items);
+  // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
+  // the settings file was damaged.
+  void expireHeldItems();
+  // Reads the helper's state and gives the store the helper while it is on.
+  void refreshHelperState();
+  void turnOnHelper();
+  // Queues a job: `body` runs on a worker with a copy of the store, `then` on the loop's thread
+  // with its result. Jobs run one at a time; a result within 50 ms is handed back before this
+  // returns, a later one through the loop.
+  template <class T>
+  void enqueueHoldJob(std::function<T(const Holding&)> body, std::function<void(const T&)> then) {
+    enqueueHoldWork([body = std::move(body), then = std::move(then)](const Holding& store) {
+      return std::function<void()>([then, result = body(store)] { then(result); });
+    });
+  }
+  void enqueueHoldWork(HoldWork work);
 
   // --- Small commands (tarvik_model.cc) ---
 
   // Opens the settings pane where the Mac check `kind` is changed.
   void openCheckPane(SystemCheck::Kind kind);
+  // Opens the privacy pane of `kind`.
+  void openPrivacyPane(AccessKind kind);
 
   MainLoop& loop() const { return loop_; }
   Workers& workers() const { return workers_; }
@@ -297,8 +376,16 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   std::optional<std::string> setAsideBytes;
   // The one timer that publishes the parked progress report.
   std::unique_ptr<LoopTimer> parkedTimer;
+  // The sleep of the downloads check's settle round.
+  std::unique_ptr<LoopTimer> settleTimer;
 
  private:
+  // A path of a settle round with what it was at the round's start.
+  struct SettleCandidate {
+    rimvale::ItemPath path;
+    rimvale::Node node;
+  };
+
   // What a scan's completion needs of its start.
   struct ScanRun {
     ScanPlan plan;
@@ -307,7 +394,29 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   };
 
   void loadSettings();
+  void finishRuleCheck(const RuleCheck& answer);
+  void liveTurn();
   void finishScan(const ScanRun& run, const ScanReport& returned);
+  // A row of a hold: its id in its list, its name and the paths its hold moved.
+  struct HeldRow {
+    std::string id;
+    std::string title;
+    std::vector<rimvale::ItemPath> paths;
+  };
+  Holding& holdingStore();
+  void runHoldJob(const HoldWork& work);
+  void startNextHoldJob();
+  void heldFindings(const HoldResult& result);
+  void finishHold(const HoldResult& result);
+  void noteHeldRows(const std::vector<HeldRow>& rows);
+  void afterPutBack(const HoldResult& result);
+  void deleteHeld(std::vector<HeldItem> items);
+  void updateFindingRows(const std::vector<FileFinding>& findings);
+  void settleDownloads(RetryCounts retries, std::function<void()> done);
+  void checkSettled(std::vector<SettleCandidate> candidates, std::size_t index, RetryCounts retries,
+                    RetryCounts next, std::function<void()> done);
+  void checkDownload(const rimvale::ItemPath& path, std::function<void()> done);
+  void downloadChecked(const rimvale::ItemPath& path, const ScanReport& report);
   void publishLook(const LookResult& result);
   void mergeMovedPins(const LookResult& result);
   void endLook(const std::function<void()>& done);

@@ -12,6 +12,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -39,6 +40,9 @@ constexpr int kMainBodySide = 18;
 constexpr int kMainBodyBottom = 12;
 constexpr double kMainSidebarFill = 0.5;
 constexpr char kMainSpaceName[] = "tarvik.main";
+constexpr int kMainSpinnerSize = 16;
+constexpr double kMainSpinnerLine = 2;
+constexpr double kMainSpinnerTurns = 3600;
 
 std::string areaId(Area area) { return std::string(base::rawText(area)); }
 
@@ -51,6 +55,16 @@ class SidebarColumn final : public QWidget {
                     withOpacity(crandle::ui::Surface::control(), kMainSidebarFill), this));
   }
 };
+
+// A small indeterminate spinner named for what runs; it turns while that lasts (an hour at most).
+QWidget* makeSpinner(const std::string& name, const char* objectName, const QWidget* host) {
+  auto* ring = new crandle::ui::TurningRing(Ink::secondary(), kMainSpinnerLine, kMainSpinnerTurns,
+                                            crandle::ui::UiEnv::reduceMotion(host));
+  ring->setFixedSize(kMainSpinnerSize, kMainSpinnerSize);
+  ring->setAccessibleName(qText(name));
+  ring->setObjectName(objectName);
+  return ring;
+}
 
 }  // namespace
 
@@ -148,6 +162,8 @@ void MainView::showEvent(QShowEvent* event) {
 
 QString MainView::subtitle() const { return subtitle_ ? subtitle_->text() : QString(); }
 
+QWidget* MainView::spinner(const char* name) const { return header_->findChild<QWidget*>(name); }
+
 QWidget* MainView::body() const { return bodies_->currentWidget(); }
 
 void MainView::showArea() {
@@ -184,9 +200,7 @@ void MainView::showHeader() {
   checkAgain_ = nullptr;
   if (hasCheckAgain(area)) {
     if (*model->looking) {
-      auto* reading = wrappedText("", Fonts::captionText, Ink::secondary(), 1);
-      reading->setAccessibleName(qText(Words::reading()));
-      line->addWidget(reading);
+      line->addWidget(makeSpinner(Words::reading(), "readingSpinner", this));
     }
     checkAgain_ = plainButton(Words::checkAgain());
     checkAgain_->setEnabled(!*model->looking);
@@ -196,10 +210,7 @@ void MainView::showHeader() {
     line->addWidget(checkAgain_);
   }
   if (*model->holdingBusy) {
-    auto* working = wrappedText("", Fonts::captionText, Ink::secondary(), 1);
-    working->setAccessibleName(qText(Words::holdWorking()));
-    working->setObjectName("holdingSpinner");
-    line->addWidget(working);
+    line->addWidget(makeSpinner(Words::holdWorking(), "holdingSpinner", this));
   }
   checkAgainKey_->setEnabled(checkAgain_ != nullptr && checkAgain_->isEnabled());
   delete mainColumn_->replaceWidget(header_, header);

@@ -49,6 +49,9 @@ class MainView final : public QWidget {
   QWidget* body() const;
   TrustSheet* trustSheet() const { return sheet_; }
   QMessageBox* alert() const { return alert_; }
+  // The header's spinner of a running look ("readingSpinner") or of holding work
+  // ("holdingSpinner"), or null.
+  QWidget* spinner(const char* name) const;
 
  protected:
   void showEvent(QShowEvent* event) override;

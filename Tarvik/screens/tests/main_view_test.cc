@@ -109,8 +109,11 @@ TEST_F(MainViewTest, CheckAgainOnlyInStatusAndStartupAndNotWhileLooking) {
   QTest::keyClick(view_.get(), Qt::Key_R, Qt::ControlModifier);
   loop.runUntilIdle();
   EXPECT_EQ(looks_, 2);
+  EXPECT_EQ(view_->spinner("readingSpinner"), nullptr);
   model_->looking.set(true);
   EXPECT_FALSE(view_->checkAgain()->isEnabled());
+  ASSERT_NE(view_->spinner("readingSpinner"), nullptr);
+  EXPECT_EQ(view_->spinner("readingSpinner")->accessibleName(), "Reading what starts by itself");
   model_->looking.set(false);
   model_->area.set(Area::scan);
   EXPECT_EQ(view_->checkAgain(), nullptr);
@@ -133,6 +136,8 @@ TEST_F(MainViewTest, TheHoldBarForAnUnusualEntryWithFilesToHold) {
   EXPECT_TRUE(view_->holdBar()->button()->isEnabled());
   model_->holdingBusy.set(true);
   EXPECT_FALSE(view_->holdBar()->button()->isEnabled());
+  ASSERT_NE(view_->spinner("holdingSpinner"), nullptr);
+  EXPECT_EQ(view_->spinner("holdingSpinner")->accessibleName(), "Working on held files");
   model_->holdingBusy.set(false);
   crandle::ListSelection<std::string> rows = *model_->rows;
   rows.set("/L/script.plist");

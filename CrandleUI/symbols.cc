@@ -193,12 +193,164 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kCardSymbols
      }},
 }};
 
+// The symbols of the item pieces: warning marks drawn as outlines.
+void exclamation(QPainter& p, const QColor& c, double s, double top, double bottom) {
+  p.setPen(strokePen(c, s));
+  p.drawLine(QPointF(0.5, top), QPointF(0.5, bottom));
+  p.setPen(Qt::NoPen);
+  p.setBrush(c);
+  p.drawEllipse(QPointF(0.5, bottom + 0.14), s * 0.6, s * 0.6);
+}
+
+// A ring with `inner` drawn inside it.
+void ringWith(QPainter& p, const QColor& c, double s, const std::function<void()>& inner) {
+  p.setPen(strokePen(c, s * 0.8));
+  p.setBrush(Qt::NoBrush);
+  p.drawEllipse(QRectF(0.08, 0.08, 0.84, 0.84));
+  inner();
+}
+
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kItemSymbols{{
+    {"info.circle",
+     [](QPainter& p, const QColor& c, double s) {
+       ringWith(p, c, s, [&] {
+         p.setPen(strokePen(c, s));
+         p.drawLine(QPointF(0.5, 0.46), QPointF(0.5, 0.72));
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawEllipse(QPointF(0.5, 0.31), s * 0.6, s * 0.6);
+       });
+     }},
+    {"checkmark.circle", [](QPainter& p, const QColor& c,
+                            double s) { ringWith(p, c, s, [&] { tick(p, c, s, 0.62); }); }},
+    {"questionmark.circle",
+     [](QPainter& p, const QColor& c, double s) {
+       ringWith(p, c, s, [&] {
+         QPainterPath hook;
+         hook.moveTo(0.37, 0.4);
+         hook.arcTo(QRectF(0.37, 0.26, 0.26, 0.24), 180, -240);
+         hook.lineTo(0.5, 0.6);
+         p.strokePath(hook, strokePen(c, s));
+         p.setPen(Qt::NoPen);
+         p.setBrush(c);
+         p.drawEllipse(QPointF(0.5, 0.73), s * 0.6, s * 0.6);
+       });
+     }},
+    {"exclamationmark.triangle",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath triangle;
+       triangle.moveTo(0.5, 0.1);
+       triangle.lineTo(0.94, 0.88);
+       triangle.lineTo(0.06, 0.88);
+       triangle.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawPath(triangle);
+       exclamation(p, c, s, 0.4, 0.62);
+     }},
+    {"exclamationmark.octagon",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath octagon;
+       const double near = 0.08, far = 0.92, cut = 0.33, back = 0.67;
+       octagon.moveTo(cut, near);
+       octagon.lineTo(back, near);
+       octagon.lineTo(far, cut);
+       octagon.lineTo(far, back);
+       octagon.lineTo(back, far);
+       octagon.lineTo(cut, far);
+       octagon.lineTo(near, back);
+       octagon.lineTo(near, cut);
+       octagon.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawPath(octagon);
+       exclamation(p, c, s, 0.26, 0.56);
+     }},
+}};
+
+// The symbols of the main window's areas.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 6> kAreaSymbols{{
+    {"bird",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath bird;
+       bird.moveTo(0.12, 0.58);
+       bird.cubicTo(0.3, 0.3, 0.55, 0.28, 0.66, 0.36);
+       bird.lineTo(0.9, 0.3);
+       bird.lineTo(0.74, 0.46);
+       bird.cubicTo(0.7, 0.7, 0.42, 0.78, 0.12, 0.58);
+       bird.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(c);
+       p.drawPath(bird);
+     }},
+    {"viewfinder",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath corners;
+       for (const auto& [x, y, dx, dy] :
+            {std::array{0.12, 0.12, 1.0, 1.0}, std::array{0.88, 0.12, -1.0, 1.0},
+             std::array{0.12, 0.88, 1.0, -1.0}, std::array{0.88, 0.88, -1.0, -1.0}}) {
+         corners.moveTo(x, y + dy * 0.22);
+         corners.lineTo(x, y);
+         corners.lineTo(x + dx * 0.22, y);
+       }
+       p.strokePath(corners, strokePen(c, s));
+     }},
+    {"power",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath ring;
+       // Open at the top, where the stroke stands.
+       ring.arcMoveTo(QRectF(0.14, 0.16, 0.72, 0.72), 120);
+       ring.arcTo(QRectF(0.14, 0.16, 0.72, 0.72), 120, 300);
+       ring.moveTo(0.5, 0.1);
+       ring.lineTo(0.5, 0.48);
+       p.strokePath(ring, strokePen(c, s));
+     }},
+    {"person.badge.key",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       p.drawEllipse(QPointF(0.38, 0.3), 0.16, 0.16);
+       QPainterPath body;
+       body.moveTo(0.1, 0.86);
+       body.cubicTo(0.12, 0.56, 0.64, 0.56, 0.66, 0.74);
+       p.drawPath(body);
+       p.drawEllipse(QPointF(0.78, 0.6), 0.08, 0.08);
+       p.drawLine(QPointF(0.78, 0.68), QPointF(0.78, 0.9));
+     }},
+    {"lock",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       QPainterPath shackle;
+       shackle.moveTo(0.32, 0.46);
+       shackle.lineTo(0.32, 0.32);
+       shackle.arcTo(QRectF(0.32, 0.12, 0.36, 0.36), 180, -180);
+       shackle.lineTo(0.68, 0.46);
+       p.drawPath(shackle);
+       p.drawRoundedRect(QRectF(0.2, 0.46, 0.6, 0.42), 0.08, 0.08);
+     }},
+    {"list.bullet.rectangle",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s * 0.8));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.1, 0.1);
+       for (const double y : {0.36, 0.5, 0.64}) {
+         p.drawPoint(QPointF(0.26, y));
+         p.drawLine(QPointF(0.38, y), QPointF(0.74, y));
+       }
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
-  for (const auto& [known, painter] : kSymbols)
-    if (known == name) return painter;
-  for (const auto& [known, painter] : kCardSymbols)
-    if (known == name) return painter;
-  return nullptr;
+  auto inTable = [name](const auto& table) -> SymbolPainter {
+    for (const auto& [known, painter] : table)
+      if (known == name) return painter;
+    return nullptr;
+  };
+  if (const SymbolPainter painter = inTable(kSymbols)) return painter;
+  if (const SymbolPainter painter = inTable(kCardSymbols)) return painter;
+  if (const SymbolPainter painter = inTable(kItemSymbols)) return painter;
+  return inTable(kAreaSymbols);
 }
 
 }  // namespace

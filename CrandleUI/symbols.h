@@ -6,7 +6,9 @@
 // "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill",
 // "doc.on.doc" and "arrow.uturn.backward". An unknown name draws nothing.
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down", "plus" and
-// "doc".
+// "doc"; the item pieces and the reasons "exclamationmark.triangle", "exclamationmark.octagon",
+// "info.circle", "checkmark.circle" and "questionmark.circle"; the main window's areas "bird",
+// "viewfinder", "power", "person.badge.key", "lock" and "list.bullet.rectangle".
 
 #include <QColor>
 #include <QIcon>

@@ -119,7 +119,8 @@ endif()
 # tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED] [QT])
 #
 # A group of GoogleTest tests, which ctest runs one by one as NAME.<suite>.<test>. The groups of
-# a tests/ folder are linked into one test program, <folder>_tests (THREADED groups into
+# a tests/ folder are linked into one test program, <folder>_tests (<parent>_<folder>_tests when
+# an earlier folder of that name took it; THREADED groups into
 # <folder>_threaded_tests, labelled "threaded"), and its sources compiled in unity batches: a
 # program per group would compile and link the same templates and libraries again and again.
 # DEFINITIONS and DEPENDS (targets to build first) apply to the whole program. QT (on any group
@@ -131,8 +132,14 @@ function(tarvik_test name)
     return()
   endif()
   cmake_parse_arguments(ARG "THREADED;QT" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
-  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder)
-  cmake_path(GET folder FILENAME folder)
+  cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder_path)
+  cmake_path(GET folder_path FILENAME folder)
+  # A folder name another folder's tests already took gets its parent's name in front.
+  if(TARGET ${folder}_tests OR TARGET ${folder}_threaded_tests)
+    cmake_path(GET folder_path PARENT_PATH parent_path)
+    cmake_path(GET parent_path FILENAME parent)
+    set(folder ${parent}_${folder})
+  endif()
   if(ARG_THREADED)
     set(program ${folder}_threaded_tests)
   else()

@@ -1,0 +1,49 @@
+#include "Tarvik/screens/items/item_tile.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/symbols.h"
+
+namespace tarvik::screens {
+
+ItemTile::ItemTile(const StartupEntry& entry, double size, QWidget* parent)
+    : QWidget(parent), size_(size) {
+  const int side = static_cast<int>(std::lround(size));
+  setFixedSize(side, side);
+  setFocusPolicy(Qt::NoFocus);
+  setEntry(entry);
+}
+
+void ItemTile::setEntry(const StartupEntry& entry) {
+  look_ = tileLook(entry.verdict.level, entry.item.name(), size_);
+  update();
+}
+
+void ItemTile::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF box(0, 0, size_, size_);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(crandle::ui::tokenColor(crandle::ui::Surface::control(), this));
+  painter.drawPath(crandle::ui::roundedPath(box, look_.cornerRadius));
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(crandle::ui::tokenColor(crandle::ui::Surface::controlStroke(), this), 1));
+  painter.drawPath(crandle::ui::roundedPath(crandle::ui::strokeInside(box), look_.cornerRadius));
+
+  const QColor ink = crandle::ui::tokenColor(look_.ink, this);
+  if (look_.centre != TileLook::Centre::initial) {
+    const double glyph = look_.glyphSize;
+    const QRectF glyphBox((size_ - glyph) / 2, (size_ - glyph) / 2, glyph, glyph);
+    crandle::ui::drawSymbol(painter, tileSymbol(look_.centre), glyphBox, ink, true);
+    return;
+  }
+  crandle::ui::FontSpec font{look_.glyphSize, crandle::ui::FontSpec::Weight::semibold, true};
+  painter.setFont(crandle::ui::qFont(font));
+  painter.setPen(ink);
+  painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine,
+                   QString::fromStdString(look_.initial));
+}
+
+}  // namespace tarvik::screens

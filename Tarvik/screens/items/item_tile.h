@@ -1,0 +1,34 @@
+#ifndef TARVIK_TARVIK_SCREENS_ITEMS_ITEM_TILE_H_
+#define TARVIK_TARVIK_SCREENS_ITEMS_ITEM_TILE_H_
+
+// The square tile that stands for a startup entry: a rounded square of the control fill with
+// a warning symbol for `known` and `suspicious` entries, else the name's initial. Exactly
+// `size` square; it has no accessible name (the row beside it names the item). Main thread
+// only.
+
+#include <QWidget>
+
+#include "Tarvik/screens/logic/item_looks.h"
+#include "TarvikCore/verdicts/startup_entry.h"
+
+namespace tarvik::screens {
+
+class ItemTile final : public QWidget {
+ public:
+  ItemTile(const StartupEntry& entry, double size, QWidget* parent = nullptr);
+
+  // Shows another entry in place.
+  void setEntry(const StartupEntry& entry);
+  const TileLook& look() const { return look_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  double size_;
+  TileLook look_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ITEMS_ITEM_TILE_H_

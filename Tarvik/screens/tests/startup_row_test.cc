@@ -1,0 +1,87 @@
+// A startup row as drawn: the chosen background, the date column, the badge's colours and the
+// click that chooses it.
+
+#include "Tarvik/screens/startup/startup_row.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/items/level_badge.h"
+#include "Tarvik/screens/logic/item_looks.h"
+#include "Tarvik/screens/logic/startup_screen.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::AppearanceMatch;
+using crandle::ui::Ink;
+using crandle::ui::testing::colorOf;
+using crandle::ui::testing::over;
+
+constexpr double kNow = 800'000'000;
+
+// The share of the badge's pixels that are within `tolerance` of `ink` over the chip.
+bool badgeHasInk(const QImage& image, const QRect& box, const QColor& ink, int tolerance) {
+  for (int y = box.top(); y <= box.bottom(); ++y)
+    for (int x = box.left() + 20; x <= box.right(); ++x)
+      if (crandle::ui::testing::pixelNear(image, QPoint(x, y), ink, tolerance)) return true;
+  return false;
+}
+
+TEST(StartupRowTest, ChosenBackgroundDateColumnAndBadgeInk) {
+  testing::useUtc();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  StartupEntry known = testing::entryAt(Level::known);
+  known.item.added = base::Date(kNow - 2 * 86'400.0);
+  const StartupEntry unusual = testing::entryAt(Level::unusual);
+  for (const auto appearance : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    const bool dark = appearance == AppearanceMatch::dark;
+    const crandle::ui::Tone background =
+        dark ? crandle::ui::Tone{0x1E1E22, 1} : crandle::ui::Tone{0xFFFFFF, 1};
+    crandle::ui::testing::Stage stage(QSize(480, 130), appearance, background);
+    int chosen = 0;
+    auto* first = new StartupRow(
+        list, known, true, [&] { ++chosen; }, &stage.root());
+    auto* second = new StartupRow(
+        list, unusual, false, [&] { ++chosen; }, &stage.root());
+    first->setGeometry(0, 0, 460, first->sizeHint().height());
+    second->setGeometry(0, 64, 460, second->sizeHint().height());
+    stage.show();
+    EXPECT_EQ(first->dateColumn().width(), StartupRow::kDateWidth);
+    EXPECT_EQ(first->dateColumn().text(), QString::fromStdString(rowDate(list, known)));
+    EXPECT_EQ(first->accessibleName(), QString::fromStdString(known.item.name()));
+    const QImage image = crandle::ui::testing::render(stage.root());
+    crandle::ui::testing::savePng(image, QString("startup-rows-") + (dark ? "dark" : "light"));
+
+    const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(first);
+    const QColor chosenFill =
+        over(colorOf(withOpacity(accent.top, 0.14).resolve(appearance)), colorOf(background));
+    EXPECT_TRUE(crandle::ui::testing::pixelNear(image, QPoint(3, 3), chosenFill));
+    EXPECT_TRUE(crandle::ui::testing::pixelNear(image, QPoint(3, 67), colorOf(background)));
+
+    // The known chip's text is danger ink over its tinted fill; the unusual one's primary ink.
+    const QColor chip =
+        over(colorOf(withOpacity(Ink::danger(), 0.12).resolve(appearance)), chosenFill);
+    const QColor danger = colorOf(Ink::danger().resolve(appearance));
+    const QRect knownBox = first->badge().geometry().translated(first->pos());
+    EXPECT_TRUE(badgeHasInk(image, knownBox, over(danger, chip), 24));
+    const QColor control =
+        over(colorOf(crandle::ui::Surface::control().resolve(appearance)), colorOf(background));
+    const QRect unusualBox = second->badge().geometry().translated(second->pos());
+    EXPECT_TRUE(badgeHasInk(image, unusualBox,
+                            over(colorOf(Ink::primary().resolve(appearance)), control), 24));
+    EXPECT_FALSE(badgeHasInk(image, unusualBox, over(danger, control), 24));
+
+    QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(200, 10));
+    EXPECT_EQ(chosen, 1);
+  }
+}
+
+}  // namespace
+}  // namespace tarvik::screens

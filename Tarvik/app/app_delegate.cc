@@ -37,12 +37,12 @@ std::string AppDelegate::scheduleName() const { return setup_.context->bundleId(
 void AppDelegate::finishLaunching() {
   setLaunchLocale();
   const QPointer<AppDelegate> self(this);
-  menus_ = crandle::ui::StandardMenus::build(
+  menus_.reset(crandle::ui::StandardMenus::build(
       qText(setup_.context->product().name),
       [self] {
         if (self) self->openSettings();
       },
-      std::nullopt);
+      std::nullopt));
   model_ = setup_.makeModel();
   model_->loadLog();
   // Lists the held items from the holding store, then hands on those past their time (none

@@ -135,6 +135,7 @@ TEST_F(AppDelegateTest, TheLoginItemWithTheIconStaysInTheMenuBar) {
   EXPECT_EQ(delegate->schedule().interval(), 900'000);
   EXPECT_EQ(delegate->scheduleName(), "com.example.tarvik.schedule");
   EXPECT_FALSE(log.firstRun.has_value());
+  EXPECT_NE(delegate->menus(), nullptr);
 }
 
 TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {

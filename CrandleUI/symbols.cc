@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPolygonF>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -133,7 +134,7 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 12> kSymbols{{
 }};
 
 // The symbols of the cards and choosers.
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 4> kCardSymbols{{
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kCardSymbols{{
     {"lock.fill",
      [](QPainter& p, const QColor& c, double s) {
        p.setPen(strokePen(c, s));
@@ -180,6 +181,15 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 4> kCardSymbols
        p.setPen(strokePen(c, s));
        p.drawLine(QPointF(0.22, 0.5), QPointF(0.78, 0.5));
        p.drawLine(QPointF(0.5, 0.22), QPointF(0.5, 0.78));
+     }},
+    {"doc",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath page;
+       page.addPolygon(QPolygonF({QPointF(0.24, 0.08), QPointF(0.58, 0.08), QPointF(0.78, 0.28),
+                                  QPointF(0.78, 0.92), QPointF(0.24, 0.92)}));
+       page.closeSubpath();
+       page.addPolygon(QPolygonF({QPointF(0.58, 0.08), QPointF(0.58, 0.28), QPointF(0.78, 0.28)}));
+       p.strokePath(page, strokePen(c, s));
      }},
 }};
 

@@ -5,7 +5,8 @@
 // "checkmark.circle.fill", "chevron.right", "key.fill", "minus", "xmark",
 // "xmark.circle.fill", "magnifyingglass", "ellipsis", "exclamationmark.triangle.fill",
 // "doc.on.doc" and "arrow.uturn.backward". An unknown name draws nothing.
-// The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus".
+// The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down", "plus" and
+// "doc".
 
 #include <QColor>
 #include <QIcon>

@@ -39,7 +39,9 @@ std::optional<TrustKey> TarvikModel::trustedListKey() {
 void TarvikModel::loadTrust() {
   if (trustLoaded) return;
   const DataFolder::Read read = folders_.app->read(kTrustedFile);
-  if (read.status != DataFolder::Read::Status::found) {
+  // A list that is there but could not be read is tried again, never replaced unread.
+  if (read.status == DataFolder::Read::Status::failed) return;
+  if (read.status == DataFolder::Read::Status::missing) {
     trustLoaded = true;
     return;
   }
@@ -61,6 +63,7 @@ void TarvikModel::loadTrust() {
 }
 
 bool TarvikModel::saveTrust() {
+  if (!trustLoaded) return false;
   const std::optional<TrustKey> key = trustedListKey();
   if (!key) return false;
   const std::optional<base::Bytes> sealed = trusted->sealed(*key);

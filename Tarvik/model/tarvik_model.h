@@ -202,9 +202,11 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void confirmStopTrustingAll();
   void revealTrusted(const TrustedItem& item);
   void ignoreFinding(const std::string& key, const std::string& title);
-  // Reads trusted.json once; a missing key leaves it to be read at the next look.
+  // Reads trusted.json once; a missing key or a failed read leaves it to be read at the next
+  // look.
   void loadTrust();
-  // Seals and writes the list; false when there is no key or the write failed.
+  // Seals and writes the list; false until the stored list was read, and when there is no key
+  // or the write failed.
   bool saveTrust();
   // The list's key, kept after the first read that gave one.
   std::optional<TrustKey> trustedListKey();

@@ -120,7 +120,12 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_EQ(notified[0].first, "startup|" + added);
 }
 
-TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettle) {
+std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettleAndCanBeHeld) {
   const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
   const std::string dropped = mac() + "/Users/fixture/Downloads/dropped-" + planted.path.name();
   std::filesystem::copy_file(mac() + planted.path.string(), dropped);
@@ -131,6 +136,20 @@ TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettle
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_EQ(notified[0].first, "download|" + dropped);
   EXPECT_FALSE(model->checkingDownloads);
+
+  const std::string bytes = contentsOf(dropped);
+  model->reviewDownload(model->downloadFindings->front().finding);
+  model->holdTickedFindings();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u);
+  EXPECT_FALSE(std::filesystem::exists(dropped));
+  EXPECT_EQ(model->held->front().original, ItemPath(dropped));
+  EXPECT_TRUE(std::filesystem::is_directory(data() + "/Held/" + model->held->front().id.text()));
+
+  model->putBackHeld(model->held->front());
+  loop.runUntilIdle();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(contentsOf(dropped), bytes);
 }
 
 TEST_F(ModelOnDemoMacTest, APipeInDownloadsDoesNotHoldTheCheckUp) {
@@ -140,11 +159,6 @@ TEST_F(ModelOnDemoMacTest, APipeInDownloadsDoesNotHoldTheCheckUp) {
   loop.advance(1);
   EXPECT_FALSE(model->checkingDownloads);
   EXPECT_TRUE(model->downloadFindings->empty());
-}
-
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {

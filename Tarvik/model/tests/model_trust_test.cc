@@ -173,6 +173,25 @@ TEST_F(ModelTrustTest, WithoutAKeyNothingIsTrustedAndEveryLookTriesAgain) {
   EXPECT_EQ(asked, 2) << "a missing key is not kept";
 }
 
+TEST_F(ModelTrustTest, AListThatCannotBeReadIsNeverReplaced) {
+  const auto model = looked();
+  trustFirst(*model);
+  const std::string saved = app->files["trusted.json"];
+  app->failReads = true;
+  const auto relaunched = looked();
+  EXPECT_FALSE(relaunched->trustLoaded);
+  trustFirst(*relaunched);
+  EXPECT_EQ(*relaunched->message,
+            "Tarvik couldn't save your trusted list, so nothing was trusted.");
+  EXPECT_EQ(app->files["trusted.json"], saved);
+
+  app->failReads = false;
+  relaunched->lookAtStartup();
+  loop.runUntilIdle();
+  EXPECT_TRUE(relaunched->trustLoaded);
+  EXPECT_EQ(relaunched->trusted->items.size(), 1u);
+}
+
 TEST_F(ModelTrustTest, APlainListIsSetAsideKeptBesideAndReplacedByTheNextTrust) {
   app->files["trusted.json"] = R"({"items":[]})";
   const auto model = looked();
@@ -262,6 +281,32 @@ TEST_F(ModelTrustTest, AChangedScriptOfTwoItemsIsNoticedOnceForBoth) {
   model->lookAtStartup();
   loop.runUntilIdle();
   EXPECT_EQ(system.notified.size(), 1u);
+}
+
+TEST(TrustAskTest, SaysWhatTheSheetShows) {
+  StartupItem two = testing::agent("/L/two.plist", "/p");
+  two.pinFiles = {PinFile{.path = ItemPath("/L/two.plist"), .role = PinFile::Role::plist},
+                  PinFile{.path = ItemPath("/p"), .role = PinFile::Role::program}};
+  StartupItem brewed = testing::agent("/L/brew.plist", "/q");
+  brewed.pinFiles = {PinFile{.path = ItemPath("/L/brew.plist"), .role = PinFile::Role::plist}};
+  brewed.interpreterInHomebrew = true;
+  brewed.interpreterPath = ItemPath("/opt/homebrew/bin/python3");
+  StartupEntry handing = entryOf(brewed, Level::suspicious);
+  handing.worked.reasons = {Reason{.kind = Reason::Kind::handsOver}};
+
+  const TrustAsk one{.id = base::UUID::random(), .entries = {handing}, .left = {}};
+  EXPECT_TRUE(one.isSingleSuspicious());
+  EXPECT_TRUE(one.handsOver());
+  EXPECT_EQ(one.homebrewInterpreter(), "python3");
+
+  const TrustAsk both{
+      .id = base::UUID::random(), .entries = {entryOf(two, Level::normal), handing}, .left = {}};
+  EXPECT_FALSE(both.isSingleSuspicious());
+  EXPECT_EQ(both.pinnedFileCount(), 3);
+  const TrustAsk plain{
+      .id = base::UUID::random(), .entries = {entryOf(two, Level::normal)}, .left = {}};
+  EXPECT_FALSE(plain.handsOver());
+  EXPECT_EQ(plain.homebrewInterpreter(), std::nullopt);
 }
 
 TEST(PinChangesTest, GroupsByFileInFirstOrderAndSkipsWhatWasNoticed) {

@@ -37,14 +37,17 @@ std::string AppDelegate::scheduleName() const { return setup_.context->bundleId(
 void AppDelegate::finishLaunching() {
   setLaunchLocale();
   const QPointer<AppDelegate> self(this);
-  menus_ = crandle::ui::StandardMenus::build(
+  menus_.reset(crandle::ui::StandardMenus::build(
       qText(setup_.context->product().name),
       [self] {
         if (self) self->openSettings();
       },
-      std::nullopt);
+      std::nullopt));
   model_ = setup_.makeModel();
   model_->loadLog();
+  // Lists the held items from the holding store, then hands on those past their time (none
+  // while the settings are damaged).
+  model_->expireHeldItems();
   startOrFirstRun();
 }
 
@@ -144,7 +147,7 @@ void AppDelegate::routeCommand(const std::string& identifier) {
   if (const auto* item = std::get_if<CommandRoute::StartupItem>(&route.value)) {
     model_->showStartupItem(item->id);
   } else if (const auto* download = std::get_if<CommandRoute::Download>(&route.value)) {
-    model_->offer(rimvale::ItemPath(download->path));
+    model_->showDownloadFinding(rimvale::ItemPath(download->path));
   } else if (std::holds_alternative<CommandRoute::Scan>(route.value)) {
     model_->area.set(Area::scan);
   } else if (std::holds_alternative<CommandRoute::StartupMany>(route.value)) {

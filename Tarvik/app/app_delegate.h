@@ -74,7 +74,8 @@ class AppDelegate final : public QObject {
   FirstRunScreen* firstRun() const { return firstRun_.get(); }
   StatusScreen* status() const { return status_.get(); }
   const QTimer& schedule() const { return schedule_; }
-  QMenuBar* menus() const { return menus_; }
+  // The standard menus; their actions' shortcuts work in every window.
+  QMenuBar* menus() const { return menus_.get(); }
   // The scheduler's name: the bundle identifier and ".schedule".
   std::string scheduleName() const;
 
@@ -88,7 +89,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<StatusScreen> status_;
   Observation iconWatch_;
   QTimer schedule_;
-  QPointer<QMenuBar> menus_;
+  std::unique_ptr<QMenuBar> menus_;
   bool launchedAtLogin_;
   bool started_ = false;
 };

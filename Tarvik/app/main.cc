@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/logic/app_context.h"
@@ -47,10 +48,10 @@ bool hasDisplay() {
 // Says why the program cannot start: on standard error, and in a message box on a display.
 int refuse(int argc, char** argv, const std::string& message) {
   std::fprintf(stderr, "tarvik: %s\n", message.c_str());
-  if (hasDisplay()) {
-    QApplication application(argc, argv);
-    QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
-  }
+  if (!hasDisplay()) return kRefused;
+  std::optional<QApplication> made;
+  if (!qApp) made.emplace(argc, argv);
+  QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
   return kRefused;
 }
 

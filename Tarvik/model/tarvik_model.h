@@ -93,6 +93,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void setSettings(TarvikSettings settings);
   // The reaction to a change of `settings`, given the record before it: nothing when equal;
   // otherwise the file is saved, a change of `keepHeld` clears `settingsDamaged`, a change of
+  // `watchDownloads` starts or stops the downloads watch (starting only after the start),
   // `readGrants` reads access anew, and `ruleUpdates` turned on after the start checks the feed.
   void settingsChanged(const TarvikSettings& old);
   // Writes settings.json; a failure leaves the file and is logged.
@@ -122,7 +123,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // --- Start, rule checks and scheduled rounds (tarvik_model_rounds.cc) ---
 
   // Starts the watchers once: the notification watch, the rule pack in use and a due rule
-  // check, the startup and pin watches, and the live-use loop.
+  // check, the startup, downloads and pin watches, and the live-use loop.
   void beginWatching();
   // Starts a rule check when `ruleUpdates` is on, none is in flight and this process has not
   // asked the feed for 86,400 s.
@@ -132,6 +133,13 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // One round of background work: held items past their time, a due rule check, and the
   // scheduled scan with its reasons to wait.
   void scheduledRound();
+  // Makes the downloads watch match `watchDownloads`: started when on and none runs, stopped
+  // when off.
+  void applyDownloadsWatch();
+  // Hands held items past their time on, at most once per 86,400 s (always at the first call).
+  void expireHeldIfDue();
+  // A click on a "download|" notice: that download's finding for review, else the file offered.
+  void showDownloadFinding(const rimvale::ItemPath& path);
   // Whether the installed pack looks old (the settings window and the status screen say so).
   bool rulesLookOld() const;
 

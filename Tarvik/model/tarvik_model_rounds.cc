@@ -27,8 +27,24 @@ void TarvikModel::beginWatching() {
   rules.set(sources.rules());
   checkRulesIfDue();
   startStartupWatch();
+  applyDownloadsWatch();
   updatePinWatch();
   startLiveUse();
+}
+
+void TarvikModel::applyDownloadsWatch() {
+  if (!settings->watchDownloads) {
+    if (downloadWatch) downloadWatch->stop();
+    downloadWatch.reset();
+    return;
+  }
+  if (downloadWatch || !sources.watchDownloads) return;
+  downloadWatch =
+      sources.watchDownloads([weak = weak_from_this(), &loop = loop_](const Sources::Paths& paths) {
+        loop.post([weak, paths] {
+          if (const auto model = weak.lock()) model->heardDownloads(paths);
+        });
+      });
 }
 
 void TarvikModel::checkRulesIfDue() {
@@ -77,6 +93,7 @@ void TarvikModel::finishRuleCheck(const RuleCheck& answer) {
 }
 
 void TarvikModel::scheduledRound() {
+  expireHeldIfDue();
   checkRulesIfDue();
   const Schedule::Mac mac = sources.mac();
   if (std::holds_alternative<ScanPhase::Running>(scanPhase->value)) {
@@ -96,6 +113,19 @@ void TarvikModel::scheduledRound() {
   }
   scheduleWait.set(std::nullopt);
   startScan(std::get<Schedule::Answer::Run>(answer.value()).plan, true);
+}
+
+void TarvikModel::expireHeldIfDue() {
+  if (expiredAt && sources.now().secondsSince(*expiredAt) < kDay) return;
+  expiredAt = sources.now();
+  expireHeldItems();
+}
+
+void TarvikModel::showDownloadFinding(const rimvale::ItemPath& path) {
+  for (const DownloadFinding& entry : *downloadFindings) {
+    if (entry.finding.path == path) return reviewDownload(entry.finding);
+  }
+  offer(path);
 }
 
 bool TarvikModel::rulesLookOld() const {

@@ -25,6 +25,11 @@ void TarvikModel::settingsChanged(const TarvikSettings& old) {
   if (old == *settings) return;
   if (old.keepHeld != settings->keepHeld && *settingsDamaged) settingsDamaged.set(false);
   saveSettings();
+  // Before the start, turning the watch on only changes the setting: the start makes it.
+  if (old.watchDownloads != settings->watchDownloads &&
+      (!settings->watchDownloads || (began && !downloadWatch))) {
+    applyDownloadsWatch();
+  }
   if (old.readGrants != settings->readGrants) applyReadGrants();
   if (!old.ruleUpdates && settings->ruleUpdates && began) checkRulesIfDue();
 }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QShortcut>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/literal_text.h"
@@ -196,10 +197,18 @@ void InterimFirstRun::show() {
       [this] {
         auto* content = new QWidget;
         new QVBoxLayout(content);
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), content);
+        QObject::connect(escape, &QShortcut::activated, content, [this] {
+          if (const auto action = FirstRun::escape(step_, hasAccess())) press(*action);
+        });
         page_ = content;
         rebuild();
         return content;
       });
+}
+
+bool InterimFirstRun::hasAccess() const {
+  return setup_.fullDiskAccess && setup_.fullDiskAccess->granted();
 }
 
 void InterimFirstRun::leave() {
@@ -281,8 +290,7 @@ void InterimFirstRun::rebuild() {
   column->addWidget(plainLabel(line, page_));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  const bool access = setup_.fullDiskAccess && setup_.fullDiskAccess->granted();
-  for (const FirstRun::Button& button : FirstRun::buttons(step_, access, setup_.notify)) {
+  for (const FirstRun::Button& button : FirstRun::buttons(step_, hasAccess(), setup_.notify)) {
     const std::string text =
         Words::setupButton(button.action).value_or(crandle::Copy::Permission::openSettings());
     auto* push = new QPushButton(crandle::ui::literalMnemonic(qText(text)), page_);

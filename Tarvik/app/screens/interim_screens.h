@@ -45,7 +45,8 @@ class InterimMainView final : public QWidget {
   std::vector<Observation> observations_;
 };
 
-// The interim first run: one page per step, its buttons from `FirstRun::buttons`.
+// The interim first run: one page per step, its buttons from `FirstRun::buttons`, and Escape
+// as `FirstRun::escape` says.
 class InterimFirstRun final : public FirstRunScreen {
  public:
   explicit InterimFirstRun(FirstRunSetup setup);
@@ -61,6 +62,7 @@ class InterimFirstRun final : public FirstRunScreen {
 
  private:
   void closedByHand();
+  bool hasAccess() const;
   void goTo(int step);
   void rebuild();
 

@@ -9,6 +9,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 
 namespace tarvik {
@@ -86,6 +87,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
         .makeModel =
             [this] {
               auto model = make();
+              model->sources.holding = [this] { return holdingMac.holding(); };
               model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.mac = [] {
@@ -112,6 +114,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
     return delegate.mainWindow().window() && delegate.mainWindow().isVisible();
   }
 
+  testing::TestMac holdingMac;
   ScreenLog log;
   FakeScreens screens{log};
   int looks = 0;
@@ -132,6 +135,7 @@ TEST_F(AppDelegateTest, TheLoginItemWithTheIconStaysInTheMenuBar) {
   EXPECT_EQ(delegate->schedule().interval(), 900'000);
   EXPECT_EQ(delegate->scheduleName(), "com.example.tarvik.schedule");
   EXPECT_FALSE(log.firstRun.has_value());
+  EXPECT_NE(delegate->menus(), nullptr);
 }
 
 TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
@@ -205,6 +209,7 @@ TEST_F(AppDelegateTest, ClosingTheInterimFirstRunByHandFinishesIt) {
       .makeModel =
           [this] {
             auto model = make();
+            model->sources.holding = [this] { return holdingMac.holding(); };
             model->sources.liveUse = [](bool) { return LiveUse::none; };
             model->sources.checks = [] { return std::vector<SystemCheck>(); };
             return model;

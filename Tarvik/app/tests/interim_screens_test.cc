@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTest>
 
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -109,6 +110,23 @@ TEST_F(InterimScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
   InterimFirstRun reopening(firstRunSetup(1));
   reopening.press(FirstRun::Action::quitAndReopen);
   EXPECT_EQ(reopened, 1);
+}
+
+TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
+  crandle::ui::PermissionMonitor without{crandle::Permission::fullDiskAccess(),
+                                         [] { return false; }};
+  FirstRunSetup setup = firstRunSetup(1);
+  setup.fullDiskAccess = &without;
+  InterimFirstRun firstRun(setup);
+  firstRun.show();
+  QWidget* window = firstRun.window().window();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isActiveWindow(); }));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(firstRun.step(), 2);
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_EQ(firstRun.step(), 2) << "Escape does nothing on the last step";
+  EXPECT_TRUE(finished.empty());
 }
 
 TEST_F(InterimScreensTest, SettingsSwitchesGoThroughTheModel) {

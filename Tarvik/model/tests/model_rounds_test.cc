@@ -5,13 +5,14 @@
 
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik {
 namespace {
 
 using testing::ModelFixture;
 
-constexpr double kDay = 86'400;
+constexpr double kOneDay = 86'400;
 
 RulePack packOf(std::int64_t count, std::string date) {
   RulePack pack;
@@ -30,6 +31,7 @@ class ModelRoundsTest : public ::testing::Test, protected ModelFixture {
     };
     model->sources.liveUse = [](bool) { return LiveUse::none; };
     model->sources.mac = [this] { return mac; };
+    model->sources.holding = [this] { return holdingMac.holding(); };
     return model;
   }
 
@@ -39,6 +41,7 @@ class ModelRoundsTest : public ::testing::Test, protected ModelFixture {
     model.setSettings(changed);
   }
 
+  testing::TestMac holdingMac;
   int fetched = 0;
   RuleCheck answer{RuleCheck::Refused{{.kind = RulePack::Refusal::Kind::notNewer}}};
   Schedule::Mac mac{.battery = false, .lowPower = false, .hot = false, .idle = 1'000};
@@ -55,7 +58,7 @@ TEST_F(ModelRoundsTest, BeginningAsksTheFeedOnceAndLoadsTheRulesInUse) {
   EXPECT_EQ(model->rules->value().count, 7);
 
   model->checkRulesIfDue();
-  *now = now->addingSeconds(kDay - 1);
+  *now = now->addingSeconds(kOneDay - 1);
   model->checkRulesIfDue();
   loop.runUntilIdle();
   EXPECT_EQ(fetched, 1) << "asked less than a day ago";
@@ -132,7 +135,7 @@ TEST_F(ModelRoundsTest, OtherAnswersLeaveTheMarkAndOfflineRetriesAfterAnHour) {
   EXPECT_EQ(*model->ruleCheck, answer);
 
   answer = {RuleCheck::Offline{}};
-  *now = now->addingSeconds(kDay);
+  *now = now->addingSeconds(kOneDay);
   model->checkRulesIfDue();
   loop.runUntilIdle();
   EXPECT_EQ(fetched, 2);
@@ -226,6 +229,73 @@ TEST_F(ModelRoundsTest, ARoundChecksTheRulesWhenDue) {
   model->scheduledRound();
   loop.runUntilIdle();
   EXPECT_EQ(fetched, 1);
+}
+
+// A watch that counts its stops.
+class CountedWatch final : public WatchHandle {
+ public:
+  explicit CountedWatch(int& stops) : stops_(stops) {}
+  void stop() override { ++stops_; }
+
+ private:
+  int& stops_;
+};
+
+TEST_F(ModelRoundsTest, TheDownloadsWatchFollowsTheSettingOnlyOnceStarted) {
+  const auto model = makeModel();
+  int made = 0, stops = 0;
+  model->sources.watchDownloads = [&](Sources::PathsHeard) {
+    ++made;
+    return std::make_shared<CountedWatch>(stops);
+  };
+  const auto setWatch = [&](bool on) {
+    TarvikSettings changed = *model->settings;
+    changed.watchDownloads = on;
+    model->setSettings(changed);
+  };
+  setWatch(false);
+  setWatch(true);
+  EXPECT_EQ(made, 0) << "before the start only the setting changes";
+  model->beginWatching();
+  EXPECT_EQ(made, 1);
+  setWatch(false);
+  EXPECT_EQ(stops, 1);
+  EXPECT_EQ(model->downloadWatch, nullptr);
+  setWatch(true);
+  EXPECT_EQ(made, 2);
+}
+
+TEST_F(ModelRoundsTest, HeldItemsExpireAtMostOncePerDayAndAtTheFirstRound) {
+  const auto model = makeModel();
+  int listed = 0;
+  const Observation watch = model->held.observe([&](auto&) { ++listed; });
+  model->scheduledRound();
+  EXPECT_EQ(listed, 1);
+  *now = now->addingSeconds(kOneDay - 1);
+  model->scheduledRound();
+  model->expireHeldIfDue();
+  EXPECT_EQ(listed, 1);
+  *now = now->addingSeconds(1);
+  model->scheduledRound();
+  EXPECT_EQ(listed, 2);
+}
+
+TEST_F(ModelRoundsTest, ADownloadClickReviewsItsFindingOrOffersTheFile) {
+  const auto model = makeModel();
+  const rimvale::ItemPath found("/Users/ann/Downloads/a.pkg");
+  model->downloadFindings.set(
+      {DownloadFinding{.finding = {.path = found, .hits = {}, .bytes = 3, .partial = false},
+                       .date = *now,
+                       .from = std::nullopt}});
+  model->showDownloadFinding(found);
+  const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+  ASSERT_NE(done, nullptr);
+  ASSERT_EQ(done->report.findings.size(), 1u);
+  EXPECT_EQ(done->report.findings[0].path, found);
+  EXPECT_EQ(*model->area, Area::scan);
+
+  model->showDownloadFinding(rimvale::ItemPath("/Users/ann/Downloads/b.zip"));
+  EXPECT_EQ(*model->offered, rimvale::ItemPath("/Users/ann/Downloads/b.zip"));
 }
 
 }  // namespace

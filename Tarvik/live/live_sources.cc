@@ -7,10 +7,12 @@
 #include "Tarvik/live/live_watch.h"
 #include "Tarvik/model/rule_fetch.h"
 #include "TarvikCore/watch/watch_rule.h"
+#include "base/text.h"
 #include "mac-adapters/access/access_look.h"
 #include "mac-adapters/access/live_use_reader.h"
 #include "mac-adapters/checks/mac_checks.h"
 #include "mac-adapters/checks/mac_tools.h"
+#include "mac-adapters/holding/holding_disk.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/rules/feed_session.h"
@@ -162,6 +164,16 @@ void addWatches(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   };
 }
 
+// "Held" in the data folder, as the Mac's path: on the demo Mac its host path, on a mounted Mac
+// the path below the Mac folder.
+ItemPath heldFolder(const LiveSourcesSetup& setup) {
+  const ItemPath data(setup.dataFolder);
+  const ItemPath mac(setup.mac.folder);
+  if (setup.mac.kind == platform::MacChoice::Kind::demo || !data.isInside(mac))
+    return data.appending("Held");
+  return ItemPath("/" + base::joined(*data.relative(mac), "/")).appending("Held");
+}
+
 void addFileFacts(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   const auto disk = shared->mac.disk();
   sources.node = [disk](const ItemPath& path) { return disk->node(path); };
@@ -206,6 +218,9 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   sources.roots = shared->mac.roots();
   sources.gentle = [] { return Power::onBattery() || Power::lowPowerMode(); };
   sources.launch = LaunchControl::live();
+  sources.holding = [disk = shared->mac.disk(), folder = heldFolder(setup)] {
+    return Holding(folder, LaunchControl::live(), HoldingDisk::live(disk));
+  };
   sources.mac = [] { return MacState::now(); };
   addStartupAndRules(sources, shared);
   addAccess(sources, shared);

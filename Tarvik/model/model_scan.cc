@@ -13,12 +13,6 @@ namespace tarvik {
 
 namespace {
 
-std::vector<std::string> idsOf(const std::vector<FileFinding>& findings) {
-  std::vector<std::string> ids;
-  for (const FileFinding& finding : findings) ids.push_back(finding.path.string());
-  return ids;
-}
-
 const ScanReport* doneReport(const ScanPhase& phase) {
   const auto* done = std::get_if<ScanPhase::Done>(&phase.value);
   return done ? &done->report : nullptr;
@@ -100,7 +94,7 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
   const auto matched = static_cast<std::int64_t>(report.findings.size());
   if (system.announce) system.announce(matched > 0 ? Words::found(matched) : Words::nothingFound());
 
-  const std::vector<std::string> ids = idsOf(report.findings);
+  const std::vector<std::string> ids = findingIds(report.findings);
   crandle::ListSelection<std::string> rowsNow = *findingRows;
   rowsNow.update(ids);
   findingRows.set(std::move(rowsNow));

@@ -232,12 +232,8 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
     ScanReport report = done->report;
     std::erase_if(report.findings,
                   [&](const FileFinding& finding) { return finding.ignoreKey() == key; });
-    std::vector<std::string> ids;
-    for (const FileFinding& finding : report.findings) ids.push_back(finding.path.string());
+    updateFindingRows(report.findings);
     scanPhase.set(ScanPhase{ScanPhase::Done{std::move(report)}});
-    crandle::ListSelection<std::string> updated = *findingRows;
-    updated.update(std::move(ids));
-    findingRows.set(std::move(updated));
   }
   loop_.post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();

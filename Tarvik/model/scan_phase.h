@@ -4,9 +4,11 @@
 // Where the scan screen stands, and the summary of the last finished run.
 
 #include <cstdint>
+#include <string>
 #include <variant>
 #include <vector>
 
+#include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/scan_area.h"
 #include "TarvikCore/scan/scan_plan.h"
 #include "TarvikCore/scan/scan_progress.h"
@@ -32,6 +34,13 @@ struct ScanPhase {
 
   friend bool operator==(const ScanPhase&, const ScanPhase&) = default;
 };
+
+// The row ids of findings: their paths, in order.
+inline std::vector<std::string> findingIds(const std::vector<FileFinding>& findings) {
+  std::vector<std::string> ids;
+  for (const FileFinding& finding : findings) ids.push_back(finding.path.string());
+  return ids;
+}
 
 struct LastScan {
   ScanPlan plan;

@@ -29,6 +29,7 @@
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "base/date.h"
+#include "mac-adapters/holding/holding.h"
 #include "mac-adapters/launch/launch_control.h"
 
 namespace tarvik {
@@ -62,6 +63,8 @@ struct Sources {
   // The machine runs on battery or saves power.
   std::function<bool()> gentle;
   LaunchControl launch;
+  // The holding store over the folder "Held" of the data folder.
+  std::function<Holding()> holding;
   std::function<std::vector<SystemCheck>()> checks;
   // The privacy access the installed apps declare, with when each was last seen.
   std::function<AccessList()> access;

@@ -25,6 +25,7 @@
 #include "CrandleUI/logic/flow_notes.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/download_finding.h"
+#include "Tarvik/model/download_settling.h"
 #include "Tarvik/model/hold_motion.h"
 #include "Tarvik/model/main_loop.h"
 #include "Tarvik/model/published.h"
@@ -187,8 +188,47 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // --- Downloads watch (model_downloads.cc) ---
 
+  // Queues what the paths heard in Downloads and on the Desktop deserve a check of, and starts
+  // the checks when none run: settle rounds of `settle` seconds, each settled file read once per
+  // state, one at a time.
+  void heardDownloads(const std::vector<rimvale::ItemPath>& paths);
   // Drops the download findings that are ignored now, whose file is gone or changed size.
   void pruneDownloadFindings();
+  // Opens a download finding on the scan screen.
+  void reviewDownload(const FileFinding& finding);
+
+  // --- Hold and put back (model_hold.cc) ---
+
+  // One hold job's work off the loop's thread: given a copy of the store, it gives the
+  // completion to run on the loop's thread.
+  using HoldWork = std::function<std::function<void()>(const Holding& store)>;
+
+  // Holds the ticked findings of the finished scan, unless a hold job is queued.
+  void holdTickedFindings();
+  // Holds the files of one startup entry, unless a hold job is queued.
+  void holdStartupEntry(const StartupEntry& entry);
+  // Puts back everything the last hold moved.
+  void undoLastHold();
+  // Puts back the item and every held item of its group.
+  void putBackHeld(const HeldItem& item);
+  // Asks before deleting the items for good.
+  void confirmDeleteForGood(const std::vector<HeldItem>& items);
+  // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
+  // the settings file was damaged.
+  void expireHeldItems();
+  // Reads the helper's state and gives the store the helper while it is on.
+  void refreshHelperState();
+  void turnOnHelper();
+  // Queues a job: `body` runs on a worker with a copy of the store, `then` on the loop's thread
+  // with its result. Jobs run one at a time; a result within 50 ms is handed back before this
+  // returns, a later one through the loop.
+  template <class T>
+  void enqueueHoldJob(std::function<T(const Holding&)> body, std::function<void(const T&)> then) {
+    enqueueHoldWork([body = std::move(body), then = std::move(then)](const Holding& store) {
+      return std::function<void()>([then, result = body(store)] { then(result); });
+    });
+  }
+  void enqueueHoldWork(HoldWork work);
 
   // --- Small commands (tarvik_model.cc) ---
 
@@ -297,8 +337,16 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   std::optional<std::string> setAsideBytes;
   // The one timer that publishes the parked progress report.
   std::unique_ptr<LoopTimer> parkedTimer;
+  // The sleep of the downloads check's settle round.
+  std::unique_ptr<LoopTimer> settleTimer;
 
  private:
+  // A path of a settle round with what it was at the round's start.
+  struct SettleCandidate {
+    rimvale::ItemPath path;
+    rimvale::Node node;
+  };
+
   // What a scan's completion needs of its start.
   struct ScanRun {
     ScanPlan plan;
@@ -308,6 +356,26 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   void loadSettings();
   void finishScan(const ScanRun& run, const ScanReport& returned);
+  // A row of a hold: its id in its list, its name and the paths its hold moved.
+  struct HeldRow {
+    std::string id;
+    std::string title;
+    std::vector<rimvale::ItemPath> paths;
+  };
+  Holding& holdingStore();
+  void runHoldJob(const HoldWork& work);
+  void startNextHoldJob();
+  void heldFindings(const HoldResult& result);
+  void finishHold(const HoldResult& result);
+  void noteHeldRows(const std::vector<HeldRow>& rows);
+  void afterPutBack(const HoldResult& result);
+  void deleteHeld(std::vector<HeldItem> items);
+  void updateFindingRows(const std::vector<FileFinding>& findings);
+  void settleDownloads(RetryCounts retries, std::function<void()> done);
+  void checkSettled(std::vector<SettleCandidate> candidates, std::size_t index, RetryCounts retries,
+                    RetryCounts next, std::function<void()> done);
+  void checkDownload(const rimvale::ItemPath& path, std::function<void()> done);
+  void downloadChecked(const rimvale::ItemPath& path, const ScanReport& report);
   void publishLook(const LookResult& result);
   void mergeMovedPins(const LookResult& result);
   void endLook(const std::function<void()>& done);

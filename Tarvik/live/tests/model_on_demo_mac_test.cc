@@ -2,7 +2,10 @@
 // built-in rule pack: a quick scan, and looks before and after a launch agent is added.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "Tarvik/live/host_data_folder.h"
@@ -36,21 +39,23 @@ class ModelOnDemoMacTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
+    const std::string dataFolder = data();
     auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
                                             .folder = mac(),
                                             .user = std::string(platform::kDemoUser)},
-                                    .dataFolder = temporary.at("data"),
+                                    .dataFolder = dataFolder,
                                     .bundleId = "com.example.tarvik",
                                     .resources = TARVIK_RESOURCES_FOLDER,
                                     .info = std::nullopt,
                                     .shortVersion = std::nullopt});
     ASSERT_TRUE(sources);
-    auto data = HostDataFolder::open(temporary.at("data"), std::nullopt);
-    ASSERT_TRUE(data);
+    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
+    ASSERT_TRUE(folder);
     SystemCalls calls;
     calls.notify = [this](const std::string& id, const std::string& title, const std::string&) {
       notified.push_back({id, title});
     };
+    calls.helperStatus = [] { return HelperState::off; };
     sources->trustKey = [] { return std::optional<TrustKey>(); };
     model = TarvikModel::make(
         std::make_shared<const crandle::ui::AppContext>(
@@ -59,12 +64,16 @@ class ModelOnDemoMacTest : public ::testing::Test {
             crandle::StoreFolders::Places{
                 .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
         std::move(*sources), {}, std::move(calls), loop, workers,
-        {.app = std::make_shared<HostDataFolder>(std::move(*data)),
+        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
          .computer = std::make_shared<HostDataFolder>(
              *HostDataFolder::open(temporary.at("state"), std::nullopt))});
   }
 
   std::string mac() const { return temporary.at("mac"); }
+  // The data folder inside the Mac, as the application places it.
+  std::string data() const {
+    return mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
+  }
 
   void look() {
     model->lookAtStartup();
@@ -91,7 +100,7 @@ TEST_F(ModelOnDemoMacTest, AQuickScanFindsThePlantedFiles) {
     planted.push_back(mac() + each.path.string());
   EXPECT_EQ(found, planted);
   EXPECT_EQ((*model->lastScan)->matched, static_cast<std::int64_t>(planted.size()));
-  EXPECT_TRUE(std::ifstream(temporary.at("data") + "/last-scan.json").good());
+  EXPECT_TRUE(std::ifstream(data() + "/last-scan.json").good());
 }
 
 TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
@@ -99,7 +108,7 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   ASSERT_TRUE(*model->startup);
   EXPECT_FALSE((*model->startup)->entries.empty());
   EXPECT_TRUE(notified.empty());
-  EXPECT_TRUE(std::ifstream(temporary.at("data") + "/startup-snapshot.json").good());
+  EXPECT_TRUE(std::ifstream(data() + "/startup-snapshot.json").good());
 
   const std::string added =
       mac() + "/Users/fixture/Library/LaunchAgents/com.example.newcomer.plist";
@@ -109,6 +118,56 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_EQ(model->log->front().kind, LogEntry::Kind::startupAdded);
   ASSERT_EQ(notified.size(), 1u);
   EXPECT_EQ(notified[0].first, "startup|" + added);
+}
+
+TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettle) {
+  const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
+  const std::string dropped = mac() + "/Users/fixture/Downloads/dropped-" + planted.path.name();
+  std::filesystem::copy_file(mac() + planted.path.string(), dropped);
+  model->heardDownloads({ItemPath(dropped)});
+  loop.advance(1);
+  ASSERT_EQ(model->downloadFindings->size(), 1u);
+  EXPECT_EQ(model->downloadFindings->front().finding.path, ItemPath(dropped));
+  ASSERT_EQ(notified.size(), 1u);
+  EXPECT_EQ(notified[0].first, "download|" + dropped);
+  EXPECT_FALSE(model->checkingDownloads);
+}
+
+TEST_F(ModelOnDemoMacTest, APipeInDownloadsDoesNotHoldTheCheckUp) {
+  const std::string pipe = mac() + "/Users/fixture/Downloads/x";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  model->heardDownloads({ItemPath(pipe)});
+  loop.advance(1);
+  EXPECT_FALSE(model->checkingDownloads);
+  EXPECT_TRUE(model->downloadFindings->empty());
+}
+
+std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
+  look();
+  const std::string agents = mac() + "/Users/fixture/Library/LaunchAgents/";
+  const auto& entries = (*model->startup)->entries;
+  const auto entry = std::ranges::find_if(entries, [&](const StartupEntry& each) {
+    return each.item.path.string().starts_with(agents) && !each.holdPaths().empty();
+  });
+  ASSERT_NE(entry, entries.end());
+  const std::string plist = entry->item.path.string();
+  const std::string bytes = contentsOf(plist);
+
+  model->holdStartupEntry(*entry);
+  loop.runUntilIdle();
+  ASSERT_FALSE(model->held->empty());
+  EXPECT_FALSE(std::filesystem::exists(plist));
+  EXPECT_TRUE(std::filesystem::exists(data() + "/Held"));
+
+  model->putBackHeld(model->held->front());
+  loop.runUntilIdle();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(contentsOf(plist), bytes);
 }
 
 }  // namespace

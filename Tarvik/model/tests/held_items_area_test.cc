@@ -4,20 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Tarvik/model/tests/model_fixture.h"
+
 namespace tarvik {
 namespace {
 
 HeldItem heldFrom(std::string_view original) {
-  return HeldItem{.id = base::UUID::random(),
-                  .group = base::UUID::random(),
-                  .original = rimvale::ItemPath(original),
-                  .mode = 0644,
-                  .xattrs = {},
-                  .sha256 = "",
-                  .bytes = 1,
-                  .title = "x",
-                  .why = {},
-                  .held = base::Date(0)};
+  return testing::heldItemAt(original, base::Date(0));
 }
 
 TEST(HeldItemsAreaTest, StartupWhenOneItemIsAStartupItem) {

@@ -32,6 +32,10 @@ struct RecordingSystem {
   std::vector<std::string> announced;
   std::vector<crandle::ui::OpenAsk> asked;
   std::vector<rimvale::ItemPath> chosen;  // what the open panel answers
+  HelperState helper = HelperState::off;
+  std::optional<std::string> turnOnFailure;
+  std::vector<RootHelperRequest> sent;
+  int loginItemsOpened = 0;
   FirstRun::Notify state = FirstRun::Notify::notAsked;
   bool failed = false;
 
@@ -48,6 +52,13 @@ struct RecordingSystem {
       asked.push_back(ask);
       return chosen;
     };
+    calls.mac.openLoginItems = [this] { ++loginItemsOpened; };
+    calls.helperStatus = [this] { return helper; };
+    calls.helperTurnOn = [this] { return turnOnFailure; };
+    calls.helperSend = [this](const RootHelperRequest& request) {
+      sent.push_back(request);
+      return RootHelperReply{.refusal = RootHelperRefusal::outsideAllowed};
+    };
     calls.announce = [this](const std::string& text) { announced.push_back(text); };
     calls.notify = [this](const std::string& id, const std::string& title,
                           const std::string& line) {
@@ -58,6 +69,20 @@ struct RecordingSystem {
     return calls;
   }
 };
+
+// A held file with the given original and held date, the other fields plain.
+inline HeldItem heldItemAt(std::string_view original, base::Date held) {
+  return HeldItem{.id = base::UUID::random(),
+                  .group = base::UUID::random(),
+                  .original = rimvale::ItemPath(original),
+                  .mode = 0644,
+                  .xattrs = {},
+                  .sha256 = "",
+                  .bytes = 1,
+                  .title = "x",
+                  .why = {},
+                  .held = held};
+}
 
 inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarvik") {
   return std::make_shared<const crandle::ui::AppContext>(

@@ -7,6 +7,7 @@
 
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/startup_notices.h"
+#include "Tarvik/model/tests/english_catalog.h"
 #include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
 
@@ -15,19 +16,6 @@ namespace {
 
 using Notify = FirstRun::Notify;
 using Status = Notices::Status;
-
-// The catalog's texts are the English defaults: its one table has no entries.
-class EmptyTable final : public TextTable {
- public:
-  std::optional<std::string> entry(std::string_view) const override { return std::nullopt; }
-};
-
-const bool kEnglishCatalog = [] {
-  auto table = std::make_shared<EmptyTable>();
-  TextCatalog::useSearch({.places = {rimvale::ItemPath("/app")},
-                          .open = [table](const rimvale::ItemPath&) { return table; }});
-  return true;
-}();
 
 // A center that records its calls and keeps each ask's completion until the test answers it.
 struct FakeCenter {

@@ -1,0 +1,304 @@
+// Holding and putting back: one job at a time on a worker, handed back to the loop exactly
+// once, with the held list, the last hold, its undo, the log and the flights of held rows.
+
+#include <algorithm>
+#include <chrono>
+#include <semaphore>
+#include <utility>
+
+#include "Tarvik/model/held_items_area.h"
+#include "Tarvik/model/hold_hand_back.h"
+#include "Tarvik/model/hold_rules.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik {
+
+namespace {
+
+using rimvale::ItemPath;
+
+// How long the loop waits for a job before it lets the job hand its result back later.
+constexpr auto kHandBackWait = std::chrono::milliseconds(50);
+
+const ScanReport* finishedReport(const ScanPhase& phase) {
+  const auto* done = std::get_if<ScanPhase::Done>(&phase.value);
+  return done ? &done->report : nullptr;
+}
+
+bool wasHeld(const FileFinding& finding, const std::vector<HeldItem>& held) {
+  return std::ranges::any_of(held,
+                             [&](const HeldItem& item) { return item.original == finding.path; });
+}
+
+}  // namespace
+
+Holding& TarvikModel::holdingStore() {
+  if (!holding) holding = sources.holding();
+  return *holding;
+}
+
+void TarvikModel::refreshHelperState() {
+  helperStatus.set(system.helperStatus());
+  const bool on = *helperStatus == HelperState::on;
+  if (on) helperError.set(std::nullopt);
+  holdingStore().helper = on ? system.helperSend : Holding::Helper();
+}
+
+void TarvikModel::turnOnHelper() {
+  if (auto failure = system.helperTurnOn()) helperError.set(std::move(*failure));
+  refreshHelperState();
+  if (*helperStatus == HelperState::needsApproval) system.mac.openLoginItems();
+}
+
+void TarvikModel::enqueueHoldWork(HoldWork work) {
+  holdQueue.push_back([weak = weak_from_this(), work = std::move(work)] {
+    if (const auto model = weak.lock()) model->runHoldJob(work);
+  });
+  holdingBusy.set(true);
+  if (holdQueue.size() == 1) {
+    const std::function<void()> first = holdQueue.front();
+    first();
+  }
+}
+
+void TarvikModel::runHoldJob(const HoldWork& work) {
+  refreshHelperState();
+  const Holding store = holdingStore();
+  auto handBack = std::make_shared<HoldHandBack<std::function<void()>>>();
+  auto signal = std::make_shared<std::binary_semaphore>(0);
+  const auto deliver = [weak = weak_from_this(), handBack] {
+    std::optional<std::function<void()>> completion = handBack->take();
+    if (!completion) return;
+    (*completion)();
+    if (const auto model = weak.lock()) model->startNextHoldJob();
+  };
+  workers_.run([store, work, handBack, signal, deliver, &loop = loop_] {
+    handBack->store(work(store));
+    signal->release();
+    loop.post(deliver);
+  });
+  if (signal->try_acquire_for(kHandBackWait)) deliver();
+}
+
+void TarvikModel::startNextHoldJob() {
+  if (!holdQueue.empty()) holdQueue.erase(holdQueue.begin());
+  if (holdQueue.empty()) return holdingBusy.set(false);
+  const std::function<void()> next = holdQueue.front();
+  next();
+}
+
+void TarvikModel::holdTickedFindings() {
+  const ScanReport* report = finishedReport(*scanPhase);
+  if (!report || *holdingBusy) return;
+  std::vector<HoldTarget> targets;
+  for (const FileFinding& finding : report->findings) {
+    if (!ticked->contains(finding.path.string())) continue;
+    std::vector<std::string> why;
+    for (const RuleHit& hit : finding.hits) why.push_back(hit.family.value_or(hit.rule));
+    targets.push_back({.path = finding.path,
+                       .seen = finding.seen,
+                       .title = finding.path.name(),
+                       .why = std::move(why)});
+  }
+  enqueueHoldJob<HoldResult>(
+      [targets = std::move(targets), now = sources.now](const Holding& store) {
+        return store.hold(targets, std::nullopt, now());
+      },
+      [weak = weak_from_this()](const HoldResult& result) {
+        if (const auto model = weak.lock()) model->heldFindings(result);
+      });
+}
+
+void TarvikModel::heldFindings(const HoldResult& result) {
+  finishHold(result);
+  const ScanReport* report = finishedReport(*scanPhase);
+  if (!report) return;
+  std::vector<HeldRow> rows;
+  std::vector<FileFinding> remaining;
+  for (const FileFinding& finding : report->findings) {
+    if (wasHeld(finding, result.held)) {
+      rows.push_back({finding.path.string(), finding.path.name(), {finding.path}});
+    } else {
+      remaining.push_back(finding);
+    }
+  }
+  if (!rows.empty()) noteHeldRows(rows);
+  ScanReport shown = *report;
+  shown.findings = remaining;
+  scanPhase.set(ScanPhase{ScanPhase::Done{std::move(shown)}});
+  updateFindingRows(remaining);
+  std::set<std::string> still;
+  for (const std::string& id : findingIds(remaining)) {
+    if (ticked->contains(id)) still.insert(id);
+  }
+  ticked.set(std::move(still));
+}
+
+void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
+  const std::vector<ItemPath> paths = entry.holdPaths();
+  if (paths.empty() || *holdingBusy) return;
+  std::vector<std::string> why;
+  for (const Reason& reason : entry.verdict.reasons) why.push_back(Words::reason(reason.kind));
+  std::vector<HoldTarget> targets;
+  for (const ItemPath& path : paths) {
+    targets.push_back(
+        {.path = path, .seen = sources.node(path), .title = entry.item.name(), .why = why});
+  }
+  enqueueHoldJob<HoldResult>(
+      [targets = std::move(targets), label = entry.item.label,
+       now = sources.now](const Holding& store) { return store.hold(targets, label, now()); },
+      [weak = weak_from_this(), id = entry.id(),
+       name = entry.item.name()](const HoldResult& result) {
+        const auto model = weak.lock();
+        if (!model) return;
+        model->finishHold(result);
+        if (!result.held.empty()) {
+          std::set<ItemPath> moved;
+          for (const HeldItem& item : result.held) moved.insert(item.original);
+          model->noteHeldRows({{id, name, {moved.begin(), moved.end()}}});
+        }
+        model->loop_.post([weak] {
+          if (const auto again = weak.lock()) again->lookAtStartup();
+        });
+      });
+}
+
+void TarvikModel::finishHold(const HoldResult& result) {
+  lastHold.set(result);
+  if (!result.skipped.empty()) {
+    const HoldResult::Skipped& first = result.skipped.front();
+    message.set(first.path.name() + ": " + Words::skip(first.why));
+  }
+  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
+  held.set(holdingStore().list());
+  if (!result.held.empty()) {
+    undo.set(crandle::ui::UndoNote{
+        .id = base::UUID::random(),
+        .text = Words::heldCount(static_cast<std::int64_t>(result.held.size())),
+        .undo = [weak = weak_from_this()] {
+          if (const auto model = weak.lock()) model->undoLastHold();
+        }});
+  }
+  pruneDownloadFindings();
+}
+
+void TarvikModel::noteHeldRows(const std::vector<HeldRow>& rows) {
+  lastHoldRows.clear();
+  std::vector<HoldMotion::Row> flying;
+  for (const HeldRow& row : rows) {
+    lastHoldRows[row.id] = std::set<ItemPath>(row.paths.begin(), row.paths.end());
+    flying.push_back({row.id, row.title});
+  }
+  motion->flyHeld(flying);
+}
+
+void TarvikModel::undoLastHold() {
+  if (!*lastHold || (*lastHold)->held.empty()) return;
+  std::map<std::string, std::set<ItemPath>> rows = std::exchange(lastHoldRows, {});
+  std::vector<HeldItem> items = (*lastHold)->held;
+  lastHold.set(std::nullopt);
+  enqueueHoldJob<HoldResult>(
+      [items = std::move(items)](const Holding& store) { return store.putBack(items); },
+      [weak = weak_from_this(), rows = std::move(rows)](const HoldResult& result) {
+        const auto model = weak.lock();
+        if (!model) return;
+        model->afterPutBack(result);
+        std::vector<std::string> back;
+        for (const auto& [id, paths] : rows) {
+          if (std::ranges::any_of(
+                  result.held, [&](const HeldItem& item) { return paths.contains(item.original); }))
+            back.push_back(id);
+        }
+        model->motion->flyBack(back);
+      });
+}
+
+void TarvikModel::putBackHeld(const HeldItem& item) {
+  std::vector<HeldItem> group;
+  std::ranges::copy_if(*held, std::back_inserter(group),
+                       [&](const HeldItem& each) { return each.group == item.group; });
+  const bool lastHoldTouched =
+      *lastHold && std::ranges::any_of((*lastHold)->held, [&](const HeldItem& h) {
+        return std::ranges::any_of(group, [&](const HeldItem& g) { return g.id == h.id; });
+      });
+  if (lastHoldTouched) {
+    lastHold.set(std::nullopt);
+    lastHoldRows.clear();
+    motion->forgetHeldRows();
+  }
+  const Area area = heldItemsArea(group);
+  enqueueHoldJob<HoldResult>(
+      [group = std::move(group)](const Holding& store) { return store.putBack(group); },
+      [weak = weak_from_this(), id = item.id.text(), title = item.title,
+       area](const HoldResult& result) {
+        const auto model = weak.lock();
+        if (!model) return;
+        model->afterPutBack(result);
+        if (!result.held.empty()) model->motion->fly(id, title, area);
+      });
+}
+
+void TarvikModel::afterPutBack(const HoldResult& result) {
+  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::putBack, item.title, 1);
+  held.set(holdingStore().list());
+  if (!result.skipped.empty()) message.set(Words::skip(result.skipped.front().why));
+  if (const ScanReport* report = finishedReport(*scanPhase)) {
+    if (auto restored = findingsAfterPutBack(report->findings, scanFindings, result.held)) {
+      ScanReport shown = *report;
+      shown.findings = std::move(*restored);
+      updateFindingRows(shown.findings);
+      scanPhase.set(ScanPhase{ScanPhase::Done{std::move(shown)}});
+    }
+  }
+  if (const ScanReport* report = finishedReport(*scanPhase);
+      report && report->findings.empty() && !scanFindings.empty())
+    scanPhase.set(ScanPhase{ScanPhase::Idle{}});
+  loop_.post([weak = weak_from_this()] {
+    if (const auto model = weak.lock()) model->lookAtStartup();
+  });
+}
+
+void TarvikModel::confirmDeleteForGood(const std::vector<HeldItem>& items) {
+  const auto count = static_cast<std::int64_t>(items.size());
+  confirming.set(crandle::ui::CountedConfirm{.id = base::UUID::random(),
+                                             .count = count,
+                                             .title = Words::deleteConfirm(count),
+                                             .line = Words::deleteLine(),
+                                             .button = Words::deleteCount(count),
+                                             .returnConfirms = true,
+                                             .run = [weak = weak_from_this(), items] {
+                                               if (const auto model = weak.lock())
+                                                 model->deleteHeld(items);
+                                             }});
+}
+
+void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
+  enqueueHoldJob<std::vector<HeldItem>>(
+      [items = std::move(items)](const Holding& store) { return store.deleteForGood(items); },
+      [weak = weak_from_this()](const std::vector<HeldItem>& deleted) {
+        const auto model = weak.lock();
+        if (!model) return;
+        for (const HeldItem& item : deleted)
+          model->appendLog(LogEntry::Kind::deleted, item.title, 1);
+        model->held.set(model->holdingStore().list());
+      });
+}
+
+void TarvikModel::expireHeldItems() {
+  held.set(holdingStore().list());
+  if (settings->keepHeld || *settingsDamaged) return;
+  const base::Date now = sources.now();
+  std::vector<HeldItem> expired;
+  std::ranges::copy_if(*held, std::back_inserter(expired),
+                       [&](const HeldItem& item) { return heldExpired(item, now); });
+  if (!expired.empty()) deleteHeld(std::move(expired));
+}
+
+void TarvikModel::updateFindingRows(const std::vector<FileFinding>& findings) {
+  crandle::ListSelection<std::string> rowsNow = *findingRows;
+  rowsNow.update(findingIds(findings));
+  findingRows.set(std::move(rowsNow));
+}
+
+}  // namespace tarvik

@@ -1,0 +1,124 @@
+// Holding and putting back through the model over a holding folder in a temporary Mac: the
+// job queue and its hand-back, holding findings with undo, the helper, deleting and expiry.
+
+#include <gtest/gtest.h>
+
+#include "Tarvik/model/hold_hand_back.h"
+#include "Tarvik/model/hold_rules.h"
+#include "Tarvik/model/tests/hold_fixture.h"
+
+namespace tarvik {
+namespace {
+
+using rimvale::ItemPath;
+using Kind = LogEntry::Kind;
+using testing::heldItemAt;
+using testing::ModelHoldTest;
+
+TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestBack) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const FileFinding b = planted("Users/ann/Downloads/b.sh", "#!/bin/sh\nb\n");
+  const FileFinding c = planted("Users/ann/Downloads/c.sh", "#!/bin/sh\nc\n");
+  const auto model = scanned({a, b, c});
+  testing::writeText(b.path, "#!/bin/sh\nchanged since the scan\n");
+
+  model->holdTickedFindings();
+  EXPECT_FALSE(*model->holdingBusy) << "a quick job is handed back before the call returns";
+  ASSERT_TRUE(*model->lastHold);
+  EXPECT_EQ((*model->lastHold)->held.size(), 2u);
+  EXPECT_EQ(*model->message, "b.sh: It changed after the scan, so it was left alone.");
+  EXPECT_EQ((*model->undo)->text, "2 held");
+  EXPECT_EQ(logKinds(*model), (std::vector<Kind>{Kind::held, Kind::held, Kind::scanned}));
+  EXPECT_EQ(shownFindings(*model), std::vector<FileFinding>{b});
+  EXPECT_EQ(*model->ticked, std::set<std::string>{b.path.string()});
+  EXPECT_EQ(model->held->size(), 2u);
+  EXPECT_FALSE(std::filesystem::exists(a.path.string()));
+  EXPECT_EQ(model->lastHoldRows.size(), 2u);
+
+  (*model->undo)->undo();
+  EXPECT_EQ(model->log->front().kind, Kind::putBack);
+  EXPECT_EQ((*model->log)[1].kind, Kind::putBack);
+  EXPECT_EQ(shownFindings(*model), (std::vector<FileFinding>{a, b, c})) << "at their places";
+  EXPECT_EQ(*model->lastHold, std::nullopt);
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+  const std::size_t logged = model->log->size();
+  model->undoLastHold();
+  EXPECT_EQ(model->log->size(), logged) << "a second undo does nothing";
+}
+
+TEST(HoldHandBackTest, OnlyTheFirstTakeAfterTheStoreGetsTheResult) {
+  HoldHandBack<int> handBack;
+  EXPECT_EQ(handBack.take(), std::nullopt);
+  handBack.store(7);
+  EXPECT_EQ(handBack.take(), 7);
+  EXPECT_EQ(handBack.take(), std::nullopt);
+}
+
+TEST_F(ModelHoldTest, FilesNotTheUsersNeedTheHelper) {
+  notMine = true;
+  const FileFinding a = planted("Library/LaunchDaemons/com.x.daemon.plist", "<plist/>");
+  const auto model = scanned({a});
+  model->holdTickedFindings();
+  EXPECT_EQ(*model->message,
+            "com.x.daemon.plist: It belongs to the system or another user. To hold a system "
+            "startup item, turn on Tarvik's helper in Settings, Checks.");
+  EXPECT_TRUE(system.sent.empty());
+
+  system.helper = HelperState::on;
+  model->holdTickedFindings();
+  EXPECT_FALSE(system.sent.empty()) << "with the helper on, it is asked";
+
+  system.helper = HelperState::needsApproval;
+  system.turnOnFailure = "Authentication was dismissed.";
+  model->turnOnHelper();
+  EXPECT_EQ(*model->helperError, "Authentication was dismissed.");
+  EXPECT_EQ(system.loginItemsOpened, 1);
+}
+
+TEST_F(ModelHoldTest, DeletingForGoodAsksFirstAndExpiryKeepsWhatIsNotDue) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const FileFinding b = planted("Users/ann/Downloads/b.sh", "#!/bin/sh\nb\n");
+  const auto model = scanned({a, b});
+  model->holdTickedFindings();
+  ASSERT_EQ(model->held->size(), 2u);
+
+  model->confirmDeleteForGood(*model->held);
+  ASSERT_TRUE(*model->confirming);
+  EXPECT_EQ((*model->confirming)->count, 2);
+  EXPECT_EQ((*model->confirming)->title, "Delete 2 held files for good?");
+  EXPECT_EQ(model->held->size(), 2u) << "nothing is queued before the confirmation";
+
+  *now = now->addingSeconds(30 * 86'400);
+  model->settingsDamaged.set(true);
+  model->expireHeldItems();
+  EXPECT_EQ(model->held->size(), 2u) << "a damaged settings file never deletes held files";
+  model->settingsDamaged.set(false);
+  model->expireHeldItems();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(logKinds(*model).front(), Kind::deleted);
+}
+
+TEST(HoldRulesTest, ItemsExpireOnceThirtyWholeDaysHavePassed) {
+  const base::Date now(900'000'000);
+  const auto heldAgo = [&](double seconds) {
+    return heldItemAt("/x", now.addingSeconds(-seconds));
+  };
+  EXPECT_FALSE(heldExpired(heldAgo(30 * 86'400 - 60), now));
+  EXPECT_TRUE(heldExpired(heldAgo(30 * 86'400), now));
+  EXPECT_FALSE(heldExpired(heldAgo(-86'400 * 400), now)) << "a future date never expires";
+}
+
+TEST(HoldRulesTest, PutBackFindingsReturnToTheirScanPlaces) {
+  const auto finding = [](const std::string& path) {
+    return FileFinding{.path = ItemPath(path), .hits = {}, .bytes = 1, .partial = false};
+  };
+  const std::vector<FileFinding> scanned{finding("/a"), finding("/b"), finding("/c")};
+  const HeldItem back = heldItemAt("/b", base::Date(0));
+  EXPECT_EQ(findingsAfterPutBack({finding("/c"), finding("/x")}, scanned, {back}),
+            (std::vector<FileFinding>{finding("/b"), finding("/c"), finding("/x")}));
+  EXPECT_EQ(findingsAfterPutBack({finding("/b")}, scanned, {back}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -28,31 +28,39 @@ std::function<void()> closing(const std::weak_ptr<TarvikModel>& weak) {
 
 Clean::Clean(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : QWidget(parent),
+      model_(std::move(model)),
       newScan_(new crandle::ui::PillButton(qText(Words::newScan()), false, false, this)),
       note_(new PlainText({}, Fonts::captionText, Ink::secondary(), 0, Qt::AlignHCenter)),
       secondNote_(new PlainText({}, Fonts::captionText, Ink::tertiary(), 0, Qt::AlignHCenter)) {
-  const std::weak_ptr<TarvikModel> weak = model;
-  state_ = new crandle::ui::EmptyState(
-      "doc.text.magnifyingglass", qText(Words::nothingFound()), {},
-      crandle::ui::EmptyState::Action{qText(Words::scanAgain()),
-                                      [weak] {
-                                        if (auto model = weak.lock())
-                                          model->startScan(*model->lastPlan, false);
-                                      }},
-      true, this);
   auto* column = new QVBoxLayout(this);
   column->setSpacing(12);
   column->addStretch(1);
-  column->addWidget(state_);
   column->addWidget(newScan_, 0, Qt::AlignHCenter);
   column->addWidget(note_);
   column->addWidget(secondNote_);
   column->addStretch(1);
-  connect(newScan_, &QAbstractButton::clicked, this, closing(weak));
+  connect(newScan_, &QAbstractButton::clicked, this, closing(model_));
 }
 
 void Clean::show(const ScanReport& report) {
-  state_->line()->setText(qText(Words::scanSummary(report)));
+  const QString summary = qText(Words::scanSummary(report));
+  // The empty state sizes its line once, so a new summary takes a new one.
+  if (!state_ || state_->line()->text() != summary) {
+    if (state_) {
+      state_->hide();
+      state_->deleteLater();
+    }
+    const std::weak_ptr<TarvikModel> weak = model_;
+    state_ = new crandle::ui::EmptyState(
+        "doc.text.magnifyingglass", qText(Words::nothingFound()), summary,
+        crandle::ui::EmptyState::Action{qText(Words::scanAgain()),
+                                        [weak] {
+                                          if (auto model = weak.lock())
+                                            model->startScan(*model->lastPlan, false);
+                                        }},
+        true, this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, state_);
+  }
   QString first, second;
   for (const ResultNote& note : resultNotes(report))
     (note.tertiary ? second : first) = qText(note.text);

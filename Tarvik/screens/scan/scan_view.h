@@ -34,13 +34,15 @@ class Clean final : public QWidget {
 
   void show(const ScanReport& report);
 
+  // The empty state of the report shown last.
   crandle::ui::EmptyState& state() const { return *state_; }
   crandle::ui::PillButton& newScan() const { return *newScan_; }
   const crandle::ui::PlainText& note() const { return *note_; }
   const crandle::ui::PlainText& secondNote() const { return *secondNote_; }
 
  private:
-  crandle::ui::EmptyState* state_;
+  std::shared_ptr<TarvikModel> model_;
+  crandle::ui::EmptyState* state_ = nullptr;
   crandle::ui::PillButton* newScan_;
   crandle::ui::PlainText* note_;
   crandle::ui::PlainText* secondNote_;

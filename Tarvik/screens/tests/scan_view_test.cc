@@ -379,6 +379,7 @@ TEST_F(ScanViewTest, ACleanResultShowsBothNotesInOrder) {
     show(look);
     finishWith({}, false);
     ASSERT_EQ(view->page(), ScanPage::clean);
+    EXPECT_EQ(view->clean().state().line()->text().toStdString(), Words::scanSummary(report));
     EXPECT_EQ(view->clean().note().text(),
               "Stopped. What was checked before you stopped is below.");
     EXPECT_EQ(view->clean().secondNote().text(),

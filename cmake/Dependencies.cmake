@@ -20,7 +20,7 @@ pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 
 # The user interface: Qt 6 Widgets, with QtDBus for the desktop's settings portal and QtTest
 # for the widget tests.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets DBus Network Test)
 # The X server's root window on Qt's own connection, for desktop switches.
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 # Keyboard layouts: the character a key types, from the X server's keymap or a named one.

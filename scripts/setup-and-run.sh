@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets Tarvik up on this machine: installs the dependencies, builds the release configuration
-# and lays out the demo Mac. The application itself is not built yet; see README.md.
+# Sets Tarvik up on this machine and starts it: installs the dependencies, builds the release
+# configuration, lays out the demo Mac and, when a display is there, opens Tarvik on it (the
+# first run, at the first launch). Without a display it prints the command that starts Tarvik.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,6 +12,19 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARVIK_TESTS=OFF
 cmake --build "$build"
 "$build/demo/tarvik-demo-mac"
 
+program="$build/Tarvik/app/tarvik"
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  echo
+  echo "Starting Tarvik on the demo Mac."
+  exec "$program"
+fi
+
 echo
-echo "Tarvik's libraries and the demo Mac tool are built in $build."
-echo "The application is not built yet, so there is nothing to run."
+echo "Tarvik is built, and the demo Mac is laid out. No display is set, so start Tarvik on a"
+echo "desktop with:"
+echo
+echo "    $program"
+echo
+echo "and look at another Mac folder with:"
+echo
+echo "    $program --mac FOLDER"

@@ -26,6 +26,10 @@ std::string_view paneOf(SystemCheck::Kind kind) {
 
 }  // namespace
 
+std::string privacyPaneURL(AccessKind kind) {
+  return std::string(kSettingsAddressPrefix) + std::string(settingsPane(kind));
+}
+
 std::string checkPaneLink(SystemCheck::Kind kind) {
   return "x-apple.systempreferences:" + std::string(paneOf(kind));
 }

@@ -30,4 +30,6 @@ void TarvikModel::openCheckPane(SystemCheck::Kind kind) {
   tarvik::openCheckPane(kind, [this](std::string_view link) { system.mac.open(link); });
 }
 
+void TarvikModel::openPrivacyPane(AccessKind kind) { system.mac.open(privacyPaneURL(kind)); }
+
 }  // namespace tarvik

@@ -92,7 +92,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Stores `settings` and runs the settings reaction with the record it replaced.
   void setSettings(TarvikSettings settings);
   // The reaction to a change of `settings`, given the record before it: nothing when equal;
-  // otherwise the file is saved, and a change of `keepHeld` clears `settingsDamaged`.
+  // otherwise the file is saved, a change of `keepHeld` clears `settingsDamaged`, a change of
+  // `readGrants` reads access anew, and `ruleUpdates` turned on after the start checks the feed.
   void settingsChanged(const TarvikSettings& old);
   // Writes settings.json; a failure leaves the file and is logged.
   void saveSettings();
@@ -117,6 +118,42 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   bool notificationsOff() const;
   // Posts one to three startup notices one by one, four or more as one summary.
   void postStartupNotices(const std::vector<Notice>& notices);
+
+  // --- Start, rule checks and scheduled rounds (tarvik_model_rounds.cc) ---
+
+  // Starts the watchers once: the notification watch, the rule pack in use and a due rule
+  // check, the startup and pin watches, and the live-use loop.
+  void beginWatching();
+  // Starts a rule check when `ruleUpdates` is on, none is in flight and this process has not
+  // asked the feed for 86,400 s.
+  void checkRulesIfDue();
+  // Joins the rule check in flight, or starts one; `done` gets its answer.
+  void startRuleCheck(std::function<void(const RuleCheck&)> done = {});
+  // One round of background work: held items past their time, a due rule check, and the
+  // scheduled scan with its reasons to wait.
+  void scheduledRound();
+  // Whether the installed pack looks old (the settings window and the status screen say so).
+  bool rulesLookOld() const;
+
+  // --- Access and live use (tarvik_model_access.cc) ---
+
+  // Reads access off the loop and publishes it; a read during which `readGrants` changed is
+  // dropped and read again. `done` runs once it is published.
+  void readAccess(std::function<void()> done = {});
+  // Reads the Mac checks into `checks`.
+  void refreshChecks(std::function<void()> done = {});
+  // Loads the use log and starts the live-use loop (a sample every 10 s), once.
+  void startLiveUse();
+  // Takes one live-use sample (key readers only when `keys`) and feeds the use log.
+  void refreshLiveUse(bool keys, std::function<void()> done = {});
+  // Rebuilds `accessBoard` with the current `live`, once an access read was published.
+  void rebuildAccessBoard();
+  // The reaction to a change of `readGrants`: no grant stays on screen, and access is read anew.
+  void applyReadGrants();
+  // Turns reading the grant databases off (from the Full Disk Access prompt).
+  void stopReadingGrants();
+  // The application's own bundle identifiers, the debug build's included.
+  std::set<std::string> ownBundleIDs() const;
 
   // --- Startup looks (model_startup.cc) ---
 
@@ -234,6 +271,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // Opens the settings pane where the Mac check `kind` is changed.
   void openCheckPane(SystemCheck::Kind kind);
+  // Opens the privacy pane of `kind`.
+  void openPrivacyPane(AccessKind kind);
 
   MainLoop& loop() const { return loop_; }
   Workers& workers() const { return workers_; }
@@ -355,6 +394,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   };
 
   void loadSettings();
+  void finishRuleCheck(const RuleCheck& answer);
+  void liveTurn();
   void finishScan(const ScanRun& run, const ScanReport& returned);
   // A row of a hold: its id in its list, its name and the paths its hold moved.
   struct HeldRow {

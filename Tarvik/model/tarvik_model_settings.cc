@@ -25,6 +25,8 @@ void TarvikModel::settingsChanged(const TarvikSettings& old) {
   if (old == *settings) return;
   if (old.keepHeld != settings->keepHeld && *settingsDamaged) settingsDamaged.set(false);
   saveSettings();
+  if (old.readGrants != settings->readGrants) applyReadGrants();
+  if (!old.ruleUpdates && settings->ruleUpdates && began) checkRulesIfDue();
 }
 
 void TarvikModel::saveSettings() {

@@ -27,5 +27,23 @@ TEST(CheckPaneTest, EachKindOpensItsPane) {
   }
 }
 
+TEST(CheckPaneTest, EachAccessKindHasItsPrivacyPane) {
+  const std::pair<AccessKind, std::string_view> cases[] = {
+      {AccessKind::camera, "Privacy_Camera"},
+      {AccessKind::microphone, "Privacy_Microphone"},
+      {AccessKind::screen, "Privacy_ScreenCapture"},
+      {AccessKind::files, "Privacy_FilesAndFolders"},
+      {AccessKind::location, "Privacy_LocationServices"},
+      {AccessKind::contacts, "Privacy"},
+      {AccessKind::automation, "Privacy_Automation"},
+      {AccessKind::control, "Privacy_Accessibility"},
+      {AccessKind::keyboard, "Privacy_ListenEvent"},
+  };
+  for (const auto& [kind, anchor] : cases) {
+    EXPECT_EQ(privacyPaneURL(kind),
+              "x-apple.systempreferences:com.apple.preference.security?" + std::string(anchor));
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #include "Tarvik/screens/startup/startup_row.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -21,12 +22,12 @@ namespace {
 using crandle::ui::Fonts;
 using crandle::ui::Ink;
 
-constexpr int kSide = 12;
-constexpr int kTopBottom = 9;
-constexpr int kGap = 10;
-constexpr int kLineGap = 2;
-constexpr int kBadgeGap = 8;
-constexpr double kChosenOpacity = 0.14;
+constexpr int kRowSide = 12;
+constexpr int kRowTopBottom = 9;
+constexpr int kRowGap = 10;
+constexpr int kRowLineGap = 2;
+constexpr int kRowBadgeGap = 8;
+constexpr double kRowChosenOpacity = 0.14;
 
 }  // namespace
 
@@ -42,18 +43,18 @@ StartupRow::StartupRow(const StartupList& list, const StartupEntry& entry, bool 
                                        Ink::secondary(), 2)),
       badge_(new LevelBadge(entry.verdict.level, badgeShowsChanged(entry))) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(kSide, kTopBottom, kSide, kTopBottom);
-  row->setSpacing(kGap);
+  row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
+  row->setSpacing(kRowGap);
   date_->setFixedWidth(kDateWidth);
   row->addWidget(date_, 0, Qt::AlignVCenter);
   row->addWidget(new ItemTile(entry, kTileSize));
   auto* texts = new QVBoxLayout;
-  texts->setSpacing(kLineGap);
+  texts->setSpacing(kRowLineGap);
   const QString name = qText(shownText(entry.item.name()));
   texts->addWidget(new crandle::ui::PlainText(name, Fonts::title13, Ink::primary(), 1));
   texts->addWidget(line_);
   row->addLayout(texts, 1);
-  row->addSpacing(kBadgeGap);
+  row->addSpacing(kRowBadgeGap);
   row->addWidget(badge_);
 
   setAccessibleName(name);
@@ -68,11 +69,24 @@ void StartupRow::setChosen(bool chosen) {
   update();
 }
 
+void StartupRow::setVisibleFace(bool visible) {
+  if (visible == faceVisible()) return;
+  if (visible) {
+    setGraphicsEffect(nullptr);
+    return;
+  }
+  auto* hidden = new QGraphicsOpacityEffect(this);
+  hidden->setOpacity(0);
+  setGraphicsEffect(hidden);
+}
+
+bool StartupRow::faceVisible() const { return graphicsEffect() == nullptr; }
+
 void StartupRow::paintEvent(QPaintEvent*) {
   if (!chosen_) return;
   const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(this);
-  QPainter(this).fillRect(rect(),
-                          crandle::ui::tokenColor(withOpacity(accent.top, kChosenOpacity), this));
+  QPainter(this).fillRect(
+      rect(), crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
 }
 
 void StartupRow::mouseReleaseEvent(QMouseEvent* event) {

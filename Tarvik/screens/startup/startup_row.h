@@ -31,6 +31,9 @@ class StartupRow final : public QWidget {
 
   // Another choice, in place. (A changed entry gets a new row.)
   void setChosen(bool chosen);
+  // Draws the row, or leaves it fully transparent while its face flies back to it.
+  void setVisibleFace(bool visible);
+  bool faceVisible() const;
 
   const std::string& id() const { return id_; }
   bool chosen() const { return chosen_; }

@@ -1,15 +1,13 @@
 #include "Tarvik/screens/startup/why_panel.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
-#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
-#include "CrandleUI/symbols.h"
 #include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/logic/why_panel.h"
 
 namespace tarvik::screens {
@@ -18,48 +16,30 @@ namespace {
 using crandle::ui::Fonts;
 using crandle::ui::Ink;
 
-constexpr int kGroupGap = 16;
-constexpr int kTitleGap = 8;
-constexpr int kRowSide = 16;
-constexpr int kRowTopBottom = 12;
-constexpr int kRowGap = 12;
-constexpr int kTextGap = 3;
-constexpr int kSymbolColumn = 20;
-constexpr double kSymbolSize = 12;
-constexpr char kRowName[] = "reasonRow";
-
-// The group's symbol, level with the first line of the sentence; hidden from accessibility.
-class ReasonSymbol final : public QWidget {
- public:
-  ReasonSymbol(const char* symbol, int firstLine) : symbol_(symbol), firstLine_(firstLine) {
-    setFixedSize(kSymbolColumn, firstLine);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box((width() - kSymbolSize) / 2, (firstLine_ - kSymbolSize) / 2, kSymbolSize,
-                     kSymbolSize);
-    crandle::ui::drawSymbol(painter, symbol_, box, crandle::ui::tokenColor(Ink::secondary(), this));
-  }
-
- private:
-  const char* symbol_;
-  int firstLine_;
-};
+constexpr int kWhyGroupGap = 16;
+constexpr int kWhyTitleGap = 8;
+constexpr int kWhyRowSide = 16;
+constexpr int kWhyRowTopBottom = 12;
+constexpr int kWhyRowGap = 12;
+constexpr int kWhyTextGap = 3;
+constexpr int kWhySymbolColumn = 20;
+constexpr double kWhySymbolSize = 12;
+constexpr char kWhyRowName[] = "reasonRow";
 
 QWidget* reasonRow(const WhyRow& row, const char* symbol) {
   auto* widget = new QWidget;
-  widget->setObjectName(kRowName);
+  widget->setObjectName(kWhyRowName);
   auto* line = new QHBoxLayout(widget);
-  line->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
-  line->setSpacing(kRowGap);
+  line->setContentsMargins(kWhyRowSide, kWhyRowTopBottom, kWhyRowSide, kWhyRowTopBottom);
+  line->setSpacing(kWhyRowGap);
   auto* sentence =
       new crandle::ui::PlainText(qText(row.sentence), Fonts::title13, Ink::primary(), 0);
-  line->addWidget(new ReasonSymbol(symbol, sentence->sizeHint().height()), 0, Qt::AlignTop);
+  // The symbol sits level with the first line of the sentence.
+  line->addWidget(new SymbolMark(symbol, Ink::secondary(), kWhySymbolSize,
+                                 QSize(kWhySymbolColumn, sentence->sizeHint().height())),
+                  0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
-  column->setSpacing(kTextGap);
+  column->setSpacing(kWhyTextGap);
   column->addWidget(sentence);
   QStringList spoken{sentence->text()};
   if (row.where) {
@@ -88,10 +68,10 @@ QWidget* reasonRow(const WhyRow& row, const char* symbol) {
 WhyPanel::WhyPanel(const StartupEntry& entry, QWidget* parent) : QWidget(parent) {
   auto* groups = new QVBoxLayout(this);
   groups->setContentsMargins(0, 0, 0, 0);
-  groups->setSpacing(kGroupGap);
+  groups->setSpacing(kWhyGroupGap);
   for (const WhyGroup& group : whyGroups(entry.verdict)) {
     auto* block = new QVBoxLayout;
-    block->setSpacing(kTitleGap);
+    block->setSpacing(kWhyTitleGap);
     block->addWidget(new crandle::ui::SectionLabel(qText(group.title)));
     auto* card = new crandle::ui::Card(crandle::ui::Radius::card);
     auto* rows = new QVBoxLayout(card);
@@ -111,7 +91,7 @@ WhyPanel::WhyPanel(const StartupEntry& entry, QWidget* parent) : QWidget(parent)
 std::vector<QWidget*> WhyPanel::rows(std::size_t card) const {
   std::vector<QWidget*> found;
   for (QWidget* child :
-       cards_.at(card)->findChildren<QWidget*>(kRowName, Qt::FindDirectChildrenOnly))
+       cards_.at(card)->findChildren<QWidget*>(kWhyRowName, Qt::FindDirectChildrenOnly))
     found.push_back(child);
   return found;
 }

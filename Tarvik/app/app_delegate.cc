@@ -1,0 +1,188 @@
+#include "Tarvik/app/app_delegate.h"
+
+#include "CrandleUI/login_item.h"
+#include "CrandleUI/standard_menus.h"
+#include "Tarvik/app/launch_locale.h"
+#include "Tarvik/model/command_route.h"
+#include "Tarvik/model/launch_start.h"
+#include "TarvikCore/app/tarvik_link.h"
+
+namespace tarvik {
+
+namespace {
+
+QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+AppDelegate::AppDelegate(DelegateSetup setup)
+    : setup_(std::move(setup)),
+      launchedAtLogin_(
+          std::ranges::find(setup_.arguments, crandle::ui::LoginItem::kLaunchArgument) !=
+          setup_.arguments.end()) {
+  schedule_.setObjectName(qText(scheduleName()));
+  schedule_.setTimerType(Qt::CoarseTimer);
+  schedule_.setInterval(kScheduleSeconds * 1000);
+  connect(&schedule_, &QTimer::timeout, this, [this] {
+    // The round runs on a later turn, so the timer's own turn ends at once.
+    QMetaObject::invokeMethod(
+        this, [this] { model_->scheduledRound(); }, Qt::QueuedConnection);
+  });
+}
+
+AppDelegate::~AppDelegate() = default;
+
+std::string AppDelegate::scheduleName() const { return setup_.context->bundleId() + ".schedule"; }
+
+void AppDelegate::finishLaunching() {
+  setLaunchLocale();
+  const QPointer<AppDelegate> self(this);
+  menus_ = crandle::ui::StandardMenus::build(
+      qText(setup_.context->product().name),
+      [self] {
+        if (self) self->openSettings();
+      },
+      std::nullopt);
+  model_ = setup_.makeModel();
+  model_->loadLog();
+  startOrFirstRun();
+}
+
+void AppDelegate::startOrFirstRun() {
+  const LaunchStart start = tarvik::startOrFirstRun(*model_->settings, launchedAtLogin_);
+  if (start.kind == LaunchStart::Kind::normal) {
+    startNormally();
+    if (!start.showMainWindow) return;
+    model_->refreshIfStale();
+    showMainWindow();
+    return;
+  }
+  fullDiskMonitor_ = std::make_unique<crandle::ui::PermissionMonitor>(
+      crandle::Permission::fullDiskAccess(), setup_.fullDiskAccess);
+  const QPointer<AppDelegate> self(this);
+  firstRun_ = setup_.screens->firstRun({
+      .model = model_,
+      .fullDiskAccess = fullDiskMonitor_.get(),
+      .notify = FirstRun::Notify::notAsked,
+      .step = static_cast<int>(start.firstRunStep),
+      .finish =
+          [self](bool runQuickScan) {
+            if (self) self->finishFirstRun(runQuickScan);
+          },
+      .reopen =
+          [self] {
+            if (self) self->relaunchApp();
+          },
+  });
+  firstRun_->show();
+}
+
+void AppDelegate::startNormally() {
+  if (started_) return;
+  started_ = true;
+  model_->beginWatching();
+  const QPointer<AppDelegate> self(this);
+  status_ = setup_.screens->status({
+      .model = model_,
+      .showMainWindow =
+          [self] {
+            if (!self) return;
+            self->model_->refreshIfStale();
+            self->showMainWindow();
+          },
+      .openSettings =
+          [self] {
+            if (self) self->openSettings();
+          },
+      .quit = setup_.quit,
+  });
+  status_->setVisible(model_->settings->showIcon);
+  iconWatch_ = model_->settings.observe([self](const TarvikSettings& settings) {
+    if (self && self->status_->isVisible() != settings.showIcon) {
+      self->status_->setVisible(settings.showIcon);
+    }
+  });
+  schedule_.start();
+}
+
+void AppDelegate::finishFirstRun(bool runQuickScan) {
+  // The first run's window may be closing right now: its screen goes on a later turn.
+  if (firstRun_) {
+    firstRun_->leave();
+    QMetaObject::invokeMethod(
+        this, [screen = std::shared_ptr<FirstRunScreen>(std::move(firstRun_))] {},
+        Qt::QueuedConnection);
+  }
+  TarvikSettings changed = *model_->settings;
+  changed.onboarded = true;
+  model_->setSettings(changed);
+  startNormally();
+  model_->area.set(Area::status);
+  model_->refreshIfStale();
+  showMainWindow();
+  if (runQuickScan) model_->startScan(ScanPlan::quick(), false);
+}
+
+void AppDelegate::showMainWindow() {
+  main_.show(qText(setup_.context->product().name), kMainSize, std::nullopt, std::nullopt,
+             [this] { return setup_.screens->mainView(model_); });
+}
+
+void AppDelegate::openSettings() {
+  settingsWindow_.show(qText(setup_.context->product().name), QSize(640, 520), std::nullopt,
+                       std::nullopt, [this] { return setup_.screens->settingsView(model_); });
+}
+
+void AppDelegate::relaunchApp() {
+  const std::vector<std::string> rest(setup_.arguments.begin() + (setup_.arguments.empty() ? 0 : 1),
+                                      setup_.arguments.end());
+  if (setup_.startAgain(rest)) setup_.quit();
+}
+
+void AppDelegate::routeCommand(const std::string& identifier) {
+  const CommandRoute route = tarvik::routeCommand(identifier);
+  if (const auto* item = std::get_if<CommandRoute::StartupItem>(&route.value)) {
+    model_->showStartupItem(item->id);
+  } else if (const auto* download = std::get_if<CommandRoute::Download>(&route.value)) {
+    model_->offer(rimvale::ItemPath(download->path));
+  } else if (std::holds_alternative<CommandRoute::Scan>(route.value)) {
+    model_->area.set(Area::scan);
+  } else if (std::holds_alternative<CommandRoute::StartupMany>(route.value)) {
+    model_->setFilter(StartupList::Filter::all);
+    model_->refreshStartupRows();
+    model_->area.set(Area::startup);
+  }
+  model_->refreshIfStale();
+  showMainWindow();
+}
+
+void AppDelegate::openURLs(const std::vector<std::string>& links) {
+  for (const std::string& link : links) {
+    const std::optional<rimvale::ItemPath> path = parseScanLink(link);
+    if (!path) continue;
+    if (firstRun_) {
+      model_->offered.set(*path);
+      firstRun_->show();
+      return;
+    }
+    model_->offer(*path);
+    model_->refreshIfStale();
+    showMainWindow();
+    return;
+  }
+}
+
+void AppDelegate::reopen() {
+  if (firstRun_) {
+    firstRun_->show();
+    return;
+  }
+  model_->refreshIfStale();
+  showMainWindow();
+}
+
+void AppDelegate::prepareToQuit() {
+  if (firstRun_) firstRun_->leave();
+}
+
+}  // namespace tarvik

@@ -1,0 +1,98 @@
+#ifndef TARVIK_TARVIK_APP_APP_DELEGATE_H_
+#define TARVIK_TARVIK_APP_APP_DELEGATE_H_
+
+// Starts Tarvik and answers for it: it decides at launch between the first run and the normal
+// start, owns the main window, the status item, the settings window, the first run while it
+// lasts and the scheduler of the background rounds, and routes what reaches the application
+// from outside: reopening, scan links and clicks on its notifications. What it shows comes from
+// its `Screens`. Main thread only; every callback it hands out holds it weakly.
+
+#include <QMenuBar>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CrandleUI/glass_window.h"
+#include "CrandleUI/permissions.h"
+#include "Tarvik/app/screens/screens.h"
+#include "Tarvik/model/tarvik_model.h"
+
+namespace tarvik {
+
+struct DelegateSetup {
+  TarvikModel::Context context;
+  Screens* screens;
+  // The command-line arguments, the program's path first.
+  std::vector<std::string> arguments;
+  // Makes the model (once, in the launch order).
+  std::function<std::shared_ptr<TarvikModel>()> makeModel;
+  // Starts the program anew with these arguments; false when it did not start.
+  std::function<bool(const std::vector<std::string>& arguments)> startAgain;
+  // Ends the event loop.
+  std::function<void()> quit;
+  // The Full Disk Access test of the first run's monitor; the kit's own when empty.
+  std::function<bool()> fullDiskAccess;
+};
+
+class AppDelegate final : public QObject {
+ public:
+  // The background round's period; the identifier only names it.
+  static constexpr int kScheduleSeconds = 900;
+  static constexpr QSize kMainSize{980, 640};
+
+  explicit AppDelegate(DelegateSetup setup);
+  ~AppDelegate() override;
+
+  // The launch order: the formatting locale, the menus, the model, the activity log, the held
+  // items and their expiry, then the first run or the normal start.
+  void finishLaunching();
+
+  void startOrFirstRun();
+  void startNormally();
+  void finishFirstRun(bool runQuickScan);
+  void showMainWindow();
+  void openSettings();
+  // Starts the program again with the same arguments, and quits only once it started.
+  void relaunchApp();
+  // A click on the model's notification `identifier`.
+  void routeCommand(const std::string& identifier);
+  // Links handed to the application: the first that parses as a scan link is offered.
+  void openURLs(const std::vector<std::string>& links);
+  // The application was launched again while running.
+  void reopen();
+  // The application quits: a first run in progress closes without finishing.
+  void prepareToQuit();
+
+  bool launchedAtLogin() const { return launchedAtLogin_; }
+  const std::shared_ptr<TarvikModel>& model() const { return model_; }
+  crandle::ui::GlassWindow& mainWindow() { return main_; }
+  crandle::ui::GlassWindow& settingsWindow() { return settingsWindow_; }
+  FirstRunScreen* firstRun() const { return firstRun_.get(); }
+  StatusScreen* status() const { return status_.get(); }
+  const QTimer& schedule() const { return schedule_; }
+  QMenuBar* menus() const { return menus_; }
+  // The scheduler's name: the bundle identifier and ".schedule".
+  std::string scheduleName() const;
+
+ private:
+  DelegateSetup setup_;
+  std::shared_ptr<TarvikModel> model_;
+  std::unique_ptr<crandle::ui::PermissionMonitor> fullDiskMonitor_;
+  std::unique_ptr<FirstRunScreen> firstRun_;
+  crandle::ui::GlassWindow main_{true, false};
+  crandle::ui::GlassWindow settingsWindow_{false, true};
+  std::unique_ptr<StatusScreen> status_;
+  Observation iconWatch_;
+  QTimer schedule_;
+  QPointer<QMenuBar> menus_;
+  bool launchedAtLogin_;
+  bool started_ = false;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_APP_APP_DELEGATE_H_

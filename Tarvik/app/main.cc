@@ -1,0 +1,182 @@
+// tarvik: the application. Chooses the Mac once (--mac FOLDER, else TARVIK_MAC, else the demo
+// Mac, laid out first when missing), hands its links to an instance already running for this
+// user, or else starts on that Mac.
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMessageBox>
+#include <QProcess>
+#include <cstdio>
+#include <cstdlib>
+
+#include "CrandleKit/permissions/running_mac.h"
+#include "CrandleUI/logic/app_context.h"
+#include "CrandleUI/mac_calls.h"
+#include "Tarvik/app/app_delegate.h"
+#include "Tarvik/app/first_window_mark.h"
+#include "Tarvik/app/instance/instance_channel.h"
+#include "Tarvik/app/live_system_calls.h"
+#include "Tarvik/app/notices/desktop_notices.h"
+#include "Tarvik/app/qt_main_loop.h"
+#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/live/host_data_folder.h"
+#include "Tarvik/live/live_sources.h"
+#include "TarvikCore/app/tarvik_link.h"
+#include "TarvikCore/helper/helper_identity.h"
+#include "demo/demo_mac.h"
+#include "mac-adapters/text/catalog_search.h"
+#include "platform/mac_choice.h"
+#include "platform/main_bundle.h"
+#include "platform/tool_folder.h"
+
+namespace {
+
+using namespace tarvik;
+
+constexpr int kRefused = 2;
+constexpr int kOtherMac = 1;
+
+bool hasDisplay() {
+  const auto set = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+  };
+  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+// Says why the program cannot start: on standard error, and in a message box on a display.
+int refuse(int argc, char** argv, const std::string& message) {
+  std::fprintf(stderr, "tarvik: %s\n", message.c_str());
+  if (hasDisplay()) {
+    QApplication application(argc, argv);
+    QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
+  }
+  return kRefused;
+}
+
+// The chosen Mac; the demo default is laid out first when it is missing.
+std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
+    const std::vector<std::string>& arguments) {
+  const auto request = platform::requestedMac(arguments, platform::processEnvironment());
+  if (const auto* refusal = std::get_if<platform::MacRefusal>(&request)) return *refusal;
+  const auto& asked = std::get<platform::MacRequest>(request);
+  auto checked = platform::checkedMac(asked);
+  const auto* refusal = std::get_if<platform::MacRefusal>(&checked);
+  if (!refusal || refusal->reason != platform::MacRefusal::Reason::missingFolder ||
+      asked.source != platform::MacRequest::Source::demoDefault) {
+    return checked;
+  }
+  if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update)) {
+    return platform::MacRefusal{.reason = platform::MacRefusal::Reason::missingFolder,
+                                .message = *failed};
+  }
+  return platform::checkedMac(asked);
+}
+
+std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
+  std::vector<std::string> links;
+  for (const std::string& argument : arguments) {
+    if (argument.starts_with(std::string(TarvikLink::scheme) + ":")) links.push_back(argument);
+  }
+  return links;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
+  platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
+  TextCatalog::useSearch(liveCatalogSearch());
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const std::vector<std::string> given(arguments.begin() + 1, arguments.end());
+  const auto choice = chosenMac(given);
+  if (const auto* refusal = std::get_if<platform::MacRefusal>(&choice)) {
+    return refuse(argc, argv, refusal->message);
+  }
+  const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
+
+  QApplication application(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
+  const std::vector<std::string> links = linksOf(given);
+
+  const std::optional<std::string> socketFolder =
+      instanceSocketFolder(platform::processEnvironment());
+  const QString socketPath = socketFolder ? instanceSocketPath(*socketFolder, bundleId) : QString();
+  if (socketFolder) {
+    switch (forwardToRunning(socketPath, {.macFolder = mac.folder, .links = links})) {
+      case Forwarded::taken:
+        return 0;
+      case Forwarded::otherMac:
+        std::fprintf(stderr, "tarvik: Tarvik already runs for this user on another Mac.\n");
+        return kOtherMac;
+      case Forwarded::noInstance:
+        break;
+    }
+  }
+
+  crandle::RunningMac::set(crandle::RunningMac::of(mac));
+  const auto context = crandle::ui::AppContext::make(
+      bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
+  const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
+  if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
+  std::optional<Sources> sources =
+      makeLiveSources(LiveSourcesSetup::of(mac, context->folders().app, bundleId));
+  if (!sources) return refuse(argc, argv, "the Mac's folder " + mac.folder + " cannot be opened");
+
+  QtMainLoop loop(&application);
+  PoolWorkers workers;
+  AppDelegate* delegate = nullptr;
+  DesktopNotices desktop(QDBusConnection::sessionBus(), [&delegate](const std::string& id) {
+    if (delegate) delegate->routeCommand(id);
+  });
+  Notices notices(desktop.center(), bundleId);
+  const SystemCalls system = liveSystemCalls(mac, crandle::ui::MacCalls::live(), notices, loop);
+
+  std::unique_ptr<InstanceServer> server;
+  const auto listen = [&] {
+    if (!socketFolder) return;
+    server = InstanceServer::listen(socketPath, mac.folder, [&delegate](const auto& sent) {
+      if (!delegate) return;
+      if (sent.empty()) {
+        delegate->reopen();
+      } else {
+        delegate->openURLs(sent);
+      }
+    });
+  };
+
+  InterimScreens screens;
+  AppDelegate app({
+      .context = context,
+      .screens = &screens,
+      .arguments = arguments,
+      .makeModel =
+          [&] {
+            return TarvikModel::make(context, std::move(sources), {}, system, loop, workers,
+                                     *folders);
+          },
+      .startAgain =
+          [&](const std::vector<std::string>& again) {
+            // The new instance must find no one listening, or it would hand itself to this one.
+            server.reset();
+            QStringList list;
+            for (const std::string& argument : again) list << QString::fromStdString(argument);
+            if (QProcess::startDetached("/proc/self/exe", list)) return true;
+            listen();
+            return false;
+          },
+      .quit = [] { QCoreApplication::quit(); },
+      .fullDiskAccess = {},
+  });
+  delegate = &app;
+  listen();
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &app,
+                   [&app] { app.prepareToQuit(); });
+  watchFirstWindow(application);
+  app.finishLaunching();
+  if (!links.empty()) app.openURLs(links);
+  const int status = QApplication::exec();
+  delegate = nullptr;
+  return status;
+}

@@ -1,0 +1,71 @@
+#ifndef TARVIK_TARVIK_APP_SCREENS_SCREENS_H_
+#define TARVIK_TARVIK_APP_SCREENS_SCREENS_H_
+
+// The one seam through which the application delegate makes what it shows: the first run, the
+// main window's view, the status item and the settings window's view. The delegate decides when
+// each is made and shown; the screens decide what they draw. Main thread only.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "Tarvik/model/tarvik_model.h"
+
+namespace crandle::ui {
+class PermissionMonitor;
+}
+
+namespace tarvik {
+
+struct FirstRunSetup {
+  std::shared_ptr<TarvikModel> model;
+  // The Full Disk Access monitor; lives as long as the first run.
+  crandle::ui::PermissionMonitor* fullDiskAccess;
+  FirstRun::Notify notify;
+  // The step the first run opens at, within 0...2.
+  int step;
+  // Ends the first run, with a quick scan or without.
+  std::function<void(bool runQuickScan)> finish;
+  // Quits and starts the application again.
+  std::function<void()> reopen;
+};
+
+class FirstRunScreen {
+ public:
+  virtual ~FirstRunScreen() = default;
+  // Opens its window, or brings it forward.
+  virtual void show() = 0;
+  // Marks it as leaving (quitting) and closes its window: closing it then finishes nothing. A
+  // window the user closes by hand otherwise finishes the first run without a scan.
+  virtual void leave() = 0;
+};
+
+struct StatusSetup {
+  std::shared_ptr<TarvikModel> model;
+  std::function<void()> showMainWindow;
+  std::function<void()> openSettings;
+  std::function<void()> quit;
+};
+
+class StatusScreen {
+ public:
+  virtual ~StatusScreen() = default;
+  virtual void setVisible(bool visible) = 0;
+  virtual bool isVisible() const = 0;
+};
+
+class Screens {
+ public:
+  virtual ~Screens() = default;
+
+  virtual std::unique_ptr<FirstRunScreen> firstRun(FirstRunSetup setup) = 0;
+  // The main window's content, made anew each time the window opens from closed.
+  virtual QWidget* mainView(const std::shared_ptr<TarvikModel>& model) = 0;
+  virtual std::unique_ptr<StatusScreen> status(StatusSetup setup) = 0;
+  // The settings window's content.
+  virtual QWidget* settingsView(const std::shared_ptr<TarvikModel>& model) = 0;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_APP_SCREENS_SCREENS_H_

@@ -1,0 +1,290 @@
+// The delegate's launch order and routing over fake screens and a model on recording sources.
+
+#include "Tarvik/app/app_delegate.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "mac-adapters/text/catalog_search.h"
+
+namespace tarvik {
+namespace {
+
+struct ScreenLog {
+  std::optional<FirstRunSetup> firstRun;
+  int firstRunShows = 0;
+  int firstRunLeaves = 0;
+  std::optional<StatusSetup> status;
+  bool statusVisible = false;
+  int mainViews = 0;
+};
+
+class FakeFirstRun final : public FirstRunScreen {
+ public:
+  explicit FakeFirstRun(ScreenLog& log) : log_(log) {}
+  void show() override { ++log_.firstRunShows; }
+  void leave() override { ++log_.firstRunLeaves; }
+
+ private:
+  ScreenLog& log_;
+};
+
+class FakeStatus final : public StatusScreen {
+ public:
+  explicit FakeStatus(ScreenLog& log) : log_(log) {}
+  void setVisible(bool visible) override { log_.statusVisible = visible; }
+  bool isVisible() const override { return log_.statusVisible; }
+
+ private:
+  ScreenLog& log_;
+};
+
+class FakeScreens final : public Screens {
+ public:
+  explicit FakeScreens(ScreenLog& log) : log_(log) {}
+  std::unique_ptr<FirstRunScreen> firstRun(FirstRunSetup setup) override {
+    log_.firstRun = setup;
+    return std::make_unique<FakeFirstRun>(log_);
+  }
+  QWidget* mainView(const std::shared_ptr<TarvikModel>&) override {
+    ++log_.mainViews;
+    return new QLabel("main");
+  }
+  std::unique_ptr<StatusScreen> status(StatusSetup setup) override {
+    log_.status = setup;
+    return std::make_unique<FakeStatus>(log_);
+  }
+  QWidget* settingsView(const std::shared_ptr<TarvikModel>&) override {
+    return new QLabel("settings");
+  }
+
+ private:
+  ScreenLog& log_;
+};
+
+class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture {
+ protected:
+  void SetUp() override {
+    crandle::ui::testing::ensureApplication();
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+  }
+
+  // A delegate launched with `settings` in the file and these arguments after the program.
+  std::unique_ptr<AppDelegate> launch(const std::string& settings,
+                                      std::vector<std::string> arguments = {}) {
+    if (!settings.empty()) app->files["settings.json"] = settings;
+    arguments.insert(arguments.begin(), "/usr/bin/tarvik");
+    auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
+        .context = testing::testContext(),
+        .screens = &screens,
+        .arguments = arguments,
+        .makeModel =
+            [this] {
+              auto model = make();
+              model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
+              model->sources.liveUse = [](bool) { return LiveUse::none; };
+              model->sources.mac = [] {
+                return Schedule::Mac{.battery = false, .lowPower = false, .hot = false, .idle = 0};
+              };
+              // The last look is long past, so a refresh looks again.
+              model->checkedAt.set(now->addingSeconds(-3'600));
+              return model;
+            },
+        .startAgain =
+            [this](const std::vector<std::string>& again) {
+              started.push_back(again);
+              return startWorks;
+            },
+        .quit = [this] { ++quits; },
+        .fullDiskAccess = [] { return true; },
+    });
+    delegate->finishLaunching();
+    loop.runUntilIdle();
+    return delegate;
+  }
+
+  bool mainShown(AppDelegate& delegate) {
+    return delegate.mainWindow().window() && delegate.mainWindow().isVisible();
+  }
+
+  ScreenLog log;
+  FakeScreens screens{log};
+  int looks = 0;
+  int quits = 0;
+  bool startWorks = true;
+  std::vector<std::vector<std::string>> started;
+};
+
+TEST_F(AppDelegateTest, TheLoginItemWithTheIconStaysInTheMenuBar) {
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})", {"--login-item"});
+  EXPECT_TRUE(delegate->launchedAtLogin());
+  EXPECT_FALSE(mainShown(*delegate));
+  EXPECT_EQ(looks, 0) << "no stale look is refreshed";
+  EXPECT_TRUE(delegate->model()->began);
+  ASSERT_NE(delegate->status(), nullptr);
+  EXPECT_TRUE(log.statusVisible);
+  EXPECT_TRUE(delegate->schedule().isActive());
+  EXPECT_EQ(delegate->schedule().interval(), 900'000);
+  EXPECT_EQ(delegate->scheduleName(), "com.example.tarvik.schedule");
+  EXPECT_FALSE(log.firstRun.has_value());
+}
+
+TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
+  for (const auto& [settings, arguments] :
+       {std::pair{R"({"onboarded":true,"showIcon":false})",
+                  std::vector<std::string>{"--login-item"}},
+        std::pair{R"({"onboarded":true,"showIcon":true})", std::vector<std::string>{}}}) {
+    looks = 0;
+    const auto delegate = launch(settings, arguments);
+    ASSERT_TRUE(mainShown(*delegate)) << settings;
+    EXPECT_EQ(delegate->mainWindow().window()->size(), QSize(980, 640));
+    EXPECT_EQ(delegate->mainWindow().window()->windowTitle().toStdString(),
+              delegate->model()->context->product().name);
+    EXPECT_EQ(looks, 1) << "the stale look was refreshed";
+    EXPECT_EQ(log.statusVisible, delegate->model()->settings->showIcon);
+  }
+}
+
+TEST_F(AppDelegateTest, TheFirstRunResumesAtItsStepWithNothingStarted) {
+  const auto delegate = launch(R"({"onboarded":false,"firstRunStep":2})");
+  ASSERT_TRUE(log.firstRun.has_value());
+  EXPECT_EQ(log.firstRun->step, 2);
+  EXPECT_EQ(log.firstRunShows, 1);
+  EXPECT_EQ(delegate->status(), nullptr);
+  EXPECT_FALSE(delegate->model()->began);
+  EXPECT_FALSE(delegate->schedule().isActive());
+  EXPECT_FALSE(mainShown(*delegate));
+}
+
+TEST_F(AppDelegateTest, LinksDuringTheFirstRunAreKeptForIt) {
+  const auto delegate = launch("");
+  delegate->openURLs(
+      {"quodlane-tarvik://scan?path=%zz", "quodlane-tarvik://scan?path=%2FUsers%2Fann%2Fa.pkg"});
+  EXPECT_EQ(*delegate->model()->offered, rimvale::ItemPath("/Users/ann/a.pkg"));
+  EXPECT_EQ(log.firstRunShows, 2);
+  EXPECT_FALSE(mainShown(*delegate));
+
+  delegate->openURLs({"https://example.com/", "quodlane-tarvik://scan?path=relative"});
+  EXPECT_EQ(log.firstRunShows, 2) << "no valid link: nothing happens";
+}
+
+TEST_F(AppDelegateTest, QuittingDuringTheFirstRunLeavesItUnfinished) {
+  const auto delegate = launch(R"({"onboarded":false,"firstRunStep":1})");
+  delegate->prepareToQuit();
+  EXPECT_EQ(log.firstRunLeaves, 1);
+  EXPECT_FALSE(delegate->model()->settings->onboarded);
+  EXPECT_EQ(app->files["settings.json"].find("\"onboarded\":true"), std::string::npos);
+}
+
+TEST_F(AppDelegateTest, FinishingTheFirstRunWithoutAScanStartsNormally) {
+  const auto delegate = launch(R"({"onboarded":false,"firstRunStep":2})");
+  delegate->model()->area.set(Area::log);
+  log.firstRun->finish(false);
+  loop.runUntilIdle();
+  EXPECT_EQ(delegate->firstRun(), nullptr);
+  EXPECT_NE(app->files["settings.json"].find("\"onboarded\":true"), std::string::npos);
+  EXPECT_EQ(*delegate->model()->area, Area::status);
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(delegate->model()->scanPhase->value));
+  EXPECT_TRUE(delegate->model()->began);
+  EXPECT_TRUE(mainShown(*delegate));
+  EXPECT_NE(delegate->status(), nullptr);
+}
+
+TEST_F(AppDelegateTest, ClosingTheInterimFirstRunByHandFinishesIt) {
+  InterimScreens interim;
+  app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
+  AppDelegate delegate({
+      .context = testing::testContext(),
+      .screens = &interim,
+      .arguments = {"/usr/bin/tarvik"},
+      .makeModel =
+          [this] {
+            auto model = make();
+            model->sources.liveUse = [](bool) { return LiveUse::none; };
+            model->sources.checks = [] { return std::vector<SystemCheck>(); };
+            return model;
+          },
+      .startAgain = [](const auto&) { return false; },
+      .quit = [] {},
+      .fullDiskAccess = [] { return false; },
+  });
+  delegate.finishLaunching();
+  auto* first = dynamic_cast<InterimFirstRun*>(delegate.firstRun());
+  ASSERT_NE(first, nullptr);
+  first->window().window()->close();
+  loop.runUntilIdle();
+  crandle::ui::testing::waitFor([&] { return delegate.firstRun() == nullptr; }, 1);
+  EXPECT_EQ(delegate.firstRun(), nullptr);
+  EXPECT_TRUE(delegate.model()->settings->onboarded);
+  EXPECT_TRUE(mainShown(delegate));
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(delegate.model()->scanPhase->value));
+}
+
+TEST_F(AppDelegateTest, EveryNotificationRouteEndsAtTheMainWindow) {
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})", {"--login-item"});
+  const auto& model = delegate->model();
+
+  delegate->routeCommand("startup|/L/x.plist");
+  EXPECT_EQ(*model->area, Area::startup);
+  EXPECT_EQ(model->pendingSelection, "/L/x.plist");
+  EXPECT_TRUE(mainShown(*delegate));
+
+  delegate->routeCommand("download|/U/d/a.pkg");
+  EXPECT_EQ(*model->offered, rimvale::ItemPath("/U/d/a.pkg"));
+  EXPECT_EQ(*model->area, Area::scan);
+
+  model->area.set(Area::log);
+  delegate->routeCommand("scan");
+  EXPECT_EQ(*model->area, Area::scan);
+
+  model->setFilter(StartupList::Filter::look);
+  delegate->routeCommand("startup-many");
+  EXPECT_EQ(*model->filter, StartupList::Filter::all);
+  EXPECT_EQ(*model->area, Area::startup);
+
+  delegate->mainWindow().close();
+  model->area.set(Area::log);
+  delegate->routeCommand("zzz");
+  EXPECT_EQ(*model->area, Area::log);
+  EXPECT_TRUE(mainShown(*delegate));
+}
+
+TEST_F(AppDelegateTest, ClosingTheMainWindowKeepsRunningAndAReopenBringsItBack) {
+  const auto delegate = launch(R"({"onboarded":true})");
+  ASSERT_TRUE(mainShown(*delegate));
+  delegate->mainWindow().window()->close();
+  EXPECT_FALSE(mainShown(*delegate));
+  EXPECT_EQ(quits, 0);
+  delegate->reopen();
+  EXPECT_TRUE(mainShown(*delegate));
+  EXPECT_EQ(log.mainViews, 2);
+}
+
+TEST_F(AppDelegateTest, ARelaunchQuitsOnlyOnceTheNewInstanceStarted) {
+  const auto delegate = launch(R"({"onboarded":false})", {"--mac", "/m"});
+  startWorks = false;
+  delegate->relaunchApp();
+  EXPECT_EQ(quits, 0);
+  startWorks = true;
+  log.firstRun->reopen();
+  EXPECT_EQ(quits, 1);
+  EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"--mac", "/m"}, {"--mac", "/m"}}));
+}
+
+TEST_F(AppDelegateTest, TheStatusItemFollowsShowIcon) {
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})", {"--login-item"});
+  TarvikSettings changed = *delegate->model()->settings;
+  changed.showIcon = false;
+  delegate->model()->setSettings(changed);
+  EXPECT_FALSE(log.statusVisible);
+  log.status->showMainWindow();
+  EXPECT_TRUE(mainShown(*delegate));
+}
+
+}  // namespace
+}  // namespace tarvik

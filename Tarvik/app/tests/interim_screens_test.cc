@@ -1,0 +1,126 @@
+// The interim screens: the main view follows and sets the model's area, the first run's
+// buttons and its close by hand, and the settings switches.
+
+#include "Tarvik/app/screens/interim_screens.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include "CrandleUI/permissions.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "mac-adapters/text/catalog_search.h"
+
+namespace tarvik {
+namespace {
+
+class InterimScreensTest : public ::testing::Test, protected testing::ModelFixture {
+ protected:
+  void SetUp() override {
+    crandle::ui::testing::ensureApplication();
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+    model = make();
+    model->sources.checks = [] {
+      return std::vector<SystemCheck>{
+          {.kind = SystemCheck::Kind::firewall, .state = SystemCheck::State::on}};
+    };
+  }
+
+  FirstRunSetup firstRunSetup(int step) {
+    return {.model = model,
+            .fullDiskAccess = &monitor,
+            .notify = FirstRun::Notify::notAsked,
+            .step = step,
+            .finish = [this](bool scan) { finished.push_back(scan); },
+            .reopen = [this] { ++reopened; }};
+  }
+
+  static QStringList buttonTexts(QWidget* root) {
+    QStringList texts;
+    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+      if (button->isVisible()) texts << button->text();
+    }
+    return texts;
+  }
+
+  std::shared_ptr<TarvikModel> model;
+  crandle::ui::PermissionMonitor monitor{crandle::Permission::fullDiskAccess(),
+                                         [] { return true; }};
+  std::vector<bool> finished;
+  int reopened = 0;
+};
+
+TEST_F(InterimScreensTest, TheSidebarAndTheModelShareTheArea) {
+  model->log.set({LogEntry::make(LogEntry::Kind::rulesUpdated, *now, "12 rules", 1)});
+  InterimMainView view(model);
+  EXPECT_EQ(view.sidebar()->areas().size(), 6u);
+  EXPECT_EQ(view.list()->count(), 0) << "the checks are still being read";
+  loop.runUntilIdle();
+  ASSERT_EQ(view.list()->count(), 1);
+  EXPECT_EQ(view.list()->item(0)->text(), "firewall: on");
+
+  model->area.set(Area::log);
+  ASSERT_EQ(view.list()->count(), 1);
+  EXPECT_EQ(view.list()->item(0)->text(), "12 rules");
+
+  InterimScreens screens;
+  std::unique_ptr<QWidget> other(screens.mainView(model));
+  auto* second = static_cast<InterimMainView*>(other.get());
+  second->sidebar()->areas();
+  model->area.set(Area::held);
+  EXPECT_EQ(second->list()->count(), 0);
+}
+
+TEST_F(InterimScreensTest, TheFirstRunShowsItsStepsButtonsAndSavesTheStep) {
+  InterimFirstRun firstRun(firstRunSetup(0));
+  firstRun.show();
+  QWidget* window = firstRun.window().window();
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(buttonTexts(window), QStringList{"Next"});
+
+  firstRun.press(FirstRun::Action::next);
+  EXPECT_EQ(firstRun.step(), 1);
+  EXPECT_EQ(model->settings->firstRunStep, 1);
+  crandle::ui::testing::waitFor([&] { return buttonTexts(window).size() == 3; }, 1);
+  EXPECT_EQ(buttonTexts(window).size(), 3) << "with access: settings, back, continue";
+
+  firstRun.press(FirstRun::Action::continueOn);
+  firstRun.press(FirstRun::Action::runQuickScan);
+  EXPECT_EQ(finished, std::vector<bool>{true});
+}
+
+TEST_F(InterimScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
+  {
+    InterimFirstRun firstRun(firstRunSetup(2));
+    firstRun.show();
+    firstRun.window().window()->close();
+    EXPECT_EQ(finished, std::vector<bool>{false});
+  }
+  finished.clear();
+  InterimFirstRun leaving(firstRunSetup(1));
+  leaving.show();
+  leaving.leave();
+  EXPECT_FALSE(leaving.window().isVisible());
+  EXPECT_TRUE(finished.empty());
+
+  InterimFirstRun reopening(firstRunSetup(1));
+  reopening.press(FirstRun::Action::quitAndReopen);
+  EXPECT_EQ(reopened, 1);
+}
+
+TEST_F(InterimScreensTest, SettingsSwitchesGoThroughTheModel) {
+  InterimScreens screens;
+  std::unique_ptr<QWidget> page(screens.settingsView(model));
+  const QList<QCheckBox*> switches = page->findChildren<QCheckBox*>();
+  ASSERT_EQ(switches.size(), 5);
+  EXPECT_TRUE(switches[2]->isChecked()) << "the status item shows by default";
+  switches[2]->setChecked(false);
+  EXPECT_FALSE(model->settings->showIcon);
+  EXPECT_NE(app->files["settings.json"].find("\"showIcon\":false"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvik

@@ -1,0 +1,105 @@
+// The model's start, its rule checks and the scheduled round.
+
+#include "Tarvik/model/rules_age.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik {
+
+namespace {
+
+constexpr double kDay = 86'400;
+// An offline feed is asked again an hour later: the gate is set back by a day less an hour.
+constexpr double kOfflineSetBack = kDay - 3'600;
+
+}  // namespace
+
+void TarvikModel::beginWatching() {
+  if (began) return;
+  began = true;
+  if (system.watchNotify) {
+    system.watchNotify([weak = weak_from_this(), &loop = loop_] {
+      loop.post([weak] {
+        if (const auto model = weak.lock()) model->refreshNotifyState();
+      });
+    });
+  }
+  rules.set(sources.rules());
+  checkRulesIfDue();
+  startStartupWatch();
+  updatePinWatch();
+  startLiveUse();
+}
+
+void TarvikModel::checkRulesIfDue() {
+  if (!settings->ruleUpdates || ruleFetch) return;
+  if (ruleAskedAt && sources.now().secondsSince(*ruleAskedAt) < kDay) return;
+  startRuleCheck();
+}
+
+void TarvikModel::startRuleCheck(std::function<void(const RuleCheck&)> done) {
+  const bool first = !ruleFetch;
+  if (first) ruleFetch.emplace();
+  ruleFetch->add([done = std::move(done)](const RuleCheck& answer) {
+    if (done) done(answer);
+  });
+  if (!first) return;
+  ruleAskedAt = sources.now();
+  workers_.run([fetch = sources.fetchRules, weak = weak_from_this(), &loop = loop_] {
+    RuleCheck answer = fetch();
+    loop.post([weak, answer = std::move(answer)] {
+      if (const auto model = weak.lock()) model->finishRuleCheck(answer);
+    });
+  });
+}
+
+void TarvikModel::finishRuleCheck(const RuleCheck& answer) {
+  ruleCheck.set(answer);
+  const auto markChecked = [this] {
+    TarvikSettings changed = *settings;
+    changed.lastRuleCheck = sources.now();
+    setSettings(std::move(changed));
+  };
+  if (const auto* fresh = std::get_if<RuleCheck::New>(&answer.value)) {
+    markChecked();
+    appendLog(LogEntry::Kind::rulesUpdated, Words::rulesInUse(fresh->pack.count, fresh->pack.date),
+              1);
+  } else if (const auto* refused = std::get_if<RuleCheck::Refused>(&answer.value);
+             refused && refused->refusal.kind == RulePack::Refusal::Kind::notNewer) {
+    markChecked();
+  } else if (std::holds_alternative<RuleCheck::Offline>(answer.value)) {
+    ruleAskedAt = sources.now().addingSeconds(-kOfflineSetBack);
+  }
+  rules.set(sources.rules());
+  Waiters<RuleCheck> waiting = std::move(*ruleFetch);
+  ruleFetch.reset();
+  waiting.finish(answer);
+}
+
+void TarvikModel::scheduledRound() {
+  checkRulesIfDue();
+  const Schedule::Mac mac = sources.mac();
+  if (std::holds_alternative<ScanPhase::Running>(scanPhase->value)) {
+    if (scheduledRunning && (mac.battery || mac.lowPower) && scanStop) scanStop->stop();
+    return;
+  }
+  const Schedule::Answer answer =
+      Schedule::due(settings->scheduled, settings->lastScheduled, sources.now(), mac);
+  if (const auto* wait = std::get_if<Schedule::Answer::Wait>(&answer.value())) {
+    scheduleWait.set(wait->why);
+    return;
+  }
+  const auto* done = std::get_if<ScanPhase::Done>(&scanPhase->value);
+  if (done && !done->report.findings.empty()) {
+    scheduleWait.set(Schedule::Why::inUse);
+    return;
+  }
+  scheduleWait.set(std::nullopt);
+  startScan(std::get<Schedule::Answer::Run>(answer.value()).plan, true);
+}
+
+bool TarvikModel::rulesLookOld() const {
+  return tarvik::rulesLookOld(*rules, settings->lastRuleCheck, sources.now());
+}
+
+}  // namespace tarvik

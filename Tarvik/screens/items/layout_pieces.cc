@@ -1,0 +1,43 @@
+#include "Tarvik/screens/items/layout_pieces.h"
+
+#include <QVBoxLayout>
+
+#include "CrandleUI/literal_text.h"
+#include "Tarvik/screens/items/qt_text.h"
+
+namespace tarvik::screens {
+
+crandle::ui::PlainText* wrappedText(const std::string& words, const crandle::ui::FontSpec& font,
+                                    const crandle::ui::TwoTone& ink, int lines) {
+  return new crandle::ui::PlainText(qText(words), font, ink, lines);
+}
+
+crandle::ui::Card* cardAround(QLayout* content, int padding) {
+  auto* card = new crandle::ui::Card(crandle::ui::Radius::card);
+  auto* inside = new QVBoxLayout(card);
+  inside->setContentsMargins(padding, padding, padding, padding);
+  inside->addLayout(content);
+  return card;
+}
+
+QScrollArea* clearScroll(QWidget* content) {
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidget(content);
+  for (QWidget* layer : {static_cast<QWidget*>(scroll), scroll->viewport(), content}) {
+    QPalette clear = layer->palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    layer->setPalette(clear);
+    layer->setAutoFillBackground(false);
+  }
+  return scroll;
+}
+
+crandle::ui::PillButton* plainButton(const std::string& title) {
+  return new crandle::ui::PillButton(crandle::ui::literalMnemonic(qText(title)), false, false);
+}
+
+}  // namespace tarvik::screens

@@ -1,0 +1,32 @@
+#ifndef TARVIK_TARVIK_SCREENS_ITEMS_LAYOUT_PIECES_H_
+#define TARVIK_TARVIK_SCREENS_ITEMS_LAYOUT_PIECES_H_
+
+// Small makers the screens share: a wrapping plain text of the type scale, a card of radius 14
+// around a layout, and a plain pill button whose title shows "&" as it is.
+
+#include <QLayout>
+#include <QScrollArea>
+#include <string>
+
+#include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
+
+namespace tarvik::screens {
+
+// `words` in `font` and `ink`, wrapped onto at most `lines` lines (0: as many as it needs).
+crandle::ui::PlainText* wrappedText(const std::string& words, const crandle::ui::FontSpec& font,
+                                    const crandle::ui::TwoTone& ink, int lines = 0);
+
+// A card of radius 14 with `content` inside, `padding` in from its edges.
+crandle::ui::Card* cardAround(QLayout* content, int padding);
+
+// A frameless vertical scroll view with no scroll bars that paints no background of its own,
+// so what lies under it (a card, the window) shows through; `content` scrolls in it.
+QScrollArea* clearScroll(QWidget* content);
+
+// A pill button, neither prominent nor large.
+crandle::ui::PillButton* plainButton(const std::string& title);
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ITEMS_LAYOUT_PIECES_H_

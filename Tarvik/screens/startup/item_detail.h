@@ -1,0 +1,61 @@
+#ifndef TARVIK_TARVIK_SCREENS_STARTUP_ITEM_DETAIL_H_
+#define TARVIK_TARVIK_SCREENS_STARTUP_ITEM_DETAIL_H_
+
+// The detail of the chosen startup entry, in a scroll view without scroll bars: its header
+// (tile, name, when it starts, level badge), the trust state, the trust buttons, the Why
+// panel, the ignored note, the hand-off to Rimvale, the explanation cards and the facts with
+// Show in Finder. Every button calls one model operation or system call. It is made for one
+// entry of one list; it follows the model's `holdingBusy`. Main thread only.
+
+#include <QScrollArea>
+#include <memory>
+
+#include "Tarvik/model/tarvik_model.h"
+
+namespace crandle::ui {
+class PillButton;
+}
+
+namespace tarvik::screens {
+
+class ItemDetail final : public QScrollArea {
+  Q_OBJECT
+
+ public:
+  ItemDetail(std::shared_ptr<TarvikModel> model, StartupEntry entry, QWidget* parent = nullptr);
+
+  const StartupEntry& entry() const { return entry_; }
+  // The buttons that are shown, else null.
+  crandle::ui::PillButton* thisIsMine() const { return thisIsMine_; }
+  crandle::ui::PillButton* trustLikeThis() const { return likeThis_; }
+  crandle::ui::PillButton* openInRimvale() const { return rimvale_; }
+  crandle::ui::PillButton* showInFinder() const { return reveal_; }
+  crandle::ui::PillButton* trustNewVersion() const { return newVersion_; }
+  // The changed card's Hold, disabled while the model's holding queue is busy.
+  crandle::ui::PillButton* holdButton() const { return hold_; }
+  // The facts as shown, title and value.
+  std::vector<std::pair<QString, QString>> facts() const;
+
+ private:
+  QWidget* header();
+  QWidget* trustState();
+  QWidget* trustButtons();
+  QWidget* handOffCard();
+  QWidget* explanations();
+  QWidget* factsPart();
+
+  std::weak_ptr<TarvikModel> model_;
+  StartupEntry entry_;
+  crandle::ui::PillButton* thisIsMine_ = nullptr;
+  crandle::ui::PillButton* likeThis_ = nullptr;
+  crandle::ui::PillButton* rimvale_ = nullptr;
+  crandle::ui::PillButton* reveal_ = nullptr;
+  crandle::ui::PillButton* newVersion_ = nullptr;
+  crandle::ui::PillButton* hold_ = nullptr;
+  Observation busyWatch_;
+  std::vector<std::pair<QString, QString>> facts_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_STARTUP_ITEM_DETAIL_H_

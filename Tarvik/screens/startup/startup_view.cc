@@ -1,0 +1,75 @@
+#include "Tarvik/screens/startup/startup_view.h"
+
+#include <QHBoxLayout>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "CrandleUI/busy_bar.h"
+#include "CrandleUI/empty_state.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/startup/item_detail.h"
+#include "Tarvik/screens/startup/startup_column.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+
+StartupView::StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  pages_ = new QStackedLayout(this);
+
+  auto* busyPage = new QWidget;
+  auto* centre = new QHBoxLayout(busyPage);
+  auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
+  bar->setMaximumWidth(kBusyWidth);
+  centre->addWidget(bar, 1, Qt::AlignVCenter);
+  busy_ = bar;
+  pages_->addWidget(busyPage);
+
+  content_ = new QWidget;
+  auto* sides = new QHBoxLayout(content_);
+  sides->setContentsMargins(0, 0, 0, 0);
+  sides->setSpacing(kGap);
+  detailSide_ = new QWidget;
+  new QVBoxLayout(detailSide_);
+  detailSide_->layout()->setContentsMargins(0, 0, 0, 0);
+  sides->addWidget(detailSide_, 1);
+  pages_->addWidget(content_);
+
+  observations_.push_back(model->startup.observe([this](const auto&) { follow(); }));
+  observations_.push_back(model->rows.observe([this](const auto&) { showDetail(); }));
+  follow();
+}
+
+void StartupView::follow() {
+  auto model = model_.lock();
+  if (!model) return;
+  if (!model->startup->has_value()) {
+    pages_->setCurrentIndex(0);
+    return;
+  }
+  if (column_ == nullptr) {
+    column_ = new StartupColumn(model);
+    static_cast<QHBoxLayout*>(content_->layout())->insertWidget(0, column_, 0);
+  }
+  pages_->setCurrentIndex(1);
+  showDetail();
+}
+
+void StartupView::showDetail() {
+  auto model = model_.lock();
+  if (!model || !model->startup->has_value()) return;
+  const std::optional<StartupEntry> entry = model->selectedStartupEntry();
+  if (detail_ != nullptr && (entry ? shownEntry_ == entry : shownPlaceholder_)) return;
+  delete detail_;
+  shownEntry_ = entry;
+  shownPlaceholder_ = !entry;
+  if (entry) {
+    detail_ = new ItemDetail(model, *entry);
+  } else {
+    detail_ = new crandle::ui::EmptyState("power", qText(Words::emptyTitle(Area::startup)),
+                                          qText(Words::pickOne()), std::nullopt, false);
+  }
+  detailSide_->layout()->addWidget(detail_);
+}
+
+}  // namespace tarvik::screens

@@ -1,0 +1,232 @@
+// The startup screen over a real model: the busy bar, chips and groups, keys on the list, the
+// empty filter, row frames for the hold motion, and the item detail's buttons.
+
+#include "Tarvik/screens/startup/startup_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QTest>
+
+#include "CrandleUI/busy_bar.h"
+#include "CrandleUI/empty_state.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/items/hairline.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "Tarvik/screens/startup/item_detail.h"
+#include "Tarvik/screens/startup/startup_column.h"
+#include "Tarvik/screens/startup/startup_row.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+using Filter = StartupList::Filter;
+constexpr double kListNow = 800'000'000;
+constexpr double kListDay = 86'400;
+
+StartupEntry listed(const std::string& path, Level level, double age, bool owned = true) {
+  StartupItem item = tarvik::testing::agent(path, "/opt/x/" + path.substr(path.rfind('/') + 1));
+  item.added = base::Date(kListNow - age);
+  if (!owned) item.owner = std::nullopt;
+  return testing::entryAt(level, std::move(item));
+}
+
+// Five entries: two need a look, one is new, three have no owner.
+StartupList fiveEntries() {
+  StartupList list{};
+  list.now = base::Date(kListNow);
+  list.entries = {listed("/L/a.plist", Level::normal, 40 * kListDay),
+                  listed("/L/b.plist", Level::suspicious, 10 * kListDay, false),
+                  listed("/L/c.plist", Level::known, 40 * kListDay, false),
+                  listed("/L/d.plist", Level::unusual, 2 * kListDay, false),
+                  listed("/L/e.plist", Level::normal, 50 * kListDay)};
+  return list;
+}
+
+class StartupViewTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
+ protected:
+  StartupViewTest() : stage_(QSize(1000, 700)) {
+    testing::useUtc();
+    model_ = make();
+    model_->system.mac.openLoginItems = [this] { ++loginItemsOpened_; };
+    view_ = new StartupView(model_, &stage_.root());
+    view_->setGeometry(0, 0, 1000, 700);
+    stage_.root().setObjectName("tarvik.main");
+    stage_.show();
+  }
+
+  void publish(StartupList list) {
+    model_->startup.set(std::move(list));
+    model_->refreshStartupRows();
+    QCoreApplication::processEvents();
+  }
+
+  std::string current() const { return model_->rows->current().value_or(""); }
+
+  crandle::ui::testing::Stage stage_;
+  std::shared_ptr<TarvikModel> model_;
+  StartupView* view_ = nullptr;
+  int loginItemsOpened_ = 0;
+};
+
+TEST_F(StartupViewTest, OnlyTheBusyBarUntilTheFirstList) {
+  EXPECT_EQ(view_->column(), nullptr);
+  auto* bar = dynamic_cast<crandle::ui::BusyBar*>(view_->busyBar());
+  ASSERT_NE(bar, nullptr);
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_EQ(bar->sentence(), "Reading what starts by itself");
+  EXPECT_LE(bar->width(), StartupView::kBusyWidth);
+}
+
+TEST_F(StartupViewTest, ChipsCountEveryFilterAndGroupsByAge) {
+  publish(fiveEntries());
+  ASSERT_NE(view_->column(), nullptr);
+  StartupColumn& column = *view_->column();
+  EXPECT_EQ(column.width(), StartupColumn::kWidth);
+  const auto rects = column.chips().chipRects();
+  EXPECT_EQ(rects.size(), 4u);
+  QStringList headings;
+  for (auto* child : column.findChildren<QWidget*>())
+    if (auto* label = dynamic_cast<crandle::ui::SectionLabel*>(child))
+      headings << label->shownText();
+  EXPECT_EQ(headings, (QStringList{"THIS WEEK", "EARLIER THIS MONTH", "BEFORE THAT"}));
+  // Newest first: the first row is current, and the detail shows it.
+  EXPECT_EQ(current(), "/L/d.plist");
+  ASSERT_NE(dynamic_cast<ItemDetail*>(view_->detail()), nullptr);
+  EXPECT_EQ(dynamic_cast<ItemDetail*>(view_->detail())->entry().id(), "/L/d.plist");
+  // Three rows before that: two hairlines, inset 52.
+  std::vector<Hairline*> lines;
+  for (auto* child : column.findChildren<QWidget*>())
+    if (auto* line = dynamic_cast<Hairline*>(child)) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 2u);
+  for (const Hairline* line : lines) EXPECT_EQ(line->inset(), StartupColumn::kHairlineInset);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-view");
+
+  // Need a look with a normal entry current: the first look entry becomes current.
+  crandle::ListSelection<std::string> rows = *model_->rows;
+  rows.set("/L/a.plist");
+  model_->rows.set(rows);
+  model_->setFilter(Filter::look);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), "/L/b.plist");
+  EXPECT_TRUE(column.row("/L/b.plist")->chosen());
+  EXPECT_EQ(column.row("/L/a.plist"), nullptr);
+}
+
+TEST_F(StartupViewTest, KeysMoveTheCurrentRowAndLeaveTheRestAlone) {
+  publish(fiveEntries());
+  QWidget& list = view_->column()->list();
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(current(), "/L/b.plist");
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+  EXPECT_EQ(current(), "/L/e.plist");
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(current(), "/L/e.plist");
+  for (const Qt::Key key :
+       {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Return, Qt::Key_Delete}) {
+    QTest::keyClick(&list, key);
+    EXPECT_EQ(current(), "/L/e.plist") << key;
+  }
+  QTest::keyClick(&list, Qt::Key_Up, Qt::ControlModifier);
+  EXPECT_EQ(current(), "/L/d.plist");
+  EXPECT_TRUE(view_->column()->row("/L/d.plist")->chosen());
+  EXPECT_FALSE(view_->column()->row("/L/e.plist")->chosen());
+}
+
+TEST_F(StartupViewTest, AnEmptyFilterShowsNoneMatchTheFooterAndThePlaceholder) {
+  StartupList list = fiveEntries();
+  list.entries.resize(1);
+  publish(list);
+  model_->setFilter(Filter::look);
+  QCoreApplication::processEvents();
+  QStringList texts;
+  for (auto* child : view_->column()->findChildren<QWidget*>())
+    if (auto* text = dynamic_cast<crandle::ui::PlainText*>(child)) texts << text->text();
+  EXPECT_TRUE(texts.contains("Nothing here matches"));
+  EXPECT_TRUE(texts.contains(QString::fromStdString(Words::loginItemsElsewhere())));
+  auto* placeholder = dynamic_cast<crandle::ui::EmptyState*>(view_->detail());
+  ASSERT_NE(placeholder, nullptr);
+  for (auto* child : view_->column()->findChildren<QWidget*>()) {
+    auto* button = dynamic_cast<crandle::ui::PillButton*>(child);
+    if (button && button->text() == QString::fromStdString(Words::openLoginItems()))
+      QTest::mouseClick(button, Qt::LeftButton);
+  }
+  EXPECT_EQ(loginItemsOpened_, 1);
+}
+
+TEST_F(StartupViewTest, RowsReportTheirFramesAndHideWhileArriving) {
+  publish(fiveEntries());
+  QCoreApplication::processEvents();
+  const auto& frames = model_->motion->rowFrames;
+  ASSERT_TRUE(frames.contains("/L/d.plist"));
+  StartupRow* row = view_->column()->row("/L/d.plist");
+  const QPoint at = row->mapTo(&stage_.root(), QPoint(0, 0));
+  EXPECT_EQ(frames.at("/L/d.plist").x, at.x());
+  EXPECT_EQ(frames.at("/L/d.plist").y, at.y());
+  model_->motion->arriving.set({"/L/d.plist"});
+  EXPECT_FALSE(row->faceVisible());
+  model_->motion->arriving.set({});
+  EXPECT_TRUE(row->faceVisible());
+  delete view_;
+  EXPECT_TRUE(model_->motion->rowFrames.empty());
+}
+
+TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {
+  StartupList list = fiveEntries();
+  for (const char* path : {"/L/f.plist", "/L/g.plist"}) {
+    StartupEntry same = listed(path, Level::unusual, 2 * kListDay, false);
+    same.item.program = list.entries[3].item.program;
+    list.entries.push_back(same);
+  }
+  list.entries[3].item.owner = Owner{.kind = Owner::Kind::app,
+                                     .name = "My Editor",
+                                     .bundleID = "com.editor",
+                                     .path = rimvale::ItemPath("/Applications/My Editor.app"),
+                                     .how = Owner::How::inside};
+  publish(list);
+  auto* detail = dynamic_cast<ItemDetail*>(view_->detail());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_EQ(detail->entry().id(), "/L/d.plist");
+  ASSERT_NE(detail->thisIsMine(), nullptr);
+  ASSERT_NE(detail->trustLikeThis(), nullptr);
+  EXPECT_EQ(detail->trustLikeThis()->text(), "Trust All 3 Like This");
+  ASSERT_NE(detail->openInRimvale(), nullptr);
+  QTest::mouseClick(detail->openInRimvale(), Qt::LeftButton);
+  EXPECT_EQ(system.opened,
+            std::vector<std::string>{"quodlane-rimvale://app?path=/Applications/My%20Editor.app"});
+  QTest::mouseClick(detail->thisIsMine(), Qt::LeftButton);
+  ASSERT_TRUE(*model_->trustAsk);
+  EXPECT_EQ((*model_->trustAsk)->entries.size(), 1u);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-detail");
+}
+
+TEST_F(StartupViewTest, AChangedFileOffersItsNewVersionAndAHoldThatWaitsForTheQueue) {
+  StartupEntry changed = listed("/L/d.plist", Level::unusual, 2 * kListDay);
+  changed.trust = TrustedItem{};
+  changed.pinState = PinState::changed(rimvale::ItemPath("/opt/x/d.plist"), std::nullopt);
+  ItemDetail detail(model_, changed);
+  ASSERT_NE(detail.trustNewVersion(), nullptr);
+  ASSERT_NE(detail.holdButton(), nullptr);
+  EXPECT_EQ(detail.thisIsMine(), nullptr);
+  EXPECT_TRUE(detail.holdButton()->isEnabled());
+  model_->holdingBusy.set(true);
+  EXPECT_FALSE(detail.holdButton()->isEnabled());
+  model_->holdingBusy.set(false);
+  EXPECT_TRUE(detail.holdButton()->isEnabled());
+
+  changed.worked.level = Level::known;
+  changed.item.kind = StartupItem::Kind::cron;
+  changed.item.programExists = false;
+  ItemDetail known(model_, changed);
+  EXPECT_EQ(known.trustNewVersion(), nullptr);
+  EXPECT_FALSE(known.showInFinder()->isEnabled());
+  for (const auto& [title, value] : known.facts()) EXPECT_NE(title, "Settings file");
+}
+
+}  // namespace
+}  // namespace tarvik::screens

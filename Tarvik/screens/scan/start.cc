@@ -108,6 +108,7 @@ void Start::showEvent(QShowEvent* event) {
 
 std::vector<rimvale::ItemPath> Start::droppedPaths(const QList<QUrl>& urls) const {
   std::vector<rimvale::ItemPath> paths;
+  if (!macPath_) return paths;
   for (const QUrl& url : urls) {
     if (!url.isLocalFile()) continue;
     if (auto path = macPath_(url.toLocalFile().toStdString())) paths.emplace_back(*path);

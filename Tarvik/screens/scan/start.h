@@ -46,6 +46,7 @@ class Start final : public QWidget {
  public:
   static constexpr int kMaximumWidth = 560;
 
+  // Without `macPath` every drop is refused.
   Start(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath, QWidget* parent = nullptr);
 
   // Makes the choices again for the model's offered folder.

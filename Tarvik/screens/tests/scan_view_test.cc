@@ -9,6 +9,8 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTest>
+#include <filesystem>
+#include <tuple>
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/done_card.h"
@@ -20,8 +22,10 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/tick_box.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tests/hold_fixture.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/item_looks.h"
+#include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/scan/finding_detail.h"
 #include "Tarvik/screens/scan/finding_row.h"
 #include "Tarvik/screens/scan/findings.h"
@@ -55,6 +59,29 @@ FileFinding scanFinding(const std::string& path,
       .path = ItemPath(path), .hits = std::move(hits), .bytes = 10, .partial = false};
 }
 
+// The scan view of `model` in a stage of the main window's opening size, shown and active.
+// Host paths below /mac are the Mac's own (the demo layout).
+std::pair<std::unique_ptr<crandle::ui::testing::Stage>, ScanView*> showScanView(
+    const std::shared_ptr<TarvikModel>& model, std::shared_ptr<crandle::ui::Pasteboard> pasteboard,
+    AppearanceMatch look) {
+  const QSize size(980, 640);
+  const crandle::ui::Tone background = look == AppearanceMatch::dark
+                                           ? crandle::ui::Tone{0x1E1E22, 1}
+                                           : crandle::ui::Tone{0xFFFFFF, 1};
+  auto stage = std::make_unique<crandle::ui::testing::Stage>(size, look, background);
+  auto* view = new ScanView(
+      model,
+      [](const std::string& host) -> std::optional<std::string> {
+        if (host.starts_with(std::string(kScanMac) + "/")) return host;
+        return std::nullopt;
+      },
+      std::move(pasteboard), &stage->root());
+  view->setGeometry(0, 0, size.width(), size.height());
+  stage->show();
+  stage->root().activateWindow();
+  return {std::move(stage), view};
+}
+
 class ScanViewTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
  protected:
   ScanViewTest() {
@@ -72,26 +99,10 @@ class ScanViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     sources.gentle = [this] { return gentle; };
   }
 
-  // A model, its scan view in a stage of `size`, shown.
-  void show(AppearanceMatch look = AppearanceMatch::light, QSize size = QSize(980, 640)) {
+  // A model, its scan view in a stage, shown.
+  void show(AppearanceMatch look = AppearanceMatch::light) {
     if (!model) model = make();
-    stage = std::make_unique<crandle::ui::testing::Stage>(size, look, background(look));
-    view = new ScanView(
-        model,
-        [](const std::string& host) -> std::optional<std::string> {
-          const std::string folder = kScanMac;
-          if (host.starts_with(folder + "/")) return host;
-          return std::nullopt;
-        },
-        pasteboard, &stage->root());
-    view->setGeometry(0, 0, size.width(), size.height());
-    stage->show();
-    stage->root().activateWindow();
-  }
-
-  static crandle::ui::Tone background(AppearanceMatch look) {
-    return look == AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
-                                         : crandle::ui::Tone{0xFFFFFF, 1};
+    std::tie(stage, view) = showScanView(model, pasteboard, look);
   }
 
   void finishWith(std::vector<FileFinding> findings, bool areas) {
@@ -416,6 +427,82 @@ TEST_F(ScanViewTest, HeldDoneListsTheSkippedAndDoneClosesOnReturnAndEscape) {
     EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(model->scanPhase->value));
     EXPECT_EQ(view->page(), ScanPage::start);
   }
+}
+
+// Holding through the real holding store of a temporary Mac.
+class ScanHoldTest : public tarvik::testing::ModelHoldTest {};
+
+TEST_F(ScanHoldTest, HoldingTwoOfThreeLeavesOneRowThenTheLastLeadsToHeldDone) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const FileFinding b = planted("Users/ann/Downloads/b.sh", "#!/bin/sh\nb\n");
+  const FileFinding c = planted("Users/ann/Downloads/c.sh", "#!/bin/sh\nc\n");
+  const auto model = scanned({a, b, c});
+  auto [stage, view] =
+      showScanView(model, std::make_shared<ScanPasteboard>(), AppearanceMatch::light);
+  ASSERT_EQ(view->page(), ScanPage::findings);
+  FindingList& list = view->findings().list();
+  list.rowOf(c.path.string())->tickBox().click();
+  QApplication::processEvents();
+  QTest::keyClick(&stage->root(), Qt::Key_Return);
+  loop.runUntilIdle();
+  QApplication::processEvents();
+  EXPECT_EQ(*model->ticked, std::set<std::string>{});
+  EXPECT_EQ(list.numberOfRows(), 1);
+  ASSERT_NE(list.rowOf(c.path.string()), nullptr);
+  EXPECT_FALSE(list.rowOf(c.path.string())->hasDivider());
+  EXPECT_EQ(list.rowOf(a.path.string()), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(a.path.string()));
+
+  list.rowOf(c.path.string())->tickBox().click();
+  QApplication::processEvents();
+  QTest::keyClick(&stage->root(), Qt::Key_Return, Qt::ControlModifier);
+  loop.runUntilIdle();
+  QApplication::processEvents();
+  ASSERT_EQ(view->page(), ScanPage::heldDone);
+  QTest::keyClick(&stage->root(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(view->page(), ScanPage::start);
+  EXPECT_FALSE(*model->lastHold);
+  EXPECT_EQ(model->held->size(), 3u);
+}
+
+TEST_F(ScanHoldTest, PutBackBringsTheFilesBackUnticked) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const auto model = scanned({a});
+  auto [stage, view] =
+      showScanView(model, std::make_shared<ScanPasteboard>(), AppearanceMatch::light);
+  model->holdTickedFindings();
+  loop.runUntilIdle();
+  QApplication::processEvents();
+  ASSERT_EQ(view->page(), ScanPage::heldDone);
+  view->heldDone()->card().putBackButton()->click();
+  loop.runUntilIdle();
+  QApplication::processEvents();
+  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+  EXPECT_FALSE(*model->lastHold);
+  EXPECT_NE(view->page(), ScanPage::heldDone);
+}
+
+TEST_F(ScanViewTest, ARowFlyingBackIsLaidOutButEmpty) {
+  show();
+  finishWith({scanFinding("/mac/Users/u/a.sh"), scanFinding("/mac/Users/u/b.sh")}, false);
+  model->motion->arriving.set({"/mac/Users/u/b.sh"});
+  QApplication::processEvents();
+  FindingRow* row = view->findings().list().rowOf("/mac/Users/u/b.sh");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->arriving());
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_FALSE(row->tickBox().isVisible());
+  EXPECT_TRUE(model->motion->rowFrames.contains("/mac/Users/u/b.sh"));
+}
+
+TEST_F(ScanViewTest, TheMainWindowHostsTheScanArea) {
+  show();
+  model->area.set(Area::scan);
+  MainView main(model);
+  auto* hosted = dynamic_cast<ScanView*>(main.body());
+  ASSERT_NE(hosted, nullptr);
+  EXPECT_EQ(hosted->page(), ScanPage::start);
 }
 
 }  // namespace

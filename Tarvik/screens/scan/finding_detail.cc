@@ -109,9 +109,11 @@ FindingDetail::FindingDetail(std::shared_ptr<TarvikModel> model, QWidget* parent
 }
 
 void FindingDetail::show(const FileFinding& finding) {
-  if (shown_ && finding == finding_) return;
+  // The source lines come from the installed pack, so a new pack lists them again.
+  if (shown_ && finding == finding_ && shownRules_ == *model_->rules) return;
   shown_ = true;
   finding_ = finding;
+  shownRules_ = *model_->rules;
   name_->setText(qText(shownText(finding.path.name())));
   clear(folderSlot_->layout());
   folderSlot_->layout()->addWidget(new MonoText(qText(shownText(finding.path.parent().string())),

@@ -27,7 +27,7 @@ class FindingDetail final : public QWidget {
  public:
   FindingDetail(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
 
-  // Shows `finding`; the same finding again changes nothing.
+  // Shows `finding`; the same finding under the same rule pack again changes nothing.
   void show(const FileFinding& finding);
   const std::string& shownId() const { return finding_.path.string(); }
 
@@ -51,6 +51,7 @@ class FindingDetail final : public QWidget {
   std::shared_ptr<TarvikModel> model_;
   FileFinding finding_{.path = {}, .hits = {}, .bytes = 0, .partial = false};
   bool shown_ = false;
+  std::optional<RulePack> shownRules_;
   crandle::ui::PlainText* name_;
   QWidget* folderSlot_;
   QWidget* rulesCard_;

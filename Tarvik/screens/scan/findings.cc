@@ -199,6 +199,10 @@ void Findings::makeBar() {
   const ScanReport* report = reportOf(*model_);
   if (!report) return;
   const HoldBar shown = holdBar(*report, *model_->ticked, *model_->holdingBusy);
+  if (bar_ && shownBar_ && shownBar_->line == shown.line && shownBar_->title == shown.title &&
+      shownBar_->enabled == shown.enabled)
+    return;
+  shownBar_ = shown;
   if (bar_) {
     bar_->hide();
     bar_->deleteLater();
@@ -228,8 +232,11 @@ void Findings::refresh() {
   if (const std::optional<FileFinding> chosen = model_->selectedFinding()) {
     detail_->show(*chosen);
     detail_->setVisible(true);
+    // Only a new highlight scrolls, so other publishes leave the scroll position alone.
     const auto index = model_->findingRows->index();
-    if (index) list_->scrollRowToVisible(static_cast<int>(*index));
+    if (index && shownCurrent_ != chosen->path.string())
+      list_->scrollRowToVisible(static_cast<int>(*index));
+    shownCurrent_ = chosen->path.string();
   } else {
     detail_->setVisible(false);
   }

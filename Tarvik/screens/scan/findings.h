@@ -17,6 +17,7 @@
 #include "CrandleUI/logic/observed.h"
 #include "CrandleUI/recycling_row_view.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/logic/scan_findings.h"
 
 namespace crandle::ui {
 class ActionBar;
@@ -96,6 +97,8 @@ class Findings final : public QWidget {
   FindingDetail* detail_;
   QWidget* barSlot_;
   crandle::ui::ActionBar* bar_ = nullptr;
+  std::optional<HoldBar> shownBar_;
+  std::string shownCurrent_;
   // The list's selection as the kit's keys see it, kept equal to the model's `findingRows`.
   std::shared_ptr<crandle::ui::Observed<crandle::ListSelection<std::string>>> selection_;
   std::shared_ptr<crandle::ui::Observed<bool>> focus_;

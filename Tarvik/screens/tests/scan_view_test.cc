@@ -371,6 +371,11 @@ TEST_F(ScanViewTest, TheDetailNamesRuleSourcesIgnoresAndReveals) {
   ASSERT_NE(detail.partialNote(), nullptr);
   EXPECT_EQ(detail.partialNote()->text().toStdString(), Words::partialNote());
   EXPECT_EQ(detail.dividers(), 1);
+  // Without the pack the rule set is unknown, so the source line goes.
+  model->rules.set(std::nullopt);
+  QApplication::processEvents();
+  ASSERT_EQ(detail.hits().size(), 1u);
+  EXPECT_EQ(detail.hits()[0].source, nullptr);
   detail.showInFinder().click();
   ASSERT_EQ(system.revealed.size(), 1u);
   EXPECT_EQ(system.revealed[0], std::vector<ItemPath>{ItemPath("/mac/Users/u/big.bin")});

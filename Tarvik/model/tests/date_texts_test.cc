@@ -12,7 +12,7 @@
 namespace tarvik {
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kDaySeconds = 86400;
 // 2024-06-15 11:47 and 12:00 UTC, a Saturday.
 constexpr base::Date kMorning = base::Date::fromUnix(1718452020);
 constexpr base::Date kNoon = base::Date::fromUnix(1718452800);
@@ -47,10 +47,10 @@ TEST_F(DateTextsTest, ShortDatesByAgeAndYear) {
   } cases[] = {
       {kNoon.addingSeconds(-518400), kNoon, "Jun 9"},
       {kNoon.addingSeconds(-518399), kNoon, "Sun"},
-      {kNoon.addingSeconds(kDay), kNoon, "Sun"},
-      {kNoon.addingSeconds(-200 * kDay), kNoon, "Nov 2023"},
-      {newYearRef.addingSeconds(-8 * kDay), newYearRef, "Dec 2023"},
-      {newYearRef.addingSeconds(-6 * kDay), newYearRef, "Jan 2"},
+      {kNoon.addingSeconds(kDaySeconds), kNoon, "Sun"},
+      {kNoon.addingSeconds(-200 * kDaySeconds), kNoon, "Nov 2023"},
+      {newYearRef.addingSeconds(-8 * kDaySeconds), newYearRef, "Dec 2023"},
+      {newYearRef.addingSeconds(-6 * kDaySeconds), newYearRef, "Jan 2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shortDateText(c.date, c.reference), c.text) << c.text;
@@ -67,8 +67,8 @@ TEST_F(DateTextsTest, DaysAreTheCatalogsMediumDays) {
 TEST_F(DateTextsTest, TodayAndYesterdayInWordsThatReadInASentence) {
   const base::Date today = now();
   EXPECT_EQ(relativeDateAndTimeText(today).rfind("today", 0), 0u) << relativeDateAndTimeText(today);
-  EXPECT_EQ(relativeDateAndTimeText(today.addingSeconds(-kDay)).rfind("yesterday", 0), 0u);
-  const base::Date twoDaysBack = today.addingSeconds(-2 * kDay);
+  EXPECT_EQ(relativeDateAndTimeText(today.addingSeconds(-kDaySeconds)).rfind("yesterday", 0), 0u);
+  const base::Date twoDaysBack = today.addingSeconds(-2 * kDaySeconds);
   EXPECT_EQ(relativeDateAndTimeText(twoDaysBack), dateAndTimeText(twoDaysBack));
 }
 

@@ -294,6 +294,10 @@ TEST_F(ScanViewTest, TheFindingsTickHighlightAndHoldWithTheKeyboard) {
     EXPECT_EQ(findings.list().rowOf("/mac/Users/u/<b>x.sh")->name().text(), "<b>x.sh");
     EXPECT_EQ(findings.detail().hits().size(), 2u);
     EXPECT_EQ(findings.detail().dividers(), 1);
+    EXPECT_EQ(first->tickBox().state(), crandle::TickState::on);
+    // The ticks the scan's end set draw in with motion.
+    stage->clock().advance(1.0);
+    QApplication::processEvents();
     const QImage image = shot("scan-findings", look);
     const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(first);
     const QColor chosenFill =

@@ -19,6 +19,14 @@ PlainText::PlainText(const QString& text, const FontSpec& font, const TwoTone& c
   setSizePolicy(policy);
 }
 
+void PlainText::setText(const QString& text) {
+  if (text == text_) return;
+  text_ = text;
+  setAccessibleName(text);
+  updateGeometry();
+  update();
+}
+
 void PlainText::setColor(const TwoTone& color) {
   color_ = color;
   update();

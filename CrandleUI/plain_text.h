@@ -21,6 +21,8 @@ class PlainText final : public QWidget {
             Qt::Alignment alignment = Qt::AlignLeft, QWidget* parent = nullptr);
 
   const QString& text() const { return text_; }
+  // A new text, laid out again; an equal text changes nothing.
+  void setText(const QString& text);
   void setColor(const TwoTone& color);
   // The lines drawn at `width`.
   QStringList lines(int width) const;

@@ -43,6 +43,39 @@ void discWith(QPainter& p, const QColor& color, const std::function<void()>& inn
   inner();
 }
 
+// A folder's outline from 0.1 to `right` across, with the line under its tab.
+void folderOutline(QPainter& p, const QColor& c, double s, double right) {
+  QPainterPath folder;
+  folder.moveTo(0.1, 0.26);
+  folder.lineTo(0.4, 0.26);
+  folder.lineTo(0.48, 0.34);
+  folder.lineTo(right, 0.34);
+  folder.lineTo(right, 0.8);
+  folder.lineTo(0.1, 0.8);
+  folder.closeSubpath();
+  p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(folder);
+  p.drawLine(QPointF(0.1, 0.44), QPointF(right, 0.44));
+}
+
+// A page with a folded corner, its right edge at `right` and its foot at `foot`.
+void page(QPainter& p, const QColor& c, double s, double right, double foot) {
+  QPainterPath sheet;
+  sheet.moveTo(0.22, 0.08);
+  sheet.lineTo(right - 0.2, 0.08);
+  sheet.lineTo(right, 0.28);
+  sheet.lineTo(right, foot);
+  sheet.lineTo(0.22, foot);
+  sheet.closeSubpath();
+  sheet.moveTo(right - 0.2, 0.08);
+  sheet.lineTo(right - 0.2, 0.28);
+  sheet.lineTo(right, 0.28);
+  p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(sheet);
+}
+
 constexpr std::array<std::pair<std::string_view, SymbolPainter>, 12> kSymbols{{
     {"checkmark", [](QPainter& p, const QColor& c, double s) { tick(p, c, s, 1); }},
     {"checkmark.circle.fill",
@@ -149,21 +182,7 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kCardSymbols
        p.setBrush(c);
        p.drawRoundedRect(QRectF(0.18, 0.44, 0.64, 0.48), 0.08, 0.08);
      }},
-    {"folder",
-     [](QPainter& p, const QColor& c, double s) {
-       QPainterPath folder;
-       folder.moveTo(0.1, 0.26);
-       folder.lineTo(0.4, 0.26);
-       folder.lineTo(0.48, 0.34);
-       folder.lineTo(0.9, 0.34);
-       folder.lineTo(0.9, 0.8);
-       folder.lineTo(0.1, 0.8);
-       folder.closeSubpath();
-       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-       p.setBrush(Qt::NoBrush);
-       p.drawPath(folder);
-       p.drawLine(QPointF(0.1, 0.44), QPointF(0.9, 0.44));
-     }},
+    {"folder", [](QPainter& p, const QColor& c, double s) { folderOutline(p, c, s, 0.9); }},
     {"chevron.up.chevron.down",
      [](QPainter& p, const QColor& c, double s) {
        QPainterPath up, down;
@@ -268,6 +287,56 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kItemSymbols
      }},
 }};
 
+// The scan screen's choices and results.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kScanSymbols{{
+    {"bolt",
+     [](QPainter& p, const QColor& c, double) {
+       QPainterPath bolt;
+       bolt.moveTo(0.58, 0.06);
+       bolt.lineTo(0.2, 0.56);
+       bolt.lineTo(0.48, 0.56);
+       bolt.lineTo(0.4, 0.94);
+       bolt.lineTo(0.8, 0.42);
+       bolt.lineTo(0.52, 0.42);
+       bolt.closeSubpath();
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawPath(bolt);
+     }},
+    {"internaldrive",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.08, 0.3, 0.84, 0.4), 0.1, 0.1);
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.76, 0.5), s * 0.5, s * 0.5);
+     }},
+    {"folder.badge.questionmark",
+     [](QPainter& p, const QColor& c, double s) {
+       folderOutline(p, c, s, 0.62);
+       QPainterPath mark;
+       mark.moveTo(0.68, 0.52);
+       mark.arcTo(QRectF(0.68, 0.4, 0.2, 0.2), 180, -240);
+       mark.lineTo(0.78, 0.7);
+       p.strokePath(mark, strokePen(c, s * 0.8));
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.78, 0.82), s * 0.45, s * 0.45);
+     }},
+    {"doc", [](QPainter& p, const QColor& c, double s) { page(p, c, s, 0.78, 0.92); }},
+    {"doc.text.magnifyingglass",
+     [](QPainter& p, const QColor& c, double s) {
+       page(p, c, s, 0.7, 0.86);
+       p.setPen(strokePen(c, s * 0.7));
+       p.drawLine(QPointF(0.32, 0.4), QPointF(0.5, 0.4));
+       p.drawLine(QPointF(0.32, 0.54), QPointF(0.44, 0.54));
+       p.setPen(strokePen(c, s));
+       p.drawEllipse(QPointF(0.66, 0.68), 0.13, 0.13);
+       p.drawLine(QPointF(0.76, 0.78), QPointF(0.9, 0.92));
+     }},
+}};
+
 // The symbols of the main window's areas.
 constexpr std::array<std::pair<std::string_view, SymbolPainter>, 6> kAreaSymbols{{
     {"bird",
@@ -350,7 +419,8 @@ SymbolPainter find(std::string_view name) {
   if (const SymbolPainter painter = inTable(kSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kCardSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kItemSymbols)) return painter;
-  return inTable(kAreaSymbols);
+  if (const SymbolPainter painter = inTable(kAreaSymbols)) return painter;
+  return inTable(kScanSymbols);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down", "plus" and
 // "doc"; the item pieces and the reasons "exclamationmark.triangle", "exclamationmark.octagon",
 // "info.circle", "checkmark.circle" and "questionmark.circle"; the main window's areas "bird",
-// "viewfinder", "power", "person.badge.key", "lock" and "list.bullet.rectangle".
+// "viewfinder", "power", "person.badge.key", "lock" and "list.bullet.rectangle"; the scan
+// screen "bolt", "internaldrive", "folder.badge.questionmark", "doc" and
+// "doc.text.magnifyingglass".
 
 #include <QColor>
 #include <QIcon>

@@ -31,6 +31,15 @@ TEST(FormattingTest, PercentagesWithoutFractions) {
   EXPECT_EQ(Copy::Flow::busy(42), "42% done");
 }
 
+TEST(FormattingTest, WholeNumbersAreGrouped) {
+  EXPECT_EQ(Formatting::wholeNumber(0), "0");
+  EXPECT_EQ(Formatting::wholeNumber(1234), "1,234");
+  EXPECT_EQ(Formatting::wholeNumber(-1234567), "-1,234,567");
+  Formatting::setLocale("de_DE");
+  EXPECT_EQ(Formatting::wholeNumber(1234), "1.234");
+  Formatting::setLocale("en_US");
+}
+
 TEST(FormattingTest, SizeChanges) {
   EXPECT_EQ(Formatting::sizeChange(0, 500), std::nullopt);
   EXPECT_EQ(Formatting::sizeChange(-5, 500), std::nullopt);

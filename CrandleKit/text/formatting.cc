@@ -91,6 +91,16 @@ std::string Formatting::bytes(std::int64_t count) {
   return replacingAll(decimal(scaled, digits) + " " + std::string(kUnits[unit]), " kB", " KB");
 }
 
+std::string Formatting::wholeNumber(std::int64_t value) {
+  UErrorCode status = U_ZERO_ERROR;
+  const auto formatted = icu::number::NumberFormatter::withLocale(currentLocale())
+                             .precision(icu::number::Precision::integer())
+                             .formatInt(value, status);
+  const auto text = formatted.toString(status);
+  if (U_FAILURE(status)) return std::to_string(value);
+  return utf8(text);
+}
+
 std::string Formatting::percent(std::int64_t value) {
   UErrorCode status = U_ZERO_ERROR;
   const auto formatted = icu::number::NumberFormatter::withLocale(currentLocale())

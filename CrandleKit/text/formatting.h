@@ -32,6 +32,9 @@ class Formatting {
   // above with two; the unit kilobyte is written "KB".
   static std::string bytes(std::int64_t count);
 
+  // A whole number with the locale's digit grouping: 1234 gives "1,234" in en_US.
+  static std::string wholeNumber(std::int64_t value);
+
   // A whole number of percent with no fraction digits: 42 gives "42%".
   static std::string percent(std::int64_t value);
 

@@ -19,6 +19,7 @@
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/main_window.h"
 #include "Tarvik/screens/logic/shown_text.h"
+#include "Tarvik/screens/scan/scan_view.h"
 #include "Tarvik/screens/startup/startup_view.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 #include "TarvikCore/text/words.h"
@@ -68,7 +69,7 @@ QWidget* makeSpinner(const std::string& name, const char* objectName, const QWid
 
 }  // namespace
 
-MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost scan)
     : QWidget(parent),
       model_(model),
       area_(std::make_shared<crandle::ui::Observed<std::string>>(areaId(*model->area))) {
@@ -108,10 +109,16 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   auto* bodyHolder = new QWidget;
   bodies_ = new QStackedLayout(bodyHolder);
   bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
+  if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   for (const Area area : kMainAreas) {
-    // The scan, access, held and log screens are not here yet: their bodies stay empty.
-    bodies_->addWidget(area == Area::startup ? static_cast<QWidget*>(new StartupView(model))
-                                             : new QWidget);
+    // The access, held and log screens are not here yet: their bodies stay empty.
+    if (area == Area::startup) {
+      bodies_->addWidget(new StartupView(model));
+    } else if (area == Area::scan) {
+      bodies_->addWidget(new ScanView(model, scan.macPath, scan.pasteboard));
+    } else {
+      bodies_->addWidget(new QWidget);
+    }
   }
   mainColumn_->addWidget(bodyHolder, 1);
   row->addLayout(mainColumn_, 1);

@@ -14,7 +14,9 @@
 #include <memory>
 
 #include "CrandleUI/logic/observed.h"
+#include "CrandleUI/pasteboard.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/scan/start.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 class QShortcut;
 class QStackedLayout;
@@ -36,7 +38,16 @@ class MainView final : public QWidget {
   static constexpr QSize kMinimumSize{860, 560};
   static constexpr QSize kOpeningSize{980, 640};
 
-  explicit MainView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  // What the Scan area needs of the host: where a dropped host file lies on the Mac (nothing
+  // dropped counts without it) and the pasteboard its skipped list is copied to (the system's
+  // when none is given).
+  struct ScanHost {
+    MacPathOfHost macPath;
+    std::shared_ptr<crandle::ui::Pasteboard> pasteboard;
+  };
+
+  explicit MainView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr,
+                    ScanHost scan = {});
   ~MainView() override;
 
   crandle::ui::AreaSidebar& sidebar() const { return *sidebar_; }

@@ -1,0 +1,63 @@
+#ifndef TARVIK_TARVIK_SCREENS_SCAN_PLACE_ROW_H_
+#define TARVIK_TARVIK_SCREENS_SCAN_PLACE_ROW_H_
+
+// One place of the rounds view, 62 high: the state symbol, the place's name and line, and by
+// state the rolling count being read, the files checked, the files matched (with Review once
+// the scan has ended), Waiting or Stopped. The working row sits on Surface.control. A new state
+// changes the row in place: the symbol fades to its new face and the count rolls. Texts are
+// plain text. Main thread only.
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "Tarvik/screens/logic/scan_rounds.h"
+#include "TarvikCore/scan/scan_area.h"
+
+namespace crandle::ui {
+class PillButton;
+class PlainText;
+class RollingNumber;
+class StateSymbol;
+}  // namespace crandle::ui
+
+namespace tarvik::screens {
+
+class PlaceRow final : public QWidget {
+ public:
+  static constexpr int kHeight = 62;
+  static constexpr double kCardRadius = 24;
+
+  PlaceRow(const ScanArea& area, std::function<void()> review, QWidget* parent = nullptr);
+
+  // Shows `state`; `scanDone` offers Review on a found place.
+  void setState(const PlaceState& state, bool scanDone);
+  const PlaceState& state() const { return state_; }
+  // Whether the row is the card's first and last, whose corners the card rounds.
+  void setCorners(bool first, bool last);
+
+  crandle::ui::StateSymbol& symbol() const { return *symbol_; }
+  const crandle::ui::PlainText& name() const { return *name_; }
+  // The trailing text of the state (the "of" part while working); the rolling count while
+  // working; Review on a found place of an ended scan. Null when not shown.
+  const crandle::ui::PlainText& trailing() const { return *trailing_; }
+  crandle::ui::RollingNumber* count() const { return count_; }
+  crandle::ui::PillButton* review() const { return review_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  crandle::ui::StateSymbol* symbol_;
+  crandle::ui::PlainText* name_;
+  crandle::ui::RollingNumber* count_ = nullptr;
+  crandle::ui::PlainText* trailing_;
+  crandle::ui::PillButton* review_;
+  PlaceState state_{PlaceState::Waiting{}};
+  bool first_ = false;
+  bool last_ = false;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_SCAN_PLACE_ROW_H_

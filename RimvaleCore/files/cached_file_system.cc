@@ -22,8 +22,17 @@ ListedAs lookUp(const std::vector<Node>& listing, const ItemPath& path) {
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem> base) {
+  auto form = base->forOnePicture();
+  return form ? std::move(form) : std::move(base);
+}
+
+}  // namespace
+
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
-    : base_(std::move(base)) {}
+    : base_(pictureFormOf(std::move(base))) {}
 
 template <class Value, class Ask>
 Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path,

@@ -50,16 +50,19 @@ Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, con
 bool CachedFileSystem::absentByFolders(const ItemPath& path) const {
   // From the path up, the first entry the picture holds decides: absent, or a file on the way,
   // makes the path absent; a folder or a link (which the base resolves) leaves it to the base.
-  for (ItemPath entry = path; !entry.isRoot(); entry = entry.parent()) {
+  for (ItemPath entry = path; !entry.isRoot();) {
+    ItemPath folder = entry.parent();
     ListedAs known;
     if (!(entry == path))
       if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
     if (!known)
-      if (const auto listing = kids_.find(entry.parent()); listing != kids_.end())
+      if (const auto listing = kids_.find(folder); listing != kids_.end())
         known = lookUp(listing->second, entry);
-    if (!known) continue;
-    if (!*known) return true;
-    return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+    if (known) {
+      if (!*known) return true;
+      return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+    }
+    entry = std::move(folder);
   }
   return false;
 }

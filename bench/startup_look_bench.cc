@@ -127,7 +127,7 @@ std::string makeMac() {
 class ReadRecorder final : public rimvale::FileSystem {
  public:
   explicit ReadRecorder(std::shared_ptr<const rimvale::FileSystem> inner)
-      : inner_(std::move(inner)) {}
+      : ReadRecorder(std::move(inner), std::make_shared<std::set<std::string>>()) {}
 
   std::optional<rimvale::Node> node(const ItemPath& path) const override {
     return inner_->node(path);
@@ -138,19 +138,39 @@ class ReadRecorder final : public rimvale::FileSystem {
   bool canList(const ItemPath& path) const override { return inner_->canList(path); }
   std::int64_t size(const ItemPath& path) const override { return inner_->size(path); }
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
-    auto bytes = inner_->contents(path, limit);
-    if (bytes) read_.insert(path.string());
-    return bytes;
+    return noted(path, inner_->contents(path, limit));
+  }
+  std::optional<base::Bytes> contentsOfSeen(const rimvale::Node& seen,
+                                            std::size_t limit) const override {
+    return noted(seen.path, inner_->contentsOfSeen(seen, limit));
   }
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
     return inner_->linkTarget(path);
   }
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    return inner_->stamp(path);
+  }
+  // The inner disk's form for one picture, noting reads in the same list.
+  std::shared_ptr<const rimvale::FileSystem> forOnePicture() const override {
+    auto form = inner_->forOnePicture();
+    if (!form) return nullptr;
+    return std::shared_ptr<const ReadRecorder>(new ReadRecorder(std::move(form), read_));
+  }
 
-  const std::set<std::string>& read() const { return read_; }
+  const std::set<std::string>& read() const { return *read_; }
 
  private:
+  ReadRecorder(std::shared_ptr<const rimvale::FileSystem> inner,
+               std::shared_ptr<std::set<std::string>> read)
+      : inner_(std::move(inner)), read_(std::move(read)) {}
+
+  std::optional<base::Bytes> noted(const ItemPath& path, std::optional<base::Bytes> bytes) const {
+    if (bytes) read_->insert(path.string());
+    return bytes;
+  }
+
   std::shared_ptr<const rimvale::FileSystem> inner_;
-  mutable std::set<std::string> read_;
+  std::shared_ptr<std::set<std::string>> read_;
 };
 
 // Reads each file whole, as `cat` would; gives the bytes read.

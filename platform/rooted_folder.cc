@@ -72,30 +72,101 @@ unsigned long long resolveFlags(Resolution resolution) {
   return RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
 }
 
+// Whether `name` is one entry's name in a folder.
+bool isOneName(std::string_view name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// Whether `path` is names joined by "/", none of them "." or "..".
+bool isPlainPath(std::string_view path) {
+  for (std::size_t cut; (cut = path.find('/')) != std::string_view::npos;
+       path.remove_prefix(cut + 1))
+    if (!isOneName(path.substr(0, cut))) return false;
+  return isOneName(path);
+}
+
 }  // namespace
+
+// A request resolves `path` from `folder`: the rooted folder and the whole path, or, when
+// `oneName`, the folder that holds the entry (the rooted folder itself or a kept one, held
+// open by `holder`) and the entry's name in it.
+struct RootedFolder::Place {
+  std::shared_ptr<const UniqueFd> holder;
+  int folder = -1;
+  std::string_view path;
+  bool oneName = false;
+};
 
 std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
                                                Resolution resolution) {
   UniqueFd folder(::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return std::nullopt;
-  return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution);
+  return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution, nullptr);
 }
 
-UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
-  return openResolved(folder_->get(), relative, flags | O_NOFOLLOW, resolveFlags(resolution_));
+RootedFolder RootedFolder::keepingFolders(std::size_t most) const {
+  return RootedFolder(folder_, resolution_, std::make_shared<KeptFolders>(most));
 }
 
-std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
-  const UniqueFd entry = openEntry(relative, O_PATH);
+std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relative) const {
+  // The system reads a path only up to a NUL, so such a path would name another entry.
+  if (relative.find('\0') != std::string_view::npos) {
+    errno = ENOENT;
+    return std::nullopt;
+  }
+  const std::size_t cut = relative.rfind('/');
+  if (cut == std::string_view::npos)
+    return Place{.holder = nullptr,
+                 .folder = folder_->get(),
+                 .path = relative,
+                 .oneName = isOneName(relative)};
+  const std::string_view name = relative.substr(cut + 1);
+  if (!kept_ || cut == 0 || !isOneName(name))
+    return Place{.holder = nullptr, .folder = folder_->get(), .path = relative, .oneName = false};
+  // The folder is resolved as the whole path would resolve it, a link at its end included.
+  const std::string parent(relative.substr(0, cut));
+  std::shared_ptr<const UniqueFd> folder = kept_->find(parent);
+  if (!folder) {
+    UniqueFd opened =
+        openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY, resolveFlags(resolution_));
+    if (!opened) return std::nullopt;
+    folder = std::make_shared<const UniqueFd>(std::move(opened));
+    kept_->keep(parent, folder);
+  }
+  const int fd = folder->get();
+  return Place{.holder = std::move(folder), .folder = fd, .path = name, .oneName = true};
+}
+
+UniqueFd RootedFolder::openAt(const Place& place, int flags) const {
+  return openResolved(place.folder, place.path, flags | O_NOFOLLOW, resolveFlags(resolution_));
+}
+
+std::optional<FileStatus> RootedFolder::statusAt(const Place& place) const {
+  // One name is looked at in place, without being followed; a longer path is opened first, so
+  // that it is resolved as the folder resolves paths.
+  if (place.oneName) return platform::statusAt(place.folder, std::string(place.path).c_str());
+  const UniqueFd entry = openAt(place, O_PATH);
   if (!entry) return std::nullopt;
   return statusOf(entry.get());
 }
 
+UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
+  const auto place = placeOf(relative);
+  return place ? openAt(*place, flags) : UniqueFd();
+}
+
+std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
+  const auto place = placeOf(relative);
+  return place ? statusAt(*place) : std::nullopt;
+}
+
 UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* opened) const {
+  const auto place = placeOf(relative);
+  if (!place) return UniqueFd();
   // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
-  const auto before = status(relative);
+  const auto before = statusAt(*place);
   if (!before || !before->isRegular()) return UniqueFd();
-  UniqueFd file = openEntry(relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  UniqueFd file = openAt(*place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file) return UniqueFd();
   // The entry may have been swapped in between; the descriptor must still be that file.
   const auto status = statusOf(file.get());
@@ -131,8 +202,20 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
   return openEntry(relative, O_RDONLY | O_DIRECTORY);
 }
 
+std::shared_ptr<const UniqueFd> RootedFolder::openFolderToList(std::string_view relative) const {
+  UniqueFd opened = openFolder(relative);
+  if (!opened) return nullptr;
+  auto folder = std::make_shared<const UniqueFd>(std::move(opened));
+  // Opened without following a final link, it is the folder the path leads to.
+  if (kept_ && isPlainPath(relative)) kept_->keep(std::string(relative), folder);
+  return folder;
+}
+
 std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {
-  const UniqueFd entry = openEntry(relative, O_PATH);
+  const auto place = placeOf(relative);
+  if (!place) return std::nullopt;
+  if (place->oneName) return linkTextAt(place->folder, std::string(place->path).c_str());
+  const UniqueFd entry = openAt(*place, O_PATH);
   if (!entry) return std::nullopt;
   return linkTextAt(entry.get(), "");
 }

@@ -9,6 +9,7 @@
 
 #include "base/bytes.h"
 #include "platform/file_status.h"
+#include "platform/kept_folders.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
@@ -49,6 +50,14 @@ class RootedFolder {
 
   Resolution resolution() const { return resolution_; }
 
+  // A copy that keeps open the folders holding the entries it is asked about (the `most` used
+  // last), each resolved once as every request resolves a path, and resolves a later request
+  // for an entry in one of them from the kept folder: one name, never followed. A kept folder
+  // stays the folder it was when it was opened: when it is moved, or replaced by a link, later
+  // requests still name entries of that folder (none, once it is removed). For a series of
+  // requests that share one picture of the folder; copies share the kept folders.
+  RootedFolder keepingFolders(std::size_t most) const;
+
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
   // descriptor on failure, with errno telling why (ELOOP for a final link, EXDEV for a path that
   // would leave a `beneath` folder). Modes other than read-only ones are the caller's to avoid.
@@ -64,6 +73,9 @@ class RootedFolder {
   std::optional<base::Bytes> readFile(std::string_view relative, std::size_t limit) const;
   // A folder open for listing; a link to a folder is refused.
   UniqueFd openFolder(std::string_view relative) const;
+  // The same, shared: a copy that keeps folders also keeps this one, for requests for the
+  // entries in it (a later listing opens the folder again).
+  std::shared_ptr<const UniqueFd> openFolderToList(std::string_view relative) const;
   // The text stored in a link; nothing when the entry is no link.
   std::optional<std::string> linkText(std::string_view relative) const;
   // Where the entry really is: the path below the folder ("" for the folder itself) reached by
@@ -81,11 +93,22 @@ class RootedFolder {
   bool onNetworkVolume(std::string_view relative) const;
 
  private:
-  RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution)
-      : folder_(std::move(folder)), resolution_(resolution) {}
+  // Where a request resolves the entry at a path.
+  struct Place;
+
+  RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution,
+               std::shared_ptr<KeptFolders> kept)
+      : folder_(std::move(folder)), resolution_(resolution), kept_(std::move(kept)) {}
+
+  // Nothing when the path names nothing or its kept folder cannot be opened, with errno
+  // telling why.
+  std::optional<Place> placeOf(std::string_view relative) const;
+  UniqueFd openAt(const Place& place, int flags) const;
+  std::optional<FileStatus> statusAt(const Place& place) const;
 
   std::shared_ptr<const UniqueFd> folder_;
   Resolution resolution_;
+  std::shared_ptr<KeptFolders> kept_;  // null unless the copy keeps folders
 };
 
 // Opens the folder at `relative` below the folder open as `startFd`, following no link at

@@ -22,8 +22,17 @@ ListedAs lookUp(const std::vector<Node>& listing, const ItemPath& path) {
 
 }  // namespace
 
+namespace {
+
+std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem> base) {
+  auto form = base->forOnePicture();
+  return form ? std::move(form) : std::move(base);
+}
+
+}  // namespace
+
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
-    : base_(std::move(base)) {}
+    : base_(pictureFormOf(std::move(base))) {}
 
 template <class Value, class Ask>
 Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path,
@@ -41,16 +50,19 @@ Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, con
 bool CachedFileSystem::absentByFolders(const ItemPath& path) const {
   // From the path up, the first entry the picture holds decides: absent, or a file on the way,
   // makes the path absent; a folder or a link (which the base resolves) leaves it to the base.
-  for (ItemPath entry = path; !entry.isRoot(); entry = entry.parent()) {
+  for (ItemPath entry = path; !entry.isRoot();) {
+    ItemPath folder = entry.parent();
     ListedAs known;
     if (!(entry == path))
       if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
     if (!known)
-      if (const auto listing = kids_.find(entry.parent()); listing != kids_.end())
+      if (const auto listing = kids_.find(folder); listing != kids_.end())
         known = lookUp(listing->second, entry);
-    if (!known) continue;
-    if (!*known) return true;
-    return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+    if (known) {
+      if (!*known) return true;
+      return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+    }
+    entry = std::move(folder);
   }
   return false;
 }

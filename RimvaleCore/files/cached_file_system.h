@@ -28,6 +28,8 @@ namespace rimvale {
 // own look at the entry. Otherwise `canList`, `contents`, `readPieces`, `readRange`,
 // `linkTarget` and `isNetwork` go to the base on every call.
 //
+// The base is asked through its form for one picture (`forOnePicture`) where it has one.
+//
 // Safe to use from any number of threads. The lock guards the maps only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
 // same path at once may both reach the base, and the answer stored last is kept.

@@ -9,6 +9,8 @@ std::optional<std::string> FileSystem::stamp(const ItemPath&) const { return std
 
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
+std::shared_ptr<const FileSystem> FileSystem::forOnePicture() const { return nullptr; }
+
 std::optional<base::Bytes> FileSystem::contentsOfSeen(const Node& seen, std::size_t limit) const {
   return contents(seen.path, limit);
 }

@@ -56,6 +56,11 @@ class FileSystem {
   virtual std::optional<std::string> stamp(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
+  // A form of this file system for requests that share one frozen picture of it (as those of
+  // a CachedFileSystem do): it answers as this one does, but may keep open what it opened,
+  // such as the folders that hold the entries it was asked about, while it lives and answer
+  // later requests from those. Nothing when there is no such form, the default.
+  virtual std::shared_ptr<const FileSystem> forOnePicture() const;
   // Hands the first `limit` bytes of a file to `take` piece by piece, in order, so that a
   // large file need not be held whole (links are not followed); false, perhaps after some
   // pieces, for folders, links and missing or unreadable items. The default hands on what

@@ -176,6 +176,36 @@ TEST(CachedFileSystemSeenTest, ListedAndKnownFilesAreReadThroughTheirNodes) {
   EXPECT_EQ(base->plain, 2);
 }
 
+// A base whose form for one picture is another file system.
+class WithPictureForm final : public FileSystem {
+ public:
+  explicit WithPictureForm(std::shared_ptr<const FileSystem> form) : form_(std::move(form)) {}
+
+  std::optional<Node> node(const ItemPath&) const override { return std::nullopt; }
+  std::vector<Node> children(const ItemPath&) const override { return {}; }
+  bool canList(const ItemPath&) const override { return false; }
+  std::int64_t size(const ItemPath&) const override { return 0; }
+  std::optional<base::Bytes> contents(const ItemPath&, std::size_t) const override {
+    return std::nullopt;
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath&) const override { return std::nullopt; }
+  std::shared_ptr<const FileSystem> forOnePicture() const override { return form_; }
+
+ private:
+  std::shared_ptr<const FileSystem> form_;
+};
+
+TEST(CachedFileSystemFormTest, TheBaseIsAskedThroughItsFormForOnePicture) {
+  const auto form = std::make_shared<CountingFileSystem>();
+  form->tree.file("/d/a", "alpha");
+  const CachedFileSystem cache(std::make_shared<WithPictureForm>(form));
+  EXPECT_EQ(cache.children(ItemPath("/d")).size(), 1u);
+  EXPECT_TRUE(cache.node(ItemPath("/d/a")));
+  EXPECT_EQ(cache.contents(ItemPath("/d/a"), 10), base::bytesOf("alpha"));
+  EXPECT_EQ(form->calls(CountingFileSystem::kChildren), 1);
+  EXPECT_EQ(form->calls(CountingFileSystem::kNode), 1);
+}
+
 TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {
   base->tree.file("/slow", "s");
   base->slow = ItemPath("/slow");

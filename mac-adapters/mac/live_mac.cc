@@ -61,7 +61,8 @@ LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
       mac_(std::move(mac)),
       top_(choice.kind == platform::MacChoice::Kind::demo ? ItemPath(choice.folder) : ItemPath()),
       tools_(std::move(tools)),
-      cache_(std::move(cache)) {
+      cache_(std::move(cache)),
+      facts_(mac_.fileSystem) {
   if (kind_ == platform::MacChoice::Kind::demo) {
     attributes_ = std::make_shared<SidecarAttributes>(mac_.fileSystem);
   } else {
@@ -117,7 +118,7 @@ bool LiveMac::refused(const ItemPath& path) const {
 std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
   for (const std::string& component : path.components())
     if (component.ends_with(".app")) return std::nullopt;
-  const auto stamp = mac_.fileSystem->stamp(path);
+  const auto stamp = facts_->stamp(path);
   if (!stamp) return std::nullopt;
   const std::string key = path.string() + "|" + *stamp;
   if (auto known = cache_->find(key)) return *known;

@@ -126,6 +126,8 @@ class LiveMac {
                                             const std::vector<std::string>& arguments);
 
  private:
+  // A copy whose stamps and demo sidecars are read through `fs`, a picture of the Mac's disk.
+  LiveMac readingFactsThrough(std::shared_ptr<const rimvale::FileSystem> fs) const;
   // The signature reading of the Mac through `fs`.
   std::shared_ptr<const rimvale::SignatureReading> signaturesThrough(
       const std::shared_ptr<const rimvale::FileSystem>& fs) const;
@@ -136,6 +138,9 @@ class LiveMac {
   std::shared_ptr<const MacTools> tools_;
   std::shared_ptr<ProvenanceCache> cache_;
   std::shared_ptr<const MacAttributes> attributes_;
+  // What stamps, and a demo Mac's sidecars, are read through: the Mac's disk, or in the facts
+  // of one look its picture (see `inventory`).
+  std::shared_ptr<const rimvale::FileSystem> facts_;
   platform::SigningAnchors anchors_;
 };
 

@@ -9,6 +9,7 @@
 #include "TarvikCore/startup/cron_lines.h"
 #include "mac-adapters/access/finder_mac.h"
 #include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/mac/mac_attributes.h"
 #include "mac-adapters/signatures/demo_requirement.h"
 #include "mac-adapters/signatures/demo_signatures.h"
 #include "mac-adapters/signatures/program_signatures.h"
@@ -29,6 +30,16 @@ std::shared_ptr<const rimvale::InstalledApps> appsOf(
 
 }  // namespace
 
+LiveMac LiveMac::readingFactsThrough(std::shared_ptr<const rimvale::FileSystem> fs) const {
+  LiveMac copy = *this;
+  // A demo Mac's sidecars are files of its disk: read through the picture, each is asked of
+  // the disk once, and one that its folder's listing lacks not at all.
+  if (kind_ == platform::MacChoice::Kind::demo)
+    copy.attributes_ = std::make_shared<SidecarAttributes>(fs);
+  copy.facts_ = std::move(fs);
+  return copy;
+}
+
 Inventory LiveMac::inventory(std::shared_ptr<const TraitReading> traits,
                              std::shared_ptr<const RuleMatcher> matcher,
                              bool fullDiskAccess) const {
@@ -45,7 +56,7 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
   const auto signatures = signaturesThrough(fs);
   std::vector<std::string> crontab = crontabOf(*fs, mac_.roots);
   std::erase_if(crontab, [](const std::string& line) { return line.empty(); });
-  const LiveMac facts = *this;
+  const LiveMac facts = readingFactsThrough(fs);
   return Inventory{
       .roots = mac_.roots,
       .fs = fs,

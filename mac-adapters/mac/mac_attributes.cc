@@ -35,13 +35,14 @@ std::optional<base::Bytes> MountedAttributes::attribute(const rimvale::ItemPath&
 std::optional<base::Bytes> SidecarAttributes::attribute(const rimvale::ItemPath& path,
                                                         std::string_view name,
                                                         std::size_t limit) const {
-  const std::optional<rimvale::Node> node = fs_->node(path);
-  if (!node || node->isLink()) return std::nullopt;
+  // The sidecar first: most files have none, and then the file itself need not be looked at.
   const std::optional<base::Json> attributes =
       fs_->json(demo::sidecarOf(path).appending(demo::kAttributesFile));
   if (!attributes || !attributes->is_object()) return std::nullopt;
   const auto found = attributes->find(std::string(name));
   if (found == attributes->end()) return std::nullopt;
+  const std::optional<rimvale::Node> node = fs_->node(path);
+  if (!node || node->isLink()) return std::nullopt;
   std::optional<base::Bytes> bytes = storedForm(*found);
   if (!bytes || bytes->size() > limit) return std::nullopt;
   return bytes;

@@ -202,6 +202,102 @@ TEST_F(RootedFolderTest, ResolvedFollowsEveryLinkAsTheFolderResolvesThem) {
   }
 }
 
+// What a request answers of an entry, for comparing two folders' answers.
+struct Answers {
+  std::optional<mode_t> type;
+  std::optional<std::string> contents;
+  bool listable = false;
+  std::optional<std::string> linkText;
+  bool operator==(const Answers&) const = default;
+};
+
+Answers answersOf(const RootedFolder& folder, std::string_view relative) {
+  const auto status = folder.status(relative);
+  const UniqueFd file = folder.openRegularFile(relative);
+  std::optional<std::string> contents;
+  if (const auto bytes = folder.readFile(relative, 64))
+    contents.emplace(bytes->begin(), bytes->end());
+  EXPECT_EQ(file.valid(), contents.has_value()) << relative;
+  return Answers{.type = status ? std::optional(status->mode & S_IFMT) : std::nullopt,
+                 .contents = contents,
+                 .listable = folder.openFolder(relative).valid(),
+                 .linkText = folder.linkText(relative)};
+}
+
+TEST_F(RootedFolderTest, AFolderKeepingCopyAnswersAsTheFolderDoes) {
+  using namespace std::string_literals;
+  mac.fifo("Library/pipe");
+  mac.file("Users/fixture/notes.txt", "notes");
+  const std::string paths[] = {"",
+                               "secret",
+                               "Library",
+                               "Library/pipe",
+                               "Library/Preferences",
+                               "Library/Preferences/a.plist",
+                               "Library/Preferences/missing",
+                               "missing/a.plist",
+                               "Users/fixture/notes.txt",
+                               "Users/sibling/Preferences/a.plist",
+                               "Users/sibling",
+                               "Users/to-host",
+                               "Users/to-library",
+                               "Users/to-library/Preferences/a.plist",
+                               "Users/to-secret",
+                               "Users/up/secret",
+                               "Users/escape/secret",
+                               "Users/../secret",
+                               "Users/../../secret",
+                               "../secret",
+                               "/secret",
+                               "Library/Preferences/.",
+                               "Library/Preferences/..",
+                               "Library/Preferences/",
+                               "Library/Preferences/a.plist/x",
+                               "Library/\0x"s,
+                               "Library/Preferences/a.plist\0"s};
+  for (const Resolution resolution :
+       {Resolution::anywhere, Resolution::beneath, Resolution::inRoot}) {
+    const RootedFolder folder = open(resolution);
+    // One folder kept makes every other request open its folder again; many keep them all.
+    for (const std::size_t most : {1, 64}) {
+      const RootedFolder keeping = folder.keepingFolders(most);
+      for (int round = 0; round < 2; ++round)
+        for (const std::string& path : paths) {
+          SCOPED_TRACE(::testing::Message()
+                       << static_cast<int>(resolution) << " " << most << " " << path);
+          EXPECT_EQ(answersOf(keeping, path), answersOf(folder, path));
+        }
+    }
+  }
+}
+
+TEST_F(RootedFolderTest, AKeptFolderIsNeverFollowedToANewPlace) {
+  mac.file("Elsewhere/a.plist", "elsewhere");
+  outside.file("Preferences/a.plist", "host");
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8);
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+
+  // Moved away, with a link inside the Mac in its place: the folder itself is still read.
+  std::filesystem::rename(mac.at("Library/Preferences"), mac.at("Library/Old"));
+  mac.link("Library/Preferences", "../Elsewhere");
+  EXPECT_EQ(read(folder, "Library/Preferences/a.plist"), "elsewhere");
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+  EXPECT_FALSE(keeping.status("Library/Preferences/other").has_value());
+
+  // Removed, with a link out of the Mac in its place: nothing is there any more.
+  std::filesystem::remove_all(mac.at("Library/Old"));
+  std::filesystem::remove(mac.at("Library/Preferences"));
+  mac.link("Library/Preferences", outside.at("Preferences"));
+  for (const RootedFolder& each : {folder, keeping}) {
+    EXPECT_EQ(read(each, "Library/Preferences/a.plist"), std::nullopt);
+    EXPECT_FALSE(each.status("Library/Preferences/a.plist").has_value());
+    EXPECT_FALSE(each.openFolder("Library/Preferences").valid());
+  }
+  // A fresh copy resolves the path anew, and the link still leads nowhere.
+  EXPECT_EQ(read(folder.keepingFolders(8), "Library/Preferences/a.plist"), std::nullopt);
+}
+
 TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {
   for (const auto& [type, network] : {std::pair{"fuse.sshfs", true},
                                       {"fuse.rclone", true},

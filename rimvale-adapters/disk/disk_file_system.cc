@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 constexpr std::int64_t kBlockBytes = 512;
+// Folders one picture keeps open at most: well below the usual limit of 1,024 descriptors.
+constexpr std::size_t kKeptFolders = 128;
 
 base::Date dateOf(const platform::Timestamp& time) {
   return base::Date::fromUnix(static_cast<double>(time.seconds) +
@@ -132,17 +134,17 @@ std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {
 std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
   const auto relative = relativeOf(path);
   if (!relative) return {};
-  const platform::UniqueFd folder = folder_.openFolder(*relative);
+  const auto folder = folder_.openFolderToList(*relative);
   if (!folder) return {};
   // One batch read fills the buffer with many names; each entry then costs one status call.
   std::vector<Node> found;
   platform::FolderEntries entries;
-  entries.forEach(folder.get(), [&](const platform::FolderEntry& entry) {
+  entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
     // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
     // is left out (a repaired name could name a sibling), as is one that vanished since the
     // batch was read.
     if (!base::isValidUtf8(entry.name)) return;
-    const auto status = platform::statusAt(folder.get(), entry.name.data());
+    const auto status = platform::statusAt(folder->get(), entry.name.data());
     if (status) found.push_back(nodeOf(path.appending(entry.name), *status));
   });
   std::stable_sort(found.begin(), found.end(),
@@ -223,6 +225,10 @@ std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
   const std::string target = base::repairUtf8(*text);
   if (target.starts_with('/')) return ItemPath(target);
   return path.parent().appending(target);
+}
+
+std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const {
+  return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders), prefix_);
 }
 
 bool DiskFileSystem::isNetwork(const ItemPath& path) const {

@@ -215,6 +215,33 @@ TEST_F(DiskFileSystemTest, AFileChangedSinceItWasSeenIsReadAsItIsNow) {
   EXPECT_EQ(disk->contentsOfSeen(seen, 100), std::nullopt);
 }
 
+TEST_F(DiskFileSystemTest, APictureKeepsItsFoldersAndFollowsNoLinkPutInTheirPlace) {
+  folder.file("d/f", "old");
+  folder.file("d/sub/g", "deep");
+  folder.file("e/f", "new");
+  const auto picture = disk->forOnePicture();
+  ASSERT_NE(picture, nullptr);
+  const std::vector<Node> listing = picture->children(at("d"));
+  EXPECT_EQ(listing, disk->children(at("d")));
+  for (const char* path : {"d", "d/f", "d/sub", "d/sub/g", "d/missing", "e/f"})
+    EXPECT_EQ(picture->node(at(path)), disk->node(at(path))) << path;
+  EXPECT_EQ(picture->contents(at("d/f"), 10), base::bytesOf("old"));
+  EXPECT_EQ(picture->stamp(at("d/f")), disk->stamp(at("d/f")));
+
+  // Replaced by a link to another folder between two requests: the disk follows the link,
+  // the picture keeps to the folder it saw, which is gone.
+  std::filesystem::remove_all(folder.at("d"));
+  folder.link("d", "e");
+  EXPECT_EQ(disk->contents(at("d/f"), 10), base::bytesOf("new"));
+  EXPECT_EQ(picture->contents(at("d/f"), 10), std::nullopt);
+  EXPECT_EQ(picture->contentsOfSeen(listing[0], 10), std::nullopt);
+  EXPECT_EQ(picture->node(at("d/f")), std::nullopt);
+  EXPECT_EQ(picture->stamp(at("d/f")), std::nullopt);
+  EXPECT_EQ(picture->node(at("d/sub/g")), std::nullopt);
+  // A new picture sees the disk as it is now.
+  EXPECT_EQ(disk->forOnePicture()->contents(at("d/f"), 10), base::bytesOf("new"));
+}
+
 TEST_F(DiskFileSystemTest, ALocalOrMissingPathIsNotOnTheNetwork) {
   EXPECT_FALSE(disk->isNetwork(ItemPath(folder.path())));
   EXPECT_FALSE(disk->isNetwork(at("missing")));

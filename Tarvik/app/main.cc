@@ -147,7 +147,9 @@ int main(int argc, char** argv) {
     });
   };
 
-  InterimScreens screens;
+  InterimScreens screens(
+      {.macPath = [&mac](const std::string& host) { return macPathOfHost(mac, host); },
+       .pasteboard = nullptr});
   AppDelegate app({
       .context = context,
       .screens = &screens,

@@ -12,14 +12,12 @@
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/status_anchor.h"
 #include "CrandleUI/symbols.h"
-#include "Tarvik/app/screens/area_lines.h"
+#include "Tarvik/app/hold_flights.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {
 
 namespace {
-
-using crandle::ui::FlowArea;
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -28,28 +26,6 @@ QLabel* plainLabel(const std::string& text, QWidget* parent) {
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
   return label;
-}
-
-std::vector<FlowArea> sidebarAreas() {
-  static constexpr std::pair<Area, std::string_view> kSymbols[] = {
-      {Area::status, "checkmark.circle.fill"},
-      {Area::scan, "magnifyingglass"},
-      {Area::startup, "key.fill"},
-      {Area::access, "lock.fill"},
-      {Area::held, "folder"},
-      {Area::log, "doc.on.doc"},
-  };
-  std::vector<FlowArea> areas;
-  for (const auto& [area, symbol] : kSymbols) {
-    areas.push_back({.id = std::string(base::rawText(area)),
-                     .title = qText(Words::area(area)),
-                     .symbol = std::string(symbol),
-                     .busy = std::nullopt,
-                     .count = std::nullopt,
-                     .countSpoken = {},
-                     .bumps = 0});
-  }
-  return areas;
 }
 
 // The status item: the tray icon, its menu, and a click that opens the main window.
@@ -122,7 +98,9 @@ std::unique_ptr<FirstRunScreen> InterimScreens::firstRun(FirstRunSetup setup) {
 }
 
 QWidget* InterimScreens::mainView(const std::shared_ptr<TarvikModel>& model) {
-  return new InterimMainView(model);
+  auto* view = new screens::MainView(model, nullptr, scan_);
+  new HoldFlights(view, model->motion);
+  return view;
 }
 
 std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
@@ -131,55 +109,6 @@ std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
 
 QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
   return settingsSwitches(model);
-}
-
-InterimMainView::InterimMainView(std::shared_ptr<TarvikModel> model, QWidget* parent)
-    : QWidget(parent),
-      model_(std::move(model)),
-      selection_(std::make_shared<crandle::ui::AreaSidebar::Selection>(
-          std::string(base::rawText(*model_->area)))),
-      sidebar_(new crandle::ui::AreaSidebar(sidebarAreas(), selection_, std::nullopt, std::nullopt,
-                                            this)),
-      list_(new QListWidget(this)) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(sidebar_);
-  row->addWidget(list_, 1);
-  selectionWatch_ = selection_->watch([this](const auto&) {
-    if (const std::optional<Area> area = base::caseNamed<Area>(selection_->get())) {
-      if (*area != *model_->area) model_->area.set(*area);
-    }
-  });
-  const auto follow = [this](auto& field) {
-    observations_.push_back(field.observe([this](const auto&) { refresh(); }));
-  };
-  observations_.push_back(model_->area.observe([this](const Area& area) {
-    if (selection_->get() != base::rawText(area)) selection_->set(std::string(base::rawText(area)));
-    readFor(area);
-    refresh();
-  }));
-  follow(model_->rules);
-  follow(model_->checks);
-  follow(model_->scanPhase);
-  follow(model_->startup);
-  follow(model_->live);
-  follow(model_->access);
-  follow(model_->held);
-  follow(model_->log);
-  readFor(*model_->area);
-  refresh();
-}
-
-void InterimMainView::readFor(Area area) {
-  if (area == Area::status) model_->refreshChecks();
-  if (area == Area::access) model_->readAccess();
-}
-
-InterimMainView::~InterimMainView() = default;
-
-void InterimMainView::refresh() {
-  list_->clear();
-  for (const std::string& line : areaLines(*model_, *model_->area)) list_->addItem(qText(line));
 }
 
 InterimFirstRun::InterimFirstRun(FirstRunSetup setup)

@@ -1,5 +1,5 @@
-// The interim screens: the main view follows and sets the model's area, the first run's
-// buttons and its close by hand, and the settings switches.
+// The program's screens: the main view with the flights over it, the first run's buttons and
+// its close by hand, and the settings switches.
 
 #include "Tarvik/app/screens/interim_screens.h"
 
@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "CrandleUI/dock_flights.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
@@ -24,10 +25,6 @@ class InterimScreensTest : public ::testing::Test, protected testing::ModelFixtu
     static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
     (void)catalog;
     model = make();
-    model->sources.checks = [] {
-      return std::vector<SystemCheck>{
-          {.kind = SystemCheck::Kind::firewall, .state = SystemCheck::State::on}};
-    };
   }
 
   FirstRunSetup firstRunSetup(int step) {
@@ -54,25 +51,13 @@ class InterimScreensTest : public ::testing::Test, protected testing::ModelFixtu
   int reopened = 0;
 };
 
-TEST_F(InterimScreensTest, TheSidebarAndTheModelShareTheArea) {
-  model->log.set({LogEntry::make(LogEntry::Kind::rulesUpdated, *now, "12 rules", 1)});
-  InterimMainView view(model);
-  EXPECT_EQ(view.sidebar()->areas().size(), 6u);
-  EXPECT_EQ(view.list()->count(), 0) << "the checks are still being read";
-  loop.runUntilIdle();
-  ASSERT_EQ(view.list()->count(), 1);
-  EXPECT_EQ(view.list()->item(0)->text(), "firewall: on");
-
-  model->area.set(Area::log);
-  ASSERT_EQ(view.list()->count(), 1);
-  EXPECT_EQ(view.list()->item(0)->text(), "12 rules");
-
+TEST_F(InterimScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
   InterimScreens screens;
-  std::unique_ptr<QWidget> other(screens.mainView(model));
-  auto* second = static_cast<InterimMainView*>(other.get());
-  second->sidebar()->areas();
-  model->area.set(Area::held);
-  EXPECT_EQ(second->list()->count(), 0);
+  std::unique_ptr<QWidget> view(screens.mainView(model));
+  auto* main = dynamic_cast<screens::MainView*>(view.get());
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->sidebar().areas().size(), 6u);
+  EXPECT_NE(main->findChild<crandle::ui::DockFlightOverlay*>(), nullptr);
 }
 
 TEST_F(InterimScreensTest, TheFirstRunShowsItsStepsButtonsAndSavesTheStep) {

@@ -207,6 +207,25 @@ TEST_F(HelperClientTest, EveryFailureIsAFailedReply) {
             (HelperReply{.refusal = HelperRefusal::failed, .detail = "the helper is not root's"}));
 }
 
+TEST(HelperHostTest, ABrokenListenerEndsTheLoop) {
+  const auto files = std::make_shared<MemoryFileSystem>(base::Date(0));
+  const HelperService service{.policy = HelperPolicy(Roots::live("/Users/ann", "/tmp", {}), true),
+                              .fs = files,
+                              .run = {},
+                              .trashFolder = {},
+                              .move = {}};
+  const platform::UniqueFd notListening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  std::atomic<bool> ended = false;
+  std::jthread host([&](std::stop_token stop) {
+    serveHelper(notListening.get(), {.users = {}, .app = ownProgram()}, service, stop);
+    ended = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended);
+}
+
 TEST(HelperClientSetupTest, NothingShipsTheRemovalToolsHelper) {
   EXPECT_EQ(HelperClient::plistName(), "com.velquarin.crandle.rimvale.helper.plist");
   EXPECT_EQ(HelperClient::socketPath(), "/run/tarvik/com.velquarin.crandle.rimvale.helper");

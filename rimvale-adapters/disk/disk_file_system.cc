@@ -26,10 +26,6 @@ base::Date dateOf(const platform::Timestamp& time) {
                               static_cast<double>(time.nanoseconds) / 1'000'000'000.0);
 }
 
-std::int32_t deviceOf(const platform::FileStatus& status) {
-  return static_cast<std::int32_t>((status.deviceMajor << 20) | (status.deviceMinor & 0xFFFFF));
-}
-
 Node::Kind kindOf(const platform::FileStatus& status) {
   if (status.isFolder()) return Node::Kind::folder;
   if (status.isLink()) return Node::Kind::link;
@@ -46,7 +42,7 @@ Node nodeOf(const ItemPath& path, const platform::FileStatus& status) {
               .created = dateOf(status.born.value_or(status.modified)),
               .owner = status.owner,
               .mode = static_cast<std::uint16_t>(status.mode & 07777),
-              .device = deviceOf(status),
+              .device = DiskFileSystem::deviceOf(status),
               .special = kind == Node::Kind::file && !status.isRegular()};
 }
 
@@ -101,6 +97,10 @@ bool readInPieces(int fd, std::size_t limit,
 }
 
 }  // namespace
+
+std::int32_t DiskFileSystem::deviceOf(const platform::FileStatus& status) {
+  return static_cast<std::int32_t>((status.deviceMajor << 20) | (status.deviceMinor & 0xFFFFF));
+}
 
 std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
   auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);

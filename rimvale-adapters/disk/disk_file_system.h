@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "platform/file_status.h"
 #include "platform/rooted_folder.h"
 
 namespace rimvale {
@@ -80,6 +81,8 @@ class DiskFileSystem final : public FileSystem {
   const platform::RootedFolder& folder() const { return folder_; }
   std::optional<std::string> relativeOf(const ItemPath& path) const;
   ItemPath pathOf(std::string_view relative) const { return prefix_.appending(relative); }
+  // The `device` a node of this status has.
+  static std::int32_t deviceOf(const platform::FileStatus& status);
 
  private:
   platform::RootedFolder folder_;

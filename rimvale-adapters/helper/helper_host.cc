@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -75,7 +76,11 @@ void serveHelper(int listener, const platform::PeerRule& callers, const HelperSe
   Slots slots(limits.connections);
   while (!stop.stop_requested()) {
     pollfd waiting{.fd = listener, .events = POLLIN, .revents = 0};
-    if (::poll(&waiting, 1, kPollMilliseconds) <= 0) continue;
+    const int ready = ::poll(&waiting, 1, kPollMilliseconds);
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
+    // A listener that is closed or not listening never has a connection: it would only spin.
+    if ((waiting.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
     if (!slots.take(stop)) break;
     platform::UniqueFd connection(
         ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));

@@ -21,8 +21,8 @@ struct HelperHostLimits {
   int connections = 8;
 };
 
-// Serves connections of the listening socket `listener` until `stop` is asked, then waits for
-// the connections under way.
+// Serves connections of the listening socket `listener` until `stop` is asked or the listener
+// fails (closed, or not listening), then waits for the connections under way.
 void serveHelper(int listener, const platform::PeerRule& callers, const HelperService& service,
                  std::stop_token stop, HelperHostLimits limits = {});
 

@@ -39,8 +39,11 @@ HelperReply HelperService::handle(const HelperRequest& request, std::uint32_t ca
   if (!folder || folder->kind != Node::Kind::folder || folder->owner != callerUID ||
       fs->linkOnTheWay(*trash))
     return failed(std::string(kNotTheCallers));
+  // The node is read again here, so it must still be the one the policy compared with the
+  // request: an item put in its place since is refused, never moved.
   const auto checked = fs->node(item);
   if (!checked) return HelperReply{.refusal = HelperRefusal::notFound};
+  if (checked->fileID != request.fileID) return HelperReply{.refusal = HelperRefusal::changed};
   auto moved = move(item, *checked, *trash, callerUID);
   if (auto* detail = std::get_if<std::string>(&moved)) return failed(std::move(*detail));
   return HelperReply{.trashed = std::get<ItemPath>(moved).string()};

@@ -16,14 +16,13 @@ namespace {
 
 std::string systemMessage(int error) { return std::strerror(error); }
 
-std::int32_t deviceOf(const platform::FileStatus& status) {
-  return static_cast<std::int32_t>((status.deviceMajor << 20) | (status.deviceMinor & 0xFFFFF));
-}
-
 // The folder at `path` of the disk, opened below the Mac folder without following a link.
 platform::UniqueFd folderAt(int macFd, const DiskFileSystem& disk, const ItemPath& path) {
   const auto relative = disk.relativeOf(path);
-  if (!relative) return platform::UniqueFd();
+  if (!relative) {
+    errno = ENOENT;  // a path the disk does not serve: nothing there to move
+    return platform::UniqueFd();
+  }
   return platform::openFolderBelow(macFd, *relative);
 }
 
@@ -46,7 +45,7 @@ HelperService::Move rootTrashMove(std::shared_ptr<const DiskFileSystem> disk, st
     const std::string name = item.name();
     const auto status = platform::statusAt(parent.get(), name.c_str());
     if (!status) return systemMessage(errno);
-    if (status->inode != checked.fileID || deviceOf(*status) != checked.device)
+    if (status->inode != checked.fileID || DiskFileSystem::deviceOf(*status) != checked.device)
       return systemMessage(ESTALE);
     const auto chosen = TrashNames::free(name, trash, [&](const ItemPath& candidate) {
       return platform::statusAt(trashFd.get(), candidate.name().c_str()).has_value();

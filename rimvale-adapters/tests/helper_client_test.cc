@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,7 +32,8 @@ std::string ownProgram() { return std::filesystem::read_symlink("/proc/self/exe"
 // A host serving a small service on a socket in a folder of its own, until it goes.
 class Host {
  public:
-  Host(const platform::testing::TemporaryFolder& folder, platform::PeerRule callers)
+  Host(const platform::testing::TemporaryFolder& folder, platform::PeerRule callers,
+       HelperHostLimits limits = {})
       : socket_(folder.at("helper.sock")), callers_(std::move(callers)) {
     files_->folder("/Library", 0, 0);
     files_->folder("/Library/Application Support", 0, 0);
@@ -47,8 +49,9 @@ class Host {
         .move = {}};
     auto listener = platform::HelperListener::bound(socket_);
     listener_.emplace(std::move(std::get<platform::HelperListener>(listener)));
-    thread_ = std::jthread(
-        [this](std::stop_token stop) { serveHelper(listener_->fd(), callers_, *service_, stop); });
+    thread_ = std::jthread([this, limits](std::stop_token stop) {
+      serveHelper(listener_->fd(), callers_, *service_, stop, limits);
+    });
   }
 
   const std::string& socket() const { return socket_; }
@@ -98,6 +101,31 @@ TEST_F(HelperClientTest, ACallerThatIsNotTheAcceptedProgramIsRejected) {
     EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0),
               (HelperReply{.refusal = HelperRefusal::callerRejected}));
   }
+}
+
+// A connection of the test's own to the host's socket.
+platform::UniqueFd connectedTo(const std::string& socket) {
+  platform::UniqueFd connection(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  socket.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return platform::UniqueFd();
+  return connection;
+}
+
+TEST_F(HelperClientTest, ACallerThatSendsNothingOrNoRequestIsDroppedOrFailed) {
+  const Host host(folder_, {.users = {}, .app = ownProgram()},
+                  {.readSeconds = 0.3, .connections = 1});
+  // The silent caller holds the only slot until the read deadline, then the next is served.
+  const platform::UniqueFd silent = connectedTo(host.socket());
+  ASSERT_TRUE(silent);
+  EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0), (HelperReply{.version = "1"}));
+  const platform::UniqueFd garbled = connectedTo(host.socket());
+  ASSERT_TRUE(garbled);
+  ASSERT_FALSE(platform::writeFrame(garbled.get(), R"({"verb":"fly"})", platform::deadlineIn(2)));
+  const auto reply = platform::readFrame(garbled.get(), platform::deadlineIn(2));
+  ASSERT_TRUE(std::holds_alternative<std::string>(reply));
+  EXPECT_EQ(std::get<std::string>(reply), HelperReply{.refusal = HelperRefusal::failed}.toWire());
 }
 
 TEST_F(HelperClientTest, TheServiceSeesThePeersOwnUID) {
@@ -177,6 +205,25 @@ TEST_F(HelperClientTest, EveryFailureIsAFailedReply) {
   const FakeServer notRoot(other, "{}");
   EXPECT_EQ(HelperClient::send(kVersion, 2, notRoot.socket(), 4242),
             (HelperReply{.refusal = HelperRefusal::failed, .detail = "the helper is not root's"}));
+}
+
+TEST(HelperHostTest, ABrokenListenerEndsTheLoop) {
+  const auto files = std::make_shared<MemoryFileSystem>(base::Date(0));
+  const HelperService service{.policy = HelperPolicy(Roots::live("/Users/ann", "/tmp", {}), true),
+                              .fs = files,
+                              .run = {},
+                              .trashFolder = {},
+                              .move = {}};
+  const platform::UniqueFd notListening(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  std::atomic<bool> ended = false;
+  std::jthread host([&](std::stop_token stop) {
+    serveHelper(notListening.get(), {.users = {}, .app = ownProgram()}, service, stop);
+    ended = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(ended);
 }
 
 TEST(HelperClientSetupTest, NothingShipsTheRemovalToolsHelper) {

@@ -109,6 +109,20 @@ TEST_F(HelperServiceTest, ANameTakenBeforeTheRenameReplacesNothing) {
   EXPECT_EQ(mac_.contents("Library/Application Support/com.example.tool/data"), "kept");
 }
 
+TEST_F(HelperServiceTest, AnItemPutInPlaceAfterThePolicyCheckIsNotMoved) {
+  const HelperRequest request = trashRequest(kItem);
+  HelperService swapping = service();
+  swapping.trashFolder = [this](const ItemPath&, std::uint32_t) -> std::optional<ItemPath> {
+    std::filesystem::rename(mac_.at("Library/Application Support/com.example.tool"),
+                            mac_.at("Library/Application Support/checked"));
+    mac_.folder("Library/Application Support/com.example.tool");
+    return ItemPath("/Users/ann/.Trash");
+  };
+  EXPECT_EQ(swapping.handle(request, kCaller), (HelperReply{.refusal = HelperRefusal::changed}));
+  EXPECT_TRUE(std::filesystem::exists(mac_.at("Library/Application Support/com.example.tool")));
+  EXPECT_TRUE(std::filesystem::is_empty(mac_.at("Users/ann/.Trash")));
+}
+
 TEST_F(HelperServiceTest, TheMoveTakesOnlyTheCheckedItemAndNumbersTakenNames) {
   mac_.file("Library/report.pdf", "r");
   mac_.folder("Library/notes");

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/dock_flights.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/testing/screenshot.h"

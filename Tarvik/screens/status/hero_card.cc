@@ -23,10 +23,7 @@ using crandle::ui::Ink;
 
 HeroCard::HeroCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* card = new crandle::ui::Card(crandle::ui::Radius::hero);
-  outer->addWidget(card);
+  auto* card = fillingCard(this, crandle::ui::Radius::hero);
   auto* row = new QHBoxLayout(card);
   row->setContentsMargins(24, 12, 24, 12);
   row->setSpacing(24);

@@ -53,10 +53,7 @@ void CheckDotMark::paintEvent(QPaintEvent*) {
 
 MacChecksCard::MacChecksCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
-  auto* outer = new QVBoxLayout(this);
-  outer->setContentsMargins(0, 0, 0, 0);
-  auto* card = new crandle::ui::Card(crandle::ui::Radius::card);
-  outer->addWidget(card);
+  auto* card = fillingCard(this, crandle::ui::Radius::card);
   list_ = new QVBoxLayout(card);
   list_->setContentsMargins(0, 0, 0, 0);
   list_->setSpacing(0);

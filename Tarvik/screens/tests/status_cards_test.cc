@@ -11,10 +11,9 @@
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tests/model_fixture.h"
-#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/mac_checks_card.h"
+#include "Tarvik/screens/tests/status_stage.h"
 
 namespace tarvik::screens {
 namespace {
@@ -36,22 +35,15 @@ StartupList heroList(int look) {
   return list;
 }
 
-class StatusCardsTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
+class StatusCardsTest : public testing::StatusStage {
  protected:
   explicit StatusCardsTest(AppearanceMatch appearance = AppearanceMatch::light)
-      : stage_(QSize(640, 420), appearance,
-               appearance == AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
-                                                   : crandle::ui::Tone{0xFFFFFF, 1}) {
-    testing::useUtc();
-    model_ = make();
-    (new QVBoxLayout(&stage_.root()))->addStretch(1);
-  }
+      : StatusStage(QSize(640, 420), appearance) {}
 
   template <class Card>
   Card* place() {
     auto* card = new Card(model_, &stage_.root());
-    auto* column = static_cast<QVBoxLayout*>(stage_.root().layout());
-    column->insertWidget(column->count() - 1, card);
+    stack(card);
     return card;
   }
 
@@ -68,9 +60,6 @@ class StatusCardsTest : public ::testing::Test, protected tarvik::testing::Model
     }
     return false;
   }
-
-  crandle::ui::testing::Stage stage_;
-  std::shared_ptr<TarvikModel> model_;
 };
 
 TEST_F(StatusCardsTest, HeroWordsAndReviewOnReturn) {
@@ -194,8 +183,7 @@ TEST_P(StatusCardsLookTest, HeroInksAndDangerDot) {
   auto* checks = place<MacChecksCard>();
   stage_.show();
   const QImage image = crandle::ui::testing::render(stage_.root());
-  crandle::ui::testing::savePng(
-      image, QString("status-cards-") + (GetParam() == AppearanceMatch::dark ? "dark" : "light"));
+  crandle::ui::testing::savePng(image, QString("status-cards-") + lookName(GetParam()));
   const auto within = [this](QWidget* widget) {
     return QRect(widget->mapTo(&stage_.root(), QPoint(0, 0)), widget->size());
   };

@@ -9,10 +9,9 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/model/tests/model_fixture.h"
-#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/status/last_round.h"
 #include "Tarvik/screens/status/new_this_week.h"
+#include "Tarvik/screens/tests/status_stage.h"
 
 namespace tarvik::screens {
 namespace {
@@ -49,26 +48,15 @@ StartupList weekList(int count) {
   return list;
 }
 
-class StatusScanWeekTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
+class StatusScanWeekTest : public testing::StatusStage {
  protected:
   explicit StatusScanWeekTest(AppearanceMatch appearance = AppearanceMatch::light)
-      : stage_(QSize(640, 300), appearance,
-               appearance == AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
-                                                   : crandle::ui::Tone{0xFFFFFF, 1}) {
-    testing::useUtc();
-    model_ = make();
-    (new QVBoxLayout(&stage_.root()))->addStretch(1);
-  }
+      : StatusStage(QSize(640, 300), appearance) {}
 
-  template <class Card>
-  void add(Card* card) {
-    auto* column = static_cast<QVBoxLayout*>(stage_.root().layout());
-    column->insertWidget(column->count() - 1, card);
+  void add(QWidget* card) {
+    stack(card);
     stage_.show();
   }
-
-  crandle::ui::testing::Stage stage_;
-  std::shared_ptr<TarvikModel> model_;
 };
 
 TEST_F(StatusScanWeekTest, NoScanOffersQuickScan) {
@@ -154,12 +142,9 @@ TEST_P(StatusScanWeekLookTest, OldPlacesAreGreyAndTheHeaderKeepsItsInk) {
   model_->lastScan.set(quickScanOf(3));
   auto* card = new LastRound(model_, &stage_.root());
   add(card);
-  const QList<QWidget*> pieces = {card, new NewThisWeek(model_, weekList(2), &stage_.root())};
-  add(static_cast<NewThisWeek*>(pieces[1]));
+  add(new NewThisWeek(model_, weekList(2), &stage_.root()));
   const QImage image = crandle::ui::testing::render(stage_.root());
-  crandle::ui::testing::savePng(
-      image,
-      QString("status-scan-week-") + (GetParam() == AppearanceMatch::dark ? "dark" : "light"));
+  crandle::ui::testing::savePng(image, QString("status-scan-week-") + lookName(GetParam()));
   const QRect places(card->places()->mapTo(&stage_.root(), QPoint(0, 0)), card->places()->size());
   // Faded pixels carry no more colour than the card's own fill under them.
   const auto chroma = [](const QColor& pixel) {

@@ -258,6 +258,79 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kItemSymbols
      }},
 }};
 
+// The symbols of the main window's areas.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 6> kAreaSymbols{{
+    {"bird",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath bird;
+       bird.moveTo(0.12, 0.58);
+       bird.cubicTo(0.3, 0.3, 0.55, 0.28, 0.66, 0.36);
+       bird.lineTo(0.9, 0.3);
+       bird.lineTo(0.74, 0.46);
+       bird.cubicTo(0.7, 0.7, 0.42, 0.78, 0.12, 0.58);
+       bird.closeSubpath();
+       p.setPen(QPen(c, s * 0.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+       p.setBrush(c);
+       p.drawPath(bird);
+     }},
+    {"viewfinder",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath corners;
+       for (const auto& [x, y, dx, dy] :
+            {std::array{0.12, 0.12, 1.0, 1.0}, std::array{0.88, 0.12, -1.0, 1.0},
+             std::array{0.12, 0.88, 1.0, -1.0}, std::array{0.88, 0.88, -1.0, -1.0}}) {
+         corners.moveTo(x, y + dy * 0.22);
+         corners.lineTo(x, y);
+         corners.lineTo(x + dx * 0.22, y);
+       }
+       p.strokePath(corners, strokePen(c, s));
+     }},
+    {"power",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath ring;
+       // Open at the top, where the stroke stands.
+       ring.arcMoveTo(QRectF(0.14, 0.16, 0.72, 0.72), 120);
+       ring.arcTo(QRectF(0.14, 0.16, 0.72, 0.72), 120, 300);
+       ring.moveTo(0.5, 0.1);
+       ring.lineTo(0.5, 0.48);
+       p.strokePath(ring, strokePen(c, s));
+     }},
+    {"person.badge.key",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       p.drawEllipse(QPointF(0.38, 0.3), 0.16, 0.16);
+       QPainterPath body;
+       body.moveTo(0.1, 0.86);
+       body.cubicTo(0.12, 0.56, 0.64, 0.56, 0.66, 0.74);
+       p.drawPath(body);
+       p.drawEllipse(QPointF(0.78, 0.6), 0.08, 0.08);
+       p.drawLine(QPointF(0.78, 0.68), QPointF(0.78, 0.9));
+     }},
+    {"lock",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s));
+       p.setBrush(Qt::NoBrush);
+       QPainterPath shackle;
+       shackle.moveTo(0.32, 0.46);
+       shackle.lineTo(0.32, 0.32);
+       shackle.arcTo(QRectF(0.32, 0.12, 0.36, 0.36), 180, -180);
+       shackle.lineTo(0.68, 0.46);
+       p.drawPath(shackle);
+       p.drawRoundedRect(QRectF(0.2, 0.46, 0.6, 0.42), 0.08, 0.08);
+     }},
+    {"list.bullet.rectangle",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s * 0.8));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.1, 0.1);
+       for (const double y : {0.36, 0.5, 0.64}) {
+         p.drawPoint(QPointF(0.26, y));
+         p.drawLine(QPointF(0.38, y), QPointF(0.74, y));
+       }
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
   auto inTable = [name](const auto& table) -> SymbolPainter {
     for (const auto& [known, painter] : table)
@@ -266,7 +339,8 @@ SymbolPainter find(std::string_view name) {
   };
   if (const SymbolPainter painter = inTable(kSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kCardSymbols)) return painter;
-  return inTable(kItemSymbols);
+  if (const SymbolPainter painter = inTable(kItemSymbols)) return painter;
+  return inTable(kAreaSymbols);
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 // "doc.on.doc" and "arrow.uturn.backward". An unknown name draws nothing.
 // The cards and choosers add "lock.fill", "folder", "chevron.up.chevron.down" and "plus"; the
 // item pieces and the reasons "exclamationmark.triangle", "exclamationmark.octagon",
-// "info.circle", "checkmark.circle" and "questionmark.circle".
+// "info.circle", "checkmark.circle" and "questionmark.circle"; the main window's areas "bird",
+// "viewfinder", "power", "person.badge.key", "lock" and "list.bullet.rectangle".
 
 #include <QColor>
 #include <QIcon>

@@ -12,10 +12,10 @@
 namespace tarvik {
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kTextDay = 86400;
 // 2024-06-15 11:47 and 12:00 UTC, a Saturday.
-constexpr base::Date kMorning = base::Date::fromUnix(1718452020);
-constexpr base::Date kNoon = base::Date::fromUnix(1718452800);
+constexpr base::Date kTextMorning = base::Date::fromUnix(1718452020);
+constexpr base::Date kTextNoon = base::Date::fromUnix(1718452800);
 
 class DateTextsTest : public ::testing::Test {
  protected:
@@ -25,7 +25,7 @@ class DateTextsTest : public ::testing::Test {
 };
 
 TEST_F(DateTextsTest, DateAndTimeInMediumAndShortStyles) {
-  EXPECT_EQ(dateAndTimeText(kMorning),
+  EXPECT_EQ(dateAndTimeText(kTextMorning),
             "Jun 15, 2024, 11:47\u202f"
             "AM");
   EXPECT_EQ(dateAndTimeText(base::Date(std::numeric_limits<double>::quiet_NaN())), "");
@@ -33,7 +33,7 @@ TEST_F(DateTextsTest, DateAndTimeInMediumAndShortStyles) {
 
 TEST_F(DateTextsTest, FollowsTheCurrentZone) {
   icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone("America/New_York"));
-  EXPECT_EQ(dateAndTimeText(kMorning),
+  EXPECT_EQ(dateAndTimeText(kTextMorning),
             "Jun 15, 2024, 7:47\u202f"
             "AM");
 }
@@ -45,12 +45,12 @@ TEST_F(DateTextsTest, ShortDatesByAgeAndYear) {
     base::Date reference;
     const char* text;
   } cases[] = {
-      {kNoon.addingSeconds(-518400), kNoon, "Jun 9"},
-      {kNoon.addingSeconds(-518399), kNoon, "Sun"},
-      {kNoon.addingSeconds(kDay), kNoon, "Sun"},
-      {kNoon.addingSeconds(-200 * kDay), kNoon, "Nov 2023"},
-      {newYearRef.addingSeconds(-8 * kDay), newYearRef, "Dec 2023"},
-      {newYearRef.addingSeconds(-6 * kDay), newYearRef, "Jan 2"},
+      {kTextNoon.addingSeconds(-518400), kTextNoon, "Jun 9"},
+      {kTextNoon.addingSeconds(-518399), kTextNoon, "Sun"},
+      {kTextNoon.addingSeconds(kTextDay), kTextNoon, "Sun"},
+      {kTextNoon.addingSeconds(-200 * kTextDay), kTextNoon, "Nov 2023"},
+      {newYearRef.addingSeconds(-8 * kTextDay), newYearRef, "Dec 2023"},
+      {newYearRef.addingSeconds(-6 * kTextDay), newYearRef, "Jan 2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(shortDateText(c.date, c.reference), c.text) << c.text;
@@ -67,8 +67,8 @@ TEST_F(DateTextsTest, DaysAreTheCatalogsMediumDays) {
 TEST_F(DateTextsTest, TodayAndYesterdayInWordsThatReadInASentence) {
   const base::Date today = now();
   EXPECT_EQ(relativeDateAndTimeText(today).rfind("today", 0), 0u) << relativeDateAndTimeText(today);
-  EXPECT_EQ(relativeDateAndTimeText(today.addingSeconds(-kDay)).rfind("yesterday", 0), 0u);
-  const base::Date twoDaysBack = today.addingSeconds(-2 * kDay);
+  EXPECT_EQ(relativeDateAndTimeText(today.addingSeconds(-kTextDay)).rfind("yesterday", 0), 0u);
+  const base::Date twoDaysBack = today.addingSeconds(-2 * kTextDay);
   EXPECT_EQ(relativeDateAndTimeText(twoDaysBack), dateAndTimeText(twoDaysBack));
 }
 

@@ -125,6 +125,17 @@ QWidget* ItemDetail::trustState() {
       });
       buttons->addWidget(newVersion_);
     }
+    if (!entry_.holdPaths().empty()) {
+      hold_ = plainButton(Words::holdName(shownText(entry_.item.name())));
+      hold_->setEnabled(!(model && *model->holdingBusy));
+      connect(hold_, &QAbstractButton::clicked, this, [this] {
+        if (auto held = model_.lock()) held->holdStartupEntry(entry_);
+      });
+      if (model) {
+        busyWatch_ = model->holdingBusy.observe([this](bool busy) { hold_->setEnabled(!busy); });
+      }
+      buttons->addWidget(hold_);
+    }
     auto* showFile = plainButton(Words::showInFinder());
     connect(showFile, &QAbstractButton::clicked, this, [this, file = change.file] {
       auto held = model_.lock();

@@ -4,8 +4,8 @@
 // The detail of the chosen startup entry, in a scroll view without scroll bars: its header
 // (tile, name, when it starts, level badge), the trust state, the trust buttons, the Why
 // panel, the ignored note, the hand-off to Rimvale, the explanation cards and the facts with
-// Show in Finder. Every button calls one model operation or system call. It observes the
-// model's list and `holdingBusy`. Main thread only.
+// Show in Finder. Every button calls one model operation or system call. It is made for one
+// entry of one list; it follows the model's `holdingBusy`. Main thread only.
 
 #include <QScrollArea>
 #include <memory>
@@ -31,6 +31,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* openInRimvale() const { return rimvale_; }
   crandle::ui::PillButton* showInFinder() const { return reveal_; }
   crandle::ui::PillButton* trustNewVersion() const { return newVersion_; }
+  // The changed card's Hold, disabled while the model's holding queue is busy.
+  crandle::ui::PillButton* holdButton() const { return hold_; }
   // The facts as shown, title and value.
   std::vector<std::pair<QString, QString>> facts() const;
 
@@ -49,6 +51,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* rimvale_ = nullptr;
   crandle::ui::PillButton* reveal_ = nullptr;
   crandle::ui::PillButton* newVersion_ = nullptr;
+  crandle::ui::PillButton* hold_ = nullptr;
+  Observation busyWatch_;
   std::vector<std::pair<QString, QString>> facts_;
 };
 

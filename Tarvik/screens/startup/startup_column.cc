@@ -54,8 +54,8 @@ const QWidget* mainSpaceOf(const QWidget* widget) {
 StartupColumn::StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : QWidget(parent),
       model_(model),
-      selection_(std::make_shared<crandle::ui::Observed<crandle::ListSelection<std::string>>>(
-          *model->rows)),
+      selection_(std::make_unique<PublishedMirror<crandle::ListSelection<std::string>>>(
+          model->rows, [this] { showChosen(); })),
       focused_(std::make_shared<crandle::ui::Observed<bool>>(false)) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
@@ -64,24 +64,14 @@ StartupColumn::StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent
 
   scroll_ = clearScroll(new QWidget);
   selectable_ = crandle::ui::selectableList<std::string>(
-      scroll_, selection_, focused_, [](const std::string&) { return true; }, std::nullopt,
-      std::nullopt, std::nullopt, crandle::ui::ListLayout::column());
+      scroll_, selection_->observed(), focused_, [](const std::string&) { return true; },
+      std::nullopt, std::nullopt, std::nullopt, crandle::ui::ListLayout::column());
   column->addWidget(selectable_, 1);
   connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { reportFrames(); });
 
-  selectionWatch_ = selection_->watch([this](const auto&) {
-    if (mirroring_) return;
-    if (auto held = model_.lock()) held->rows.set(selection_->get());
-  });
   observations_.push_back(model->startup.observe([this](const auto&) { rebuild(); }));
   observations_.push_back(model->filter.observe([this](const auto&) { rebuild(); }));
-  observations_.push_back(model->rows.observe([this](const auto& rows) {
-    mirroring_ = true;
-    selection_->set(rows);
-    mirroring_ = false;
-    showChosen();
-  }));
   observations_.push_back(model->motion->arriving.observe([this](const auto&) { showArriving(); }));
   rebuild();
 }

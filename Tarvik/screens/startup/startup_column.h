@@ -18,6 +18,7 @@
 #include "CrandleKit/lists/list_selection.h"
 #include "CrandleUI/logic/observed.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/published_mirror.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -64,12 +65,10 @@ class StartupColumn final : public QWidget {
   QScrollArea* scroll_ = nullptr;
   crandle::ui::SelectableListBase* selectable_ = nullptr;
   std::map<std::string, StartupRow*> rows_;
-  // The kit's list keys work on an observed selection; it mirrors the model's rows both ways.
-  std::shared_ptr<crandle::ui::Observed<crandle::ListSelection<std::string>>> selection_;
+  // The kit's list keys work on an observed selection, mirrored to the model's rows.
+  std::unique_ptr<PublishedMirror<crandle::ListSelection<std::string>>> selection_;
   std::shared_ptr<crandle::ui::Observed<bool>> focused_;
-  std::unique_ptr<crandle::ui::WatchTicket> selectionWatch_;
   std::vector<Observation> observations_;
-  bool mirroring_ = false;
 };
 
 }  // namespace tarvik::screens

@@ -205,5 +205,28 @@ TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {
   crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-detail");
 }
 
+TEST_F(StartupViewTest, AChangedFileOffersItsNewVersionAndAHoldThatWaitsForTheQueue) {
+  StartupEntry changed = listed("/L/d.plist", Level::unusual, 2 * kListDay);
+  changed.trust = TrustedItem{};
+  changed.pinState = PinState::changed(rimvale::ItemPath("/opt/x/d.plist"), std::nullopt);
+  ItemDetail detail(model_, changed);
+  ASSERT_NE(detail.trustNewVersion(), nullptr);
+  ASSERT_NE(detail.holdButton(), nullptr);
+  EXPECT_EQ(detail.thisIsMine(), nullptr);
+  EXPECT_TRUE(detail.holdButton()->isEnabled());
+  model_->holdingBusy.set(true);
+  EXPECT_FALSE(detail.holdButton()->isEnabled());
+  model_->holdingBusy.set(false);
+  EXPECT_TRUE(detail.holdButton()->isEnabled());
+
+  changed.worked.level = Level::known;
+  changed.item.kind = StartupItem::Kind::cron;
+  changed.item.programExists = false;
+  ItemDetail known(model_, changed);
+  EXPECT_EQ(known.trustNewVersion(), nullptr);
+  EXPECT_FALSE(known.showInFinder()->isEnabled());
+  for (const auto& [title, value] : known.facts()) EXPECT_NE(title, "Settings file");
+}
+
 }  // namespace
 }  // namespace tarvik::screens

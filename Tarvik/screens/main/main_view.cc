@@ -1,0 +1,314 @@
+#include "Tarvik/screens/main/main_view.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPainter>
+#include <QShortcut>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "CrandleUI/action_bar.h"
+#include "CrandleUI/area_sidebar.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/turning_ring.h"
+#include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/items/layout_pieces.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/logic/item_looks.h"
+#include "Tarvik/screens/logic/main_window.h"
+#include "Tarvik/screens/logic/shown_text.h"
+#include "Tarvik/screens/startup/startup_view.h"
+#include "Tarvik/screens/trust_sheet/trust_sheet.h"
+#include "TarvikCore/text/words.h"
+#include "base/enum_table.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::Fonts;
+using crandle::ui::Ink;
+
+constexpr Area kMainAreas[] = {Area::status, Area::scan, Area::startup,
+                               Area::access, Area::held, Area::log};
+constexpr int kMainSidebarTop = 30;
+constexpr int kMainHeaderSide = 18;
+constexpr int kMainHeaderHeight = 34;
+constexpr int kMainHeaderPad = 8;
+constexpr int kMainBodySide = 18;
+constexpr int kMainBodyBottom = 12;
+constexpr double kMainSidebarFill = 0.5;
+constexpr char kMainSpaceName[] = "tarvik.main";
+constexpr int kMainSpinnerSize = 16;
+constexpr double kMainSpinnerLine = 2;
+constexpr double kMainSpinnerTurns = 3600;
+
+std::string areaId(Area area) { return std::string(base::rawText(area)); }
+
+// The sidebar's column: the control fill at 50 % behind the tiles.
+class SidebarColumn final : public QWidget {
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter(this).fillRect(
+        rect(), crandle::ui::tokenColor(
+                    withOpacity(crandle::ui::Surface::control(), kMainSidebarFill), this));
+  }
+};
+
+// A small indeterminate spinner named for what runs; it turns while that lasts (an hour at most).
+QWidget* makeSpinner(const std::string& name, const char* objectName, const QWidget* host) {
+  auto* ring = new crandle::ui::TurningRing(Ink::secondary(), kMainSpinnerLine, kMainSpinnerTurns,
+                                            crandle::ui::UiEnv::reduceMotion(host));
+  ring->setFixedSize(kMainSpinnerSize, kMainSpinnerSize);
+  ring->setAccessibleName(qText(name));
+  ring->setObjectName(objectName);
+  return ring;
+}
+
+}  // namespace
+
+MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      area_(std::make_shared<crandle::ui::Observed<std::string>>(areaId(*model->area))) {
+  setObjectName(kMainSpaceName);
+  setMinimumSize(kMinimumSize);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+
+  auto* sideColumn = new SidebarColumn;
+  auto* sideLayout = new QVBoxLayout(sideColumn);
+  sideLayout->setContentsMargins(0, kMainSidebarTop, 0, 0);
+  std::weak_ptr<TarvikModel> weak = model;
+  sidebar_ = new crandle::ui::AreaSidebar(
+      {}, area_, QString(kMainSpaceName), [weak](const std::string& id, const QRectF& frame) {
+        auto held = weak.lock();
+        const auto area = base::caseNamed<Area>(id);
+        if (!held || !area) return;
+        held->motion->tileFrames[*area] =
+            crandle::ui::WindowRect{frame.x(), frame.y(), frame.width(), frame.height()};
+      });
+  sideLayout->addWidget(sidebar_);
+  sideLayout->addStretch(1);
+  row->addWidget(sideColumn);
+  areaWatch_ = area_->watch([this](const auto&) {
+    auto held = model_.lock();
+    const auto area = base::caseNamed<Area>(area_->get());
+    if (held && area && *area != *held->area) held->area.set(*area);
+  });
+
+  mainColumn_ = new QVBoxLayout;
+  mainColumn_->setContentsMargins(0, 0, 0, 0);
+  mainColumn_->setSpacing(0);
+  header_ = new QWidget;
+  header_->setFixedHeight(kMainHeaderHeight + 2 * kMainHeaderPad);
+  mainColumn_->addWidget(header_);
+  auto* bodyHolder = new QWidget;
+  bodies_ = new QStackedLayout(bodyHolder);
+  bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
+  for (const Area area : kMainAreas) {
+    // The scan, access, held and log screens are not here yet: their bodies stay empty.
+    bodies_->addWidget(area == Area::startup ? static_cast<QWidget*>(new StartupView(model))
+                                             : new QWidget);
+  }
+  mainColumn_->addWidget(bodyHolder, 1);
+  row->addLayout(mainColumn_, 1);
+
+  checkAgainKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+  checkAgainKey_->setContext(Qt::WindowShortcut);
+  connect(checkAgainKey_, &QShortcut::activated, this, [this] {
+    if (checkAgain_ != nullptr && checkAgain_->isEnabled()) checkAgain_->click();
+  });
+
+  const auto header = [this](const auto&) { showHeader(); };
+  observations_.push_back(model->area.observe([this](const auto&) { showArea(); }));
+  observations_.push_back(model->startup.observe(header));
+  observations_.push_back(model->checkedAt.observe(header));
+  observations_.push_back(model->rules.observe(header));
+  observations_.push_back(model->looking.observe(header));
+  observations_.push_back(model->holdingBusy.observe([this](const auto&) {
+    showHeader();
+    showHoldBar();
+  }));
+  observations_.push_back(model->rows.observe([this](const auto&) { showHoldBar(); }));
+  observations_.push_back(model->startup.observe([this](const auto&) { showHoldBar(); }));
+  observations_.push_back(model->scanPhase.observe([this](const auto&) { showSidebar(); }));
+  observations_.push_back(model->held.observe([this](const auto&) { showSidebar(); }));
+  observations_.push_back(
+      model->motion->landingOnHeld.observe([this](const auto&) { showSidebar(); }));
+  observations_.push_back(model->motion->bumps.observe([this](const auto&) { showSidebar(); }));
+  observations_.push_back(model->trustAsk.observe([this](const auto&) { showTrustSheet(); }));
+  observations_.push_back(model->message.observe([this](const auto&) { showMessage(); }));
+  showSidebar();
+  showArea();
+  showTrustSheet();
+  showMessage();
+}
+
+MainView::~MainView() {
+  // Flights still in the air land at once, so the counts they hold back are released.
+  if (auto model = model_.lock()) model->motion->flightsChanged({});
+}
+
+void MainView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  auto model = model_.lock();
+  if (!model) return;
+  model->motion->reduceMotion = crandle::ui::UiEnv::reduceMotion(this);
+  if (!model->startup->has_value()) model->lookAtStartup();
+}
+
+QString MainView::subtitle() const { return subtitle_ ? subtitle_->text() : QString(); }
+
+QWidget* MainView::spinner(const char* name) const { return header_->findChild<QWidget*>(name); }
+
+QWidget* MainView::body() const { return bodies_->currentWidget(); }
+
+void MainView::showArea() {
+  auto model = model_.lock();
+  if (!model) return;
+  const Area area = *model->area;
+  if (area_->get() != areaId(area)) area_->set(areaId(area));
+  bodies_->setCurrentIndex(static_cast<int>(area));
+  showHeader();
+  showHoldBar();
+}
+
+void MainView::showHeader() {
+  auto model = model_.lock();
+  if (!model) return;
+  const Area area = *model->area;
+  auto* header = new QWidget;
+  header->setFixedHeight(kMainHeaderHeight + 2 * kMainHeaderPad);
+  auto* line = new QHBoxLayout(header);
+  line->setContentsMargins(kMainHeaderSide, kMainHeaderPad, kMainHeaderSide, kMainHeaderPad);
+  line->setSpacing(8);
+  auto* names = new QVBoxLayout;
+  names->setSpacing(0);
+  title_ = wrappedText(Words::area(area), Fonts::headline15, Ink::primary(), 1);
+  names->addWidget(title_);
+  const StartupList* list = model->startup->has_value() ? &**model->startup : nullptr;
+  const RulePack* rules = model->rules->has_value() ? &**model->rules : nullptr;
+  const auto subtitle =
+      areaSubtitle(area, {.checkedAt = *model->checkedAt, .rules = rules, .startup = list});
+  subtitle_ = subtitle ? wrappedText(*subtitle, Fonts::captionText, Ink::secondary(), 1) : nullptr;
+  if (subtitle_ != nullptr) names->addWidget(subtitle_);
+  line->addLayout(names);
+  line->addStretch(1);
+  checkAgain_ = nullptr;
+  if (hasCheckAgain(area)) {
+    if (*model->looking) {
+      line->addWidget(makeSpinner(Words::reading(), "readingSpinner", this));
+    }
+    checkAgain_ = plainButton(Words::checkAgain());
+    checkAgain_->setEnabled(!*model->looking);
+    connect(checkAgain_, &QAbstractButton::clicked, this, [this] {
+      if (auto held = model_.lock()) held->lookAtStartup();
+    });
+    line->addWidget(checkAgain_);
+  }
+  if (*model->holdingBusy) {
+    line->addWidget(makeSpinner(Words::holdWorking(), "holdingSpinner", this));
+  }
+  checkAgainKey_->setEnabled(checkAgain_ != nullptr && checkAgain_->isEnabled());
+  delete mainColumn_->replaceWidget(header_, header);
+  delete header_;
+  header_ = header;
+}
+
+void MainView::showHoldBar() {
+  auto model = model_.lock();
+  if (!model) return;
+  const std::optional<StartupEntry> chosen = model->selectedStartupEntry();
+  const bool shows = showsHoldBar(*model->area, chosen ? &*chosen : nullptr);
+  const bool enabled = !*model->holdingBusy;
+  if (holdBar_ != nullptr && shows && holdBarEntry_ == chosen &&
+      holdBar_->button()->isEnabled() == enabled) {
+    return;
+  }
+  delete holdBar_;
+  holdBar_ = nullptr;
+  holdBarEntry_ = shows ? chosen : std::nullopt;
+  if (!shows) return;
+  const StartupEntry entry = *chosen;
+  holdBar_ = new crandle::ui::ActionBar(qText(Words::holdBarLine()),
+                                        qText(Words::holdName(shownText(entry.item.name()))),
+                                        enabled, true, std::nullopt, std::nullopt, [this, entry] {
+                                          if (auto held = model_.lock())
+                                            held->holdStartupEntry(entry);
+                                        });
+  mainColumn_->addWidget(holdBar_);
+}
+
+void MainView::showSidebar() {
+  auto model = model_.lock();
+  if (!model) return;
+  std::vector<crandle::ui::FlowArea> areas;
+  for (const Area area : kMainAreas) {
+    crandle::ui::FlowArea flow{.id = areaId(area),
+                               .title = qText(Words::area(area)),
+                               .symbol = areaSymbol(area),
+                               .busy = std::nullopt,
+                               .count = std::nullopt,
+                               .countSpoken = {},
+                               .bumps = 0};
+    if (area == Area::scan && std::holds_alternative<ScanPhase::Running>(model->scanPhase->value))
+      flow.busy = crandle::ui::AreaBusy::unknown();
+    if (area == Area::held) {
+      const std::int64_t count = shownHeldCount(static_cast<std::int64_t>(model->held->size()),
+                                                *model->motion->landingOnHeld);
+      flow.count = count;
+      flow.countSpoken = qText(Words::heldCount(count));
+    }
+    const auto bumps = model->motion->bumps->find(area);
+    if (bumps != model->motion->bumps->end()) flow.bumps = bumps->second;
+    areas.push_back(std::move(flow));
+  }
+  sidebar_->setAreas(std::move(areas));
+}
+
+void MainView::showTrustSheet() {
+  auto model = model_.lock();
+  if (!model) return;
+  const std::optional<TrustAsk>& ask = *model->trustAsk;
+  if (sheet_ && (!ask || sheet_->ask().id != ask->id)) {
+    TrustSheet* old = sheet_;
+    sheet_ = nullptr;
+    old->close();
+    old->deleteLater();
+  }
+  if (!ask || sheet_) return;
+  sheet_ = new TrustSheet(model, *ask, this);
+  sheet_->setAttribute(Qt::WA_DeleteOnClose);
+  sheet_->open();
+}
+
+void MainView::showMessage() {
+  auto model = model_.lock();
+  if (!model) return;
+  const std::optional<std::string>& message = *model->message;
+  if (!message) {
+    if (alert_) alert_->close();
+    return;
+  }
+  if (alert_) {
+    alert_->setText(qText(*message));
+    return;
+  }
+  auto* alert = new QMessageBox(this);
+  alert->setWindowModality(Qt::WindowModal);
+  alert->setTextFormat(Qt::PlainText);
+  alert->setText(qText(*message));
+  alert->addButton(qText(Words::done()), QMessageBox::AcceptRole);
+  alert->setAttribute(Qt::WA_DeleteOnClose);
+  connect(alert, &QDialog::finished, this, [this] {
+    auto held = model_.lock();
+    if (held && held->message->has_value()) held->message.set(std::nullopt);
+  });
+  alert_ = alert;
+  alert->open();
+}
+
+}  // namespace tarvik::screens

@@ -1,0 +1,88 @@
+#ifndef TARVIK_TARVIK_SCREENS_MAIN_MAIN_VIEW_H_
+#define TARVIK_TARVIK_SCREENS_MAIN_MAIN_VIEW_H_
+
+// The main window's content, named "tarvik.main" (the space rows and tiles report their frames
+// in): the sidebar of the six areas (Ctrl+1…6) beside the chosen area's header (title,
+// subtitle, Check Again on Ctrl+R in the status and startup areas), its body and, in Startup,
+// the hold bar of the chosen entry (Return). Over it, the trust sheet of the model's ask and
+// the alert of its message. It keeps no model state: every part follows the model's published
+// fields. Showing it starts a look when there is no startup list yet. Main thread only.
+
+#include <QMessageBox>
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "CrandleUI/logic/observed.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/trust_sheet/trust_sheet.h"
+class QShortcut;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace crandle::ui {
+class ActionBar;
+class AreaSidebar;
+class PillButton;
+class PlainText;
+}  // namespace crandle::ui
+
+namespace tarvik::screens {
+
+class MainView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr QSize kMinimumSize{860, 560};
+  static constexpr QSize kOpeningSize{980, 640};
+
+  explicit MainView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  ~MainView() override;
+
+  crandle::ui::AreaSidebar& sidebar() const { return *sidebar_; }
+  const crandle::ui::PlainText& title() const { return *title_; }
+  // The subtitle as shown; empty when the area has none.
+  QString subtitle() const;
+  // Check Again, or null in the areas without it.
+  crandle::ui::PillButton* checkAgain() const { return checkAgain_; }
+  crandle::ui::ActionBar* holdBar() const { return holdBar_; }
+  QWidget* body() const;
+  TrustSheet* trustSheet() const { return sheet_; }
+  QMessageBox* alert() const { return alert_; }
+  // The header's spinner of a running look ("readingSpinner") or of holding work
+  // ("holdingSpinner"), or null.
+  QWidget* spinner(const char* name) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void showArea();
+  void showHeader();
+  void showHoldBar();
+  void showSidebar();
+  void showTrustSheet();
+  void showMessage();
+
+  std::weak_ptr<TarvikModel> model_;
+  std::shared_ptr<crandle::ui::Observed<std::string>> area_;
+  std::unique_ptr<crandle::ui::WatchTicket> areaWatch_;
+  crandle::ui::AreaSidebar* sidebar_ = nullptr;
+  crandle::ui::PlainText* title_ = nullptr;
+  crandle::ui::PlainText* subtitle_ = nullptr;
+  QWidget* trailing_ = nullptr;
+  crandle::ui::PillButton* checkAgain_ = nullptr;
+  QShortcut* checkAgainKey_ = nullptr;
+  QWidget* header_ = nullptr;
+  QStackedLayout* bodies_ = nullptr;
+  QVBoxLayout* mainColumn_ = nullptr;
+  crandle::ui::ActionBar* holdBar_ = nullptr;
+  std::optional<StartupEntry> holdBarEntry_;
+  QPointer<TrustSheet> sheet_;
+  QPointer<QMessageBox> alert_;
+  std::vector<Observation> observations_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_MAIN_MAIN_VIEW_H_

@@ -20,6 +20,14 @@ crandle::ui::Card* cardAround(QLayout* content, int padding) {
   return card;
 }
 
+crandle::ui::Card* fillingCard(QWidget* host, double radius) {
+  auto* outer = new QVBoxLayout(host);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* card = new crandle::ui::Card(radius);
+  outer->addWidget(card);
+  return card;
+}
+
 QScrollArea* clearScroll(QWidget* content) {
   auto* scroll = new QScrollArea;
   scroll->setFrameShape(QFrame::NoFrame);

@@ -20,6 +20,10 @@ crandle::ui::PlainText* wrappedText(const std::string& words, const crandle::ui:
 // A card of radius 14 with `content` inside, `padding` in from its edges.
 crandle::ui::Card* cardAround(QLayout* content, int padding);
 
+// A card of `radius` that fills `host` edge to edge: `host` gets a layout of no margins that
+// holds only the card. The caller gives the card its own layout.
+crandle::ui::Card* fillingCard(QWidget* host, double radius);
+
 // A frameless vertical scroll view with no scroll bars that paints no background of its own,
 // so what lies under it (a card, the window) shows through; `content` scrolls in it.
 QScrollArea* clearScroll(QWidget* content);

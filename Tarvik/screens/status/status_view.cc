@@ -1,0 +1,139 @@
+#include "Tarvik/screens/status/status_view.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "CrandleUI/busy_bar.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/items/layout_pieces.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/status/hero_card.h"
+#include "Tarvik/screens/status/last_round.h"
+#include "Tarvik/screens/status/mac_checks_card.h"
+#include "Tarvik/screens/status/new_this_week.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::Fonts;
+using crandle::ui::Ink;
+
+// The warning symbol and a wrapped sentence, in primary ink, inset 4 at both sides.
+QWidget* warningLabel(const std::string& words) {
+  auto* label = new QWidget;
+  auto* row = new QHBoxLayout(label);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(6);
+  row->addWidget(new SymbolMark("exclamationmark.triangle", Ink::primary(), 13, QSize(16, 16)), 0,
+                 Qt::AlignTop);
+  row->addWidget(wrappedText(words, Fonts::body13, Ink::primary()), 1);
+  return label;
+}
+
+// A section label over `body`, 8 apart.
+QVBoxLayout* sectionOver(const std::string& title) {
+  auto* side = new QVBoxLayout;
+  side->setSpacing(8);
+  auto* label = new QHBoxLayout;
+  label->setContentsMargins(4, 0, 0, 0);
+  label->addWidget(new crandle::ui::SectionLabel(qText(title)));
+  side->addLayout(label);
+  return side;
+}
+
+}  // namespace
+
+StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* content = new QWidget;
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(12);
+  outer->addWidget(clearScroll(content));
+
+  column_->addWidget(new NotifyStatusLine(model, this));
+  column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
+  column_->addStretch(1);
+
+  observations_.push_back(model->startup.observe([this](const auto&) { follow(); }));
+  observations_.push_back(model->trustSetAside.observe([this](const auto&) { showTrustLabels(); }));
+  observations_.push_back(
+      model->trustUnavailable.observe([this](const auto&) { showTrustLabels(); }));
+  follow();
+}
+
+void StatusView::follow() {
+  auto model = model_.lock();
+  if (!model) return;
+  if (!model->startup->has_value()) {
+    if (busy_ == nullptr) {
+      auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
+      bar->setMaximumWidth(kBusyWidth);
+      auto* centre = new QWidget;
+      auto* line = new QHBoxLayout(centre);
+      line->addWidget(bar, 1, Qt::AlignCenter);
+      centre->setMinimumHeight(height() / 2);
+      busy_ = centre;
+      column_->insertWidget(0, busy_, 1);
+    }
+    return;
+  }
+  delete busy_;
+  busy_ = nullptr;
+  if (hero_ == nullptr) {
+    hero_ = new HeroCard(model, this);
+    column_->insertWidget(0, hero_);
+    column_->insertWidget(1, new LastRound(model, this));
+    auto* sides = new QHBoxLayout;
+    sides->setSpacing(16);
+    weekSide_ = sectionOver(Words::newThisWeek());
+    sides->addLayout(weekSide_, 1);
+    auto* checksSide = sectionOver(Words::macOSItself());
+    auto* checks = new MacChecksCard(model, this);
+    checks->setFixedWidth(kChecksWidth);
+    checksSide->addWidget(checks);
+    checksSide->addStretch(1);
+    sides->addLayout(checksSide, 0);
+    column_->insertLayout(2, sides);
+  }
+  delete week_;
+  week_ = new NewThisWeek(model, **model->startup, this);
+  // Its one-line texts cut with an ellipsis, so the week takes only the width that is left.
+  week_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  weekSide_->insertWidget(1, week_);
+  showTrustLabels();
+}
+
+void StatusView::showTrustLabels() {
+  auto model = model_.lock();
+  if (!model) return;
+  for (QWidget* label : trustLabels_) delete label;
+  trustLabels_.clear();
+  if (hero_ == nullptr) return;
+  if (*model->trustSetAside) trustLabels_.push_back(warningLabel(Words::trustSetAside()));
+  if (*model->trustUnavailable) trustLabels_.push_back(warningLabel(Words::trustUnavailable()));
+  for (std::size_t i = 0; i < trustLabels_.size(); ++i) {
+    column_->insertWidget(int(i) + 1, trustLabels_[i]);
+  }
+}
+
+void StatusView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refreshOnView();
+}
+
+void StatusView::refreshOnView() {
+  auto model = model_.lock();
+  if (!model) return;
+  model->rules.set(model->sources.rules());
+  model->refreshChecks();
+  if (model->settings->readGrants) model->readAccess();
+  model->refreshNotifyState();
+}
+
+}  // namespace tarvik::screens

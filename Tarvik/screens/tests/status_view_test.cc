@@ -1,0 +1,76 @@
+// The Status area over a real model: the busy bar before the first list, the full column
+// after it, the trusted-list warnings, and the reads it starts each time it comes into view.
+
+#include "Tarvik/screens/status/status_view.h"
+
+#include <gtest/gtest.h>
+
+#include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/status/hero_card.h"
+#include "Tarvik/screens/status/new_this_week.h"
+#include "Tarvik/screens/tests/status_stage.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::AppearanceMatch;
+
+class StatusViewTest : public testing::StatusStage,
+                       public ::testing::WithParamInterface<AppearanceMatch> {
+ protected:
+  StatusViewTest() : StatusStage(QSize(900, 640), GetParam()) {
+    sources.checks = [this] {
+      ++checksRead_;
+      return std::vector<SystemCheck>{{SystemCheck::Kind::firewall, SystemCheck::State::off},
+                                      {SystemCheck::Kind::macOS, SystemCheck::State::on, "14.5"}};
+    };
+  }
+
+  int checksRead_ = 0;
+};
+
+TEST_P(StatusViewTest, BusyUntilTheFirstListThenTheColumn) {
+  model_ = make();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  static_cast<QVBoxLayout*>(stage_.root().layout())->setStretchFactor(view, 100);
+  stage_.show();
+  ASSERT_NE(view->busyBar(), nullptr);
+  EXPECT_EQ(view->hero(), nullptr);
+  StartupList list{};
+  list.entries.push_back(testing::entryAt(Level::suspicious));
+  model_->trustSetAside.set(true);
+  model_->trustUnavailable.set(true);
+  model_->startup.set(list);
+  EXPECT_EQ(view->busyBar(), nullptr);
+  ASSERT_NE(view->hero(), nullptr);
+  ASSERT_NE(view->week(), nullptr);
+  ASSERT_EQ(view->trustLabels().size(), 2u);
+  QCoreApplication::processEvents();
+  loop.runUntilIdle();
+  stage_.clock().advance(1);
+  const QImage image = crandle::ui::testing::render(stage_.root());
+  crandle::ui::testing::savePng(image, QString("status-view-") + lookName(GetParam()));
+  EXPECT_LT(view->trustLabels()[0]->y(), view->trustLabels()[1]->y());
+  EXPECT_LT(view->hero()->y(), view->trustLabels()[0]->y());
+}
+
+TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
+  model_ = make();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  loop.runUntilIdle();
+  const int first = checksRead_;
+  EXPECT_GE(first, 1);
+  view->hide();
+  view->show();
+  loop.runUntilIdle();
+  EXPECT_EQ(checksRead_, first + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, StatusViewTest,
+                         ::testing::Values(AppearanceMatch::light, AppearanceMatch::dark));
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -21,6 +21,7 @@
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/scan_view.h"
 #include "Tarvik/screens/startup/startup_view.h"
+#include "Tarvik/screens/status/status_view.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -112,7 +113,9 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   for (const Area area : kMainAreas) {
     // The access, held and log screens are not here yet: their bodies stay empty.
-    if (area == Area::startup) {
+    if (area == Area::status) {
+      bodies_->addWidget(new StatusView(model));
+    } else if (area == Area::startup) {
       bodies_->addWidget(new StartupView(model));
     } else if (area == Area::scan) {
       bodies_->addWidget(new ScanView(model, scan.macPath, scan.pasteboard));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/new_this_week.h"
 #include "Tarvik/screens/tests/status_stage.h"
@@ -67,6 +68,13 @@ TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
   view->show();
   loop.runUntilIdle();
   EXPECT_EQ(checksRead_, first + 1);
+}
+
+TEST_P(StatusViewTest, TheMainWindowHostsTheStatusArea) {
+  model_ = make();
+  model_->area.set(Area::status);
+  MainView main(model_);
+  EXPECT_NE(dynamic_cast<StatusView*>(main.body()), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, StatusViewTest,

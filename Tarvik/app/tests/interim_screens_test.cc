@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/dock_flights.h"
@@ -58,7 +59,10 @@ TEST_F(InterimScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
   auto* main = dynamic_cast<screens::MainView*>(view.get());
   ASSERT_NE(main, nullptr);
   EXPECT_EQ(main->sidebar().areas().size(), 6u);
-  EXPECT_NE(main->findChild<crandle::ui::DockFlightOverlay*>(), nullptr);
+  const QList<QWidget*> children = main->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  EXPECT_TRUE(std::ranges::any_of(children, [](QWidget* child) {
+    return dynamic_cast<crandle::ui::DockFlightOverlay*>(child) != nullptr;
+  }));
 }
 
 TEST_F(InterimScreensTest, TheFirstRunShowsItsStepsButtonsAndSavesTheStep) {

@@ -42,6 +42,8 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
       ++looks_;
       return std::vector<StartupItem>{};
     };
+    // The Status area reads the Mac checks each time it shows.
+    sources.checks = [] { return std::vector<SystemCheck>{}; };
     model_ = make();
     model_->began = true;
     view_ = std::make_unique<MainView>(model_);

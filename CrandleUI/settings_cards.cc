@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/settings_cards.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
@@ -15,20 +16,6 @@ namespace crandle::ui {
 namespace {
 
 constexpr int cardPx(double value) { return static_cast<int>(value); }
-
-// A 1 px line of Surface.hairline as wide as its place.
-class Hairline final : public QWidget {
- public:
-  explicit Hairline(QWidget* parent) : QWidget(parent) {
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter(this).fillRect(rect(), tokenColor(Surface::hairline(), this));
-  }
-};
 
 }  // namespace
 
@@ -166,7 +153,7 @@ SettingsCard::SettingsCard(std::optional<QString> title, QWidget* parent) : QWid
 }
 
 void SettingsCard::addRow(QWidget* row) {
-  auto* line = new Hairline(card_);
+  auto* line = new Hairline(0, card_);
   rows_->addWidget(line);
   rows_->addWidget(row);
   hairlines_.push_back(line);

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/explain.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -130,7 +130,7 @@ void FindingDetail::fillRules() {
   const std::optional<RulePack>& pack = *model_->rules;
   for (const HitEntry& entry : hitEntries(finding_, pack ? &*pack : nullptr)) {
     if (!hits_.empty()) {
-      column->addWidget(new Hairline(0));
+      column->addWidget(new crandle::ui::Hairline(0));
       ++dividers_;
     }
     auto* row = new QWidget;
@@ -159,7 +159,7 @@ void FindingDetail::fillRules() {
     hits_.push_back(texts);
   }
   if (finding_.partial) {
-    column->addWidget(new Hairline(0));
+    column->addWidget(new crandle::ui::Hairline(0));
     ++dividers_;
     partial_ = new PlainText(qText(Words::partialNote()), Fonts::captionText, Ink::secondary(), 0);
     auto* holder = new QWidget;

@@ -5,12 +5,12 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/view_motions.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/scan_screen.h"
 #include "Tarvik/screens/scan/place_row.h"
@@ -122,7 +122,7 @@ void Rounds::buildRows() {
   rows_.clear();
   const std::weak_ptr<TarvikModel> weak = model_;
   for (std::size_t index = 0; index < rowAreas_.size(); ++index) {
-    if (index > 0) column->addWidget(new Hairline(kHairlineInset));
+    if (index > 0) column->addWidget(new crandle::ui::Hairline(kHairlineInset));
     auto* row = new PlaceRow(
         rowAreas_[index],
         [weak, index] {

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/selectable_list.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/startup_screen.h"
@@ -119,7 +119,7 @@ void StartupColumn::rebuild() {
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
     for (const StartupEntry& entry : group.entries) {
-      if (rowsLayout->count() > 0) rowsLayout->addWidget(new Hairline(kHairlineInset));
+      if (rowsLayout->count() > 0) rowsLayout->addWidget(new crandle::ui::Hairline(kHairlineInset));
       const std::string id = entry.id();
       auto* row = new StartupRow(list, entry, current == id, [this, id] {
         auto held = model_.lock();

@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
@@ -78,7 +78,7 @@ WhyPanel::WhyPanel(const StartupEntry& entry, QWidget* parent) : QWidget(parent)
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (std::size_t i = 0; i < group.rows.size(); ++i) {
-      if (i > 0) rows->addWidget(new Hairline);
+      if (i > 0) rows->addWidget(new crandle::ui::Hairline);
       rows->addWidget(reasonRow(group.rows[i], group.symbol));
     }
     block->addWidget(card);

@@ -5,13 +5,13 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/check_pane.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
@@ -70,7 +70,7 @@ void MacChecksCard::follow() {
   }
   rows_.clear();
   for (const SystemCheck& check : *model->checks) {
-    if (!rows_.empty()) list_->addWidget(new Hairline);
+    if (!rows_.empty()) list_->addWidget(new crandle::ui::Hairline);
     rows_.push_back(row(check));
     list_->addWidget(rows_.back());
   }

@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -74,13 +74,13 @@ NewThisWeek::NewThisWeek(std::shared_ptr<TarvikModel> model, const StartupList& 
     return;
   }
   for (const StartupEntry& entry : look.rows) {
-    if (!rows_.empty()) column->addWidget(new Hairline);
+    if (!rows_.empty()) column->addWidget(new crandle::ui::Hairline);
     rows_.push_back(weekRow(list, entry));
     const std::string path = entry.item.path.string();
     connect(rows_.back(), &QAbstractButton::clicked, this, [this, path] { open(path); });
     column->addWidget(rows_.back());
   }
-  column->addWidget(new Hairline);
+  column->addWidget(new crandle::ui::Hairline);
   auto* foot = new QHBoxLayout;
   foot->setContentsMargins(16, 8, 16, 8);
   footer_ = wrappedText(*look.footer, Fonts::captionText, Ink::secondary(), 1);

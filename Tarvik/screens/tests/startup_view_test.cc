@@ -11,10 +11,10 @@
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
@@ -99,11 +99,12 @@ TEST_F(StartupViewTest, ChipsCountEveryFilterAndGroupsByAge) {
   ASSERT_NE(dynamic_cast<ItemDetail*>(view_->detail()), nullptr);
   EXPECT_EQ(dynamic_cast<ItemDetail*>(view_->detail())->entry().id(), "/L/d.plist");
   // Three rows before that: two hairlines, inset 52.
-  std::vector<Hairline*> lines;
+  std::vector<crandle::ui::Hairline*> lines;
   for (auto* child : column.findChildren<QWidget*>())
-    if (auto* line = dynamic_cast<Hairline*>(child)) lines.push_back(line);
+    if (auto* line = dynamic_cast<crandle::ui::Hairline*>(child)) lines.push_back(line);
   ASSERT_EQ(lines.size(), 2u);
-  for (const Hairline* line : lines) EXPECT_EQ(line->inset(), StartupColumn::kHairlineInset);
+  for (const crandle::ui::Hairline* line : lines)
+    EXPECT_EQ(line->inset(), StartupColumn::kHairlineInset);
   crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-view");
 
   // Need a look with a normal entry current: the first look entry becomes current.

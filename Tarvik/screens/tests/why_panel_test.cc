@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/screens/items/hairline.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "TarvikCore/text/words.h"
@@ -79,9 +79,9 @@ TEST(WhyPanelWidgetTest, CardsInOrderWithHairlinesBetweenRows) {
     EXPECT_TRUE(monoTexts(*good[1]).isEmpty());
     EXPECT_TRUE(good[2]->accessibleName().endsWith("Anyone can sign a program this way."));
 
-    const auto hairlines = panel->cards()[1]->findChildren<Hairline*>();
+    const auto hairlines = panel->cards()[1]->findChildren<crandle::ui::Hairline*>();
     ASSERT_EQ(hairlines.size(), 2);
-    EXPECT_TRUE(panel->cards()[0]->findChildren<Hairline*>().isEmpty());
+    EXPECT_TRUE(panel->cards()[0]->findChildren<crandle::ui::Hairline*>().isEmpty());
     const QImage image = crandle::ui::testing::render(stage.root());
     crandle::ui::testing::savePng(image, QString("why-panel-") + (dark ? "dark" : "light"));
     // The hairline is Surface.hairline over the card.

@@ -1,10 +1,10 @@
-#include "Tarvik/screens/items/hairline.h"
+#include "CrandleUI/hairline.h"
 
 #include <QPainter>
 
 #include "CrandleUI/paint_tokens.h"
 
-namespace tarvik::screens {
+namespace crandle::ui {
 
 Hairline::Hairline(int inset, QWidget* parent) : QWidget(parent), inset_(inset) {
   setFixedHeight(1);
@@ -13,8 +13,7 @@ Hairline::Hairline(int inset, QWidget* parent) : QWidget(parent), inset_(inset) 
 }
 
 void Hairline::paintEvent(QPaintEvent*) {
-  QPainter(this).fillRect(rect().adjusted(inset_, 0, 0, 0),
-                          crandle::ui::tokenColor(crandle::ui::Surface::hairline(), this));
+  QPainter(this).fillRect(rect().adjusted(inset_, 0, 0, 0), tokenColor(Surface::hairline(), this));
 }
 
-}  // namespace tarvik::screens
+}  // namespace crandle::ui

@@ -1,12 +1,12 @@
-#ifndef TARVIK_TARVIK_SCREENS_ITEMS_HAIRLINE_H_
-#define TARVIK_TARVIK_SCREENS_ITEMS_HAIRLINE_H_
+#ifndef TARVIK_CRANDLEUI_HAIRLINE_H_
+#define TARVIK_CRANDLEUI_HAIRLINE_H_
 
 // The 1 px line of Surface.hairline between two rows of a card, across the card's width but
 // `inset` from its leading edge. Main thread only.
 
 #include <QWidget>
 
-namespace tarvik::screens {
+namespace crandle::ui {
 
 class Hairline final : public QWidget {
   Q_OBJECT
@@ -23,6 +23,6 @@ class Hairline final : public QWidget {
   int inset_;
 };
 
-}  // namespace tarvik::screens
+}  // namespace crandle::ui
 
-#endif  // TARVIK_TARVIK_SCREENS_ITEMS_HAIRLINE_H_
+#endif  // TARVIK_CRANDLEUI_HAIRLINE_H_

@@ -24,14 +24,15 @@ TEST(QtMainLoopTest, PostedActionsAndTimersRunOnTheLoopsThread) {
     offThread = QThread::currentThread() != context.thread();
     loop.post([&] { ran.push_back(QThread::currentThread() == context.thread() ? "main" : "?"); });
   });
+  const double start = loop.uptime();
   auto timer = loop.after(0.05, [&] { ran.push_back("timer"); });
   auto dropped = loop.after(0.01, [&] { ran.push_back("dropped"); });
   dropped.reset();
-  const double start = loop.uptime();
   ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return ran.size() == 2; }));
   EXPECT_TRUE(offThread);
   EXPECT_EQ(ran, (std::vector<std::string>{"main", "timer"}));
-  EXPECT_GE(loop.uptime() - start, 0.05);
+  // Qt's precise timers keep to the millisecond.
+  EXPECT_GE(loop.uptime() - start, 0.05 - 0.001);
 }
 
 TEST(QtMainLoopTest, NothingRunsOnceTheContextIsGone) {

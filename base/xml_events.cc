@@ -45,7 +45,18 @@ void onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
   XML_StopParser(readingOf(data).parser, XML_FALSE);
 }
 
+void onDocumentType(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+  XML_StopParser(readingOf(data).parser, XML_FALSE);
+}
+
 }  // namespace
+
+std::vector<std::pair<std::string_view, std::string_view>> XmlAttributes::all() const {
+  std::vector<std::pair<std::string_view, std::string_view>> pairs;
+  for (const char** pair = pairs_; pair != nullptr && *pair != nullptr; pair += 2)
+    pairs.emplace_back(pair[0], pair[1]);
+  return pairs;
+}
 
 std::optional<std::string_view> XmlAttributes::find(std::string_view name) const {
   for (const char** pair = pairs_; pair != nullptr && *pair != nullptr; pair += 2)
@@ -53,7 +64,7 @@ std::optional<std::string_view> XmlAttributes::find(std::string_view name) const
   return std::nullopt;
 }
 
-bool readXmlEvents(const Bytes& document, XmlEvents& events) {
+bool readXmlEvents(const Bytes& document, XmlEvents& events, XmlReading options) {
   const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
   if (!parser) return false;
   Reading reading{.parser = parser.get(), .events = events};
@@ -63,6 +74,7 @@ bool readXmlEvents(const Bytes& document, XmlEvents& events) {
   XML_SetCdataSectionHandler(parser.get(), onCdataStart, onCdataEnd);
   XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
   XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+  if (options.refuseDocumentType) XML_SetStartDoctypeDeclHandler(parser.get(), onDocumentType);
   std::size_t at = 0;
   do {
     const std::size_t length = std::min(kPieceBytes, document.size() - at);

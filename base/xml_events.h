@@ -9,6 +9,8 @@
 
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/bytes.h"
 
@@ -21,6 +23,8 @@ class XmlAttributes {
   explicit XmlAttributes(const char** pairs) : pairs_(pairs) {}
   // The value of the attribute named exactly `name`, or nothing.
   std::optional<std::string_view> find(std::string_view name) const;
+  // Every attribute as a name and its value, in document order.
+  std::vector<std::pair<std::string_view, std::string_view>> all() const;
 
  private:
   const char** pairs_;
@@ -35,9 +39,15 @@ class XmlEvents {
   virtual void end(std::string_view name) = 0;
 };
 
+struct XmlReading {
+  // Refuse a document that has a document type declaration at all, internal subset or not.
+  bool refuseDocumentType = false;
+};
+
 // Sends the events of `document` to `events`; true when the document is well-formed XML
-// (and declares no entity). Events already sent before a failure are not taken back.
-bool readXmlEvents(const Bytes& document, XmlEvents& events);
+// (and declares no entity, nor a document type when `reading` refuses one). Events already
+// sent before a failure are not taken back.
+bool readXmlEvents(const Bytes& document, XmlEvents& events, XmlReading reading = {});
 
 }  // namespace base
 

@@ -6,6 +6,7 @@
 // here fetches, opens or runs an archive.
 
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,10 +19,13 @@ namespace crandle {
 
 // One release of an appcast.
 struct AppcastEntry {
-  std::string version;                       // the machine version, the text that is compared
-  std::string displayVersion;                // the version as shown to the user
-  std::optional<ReleaseDay> day = {};        // of the publication date, when the item has one
-  std::optional<std::string> download = {};  // the address of the archive, when there is one
+  std::string version;                          // the machine version, the text that is compared
+  std::string displayVersion;                   // the version as shown to the user
+  std::optional<ReleaseDay> day = {};           // of the publication date, when the item has one
+  std::optional<std::string> download = {};     // the address of the archive, when there is one
+  std::optional<std::int64_t> length = {};      // the archive's size in bytes, as the feed states
+  std::string signature = {};                   // of the archive's bytes, as the feed writes it
+  std::optional<std::string> releasePage = {};  // the address of the release's page
 
   friend bool operator==(const AppcastEntry&, const AppcastEntry&) = default;
 };

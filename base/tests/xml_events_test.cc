@@ -51,5 +51,30 @@ TEST(XmlEventsTest, RefusesWhatIsNotWellFormedOrDeclaresEntities) {
   }
 }
 
+TEST(XmlEventsTest, RefusesADocumentTypeOnlyWhenAsked) {
+  for (const char* text : {"<!DOCTYPE rss><rss/>", "<!DOCTYPE rss SYSTEM \"x.dtd\"><rss/>",
+                           "<!DOCTYPE rss [<!ELEMENT rss ANY>]><rss/>"}) {
+    EventLog log;
+    EXPECT_TRUE(readXmlEvents(bytesOf(text), log)) << text;
+    EXPECT_FALSE(readXmlEvents(bytesOf(text), log, {.refuseDocumentType = true})) << text;
+  }
+  EventLog log;
+  EXPECT_TRUE(readXmlEvents(bytesOf("<rss/>"), log, {.refuseDocumentType = true}));
+}
+
+TEST(XmlEventsTest, ListsEveryAttributeInOrder) {
+  struct Attributes final : XmlEvents {
+    void start(std::string_view, const XmlAttributes& attributes) override {
+      for (const auto& [name, value] : attributes.all())
+        seen += std::string(name) + "=" + std::string(value) + ";";
+    }
+    void text(std::string_view) override {}
+    void end(std::string_view) override {}
+    std::string seen;
+  } attributes;
+  ASSERT_TRUE(readXmlEvents(bytesOf("<a xmlns:u='urn:u' b='1'><c u:d='2'/></a>"), attributes));
+  EXPECT_EQ(attributes.seen, "xmlns:u=urn:u;b=1;u:d=2;");
+}
+
 }  // namespace
 }  // namespace base

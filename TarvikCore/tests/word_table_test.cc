@@ -612,6 +612,13 @@ settings.whileOpen = While Tarvik is open
 settings.opening.title = Stopping a file as it opens
 settings.opening.line = Not in this version. Tarvik looks a few seconds after a file arrives. macOS checks apps as they open.
 about.line = %@ shows what starts by itself on your Mac and checks files against rules for known Mac malware. Part of %@.
+# Update texts
+update.available = Tarvik %@ is available.
+update.download = Download
+update.releasePage = Open Release Page
+update.badSignature = The download didn't check out, so Tarvik deleted it.
+update.newest = Tarvik %@ is the newest version.
+update.failed = Tarvik couldn't check for updates.
 )table";
 
 std::map<std::string, std::string> typedTable() {
@@ -655,8 +662,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 584u);
-  EXPECT_EQ(kWordTable.size(), 584u);
+  EXPECT_EQ(typed.size(), 590u);
+  EXPECT_EQ(kWordTable.size(), 590u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -668,14 +675,14 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},  {"startup", 6},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},     {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},  {"about", 2},
-      {"scheduled", 2}, {"row", 1},
+      {"scheduled", 2}, {"row", 1},       {"update", 6},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {
     ++counted[std::string(entry.key.substr(0, entry.key.find('.')))];
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(expected.size(), 37u);
+  EXPECT_EQ(expected.size(), 38u);
 }
 
 TEST(WordTableTest, OnlyTwoEllipsesStepOutsideAscii) {

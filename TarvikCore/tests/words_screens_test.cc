@@ -288,6 +288,8 @@ TEST(WordsScreensTest, FirstRunAndTheTypesItReads) {
   EXPECT_EQ(Words::aboutLine("Tarvik", "Vaskel"),
             "Tarvik shows what starts by itself on your Mac and checks files against rules for "
             "known Mac malware. Part of Vaskel.");
+  EXPECT_EQ(Words::updateAvailable("2.3"), "Tarvik 2.3 is available.");
+  EXPECT_EQ(Words::updateNewest("2.2"), "Tarvik 2.2 is the newest version.");
   EXPECT_EQ(base::caseNamed<Area>("status"), Area::status);
   EXPECT_EQ(base::caseNamed<Area>("log"), Area::log);
   EXPECT_EQ(base::caseNamed<Area>("Status"), std::nullopt);

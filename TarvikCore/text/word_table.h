@@ -770,6 +770,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scheduled.hold", "They're still in place. Open Tarvik to hold them."},
     // row (1)
     {"row.line", "%@. %@."},
+    // update (6)
+    {"update.available", "Tarvik %@ is available."},
+    {"update.download", "Download"},
+    {"update.releasePage", "Open Release Page"},
+    {"update.badSignature", "The download didn't check out, so Tarvik deleted it."},
+    {"update.newest", "Tarvik %@ is the newest version."},
+    {"update.failed", "Tarvik couldn't check for updates."},
 });
 
 // The entry of `key`; a key the table lacks stops the compilation.

@@ -455,6 +455,15 @@ class Words final {
   static const std::string& openingTitle();
   static const std::string& openingLine();
   static std::string aboutLine(std::string_view name, std::string_view vaskel);
+
+  // ---- Updates -----------------------------------------------------------------------------
+
+  static std::string updateAvailable(std::string_view displayVersion);
+  static const std::string& updateDownload();
+  static const std::string& updateReleasePage();
+  static const std::string& updateBadSignature();
+  static std::string updateNewest(std::string_view version);
+  static const std::string& updateFailed();
 };
 
 }  // namespace tarvik

@@ -8,6 +8,10 @@
 //       Signs PACK_FOLDER/manifest.json with the private key in KEY_FILE: sets its "sha256" to
 //       the digest of the rules file it names, signs it exactly as the application verifies,
 //       and rewrites the manifest in place.
+//   tarvik-sign-rule-pack sign-archive KEY_FILE ARCHIVE
+//       Signs the exact bytes of an application update ARCHIVE with the private key in KEY_FILE
+//       and prints the attributes of its appcast enclosure: length="..." tu:signature="...",
+//       where the feed binds "tu" to the update namespace (printed on the line before).
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,6 +24,7 @@
 #include <optional>
 #include <string>
 
+#include "CrandleKit/updates/appcast_feed.h"
 #include "TarvikCore/scan/rule_pack.h"
 #include "base/base64.h"
 #include "base/digest.h"
@@ -82,11 +87,15 @@ int newKey(const fs::path& keyFile) {
   return 0;
 }
 
-int sign(const fs::path& keyFile, const fs::path& folder) {
+std::optional<base::Ed25519PrivateKey> readKey(const fs::path& keyFile) {
   const auto keyText = readFile(keyFile);
   const auto seed =
       keyText ? base::fromBase64(base::trimmingWhitespaceAndNewlines(*keyText)) : std::nullopt;
-  const auto key = seed ? base::Ed25519PrivateKey::fromRaw(*seed) : std::nullopt;
+  return seed ? base::Ed25519PrivateKey::fromRaw(*seed) : std::nullopt;
+}
+
+int sign(const fs::path& keyFile, const fs::path& folder) {
+  const auto key = readKey(keyFile);
   if (!key) return fail(keyFile.string() + " does not hold a private key");
   const fs::path manifestPath = folder / "manifest.json";
   const auto manifestText = readFile(manifestPath);
@@ -103,14 +112,29 @@ int sign(const fs::path& keyFile, const fs::path& folder) {
   return 0;
 }
 
+int signArchive(const fs::path& keyFile, const fs::path& archivePath) {
+  const auto key = readKey(keyFile);
+  if (!key) return fail(keyFile.string() + " does not hold a private key");
+  const auto archive = readFile(archivePath);
+  if (!archive) return fail("cannot read " + archivePath.string());
+  const auto signature = base::signEd25519(*key, base::bytesOf(*archive));
+  if (!signature) return fail("cannot sign the archive");
+  std::printf("xmlns:tu=\"%s\"\nlength=\"%zu\" tu:signature=\"%s\"\n",
+              std::string(crandle::kUpdateNamespace).c_str(), archive->size(),
+              base::base64(*signature).c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command = argc > 1 ? argv[1] : "";
   if (command == "new-key" && argc == 3) return newKey(argv[2]);
   if (command == "sign" && argc == 4) return sign(argv[2], argv[3]);
+  if (command == "sign-archive" && argc == 4) return signArchive(argv[2], argv[3]);
   std::fprintf(stderr,
                "usage: tarvik-sign-rule-pack new-key KEY_FILE\n"
-               "       tarvik-sign-rule-pack sign KEY_FILE PACK_FOLDER\n");
+               "       tarvik-sign-rule-pack sign KEY_FILE PACK_FOLDER\n"
+               "       tarvik-sign-rule-pack sign-archive KEY_FILE ARCHIVE\n");
   return 2;
 }

@@ -83,6 +83,7 @@ void AppDelegate::startOrFirstRun() {
 void AppDelegate::startNormally() {
   if (started_) return;
   started_ = true;
+  if (setup_.makeUpdater) updater_ = setup_.makeUpdater();
   model_->beginWatching();
   const QPointer<AppDelegate> self(this);
   status_ = setup_.screens->status({

@@ -20,6 +20,7 @@
 #include "CrandleUI/permissions.h"
 #include "Tarvik/app/screens/screens.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/updater/updater.h"
 
 namespace tarvik {
 
@@ -36,6 +37,8 @@ struct DelegateSetup {
   std::function<void()> quit;
   // The Full Disk Access test of the first run's monitor; the kit's own when empty.
   std::function<bool()> fullDiskAccess;
+  // Makes the updater (once, in the normal start); none when empty.
+  std::function<std::shared_ptr<Updater>()> makeUpdater = {};
 };
 
 class AppDelegate final : public QObject {
@@ -73,6 +76,9 @@ class AppDelegate final : public QObject {
   crandle::ui::GlassWindow& settingsWindow() { return settingsWindow_; }
   FirstRunScreen* firstRun() const { return firstRun_.get(); }
   StatusScreen* status() const { return status_.get(); }
+  // The updater from the normal start on; null before it, or without a maker. What the
+  // settings window's general tab shows of updates comes from it (updatesStateOf).
+  const std::shared_ptr<Updater>& updater() const { return updater_; }
   const QTimer& schedule() const { return schedule_; }
   // The standard menus; their actions' shortcuts work in every window.
   QMenuBar* menus() const { return menus_.get(); }
@@ -87,6 +93,7 @@ class AppDelegate final : public QObject {
   crandle::ui::GlassWindow main_{true, false};
   crandle::ui::GlassWindow settingsWindow_{false, true};
   std::unique_ptr<StatusScreen> status_;
+  std::shared_ptr<Updater> updater_;
   Observation iconWatch_;
   QTimer schedule_;
   std::unique_ptr<QMenuBar> menus_;

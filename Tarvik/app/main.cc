@@ -22,6 +22,7 @@
 #include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
+#include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
 #include "demo/demo_mac.h"
@@ -171,6 +172,13 @@ int main(int argc, char** argv) {
           },
       .quit = [] { QCoreApplication::quit(); },
       .fullDiskAccess = {},
+      .makeUpdater =
+          [&] {
+            return makeLiveUpdater({.config = context->config(),
+                                    .loop = &loop,
+                                    .workers = &workers,
+                                    .calls = crandle::ui::MacCalls::live()});
+          },
   });
   delegate = &app;
   listen();

@@ -104,6 +104,12 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
             },
         .quit = [this] { ++quits; },
         .fullDiskAccess = [] { return true; },
+        .makeUpdater =
+            [this] {
+              ++updaters;
+              return std::make_shared<Updater>(crandle::OwnerConfig(), loop,
+                                               Updater::MakeFramework());
+            },
     });
     delegate->finishLaunching();
     loop.runUntilIdle();
@@ -118,6 +124,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   ScreenLog log;
   FakeScreens screens{log};
   int looks = 0;
+  int updaters = 0;
   int quits = 0;
   bool startWorks = true;
   std::vector<std::vector<std::string>> started;
@@ -152,6 +159,21 @@ TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
     EXPECT_EQ(looks, 1) << "the stale look was refreshed";
     EXPECT_EQ(log.statusVisible, delegate->model()->settings->showIcon);
   }
+}
+
+TEST_F(AppDelegateTest, TheNormalStartMakesTheUpdaterOnce) {
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})", {"--login-item"});
+  EXPECT_EQ(updaters, 1);
+  ASSERT_NE(delegate->updater(), nullptr);
+  EXPECT_FALSE(delegate->updater()->configured());
+  delegate->startNormally();
+  EXPECT_EQ(updaters, 1);
+
+  const auto first = launch(R"({"onboarded":false})");
+  EXPECT_EQ(first->updater(), nullptr);
+  first->finishFirstRun(false);
+  EXPECT_NE(first->updater(), nullptr);
+  EXPECT_EQ(updaters, 2);
 }
 
 TEST_F(AppDelegateTest, TheFirstRunResumesAtItsStepWithNothingStarted) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include "CrandleKit/text/copy.h"
@@ -59,6 +60,11 @@ TEST_F(UpdateNoticeTest, AnOfferIsAWindowModalNoticeWithDownloadAndTheReleasePag
   EXPECT_EQ(box->parentWidget(), &window);
   QAbstractButton* page = buttonNamed(box, "Open Release Page");
   ASSERT_TRUE(page);
+  ASSERT_TRUE(buttonNamed(box, "Download"));
+  EXPECT_EQ(box->defaultButton(), buttonNamed(box, "Download"));
+  EXPECT_EQ(box->escapeButton(), buttonNamed(box, "Cancel"));
+  box->adjustSize();
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*box), "update-offer");
   QTest::mouseClick(page, Qt::LeftButton);
   EXPECT_EQ(opened, std::vector<QString>{"https://x.invalid/2.3"});
   EXPECT_EQ(downloads, 0);

@@ -12,11 +12,7 @@ Updater::Updater(const crandle::OwnerConfig& config, MainLoop& loop, const MakeF
   framework_->start();
 }
 
-// The framework goes before the fields its callbacks reach.
-Updater::~Updater() {
-  canCheckWatch_.reset();
-  framework_.reset();
-}
+Updater::~Updater() = default;
 
 void Updater::check() {
   if (framework_) framework_->checkForUpdates();

@@ -48,6 +48,7 @@ class Updater final : private UpdateFramework::Delegate {
   MainLoop& loop_;
   // Held only by the updater: tells posted changes whether it is still there.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Last, so they go first: the framework and its observation before the fields they reach.
   std::unique_ptr<UpdateFramework> framework_;
   Observation canCheckWatch_;
 };

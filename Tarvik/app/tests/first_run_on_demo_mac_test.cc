@@ -121,6 +121,8 @@ TEST_F(FirstRunOnDemoMacTest, AFreshDataFolderRunsTheFirstRunIntoAQuickScanOnce)
     EXPECT_TRUE(atStart->second);
     EXPECT_TRUE(mainShown(*delegate));
     EXPECT_TRUE(std::holds_alternative<ScanPhase::Running>(delegate->model()->scanPhase->value));
+    EXPECT_EQ(*delegate->model()->lastPlan, ScanPlan::quick());
+    EXPECT_FALSE(delegate->model()->scheduledRunning);
     EXPECT_EQ(*delegate->model()->area, Area::scan) << "a scan the user starts shows its progress";
     EXPECT_FALSE(frame->isVisible());
     EXPECT_TRUE(waitFor([&] { return delegate->firstRun() == nullptr; }));

@@ -21,6 +21,7 @@
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -29,29 +30,6 @@ namespace crandle::ui {
 namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-// A plain-text label in a font of the type scale and an ink token, resolved as it shows.
-class InkLabel final : public QLabel {
- public:
-  InkLabel(const QString& text, const FontSpec& font, TwoTone ink, QWidget* parent = nullptr)
-      : QLabel(text, parent), ink_(ink) {
-    setTextFormat(Qt::PlainText);
-    setFont(qFont(font));
-  }
-
- protected:
-  bool event(QEvent* event) override {
-    if (event->type() == QEvent::Polish || event->type() == QEvent::Show) {
-      QPalette palette = this->palette();
-      palette.setColor(QPalette::WindowText, tokenColor(ink_, this));
-      setPalette(palette);
-    }
-    return QLabel::event(event);
-  }
-
- private:
-  TwoTone ink_;
-};
 
 // A widget that paints with a function, at a fixed size.
 class Painted final : public QWidget {

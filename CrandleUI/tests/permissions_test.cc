@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +130,19 @@ TEST_F(PermissionStepTest, OpenIsDisabledWhereTheLinkHasNoTarget) {
   EXPECT_FALSE(fullDisk->openButton()->isEnabled());
   QTest::keyClick(fullDisk, Qt::Key_Return);
   EXPECT_EQ(opens_, 0);
+}
+
+TEST_F(PermissionStepTest, ItsTextsFollowALaterChangeOfAppearance) {
+  PermissionStep* camera = step(Permission::camera(), false, false, false);
+  stage_.show();
+  testing::render(stage_.root());
+  UiEnv::setAppearance(&stage_.root(), AppearanceMatch::dark);
+  testing::render(stage_.root());
+  const QList<QLabel*> labels = camera->findChildren<QLabel*>();
+  ASSERT_FALSE(labels.isEmpty());
+  EXPECT_EQ(labels.front()->text(), "Allow Full Disk Access");
+  EXPECT_EQ(labels.front()->palette().color(QPalette::WindowText),
+            testing::colorOf(Ink::primary().dark));
 }
 
 TEST_F(PermissionStepTest, GrantedTheOpenButtonLosesItsAccentFill) {

@@ -72,10 +72,7 @@ void AppDelegate::startOrFirstRun() {
           [self](bool runQuickScan) {
             if (self) self->finishFirstRun(runQuickScan);
           },
-      .reopen =
-          [self] {
-            if (self) self->relaunchApp();
-          },
+      .reopen = [self] { return self && self->relaunchApp(); },
   });
   firstRun_->show();
 }
@@ -137,10 +134,12 @@ void AppDelegate::openSettings() {
                        std::nullopt, [this] { return setup_.screens->settingsView(model_); });
 }
 
-void AppDelegate::relaunchApp() {
+bool AppDelegate::relaunchApp() {
   const std::vector<std::string> rest(setup_.arguments.begin() + (setup_.arguments.empty() ? 0 : 1),
                                       setup_.arguments.end());
-  if (setup_.startAgain(rest)) setup_.quit();
+  if (!setup_.startAgain(rest)) return false;
+  setup_.quit();
+  return true;
 }
 
 void AppDelegate::routeCommand(const std::string& identifier) {

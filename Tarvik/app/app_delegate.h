@@ -59,8 +59,9 @@ class AppDelegate final : public QObject {
   void finishFirstRun(bool runQuickScan);
   void showMainWindow();
   void openSettings();
-  // Starts the program again with the same arguments, and quits only once it started.
-  void relaunchApp();
+  // Starts the program again with the same arguments, and quits only once it started; whether
+  // it started.
+  bool relaunchApp();
   // A click on the model's notification `identifier`.
   void routeCommand(const std::string& identifier);
   // Links handed to the application: the first that parses as a scan link is offered.

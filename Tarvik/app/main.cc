@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QMessageBox>
-#include <QProcess>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -19,6 +18,7 @@
 #include "Tarvik/app/live_system_calls.h"
 #include "Tarvik/app/notices/desktop_notices.h"
 #include "Tarvik/app/qt_main_loop.h"
+#include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
@@ -164,9 +164,7 @@ int main(int argc, char** argv) {
           [&](const std::vector<std::string>& again) {
             // The new instance must find no one listening, or it would hand itself to this one.
             server.reset();
-            QStringList list;
-            for (const std::string& argument : again) list << QString::fromStdString(argument);
-            if (QProcess::startDetached("/proc/self/exe", list)) return true;
+            if (startDetached(kThisProgram, again)) return true;
             listen();
             return false;
           },

@@ -1,15 +1,11 @@
 #include "Tarvik/app/screens/interim_screens.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
-#include <QPushButton>
-#include <QShortcut>
+#include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/literal_text.h"
-#include "CrandleUI/permissions.h"
 #include "CrandleUI/status_anchor.h"
 #include "CrandleUI/symbols.h"
 #include "Tarvik/app/hold_flights.h"
@@ -20,13 +16,6 @@ namespace tarvik {
 namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
-
-QLabel* plainLabel(const std::string& text, QWidget* parent) {
-  auto* label = new QLabel(qText(text), parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setWordWrap(true);
-  return label;
-}
 
 // The status item: the tray icon, its menu, and a click that opens the main window.
 class InterimStatus final : public StatusScreen {
@@ -94,7 +83,7 @@ QWidget* settingsSwitches(const std::shared_ptr<TarvikModel>& model) {
 }  // namespace
 
 std::unique_ptr<FirstRunScreen> InterimScreens::firstRun(FirstRunSetup setup) {
-  return std::make_unique<InterimFirstRun>(std::move(setup));
+  return std::make_unique<FirstRunFront>(std::move(setup));
 }
 
 QWidget* InterimScreens::mainView(const std::shared_ptr<TarvikModel>& model) {
@@ -111,124 +100,12 @@ QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model)
   return settingsSwitches(model);
 }
 
-InterimFirstRun::InterimFirstRun(FirstRunSetup setup)
-    : setup_(std::move(setup)), step_(setup_.step) {}
-
-InterimFirstRun::~InterimFirstRun() {
-  leaving_ = true;
-  window_.close();
-}
-
-void InterimFirstRun::show() {
-  window_.show(
-      qText(setup_.model->context->product().name), QSize(560, 400), [this] { closedByHand(); },
-      std::nullopt,
-      [this] {
-        auto* content = new QWidget;
-        new QVBoxLayout(content);
-        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), content);
-        QObject::connect(escape, &QShortcut::activated, content, [this] {
-          if (const auto action = FirstRun::escape(step_, hasAccess())) press(*action);
-        });
-        page_ = content;
-        rebuild();
-        return content;
-      });
-}
-
-bool InterimFirstRun::hasAccess() const {
-  return setup_.fullDiskAccess && setup_.fullDiskAccess->granted();
-}
-
-void InterimFirstRun::leave() {
-  leaving_ = true;
-  window_.close();
-}
-
-void InterimFirstRun::closedByHand() {
-  if (leaving_) return;
-  leaving_ = true;
-  setup_.finish(false);
-}
-
-void InterimFirstRun::goTo(int step) {
-  step_ = std::clamp(step, 0, FirstRun::steps - 1);
-  TarvikSettings changed = *setup_.model->settings;
-  changed.firstRunStep = step_;
-  setup_.model->setSettings(changed);
-  rebuild();
-}
-
-void InterimFirstRun::press(FirstRun::Action action) {
-  using Action = FirstRun::Action;
-  switch (action) {
-    case Action::next:
-    case Action::continueOn:
-      return goTo(step_ + 1);
-    case Action::back:
-      return goTo(step_ - 1);
-    case Action::notNow:
-      if (step_ < FirstRun::steps - 1) return goTo(step_ + 1);
-      leaving_ = true;
-      return setup_.finish(false);
-    case Action::runQuickScan:
-    case Action::openTarvik:
-      leaving_ = true;
-      return setup_.finish(action == Action::runQuickScan);
-    case Action::quitAndReopen:
-      return setup_.reopen();
-    case Action::openSystemSettings:
-      return setup_.fullDiskAccess->openSettings();
-    case Action::allowNotifications:
-      setup_.model->system.notifyAsk([this](bool allowed) {
-        setup_.notify = allowed ? FirstRun::Notify::allowed : FirstRun::Notify::refused;
-        rebuild();
-      });
-      return;
-    case Action::openNotificationSettings:
-      setup_.model->system.mac.open("x-apple.systempreferences:com.apple.preference.notifications");
-      return;
-  }
-}
-
-void InterimFirstRun::rebuild() {
-  if (!page_) return;
-  QLayout* column = page_->layout();
-  // A button of the old page may be the one being pressed: it goes on a later turn.
-  const auto drop = [](QWidget* widget) {
-    widget->hide();
-    widget->deleteLater();
-  };
-  while (QLayoutItem* item = column->takeAt(0)) {
-    if (QWidget* widget = item->widget()) drop(widget);
-    if (QLayout* inner = item->layout()) {
-      while (QLayoutItem* part = inner->takeAt(0)) {
-        if (part->widget()) drop(part->widget());
-        delete part;
-      }
-    }
-    delete item;
-  }
-  const std::string& title = step_ == 0   ? Words::setupWelcomeTitle()
-                             : step_ == 1 ? Words::setupFdaTitle()
-                                          : Words::setupNotifyTitle();
-  const std::string& line = step_ == 0   ? Words::setupWelcomeBody()
-                            : step_ == 1 ? Words::setupFdaWhy()
-                                         : Words::setupNotifyLine();
-  column->addWidget(plainLabel(title, page_));
-  column->addWidget(plainLabel(line, page_));
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (const FirstRun::Button& button : FirstRun::buttons(step_, hasAccess(), setup_.notify)) {
-    const std::string text =
-        Words::setupButton(button.action).value_or(crandle::Copy::Permission::openSettings());
-    auto* push = new QPushButton(crandle::ui::literalMnemonic(qText(text)), page_);
-    push->setDefault(button.prominent);
-    QObject::connect(push, &QPushButton::clicked, page_,
-                     [this, action = button.action] { press(action); });
-    buttons->addWidget(push);
-  }
-  qobject_cast<QVBoxLayout*>(column)->addLayout(buttons);
-}
+FirstRunFront::FirstRunFront(FirstRunSetup setup)
+    : window_({.model = std::move(setup.model),
+               .fullDiskAccess = setup.fullDiskAccess,
+               .step = setup.step,
+               .finish = std::move(setup.finish),
+               .reopen = std::move(setup.reopen),
+               .clock = nullptr}) {}
 
 }  // namespace tarvik

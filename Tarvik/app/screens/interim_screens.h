@@ -2,15 +2,12 @@
 #define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
-// it, and, until each has its own, a first run whose buttons are the steps' own, a status item
-// with "Open Tarvik", "Settings…" and "Quit", and a settings window of plain switches.
+// it, the first run's own window, and, until each has its own, a status item with "Open
+// Tarvik", "Settings…" and "Quit", and a settings window of plain switches.
 
-#include <QPointer>
-#include <QVBoxLayout>
-
-#include "CrandleUI/glass_window.h"
 #include "Tarvik/app/screens/screens.h"
 #include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/onboarding/first_run_window.h"
 
 namespace tarvik {
 
@@ -28,32 +25,18 @@ class InterimScreens final : public Screens {
   screens::MainView::ScanHost scan_;
 };
 
-// The interim first run: one page per step, its buttons from `FirstRun::buttons`, and Escape
-// as `FirstRun::escape` says.
-class InterimFirstRun final : public FirstRunScreen {
+// The first run in its own window (screens::FirstRunWindow).
+class FirstRunFront final : public FirstRunScreen {
  public:
-  explicit InterimFirstRun(FirstRunSetup setup);
-  ~InterimFirstRun() override;
+  explicit FirstRunFront(FirstRunSetup setup);
 
-  void show() override;
-  void leave() override;
+  void show() override { window_.show(); }
+  void leave() override { window_.leave(); }
 
-  crandle::ui::GlassWindow& window() { return window_; }
-  int step() const { return step_; }
-  // Does what the button of `action` does.
-  void press(FirstRun::Action action);
+  screens::FirstRunWindow& window() { return window_; }
 
  private:
-  void closedByHand();
-  bool hasAccess() const;
-  void goTo(int step);
-  void rebuild();
-
-  FirstRunSetup setup_;
-  crandle::ui::GlassWindow window_{false, false};
-  QPointer<QWidget> page_;
-  int step_;
-  bool leaving_ = false;
+  screens::FirstRunWindow window_;
 };
 
 }  // namespace tarvik

@@ -26,8 +26,9 @@ struct FirstRunSetup {
   int step;
   // Ends the first run, with a quick scan or without.
   std::function<void(bool runQuickScan)> finish;
-  // Quits and starts the application again.
-  std::function<void()> reopen;
+  // Starts the application again and quits once the new instance started; false, with this
+  // one still running, when it did not start.
+  std::function<bool()> reopen;
 };
 
 class FirstRunScreen {

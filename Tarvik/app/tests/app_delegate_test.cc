@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
+#include <QTest>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/tests/argument_probe_output.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 
@@ -120,7 +125,39 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
     return delegate.mainWindow().window() && delegate.mainWindow().isVisible();
   }
 
+  // A delegate over the program's own screens, launched into the first run at step 1 without
+  // Full Disk Access, that starts itself again with `startAgain`.
+  std::unique_ptr<AppDelegate> launchFirstRunWindow(
+      std::function<bool(const std::vector<std::string>&)> startAgain) {
+    app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
+    auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
+        .context = testing::testContext(),
+        .screens = &interim,
+        .arguments = {"/usr/bin/tarvik", "--mac", "/Users/a b/Mac"},
+        .makeModel =
+            [this] {
+              auto model = make();
+              model->sources.holding = [this] { return holdingMac.holding(); };
+              model->sources.liveUse = [](bool) { return LiveUse::none; };
+              model->sources.checks = [] { return std::vector<SystemCheck>(); };
+              return model;
+            },
+        .startAgain = std::move(startAgain),
+        .quit = [this] { ++quits; },
+        .fullDiskAccess = [] { return false; },
+    });
+    delegate->finishLaunching();
+    return delegate;
+  }
+
+  static screens::FirstRunWindow& firstRunWindow(AppDelegate& delegate) {
+    auto* front = dynamic_cast<FirstRunFront*>(delegate.firstRun());
+    EXPECT_NE(front, nullptr);
+    return front->window();
+  }
+
   testing::TestMac holdingMac;
+  InterimScreens interim;
   ScreenLog log;
   FakeScreens screens{log};
   int looks = 0;
@@ -221,35 +258,45 @@ TEST_F(AppDelegateTest, FinishingTheFirstRunWithoutAScanStartsNormally) {
   EXPECT_NE(delegate->status(), nullptr);
 }
 
-TEST_F(AppDelegateTest, ClosingTheInterimFirstRunByHandFinishesIt) {
-  InterimScreens interim;
-  app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
-  AppDelegate delegate({
-      .context = testing::testContext(),
-      .screens = &interim,
-      .arguments = {"/usr/bin/tarvik"},
-      .makeModel =
-          [this] {
-            auto model = make();
-            model->sources.holding = [this] { return holdingMac.holding(); };
-            model->sources.liveUse = [](bool) { return LiveUse::none; };
-            model->sources.checks = [] { return std::vector<SystemCheck>(); };
-            return model;
-          },
-      .startAgain = [](const auto&) { return false; },
-      .quit = [] {},
-      .fullDiskAccess = [] { return false; },
-  });
-  delegate.finishLaunching();
-  auto* first = dynamic_cast<InterimFirstRun*>(delegate.firstRun());
-  ASSERT_NE(first, nullptr);
-  first->window().window()->close();
+TEST_F(AppDelegateTest, ClosingTheFirstRunByHandFinishesIt) {
+  const auto delegate = launchFirstRunWindow([](const auto&) { return false; });
+  firstRunWindow(*delegate).glass().window()->close();
   loop.runUntilIdle();
-  crandle::ui::testing::waitFor([&] { return delegate.firstRun() == nullptr; }, 1);
-  EXPECT_EQ(delegate.firstRun(), nullptr);
-  EXPECT_TRUE(delegate.model()->settings->onboarded);
-  EXPECT_TRUE(mainShown(delegate));
-  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(delegate.model()->scanPhase->value));
+  crandle::ui::testing::waitFor([&] { return delegate->firstRun() == nullptr; }, 1);
+  EXPECT_EQ(delegate->firstRun(), nullptr);
+  EXPECT_TRUE(delegate->model()->settings->onboarded);
+  EXPECT_TRUE(mainShown(*delegate));
+  EXPECT_EQ(*delegate->model()->area, Area::status);
+  EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(delegate->model()->scanPhase->value));
+}
+
+TEST_F(AppDelegateTest, QuitAndReopenStartsTheProgramWithItsArgumentsThenQuits) {
+  testing::ProbeOutput output;
+  const auto delegate = launchFirstRunWindow([](const std::vector<std::string>& again) {
+    return startDetached(TARVIK_ARGUMENT_PROBE, again);
+  });
+  screens::FirstRunWindow& window = firstRunWindow(*delegate);
+  QTest::mouseClick(window.view()->barButtons().front(), Qt::LeftButton);
+  EXPECT_EQ(output.wait(), (std::vector<std::string>{"--mac", "/Users/a b/Mac"}));
+  EXPECT_EQ(quits, 1);
+  window.glass().window()->close();
+  EXPECT_FALSE(delegate->model()->settings->onboarded) << "the new instance resumes the first run";
+  EXPECT_FALSE(mainShown(*delegate));
+}
+
+TEST_F(AppDelegateTest, ARelaunchThatDoesNotStartLeavesTheFirstRunToHandOverOnClose) {
+  const auto delegate = launchFirstRunWindow([](const std::vector<std::string>& again) {
+    return startDetached("/nonexistent/tarvik", again);
+  });
+  screens::FirstRunWindow& window = firstRunWindow(*delegate);
+  window.flow().perform(FirstRun::Action::quitAndReopen);
+  EXPECT_EQ(quits, 0);
+  EXPECT_TRUE(window.glass().isVisible());
+  window.glass().window()->close();
+  loop.runUntilIdle();
+  EXPECT_TRUE(delegate->model()->settings->onboarded);
+  EXPECT_TRUE(mainShown(*delegate)) << "not a process with no window and no tray item";
+  EXPECT_NE(delegate->status(), nullptr);
 }
 
 TEST_F(AppDelegateTest, EveryNotificationRouteEndsAtTheMainWindow) {
@@ -295,10 +342,10 @@ TEST_F(AppDelegateTest, ClosingTheMainWindowKeepsRunningAndAReopenBringsItBack) 
 TEST_F(AppDelegateTest, ARelaunchQuitsOnlyOnceTheNewInstanceStarted) {
   const auto delegate = launch(R"({"onboarded":false})", {"--mac", "/m"});
   startWorks = false;
-  delegate->relaunchApp();
+  EXPECT_FALSE(delegate->relaunchApp());
   EXPECT_EQ(quits, 0);
   startWorks = true;
-  log.firstRun->reopen();
+  EXPECT_TRUE(log.firstRun->reopen());
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"--mac", "/m"}, {"--mac", "/m"}}));
 }

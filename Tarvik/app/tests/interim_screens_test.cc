@@ -1,20 +1,21 @@
-// The program's screens: the main view with the flights over it, the first run's buttons and
-// its close by hand, and the settings switches.
+// The program's screens: the main view with the flights over it, the first run's window with
+// its steps, its close by hand and its Escape, and the settings switches.
 
 #include "Tarvik/app/screens/interim_screens.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/dock_flights.h"
+#include "CrandleUI/glass.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "mac-adapters/text/catalog_search.h"
 
 namespace tarvik {
@@ -35,14 +36,20 @@ class InterimScreensTest : public ::testing::Test, protected testing::ModelFixtu
             .notify = FirstRun::Notify::notAsked,
             .step = step,
             .finish = [this](bool scan) { finished.push_back(scan); },
-            .reopen = [this] { ++reopened; }};
+            .reopen = [this] { return ++reopened, true; }};
   }
 
   static QStringList buttonTexts(QWidget* root) {
     QStringList texts;
-    for (QPushButton* button : root->findChildren<QPushButton*>()) {
+    for (auto* button : root->findChildren<crandle::ui::PillButton*>()) {
       if (button->isVisible()) texts << button->text();
     }
+    return texts;
+  }
+
+  static QStringList barTexts(FirstRunFront& firstRun) {
+    QStringList texts;
+    for (QAbstractButton* button : firstRun.window().view()->barButtons()) texts << button->text();
     return texts;
   }
 
@@ -65,40 +72,44 @@ TEST_F(InterimScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
   }));
 }
 
-TEST_F(InterimScreensTest, TheFirstRunShowsItsStepsButtonsAndSavesTheStep) {
-  InterimFirstRun firstRun(firstRunSetup(0));
-  firstRun.show();
-  QWidget* window = firstRun.window().window();
+TEST_F(InterimScreensTest, TheFirstRunIsItsOwnWindowAndSavesTheStep) {
+  InterimScreens screens;
+  std::unique_ptr<FirstRunScreen> screen = screens.firstRun(firstRunSetup(0));
+  auto* firstRun = dynamic_cast<FirstRunFront*>(screen.get());
+  ASSERT_NE(firstRun, nullptr);
+  firstRun->show();
+  QWidget* window = firstRun->window().glass().window();
   ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isVisible(); }));
+  EXPECT_EQ(window->size(), QSize(600, 600));
   EXPECT_EQ(buttonTexts(window), QStringList{"Next"});
 
-  firstRun.press(FirstRun::Action::next);
-  EXPECT_EQ(firstRun.step(), 1);
+  screens::FirstRunFlow& flow = firstRun->window().flow();
+  flow.perform(FirstRun::Action::next);
+  EXPECT_EQ(*flow.step, 1);
   EXPECT_EQ(model->settings->firstRunStep, 1);
-  crandle::ui::testing::waitFor([&] { return buttonTexts(window).size() == 3; }, 1);
-  EXPECT_EQ(buttonTexts(window).size(), 3) << "with access: settings, back, continue";
+  EXPECT_EQ(barTexts(*firstRun), (QStringList{"Back", "Continue"})) << "with access";
 
-  firstRun.press(FirstRun::Action::continueOn);
-  firstRun.press(FirstRun::Action::runQuickScan);
+  flow.perform(FirstRun::Action::continueOn);
+  flow.perform(FirstRun::Action::runQuickScan);
   EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
 TEST_F(InterimScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
   {
-    InterimFirstRun firstRun(firstRunSetup(2));
+    FirstRunFront firstRun(firstRunSetup(2));
     firstRun.show();
-    firstRun.window().window()->close();
+    firstRun.window().glass().window()->close();
     EXPECT_EQ(finished, std::vector<bool>{false});
   }
   finished.clear();
-  InterimFirstRun leaving(firstRunSetup(1));
+  FirstRunFront leaving(firstRunSetup(1));
   leaving.show();
   leaving.leave();
-  EXPECT_FALSE(leaving.window().isVisible());
+  EXPECT_FALSE(leaving.window().glass().isVisible());
   EXPECT_TRUE(finished.empty());
 
-  InterimFirstRun reopening(firstRunSetup(1));
-  reopening.press(FirstRun::Action::quitAndReopen);
+  FirstRunFront reopening(firstRunSetup(1));
+  reopening.window().flow().perform(FirstRun::Action::quitAndReopen);
   EXPECT_EQ(reopened, 1);
 }
 
@@ -107,15 +118,15 @@ TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
                                          [] { return false; }};
   FirstRunSetup setup = firstRunSetup(1);
   setup.fullDiskAccess = &without;
-  InterimFirstRun firstRun(setup);
+  FirstRunFront firstRun(setup);
   firstRun.show();
-  QWidget* window = firstRun.window().window();
+  QWidget* window = firstRun.window().glass().window();
   QApplication::setActiveWindow(window);
   ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isActiveWindow(); }));
   QTest::keyClick(window, Qt::Key_Escape);
-  EXPECT_EQ(firstRun.step(), 2);
+  EXPECT_EQ(*firstRun.window().flow().step, 2);
   QTest::keyClick(window, Qt::Key_Escape);
-  EXPECT_EQ(firstRun.step(), 2) << "Escape does nothing on the last step";
+  EXPECT_EQ(*firstRun.window().flow().step, 2) << "Escape does nothing on the last step";
   EXPECT_TRUE(finished.empty());
 }
 

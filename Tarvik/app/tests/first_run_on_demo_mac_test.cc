@@ -1,0 +1,145 @@
+// From end to end on a demo Mac laid out in a temporary folder, over the live sources, Qt's
+// loop and worker threads: a fresh data folder starts the first run; going through it to Run a
+// Quick Scan opens the main window on Status with the scan running; the next launch over the
+// same data folder starts normally.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QThreadPool>
+
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/app_delegate.h"
+#include "Tarvik/app/qt_main_loop.h"
+#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/live/host_data_folder.h"
+#include "Tarvik/live/live_sources.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/onboarding/onboarding_view.h"
+#include "demo/demo_mac.h"
+#include "mac-adapters/text/catalog_search.h"
+#include "platform/tests/temporary_folder.h"
+
+namespace tarvik {
+namespace {
+
+using crandle::ui::testing::waitFor;
+
+class FirstRunOnDemoMacTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
+  }
+
+  // The workers still running hand their results to the loop before it goes.
+  void TearDown() override {
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+  }
+
+  std::string mac() const { return temporary.at("mac"); }
+  std::string data() const {
+    return mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
+  }
+
+  // A delegate launched as the program launches, over the demo Mac's live sources.
+  std::unique_ptr<AppDelegate> launch() {
+    auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
+        .context = testing::testContext(),
+        .screens = &screens,
+        .arguments = {"/usr/bin/tarvik"},
+        .makeModel = [this] { return makeModel(); },
+        .startAgain = [](const auto&) { return false; },
+        .quit = [] {},
+        .fullDiskAccess = [] { return false; },
+    });
+    delegate->finishLaunching();
+    return delegate;
+  }
+
+  std::shared_ptr<TarvikModel> makeModel() {
+    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
+                                            .folder = mac(),
+                                            .user = std::string(platform::kDemoUser)},
+                                    .dataFolder = data(),
+                                    .bundleId = "com.example.tarvik",
+                                    .resources = TARVIK_RESOURCES_FOLDER,
+                                    .info = std::nullopt,
+                                    .shortVersion = std::nullopt});
+    EXPECT_TRUE(sources);
+    sources->trustKey = [] { return std::optional<TrustKey>(); };
+    auto folder = HostDataFolder::open(data(), std::nullopt);
+    auto computer = HostDataFolder::open(temporary.at("state"), std::nullopt);
+    EXPECT_TRUE(folder && computer);
+    return TarvikModel::make(testing::testContext(), std::move(*sources), {}, system.calls(), loop,
+                             workers,
+                             {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
+                              .computer = std::make_shared<HostDataFolder>(std::move(*computer))});
+  }
+
+  static bool mainShown(AppDelegate& delegate) {
+    return delegate.mainWindow().window() && delegate.mainWindow().isVisible();
+  }
+
+  platform::testing::TemporaryFolder temporary;
+  testing::RecordingSystem system;
+  QtMainLoop loop{(crandle::ui::testing::ensureApplication(), qApp)};
+  PoolWorkers workers;
+  InterimScreens screens;
+};
+
+TEST_F(FirstRunOnDemoMacTest, AFreshDataFolderRunsTheFirstRunIntoAQuickScanOnce) {
+  {
+    const auto delegate = launch();
+    auto* front = dynamic_cast<FirstRunFront*>(delegate->firstRun());
+    ASSERT_NE(front, nullptr) << "a fresh data folder starts the first run";
+    EXPECT_FALSE(mainShown(*delegate));
+    screens::FirstRunWindow& window = front->window();
+    QWidget* frame = window.glass().window();
+    QApplication::setActiveWindow(frame);
+    ASSERT_TRUE(waitFor([&] { return frame->isActiveWindow(); }));
+
+    QTest::keyClick(frame, Qt::Key_Return);  // Next
+    QTest::keyClick(frame, Qt::Key_Escape);  // Not Now: no Full Disk Access on the demo Mac
+    ASSERT_EQ(*window.flow().step, 2);
+    QAbstractButton* quickScan = window.view()->barButtons().back();
+    ASSERT_EQ(quickScan->text(), "Run a Quick Scan");
+    // What the scan found when it started: the main window opened on Status.
+    std::optional<std::pair<Area, bool>> atStart;
+    const Observation started = delegate->model()->scanPhase.observe([&](const ScanPhase& phase) {
+      if (!atStart && std::holds_alternative<ScanPhase::Running>(phase.value))
+        atStart = {*delegate->model()->area, mainShown(*delegate)};
+    });
+    QTest::mouseClick(quickScan, Qt::LeftButton);
+
+    ASSERT_TRUE(atStart);
+    EXPECT_EQ(atStart->first, Area::status);
+    EXPECT_TRUE(atStart->second);
+    EXPECT_TRUE(mainShown(*delegate));
+    EXPECT_TRUE(std::holds_alternative<ScanPhase::Running>(delegate->model()->scanPhase->value));
+    EXPECT_EQ(*delegate->model()->lastPlan, ScanPlan::quick());
+    EXPECT_FALSE(delegate->model()->scheduledRunning);
+    EXPECT_EQ(*delegate->model()->area, Area::scan) << "a scan the user starts shows its progress";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_TRUE(waitFor([&] { return delegate->firstRun() == nullptr; }));
+    EXPECT_TRUE(waitFor(
+        [&] {
+          return std::holds_alternative<ScanPhase::Done>(delegate->model()->scanPhase->value);
+        },
+        60));
+  }
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+  const auto again = launch();
+  EXPECT_EQ(again->firstRun(), nullptr) << "the next launch starts normally";
+  EXPECT_TRUE(again->model()->settings->onboarded);
+  EXPECT_TRUE(mainShown(*again));
+  EXPECT_NE(again->status(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvik

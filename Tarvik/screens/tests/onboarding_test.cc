@@ -1,0 +1,290 @@
+// The first run's window over a real model: each step's bar driven with the keyboard, access
+// granted while the access page shows, the checks page writing the settings, the motion of a
+// step change, and screenshots in both appearances.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <algorithm>
+
+#include "CrandleUI/fade_picture.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/glass_window.h"
+#include "CrandleUI/permissions.h"
+#include "CrandleUI/settings_cards.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/onboarding/first_run_window.h"
+#include "Tarvik/screens/onboarding/onboarding_pages.h"
+#include "Tarvik/screens/onboarding/onboarding_view.h"
+#include "Tarvik/screens/settings/notify_control.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::testing::waitFor;
+using Notify = FirstRun::Notify;
+
+class OnboardingTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
+ protected:
+  OnboardingTest() {
+    crandle::ui::testing::ensureApplication();
+    model = make();
+  }
+
+  // The first run's window at `step`, shown and active.
+  std::unique_ptr<FirstRunWindow> open(int step) {
+    auto window = std::make_unique<FirstRunWindow>(
+        FirstRunWindow::Setup{.model = model,
+                              .fullDiskAccess = &monitor,
+                              .step = step,
+                              .finish = [this](bool scan) { finished.push_back(scan); },
+                              .reopen = [this] { return ++reopened, true; },
+                              .clock = clock});
+    window->show();
+    QWidget* frame = window->glass().window();
+    QApplication::setActiveWindow(frame);
+    EXPECT_TRUE(waitFor([&] { return frame->isActiveWindow(); }));
+    return window;
+  }
+
+  static OnboardingView& view(FirstRunWindow& window) { return *window.view(); }
+
+  struct Shown {
+    QString title;
+    bool pill;
+    bool prominent;
+
+    friend bool operator==(const Shown&, const Shown&) = default;
+  };
+  static std::vector<Shown> bar(FirstRunWindow& window) {
+    std::vector<Shown> shown;
+    for (QAbstractButton* button : view(window).barButtons()) {
+      const auto* pill = dynamic_cast<crandle::ui::PillButton*>(button);
+      shown.push_back({button->text(), pill != nullptr, pill && pill->prominent()});
+    }
+    return shown;
+  }
+
+  void press(FirstRunWindow& window, Qt::Key key) {
+    QTest::keyClick(window.glass().window(), key);
+    QApplication::processEvents();
+  }
+
+  std::string savedSettings() { return app->files["settings.json"]; }
+
+  std::shared_ptr<crandle::ui::ManualClock> clock = std::make_shared<crandle::ui::ManualClock>();
+  bool access = false;
+  crandle::ui::PermissionMonitor monitor{crandle::Permission::fullDiskAccess(),
+                                         [this] { return access; }, nullptr, clock, QStringList()};
+  std::shared_ptr<TarvikModel> model;
+  std::vector<bool> finished;
+  int reopened = 0;
+};
+
+TEST_F(OnboardingTest, EachStepsBarAndItsKeys) {
+  const auto window = open(0);
+  EXPECT_EQ(window->glass().window()->size(), QSize(600, 600));
+  EXPECT_EQ(window->glass().window()->windowTitle().toStdString(), model->context->product().name);
+  EXPECT_EQ(bar(*window), (std::vector<Shown>{{"Next", true, true}}));
+  press(*window, Qt::Key_Escape);
+  EXPECT_EQ(*window->flow().step, 0) << "Escape does nothing on step 0";
+  EXPECT_TRUE(window->glass().isVisible());
+  press(*window, Qt::Key_Return);
+  EXPECT_EQ(*window->flow().step, 1);
+
+  EXPECT_EQ(bar(*window), (std::vector<Shown>{{"Quit and Reopen", false, false},
+                                              {"Back", true, false},
+                                              {"Not Now", true, false}}));
+  press(*window, Qt::Key_Escape);
+  EXPECT_EQ(*window->flow().step, 2) << "Escape skips the access step";
+  window->flow().perform(FirstRun::Action::back);
+  press(*window, Qt::Key_Return);
+  EXPECT_EQ(*window->flow().step, 2) << "so does Return";
+
+  EXPECT_EQ(bar(*window), (std::vector<Shown>{{"Not Now", false, false},
+                                              {"Back", true, false},
+                                              {"Run a Quick Scan", true, true}}));
+  press(*window, Qt::Key_Escape);
+  EXPECT_EQ(*window->flow().step, 2);
+  EXPECT_TRUE(finished.empty());
+  press(*window, Qt::Key_Return);
+  EXPECT_EQ(finished, std::vector<bool>{true});
+  EXPECT_FALSE(window->glass().isVisible());
+  EXPECT_EQ(reopened, 0);
+}
+
+TEST_F(OnboardingTest, TheGrantedAccessStepContinuesOnReturnAndIgnoresEscape) {
+  access = true;
+  monitor.refresh();
+  const auto window = open(1);
+  EXPECT_EQ(bar(*window), (std::vector<Shown>{{"Back", true, false}, {"Continue", true, true}}));
+  press(*window, Qt::Key_Escape);
+  EXPECT_EQ(*window->flow().step, 1);
+  press(*window, Qt::Key_Return);
+  EXPECT_EQ(*window->flow().step, 2);
+}
+
+TEST_F(OnboardingTest, QuitAndReopenIsALinkThatRelaunches) {
+  const auto window = open(1);
+  QTest::mouseClick(view(*window).barButtons().front(), Qt::LeftButton);
+  EXPECT_EQ(reopened, 1);
+  EXPECT_TRUE(window->flow().leaving());
+  EXPECT_TRUE(window->glass().isVisible()) << "the window stays until the process ends";
+}
+
+TEST_F(OnboardingTest, GrantingAccessWhileTheAccessStepShowsTurnsItsBar) {
+  const auto window = open(1);
+  AccessPage* page = view(*window).accessPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->withoutLine()->isHidden());
+  EXPECT_FALSE(page->permissionStep()->openButton()->isEnabled())
+      << "Linux has no Full Disk Access pane to open";
+
+  access = true;
+  clock->advance(0.5);
+  EXPECT_EQ(bar(*window).size(), 3u) << "not before the monitor's next check";
+  clock->advance(0.5);
+  EXPECT_EQ(bar(*window), (std::vector<Shown>{{"Back", true, false}, {"Continue", true, true}}));
+  EXPECT_TRUE(page->withoutLine()->isHidden());
+  EXPECT_TRUE(page->permissionStep()->granted());
+}
+
+TEST_F(OnboardingTest, TheChecksPageWritesTheSettingsAtOnce) {
+  const auto window = open(2);
+  ChecksPage* page = view(*window).checksPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_FALSE(page->prompt()->isHidden()) << "access is missing";
+
+  ASSERT_TRUE(page->newFiles()->isOn());
+  QTest::mouseClick(page->newFiles(), Qt::LeftButton);
+  EXPECT_FALSE(model->settings->watchDownloads);
+  EXPECT_NE(savedSettings().find("\"watchDownloads\":false"), std::string::npos);
+  EXPECT_TRUE(finished.empty());
+
+  for (const auto& [index, raw] : {std::pair{1, "quickDaily"}, {2, "fullWeekly"}, {0, "off"}}) {
+    page->schedule()->choose(static_cast<std::size_t>(index));
+    EXPECT_NE(savedSettings().find(std::string("\"scheduled\":\"") + raw + "\""), std::string::npos)
+        << raw;
+  }
+  std::vector<QString> chips;
+  for (const auto& option : page->schedule()->options()) chips.push_back(option.label);
+  EXPECT_EQ(chips, (std::vector<QString>{"Off", "Daily", "Weekly"}));
+
+  access = true;
+  clock->advance(1);
+  EXPECT_TRUE(page->prompt()->isHidden());
+}
+
+TEST_F(OnboardingTest, TheNotificationRowFollowsEveryRead) {
+  std::vector<std::function<void(Notify)>> reads;
+  model->system.notifyState = [&reads](auto done) { reads.push_back(std::move(done)); };
+  int asked = 0;
+  model->system.notifyAsk = [&asked](auto done) { ++asked, done(true); };
+  const auto window = open(2);
+  NotifyControl* control = view(*window).checksPage()->notifyControl();
+  ASSERT_NE(control->button(), nullptr) << "not asked, until the first answer says otherwise";
+  EXPECT_EQ(control->button()->text(), "Allow");
+  ASSERT_EQ(reads.size(), 1u) << "each show reads the permission";
+  reads[0](Notify::refused);
+  EXPECT_EQ(control->look().offLine, "Off in System Settings");
+  ASSERT_NE(control->button(), nullptr);
+  EXPECT_EQ(control->button()->text(), "Open Settings");
+
+  window->show();
+  ASSERT_EQ(reads.size(), 2u);
+  reads[1](Notify::notAsked);
+  QTest::mouseClick(control->button(), Qt::LeftButton);
+  EXPECT_EQ(asked, 1);
+  ASSERT_EQ(reads.size(), 3u) << "read again once the request ended";
+  reads[2](Notify::allowed);
+  EXPECT_EQ(control->look().allowed, "On");
+  EXPECT_NE(control->mark(), nullptr);
+  EXPECT_EQ(control->button(), nullptr);
+}
+
+TEST_F(OnboardingTest, AStepChangeCrossFadesWithTheSnappyMotion) {
+  const auto fading = [](FirstRunWindow& window) {
+    const auto pictures = view(window).findChildren<crandle::ui::FadePicture*>();
+    return std::ranges::any_of(pictures, [](QWidget* picture) { return !picture->isHidden(); });
+  };
+  for (const bool reduce : {false, true}) {
+    const auto window = open(0);
+    crandle::ui::UiEnv::setReduceMotionOverride(window->view(), reduce);
+    window->flow().perform(FirstRun::Action::next);
+    EXPECT_TRUE(fading(*window));
+    clock->advance(0.16);
+    EXPECT_EQ(fading(*window), !reduce) << "the spring outlasts the reduced 0.15 s fade";
+    clock->advance(2);
+    EXPECT_FALSE(fading(*window));
+    EXPECT_EQ(view(*window).dots()->dotRects()[1].width(), 22);
+  }
+}
+
+TEST_F(OnboardingTest, ScreenshotsInBothLooks) {
+  using crandle::ui::AppearanceMatch;
+  for (const AppearanceMatch look : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    for (const int step : {0, 1, 2}) {
+      const auto window = open(step);
+      QWidget* frame = window->glass().window();
+      crandle::ui::UiEnv::setAppearance(frame, look);
+      clock->advance(2);
+      const QImage image = crandle::ui::testing::render(*frame);
+      const char* name = look == AppearanceMatch::dark ? "dark" : "light";
+      crandle::ui::testing::savePng(image, QString("first-run-%1-%2").arg(step).arg(name));
+      ASSERT_EQ(image.size(), QSize(600, 600));
+
+      const OnboardingView& shown = view(*window);
+      const QRectF dot = shown.dots()->dotRects()[static_cast<std::size_t>(step)];
+      const QPoint centre = shown.dots()->mapTo(frame, dot.center().toPoint());
+      const crandle::ui::Accent& accent = model->context->accent();
+      const QColor top = crandle::ui::testing::colorOf(accent.top.resolve(look));
+      const QColor bottom = crandle::ui::testing::colorOf(accent.bottom.resolve(look));
+      const QColor middle((top.red() + bottom.red()) / 2, (top.green() + bottom.green()) / 2,
+                          (top.blue() + bottom.blue()) / 2);
+      EXPECT_TRUE(crandle::ui::testing::pixelNear(image, centre, middle, 12)) << name << step;
+
+      const QPoint rule = shown.foot()->mapTo(frame, QPoint(300, 0));
+      const QColor below = image.pixelColor(rule + QPoint(0, 1));
+      const QColor line = crandle::ui::testing::over(
+          crandle::ui::testing::colorOf(crandle::ui::Surface::hairline().resolve(look)), below);
+      EXPECT_TRUE(crandle::ui::testing::pixelNear(image, rule, line, 3)) << name << step;
+    }
+  }
+}
+
+TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage) {
+  crandle::ui::testing::Stage stage(QSize(120, 40));
+  crandle::ui::UiEnv::setAccent(&stage.root(), model->context->accent());
+  int allowed = 0, opened = 0;
+  auto* control = new NotifyControl([&] { ++allowed; }, [&] { ++opened; }, false, &stage.root());
+  control->setState(Notify::allowed, false);
+  control->move(10, 10);
+  control->resize(control->sizeHint());
+  stage.show();
+  const QImage image = crandle::ui::testing::render(stage.root());
+  crandle::ui::testing::savePng(image, "notify-control-on");
+  const QPoint centre = control->mark()->mapTo(&stage.root(), control->mark()->rect().center());
+  // The filled circle's ring, left of the tick inside it.
+  EXPECT_TRUE(crandle::ui::testing::pixelNear(
+      image, centre - QPoint(5, 0),
+      crandle::ui::testing::colorOf(
+          model->context->accent().ink.resolve(crandle::ui::AppearanceMatch::light)),
+      40));
+
+  control->setState(Notify::refused, false);
+  ASSERT_NE(control->button(), nullptr);
+  EXPECT_FALSE(control->button()->isEnabled()) << "no notification settings to open here";
+  control->setState(Notify::notAsked, false);
+  QTest::mouseClick(control->button(), Qt::LeftButton);
+  EXPECT_EQ(allowed, 1);
+  EXPECT_EQ(opened, 0);
+  control->setState(std::nullopt, false);
+  EXPECT_EQ(control->button(), nullptr);
+  EXPECT_EQ(control->mark(), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -26,6 +26,13 @@ bool glyphMarked(const std::optional<StartupList>& startup,
   return !downloads.empty() || (startup && !startup->needALook().empty());
 }
 
+std::optional<std::string> glyphDescription(const crandle::OwnerConfig& config) {
+  // The configuration keeps only the entries that are texts.
+  const auto found = config.info().find("CFBundleName");
+  if (found == config.info().end()) return std::nullopt;
+  return found->second;
+}
+
 const std::array<GlyphStep, 11>& glyphOutline() {
   static constexpr std::array<GlyphStep, 11> kOutline{{
       {GlyphStep::Kind::move, 252, 580, 0, 0, 0, 0},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleKit/config/owner_config.h"
 #include "Tarvik/model/download_finding.h"
 #include "Tarvik/model/scan_phase.h"
 #include "Tarvik/model/startup_notice.h"
@@ -22,6 +23,9 @@ namespace tarvik::screens {
 // The glyph is marked while an entry needs a look or any matched download waits.
 bool glyphMarked(const std::optional<StartupList>& startup,
                  const std::vector<DownloadFinding>& downloads);
+
+// What the glyph says to a screen reader: the Info.plist's CFBundleName when it is a text.
+std::optional<std::string> glyphDescription(const crandle::OwnerConfig& config);
 
 // One step of the glyph's outline in design units (y down): a move, a line or a cubic curve
 // given by its end point and its two control points.

@@ -2,8 +2,8 @@
 #define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
-// it, and, until each has its own, a first run whose buttons are the steps' own, a status item
-// with "Open Tarvik", "Settings…" and "Quit", and a settings window of plain switches.
+// it, the tray item with its panel, and, until each has its own, a first run whose buttons are
+// the steps' own and a settings window of plain switches.
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -8,6 +8,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +55,28 @@ std::vector<int> shownWidths(const QString& display) {
   }
   xcb_disconnect(connection);
   return widths;
+}
+
+// What the X server's screen shows now (a 24-bit screen, 32 bits a pixel).
+QImage screenImage(const QString& display) {
+  QImage image;
+  xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
+  if (!xcb_connection_has_error(connection)) {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
+        xcb_get_image_reply(connection,
+                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
+                            nullptr),
+        &free);
+    if (reply) {
+      image = QImage(xcb_get_image_data(reply.get()), screen->width_in_pixels,
+                     screen->height_in_pixels, QImage::Format_RGB32)
+                  .copy();
+    }
+  }
+  xcb_disconnect(connection);
+  return image;
 }
 
 bool panelShown(const QString& display) {
@@ -109,8 +132,9 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   };
   activate();
   EXPECT_TRUE(waitFor([&] { return panelShown(x.display()); }, 10));
-  // Past the moment in which a click that took activation away is not a new click.
-  QTest::qWait(1000);
+  // The main window on the Status area of the demo Mac, with the panel over it once it is in.
+  QTest::qWait(3000);
+  crandle::ui::testing::savePng(screenImage(x.display()), "tray-program-panel");
   activate();
   EXPECT_TRUE(waitFor([&] { return !panelShown(x.display()); }, 10));
 

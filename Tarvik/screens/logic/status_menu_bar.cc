@@ -110,4 +110,27 @@ std::vector<NoticeLook> changeRows(const std::vector<StartupNotice>& changes) {
   return rows;
 }
 
+PanelLook panelLook(const std::optional<StartupList>& startup, const LiveUse& live,
+                    const std::vector<DownloadFinding>& downloads,
+                    const std::vector<StartupNotice>& changes, const ScanPhase& phase,
+                    const std::optional<LastScan>& last, ScheduledScan scheduled,
+                    const std::optional<Schedule::Why>& waiting) {
+  PanelLook look{.count = panelCount(startup),
+                 .live = liveLines(live),
+                 .downloads = downloadRows(downloads),
+                 .downloadPaths = {},
+                 .changes = changeRows(changes),
+                 .changeIds = {},
+                 .scan = panelScanText(phase, last),
+                 .schedule = scheduleText(scheduled, waiting),
+                 .canScan = !std::holds_alternative<ScanPhase::Running>(phase.value)};
+  for (std::size_t i = 0; i < look.downloads.size(); ++i)
+    look.downloadPaths.push_back(downloads[i].finding.path.string());
+  for (std::size_t i = 0; i < look.changes.size(); ++i) {
+    const StartupItem* item = changes[i].change.item();
+    look.changeIds.push_back(item ? item->path.string() : std::string());
+  }
+  return look;
+}
+
 }  // namespace tarvik::screens

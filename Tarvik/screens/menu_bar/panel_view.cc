@@ -64,6 +64,11 @@ void PanelView::resizeEvent(QResizeEvent* event) {
 void PanelView::rebuild() {
   const auto model = model_.lock();
   if (!model) return;
+  PanelLook look = panelLook(*model->startup, *model->live, *model->downloadFindings,
+                             *model->changes, *model->scanPhase, *model->lastScan,
+                             model->settings->scheduled, *model->scheduleWait);
+  if (shown_ == look) return;
+  shown_ = std::move(look);
   // A button of the old body may be the one being pressed: it goes on a later turn.
   if (body_) {
     body_->hide();
@@ -78,8 +83,9 @@ void PanelView::rebuild() {
   column->setContentsMargins(kInset, kInset, kInset, kInset);
   column->setSpacing(12);
 
-  column->addWidget(header(*model));
-  for (const std::string& line : screens::liveLines(*model->live)) {
+  const std::string& name = model->context->product().name;
+  column->addWidget(header(name, *shown_));
+  for (const std::string& line : shown_->live) {
     auto* row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(new CheckDotMark(CheckDot::accent), 0, Qt::AlignTop);
@@ -87,82 +93,78 @@ void PanelView::rebuild() {
     row->addWidget(live_.back(), 1);
     column->addLayout(row);
   }
-  addNotices(column, *model);
+  addNotices(column, *shown_);
 
   auto* scanAndSchedule = new QVBoxLayout;
   scanAndSchedule->setSpacing(4);
-  scan_ = wrappedText(panelScanText(*model->scanPhase, *model->lastScan), Fonts::captionText,
-                      Ink::secondary());
+  scan_ = wrappedText(shown_->scan, Fonts::captionText, Ink::secondary());
   scanAndSchedule->addWidget(scan_);
-  if (const auto line = scheduleText(model->settings->scheduled, *model->scheduleWait)) {
-    schedule_ = wrappedText(*line, Fonts::captionText, Ink::secondary());
+  if (shown_->schedule) {
+    schedule_ = wrappedText(*shown_->schedule, Fonts::captionText, Ink::secondary());
     scanAndSchedule->addWidget(schedule_);
   }
   column->addLayout(scanAndSchedule);
-  column->addLayout(buttons(*model));
+  column->addLayout(buttons(name, *shown_));
   column->addWidget(wrappedText(Words::panelDoesNotDo(), Fonts::captionText, Ink::tertiary()));
 
   layout()->addWidget(body_);
   updateGeometry();
 }
 
-QWidget* PanelView::header(const TarvikModel& model) {
+QWidget* PanelView::header(const std::string& name, const PanelLook& look) {
   auto* header = new QWidget;
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
-  name_ = wrappedText(model.context->product().name, Fonts::headline15, Ink::primary(), 1);
+  name_ = wrappedText(name, Fonts::headline15, Ink::primary(), 1);
   row->addWidget(name_, 0, Qt::AlignBaseline);
   row->addStretch(1);
   count_ = nullptr;
-  if (const auto count = panelCount(*model.startup)) {
-    count_ = wrappedText(*count, Fonts::captionText, Ink::secondary(), 1);
+  if (look.count) {
+    count_ = wrappedText(*look.count, Fonts::captionText, Ink::secondary(), 1);
     row->addWidget(count_, 0, Qt::AlignBaseline);
   }
   return header;
 }
 
-void PanelView::addNotices(QLayout* column, const TarvikModel& model) {
+void PanelView::addNotices(QLayout* column, const PanelLook& look) {
   const std::weak_ptr<TarvikModel> weak = model_;
-  const std::vector<DownloadFinding>& findings = *model.downloadFindings;
-  if (!findings.empty()) {
+  if (!look.downloads.empty()) {
     QVBoxLayout* rows = section(Words::newDownloads(), column);
-    const std::vector<NoticeLook> looks = screens::downloadRows(findings);
-    for (std::size_t i = 0; i < looks.size(); ++i) {
-      downloads_.push_back(new NoticeRow(looks[i], [this, weak, path = findings[i].finding.path] {
-        if (const auto held = weak.lock()) held->showDownloadFinding(path);
-        openWindow_();
-      }));
+    for (std::size_t i = 0; i < look.downloads.size(); ++i) {
+      downloads_.push_back(
+          new NoticeRow(look.downloads[i], [this, weak, path = look.downloadPaths[i]] {
+            if (const auto held = weak.lock()) held->showDownloadFinding(rimvale::ItemPath(path));
+            openWindow_();
+          }));
       rows->addWidget(downloads_.back());
     }
   }
-  const std::vector<StartupNotice>& notices = *model.changes;
-  if (!notices.empty()) {
+  if (!look.changes.empty()) {
     QVBoxLayout* rows = section(Words::sinceLastLook(), column);
-    const std::vector<NoticeLook> looks = screens::changeRows(notices);
-    for (std::size_t i = 0; i < looks.size(); ++i) {
+    for (std::size_t i = 0; i < look.changes.size(); ++i) {
       std::function<void()> show;
-      if (const StartupItem* item = notices[i].change.item()) {
-        show = [this, weak, id = item->path.string()] {
+      if (look.changes[i].canShow) {
+        show = [this, weak, id = look.changeIds[i]] {
           if (const auto held = weak.lock()) held->showStartupItem(id);
           openWindow_();
         };
       }
-      changes_.push_back(new NoticeRow(looks[i], std::move(show)));
+      changes_.push_back(new NoticeRow(look.changes[i], std::move(show)));
       rows->addWidget(changes_.back());
     }
   }
 }
 
-QLayout* PanelView::buttons(const TarvikModel& model) {
+QLayout* PanelView::buttons(const std::string& name, const PanelLook& look) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
   quickScan_ = new crandle::ui::PillButton(qText(Words::quickScan()), true, false);
-  quickScan_->setEnabled(!std::holds_alternative<ScanPhase::Running>(model.scanPhase->value));
+  quickScan_->setEnabled(look.canScan);
   connect(quickScan_, &QAbstractButton::clicked, this, [this] {
     if (const auto model = model_.lock()) model->startScan(ScanPlan::quick(), false);
     openWindow_();
   });
-  openApp_ = plainButton(Words::openApp(model.context->product().name));
+  openApp_ = plainButton(Words::openApp(name));
   connect(openApp_, &QAbstractButton::clicked, this, [this] { openWindow_(); });
   settings_ = plainButton(Words::settingsEllipsis());
   connect(settings_, &QAbstractButton::clicked, this, [this] { openSettings_(); });

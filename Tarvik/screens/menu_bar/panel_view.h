@@ -5,9 +5,10 @@
 // regions 12 apart: the product name with the need-a-look count (once a list exists), the live
 // use of the microphone and the camera, the newest three matched downloads and startup changes,
 // the last scan and the schedule, Quick Scan, "Open <name>" and "Settings…", and what Tarvik
-// does not do. It keeps no state: it is built again whenever the model publishes what it
-// shows. Every action that leaves the panel goes through `openWindow` or `openSettings`, which
-// close the panel first; Quick Scan and Show call the model before them. Main thread only.
+// does not do. It keeps no state of the model's: it is built again whenever the model publishes
+// a change of what it shows. Every action that leaves the panel goes through `openWindow` or
+// `openSettings`, which close the panel first; Quick Scan and Show call the model before them.
+// Main thread only.
 
 #include <QWidget>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/logic/status_menu_bar.h"
 
 namespace crandle::ui {
 class Backdrop;
@@ -54,14 +56,15 @@ class PanelView final : public QWidget {
 
  private:
   void rebuild();
-  QWidget* header(const TarvikModel& model);
-  void addNotices(QLayout* column, const TarvikModel& model);
-  QLayout* buttons(const TarvikModel& model);
+  QWidget* header(const std::string& name, const PanelLook& look);
+  void addNotices(QLayout* column, const PanelLook& look);
+  QLayout* buttons(const std::string& name, const PanelLook& look);
 
   std::weak_ptr<TarvikModel> model_;
   std::function<void()> openWindow_;
   std::function<void()> openSettings_;
   crandle::ui::Backdrop* backdrop_ = nullptr;
+  std::optional<PanelLook> shown_;
   QWidget* body_ = nullptr;
   crandle::ui::PlainText* name_ = nullptr;
   crandle::ui::PlainText* count_ = nullptr;

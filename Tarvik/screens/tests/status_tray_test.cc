@@ -261,6 +261,22 @@ TEST_F(StatusTrayTest, ThePanelSaysWhatWaitsAndWhatRan) {
   EXPECT_TRUE(view().quickScan()->prominent());
 }
 
+TEST_F(StatusTrayTest, APublishThatChangesNothingShownLeavesThePanelAsItIs) {
+  const crandle::ui::PlainText* scan = view().scanLine();
+  LiveUse keysOnly = LiveUse::none;
+  keysOnly.keys = {LiveProgram{.name = "Keys"}};
+  model->live.set(keysOnly);  // key readers are not shown here
+  model->scanPhase.set(*model->scanPhase);
+  EXPECT_EQ(view().scanLine(), scan);
+  model->lastScan.set(LastScan{.plan = ScanPlan::full(),
+                               .at = base::Date(800'000'000),
+                               .matched = 2,
+                               .areas = {},
+                               .places = {}});
+  EXPECT_NE(view().scanLine(), scan);
+  EXPECT_TRUE(view().scanLine()->text().endsWith(". 2 files matched a rule."));
+}
+
 TEST_F(StatusTrayTest, EveryWayOutClosesThePanelBeforeTheWindowOpens) {
   model->downloadFindings.set({download(0)});
   controller->toggle();
@@ -295,6 +311,10 @@ TEST_P(StatusTrayLookTest, ThePanelIs380WideWithAnInsetOf18) {
   const crandle::ui::PlainText* name = view().name();
   EXPECT_EQ(name->text(), "Tarvik");
   EXPECT_EQ(name->mapTo(&view(), QPoint(0, 0)), QPoint(PanelView::kInset, PanelView::kInset));
+  LiveUse sample = LiveUse::none;
+  sample.cameraOn = true;
+  model->live.set(sample);  // rebuilt while shown
+  QApplication::processEvents();
   const QImage image = crandle::ui::testing::render(*window);
   crandle::ui::testing::savePng(
       image, QString("status-tray-panel-") + (look == AppearanceMatch::dark ? "dark" : "light"));

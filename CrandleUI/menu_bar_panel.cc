@@ -157,7 +157,9 @@ void MenuBarPanel::close() {
 
 void MenuBarPanel::activated() {
   if (closeRule_.isClosingClick(clock_->now())) return;
-  if (shown_)
+  if (onToggle_)
+    onToggle_();
+  else if (shown_)
     close();
   else
     show(sharing_);

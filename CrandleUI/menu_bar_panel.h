@@ -7,7 +7,8 @@
 // content, places the panel under the tray icon (panel_rules.h) and brings it in with the
 // panel motion, drawn through a MotionEffect on the content. It closes on Escape, when it
 // loses activation, on a desktop switch and on request; every close runs `onClose`. A tray
-// activation toggles it, except the click that just closed it. Main thread only.
+// activation toggles it (or runs its owner's toggle), except the click that just closed it.
+// Main thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -40,6 +41,10 @@ class MenuBarPanel final : public QObject {
   void pressEscape() { close(); }
   bool isShown() const { return shown_; }
   void setOnClose(std::function<void()> onClose) { onClose_ = std::move(onClose); }
+  // When set, a tray activation that would open or close the panel runs `toggle` instead, so
+  // its owner can get ready before the panel shows. The click that just closed it still does
+  // nothing.
+  void setOnToggle(std::function<void()> toggle) { onToggle_ = std::move(toggle); }
   // The panel while it is shown, else nothing.
   QWidget* window() const;
 
@@ -75,6 +80,7 @@ class MenuBarPanel final : public QObject {
   Sharing sharing_ = Sharing::readOnly;
   bool shown_ = false;
   std::function<void()> onClose_;
+  std::function<void()> onToggle_;
   QMetaObject::Connection switchWatch_;
 };
 

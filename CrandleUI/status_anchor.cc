@@ -4,10 +4,29 @@
 
 namespace crandle::ui {
 
+void StatusAnchor::setIcon(const QIcon& icon, const QString& description) {
+  icon_ = icon;
+  description_ = description;
+  applyIcon();
+}
+
+void StatusAnchor::setToolTip(const QString& toolTip) {
+  toolTip_ = toolTip;
+  applyToolTip();
+}
+
+void StatusAnchor::setVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  applyVisible();
+  emit visibilityChanged(visible);
+}
+
 TrayAnchor::TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* parent)
     : StatusAnchor(), tray_(icon) {
   setParent(parent);
-  tray_.setToolTip(toolTip);
+  setIcon(icon, QString());
+  setToolTip(toolTip);
   // A left or a right click both open the panel, as the status item's button does.
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
     if (why != QSystemTrayIcon::Trigger && why != QSystemTrayIcon::Context) return;

@@ -2,9 +2,10 @@
 #define TARVIK_CRANDLEUI_STATUS_ANCHOR_H_
 
 // What a menu-bar panel hangs from: the app's status item. It tells whether a tray exists,
-// where its icon is when the tray says, and when the user activates it. The live form is a
-// QSystemTrayIcon: a StatusNotifierItem over D-Bus where a StatusNotifierWatcher runs, XEmbed
-// on older X11 trays. Main thread only.
+// where its icon is when the tray says, and when the user activates it, and it keeps the item's
+// icon, spoken description, tooltip and visibility. The live form is a QSystemTrayIcon: a
+// StatusNotifierItem over D-Bus where a StatusNotifierWatcher runs, XEmbed on older X11 trays.
+// Main thread only.
 
 #include <QIcon>
 #include <QObject>
@@ -25,8 +26,34 @@ class StatusAnchor : public QObject {
   // The pointer at the last activation, when known.
   virtual std::optional<QPoint> activationPoint() const = 0;
 
+  // The item's look. The anchor keeps it; a live form also hands it to its tray.
+  void setIcon(const QIcon& icon, const QString& description);
+  void setToolTip(const QString& toolTip);
+  const QIcon& icon() const { return icon_; }
+  const QString& description() const { return description_; }
+  const QString& toolTip() const { return toolTip_; }
+
+  // Shows or hides the item; a change is reported through visibilityChanged. Shown at first.
+  void setVisible(bool visible);
+  bool isVisible() const { return visible_; }
+
  signals:
   void activated();
+  // The item was shown or hidden: through setVisible, or by the user where the desktop lets
+  // the user remove it. A tray that is missing or goes away changes nothing here.
+  void visibilityChanged(bool visible);
+
+ protected:
+  // What a live form does with a new look or visibility; nothing by default.
+  virtual void applyIcon() {}
+  virtual void applyToolTip() {}
+  virtual void applyVisible() {}
+
+ private:
+  QIcon icon_;
+  QString description_;
+  QString toolTip_;
+  bool visible_ = true;
 };
 
 class TrayAnchor final : public StatusAnchor {
@@ -40,6 +67,11 @@ class TrayAnchor final : public StatusAnchor {
   std::optional<QRect> iconRect() const override;
   std::optional<QPoint> activationPoint() const override { return pointer_; }
   QSystemTrayIcon& tray() { return tray_; }
+
+ protected:
+  void applyIcon() override { tray_.setIcon(icon()); }
+  void applyToolTip() override { tray_.setToolTip(toolTip()); }
+  void applyVisible() override { tray_.setVisible(isVisible()); }
 
  private:
   QSystemTrayIcon tray_;

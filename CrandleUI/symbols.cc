@@ -410,6 +410,22 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 6> kAreaSymbols
      }},
 }};
 
+// The menu-bar panel's.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 1> kPanelSymbols{{
+    {"arrow.down.circle",
+     [](QPainter& p, const QColor& c, double s) {
+       ringWith(p, c, s, [&] {
+         QPainterPath arrow;
+         arrow.moveTo(0.5, 0.28);
+         arrow.lineTo(0.5, 0.7);
+         arrow.moveTo(0.33, 0.54);
+         arrow.lineTo(0.5, 0.71);
+         arrow.lineTo(0.67, 0.54);
+         p.strokePath(arrow, strokePen(c, s));
+       });
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
   auto inTable = [name](const auto& table) -> SymbolPainter {
     for (const auto& [known, painter] : table)
@@ -420,6 +436,7 @@ SymbolPainter find(std::string_view name) {
   if (const SymbolPainter painter = inTable(kCardSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kItemSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kAreaSymbols)) return painter;
+  if (const SymbolPainter painter = inTable(kPanelSymbols)) return painter;
   return inTable(kScanSymbols);
 }
 

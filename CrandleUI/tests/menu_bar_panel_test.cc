@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <vector>
 
 #include "CrandleUI/desktop_switches.h"
 #include "CrandleUI/motion_effect.h"
@@ -156,6 +157,43 @@ TEST_F(MenuBarPanelTest, TheTrayClickThatTookActivationAwayDoesNotReopenIt) {
   EXPECT_TRUE(panel_->isShown());
   anchor_.click();  // and one while shown closes it
   EXPECT_FALSE(panel_->isShown());
+}
+
+TEST_F(MenuBarPanelTest, AnOwnersToggleTakesTheActivationButNotTheClosingClick) {
+  int toggles = 0;
+  panel_->setOnToggle([&] {
+    ++toggles;
+    if (panel_->isShown())
+      panel_->close();
+    else
+      panel_->show();
+  });
+  anchor_.click();
+  EXPECT_EQ(toggles, 1);
+  ASSERT_TRUE(panel_->isShown());
+  QEvent deactivate(QEvent::WindowDeactivate);
+  QApplication::sendEvent(panel_->panelWindow(), &deactivate);
+  anchor_.click();  // the click that took activation away
+  EXPECT_EQ(toggles, 1);
+  EXPECT_FALSE(panel_->isShown());
+}
+
+TEST(StatusAnchorTest, KeepsItsLookAndReportsOnlyChangesOfVisibility) {
+  testing::ensureApplication();
+  FakeAnchor anchor;
+  std::vector<bool> reported;
+  QObject::connect(&anchor, &StatusAnchor::visibilityChanged,
+                   [&](bool visible) { reported.push_back(visible); });
+  EXPECT_TRUE(anchor.isVisible());
+  anchor.setVisible(true);
+  anchor.setVisible(false);
+  anchor.setVisible(false);
+  anchor.setVisible(true);
+  EXPECT_EQ(reported, (std::vector<bool>{false, true}));
+  anchor.setIcon(QIcon(), "Tarvik, needs attention");
+  anchor.setToolTip("Tarvik");
+  EXPECT_EQ(anchor.description(), "Tarvik, needs attention");
+  EXPECT_EQ(anchor.toolTip(), "Tarvik");
 }
 
 TEST_F(MenuBarPanelTest, ActivatingAnotherWindowClosesIt) {

@@ -55,7 +55,8 @@ void AppDelegate::startOrFirstRun() {
   const LaunchStart start = tarvik::startOrFirstRun(*model_->settings, launchedAtLogin_);
   if (start.kind == LaunchStart::Kind::normal) {
     startNormally();
-    if (!start.showMainWindow) return;
+    // Without a tray to show the item, the main window is the only way in.
+    if (!start.showMainWindow && status_->inTray()) return;
     model_->refreshIfStale();
     showMainWindow();
     return;
@@ -95,7 +96,6 @@ void AppDelegate::startNormally() {
           [self] {
             if (self) self->openSettings();
           },
-      .quit = setup_.quit,
   });
   status_->setVisible(model_->settings->showIcon);
   iconWatch_ = model_->settings.observe([self](const TarvikSettings& settings) {

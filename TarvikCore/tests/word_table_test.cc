@@ -547,11 +547,13 @@ status.nothingNew = Nothing new started by itself this week.
 status.seeStartup = See Startup
 status.doesNotDo = Tarvik checks when you ask and when something new is set to start by itself. It also checks each new file in Downloads and on your Desktop. It doesn't stop a file as it opens. macOS does that.
 status.needLook = %lld things need a look
+status.needLook.count.one = %lld thing needs a look
 status.needLook.one = thing needs a look
 status.needLook.other = things need a look
 status.review = Review %lld
 status.lastChecked = Last checked %@
 status.startedThisWeek = %lld things were set to start by themselves this week.
+status.startedThisWeek.one = %lld thing was set to start by itself this week.
 status.showingOf = Showing %lld of %lld set to start by themselves this week.
 status.yours = You trust %lld of them.
 status.checked = Tarvik checked %lld startup items and moved nothing.
@@ -662,14 +664,14 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 590u);
-  EXPECT_EQ(kWordTable.size(), 590u);
+  EXPECT_EQ(typed.size(), 592u);
+  EXPECT_EQ(kWordTable.size(), 592u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 92},   {"reason", 82},   {"trust", 45},   {"scan", 27},   {"setup", 29},
-      {"checks", 27},   {"status", 23},   {"area", 22},    {"detail", 18}, {"hold", 19},
+      {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18}, {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},  {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},
       {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},  {"startup", 6},

@@ -235,9 +235,12 @@ TEST(WordsScreensTest, ChangesAndStatus) {
   EXPECT_EQ(Words::checkedStartup(40, 2, 3),
             "Tarvik checked 40 startup items and moved nothing. It also lists 2 unusual ones. You "
             "trust 3 of them.");
-  EXPECT_EQ(Words::needALook(1), "1 things need a look");
+  EXPECT_EQ(Words::needALook(1), "1 thing needs a look");
+  EXPECT_EQ(Words::needALook(2), "2 things need a look");
   EXPECT_EQ(Words::needALookWords(1), "thing needs a look");
   EXPECT_EQ(Words::needALookWords(0), "things need a look");
+  EXPECT_EQ(Words::startedThisWeek(1), "1 thing was set to start by itself this week.");
+  EXPECT_EQ(Words::startedThisWeek(2), "2 things were set to start by themselves this week.");
   EXPECT_EQ(Words::mediumDay("5287"), "5287");
   EXPECT_EQ(Words::mediumDay("2025-01-15"), "Jan 15, 2025");
 }

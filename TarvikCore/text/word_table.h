@@ -413,7 +413,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"checks.short.unknown", "Unknown"},
     {"checks.short.on", "On"},
     {"checks.short.off", "Off"},
-    // status (23)
+    // status (25)
     {"status.access.open", "Open Access"},
     {"status.access.gone", "%lld apps Tarvik can't find on your Mac still have access."},
     {"status.access.mixed",
@@ -432,11 +432,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "each new file in Downloads and on your Desktop. It doesn't stop a file as it opens. macOS "
      "does that."},
     {"status.needLook", "%lld things need a look"},
+    {"status.needLook.count.one", "%lld thing needs a look"},
     {"status.needLook.one", "thing needs a look"},
     {"status.needLook.other", "things need a look"},
     {"status.review", "Review %lld"},
     {"status.lastChecked", "Last checked %@"},
     {"status.startedThisWeek", "%lld things were set to start by themselves this week."},
+    {"status.startedThisWeek.one", "%lld thing was set to start by itself this week."},
     {"status.showingOf", "Showing %lld of %lld set to start by themselves this week."},
     {"status.yours", "You trust %lld of them."},
     {"status.checked", "Tarvik checked %lld startup items and moved nothing."},

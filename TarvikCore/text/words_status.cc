@@ -14,7 +14,10 @@ const std::string& Words::newThisWeek() { return kept<"status.newThisWeek">(); }
 const std::string& Words::nothingNewThisWeek() { return kept<"status.nothingNew">(); }
 const std::string& Words::seeStartup() { return kept<"status.seeStartup">(); }
 const std::string& Words::doesNotDo() { return kept<"status.doesNotDo">(); }
-std::string Words::needALook(std::int64_t entries) { return say<"status.needLook">(entries); }
+std::string Words::needALook(std::int64_t entries) {
+  if (entries == 1) return say<"status.needLook.count.one">(entries);
+  return say<"status.needLook">(entries);
+}
 
 std::string Words::needALookWords(std::int64_t entries) {
   if (entries == 1) return say<"status.needLook.one">();
@@ -25,6 +28,7 @@ std::string Words::review(std::int64_t count) { return say<"status.review">(coun
 std::string Words::lastChecked(std::string_view when) { return say<"status.lastChecked">(when); }
 
 std::string Words::startedThisWeek(std::int64_t items) {
+  if (items == 1) return say<"status.startedThisWeek.one">(items);
   return say<"status.startedThisWeek">(items);
 }
 

@@ -1,14 +1,14 @@
 #include "Tarvik/app/screens/interim_screens.h"
 
 #include <QCheckBox>
-#include <QMenu>
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/status_anchor.h"
-#include "CrandleUI/symbols.h"
 #include "Tarvik/app/hold_flights.h"
+#include "Tarvik/screens/menu_bar/status_controller.h"
+#include "Tarvik/screens/menu_bar/tray_glyph.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {
@@ -17,35 +17,22 @@ namespace {
 
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 
-// The status item: the tray icon, its menu, and a click that opens the main window.
-class InterimStatus final : public StatusScreen {
+// The status item: the controller of the tray item and its panel.
+class TrayStatus final : public StatusScreen {
  public:
-  explicit InterimStatus(StatusSetup setup)
-      : anchor_(crandle::ui::symbolIcon("magnifyingglass", Qt::black),
-                qText(setup.model->context->product().name)) {
-    const std::string& name = setup.model->context->product().name;
-    menu_.addAction(
-        crandle::ui::literalMnemonic(qText(*Words::setupButton(FirstRun::Action::openTarvik))),
-        setup.showMainWindow);
-    menu_.addAction(crandle::ui::literalMnemonic(qText(crandle::Copy::Menus::settings())),
-                    setup.openSettings);
-    menu_.addSeparator();
-    menu_.addAction(crandle::ui::literalMnemonic(qText(crandle::Copy::Menus::quit(name))),
-                    setup.quit);
-    anchor_.tray().setContextMenu(&menu_);
-    QObject::connect(&anchor_, &crandle::ui::StatusAnchor::activated, &menu_, setup.showMainWindow);
-  }
+  explicit TrayStatus(StatusSetup setup)
+      : controller_(
+            setup.model,
+            std::make_unique<crandle::ui::TrayAnchor>(screens::trayGlyphIcon(Qt::black),
+                                                      qText(setup.model->context->product().name)),
+            setup.showMainWindow, setup.openSettings) {}
 
-  void setVisible(bool visible) override {
-    visible_ = visible;
-    anchor_.tray().setVisible(visible);
-  }
-  bool isVisible() const override { return visible_; }
+  void setVisible(bool visible) override { controller_.item().setVisible(visible); }
+  bool isVisible() const override { return controller_.item().isVisible(); }
+  bool inTray() const override { return controller_.item().exists() && isVisible(); }
 
  private:
-  QMenu menu_;
-  crandle::ui::TrayAnchor anchor_;
-  bool visible_ = true;
+  screens::StatusController controller_;
 };
 
 // One switch per on/off setting; each change goes through the model's settings.
@@ -93,7 +80,7 @@ QWidget* InterimScreens::mainView(const std::shared_ptr<TarvikModel>& model) {
 }
 
 std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
-  return std::make_unique<InterimStatus>(std::move(setup));
+  return std::make_unique<TrayStatus>(std::move(setup));
 }
 
 QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {

@@ -2,8 +2,8 @@
 #define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
-// it, the first run's own window, and, until each has its own, a status item with "Open
-// Tarvik", "Settings…" and "Quit", and a settings window of plain switches.
+// it, the first run's own window, the tray item with its panel, and, until it has its own, a
+// settings window of plain switches.
 
 #include "Tarvik/app/screens/screens.h"
 #include "Tarvik/screens/main/main_view.h"

@@ -45,7 +45,6 @@ struct StatusSetup {
   std::shared_ptr<TarvikModel> model;
   std::function<void()> showMainWindow;
   std::function<void()> openSettings;
-  std::function<void()> quit;
 };
 
 class StatusScreen {
@@ -53,6 +52,8 @@ class StatusScreen {
   virtual ~StatusScreen() = default;
   virtual void setVisible(bool visible) = 0;
   virtual bool isVisible() const = 0;
+  // Whether a tray shows the item now: false without a tray, so the window is the way in.
+  virtual bool inTray() const { return isVisible(); }
 };
 
 class Screens {

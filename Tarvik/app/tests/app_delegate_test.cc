@@ -26,6 +26,7 @@ struct ScreenLog {
   int firstRunLeaves = 0;
   std::optional<StatusSetup> status;
   bool statusVisible = false;
+  bool trayMissing = false;
   int mainViews = 0;
 };
 
@@ -44,6 +45,7 @@ class FakeStatus final : public StatusScreen {
   explicit FakeStatus(ScreenLog& log) : log_(log) {}
   void setVisible(bool visible) override { log_.statusVisible = visible; }
   bool isVisible() const override { return log_.statusVisible; }
+  bool inTray() const override { return !log_.trayMissing && isVisible(); }
 
  private:
   ScreenLog& log_;
@@ -211,6 +213,15 @@ TEST_F(AppDelegateTest, TheNormalStartMakesTheUpdaterOnce) {
   first->finishFirstRun(false);
   EXPECT_NE(first->updater(), nullptr);
   EXPECT_EQ(updaters, 2);
+}
+
+TEST_F(AppDelegateTest, WithoutATrayTheLoginItemOpensTheMainWindowAndKeepsShowIcon) {
+  log.trayMissing = true;
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})", {"--login-item"});
+  EXPECT_TRUE(mainShown(*delegate));
+  EXPECT_TRUE(delegate->model()->settings->showIcon);
+  EXPECT_EQ(app->files["settings.json"].find(R"("showIcon":false)"), std::string::npos)
+      << "a missing tray is no choice of the user's";
 }
 
 TEST_F(AppDelegateTest, TheFirstRunResumesAtItsStepWithNothingStarted) {

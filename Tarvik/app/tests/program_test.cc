@@ -10,42 +10,17 @@
 #include <QTemporaryDir>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/tests/program_home.h"
 
 namespace tarvik {
 namespace {
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing::ProgramHome {
  protected:
-  void SetUp() override {
-    crandle::ui::testing::ensureApplication();
-    ASSERT_TRUE(home.isValid());
-    for (const char* folder : {"run", "data", "state", "config", "home"}) {
-      ASSERT_TRUE(QDir(home.path()).mkpath(folder));
-    }
-    QFile::setPermissions(home.filePath("run"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  }
-
-  QProcessEnvironment environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("TARVIK_MAC");
-    env.remove("DISPLAY");
-    env.remove("WAYLAND_DISPLAY");
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", home.filePath("run"));
-    env.insert("XDG_DATA_HOME", home.filePath("data"));
-    env.insert("XDG_STATE_HOME", home.filePath("state"));
-    env.insert("XDG_CONFIG_HOME", home.filePath("config"));
-    env.insert("HOME", home.filePath("home"));
-    env.insert("TARVIK_FIRST_WINDOW_FILE", home.filePath("first-window"));
-    return env;
-  }
-
   // Runs the program to its end; its exit status, or -1 when it did not end within 20 s.
   int runToEnd(const QStringList& arguments, QString* errors = nullptr) {
     QProcess process;
-    process.setProcessEnvironment(environment());
+    process.setProcessEnvironment(offscreen());
     process.start(TARVIK_PROGRAM, arguments);
     if (!process.waitForFinished(20'000)) {
       process.kill();
@@ -55,13 +30,11 @@ class ProgramTest : public ::testing::Test {
     if (errors) *errors = QString::fromUtf8(process.readAllStandardError());
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
   }
-
-  QTemporaryDir home;
 };
 
 TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) {
   QProcess first;
-  first.setProcessEnvironment(environment());
+  first.setProcessEnvironment(offscreen());
   first.start(TARVIK_PROGRAM, {});
   ASSERT_TRUE(crandle::ui::testing::waitFor(
       [&] { return QFile::exists(home.filePath("first-window")); }, 30))

@@ -26,6 +26,13 @@ bool glyphMarked(const std::optional<StartupList>& startup,
   return !downloads.empty() || (startup && !startup->needALook().empty());
 }
 
+std::optional<std::string> glyphDescription(const crandle::OwnerConfig& config) {
+  // The configuration keeps only the entries that are texts.
+  const auto found = config.info().find("CFBundleName");
+  if (found == config.info().end()) return std::nullopt;
+  return found->second;
+}
+
 const std::array<GlyphStep, 11>& glyphOutline() {
   static constexpr std::array<GlyphStep, 11> kOutline{{
       {GlyphStep::Kind::move, 252, 580, 0, 0, 0, 0},
@@ -101,6 +108,29 @@ std::vector<NoticeLook> changeRows(const std::vector<StartupNotice>& changes) {
                     .canShow = item != nullptr});
   }
   return rows;
+}
+
+PanelLook panelLook(const std::optional<StartupList>& startup, const LiveUse& live,
+                    const std::vector<DownloadFinding>& downloads,
+                    const std::vector<StartupNotice>& changes, const ScanPhase& phase,
+                    const std::optional<LastScan>& last, ScheduledScan scheduled,
+                    const std::optional<Schedule::Why>& waiting) {
+  PanelLook look{.count = panelCount(startup),
+                 .live = liveLines(live),
+                 .downloads = downloadRows(downloads),
+                 .downloadPaths = {},
+                 .changes = changeRows(changes),
+                 .changeIds = {},
+                 .scan = panelScanText(phase, last),
+                 .schedule = scheduleText(scheduled, waiting),
+                 .canScan = !std::holds_alternative<ScanPhase::Running>(phase.value)};
+  for (std::size_t i = 0; i < look.downloads.size(); ++i)
+    look.downloadPaths.push_back(downloads[i].finding.path.string());
+  for (std::size_t i = 0; i < look.changes.size(); ++i) {
+    const StartupItem* item = changes[i].change.item();
+    look.changeIds.push_back(item ? item->path.string() : std::string());
+  }
+  return look;
 }
 
 }  // namespace tarvik::screens

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleKit/config/owner_config.h"
 #include "Tarvik/model/download_finding.h"
 #include "Tarvik/model/scan_phase.h"
 #include "Tarvik/model/startup_notice.h"
@@ -22,6 +23,9 @@ namespace tarvik::screens {
 // The glyph is marked while an entry needs a look or any matched download waits.
 bool glyphMarked(const std::optional<StartupList>& startup,
                  const std::vector<DownloadFinding>& downloads);
+
+// What the glyph says to a screen reader: the Info.plist's CFBundleName when it is a text.
+std::optional<std::string> glyphDescription(const crandle::OwnerConfig& config);
 
 // One step of the glyph's outline in design units (y down): a move, a line or a cubic curve
 // given by its end point and its two control points.
@@ -63,6 +67,8 @@ struct NoticeLook {
   std::string when;
   bool danger = false;
   bool canShow = false;
+
+  friend bool operator==(const NoticeLook&, const NoticeLook&) = default;
 };
 
 // The rows of the newest three download findings and startup changes, in their order.
@@ -71,6 +77,26 @@ std::vector<NoticeLook> changeRows(const std::vector<StartupNotice>& changes);
 
 // How many rows each of the panel's two lists shows at most.
 inline constexpr std::size_t kPanelRows = 3;
+
+// Everything the panel shows, so that a publish that changes none of it changes nothing.
+struct PanelLook {
+  std::optional<std::string> count;
+  std::vector<std::string> live;
+  std::vector<NoticeLook> downloads;
+  std::vector<std::string> downloadPaths;  // what each download row's Show opens
+  std::vector<NoticeLook> changes;
+  std::vector<std::string> changeIds;  // each change's item id, "" for a removed item
+  std::string scan;
+  std::optional<std::string> schedule;
+  bool canScan = true;  // false while a scan runs
+
+  friend bool operator==(const PanelLook&, const PanelLook&) = default;
+};
+PanelLook panelLook(const std::optional<StartupList>& startup, const LiveUse& live,
+                    const std::vector<DownloadFinding>& downloads,
+                    const std::vector<StartupNotice>& changes, const ScanPhase& phase,
+                    const std::optional<LastScan>& last, ScheduledScan scheduled,
+                    const std::optional<Schedule::Why>& waiting);
 
 }  // namespace tarvik::screens
 

@@ -8,6 +8,7 @@
 
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/screens/logic/shown_text.h"
+#include "TarvikCore/scan/web_address.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -118,6 +119,13 @@ std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& not
   if (!notifyProblem(notify, failed)) return std::nullopt;
   return notify == FirstRun::Notify::refused ? Words::notifyOffStatus()
                                              : Words::notifyFailedStatus();
+}
+
+std::string rulesOldLine(const crandle::OwnerConfig& config) {
+  const std::optional<std::string> feed = config.value("TarvikRulesURL");
+  const std::optional<WebAddress> address = feed ? WebAddress::parse(*feed) : std::nullopt;
+  if (!address || address->host().empty()) return Words::rulesNotSetUp();
+  return shownText(Words::rulesOld(address->host()));
 }
 
 }  // namespace tarvik::screens

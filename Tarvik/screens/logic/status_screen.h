@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleKit/config/owner_config.h"
 #include "CrandleUI/logic/state_face.h"
 #include "Tarvik/model/scan_phase.h"
 #include "TarvikCore/app/first_run.h"
@@ -76,6 +77,10 @@ bool notifyProblem(const std::optional<FirstRun::Notify>& notify, bool failed);
 
 // The notification line's text, or none when the line is hidden.
 std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& notify, bool failed);
+
+// The old-rules line: Tarvik hasn't reached the host of the configured rule feed; a build
+// with no feed says that new rules aren't published.
+std::string rulesOldLine(const crandle::OwnerConfig& config);
 
 }  // namespace tarvik::screens
 

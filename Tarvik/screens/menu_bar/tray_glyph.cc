@@ -64,4 +64,19 @@ QIcon trayGlyphIcon(const QColor& ink) {
   return icon;
 }
 
+QIcon inkedIcon(const QIcon& mask, const QColor& ink) {
+  QIcon icon;
+  for (const int size : kTrayGlyphSizes) {
+    QImage image = mask.pixmap(QSize(size, size), 1.0)
+                       .toImage()
+                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(image.rect(), ink);
+    painter.end();
+    icon.addPixmap(QPixmap::fromImage(image));
+  }
+  return icon;
+}
+
 }  // namespace tarvik::screens

@@ -24,6 +24,10 @@ bool paintTrayGlyph(QPainter& painter, const QRectF& rect, const QColor& ink);
 // The glyph at every size of kTrayGlyphSizes in `ink`, square and transparent around it.
 QIcon trayGlyphIcon(const QColor& ink);
 
+// `mask` at every size of kTrayGlyphSizes with only its alpha kept, filled with `ink`: how a
+// marked glyph, whose mark the kit draws in black, gets the ink of the appearance.
+QIcon inkedIcon(const QIcon& mask, const QColor& ink);
+
 }  // namespace tarvik::screens
 
 #endif  // TARVIK_TARVIK_SCREENS_MENU_BAR_TRAY_GLYPH_H_

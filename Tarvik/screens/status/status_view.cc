@@ -9,6 +9,7 @@
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/logic/status_screen.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/last_round.h"
 #include "Tarvik/screens/status/mac_checks_card.h"
@@ -57,6 +58,9 @@ StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   outer->addWidget(clearScroll(content));
 
   column_->addWidget(new NotifyStatusLine(model, this));
+  rulesOld_ =
+      wrappedText(rulesOldLine(model->context->config()), Fonts::captionText, Ink::primary());
+  column_->addWidget(rulesOld_);
   column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
   column_->addStretch(1);
 
@@ -64,7 +68,10 @@ StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   observations_.push_back(model->trustSetAside.observe([this](const auto&) { showTrustLabels(); }));
   observations_.push_back(
       model->trustUnavailable.observe([this](const auto&) { showTrustLabels(); }));
+  observations_.push_back(model->rules.observe([this](const auto&) { showRulesOld(); }));
+  observations_.push_back(model->settings.observe([this](const auto&) { showRulesOld(); }));
   follow();
+  showRulesOld();
 }
 
 void StatusView::follow() {
@@ -120,6 +127,10 @@ void StatusView::showTrustLabels() {
   for (std::size_t i = 0; i < trustLabels_.size(); ++i) {
     column_->insertWidget(int(i) + 1, trustLabels_[i]);
   }
+}
+
+void StatusView::showRulesOld() {
+  if (auto model = model_.lock()) rulesOld_->setVisible(model->rulesLookOld());
 }
 
 void StatusView::showEvent(QShowEvent* event) {

@@ -5,9 +5,9 @@
 // the first look has ended, the busy bar "Reading what starts by itself" (at most 420 wide,
 // centred); then the hero card, the trusted-list warnings, the last scan, and side by side
 // what is new this week and the Mac's checks (330 wide). Always under them the notification
-// line when due and the closing sentence. Each time it comes into view it re-reads the rule
-// pack and then the Mac checks, the privacy access while reading grants is on, and the
-// notification state. Main thread only.
+// line when due, the old-rules line when the rules look old, and the closing sentence. Each
+// time it comes into view it re-reads the rule pack and then the Mac checks, the privacy
+// access while reading grants is on, and the notification state. Main thread only.
 
 #include <QWidget>
 #include <memory>
@@ -38,6 +38,8 @@ class StatusView final : public QWidget {
   NewThisWeek* week() const { return week_; }
   // The trusted-list warnings shown, in order.
   const std::vector<QWidget*>& trustLabels() const { return trustLabels_; }
+  // Hidden while the rules do not look old.
+  QWidget* rulesOld() const { return rulesOld_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -45,6 +47,7 @@ class StatusView final : public QWidget {
  private:
   void follow();
   void showTrustLabels();
+  void showRulesOld();
   void refreshOnView();
 
   std::weak_ptr<TarvikModel> model_;
@@ -54,6 +57,7 @@ class StatusView final : public QWidget {
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;
   std::vector<QWidget*> trustLabels_;
+  QWidget* rulesOld_ = nullptr;
   std::vector<Observation> observations_;
 };
 

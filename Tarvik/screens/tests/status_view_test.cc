@@ -70,6 +70,23 @@ TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
   EXPECT_EQ(checksRead_, first + 1);
 }
 
+TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
+  RulePack old{};
+  old.date = "2020-01-02";  // long before the fixture's now
+  sources.rules = [old] { return std::optional(old); };
+  model_ = make();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  EXPECT_TRUE(view->rulesOld()->isVisible()) << "read again as the view shows";
+  EXPECT_EQ(static_cast<crandle::ui::PlainText*>(view->rulesOld())->text(),
+            "New rules aren't published yet. Tarvik uses the rules it came with.");
+  TarvikSettings checked = *model_->settings;
+  checked.lastRuleCheck = model_->sources.now();
+  model_->setSettings(checked);
+  EXPECT_FALSE(view->rulesOld()->isVisible());
+}
+
 TEST_P(StatusViewTest, TheMainWindowHostsTheStatusArea) {
   model_ = make();
   model_->area.set(Area::status);

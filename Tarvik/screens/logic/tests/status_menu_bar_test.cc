@@ -39,6 +39,15 @@ TEST(StatusMenuBarTest, OutlineIsOneClosedShapeThatStartsAndEndsAtOnePoint) {
   EXPECT_EQ(steps[5].y, 1030);  // runs below the clip's lower edge
 }
 
+TEST(StatusMenuBarTest, GlyphDescriptionIsTheBundleNameOnlyWhenItIsAText) {
+  EXPECT_EQ(
+      glyphDescription(crandle::OwnerConfig(base::PlistDictionary{{"CFBundleName", "Tarvik"}})),
+      "Tarvik");
+  EXPECT_EQ(glyphDescription(crandle::OwnerConfig(base::PlistDictionary{{"CFBundleName", 5}})),
+            std::nullopt);
+  EXPECT_EQ(glyphDescription(crandle::OwnerConfig()), std::nullopt);
+}
+
 TEST(StatusMenuBarTest, HeaderCount) {
   StartupList list{};
   EXPECT_EQ(panelCount(std::nullopt), std::nullopt);

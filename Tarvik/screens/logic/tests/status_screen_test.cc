@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {
@@ -160,6 +161,7 @@ TEST(StatusScreenTest, WeekRowsAndFooter) {
   const WeekLook five = weekLook(weekOf(5));
   EXPECT_EQ(five.rows.size(), 5u);
   EXPECT_EQ(five.footer, "5 things were set to start by themselves this week.");
+  EXPECT_EQ(weekLook(weekOf(1)).footer, "1 thing was set to start by itself this week.");
   const WeekLook six = weekLook(weekOf(6));
   ASSERT_EQ(six.rows.size(), 5u);
   EXPECT_EQ(six.footer, "Showing 5 of 6 set to start by themselves this week.");
@@ -259,6 +261,20 @@ TEST(StatusScreenTest, NotifyLineStates) {
     EXPECT_EQ(notifyLine(notify, isFailed), line);
     EXPECT_EQ(notifyProblem(notify, isFailed), line.has_value());
   }
+}
+
+TEST(StatusScreenTest, RulesOldLineNamesTheFeedsHost) {
+  const auto withFeed = [](std::string address) {
+    return crandle::OwnerConfig(base::PlistDictionary{{"TarvikRulesURL", std::move(address)}});
+  };
+  EXPECT_EQ(rulesOldLine(withFeed("https://rules.example.org/v1/manifest.json")),
+            "Tarvik hasn't reached rules.example.org for new rules in over 30 days.");
+  for (const char* unusable : {"", "PLACEHOLDER", "not an address"}) {
+    EXPECT_EQ(rulesOldLine(withFeed(unusable)),
+              "New rules aren't published yet. Tarvik uses the rules it came with.")
+        << unusable;
+  }
+  EXPECT_EQ(rulesOldLine(crandle::OwnerConfig()), Words::rulesNotSetUp());
 }
 
 }  // namespace

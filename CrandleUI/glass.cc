@@ -667,6 +667,11 @@ bool Card::event(QEvent* event) {
   return handled;
 }
 
+void Card::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  placeShadow();
+}
+
 void Card::placeShadow() {
   QWidget* parent = parentWidget();
   if (shadow_ && shadow_->parentWidget() != parent) delete shadow_.data();

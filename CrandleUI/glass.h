@@ -231,6 +231,8 @@ class Card final : public QWidget {
   ~Card() override;
 
   double radius() const { return radius_; }
+  // Its shadow (a widget beside it) is shown and hidden with it, also before the first show.
+  void setVisible(bool visible) override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -67,6 +67,19 @@ RecycledCell* RecyclingRowView::dequeueReusableCell(const std::string& kind) {
   return cell;
 }
 
+RecycledCell* RecyclingRowView::dequeueReusableCell(
+    const std::string& kind, const std::function<bool(const RecycledCell&)>& fits) {
+  const auto found = pool_.find(kind);
+  if (found == pool_.end()) return nullptr;
+  std::vector<RecycledCell*>& pooled = found->second;
+  const auto fitting =
+      std::find_if(pooled.rbegin(), pooled.rend(), [&](RecycledCell* cell) { return fits(*cell); });
+  if (fitting == pooled.rend()) return nullptr;
+  RecycledCell* cell = *fitting;
+  pooled.erase(std::next(fitting).base());
+  return cell;
+}
+
 int RecyclingRowView::rowAt(QPoint viewportPoint) const {
   if (!viewport()->rect().contains(viewportPoint)) return -1;
   return offsets_.rowAt(viewportPoint.y() + verticalScrollBar()->value() + 0.5);

@@ -9,6 +9,7 @@
 // do come from a subclass (the hooks below). Main thread only.
 
 #include <QAbstractScrollArea>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -55,6 +56,11 @@ class RecyclingRowView : public QAbstractScrollArea {
   void scrollRowToVisible(int row);
   // A pooled cell of `kind`, or null.
   RecycledCell* dequeueReusableCell(const std::string& kind);
+  // The pooled cell of `kind` that `fits` takes, or null: a subclass that fills cells by an
+  // identity takes back the cell that showed the row before, so an insertion or a reload
+  // leaves the cells of unchanged rows as they were.
+  RecycledCell* dequeueReusableCell(const std::string& kind,
+                                    const std::function<bool(const RecycledCell&)>& fits);
 
   // The row under a point of the viewport, or -1; a row's place in the viewport.
   int rowAt(QPoint viewportPoint) const;

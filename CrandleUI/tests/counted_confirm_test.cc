@@ -80,6 +80,25 @@ TEST(CountedConfirmViewTest, AQuestionOfOneRunsAtOnceAndShowsNothing) {
   }
 }
 
+// A Return held down from before the question came must not confirm it: only a fresh press
+// does.
+TEST(CountedConfirmViewTest, AnAutoRepeatedReturnNeverConfirms) {
+  for (bool inPlace : {false, true}) {
+    ConfirmStage s(inPlace);
+    s.show();
+    s.ask(3, true);
+    if (!inPlace) ConfirmStage::activate(s.keyWindow());
+    for (int repeat = 0; repeat < 3; ++repeat) {
+      QTest::simulateEvent(s.keyWindow(), true, Qt::Key_Return, Qt::NoModifier, "\r", true);
+      QTest::simulateEvent(s.keyWindow(), false, Qt::Key_Return, Qt::NoModifier, "\r", true);
+    }
+    EXPECT_EQ(s.runs, 0) << inPlace;
+    EXPECT_TRUE(s.pending->get().has_value()) << inPlace;
+    QTest::keyClick(s.keyWindow(), Qt::Key_Return);
+    EXPECT_EQ(s.runs, 1) << inPlace;
+  }
+}
+
 TEST(CountedConfirmViewTest, EscapeCancelsAndReturnConfirmsOnlyWhenAsked) {
   for (bool inPlace : {false, true}) {
     for (bool returnConfirms : {false, true}) {

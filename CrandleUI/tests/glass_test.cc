@@ -305,6 +305,19 @@ TEST(CardTest, TopEdgeHighlightAndFill) {
   EXPECT_TRUE(pixelNear(image, QPoint(120, 139), over(colorOf(Surface::cardStroke().dark), fill)));
 }
 
+TEST(CardTest, ACardHiddenBeforeItsWindowShowsLeavesNoShadow) {
+  testing::Stage stage(QSize(240, 160), AppearanceMatch::light, Tone{0xFFFFFF, 1});
+  auto* card = new Card(Radius::card, &stage.root());
+  card->setGeometry(20, 20, 200, 120);
+  card->hide();
+  stage.show();
+  const QImage image = testing::render(stage.root());
+  EXPECT_TRUE(pixelNear(image, QPoint(120, 80), stage.background())) << "no shadow of it";
+  card->show();
+  EXPECT_FALSE(pixelNear(testing::render(stage.root()), QPoint(120, 145), stage.background()))
+      << "shown, its shadow falls below it";
+}
+
 // The border is drawn once and copied back by bands: at every size, small and odd ones too,
 // each pixel is within rounding of stroking it in place.
 TEST(CardTest, TheCopiedBorderMatchesAStrokeInPlaceAtEverySize) {

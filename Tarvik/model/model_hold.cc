@@ -274,11 +274,17 @@ void TarvikModel::confirmDeleteForGood(const std::vector<HeldItem>& items) {
 }
 
 void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
+  std::erase_if(items, [&](const HeldItem& item) { return deletingHeld.contains(item.id); });
+  if (items.empty()) return;
+  std::vector<base::UUID> ids;
+  for (const HeldItem& item : items) ids.push_back(item.id);
+  deletingHeld.insert(ids.begin(), ids.end());
   enqueueHoldJob<std::vector<HeldItem>>(
       [items = std::move(items)](const Holding& store) { return store.deleteForGood(items); },
-      [weak = weak_from_this()](const std::vector<HeldItem>& deleted) {
+      [weak = weak_from_this(), ids = std::move(ids)](const std::vector<HeldItem>& deleted) {
         const auto model = weak.lock();
         if (!model) return;
+        for (const base::UUID& id : ids) model->deletingHeld.erase(id);
         for (const HeldItem& item : deleted)
           model->appendLog(LogEntry::Kind::deleted, item.title, 1);
         model->held.set(model->holdingStore().list());

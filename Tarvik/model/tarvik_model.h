@@ -261,7 +261,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Asks before deleting the items for good.
   void confirmDeleteForGood(const std::vector<HeldItem>& items);
   // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
-  // the settings file was damaged.
+  // the settings file was damaged. Items whose deletion is already queued or running are left
+  // to that job, so showing the Held area again soon queues no second deletion.
   void expireHeldItems();
   // Reads the helper's state and gives the store the helper while it is on.
   void refreshHelperState();
@@ -379,6 +380,10 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // settings.json was there but could not be read or decoded, so the defaults stand in: held
   // items must not expire on a `keepHeld` that was lost. Cleared when the user sets `keepHeld`.
   Published<bool> settingsDamaged{false};
+
+  // The held items a queued or running deletion job will delete; a second deletion of them is
+  // never queued.
+  std::set<base::UUID> deletingHeld;
 
   // Stopping trust changed the list but its save failed: the next look saves it again.
   bool trustUnsaved = false;

@@ -1,9 +1,11 @@
 // The hold queue with jobs on threads of their own: one job at a time, a quick one handed back
 // at once, a slow one later from the loop exactly once, a hold pressed while a job runs
-// ignored, and a put back made meanwhile run after it.
+// ignored, a put back made meanwhile run after it, and expiry that never queues a second
+// deletion of the same files.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -114,6 +116,27 @@ TEST_F(HoldThreadsTest, APutBackMadeWhileAJobRunsRunsAfterIt) {
   EXPECT_EQ(heldWhenTheJobEnded, 1u);
   EXPECT_TRUE(model->held->empty());
   EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+}
+
+TEST_F(HoldThreadsTest, ExpiryQueuesNoSecondDeletionOfFilesAlreadyBeingDeleted) {
+  const auto model = scannedOnThreads(planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n"));
+  model->holdTickedFindings();
+  turnUntil([&] { return !*model->holdingBusy; });
+  ASSERT_EQ(model->held->size(), 1u);
+  *now = now->addingSeconds(31 * 86'400);
+
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  gatedJob<int>(*model, gate, 0, [](const int&) {});
+  model->expireHeldItems();
+  model->expireHeldItems();
+  model->confirmDeleteForGood(*model->held);
+  (*model->confirming)->run();
+  EXPECT_EQ(model->holdQueue.size(), 2u) << "one deletion behind the running job";
+  gate->release();
+  turnUntil([&] { return !*model->holdingBusy; });
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(std::ranges::count(logKinds(*model), LogEntry::Kind::deleted), 1);
+  EXPECT_TRUE(model->deletingHeld.empty());
 }
 
 }  // namespace

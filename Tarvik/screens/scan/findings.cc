@@ -32,7 +32,9 @@ const std::vector<FileFinding> kNoFindings;
 }  // namespace
 
 FindingList::FindingList(std::shared_ptr<TarvikModel> model, QWidget* parent)
-    : RecyclingRowView(FindingRow::kHeight, parent), model_(std::move(model)) {
+    : RecyclingRowView(FindingRow::kHeight, parent),
+      model_(std::move(model)),
+      frames_(model_->motion) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFocusPolicy(Qt::NoFocus);
 }
@@ -92,21 +94,10 @@ FindingRow* FindingList::rowOf(const std::string& id) const {
 }
 
 void FindingList::reportFrames() {
-  std::set<std::string> now;
-  const QWidget* top = window();
-  for (const auto& [index, cell] : cellsOnScreen()) {
-    auto* row = static_cast<FindingRow*>(cell);
-    const QPoint at = row->mapTo(top, QPoint(0, 0));
-    model_->motion->rowFrames[row->id()] = crandle::ui::WindowRect{.x = double(at.x()),
-                                                                   .y = double(at.y()),
-                                                                   .width = double(row->width()),
-                                                                   .height = double(row->height())};
-    now.insert(row->id());
-  }
-  for (const std::string& id : reported_) {
-    if (!now.contains(id)) model_->motion->rowFrames.erase(id);
-  }
-  reported_ = std::move(now);
+  std::vector<std::pair<std::string, const QWidget*>> rows;
+  for (const auto& [index, cell] : cellsOnScreen())
+    rows.emplace_back(static_cast<FindingRow*>(cell)->id(), cell);
+  frames_.report(rows);
 }
 
 void FindingList::resizeEvent(QResizeEvent* event) {

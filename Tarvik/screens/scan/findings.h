@@ -7,8 +7,8 @@
 // (Return and Ctrl+Return hold the ticked files). The list keeps cells only for the rows on
 // screen, fills them by finding id, moves its highlight with the arrows through the kit's
 // selectable list (Return, Space and Delete pass on) and reports the frames of the rows on
-// screen to the hold motion in window coordinates. `refresh` applies the model's state in
-// place. Main thread only.
+// screen to the hold motion in the main window's coordinates. `refresh` applies the model's state
+// in place. Main thread only.
 
 #include <QWidget>
 #include <memory>
@@ -17,6 +17,7 @@
 #include "CrandleUI/logic/observed.h"
 #include "CrandleUI/recycling_row_view.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/row_frames.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 
 namespace crandle::ui {
@@ -60,7 +61,7 @@ class FindingList final : public crandle::ui::RecyclingRowView {
   void reportFrames();
 
   std::shared_ptr<TarvikModel> model_;
-  std::set<std::string> reported_;
+  RowFrameReport frames_;
 };
 
 class Findings final : public QWidget {

@@ -12,6 +12,7 @@
 #include "CrandleUI/selectable_list.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/row_frames.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/startup/startup_row.h"
 #include "TarvikCore/text/words.h"
@@ -32,7 +33,6 @@ constexpr int kColumnHeadingAbove = 8;
 constexpr int kColumnHeadingLead = 4;
 constexpr int kColumnFooterAbove = 8;
 constexpr int kColumnFooterSide = 4;
-constexpr char kColumnMainSpace[] = "tarvik.main";
 
 std::vector<crandle::ui::ChipPicker::Option> chipOptions(const StartupList& list) {
   std::vector<crandle::ui::ChipPicker::Option> options;
@@ -40,13 +40,6 @@ std::vector<crandle::ui::ChipPicker::Option> chipOptions(const StartupList& list
     options.push_back({std::string(base::rawText(filter)), qText(label)});
   }
   return options;
-}
-
-// The widget whose coordinates flights use: the ancestor named "tarvik.main", else the window.
-const QWidget* mainSpaceOf(const QWidget* widget) {
-  for (const QWidget* at = widget; at != nullptr; at = at->parentWidget())
-    if (at->objectName() == kColumnMainSpace) return at;
-  return widget->window();
 }
 
 }  // namespace
@@ -215,16 +208,7 @@ void StartupColumn::forgetFrames() {
 
 bool StartupColumn::event(QEvent* event) {
   const bool handled = QWidget::event(event);
-  switch (event->type()) {
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::LayoutRequest:
-      reportFrames();
-      break;
-    default:
-      break;
-  }
+  if (movesRows(event->type())) reportFrames();
   return handled;
 }
 

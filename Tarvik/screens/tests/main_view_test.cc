@@ -17,6 +17,7 @@
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "TarvikCore/text/words.h"
+#include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
 namespace {
@@ -42,8 +43,9 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
       ++looks_;
       return std::vector<StartupItem>{};
     };
-    // The Status area reads the Mac checks each time it shows.
+    // The Status area reads the Mac checks each time it shows, the Held area the held files.
     sources.checks = [] { return std::vector<SystemCheck>{}; };
+    sources.holding = [this] { return mac_.holding(); };
     model_ = make();
     model_->began = true;
     view_ = std::make_unique<MainView>(model_);
@@ -60,6 +62,7 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     return view_->sidebar().areas().at(index);
   }
 
+  tarvik::testing::TestMac mac_;
   std::shared_ptr<TarvikModel> model_;
   std::unique_ptr<MainView> view_;
   int looks_ = 0;

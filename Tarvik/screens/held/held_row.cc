@@ -1,0 +1,141 @@
+#include "Tarvik/screens/held/held_row.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "CrandleUI/danger_button.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::Fonts;
+using crandle::ui::Ink;
+
+constexpr int kHeldRowSide = 16;
+constexpr int kHeldRowPad = 12;
+constexpr int kHeldRowGap = 12;
+constexpr int kHeldTextGap = 2;
+constexpr int kHeldFlexibleGap = 8;
+
+}  // namespace
+
+// One line of plain text cut in the middle when it does not fit (a folder path).
+class CutLine final : public QWidget {
+ public:
+  CutLine(const crandle::ui::FontSpec& font, const crandle::ui::TwoTone& ink) : ink_(ink) {
+    setFont(crandle::ui::qFont(font));
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  }
+
+  const QString& text() const { return text_; }
+  void setText(const QString& text) {
+    if (text == text_) return;
+    text_ = text;
+    setAccessibleName(text);
+    update();
+  }
+  QSize sizeHint() const override {
+    const QFontMetricsF metrics(font());
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
+                 static_cast<int>(std::ceil(metrics.height())));
+  }
+  QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setPen(crandle::ui::tokenColor(ink_, this));
+    const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideMiddle, width());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+
+ private:
+  crandle::ui::TwoTone ink_;
+  QString text_;
+};
+
+HeldRow::HeldRow(QWidget* parent, Actions actions)
+    : RecycledCell(kKind),
+      actions_(std::move(actions)),
+      content_((setParent(parent), new QWidget(this))),
+      title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 1)),
+      from_(new CutLine(Fonts::captionText, Ink::secondary())),
+      why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
+      expiry_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
+      putBack_(new crandle::ui::PillButton(qText(Words::putBack()), false, false)),
+      delete_(new crandle::ui::DangerButton(qText(Words::deleteForGood()))) {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 1, 0, 0);
+  outer->addWidget(content_);
+  auto* row = new QHBoxLayout(content_);
+  row->setContentsMargins(kHeldRowSide, kHeldRowPad, kHeldRowSide, kHeldRowPad);
+  row->setSpacing(kHeldRowGap);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(kHeldTextGap);
+  texts->addWidget(title_);
+  texts->addWidget(from_);
+  texts->addWidget(why_);
+  row->addLayout(texts, 1);
+  row->addSpacing(kHeldFlexibleGap - kHeldRowGap);
+  expiry_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  row->addWidget(expiry_, 0, Qt::AlignVCenter);
+  row->addWidget(putBack_, 0, Qt::AlignVCenter);
+  row->addWidget(delete_, 0, Qt::AlignVCenter);
+  connect(putBack_, &QAbstractButton::clicked, this, [this] {
+    if (item_ && actions_.putBack) actions_.putBack(*item_);
+  });
+  connect(delete_, &QAbstractButton::clicked, this, [this] {
+    if (item_ && actions_.deleteForGood) actions_.deleteForGood(*item_);
+  });
+}
+
+int HeldRow::heightFor(bool withWhy) const {
+  int texts = title_->sizeHint().height() + kHeldTextGap + from_->sizeHint().height();
+  if (withWhy) texts += kHeldTextGap + why_->sizeHint().height();
+  const int buttons = std::max(putBack_->sizeHint().height(), delete_->sizeHint().height());
+  return 1 + 2 * kHeldRowPad + std::max(texts, buttons);
+}
+
+void HeldRow::fill(const HeldItem& item, const HeldRowLook& look, std::size_t index, bool busy,
+                   bool arriving) {
+  if (item_ != item) {
+    item_ = item;
+    title_->setText(qText(look.title));
+    from_->setText(qText(look.from));
+    why_->setText(qText(look.why.value_or("")));
+    why_->setVisible(look.why.has_value());
+    putBack_->setAccessibleDescription(qText(look.title));
+    delete_->setAccessibleDescription(qText(look.title));
+  }
+  if (expiry_->text() != qText(look.expiry)) {
+    expiry_->setText(qText(look.expiry));
+    expiry_->setFixedWidth(expiry_->sizeHint().width());
+  }
+  expiry_->setColor(look.expiryInk);
+  putBack_->setEnabled(!busy);
+  delete_->setEnabled(!busy);
+  const bool redraw = divider_ != (index > 0) || arriving_ != arriving;
+  divider_ = index > 0;
+  arriving_ = arriving;
+  content_->setVisible(!arriving);
+  if (redraw) update();
+}
+
+QString HeldRow::from() const { return from_->text(); }
+
+void HeldRow::paintEvent(QPaintEvent*) {
+  if (arriving_ || !divider_) return;
+  QPainter(this).fillRect(QRect(0, 0, width(), 1),
+                          crandle::ui::tokenColor(crandle::ui::Surface::hairline(), this));
+}
+
+}  // namespace tarvik::screens

@@ -1,0 +1,123 @@
+#include "Tarvik/screens/held/held_view.h"
+
+#include <QEvent>
+#include <QShowEvent>
+
+#include "Tarvik/screens/held/held_row.h"
+#include "Tarvik/screens/logic/held_screen.h"
+
+namespace tarvik::screens {
+namespace {
+
+const HeldRow& heldRowOf(const crandle::ui::RecycledCell& cell) {
+  return static_cast<const HeldRow&>(cell);
+}
+
+}  // namespace
+
+HeldList::HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent)
+    : KeyedRowList(parent),
+      model_(std::move(model)),
+      sizer_(new HeldRow(this, {})),
+      withWhy_(sizer_->heightFor(true)),
+      withoutWhy_(sizer_->heightFor(false)),
+      frames_(model_->motion) {
+  sizer_->hide();
+}
+
+const HeldItem& HeldList::itemAt(int row) const {
+  return (*model_->held)[static_cast<std::size_t>(row)];
+}
+
+int HeldList::rowCount() { return static_cast<int>(model_->held->size()); }
+
+double HeldList::rowHeightAt(int row) { return itemAt(row).why.empty() ? withoutWhy_ : withWhy_; }
+
+std::string HeldList::rowId(int row) const { return itemAt(row).id.text(); }
+
+std::string HeldList::cellId(const crandle::ui::RecycledCell& cell) const {
+  const std::optional<HeldItem>& shown = heldRowOf(cell).item();
+  return shown ? shown->id.text() : std::string();
+}
+
+crandle::ui::RecycledCell* HeldList::cellFor(int index) {
+  auto* row = static_cast<HeldRow*>(takeBackCell(HeldRow::kKind, index));
+  if (!row) {
+    const std::weak_ptr<TarvikModel> weak = model_;
+    row = new HeldRow(viewport(),
+                      {.putBack =
+                           [weak](const HeldItem& item) {
+                             if (auto model = weak.lock()) model->putBackHeld(item);
+                           },
+                       .deleteForGood =
+                           [weak](const HeldItem& item) {
+                             if (auto model = weak.lock())
+                               model->confirmDeleteForGood(heldGroupOf(*model->held, item));
+                           }});
+  }
+  const HeldItem& item = itemAt(index);
+  row->fill(item, heldRowLook(item, model_->sources.now(), model_->settings->keepHeld),
+            static_cast<std::size_t>(index), *model_->holdingBusy,
+            model_->motion->arriving->contains(item.id.text()));
+  return row;
+}
+
+void HeldList::refresh() {
+  reloadRows();
+  reportFrames(this);
+}
+
+HeldRow* HeldList::rowOf(const base::UUID& id) const {
+  for (const auto& [index, cell] : cellsOnScreen()) {
+    auto* row = static_cast<HeldRow*>(cell);
+    if (row->item() && row->item()->id == id) return row;
+  }
+  return nullptr;
+}
+
+void HeldList::reportFrames(const QObject* later) {
+  std::vector<std::pair<std::string, const QWidget*>> rows;
+  if (isVisible())
+    for (const auto& [index, cell] : cellsOnScreen()) rows.emplace_back(cellId(*cell), cell);
+  frames_.report(rows, later);
+}
+
+bool HeldList::event(QEvent* event) {
+  const bool handled = KeyedRowList::event(event);
+  if (movesRows(event->type())) reportFrames();
+  return handled;
+}
+
+void HeldList::scrollContentsBy(int dx, int dy) {
+  KeyedRowList::scrollContentsBy(dx, dy);
+  reportFrames();
+}
+
+HeldView::HeldView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+    : HeldView(model, new HeldList(model), parent) {}
+
+HeldView::HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent)
+    : ListArea(Area::held, list, parent), model_(model), list_(list) {
+  const auto shown = [this](const auto&) { refresh(); };
+  observations_.push_back(model->held.observe(shown));
+  observations_.push_back(model->settings.observe(shown));
+  observations_.push_back(model->holdingBusy.observe(shown));
+  observations_.push_back(model->motion->arriving.observe(shown));
+  refresh();
+}
+
+void HeldView::showEvent(QShowEvent* event) {
+  ListArea::showEvent(event);
+  if (event->spontaneous()) return;
+  if (auto model = model_.lock()) model->expireHeldItems();
+}
+
+void HeldView::refresh() {
+  auto model = model_.lock();
+  if (!model) return;
+  // The list first: the frames of rows that left stay until the model's flights took them.
+  list_->refresh();
+  showRows(!model->held->empty());
+}
+
+}  // namespace tarvik::screens

@@ -1,0 +1,72 @@
+#ifndef TARVIK_TARVIK_SCREENS_HELD_HELD_VIEW_H_
+#define TARVIK_TARVIK_SCREENS_HELD_HELD_VIEW_H_
+
+// The Held area: every held file in one card, newest first, with where it came from, why it
+// was held and how long it stays, and Put Back and Delete for Good for its whole group; the
+// empty state when nothing is held. Each time the area comes into view the model deletes the
+// files whose time is up. The list keeps cells only for the rows on screen, fills them by held
+// file id and updates them in place as the model publishes, reports their frames to the hold
+// motion and draws a row still being flown back to as empty. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/keyed_row_list.h"
+#include "Tarvik/screens/items/row_frames.h"
+
+namespace tarvik::screens {
+
+class HeldRow;
+
+class HeldList final : public KeyedRowList {
+ public:
+  explicit HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+
+  // Takes the model's held files, settings, busy state and arriving rows again.
+  void refresh();
+  // The cell showing held file `id`, if on screen.
+  HeldRow* rowOf(const base::UUID& id) const;
+
+ protected:
+  int rowCount() override;
+  double rowHeightAt(int row) override;
+  crandle::ui::RecycledCell* cellFor(int row) override;
+  std::string rowId(int row) const override;
+  std::string cellId(const crandle::ui::RecycledCell& cell) const override;
+  bool event(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  const HeldItem& itemAt(int row) const;
+  // Rows that left go at once, or with `later` on the next turn of the event loop.
+  void reportFrames(const QObject* later = nullptr);
+
+  std::shared_ptr<TarvikModel> model_;
+  HeldRow* sizer_;  // never shown: measures the two row heights
+  int withWhy_;
+  int withoutWhy_;
+  RowFrameReport frames_;
+};
+
+class HeldView final : public ListArea {
+ public:
+  explicit HeldView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+
+  HeldList& list() const { return *list_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent);
+  void refresh();
+
+  std::weak_ptr<TarvikModel> model_;
+  HeldList* list_;
+  std::vector<Observation> observations_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_HELD_HELD_VIEW_H_

@@ -1,0 +1,79 @@
+#include "Tarvik/screens/items/keyed_row_list.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "CrandleUI/empty_state.h"
+#include "CrandleUI/glass.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/logic/main_window.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+constexpr double kListCardRadius = 14;
+
+}  // namespace
+
+KeyedRowList::KeyedRowList(QWidget* parent) : RecyclingRowView(std::nullopt, parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFocusPolicy(Qt::NoFocus);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+}
+
+QSize KeyedRowList::sizeHint() const {
+  const int rows = numberOfRows();
+  if (rows == 0) return QSize(0, 0);
+  return QSize(0, rowRect(rows - 1).bottom() + 1 + verticalScrollBar()->value());
+}
+
+void KeyedRowList::reloadRows() {
+  indexOf_.clear();
+  const int rows = rowCount();
+  for (int row = 0; row < rows; ++row) indexOf_[rowId(row)] = row;
+  reloadData();
+  updateGeometry();
+}
+
+crandle::ui::RecycledCell* KeyedRowList::takeBackCell(const std::string& kind, int row) {
+  const std::string id = rowId(row);
+  if (auto* own = dequeueReusableCell(
+          kind, [&](const crandle::ui::RecycledCell& cell) { return cellId(cell) == id; }))
+    return own;
+  return dequeueReusableCell(kind, [&](const crandle::ui::RecycledCell& cell) {
+    const auto at = indexOf_.find(cellId(cell));
+    return at == indexOf_.end() || !rowRect(at->second).intersects(viewport()->rect());
+  });
+}
+
+ListArea::ListArea(Area area, KeyedRowList* list, QWidget* parent)
+    : QWidget(parent),
+      empty_(new crandle::ui::EmptyState(areaSymbol(area), qText(Words::emptyTitle(area)),
+                                         qText(Words::emptyLine(area)), std::nullopt, true)),
+      card_(new crandle::ui::Card(kListCardRadius)) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(empty_, 1);
+  auto* inCard = new QVBoxLayout(card_);
+  inCard->setContentsMargins(0, 0, 0, 0);
+  inCard->addWidget(list);
+  card_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  column->addWidget(card_);
+  column->addStretch(0);
+}
+
+crandle::ui::EmptyState* ListArea::emptyState() const {
+  return empty_->isHidden() ? nullptr : empty_;
+}
+
+crandle::ui::Card* ListArea::card() const { return card_->isHidden() ? nullptr : card_; }
+
+void ListArea::showRows(bool any) {
+  empty_->setVisible(!any);
+  card_->setVisible(any);
+  static_cast<QVBoxLayout*>(layout())->setStretch(2, any ? 1 : 0);
+}
+
+}  // namespace tarvik::screens

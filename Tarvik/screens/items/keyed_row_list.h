@@ -1,0 +1,73 @@
+#ifndef TARVIK_TARVIK_SCREENS_ITEMS_KEYED_ROW_LIST_H_
+#define TARVIK_TARVIK_SCREENS_ITEMS_KEYED_ROW_LIST_H_
+
+// The lists of the Held and Log areas: a recycling list of rows known by an id, in a card as
+// tall as its rows (no taller than the room it has), or the area's empty state in its place.
+// A reload gives each row on screen back the cell that showed it before, so a row that only
+// moved keeps its widgets as they were. No selection, keys or scroll bar of its own (it still
+// scrolls). Main thread only.
+
+#include <QWidget>
+#include <string>
+#include <unordered_map>
+
+#include "CrandleUI/recycling_row_view.h"
+#include "TarvikCore/app/area.h"
+
+namespace crandle::ui {
+class Card;
+class EmptyState;
+}  // namespace crandle::ui
+
+namespace tarvik::screens {
+
+class KeyedRowList : public crandle::ui::RecyclingRowView {
+ public:
+  explicit KeyedRowList(QWidget* parent = nullptr);
+
+  // The rows' whole height.
+  QSize sizeHint() const override;
+
+ protected:
+  // The id of row `row`, and of the row `cell` shows ("" for none).
+  virtual std::string rowId(int row) const = 0;
+  virtual std::string cellId(const crandle::ui::RecycledCell& cell) const = 0;
+
+  // Takes the rows again; every row on screen is asked for its cell anew.
+  void reloadRows();
+  // A pooled cell of `kind` for `row`: the one that showed it, else one whose row is off
+  // screen; null when there is none.
+  crandle::ui::RecycledCell* takeBackCell(const std::string& kind, int row);
+
+  bool shouldSelect(int) override { return false; }
+  void selectionChanged() override {}
+  void doubleClicked() override {}
+  bool takesKey(const QKeyEvent&) override { return false; }
+  void runKey(const QKeyEvent&) override {}
+
+ private:
+  std::unordered_map<std::string, int> indexOf_;
+};
+
+// An area's body: its list in a card of radius 14 at the top, or its empty state (the area's
+// symbol, title and line, prominent, centred) while the list has no rows.
+class ListArea : public QWidget {
+ public:
+  ListArea(Area area, KeyedRowList* list, QWidget* parent = nullptr);
+
+  // Null while the list has no rows / while it has some.
+  crandle::ui::EmptyState* emptyState() const;
+  crandle::ui::Card* card() const;
+
+ protected:
+  // Shows the card when `any`, else the empty state.
+  void showRows(bool any);
+
+ private:
+  crandle::ui::EmptyState* empty_;
+  crandle::ui::Card* card_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ITEMS_KEYED_ROW_LIST_H_

@@ -1,0 +1,100 @@
+// The Held area's rows (texts, expiry and its colour, the group an action takes) and the Log
+// area's rows (how many, their dates and lines).
+
+#include <gtest/gtest.h>
+
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/logic/held_screen.h"
+#include "Tarvik/screens/logic/log_screen.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::Ink;
+
+constexpr double kDay = 86'400;
+const base::Date kNow(740'000'000);
+
+HeldItem heldAgo(double days) {
+  HeldItem item =
+      tarvik::testing::heldItemAt("/Users/u/Downloads/a.sh", kNow.addingSeconds(-days * kDay));
+  item.title = "a.sh";
+  return item;
+}
+
+TEST(HeldScreenTest, ExpiryTextAndColourByDaysLeft) {
+  struct Case {
+    double daysAgo;
+    std::string text;
+    crandle::ui::TwoTone ink;
+  };
+  const Case cases[] = {
+      {0.5, "Deleted in 30 days", Ink::tertiary()}, {26, "Deleted in 4 days", Ink::tertiary()},
+      {27, "Deleted in 3 days", Ink::primary()},    {31, "Deleted in 0 days", Ink::primary()},
+      {400, "Deleted in 0 days", Ink::primary()},   {-2, "Deleted in 32 days", Ink::tertiary()},
+  };
+  for (const Case& each : cases) {
+    const HeldRowLook look = heldRowLook(heldAgo(each.daysAgo), kNow, false);
+    EXPECT_EQ(look.expiry, each.text) << each.daysAgo;
+    EXPECT_EQ(look.expiryInk, each.ink) << each.daysAgo;
+  }
+  for (const double days : {0.5, 27.0, 31.0}) {
+    const HeldRowLook kept = heldRowLook(heldAgo(days), kNow, true);
+    EXPECT_EQ(kept.expiry, "Kept until you delete it");
+    EXPECT_EQ(kept.expiryInk, Ink::tertiary());
+  }
+}
+
+TEST(HeldScreenTest, RowTextsShowTheFolderAndOnlyAFirstReason) {
+  HeldItem item = heldAgo(1);
+  HeldRowLook look = heldRowLook(item, kNow, false);
+  EXPECT_EQ(look.title, "a.sh");
+  EXPECT_EQ(look.from, "From /Users/u/Downloads");
+  EXPECT_EQ(look.why, std::nullopt);
+
+  item.why = {"Shlayer", "Second reason"};
+  item.title = "<img src=x>\n";
+  look = heldRowLook(item, kNow, false);
+  EXPECT_EQ(look.why, "Shlayer");
+  EXPECT_EQ(look.title, "<img src=x>\\n") << "an outside name never breaks its line";
+}
+
+TEST(HeldScreenTest, TheGroupOfARowIsEveryFileHeldWithItInListOrder) {
+  HeldItem a = heldAgo(1), b = heldAgo(1), c = heldAgo(1);
+  b.group = a.group;
+  const std::vector<HeldItem> held{a, c, b};
+  EXPECT_EQ(heldGroupOf(held, b), (std::vector<HeldItem>{a, b}));
+  EXPECT_EQ(heldGroupOf(held, c), std::vector<HeldItem>{c});
+}
+
+TEST(LogScreenTest, ListsTheNewest300) {
+  std::vector<LogEntry> log;
+  for (int i = 0; i < 1000; ++i)
+    log.push_back(LogEntry::make(LogEntry::Kind::held, kNow.addingSeconds(-i), "f", 1));
+  const std::span<const LogEntry> shown = shownLogEntries(log);
+  ASSERT_EQ(shown.size(), 300u);
+  EXPECT_EQ(shown.front(), log.front());
+  EXPECT_EQ(shown.back(), log[299]);
+  EXPECT_EQ(shownLogEntries(std::vector<LogEntry>(log.begin(), log.begin() + 2)).size(), 2u);
+}
+
+TEST(LogScreenTest, RowsReadTheirDateAndLine) {
+  testing::useUtc();
+  // 2024-06-15 11:47 UTC.
+  const base::Date morning(740'144'820);
+  const LogRowLook skipped =
+      logRowLook(LogEntry::make(LogEntry::Kind::watchSkipped, morning, "", 812));
+  EXPECT_EQ(skipped.date,
+            "Jun 15, 2024, 11:47\u202f"
+            "AM");
+  EXPECT_EQ(skipped.line,
+            "812 new files arrived at once. Tarvik checked the first 500. A Quick Scan checks the "
+            "rest.");
+  const LogRowLook held =
+      logRowLook(LogEntry::make(LogEntry::Kind::held, morning, "evil\u202Egnp.sh", 1));
+  EXPECT_NE(held.line.find("evil\\u202Egnp.sh"), std::string::npos) << held.line;
+}
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -1,0 +1,305 @@
+// The Held and Log areas over the real model and a holding folder in a temporary Mac: the
+// empty states, the held rows with their expiry, buttons and actions on whole groups, expiry
+// each time the area shows, the rows flown back to, and the log's newest 300 with a new entry
+// at the top, each drawn light and dark.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <filesystem>
+
+#include "CrandleUI/danger_button.h"
+#include "CrandleUI/empty_state.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/model/date_texts.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/held/held_row.h"
+#include "Tarvik/screens/held/held_view.h"
+#include "Tarvik/screens/log/log_row.h"
+#include "Tarvik/screens/log/log_view.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "Tarvik/screens/main/main_view.h"
+#include "mac-adapters/tests/holding_test_mac.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::AppearanceMatch;
+using crandle::ui::Ink;
+using crandle::ui::Surface;
+using crandle::ui::testing::colorOf;
+using crandle::ui::testing::over;
+using crandle::ui::testing::pixelNear;
+using rimvale::ItemPath;
+
+constexpr double kDay = 86'400;
+
+class HeldLogViewTest : public ::testing::TestWithParam<AppearanceMatch>,
+                        protected tarvik::testing::ModelFixture {
+ protected:
+  HeldLogViewTest()
+      : background_(GetParam() == AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
+                                                        : crandle::ui::Tone{0xFFFFFF, 1}),
+        stage_(QSize(900, 420), GetParam(), background_) {
+    testing::useUtc();
+    sources.holding = [this] { return mac.holding(); };
+  }
+
+  // Holds files made below the Mac's Downloads as one group, `daysAgo` days before now.
+  std::vector<HeldItem> holdGroup(const std::vector<std::string>& names, double daysAgo,
+                                  std::vector<std::string> why = {}) {
+    std::vector<HoldTarget> targets;
+    for (const std::string& name : names) {
+      const ItemPath path = mac.path("Users/ann/Downloads/" + name);
+      tarvik::testing::writeText(path, "#!/bin/sh\n" + name + "\n");
+      targets.push_back({.path = path, .seen = std::nullopt, .title = name, .why = why});
+    }
+    return mac.holding().hold(targets, std::nullopt, now->addingSeconds(-daysAgo * kDay)).held;
+  }
+
+  template <class View>
+  View* showView(View* view) {
+    view->setParent(&stage_.root());
+    view->setGeometry(0, 0, 900, 420);
+    stage_.show();
+    view->show();
+    loop.runUntilIdle();
+    return view;
+  }
+
+  QImage shot(const char* name) {
+    QCoreApplication::processEvents();
+    const QImage image = crandle::ui::testing::render(stage_.root());
+    crandle::ui::testing::savePng(
+        image, QString(name) + (GetParam() == AppearanceMatch::dark ? "-dark" : "-light"));
+    return image;
+  }
+
+  // The card shows Surface.card at `point` (the light card's 0.72 lets its own soft shadow
+  // through a little).
+  ::testing::AssertionResult cardFilled(const QImage& image, QPoint point) const {
+    return pixelNear(image, point,
+                     over(colorOf(Surface::card().resolve(GetParam())), colorOf(background_)), 6);
+  }
+
+  tarvik::testing::TestMac mac;
+  crandle::ui::Tone background_;
+  crandle::ui::testing::Stage stage_;
+};
+
+TEST_P(HeldLogViewTest, EmptyAreasShowTheirEmptyStatesAndNoList) {
+  const auto model = make();
+  auto* held = showView(new HeldView(model));
+  ASSERT_NE(held->emptyState(), nullptr);
+  EXPECT_EQ(held->card(), nullptr);
+  EXPECT_EQ(held->emptyState()->heading()->text(), "Nothing held");
+  EXPECT_EQ(held->emptyState()->line()->text(),
+            "When Tarvik holds a file, it waits here. Put Back returns it as it was.");
+  EXPECT_EQ(held->emptyState()->button(), nullptr);
+  shot("held-empty");
+  held->hide();
+
+  auto* log = showView(new LogView(model));
+  ASSERT_NE(log->emptyState(), nullptr);
+  EXPECT_EQ(log->card(), nullptr);
+  EXPECT_EQ(log->emptyState()->heading()->text(), "Nothing yet");
+  EXPECT_EQ(log->emptyState()->line()->text(),
+            "Every check, hold and put back shows here, with its date.");
+  shot("log-empty");
+}
+
+TEST_P(HeldLogViewTest, HeldRowsReadTheirFilesAndExpiry) {
+  const std::vector<HeldItem> fresh = holdGroup({"fresh.sh"}, 0.5, {"Shlayer", "Adload"});
+  const std::vector<HeldItem> pair = holdGroup({"a.sh", "b.sh"}, 27);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  ASSERT_EQ(view->emptyState(), nullptr);
+  ASSERT_EQ(model->held->size(), 3u);
+  ASSERT_EQ(view->list().numberOfRows(), 3);
+
+  HeldRow* newest = view->list().rowOf(fresh[0].id);
+  ASSERT_NE(newest, nullptr);
+  EXPECT_EQ(newest->title().text(), "fresh.sh");
+  EXPECT_EQ(newest->from(), QString::fromStdString("From " + mac.base() + "/Users/ann/Downloads"));
+  EXPECT_TRUE(newest->why().isVisibleTo(newest));
+  EXPECT_EQ(newest->why().text(), "Shlayer");
+  EXPECT_EQ(newest->expiry().text(), "Deleted in 30 days");
+  EXPECT_FALSE(newest->hasDivider());
+  HeldRow* old = view->list().rowOf(pair[1].id);
+  ASSERT_NE(old, nullptr);
+  EXPECT_FALSE(old->why().isVisibleTo(old));
+  EXPECT_EQ(old->expiry().text(), "Deleted in 3 days");
+  EXPECT_TRUE(old->hasDivider());
+  EXPECT_LT(old->height(), newest->height()) << "no reason, no third line";
+  EXPECT_EQ(old->putBack().accessibleDescription(), "b.sh");
+
+  const QImage image = shot("held-list");
+  const QPoint row = old->mapTo(&stage_.root(), QPoint(0, 0));
+  EXPECT_TRUE(cardFilled(image, QPoint(row.x() + 6, row.y() + old->height() / 2)));
+  const QWidget& capsule = old->deleteForGood();
+  const QPoint danger = capsule.mapTo(&stage_.root(), QPoint(6, capsule.height() / 2));
+  EXPECT_TRUE(pixelNear(image, danger, colorOf(Ink::danger().resolve(GetParam())), 4));
+
+  EXPECT_EQ(model->motion->rowFrames.size(), 3u) << "every row on screen reports its frame";
+  const crandle::ui::WindowRect frame = model->motion->rowFrames.at(pair[1].id.text());
+  EXPECT_EQ(frame.y, row.y());
+  EXPECT_EQ(frame.height, old->height());
+}
+
+TEST_P(HeldLogViewTest, KeptFilesSayTheyAreKeptAndNothingExpires) {
+  holdGroup({"ancient.sh"}, 40);
+  holdGroup({"fresh.sh"}, 1);
+  const auto model = make();
+  TarvikSettings settings = *model->settings;
+  settings.keepHeld = true;
+  model->setSettings(settings);
+  auto* view = showView(new HeldView(model));
+  ASSERT_EQ(model->held->size(), 2u) << "nothing expired while held files are kept";
+  for (const HeldItem& item : *model->held) {
+    HeldRow* row = view->list().rowOf(item.id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->expiry().text(), "Kept until you delete it");
+  }
+}
+
+TEST_P(HeldLogViewTest, EachShowingDeletesTheFilesWhoseTimeIsUp) {
+  holdGroup({"due.sh"}, 31);
+  holdGroup({"fresh.sh"}, 1);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  ASSERT_EQ(model->held->size(), 1u);
+  EXPECT_EQ(model->held->front().title, "fresh.sh");
+  EXPECT_EQ(model->log->front().kind, LogEntry::Kind::deleted);
+
+  holdGroup({"later.sh"}, 35);
+  view->hide();
+  EXPECT_EQ(model->log->size(), 1u) << "hiding reads nothing";
+  view->show();
+  EXPECT_EQ(model->held->size(), 1u) << "shown again, the new overdue file goes";
+  EXPECT_EQ(model->log->size(), 2u);
+}
+
+TEST_P(HeldLogViewTest, BusyHoldingDisablesEveryButtonUntilTheQueueEmpties) {
+  holdGroup({"a.sh"}, 1);
+  holdGroup({"b.sh"}, 2);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  model->holdingBusy.set(true);
+  for (const HeldItem& item : *model->held) {
+    HeldRow* row = view->list().rowOf(item.id);
+    EXPECT_FALSE(row->putBack().isEnabled());
+    EXPECT_FALSE(row->deleteForGood().isEnabled());
+  }
+  model->holdingBusy.set(false);
+  for (const HeldItem& item : *model->held) {
+    EXPECT_TRUE(view->list().rowOf(item.id)->putBack().isEnabled());
+    EXPECT_TRUE(view->list().rowOf(item.id)->deleteForGood().isEnabled());
+  }
+}
+
+TEST_P(HeldLogViewTest, DeleteForGoodAsksAboutTheWholeGroupAndPutBackReturnsIt) {
+  const std::vector<HeldItem> pair = holdGroup({"a.sh", "b.sh"}, 2);
+  const std::vector<HeldItem> single = holdGroup({"c.sh"}, 1);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  ASSERT_EQ(view->list().numberOfRows(), 3);
+
+  QTest::mouseClick(&view->list().rowOf(pair[0].id)->deleteForGood(), Qt::LeftButton);
+  ASSERT_TRUE(*model->confirming);
+  EXPECT_EQ((*model->confirming)->count, 2);
+  EXPECT_EQ((*model->confirming)->title, "Delete 2 held files for good?");
+  EXPECT_TRUE((*model->confirming)->returnConfirms);
+  EXPECT_EQ(model->held->size(), 3u) << "nothing goes before the answer";
+  (*model->confirming)->run();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u);
+  EXPECT_EQ(view->list().numberOfRows(), 1);
+  EXPECT_FALSE(view->list().rowOf(single[0].id)->hasDivider()) << "the first row again";
+
+  for (const Area area : {Area::scan, Area::startup})
+    model->motion->tileFrames[area] = crandle::ui::WindowRect{0, 0, 40, 40};
+  QTest::mouseClick(&view->list().rowOf(single[0].id)->putBack(), Qt::LeftButton);
+  loop.runUntilIdle();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_TRUE(std::filesystem::exists(single[0].original.string()));
+  EXPECT_NE(view->emptyState(), nullptr);
+  EXPECT_EQ(model->motion->flights->size(), 1u) << "the face leaves from the row that went";
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(model->motion->rowFrames.empty()) << "then the row's frame goes";
+}
+
+TEST_P(HeldLogViewTest, ARowFlownBackToIsLaidOutButDrawnEmpty) {
+  const std::vector<HeldItem> items = holdGroup({"a.sh"}, 1);
+  holdGroup({"b.sh"}, 2);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  HeldRow* row = view->list().rowOf(items[0].id);
+  const QRect place = row->geometry();
+  model->motion->arriving.set({items[0].id.text()});
+  EXPECT_TRUE(row->arriving());
+  EXPECT_EQ(row->geometry(), place) << "it keeps its slot";
+  EXPECT_FALSE(row->putBack().isVisibleTo(row));
+  model->motion->arriving.set({});
+  EXPECT_FALSE(row->arriving());
+  EXPECT_TRUE(row->putBack().isVisibleTo(row));
+}
+
+TEST_P(HeldLogViewTest, TheLogListsTheNewest300AndANewEntryTakesTheTop) {
+  const auto model = make();
+  std::vector<LogEntry> log;
+  for (int i = 0; i < 1000; ++i)
+    log.push_back(
+        LogEntry::make(LogEntry::Kind::held, now->addingSeconds(-60.0 * i), "file.sh", 1));
+  log[1] = LogEntry::make(LogEntry::Kind::watchSkipped, now->addingSeconds(-60), "", 812);
+  log[2] = LogEntry::make(LogEntry::Kind::downloadMatched, now->addingSeconds(-120),
+                          std::string(300, 'w') + " <img src=x>", 1);
+  model->log.set(log);
+  auto* view = showView(new LogView(model));
+  EXPECT_EQ(view->list().numberOfRows(), 300);
+
+  LogRow* first = view->list().rowOf(log[0].id);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->y(), 0);
+  EXPECT_FALSE(first->hasDivider());
+  EXPECT_EQ(first->date().width(), LogRow::kDateWidth);
+  EXPECT_EQ(first->date().text().toStdString(), dateAndTimeText(log[0].date));
+  EXPECT_EQ(view->list().rowOf(log[1].id)->line().text(),
+            "812 new files arrived at once. Tarvik checked the first 500. A Quick Scan checks the "
+            "rest.");
+  const crandle::ui::PlainText& longLine = view->list().rowOf(log[2].id)->line();
+  const QStringList lines = longLine.lines(longLine.width());
+  ASSERT_EQ(lines.size(), 2);
+  EXPECT_TRUE(lines.back().endsWith(QChar(0x2026))) << lines.back().toStdString();
+  const QImage image = shot("log-list");
+  EXPECT_TRUE(cardFilled(image, first->mapTo(&stage_.root(), QPoint(6, first->height() / 2))));
+
+  const LogRow* second = view->list().rowOf(log[1].id);
+  const int cells = view->list().cellsOfKind(LogRow::kKind);
+  model->appendLog(LogEntry::Kind::putBack, "back.sh", 1);
+  ASSERT_EQ(view->list().numberOfRows(), 300);
+  LogRow* top = view->list().rowOf(model->log->front().id);
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->y(), 0);
+  EXPECT_EQ(top->line().text(), "Put back back.sh");
+  EXPECT_EQ(view->list().rowOf(log[0].id), first) << "the old first row keeps its cell";
+  EXPECT_TRUE(first->hasDivider());
+  EXPECT_EQ(view->list().rowOf(log[1].id), second);
+  EXPECT_LE(view->list().cellsOfKind(LogRow::kKind), cells + 1);
+}
+
+TEST_P(HeldLogViewTest, TheMainWindowHostsTheHeldAndLogAreas) {
+  const auto model = make();
+  model->area.set(Area::held);
+  MainView main(model);
+  EXPECT_NE(dynamic_cast<HeldView*>(main.body()), nullptr);
+  model->area.set(Area::log);
+  EXPECT_NE(dynamic_cast<LogView*>(main.body()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, HeldLogViewTest,
+                         ::testing::Values(AppearanceMatch::light, AppearanceMatch::dark));
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -1,6 +1,5 @@
 #include "Tarvik/app/screens/interim_screens.h"
 
-#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -13,6 +12,7 @@
 #include "CrandleUI/status_anchor.h"
 #include "CrandleUI/symbols.h"
 #include "Tarvik/app/hold_flights.h"
+#include "Tarvik/screens/settings/settings_root.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {
@@ -59,38 +59,6 @@ class InterimStatus final : public StatusScreen {
   bool visible_ = true;
 };
 
-// One switch per on/off setting; each change goes through the model's settings.
-QWidget* settingsSwitches(const std::shared_ptr<TarvikModel>& model) {
-  struct Switch {
-    std::string title;
-    bool TarvikSettings::*field;
-  };
-  const Switch kSwitches[] = {
-      {Words::rulesTitle(), &TarvikSettings::ruleUpdates},
-      {Words::watchDownloads(), &TarvikSettings::watchDownloads},
-      {crandle::Copy::MenuBar::showIcon(), &TarvikSettings::showIcon},
-      {Words::readSwitch(), &TarvikSettings::readGrants},
-      {Words::keepHeld(), &TarvikSettings::keepHeld},
-  };
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  for (const Switch& item : kSwitches) {
-    auto* box = new QCheckBox(crandle::ui::literalMnemonic(qText(item.title)), page);
-    box->setChecked((*model->settings).*(item.field));
-    QObject::connect(box, &QCheckBox::toggled, page,
-                     [weak = std::weak_ptr(model), field = item.field](bool on) {
-                       const auto held = weak.lock();
-                       if (!held) return;
-                       TarvikSettings changed = *held->settings;
-                       changed.*field = on;
-                       held->setSettings(changed);
-                     });
-    column->addWidget(box);
-  }
-  column->addStretch();
-  return page;
-}
-
 }  // namespace
 
 std::unique_ptr<FirstRunScreen> InterimScreens::firstRun(FirstRunSetup setup) {
@@ -108,8 +76,10 @@ std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
 }
 
 QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
-  return settingsSwitches(model);
+  return new screens::SettingsRoot(model, settingsNav_, updates_);
 }
+
+void InterimScreens::chooseSettingsTab(screens::SettingsTab tab) { settingsNav_->tab.set(tab); }
 
 InterimFirstRun::InterimFirstRun(FirstRunSetup setup)
     : setup_(std::move(setup)), step_(setup_.step) {}

@@ -2,8 +2,8 @@
 #define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
-// it, and, until each has its own, a first run whose buttons are the steps' own, a status item
-// with "Open Tarvik", "Settings…" and "Quit", and a settings window of plain switches.
+// it and the settings window's tabs, and, until each has its own, a first run whose buttons
+// are the steps' own and a status item with "Open Tarvik", "Settings…" and "Quit".
 
 #include <QPointer>
 #include <QVBoxLayout>
@@ -11,6 +11,7 @@
 #include "CrandleUI/glass_window.h"
 #include "Tarvik/app/screens/screens.h"
 #include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/settings/updates_source.h"
 
 namespace tarvik {
 
@@ -23,9 +24,16 @@ class InterimScreens final : public Screens {
   QWidget* mainView(const std::shared_ptr<TarvikModel>& model) override;
   std::unique_ptr<StatusScreen> status(StatusSetup setup) override;
   QWidget* settingsView(const std::shared_ptr<TarvikModel>& model) override;
+  void chooseSettingsTab(screens::SettingsTab tab) override;
+  // What the General tab shows of updates; not set up until given.
+  void setUpdates(std::shared_ptr<screens::UpdatesSource> updates) {
+    updates_ = std::move(updates);
+  }
 
  private:
   screens::MainView::ScanHost scan_;
+  std::shared_ptr<screens::SettingsNav> settingsNav_ = std::make_shared<screens::SettingsNav>();
+  std::shared_ptr<screens::UpdatesSource> updates_;
 };
 
 // The interim first run: one page per step, its buttons from `FirstRun::buttons`, and Escape

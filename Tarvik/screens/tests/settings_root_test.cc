@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include "CrandleKit/text/copy.h"
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/menu_bar_icon_card.h"
@@ -102,7 +103,9 @@ TEST_F(SettingsRootTest, UpdatesRowFollowsTheSource) {
   SettingsRoot* plain = place();
   ASSERT_NE(plain->generalTab(), nullptr);
   ASSERT_NE(plain->generalTab()->updateDetailLabel(), nullptr);
-  const QString notSetUp = plain->generalTab()->updateDetailLabel()->text();
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "settings-general");
+  EXPECT_EQ(plain->generalTab()->updateDetailLabel()->text().toStdString(),
+            crandle::Copy::Settings::updatesNotSetUp());
   EXPECT_FALSE(plain->generalTab()->checkButton() &&
                plain->generalTab()->checkButton()->isEnabled())
       << "without an updater there is nothing to check";

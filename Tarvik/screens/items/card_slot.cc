@@ -16,7 +16,10 @@ void CardSlot::replace(QWidget* card) {
   }
   card_ = card;
   setVisible(card != nullptr);
-  if (card) layout()->addWidget(card);
+  if (!card) return;
+  layout()->addWidget(card);
+  // Shown now, not on a later turn as a widget added to a shown layout would be.
+  card->show();
 }
 
 }  // namespace tarvik::screens

@@ -61,7 +61,6 @@ void NotifyControl::build() {
     button_ = pill;
     return pill;
   };
-  slot_->replace(content);
   const std::string openSettings = Words::openSettings();
   switch (look_) {
     case NotifyControlLook::allowedMark: {
@@ -73,20 +72,17 @@ void NotifyControl::build() {
       row->addWidget(
           new crandle::ui::InkLabel(qText(Words::setupNotifyOn()), Fonts::body13, Ink::primary()),
           0, Qt::AlignVCenter);
-      return;
+      break;
     }
-    case NotifyControlLook::allow: {
-      auto* row = new QHBoxLayout(content);
-      row->setContentsMargins(0, 0, 0, 0);
-      row->addWidget(
-          pillFor(*Words::setupButton(FirstRun::Action::allowNotifications), actions_.allow, true));
-      return;
-    }
+    case NotifyControlLook::allow:
     case NotifyControlLook::openSettings: {
       auto* row = new QHBoxLayout(content);
       row->setContentsMargins(0, 0, 0, 0);
-      row->addWidget(pillFor(openSettings, actions_.openSettings, actions_.canOpenSettings));
-      return;
+      row->addWidget(look_ == NotifyControlLook::allow
+                         ? pillFor(*Words::setupButton(FirstRun::Action::allowNotifications),
+                                   actions_.allow, true)
+                         : pillFor(openSettings, actions_.openSettings, actions_.canOpenSettings));
+      break;
     }
     case NotifyControlLook::offOpenSettings: {
       auto* column = new QVBoxLayout(content);
@@ -97,11 +93,12 @@ void NotifyControl::build() {
                         0, Qt::AlignRight);
       column->addWidget(pillFor(openSettings, actions_.openSettings, actions_.canOpenSettings), 0,
                         Qt::AlignRight);
-      return;
+      break;
     }
     case NotifyControlLook::nothing:
-      return;
+      break;
   }
+  slot_->replace(content);
 }
 
 }  // namespace tarvik::screens

@@ -321,7 +321,10 @@ TEST_F(ChecksTabTest, StopTrustingOffersUndoInTheTab) {
   EXPECT_EQ(tab->undoLine()->card()->textLine()->text(), "Stopped trusting Foo.");
 
   // The settings window's undo line leaves Ctrl+Z alone.
-  QTest::keyClick(stage_.root().window(), Qt::Key_Z, Qt::ControlModifier);
+  QWidget* window = stage_.root().window();
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isActiveWindow(); }));
+  QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(card->rows().size(), 1u);
 
   QTest::mouseClick(tab->undoLine()->card()->undoButton(), Qt::LeftButton);
@@ -365,6 +368,46 @@ TEST_F(ChecksTabTest, AStopTrustingThatIsNotSavedSaysSo) {
   EXPECT_EQ(alert->text(),
             "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits.");
   EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ChecksTabTest, NotifyControlShowsEachState) {
+  model_ = make();
+  int allows = 0;
+  int opens = 0;
+  auto* control = new NotifyControl(
+      std::nullopt, false,
+      {.allow = [&] { ++allows; }, .openSettings = [&] { ++opens; }, .canOpenSettings = true},
+      &stage_.root());
+  stack(control);
+  stage_.show();
+  const auto texts = [&] {
+    QStringList found;
+    for (const auto* label : below<QLabel>(control)) {
+      if (label->isVisibleTo(control)) found << label->text();
+    }
+    for (const auto* button : below<QAbstractButton>(control)) {
+      if (button->isVisibleTo(control)) found << button->text();
+    }
+    return found.join("|").toStdString();
+  };
+  using Notify = FirstRun::Notify;
+  const std::tuple<std::optional<Notify>, bool, std::string> cases[] = {
+      {Notify::allowed, true, "On"},
+      {Notify::refused, true, "Open Settings"},
+      {Notify::notAsked, false, "Allow"},
+      {Notify::allowed, false, "On"},
+      {Notify::refused, false, "Off in System Settings|Open Settings"},
+      {std::nullopt, false, ""},
+  };
+  for (const auto& [state, failed, shown] : cases) {
+    control->setState(state, failed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(texts(), shown) << shown;
+    EXPECT_EQ(control->checkMark() != nullptr, shown == "On") << shown;
+    if (control->button()) QTest::mouseClick(control->button(), Qt::LeftButton);
+  }
+  EXPECT_EQ(allows, 1);
+  EXPECT_EQ(opens, 2);
 }
 
 class ChecksTabLookTest : public ChecksTabTest,

@@ -24,7 +24,7 @@ using crandle::ui::SettingsCard;
 using crandle::ui::SettingsRow;
 using crandle::ui::SettingsSwitch;
 
-ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* parent)
+ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWidget* parent)
     : QWidget(parent),
       model_(model),
       host_(ruleFeedHost(model->context->config())),
@@ -49,8 +49,9 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* parent)
       new SettingsRow(qText(Words::openingTitle()), qText(Words::openingLine()), nullptr));
   column->addWidget(opening);
 
-  undoLine_ = crandle::ui::undoLine(this, undo_.observed(), false, false);
-  confirm_ = crandle::ui::confirmCount(this, confirming_.observed(), true);
+  QWidget* host = linesHost ? linesHost : this;
+  undoLine_ = crandle::ui::undoLine(host, undo_.observed(), false, false);
+  confirm_ = crandle::ui::confirmCount(host, confirming_.observed(), true);
   message_ = new MessageAlert(this, model);
 
   observations_.push_back(model->rules.observe([this](const auto&) {
@@ -71,9 +72,18 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* parent)
   showIgnored();
 }
 
-ChecksTab::~ChecksTab() { *alive_ = false; }
+ChecksTab::~ChecksTab() {
+  *alive_ = false;
+  // Lines over another host go with the tab.
+  delete undoLine_;
+  delete confirm_;
+}
 
 QWidget* ChecksTab::ruleSetsCard() const { return ruleSets_->card(); }
+
+crandle::ui::UndoLine* ChecksTab::undoLine() const { return undoLine_; }
+
+crandle::ui::ConfirmCount* ChecksTab::confirmation() const { return confirm_; }
 
 void ChecksTab::change(const std::function<void(TarvikSettings&)>& edit) {
   const auto model = model_.lock();

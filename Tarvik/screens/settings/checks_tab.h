@@ -12,6 +12,7 @@
 // it, and so does the model's message (a stop of trust that could not be saved says so here).
 // Outside texts are plain text. Main thread only.
 
+#include <QPointer>
 #include <QWidget>
 #include <map>
 #include <memory>
@@ -40,7 +41,10 @@ class TrustedCard;
 
 class ChecksTab final : public QWidget {
  public:
-  explicit ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  // The undo line and the counted confirmation show over `linesHost` (the view the tab scrolls
+  // in; the tab itself when null) for as long as the tab lives.
+  explicit ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost = nullptr,
+                     QWidget* parent = nullptr);
   ~ChecksTab() override;
 
   bool checking() const { return checking_; }
@@ -68,8 +72,8 @@ class ChecksTab final : public QWidget {
     return ignoredRows_;
   }
   crandle::ui::SettingsRow* nothingIgnoredRow() const { return nothingIgnored_; }
-  crandle::ui::UndoLine* undoLine() const { return undoLine_; }
-  crandle::ui::ConfirmCount* confirmation() const { return confirm_; }
+  crandle::ui::UndoLine* undoLine() const;
+  crandle::ui::ConfirmCount* confirmation() const;
   MessageAlert* messageAlert() const { return message_; }
 
  protected:
@@ -115,8 +119,8 @@ class ChecksTab final : public QWidget {
   crandle::ui::SettingsRow* nothingIgnored_ = nullptr;
   PublishedMirror<std::optional<crandle::ui::UndoNote>> undo_;
   PublishedMirror<std::optional<crandle::ui::CountedConfirm>> confirming_;
-  crandle::ui::UndoLine* undoLine_ = nullptr;
-  crandle::ui::ConfirmCount* confirm_ = nullptr;
+  QPointer<crandle::ui::UndoLine> undoLine_;
+  QPointer<crandle::ui::ConfirmCount> confirm_;
   MessageAlert* message_ = nullptr;
   std::vector<Observation> observations_;
 };

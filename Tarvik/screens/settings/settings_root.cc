@@ -62,8 +62,11 @@ QWidget* SettingsRoot::makeTab(SettingsTab tab, QWidget* parent) {
   switch (tab) {
     case SettingsTab::general:
       return makeGeneral(parent);
-    case SettingsTab::checks:
-      return new ChecksTab(model, parent);
+    case SettingsTab::checks: {
+      // The shell builds its tabs inside itself; their lines show over the visible scroll.
+      const auto* shell = dynamic_cast<crandle::ui::SettingsShell*>(parent);
+      return new ChecksTab(model, shell ? shell->tabScroll() : nullptr, parent);
+    }
     case SettingsTab::about:
       return makeAbout(parent);
   }

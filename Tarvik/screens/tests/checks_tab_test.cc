@@ -32,17 +32,6 @@ using crandle::ui::AppearanceMatch;
 using crandle::ui::testing::colorOf;
 using crandle::ui::testing::over;
 
-// The widgets of type `T` below `root`, in order (the kit's rows have no meta-object of their
-// own, so Qt's findChildren cannot tell them apart).
-template <class T>
-std::vector<T*> below(const QWidget* root) {
-  std::vector<T*> found;
-  for (QWidget* child : root->findChildren<QWidget*>()) {
-    if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
-  }
-  return found;
-}
-
 QString titleOf(const crandle::ui::SettingsRow* row) { return row->rowTitle()->title()->text(); }
 
 QString detailOf(const crandle::ui::RowTitle* title) {
@@ -98,7 +87,7 @@ class ChecksTabTest : public testing::StatusStage {
       ++notifyReads_;
       notify(std::move(done));
     };
-    auto* tab = new ChecksTab(model_, &stage_.root());
+    auto* tab = new ChecksTab(model_, nullptr, &stage_.root());
     stack(tab);
     stage_.show();
     loop.runUntilIdle();
@@ -141,7 +130,7 @@ TEST_F(ChecksTabTest, RulesTitleLineAndRuleSets) {
   model_->rules.set(pack_);
   EXPECT_EQ(titleOf(tab->rulesRow()), "340 rules, from Feb 1, 2099");
   ASSERT_NE(tab->ruleSetsCard(), nullptr);
-  const auto rows = below<crandle::ui::SettingsRow>(tab->ruleSetsCard());
+  const auto rows = testing::below<crandle::ui::SettingsRow>(tab->ruleSetsCard());
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(titleOf(rows[0]), "BinaryAlert");
   EXPECT_EQ(detailOf(rows[1]->rowTitle()), "40 rules, MIT <i>");
@@ -340,7 +329,7 @@ TEST_F(ChecksTabTest, StopTrustingAllAsksInPlace) {
   EXPECT_NE(tab->confirmation()->overlay(), nullptr) << "in place, not a sheet";
   const QStringList texts = [&] {
     QStringList found;
-    for (const auto* text : below<crandle::ui::PlainText>(tab->confirmation()->sheet()))
+    for (const auto* text : testing::below<crandle::ui::PlainText>(tab->confirmation()->sheet()))
       found << text->text();
     return found;
   }();
@@ -382,10 +371,10 @@ TEST_F(ChecksTabTest, NotifyControlShowsEachState) {
   stage_.show();
   const auto texts = [&] {
     QStringList found;
-    for (const auto* label : below<QLabel>(control)) {
+    for (const auto* label : testing::below<QLabel>(control)) {
       if (label->isVisibleTo(control)) found << label->text();
     }
-    for (const auto* button : below<QAbstractButton>(control)) {
+    for (const auto* button : testing::below<QAbstractButton>(control)) {
       if (button->isVisibleTo(control)) found << button->text();
     }
     return found.join("|").toStdString();

@@ -13,6 +13,7 @@
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
+#include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/tests/status_stage.h"
 #include "mac-adapters/tests/holding_test_mac.h"
@@ -75,6 +76,8 @@ TEST_F(SettingsRootTest, TheChosenTabOutlivesTheContent) {
   auto* checks = dynamic_cast<ChecksTab*>(root->tab());
   ASSERT_NE(checks, nullptr);
   EXPECT_FALSE(checks->checking());
+  EXPECT_EQ(checks->undoLine()->parentWidget(), root->shell()->tabScroll())
+      << "the undo line floats over the visible part of the tab";
   EXPECT_EQ(root->generalTab(), nullptr);
   delete root;
 
@@ -82,6 +85,8 @@ TEST_F(SettingsRootTest, TheChosenTabOutlivesTheContent) {
   EXPECT_EQ(again->shell()->selection(), "checks");
   EXPECT_NE(dynamic_cast<ChecksTab*>(again->tab()), nullptr);
   nav_->tab.set(SettingsTab::about);
+  EXPECT_TRUE(testing::below<crandle::ui::UndoLine>(again->shell()->tabScroll()).empty())
+      << "the Checks tab's lines went with it";
   EXPECT_EQ(again->shell()->selection(), "about");
   EXPECT_NE(dynamic_cast<crandle::ui::AboutSettingsTab*>(again->tab()), nullptr);
 }

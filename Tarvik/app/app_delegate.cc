@@ -6,6 +6,7 @@
 #include "Tarvik/model/command_route.h"
 #include "Tarvik/model/launch_start.h"
 #include "TarvikCore/app/tarvik_link.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 
@@ -129,9 +130,10 @@ void AppDelegate::showMainWindow() {
              [this] { return setup_.screens->mainView(model_); });
 }
 
-void AppDelegate::openSettings() {
-  settingsWindow_.show(qText(setup_.context->product().name), QSize(640, 520), std::nullopt,
-                       std::nullopt, [this] { return setup_.screens->settingsView(model_); });
+void AppDelegate::openSettings(std::optional<screens::SettingsTab> tab) {
+  if (tab) setup_.screens->chooseSettingsTab(*tab);
+  settingsWindow_.show(qText(Words::settings()), QSize(640, 520), std::nullopt, std::nullopt,
+                       [this] { return setup_.screens->settingsView(model_); });
 }
 
 bool AppDelegate::relaunchApp() {

@@ -58,7 +58,8 @@ class AppDelegate final : public QObject {
   void startNormally();
   void finishFirstRun(bool runQuickScan);
   void showMainWindow();
-  void openSettings();
+  // Shows the settings window, on `tab` when one is given, else on the tab chosen last.
+  void openSettings(std::optional<screens::SettingsTab> tab = std::nullopt);
   // Starts the program again with the same arguments, and quits only once it started; whether
   // it started.
   bool relaunchApp();

@@ -172,10 +172,12 @@ int main(int argc, char** argv) {
       .fullDiskAccess = {},
       .makeUpdater =
           [&] {
-            return makeLiveUpdater({.config = context->config(),
-                                    .loop = &loop,
-                                    .workers = &workers,
-                                    .calls = crandle::ui::MacCalls::live()});
+            auto updater = makeLiveUpdater({.config = context->config(),
+                                            .loop = &loop,
+                                            .workers = &workers,
+                                            .calls = crandle::ui::MacCalls::live()});
+            screens.setUpdates(updatesSourceOf(updater));
+            return updater;
           },
   });
   delegate = &app;

@@ -31,13 +31,37 @@ std::shared_ptr<Updater> makeLiveUpdater(LiveUpdaterSetup setup) {
       });
 }
 
-crandle::ui::UpdatesState updatesStateOf(const std::shared_ptr<Updater>& updater) {
-  if (!updater || !updater->configured()) return {};
-  return {.configured = true,
-          .canCheck = *updater->canCheck,
-          .check = [weak = std::weak_ptr<Updater>(updater)] {
-            if (const auto held = weak.lock()) held->check();
-          }};
+namespace {
+
+class UpdaterSource final : public screens::UpdatesSource {
+ public:
+  explicit UpdaterSource(std::weak_ptr<Updater> updater) : updater_(std::move(updater)) {}
+
+  bool configured() const override {
+    const auto held = updater_.lock();
+    return held && held->configured();
+  }
+  bool canCheck() const override {
+    const auto held = updater_.lock();
+    return held && *held->canCheck;
+  }
+  void check() override {
+    if (const auto held = updater_.lock()) held->check();
+  }
+  Observation observe(std::function<void()> changed) override {
+    const auto held = updater_.lock();
+    if (!held) return {};
+    return held->canCheck.observe([changed = std::move(changed)](bool) { changed(); });
+  }
+
+ private:
+  std::weak_ptr<Updater> updater_;
+};
+
+}  // namespace
+
+std::shared_ptr<screens::UpdatesSource> updatesSourceOf(const std::shared_ptr<Updater>& updater) {
+  return std::make_shared<UpdaterSource>(updater);
 }
 
 }  // namespace tarvik

@@ -2,14 +2,14 @@
 #define TARVIK_TARVIK_UPDATER_LIVE_UPDATER_H_
 
 // The application's updater as it runs: the project's own framework over HTTPS, kept downloads
-// in the user's Downloads folder and the notices of UpdateNotice; and the updates row the
-// settings window's general tab is given. Main thread only.
+// in the user's Downloads folder and the notices of UpdateNotice; and what the settings
+// window's general tab reads of it. Main thread only.
 
 #include <memory>
 
-#include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/model/main_loop.h"
+#include "Tarvik/screens/settings/updates_source.h"
 #include "Tarvik/updater/updater.h"
 #include "platform/http/http_session.h"
 
@@ -30,9 +30,10 @@ struct LiveUpdaterSetup {
 
 std::shared_ptr<Updater> makeLiveUpdater(LiveUpdaterSetup setup);
 
-// The general tab's updates row: set up when `updater` has a framework; `check` holds the
-// updater weakly and does nothing once it is gone. Not set up for a null updater.
-crandle::ui::UpdatesState updatesStateOf(const std::shared_ptr<Updater>& updater);
+// What the general tab's updates row reads of `updater`, held weakly: set up while it has a
+// framework, not set up once it is gone or for a null updater; a check once it is gone does
+// nothing.
+std::shared_ptr<screens::UpdatesSource> updatesSourceOf(const std::shared_ptr<Updater>& updater);
 
 }  // namespace tarvik
 

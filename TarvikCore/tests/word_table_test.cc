@@ -614,6 +614,7 @@ settings.whileOpen = While Tarvik is open
 settings.opening.title = Stopping a file as it opens
 settings.opening.line = Not in this version. Tarvik looks a few seconds after a file arrives. macOS checks apps as they open.
 about.line = %@ shows what starts by itself on your Mac and checks files against rules for known Mac malware. Part of %@.
+about.privacy = Tarvik goes online for three things: to check for a newer version of itself, to list the family's other apps and to get new malware rules. The rules are a signed file from %@. Tarvik sends nothing about your Mac or your files to get them, and no file ever leaves your Mac.
 # Update texts
 update.available = Tarvik %@ is available.
 update.download = Download
@@ -664,8 +665,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 592u);
-  EXPECT_EQ(kWordTable.size(), 592u);
+  EXPECT_EQ(typed.size(), 593u);
+  EXPECT_EQ(kWordTable.size(), 593u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -676,7 +677,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},
       {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},  {"startup", 6},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},     {"download", 4},
-      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},  {"about", 2},
+      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},  {"about", 3},
       {"scheduled", 2}, {"row", 1},       {"update", 6},
   };
   std::map<std::string, std::size_t> counted;

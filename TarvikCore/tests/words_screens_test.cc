@@ -293,6 +293,11 @@ TEST(WordsScreensTest, FirstRunAndTheTypesItReads) {
             "known Mac malware. Part of Vaskel.");
   EXPECT_EQ(Words::updateAvailable("2.3"), "Tarvik 2.3 is available.");
   EXPECT_EQ(Words::updateNewest("2.2"), "Tarvik 2.2 is the newest version.");
+  EXPECT_EQ(Words::privacyLine("rules.example.org"),
+            "Tarvik goes online for three things: to check for a newer version of itself, to "
+            "list the family's other apps and to get new malware rules. The rules are a signed "
+            "file from rules.example.org. Tarvik sends nothing about your Mac or your files to "
+            "get them, and no file ever leaves your Mac.");
   EXPECT_EQ(base::caseNamed<Area>("status"), Area::status);
   EXPECT_EQ(base::caseNamed<Area>("log"), Area::log);
   EXPECT_EQ(base::caseNamed<Area>("Status"), std::nullopt);

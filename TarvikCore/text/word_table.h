@@ -762,11 +762,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"notify.failed",
      "macOS answered Tarvik's request with an error. See if System Settings lists Tarvik under "
      "Notifications."},
-    // about (2)
+    // about (3)
     {"about.notices", "Rule sets and their licenses"},
     {"about.line",
      "%@ shows what starts by itself on your Mac and checks files against rules for known Mac "
      "malware. Part of %@."},
+    {"about.privacy",
+     "Tarvik goes online for three things: to check for a newer version of itself, to list the "
+     "family's other apps and to get new malware rules. The rules are a signed file from %@. "
+     "Tarvik sends nothing about your Mac or your files to get them, and no file ever leaves "
+     "your Mac."},
     // scheduled (2)
     {"scheduled.found", "A scheduled scan found %lld files that match a rule"},
     {"scheduled.hold", "They're still in place. Open Tarvik to hold them."},

@@ -455,6 +455,8 @@ class Words final {
   static const std::string& openingTitle();
   static const std::string& openingLine();
   static std::string aboutLine(std::string_view name, std::string_view vaskel);
+  // Why Tarvik goes online; takes the rule feed's host.
+  static std::string privacyLine(std::string_view host);
 
   // ---- Updates -----------------------------------------------------------------------------
 

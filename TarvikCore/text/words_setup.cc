@@ -67,4 +67,6 @@ std::string Words::aboutLine(std::string_view name, std::string_view vaskel) {
   return say<"about.line">(name, vaskel);
 }
 
+std::string Words::privacyLine(std::string_view host) { return say<"about.privacy">(host); }
+
 }  // namespace tarvik

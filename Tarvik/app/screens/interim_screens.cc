@@ -1,15 +1,10 @@
 #include "Tarvik/app/screens/interim_screens.h"
 
-#include <QCheckBox>
-#include <QVBoxLayout>
-
-#include "CrandleKit/text/copy.h"
-#include "CrandleUI/literal_text.h"
 #include "CrandleUI/status_anchor.h"
 #include "Tarvik/app/hold_flights.h"
 #include "Tarvik/screens/menu_bar/status_controller.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
-#include "TarvikCore/text/words.h"
+#include "Tarvik/screens/settings/settings_root.h"
 
 namespace tarvik {
 
@@ -35,38 +30,6 @@ class TrayStatus final : public StatusScreen {
   screens::StatusController controller_;
 };
 
-// One switch per on/off setting; each change goes through the model's settings.
-QWidget* settingsSwitches(const std::shared_ptr<TarvikModel>& model) {
-  struct Switch {
-    std::string title;
-    bool TarvikSettings::*field;
-  };
-  const Switch kSwitches[] = {
-      {Words::rulesTitle(), &TarvikSettings::ruleUpdates},
-      {Words::watchDownloads(), &TarvikSettings::watchDownloads},
-      {crandle::Copy::MenuBar::showIcon(), &TarvikSettings::showIcon},
-      {Words::readSwitch(), &TarvikSettings::readGrants},
-      {Words::keepHeld(), &TarvikSettings::keepHeld},
-  };
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  for (const Switch& item : kSwitches) {
-    auto* box = new QCheckBox(crandle::ui::literalMnemonic(qText(item.title)), page);
-    box->setChecked((*model->settings).*(item.field));
-    QObject::connect(box, &QCheckBox::toggled, page,
-                     [weak = std::weak_ptr(model), field = item.field](bool on) {
-                       const auto held = weak.lock();
-                       if (!held) return;
-                       TarvikSettings changed = *held->settings;
-                       changed.*field = on;
-                       held->setSettings(changed);
-                     });
-    column->addWidget(box);
-  }
-  column->addStretch();
-  return page;
-}
-
 }  // namespace
 
 std::unique_ptr<FirstRunScreen> InterimScreens::firstRun(FirstRunSetup setup) {
@@ -84,8 +47,10 @@ std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
 }
 
 QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
-  return settingsSwitches(model);
+  return new screens::SettingsRoot(model, settingsNav_, updates_);
 }
+
+void InterimScreens::chooseSettingsTab(screens::SettingsTab tab) { settingsNav_->tab.set(tab); }
 
 FirstRunFront::FirstRunFront(FirstRunSetup setup)
     : window_({.model = std::move(setup.model),

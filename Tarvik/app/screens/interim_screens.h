@@ -2,12 +2,12 @@
 #define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
-// it, the first run's own window, the tray item with its panel, and, until it has its own, a
-// settings window of plain switches.
+// it, the first run's own window, the tray item with its panel, and the settings window's tabs.
 
 #include "Tarvik/app/screens/screens.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/onboarding/first_run_window.h"
+#include "Tarvik/screens/settings/updates_source.h"
 
 namespace tarvik {
 
@@ -20,9 +20,16 @@ class InterimScreens final : public Screens {
   QWidget* mainView(const std::shared_ptr<TarvikModel>& model) override;
   std::unique_ptr<StatusScreen> status(StatusSetup setup) override;
   QWidget* settingsView(const std::shared_ptr<TarvikModel>& model) override;
+  void chooseSettingsTab(screens::SettingsTab tab) override;
+  // What the General tab shows of updates; not set up until given.
+  void setUpdates(std::shared_ptr<screens::UpdatesSource> updates) {
+    updates_ = std::move(updates);
+  }
 
  private:
   screens::MainView::ScanHost scan_;
+  std::shared_ptr<screens::SettingsNav> settingsNav_ = std::make_shared<screens::SettingsNav>();
+  std::shared_ptr<screens::UpdatesSource> updates_;
 };
 
 // The first run in its own window (screens::FirstRunWindow).

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/logic/settings_window.h"
 
 namespace crandle::ui {
 class PermissionMonitor;
@@ -64,8 +65,10 @@ class Screens {
   // The main window's content, made anew each time the window opens from closed.
   virtual QWidget* mainView(const std::shared_ptr<TarvikModel>& model) = 0;
   virtual std::unique_ptr<StatusScreen> status(StatusSetup setup) = 0;
-  // The settings window's content.
+  // The settings window's content, made anew each time the window opens from closed.
   virtual QWidget* settingsView(const std::shared_ptr<TarvikModel>& model) = 0;
+  // Makes `tab` the settings window's tab, now when its content is shown and at its next open.
+  virtual void chooseSettingsTab(screens::SettingsTab tab) = 0;
 };
 
 }  // namespace tarvik

@@ -8,12 +8,18 @@
 #include <QLabel>
 #include <QTest>
 
+#include "CrandleUI/glass.h"
+#include "CrandleUI/menu_bar_icon_card.h"
+#include "CrandleUI/settings_cards.h"
+#include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/app/tests/argument_probe_output.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
+#include "Tarvik/screens/settings/checks_tab.h"
+#include "Tarvik/screens/settings/settings_root.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 
@@ -28,6 +34,7 @@ struct ScreenLog {
   bool statusVisible = false;
   bool trayMissing = false;
   int mainViews = 0;
+  std::vector<screens::SettingsTab> settingsTabs;
 };
 
 class FakeFirstRun final : public FirstRunScreen {
@@ -69,6 +76,7 @@ class FakeScreens final : public Screens {
   QWidget* settingsView(const std::shared_ptr<TarvikModel>&) override {
     return new QLabel("settings");
   }
+  void chooseSettingsTab(screens::SettingsTab tab) override { log_.settingsTabs.push_back(tab); }
 
  private:
   ScreenLog& log_;
@@ -89,7 +97,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
     arguments.insert(arguments.begin(), "/usr/bin/tarvik");
     auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
         .context = testing::testContext(),
-        .screens = &screens,
+        .screens = shownScreens,
         .arguments = arguments,
         .makeModel =
             [this] {
@@ -97,6 +105,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
               model->sources.holding = [this] { return holdingMac.holding(); };
               model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
+              model->sources.checks = [] { return std::vector<SystemCheck>(); };
               model->sources.mac = [] {
                 return Schedule::Mac{.battery = false, .lowPower = false, .hot = false, .idle = 0};
               };
@@ -162,6 +171,8 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   InterimScreens interim;
   ScreenLog log;
   FakeScreens screens{log};
+  // What the delegate shows: the fakes unless a test gives the program's own.
+  Screens* shownScreens = &screens;
   int looks = 0;
   int updaters = 0;
   int quits = 0;
@@ -359,6 +370,60 @@ TEST_F(AppDelegateTest, ARelaunchQuitsOnlyOnceTheNewInstanceStarted) {
   EXPECT_TRUE(log.firstRun->reopen());
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(started, (std::vector<std::vector<std::string>>{{"--mac", "/m"}, {"--mac", "/m"}}));
+}
+
+TEST_F(AppDelegateTest, TheSettingsWindowKeepsTheTabChosenLast) {
+  InterimScreens program;
+  shownScreens = &program;
+  const auto delegate = launch(R"({"onboarded":true})");
+  const auto shown = [&] {
+    return dynamic_cast<screens::SettingsRoot*>(delegate->settingsWindow().content());
+  };
+  delegate->openSettings();
+  crandle::ui::GlassFrame* window = delegate->settingsWindow().window();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->windowTitle(), "Settings");
+  EXPECT_EQ(window->width(), 640);
+  EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "not resizable";
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->shell()->selection(), "general");
+  shown()->shell()->chips()->choose(1);
+  delegate->settingsWindow().close();
+
+  // Opened again without a tab (as the panel does): a fresh Checks tab.
+  delegate->openSettings();
+  ASSERT_NE(shown(), nullptr);
+  EXPECT_EQ(shown()->shell()->selection(), "checks");
+  const auto* checks = dynamic_cast<screens::ChecksTab*>(shown()->tab());
+  ASSERT_NE(checks, nullptr);
+  EXPECT_FALSE(checks->checking());
+
+  // A tab asked for while the window shows another switches the open window.
+  delegate->openSettings(screens::SettingsTab::about);
+  screens::SettingsRoot* root = shown();
+  EXPECT_EQ(root->shell()->selection(), "about");
+  delegate->openSettings(screens::SettingsTab::checks);
+  EXPECT_EQ(shown(), root);
+  EXPECT_EQ(root->shell()->selection(), "checks");
+  EXPECT_TRUE(window->isVisible());
+
+  QApplication::setActiveWindow(window);
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isActiveWindow(); }));
+  QTest::keyClick(window, Qt::Key_Escape);
+  EXPECT_FALSE(delegate->settingsWindow().isVisible());
+}
+
+TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {
+  InterimScreens program;
+  shownScreens = &program;
+  const auto delegate = launch(R"({"onboarded":true,"showIcon":true})");
+  ASSERT_TRUE(delegate->status()->isVisible());
+  delegate->openSettings(screens::SettingsTab::general);
+  auto* root = dynamic_cast<screens::SettingsRoot*>(delegate->settingsWindow().content());
+  ASSERT_NE(root, nullptr);
+  QTest::mouseClick(root->menuBarCard()->showSwitch()->control(), Qt::LeftButton);
+  EXPECT_FALSE(delegate->status()->isVisible());
+  EXPECT_NE(app->files["settings.json"].find("\"showIcon\":false"), std::string::npos);
 }
 
 TEST_F(AppDelegateTest, TheStatusItemFollowsShowIcon) {

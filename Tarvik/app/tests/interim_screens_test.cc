@@ -1,11 +1,10 @@
 // The program's screens: the main view with the flights over it, the first run's window with
-// its steps, its close by hand and its Escape, and the settings switches.
+// its steps, its close by hand and its Escape, and the settings window's tab.
 
 #include "Tarvik/app/screens/interim_screens.h"
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QTest>
 #include <algorithm>
 
@@ -13,9 +12,11 @@
 #include "CrandleUI/dock_flights.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
+#include "Tarvik/screens/settings/settings_root.h"
 #include "mac-adapters/text/catalog_search.h"
 
 namespace tarvik {
@@ -130,15 +131,15 @@ TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
   EXPECT_TRUE(finished.empty());
 }
 
-TEST_F(InterimScreensTest, SettingsSwitchesGoThroughTheModel) {
+TEST_F(InterimScreensTest, TheSettingsViewKeepsTheChosenTab) {
   InterimScreens screens;
+  screens.chooseSettingsTab(screens::SettingsTab::about);
   std::unique_ptr<QWidget> page(screens.settingsView(model));
-  const QList<QCheckBox*> switches = page->findChildren<QCheckBox*>();
-  ASSERT_EQ(switches.size(), 5);
-  EXPECT_TRUE(switches[2]->isChecked()) << "the status item shows by default";
-  switches[2]->setChecked(false);
-  EXPECT_FALSE(model->settings->showIcon);
-  EXPECT_NE(app->files["settings.json"].find("\"showIcon\":false"), std::string::npos);
+  auto* root = dynamic_cast<screens::SettingsRoot*>(page.get());
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->shell()->selection(), "about");
+  screens.chooseSettingsTab(screens::SettingsTab::general);
+  EXPECT_EQ(root->shell()->selection(), "general");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "Tarvik/screens/main/main_view.h"
 
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPainter>
 #include <QShortcut>
 #include <QStackedLayout>
@@ -16,6 +15,7 @@
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
+#include "Tarvik/screens/items/message_alert.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/item_looks.h"
@@ -156,12 +156,13 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
       model->motion->landingOnHeld.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->motion->bumps.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->trustAsk.observe([this](const auto&) { showTrustSheet(); }));
-  observations_.push_back(model->message.observe([this](const auto&) { showMessage(); }));
   showSidebar();
   showArea();
   showTrustSheet();
-  showMessage();
+  message_ = new MessageAlert(this, model);
 }
+
+QMessageBox* MainView::alert() const { return message_->alert(); }
 
 MainView::~MainView() {
   // Flights still in the air land at once, so the counts they hold back are released.
@@ -299,32 +300,6 @@ void MainView::showTrustSheet() {
   sheet_ = new TrustSheet(model, *ask, this);
   sheet_->setAttribute(Qt::WA_DeleteOnClose);
   sheet_->open();
-}
-
-void MainView::showMessage() {
-  auto model = model_.lock();
-  if (!model) return;
-  const std::optional<std::string>& message = *model->message;
-  if (!message) {
-    if (alert_) alert_->close();
-    return;
-  }
-  if (alert_) {
-    alert_->setText(qText(*message));
-    return;
-  }
-  auto* alert = new QMessageBox(this);
-  alert->setWindowModality(Qt::WindowModal);
-  alert->setTextFormat(Qt::PlainText);
-  alert->setText(qText(*message));
-  alert->addButton(qText(Words::done()), QMessageBox::AcceptRole);
-  alert->setAttribute(Qt::WA_DeleteOnClose);
-  connect(alert, &QDialog::finished, this, [this] {
-    auto held = model_.lock();
-    if (held && held->message->has_value()) held->message.set(std::nullopt);
-  });
-  alert_ = alert;
-  alert->open();
 }
 
 }  // namespace tarvik::screens

@@ -31,6 +31,8 @@ class PlainText;
 
 namespace tarvik::screens {
 
+class MessageAlert;
+
 class MainView final : public QWidget {
   Q_OBJECT
 
@@ -59,7 +61,7 @@ class MainView final : public QWidget {
   crandle::ui::ActionBar* holdBar() const { return holdBar_; }
   QWidget* body() const;
   TrustSheet* trustSheet() const { return sheet_; }
-  QMessageBox* alert() const { return alert_; }
+  QMessageBox* alert() const;
   // The header's spinner of a running look ("readingSpinner") or of holding work
   // ("holdingSpinner"), or null.
   QWidget* spinner(const char* name) const;
@@ -73,7 +75,6 @@ class MainView final : public QWidget {
   void showHoldBar();
   void showSidebar();
   void showTrustSheet();
-  void showMessage();
 
   std::weak_ptr<TarvikModel> model_;
   std::shared_ptr<crandle::ui::Observed<std::string>> area_;
@@ -90,7 +91,7 @@ class MainView final : public QWidget {
   crandle::ui::ActionBar* holdBar_ = nullptr;
   std::optional<StartupEntry> holdBarEntry_;
   QPointer<TrustSheet> sheet_;
-  QPointer<QMessageBox> alert_;
+  MessageAlert* message_ = nullptr;
   std::vector<Observation> observations_;
 };
 

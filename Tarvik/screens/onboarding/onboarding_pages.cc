@@ -10,10 +10,10 @@
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/items/layout_pieces.h"
+#include "Tarvik/screens/items/notify_control.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
-#include "Tarvik/screens/settings/notify_control.h"
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -176,15 +176,18 @@ ChecksPage::ChecksPage(std::shared_ptr<FirstRunFlow> flow, bool granted,
   card->addRow(new crandle::ui::SettingsRow(qText(Words::scheduleTitle()),
                                             qText(Words::setupChecksSchedule()), schedule_));
 
-  notify_ = new NotifyControl(
-      [weak] {
-        if (const auto flow = weak.lock()) flow->perform(FirstRun::Action::allowNotifications);
-      },
-      [weak] {
-        if (const auto flow = weak.lock())
-          flow->perform(FirstRun::Action::openNotificationSettings);
-      },
-      notifySettingsAvailable);
+  notify_ = new NotifyControl(std::nullopt, false,
+                              {.allow =
+                                   [weak] {
+                                     if (const auto flow = weak.lock())
+                                       flow->perform(FirstRun::Action::allowNotifications);
+                                   },
+                               .openSettings =
+                                   [weak] {
+                                     if (const auto flow = weak.lock())
+                                       flow->perform(FirstRun::Action::openNotificationSettings);
+                                   },
+                               .canOpenSettings = notifySettingsAvailable});
   card->addRow(new crandle::ui::SettingsRow(qText(Words::setupNotifyTitle()),
                                             qText(Words::setupNotifyLine()), notify_));
   column->addWidget(card);

@@ -16,10 +16,11 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/items/notify_control.h"
+#include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/onboarding/first_run_window.h"
 #include "Tarvik/screens/onboarding/onboarding_pages.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
-#include "Tarvik/screens/settings/notify_control.h"
 
 namespace tarvik::screens {
 namespace {
@@ -189,7 +190,7 @@ TEST_F(OnboardingTest, TheNotificationRowFollowsEveryRead) {
   EXPECT_EQ(control->button()->text(), "Allow");
   ASSERT_EQ(reads.size(), 1u) << "each show reads the permission";
   reads[0](Notify::refused);
-  EXPECT_EQ(control->look().offLine, "Off in System Settings");
+  EXPECT_EQ(control->look(), NotifyControlLook::offOpenSettings);
   ASSERT_NE(control->button(), nullptr);
   EXPECT_EQ(control->button()->text(), "Open Settings");
 
@@ -200,8 +201,8 @@ TEST_F(OnboardingTest, TheNotificationRowFollowsEveryRead) {
   EXPECT_EQ(asked, 1);
   ASSERT_EQ(reads.size(), 3u) << "read again once the request ended";
   reads[2](Notify::allowed);
-  EXPECT_EQ(control->look().allowed, "On");
-  EXPECT_NE(control->mark(), nullptr);
+  EXPECT_EQ(control->look(), NotifyControlLook::allowedMark);
+  EXPECT_NE(control->checkMark(), nullptr);
   EXPECT_EQ(control->button(), nullptr);
 }
 
@@ -259,14 +260,17 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   crandle::ui::testing::Stage stage(QSize(120, 40));
   crandle::ui::UiEnv::setAccent(&stage.root(), model->context->accent());
   int allowed = 0, opened = 0;
-  auto* control = new NotifyControl([&] { ++allowed; }, [&] { ++opened; }, false, &stage.root());
-  control->setState(Notify::allowed, false);
+  auto* control = new NotifyControl(
+      Notify::allowed, false,
+      {.allow = [&] { ++allowed; }, .openSettings = [&] { ++opened; }, .canOpenSettings = false},
+      &stage.root());
   control->move(10, 10);
   control->resize(control->sizeHint());
   stage.show();
   const QImage image = crandle::ui::testing::render(stage.root());
   crandle::ui::testing::savePng(image, "notify-control-on");
-  const QPoint centre = control->mark()->mapTo(&stage.root(), control->mark()->rect().center());
+  const QPoint centre =
+      control->checkMark()->mapTo(&stage.root(), control->checkMark()->rect().center());
   // The filled circle's ring, left of the tick inside it.
   EXPECT_TRUE(crandle::ui::testing::pixelNear(
       image, centre - QPoint(5, 0),
@@ -283,7 +287,7 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   EXPECT_EQ(opened, 0);
   control->setState(std::nullopt, false);
   EXPECT_EQ(control->button(), nullptr);
-  EXPECT_EQ(control->mark(), nullptr);
+  EXPECT_EQ(control->checkMark(), nullptr);
 }
 
 }  // namespace

@@ -2,17 +2,29 @@
 #define TARVIK_TARVIK_SCREENS_TESTS_STATUS_STAGE_H_
 
 // A model on a manual loop and a stage in one appearance whose root stacks the cards under
-// test from the top, for the status screen's widget tests.
+// test from the top, for the widget tests of the status screen and the settings window.
 
 #include <gtest/gtest.h>
 
 #include <QVBoxLayout>
+#include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 
 namespace tarvik::screens::testing {
+
+// The widgets of type `T` below `root`, in order (the kit's rows have no meta-object of their
+// own, so Qt's findChildren cannot tell them apart).
+template <class T>
+inline std::vector<T*> below(const QWidget* root) {
+  std::vector<T*> found;
+  for (QWidget* child : root->findChildren<QWidget*>()) {
+    if (auto* typed = dynamic_cast<T*>(child)) found.push_back(typed);
+  }
+  return found;
+}
 
 class StatusStage : public ::testing::Test, protected tarvik::testing::ModelFixture {
  protected:

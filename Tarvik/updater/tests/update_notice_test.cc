@@ -96,7 +96,7 @@ TEST_F(UpdateNoticeTest, TellsInPlainTextAndRevealsWithoutOpening) {
 }
 
 TEST_F(UpdateNoticeTest, TheUpdatesRowIsNotSetUpWithoutAFrameworkAndChecksWeakly) {
-  EXPECT_FALSE(updatesStateOf(nullptr).configured);
+  EXPECT_FALSE(screens::updatesState(updatesSourceOf(nullptr)).configured);
   ManualLoop loop;
   testing::HeldWorkers workers;
   auto passive = makeLiveUpdater({.config = crandle::OwnerConfig(base::PlistDictionary{
@@ -104,7 +104,8 @@ TEST_F(UpdateNoticeTest, TheUpdatesRowIsNotSetUpWithoutAFrameworkAndChecksWeakly
                                   .loop = &loop,
                                   .workers = &workers,
                                   .calls = calls});
-  const crandle::ui::UpdatesState state = updatesStateOf(passive);
+  const auto passiveSource = updatesSourceOf(passive);
+  const crandle::ui::UpdatesState state = screens::updatesState(passiveSource);
   EXPECT_FALSE(state.configured);
   EXPECT_FALSE(state.canCheck);
   crandle::ui::GeneralSettingsTab tab(state, false, nullptr);
@@ -121,10 +122,12 @@ TEST_F(UpdateNoticeTest, TheUpdatesRowIsNotSetUpWithoutAFrameworkAndChecksWeakly
        .calls = calls});
   loop.runUntilIdle();
   EXPECT_EQ(workers.held.size(), 1u);  // the check at start
-  crandle::ui::UpdatesState live = updatesStateOf(updater);
+  const auto source = updatesSourceOf(updater);
+  crandle::ui::UpdatesState live = screens::updatesState(source);
   EXPECT_TRUE(live.configured);
   EXPECT_FALSE(live.canCheck);  // while that check runs
   updater.reset();
+  EXPECT_FALSE(source->configured());
   live.check();  // the updater is gone: nothing happens
   workers.held.clear();
   loop.runUntilIdle();

@@ -1,0 +1,27 @@
+#ifndef TARVIK_TARVIK_SCREENS_ITEMS_CARD_SLOT_H_
+#define TARVIK_TARVIK_SCREENS_ITEMS_CARD_SLOT_H_
+
+// A place in a layout that holds one card or control made anew whenever what it shows changes. The
+// card it replaces may hold the button being pressed right now, so it is hidden at once and
+// destroyed on a later turn. Main thread only.
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarvik::screens {
+
+class CardSlot final : public QWidget {
+ public:
+  explicit CardSlot(QWidget* parent = nullptr);
+
+  // Shows `card` (taken over; null for nothing) in place of the one shown.
+  void replace(QWidget* card);
+  QWidget* card() const { return card_; }
+
+ private:
+  QPointer<QWidget> card_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ITEMS_CARD_SLOT_H_

@@ -1,0 +1,77 @@
+#include "Tarvik/screens/logic/checks_tab.h"
+
+#include <algorithm>
+
+#include "Tarvik/model/date_texts.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+
+std::string rulesRowTitle(const std::optional<RulePack>& pack) {
+  return pack ? Words::rulesInUse(pack->count, dayText(pack->date)) : Words::rulesTitle();
+}
+
+std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check,
+                                           std::optional<base::Date> lastRuleCheck, bool looksOld,
+                                           std::string_view host) {
+  const auto lastChecked = [&]() -> std::optional<std::string> {
+    if (!lastRuleCheck) return std::nullopt;
+    return Words::lastChecked(relativeDateAndTimeText(*lastRuleCheck));
+  };
+  if (!check) {
+    if (looksOld) return Words::rulesOld(host);
+    return lastChecked();
+  }
+  if (const auto* found = std::get_if<RuleCheck::New>(&check->value)) {
+    return Words::rulesNew(found->pack.count, dayText(found->pack.date));
+  }
+  if (const auto* refused = std::get_if<RuleCheck::Refused>(&check->value)) {
+    if (refused->refusal.kind == RulePack::Refusal::Kind::notNewer && lastRuleCheck) {
+      return lastChecked();
+    }
+    return Words::rulesRefused(refused->refusal);
+  }
+  if (std::holds_alternative<RuleCheck::Offline>(check->value)) return Words::rulesOffline(host);
+  return Words::rulesNotSetUp();
+}
+
+bool checkNowEnabled(bool ruleUpdates, bool checking) { return ruleUpdates && !checking; }
+
+std::string newFilesDetail(const std::set<WatchFolder>& refused) {
+  if (refused.empty()) return Words::watchDownloadsLine();
+  std::string detail;
+  for (const WatchFolder folder : {WatchFolder::downloads, WatchFolder::desktop}) {
+    if (!refused.contains(folder)) continue;
+    if (!detail.empty()) detail += ' ';
+    detail += Words::cantRead(folder);
+  }
+  return detail;
+}
+
+std::string scheduleDetail(ScheduledScan scheduled, const std::optional<Schedule::Why>& waiting) {
+  if (scheduled == ScheduledScan::off) return Words::scheduleDetail();
+  return Words::scheduleLine(scheduled, waiting);
+}
+
+std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool failed) {
+  if (failed && notify != FirstRun::Notify::allowed) return Words::notifyFailed();
+  return Words::setupNotifyLine();
+}
+
+HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error) {
+  using Button = HelperRowLook::Button;
+  const Button button = state == HelperState::off             ? Button::turnOn
+                        : state == HelperState::needsApproval ? Button::openLoginItems
+                                                              : Button::none;
+  return {.detail = error.value_or(Words::helperLine(state)), .button = button};
+}
+
+std::vector<IgnoredRow> ignoredRows(const std::map<std::string, std::string>& ignored) {
+  std::vector<IgnoredRow> rows;
+  rows.reserve(ignored.size());
+  for (const auto& [key, name] : ignored) rows.push_back({key, name});
+  std::ranges::stable_sort(rows, {}, &IgnoredRow::name);
+  return rows;
+}
+
+}  // namespace tarvik::screens

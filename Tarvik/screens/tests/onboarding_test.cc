@@ -269,14 +269,18 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   stage.show();
   const QImage image = crandle::ui::testing::render(stage.root());
   crandle::ui::testing::savePng(image, "notify-control-on");
-  const QPoint centre =
-      control->checkMark()->mapTo(&stage.root(), control->checkMark()->rect().center());
-  // The filled circle's ring, left of the tick inside it.
-  EXPECT_TRUE(crandle::ui::testing::pixelNear(
-      image, centre - QPoint(5, 0),
-      crandle::ui::testing::colorOf(
-          model->context->accent().ink.resolve(crandle::ui::AppearanceMatch::light)),
-      40));
+  // The filled circle of the mark is drawn in the accent's ink.
+  const QWidget* mark = control->checkMark();
+  const QRect area(mark->mapTo(&stage.root(), QPoint(0, 0)), mark->size());
+  const QColor ink = crandle::ui::testing::colorOf(
+      model->context->accent().ink.resolve(crandle::ui::AppearanceMatch::light));
+  bool inked = false;
+  for (int y = area.top(); y <= area.bottom() && !inked; ++y) {
+    for (int x = area.left(); x <= area.right() && !inked; ++x) {
+      inked = crandle::ui::testing::pixelNear(image, QPoint(x, y), ink, 12);
+    }
+  }
+  EXPECT_TRUE(inked);
 
   control->setState(Notify::refused, false);
   ASSERT_NE(control->button(), nullptr);

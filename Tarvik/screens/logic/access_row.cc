@@ -54,8 +54,8 @@ void grantLines(const AccessEntry& entry, base::Date now, std::vector<AccessLine
   if (hasFlag(entry, Flag::appGone)) {
     lines.push_back({Words::turnOffHint(entry.client ? entry.client->text() : entry.name), false});
   }
-  if (entry.standing == AccessStanding::notAllowed && entry.everyFile &&
-      entry.setBy == GrantSetBy::reachedForFiles) {
+  // Said of every refusal macOS set when the app reached for guarded files, a folder's too.
+  if (entry.standing == AccessStanding::notAllowed && entry.setBy == GrantSetBy::reachedForFiles) {
     lines.push_back({Words::rowReached(), false});
   }
   for (const AccessFlag& flag : entry.flags) {

@@ -14,6 +14,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/item_looks.h"
@@ -112,13 +113,15 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   for (const Area area : kMainAreas) {
-    // The access, held and log screens are not here yet: their bodies stay empty.
+    // The held and log screens are not here yet: their bodies stay empty.
     if (area == Area::status) {
       bodies_->addWidget(new StatusView(model));
     } else if (area == Area::startup) {
       bodies_->addWidget(new StartupView(model));
     } else if (area == Area::scan) {
       bodies_->addWidget(new ScanView(model, scan.macPath, scan.pasteboard));
+    } else if (area == Area::access) {
+      bodies_->addWidget(new AccessView(model));
     } else {
       bodies_->addWidget(new QWidget);
     }

@@ -203,6 +203,10 @@ TEST_F(AccessScreenTest, RowLinesOfGrants) {
                                      {"macOS listed it after it reached for files macOS guards. "
                                       "It isn't allowed.",
                                       false}}));
+  reached.everyFile = false;  // a folder's refusal says so too
+  EXPECT_EQ(accessRowLines(reached, kReadAt).back().text, Words::rowReached());
+  reached.setBy = GrantSetBy::settings;
+  EXPECT_EQ(accessRowLines(reached, kReadAt).size(), 1u);
 }
 
 TEST_F(AccessScreenTest, RowLinesOfAppsThatAskAndProgramsThatRun) {

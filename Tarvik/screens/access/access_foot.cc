@@ -20,10 +20,15 @@ constexpr int kFootSide = 4;
 constexpr int kFootGap = 8;
 constexpr int kFootRowGap = 12;
 
+// What the foot reads of a tab: its kind and reading, without its entries.
+AccessTab headOf(const AccessTab& tab) {
+  return AccessTab{.kind = tab.kind, .reading = tab.reading, .sections = {}};
+}
+
 }  // namespace
 
 AccessFoot::AccessFoot(std::shared_ptr<TarvikModel> model, const AccessTab& tab, QWidget* parent)
-    : QWidget(parent), model_(model), tab_(tab) {
+    : QWidget(parent), model_(model), tab_(headOf(tab)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kFootSide, 0, kFootSide, 0);
   column->setSpacing(kFootGap);
@@ -51,7 +56,7 @@ AccessFoot::AccessFoot(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
 }
 
 void AccessFoot::setTab(const AccessTab& tab) {
-  tab_ = tab;
+  tab_ = headOf(tab);
   follow();
 }
 

@@ -39,7 +39,7 @@ class AccessFoot final : public QWidget {
   void follow();
 
   std::weak_ptr<TarvikModel> model_;
-  AccessTab tab_;
+  AccessTab tab_;  // its kind and reading only
   QVBoxLayout* linesColumn_;
   std::vector<std::string> shown_;
   std::vector<crandle::ui::PlainText*> lines_;

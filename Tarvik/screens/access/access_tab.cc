@@ -45,7 +45,7 @@ struct AccessTabContent::RowSlot {
 
 struct AccessTabContent::Block {
   AccessSectionKind section;
-  std::vector<AccessEntry> entries;
+  std::size_t count = 0;       // entries in the section of the board shown
   std::vector<RowSlot> built;  // the first entries, in order
   QWidget* holder = nullptr;
   QWidget* title = nullptr;
@@ -58,7 +58,7 @@ struct AccessTabContent::Block {
 
 AccessTabContent::AccessTabContent(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
                                    QWidget* parent)
-    : QWidget(parent), model_(model), tab_(tab) {
+    : QWidget(parent), model_(model), kind_(tab.kind) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kTabGap);
@@ -123,7 +123,6 @@ AccessTabContent::~AccessTabContent() = default;
 void AccessTabContent::setTab(const AccessTab& tab) {
   auto model = model_.lock();
   if (!model) return;
-  tab_ = tab;
   for (const auto& block : blocks_) {
     const std::vector<AccessEntry>& entries = tab.section(block->section);
     std::string title = sectionTitle(block->section, entries.size());
@@ -135,7 +134,7 @@ void AccessTabContent::setTab(const AccessTab& tab) {
       block->label = label;
       block->titleText = std::move(title);
     }
-    if (entries == block->entries && block->holder->isHidden() == entries.empty()) continue;
+    if (showsAlready(*block, entries)) continue;
     updateRows(*block, entries, model->accessAt);
   }
   const std::size_t unreadable = *model->access ? (*model->access)->unreadable.size() : 0;
@@ -145,13 +144,30 @@ void AccessTabContent::setTab(const AccessTab& tab) {
   buildRows(rowsWanted());
 }
 
+bool AccessTabContent::showsAlready(const Block& block,
+                                    const std::vector<AccessEntry>& entries) const {
+  // Only the built rows are compared, so an unchanged tab costs what is on screen.
+  if (block.count != entries.size() || block.holder->isHidden() != entries.empty()) return false;
+  for (std::size_t i = 0; i < block.built.size(); ++i) {
+    if (!(block.built[i].row->entry() == entries[i])) return false;
+  }
+  return true;
+}
+
+const std::vector<AccessEntry>& AccessTabContent::entriesOf(const Block& block) const {
+  static const std::vector<AccessEntry> none;
+  const auto model = model_.lock();
+  if (!model || !*model->accessBoard) return none;
+  return (*model->accessBoard)->tab(kind_).section(block.section);
+}
+
 void AccessTabContent::updateRows(Block& block, const std::vector<AccessEntry>& entries,
                                   base::Date now) {
   std::map<std::string, RowSlot> old;
   for (const RowSlot& slot : block.built) old.emplace(slot.row->entry().id(), slot);
   const std::size_t keep = std::min(block.built.size(), entries.size());
   block.built.clear();
-  block.entries = entries;
+  block.count = entries.size();
   for (std::size_t i = 0; i < keep; ++i) {
     const auto found = old.find(entries[i].id());
     if (found == old.end()) {
@@ -175,7 +191,7 @@ AccessRow* AccessTabContent::makeRow(Block& block, const AccessEntry& entry) {
   auto* hairline = new crandle::ui::Hairline(kHairlineInset);
   hairline->setFixedHeight(1);
   stack->addWidget(hairline);
-  auto* row = new AccessRow(model, tab_.kind, entry, model ? model->accessAt : base::Date());
+  auto* row = new AccessRow(model, kind_, entry, model ? model->accessAt : base::Date());
   stack->addWidget(row);
   block.built.push_back({holder, hairline, row});
   ++rowsMade_;
@@ -191,7 +207,7 @@ void AccessTabContent::place(Block& block) {
     // room, so it is shown at once.
     if (isVisible()) block.built[i].holder->show();
   }
-  block.holder->setHidden(block.entries.empty());
+  block.holder->setHidden(block.count == 0);
 }
 
 void AccessTabContent::buildRows(std::size_t wanted) {
@@ -199,8 +215,9 @@ void AccessTabContent::buildRows(std::size_t wanted) {
   bool grew = false;
   for (const auto& block : blocks_) {
     const std::size_t before = block->built.size();
-    for (std::size_t i = 0; i < block->entries.size() && count < wanted; ++i, ++count) {
-      if (i >= block->built.size()) makeRow(*block, block->entries[i]);
+    const std::vector<AccessEntry>& entries = entriesOf(*block);
+    for (std::size_t i = 0; i < entries.size() && count < wanted; ++i, ++count) {
+      if (i >= block->built.size()) makeRow(*block, entries[i]);
     }
     if (block->built.size() != before) {
       place(*block);
@@ -225,25 +242,25 @@ std::size_t AccessTabContent::rowsWanted() const {
 
 crandle::ui::PlainText* AccessTabContent::note(AccessSectionKind section) const {
   for (const auto& block : blocks_)
-    if (block->section == section && !block->entries.empty()) return block->note;
+    if (block->section == section && block->count > 0) return block->note;
   return nullptr;
 }
 
 QWidget* AccessTabContent::title(AccessSectionKind section) const {
   for (const auto& block : blocks_)
-    if (block->section == section && !block->entries.empty()) return block->label;
+    if (block->section == section && block->count > 0) return block->label;
   return nullptr;
 }
 
 std::optional<std::string> AccessTabContent::titleText(AccessSectionKind section) const {
   for (const auto& block : blocks_)
-    if (block->section == section && !block->entries.empty()) return block->titleText;
+    if (block->section == section && block->count > 0) return block->titleText;
   return std::nullopt;
 }
 
 QWidget* AccessTabContent::card(AccessSectionKind section) const {
   for (const auto& block : blocks_)
-    if (block->section == section && !block->entries.empty()) return block->card;
+    if (block->section == section && block->count > 0) return block->card;
   return nullptr;
 }
 

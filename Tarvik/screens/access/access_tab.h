@@ -74,12 +74,16 @@ class AccessTabContent final : public QWidget {
   // How many rows cover the scroll view's position and the screenful after it.
   std::size_t rowsWanted() const;
   void askForLayout();
+  // The built rows show the first of `entries`, which are as many as before.
+  bool showsAlready(const Block& block, const std::vector<AccessEntry>& entries) const;
+  // The section's entries in the model's board; rows are built from it as they come into view.
+  const std::vector<AccessEntry>& entriesOf(const Block& block) const;
   void updateRows(Block& block, const std::vector<AccessEntry>& entries, base::Date now);
   void place(Block& block);
   AccessRow* makeRow(Block& block, const AccessEntry& entry);
 
   std::weak_ptr<TarvikModel> model_;
-  AccessTab tab_;
+  AccessKind kind_;
   QScrollArea* scroll_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;
   Seen* seen_ = nullptr;

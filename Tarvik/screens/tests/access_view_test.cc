@@ -327,6 +327,39 @@ TEST_P(AccessViewTest, TheAskReplacesTheTabUntilTheGrantComes) {
   EXPECT_NE(view->foot(), nullptr);
 }
 
+TEST_P(AccessViewTest, WithFullDiskAccessTheSwitchReadsWithoutAsking) {
+  fullDiskAccess_ = true;
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off))));
+  const int reads = accessReads_;
+  view->foot()->readSwitch()->click();
+  EXPECT_FALSE(*model_->askingFullDiskAccess);
+  EXPECT_EQ(view->ask(), nullptr);
+  loop.runUntilIdle();
+  EXPECT_EQ(accessReads_, reads + 1);
+  EXPECT_TRUE(view->foot()->offer()->isHidden());
+}
+
+TEST_P(AccessViewTest, TheMicrophoneTabListsWhatWasSeenWhileRunning) {
+  model_->accessKind.set(AccessKind::microphone);
+  auto* view = showWith(
+      boardWith(tabOf(AccessKind::microphone, AccessReading::read(GrantScope::everyAccount))));
+  ASSERT_NE(view->content()->seen(), nullptr);
+  EXPECT_TRUE(view->content()->seen()->isHidden());
+  UseLog log;
+  log.sessions.push_back({.device = UseLog::Device::microphone,
+                          .app = "Recorder",
+                          .start = model_->accessAt.addingSeconds(-600),
+                          .end = model_->accessAt.addingSeconds(-590)});
+  model_->useLog.set(log);
+  EXPECT_FALSE(view->content()->seen()->isHidden());
+  ASSERT_EQ(view->content()->seen()->sentences().size(), 1u);
+  EXPECT_TRUE(
+      view->content()->seen()->sentences()[0]->text().startsWith("Recorder used the microphone"));
+  model_->accessKind.set(AccessKind::location);
+  EXPECT_EQ(view->content()->seen(), nullptr);
+}
+
 TEST_P(AccessViewTest, NotNowTurnsReadingOffAndTheSwitchFollows) {
   TarvikSettings on = *model_->settings;
   on.readGrants = true;

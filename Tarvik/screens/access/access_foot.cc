@@ -41,7 +41,9 @@ AccessFoot::AccessFoot(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
   row->addWidget(offer_, 1);
   row->addSpacing(kFootRowGap);
   switch_ = new crandle::ui::GlowSwitch(qText(Words::readSwitch()));
-  row->addWidget(switch_, 0, Qt::AlignVCenter);
+  // At its natural size at the trailing end, also while the offer is hidden.
+  switch_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  row->addWidget(switch_, 0, Qt::AlignRight | Qt::AlignVCenter);
   column->addLayout(row);
   connect(switch_, &QAbstractButton::toggled, this, [this](bool on) {
     auto held = model_.lock();

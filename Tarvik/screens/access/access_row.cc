@@ -92,9 +92,6 @@ void AccessRow::setEntry(const AccessEntry& entry, base::Date now) {
 }
 
 void AccessRow::showEntry(const AccessEntry& entry, base::Date now) {
-  const bool buttonChanges = !button_ ||
-                             accessRowButton(entry).action != accessRowButton(entry_).action ||
-                             entry.name != entry_.name;
   entry_ = entry;
   now_ = now;
   name_ = qText(entry.name);
@@ -116,17 +113,23 @@ void AccessRow::showEntry(const AccessEntry& entry, base::Date now) {
     for (const AccessLine& line : lines) {
       lines_.push_back(wrappedText(line.text, Fonts::captionText, inkOf(line), kLineLimit));
       text_->addWidget(lines_.back());
+      // Counted in the layout at once, not a turn later as a layout shows what it is given.
+      if (isVisible()) lines_.back()->show();
     }
     shownLines_ = std::move(lines);
   }
-  if (buttonChanges) showButton();
+  showButton();
   update();
 }
 
 void AccessRow::showButton() {
+  const AccessRowButton look = accessRowButton(entry_);
+  if (button_ != nullptr && look.action == buttonLook_.action && look.hint == buttonLook_.hint) {
+    return;
+  }
+  buttonLook_ = look;
   delete button_;
   button_ = nullptr;
-  const AccessRowButton look = accessRowButton(entry_);
   buttonSlot_->setVisible(look.action != AccessRowButton::Action::none);
   if (look.action == AccessRowButton::Action::none) return;
   button_ = plainButton(look.title);
@@ -138,7 +141,7 @@ void AccessRow::showButton() {
   connect(button_, &QAbstractButton::clicked, this, [this] {
     auto held = model_.lock();
     if (!held) return;
-    if (accessRowButton(entry_).action == AccessRowButton::Action::turnOff) {
+    if (buttonLook_.action == AccessRowButton::Action::turnOff) {
       held->openPrivacyPane(kind_);
     } else if (entry_.app && held->system.mac.reveal) {
       held->system.mac.reveal({*entry_.app});

@@ -69,6 +69,7 @@ class AccessRow final : public QWidget {
   std::vector<AccessLine> shownLines_;
   QWidget* buttonSlot_ = nullptr;
   crandle::ui::PillButton* button_ = nullptr;
+  AccessRowButton buttonLook_;
 };
 
 }  // namespace tarvik::screens

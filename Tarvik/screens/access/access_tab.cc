@@ -28,9 +28,13 @@ constexpr int kTabGap = 8;
 // Before the first layout the scroll view may not know its height yet.
 constexpr int kTabLeastViewport = 640;
 
-crandle::ui::PlainText* tabNote(const std::string& words) {
+// A note under `column`'s last piece, inset at both sides.
+crandle::ui::PlainText* addNote(QBoxLayout* column, const std::string& words) {
   auto* text = wrappedText(words, Fonts::captionText, Ink::tertiary());
-  text->setContentsMargins(kTabInset, 0, kTabInset, 0);
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(kTabInset, 0, kTabInset, 0);
+  row->addWidget(text);
+  column->addLayout(row);
   return text;
 }
 
@@ -77,8 +81,7 @@ AccessTabContent::AccessTabContent(std::shared_ptr<TarvikModel> model, const Acc
     titleRow->addStretch(1);
     inside->addWidget(block->title);
     if (const auto words = sectionNote(section)) {
-      block->note = tabNote(*words);
-      inside->addWidget(block->note);
+      block->note = addNote(inside, *words);
     }
     block->card = new crandle::ui::Card(crandle::ui::Radius::card);
     block->rows = new QVBoxLayout(block->card);
@@ -92,8 +95,7 @@ AccessTabContent::AccessTabContent(std::shared_ptr<TarvikModel> model, const Acc
     seen_ = new Seen(model, *device);
     column->addWidget(seen_);
   }
-  unreadable_ = tabNote("");
-  column->addWidget(unreadable_);
+  unreadable_ = addNote(column, "");
   column->addStretch(1);
   setTab(tab);
 }
@@ -136,6 +138,7 @@ void AccessTabContent::setTab(const AccessTab& tab) {
     }
     if (showsAlready(*block, entries)) continue;
     updateRows(*block, entries, model->accessAt);
+    askForLayout();
   }
   const std::size_t unreadable = *model->access ? (*model->access)->unreadable.size() : 0;
   const auto words = screens::unreadableNote(tab.kind, unreadable);

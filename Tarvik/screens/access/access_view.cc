@@ -190,7 +190,6 @@ void AccessView::stopRefresh() {
 void AccessView::refreshPass(int generation) {
   auto model = model_.lock();
   if (!model || generation != generation_) return;
-  ++passes_;
   const QPointer<AccessView> self(this);
   model->refreshLiveUse(true, [self, generation] {
     if (!self || generation != self->generation_) return;

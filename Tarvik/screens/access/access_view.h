@@ -53,8 +53,6 @@ class AccessView final : public QWidget {
   crandle::ui::EmptyState* emptyState() const { return empty_; }
   FullDiskAccessAsk* ask() const { return ask_; }
   AccessFoot* foot() const { return foot_; }
-  // Live-use passes started since the view was made.
-  int refreshPasses() const { return passes_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -82,7 +80,6 @@ class AccessView final : public QWidget {
   FullDiskAccessAsk* ask_ = nullptr;
   AccessFoot* foot_ = nullptr;
   int generation_ = 0;
-  int passes_ = 0;
   std::unique_ptr<crandle::ui::ClockTicket> nextPass_;
   std::vector<Observation> observations_;
 };

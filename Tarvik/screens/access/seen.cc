@@ -39,9 +39,10 @@ Seen::Seen(std::shared_ptr<TarvikModel> model, UseLog::Device device, QWidget* p
                                   kSeenCardTopBottom);
   cardColumn_->setSpacing(kSeenSentenceGap);
   column->addWidget(card_);
-  auto* note = wrappedText(Words::seenSource(), Fonts::captionText, Ink::tertiary());
+  auto* note = new QHBoxLayout;
   note->setContentsMargins(kSeenInset, 0, kSeenInset, 0);
-  column->addWidget(note);
+  note->addWidget(wrappedText(Words::seenSource(), Fonts::captionText, Ink::tertiary()));
+  column->addLayout(note);
   watch_ = model->useLog.observe([this](const auto&) { follow(); });
   follow();
 }

@@ -426,6 +426,75 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 1> kPanelSymbol
      }},
 }};
 
+// The access screen's kinds and rows.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 5> kAccessSymbols{{
+    {"keyboard",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s * 0.8));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.06, 0.24, 0.88, 0.52), 0.08, 0.08);
+       for (const double y : {0.38, 0.5}) {
+         for (double x = 0.2; x < 0.85; x += 0.12) p.drawPoint(QPointF(x, y));
+       }
+       p.drawLine(QPointF(0.3, 0.63), QPointF(0.7, 0.63));
+     }},
+    {"rectangle.dashed.badge.record",
+     [](QPainter& p, const QColor& c, double s) {
+       QPen dashed = strokePen(c, s * 0.8);
+       dashed.setDashPattern({2.2, 2.2});
+       p.setPen(dashed);
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.06, 0.18, 0.72, 0.56), 0.08, 0.08);
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.76, 0.72), 0.15, 0.15);
+     }},
+    {"accessibility",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.5, 0.16), 0.08, 0.08);
+       QPainterPath figure;
+       figure.moveTo(0.18, 0.32);
+       figure.lineTo(0.82, 0.32);
+       figure.moveTo(0.5, 0.34);
+       figure.lineTo(0.5, 0.58);
+       figure.lineTo(0.34, 0.88);
+       figure.moveTo(0.5, 0.58);
+       figure.lineTo(0.66, 0.88);
+       p.strokePath(figure, strokePen(c, s));
+     }},
+    {"questionmark.app.dashed",
+     [](QPainter& p, const QColor& c, double s) {
+       QPen dashed = strokePen(c, s * 0.8);
+       dashed.setDashPattern({2.2, 2.2});
+       p.setPen(dashed);
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.1, 0.1, 0.8, 0.8), 0.2, 0.2);
+       QPainterPath mark;
+       mark.moveTo(0.38, 0.4);
+       mark.arcTo(QRectF(0.38, 0.28, 0.24, 0.24), 180, -240);
+       mark.lineTo(0.5, 0.6);
+       p.strokePath(mark, strokePen(c, s));
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.5, 0.72), s * 0.55, s * 0.55);
+     }},
+    {"terminal",
+     [](QPainter& p, const QColor& c, double s) {
+       p.setPen(strokePen(c, s * 0.8));
+       p.setBrush(Qt::NoBrush);
+       p.drawRoundedRect(QRectF(0.08, 0.16, 0.84, 0.68), 0.1, 0.1);
+       QPainterPath prompt;
+       prompt.moveTo(0.24, 0.36);
+       prompt.lineTo(0.38, 0.48);
+       prompt.lineTo(0.24, 0.6);
+       prompt.moveTo(0.44, 0.62);
+       prompt.lineTo(0.64, 0.62);
+       p.strokePath(prompt, strokePen(c, s));
+     }},
+}};
+
 SymbolPainter find(std::string_view name) {
   auto inTable = [name](const auto& table) -> SymbolPainter {
     for (const auto& [known, painter] : table)
@@ -437,6 +506,7 @@ SymbolPainter find(std::string_view name) {
   if (const SymbolPainter painter = inTable(kItemSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kAreaSymbols)) return painter;
   if (const SymbolPainter painter = inTable(kPanelSymbols)) return painter;
+  if (const SymbolPainter painter = inTable(kAccessSymbols)) return painter;
   return inTable(kScanSymbols);
 }
 

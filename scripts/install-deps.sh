@@ -26,6 +26,8 @@ packages=(
   pulseaudio pulseaudio-utils
   # user interface, and the X server's own library for desktop switches
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
+  # Qt's decoder of app icons (.icns)
+  qt6-image-formats-plugins
   # keyboard layouts, and faked key presses for the tests of global hot keys
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xtest0-dev
   # an X server of the tests' own, for the tray icon

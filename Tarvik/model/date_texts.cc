@@ -23,7 +23,15 @@ constexpr double kWeekdayAge = 518400.0;  // six days, in seconds
 
 // The style of a formatter: a fixed date and time style, or a template for the locale's best
 // pattern.
-enum class Style { dateAndTime, relativeDateAndTime, weekday, monthAndDay, monthAndYear };
+enum class Style {
+  dateAndTime,
+  relativeDateAndTime,
+  time,
+  weekday,
+  monthAndDay,
+  monthAndYear,
+  yearMonthAndDay
+};
 
 const char* skeletonOf(Style style) {
   switch (style) {
@@ -33,6 +41,9 @@ const char* skeletonOf(Style style) {
       return "MMMd";
     case Style::monthAndYear:
       return "yMMM";
+    case Style::yearMonthAndDay:
+      return "yMMMd";
+    case Style::time:
     case Style::dateAndTime:
     case Style::relativeDateAndTime:
       break;
@@ -48,6 +59,10 @@ std::unique_ptr<icu::DateFormat> makeFormat(Style style, const icu::Locale& loca
   if (style == Style::relativeDateAndTime) {
     return std::unique_ptr<icu::DateFormat>(icu::DateFormat::createDateTimeInstance(
         icu::DateFormat::kMediumRelative, icu::DateFormat::kShort, locale));
+  }
+  if (style == Style::time) {
+    return std::unique_ptr<icu::DateFormat>(
+        icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, locale));
   }
   UErrorCode status = U_ZERO_ERROR;
   const std::unique_ptr<icu::DateTimePatternGenerator> generator(
@@ -123,13 +138,16 @@ int daysBeforeToday(base::Date date) {
   return U_FAILURE(status) ? -1 : days;
 }
 
-int yearOf(base::Date date) {
+// The field of `date`'s calendar; 0 when ICU cannot tell.
+int fieldOf(base::Date date, UCalendarDateFields field) {
   auto calendar = calendarAt(date);
   if (calendar == nullptr) return 0;
   UErrorCode status = U_ZERO_ERROR;
-  const int year = calendar->get(UCAL_EXTENDED_YEAR, status);
-  return U_FAILURE(status) ? 0 : year;
+  const int value = calendar->get(field, status);
+  return U_FAILURE(status) ? 0 : value;
 }
+
+int yearOf(base::Date date) { return fieldOf(date, UCAL_EXTENDED_YEAR); }
 
 std::string withLowerFirstLetter(const std::string& text) {
   icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(text);
@@ -159,6 +177,17 @@ std::string shortDateText(base::Date date, base::Date reference) {
   if (reference.secondsSince(date) < kWeekdayAge) return written(Style::weekday, date);
   if (yearOf(date) == yearOf(reference)) return written(Style::monthAndDay, date);
   return written(Style::monthAndYear, date);
+}
+
+std::string accessTimeText(base::Date date) { return written(Style::time, date); }
+
+std::string accessDayText(base::Date date, base::Date reference) {
+  return written(yearOf(date) == yearOf(reference) ? Style::monthAndDay : Style::yearMonthAndDay,
+                 date);
+}
+
+bool sameDay(base::Date a, base::Date b) {
+  return yearOf(a) == yearOf(b) && fieldOf(a, UCAL_DAY_OF_YEAR) == fieldOf(b, UCAL_DAY_OF_YEAR);
 }
 
 }  // namespace tarvik

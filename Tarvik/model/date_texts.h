@@ -29,6 +29,16 @@ std::string dayText(std::string_view day);
 // else month and day within the reference's year, else month and year.
 std::string shortDateText(base::Date date, base::Date reference);
 
+// The time of day alone, in the short time style: "3:00\u202FPM".
+std::string accessTimeText(base::Date date);
+
+// The day without the time: month and day ("Mar 3") when `date` lies in the reference's
+// calendar year, else with the year too ("Mar 3, 2023").
+std::string accessDayText(base::Date date, base::Date reference);
+
+// Both moments lie on the same calendar day.
+bool sameDay(base::Date a, base::Date b);
+
 }  // namespace tarvik
 
 #endif  // TARVIK_MODEL_DATE_TEXTS_H_

@@ -57,6 +57,21 @@ TEST_F(DateTextsTest, ShortDatesByAgeAndYear) {
   }
 }
 
+TEST_F(DateTextsTest, AccessTimesAndDaysCountFromTheirReference) {
+  // 2024-06-15 15:00 UTC, and one second before midnight.
+  const base::Date afternoon = base::Date::fromUnix(1718463600);
+  const base::Date lateEvening = base::Date::fromUnix(1718495999);
+  EXPECT_EQ(accessTimeText(afternoon),
+            "3:00\u202f"
+            "PM");
+  EXPECT_EQ(accessDayText(afternoon.addingSeconds(-104 * kTextDay), afternoon), "Mar 3");
+  EXPECT_EQ(accessDayText(afternoon.addingSeconds(-200 * kTextDay), afternoon), "Nov 28, 2023");
+  EXPECT_TRUE(sameDay(kTextMorning, lateEvening));
+  EXPECT_FALSE(sameDay(lateEvening, lateEvening.addingSeconds(1)));
+  EXPECT_FALSE(sameDay(kTextMorning, kTextMorning.addingSeconds(-365 * kTextDay)));
+  EXPECT_EQ(accessTimeText(base::Date(std::numeric_limits<double>::quiet_NaN())), "");
+}
+
 TEST_F(DateTextsTest, DaysAreTheCatalogsMediumDays) {
   EXPECT_EQ(dayText("2024-03-05"), "Mar 5, 2024");
   EXPECT_EQ(dayText(""), "");

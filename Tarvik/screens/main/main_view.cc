@@ -13,6 +13,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/message_alert.h"
@@ -114,19 +115,18 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   for (const Area area : kMainAreas) {
-    // The access screen is not here yet: its body stays empty.
     if (area == Area::status) {
       bodies_->addWidget(new StatusView(model));
     } else if (area == Area::startup) {
       bodies_->addWidget(new StartupView(model));
     } else if (area == Area::scan) {
       bodies_->addWidget(new ScanView(model, scan.macPath, scan.pasteboard));
+    } else if (area == Area::access) {
+      bodies_->addWidget(new AccessView(model));
     } else if (area == Area::held) {
       bodies_->addWidget(new HeldView(model));
-    } else if (area == Area::log) {
-      bodies_->addWidget(new LogView(model));
     } else {
-      bodies_->addWidget(new QWidget);
+      bodies_->addWidget(new LogView(model));
     }
   }
   mainColumn_->addWidget(bodyHolder, 1);

@@ -6,6 +6,7 @@
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
@@ -57,6 +58,7 @@ StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   column_->setSpacing(12);
   outer->addWidget(clearScroll(content));
 
+  column_->addWidget(new AccessStatusLine(model, this));
   column_->addWidget(new NotifyStatusLine(model, this));
   rulesOld_ =
       wrappedText(rulesOldLine(model->context->config()), Fonts::captionText, Ink::primary());

@@ -4,10 +4,11 @@
 // The Status area: one column that scrolls with no bars when taller than the window. Until
 // the first look has ended, the busy bar "Reading what starts by itself" (at most 420 wide,
 // centred); then the hero card, the trusted-list warnings, the last scan, and side by side
-// what is new this week and the Mac's checks (330 wide). Always under them the notification
-// line when due, the old-rules line when the rules look old, and the closing sentence. Each
-// time it comes into view it re-reads the rule pack and then the Mac checks, the privacy
-// access while reading grants is on, and the notification state. Main thread only.
+// what is new this week and the Mac's checks (330 wide). Always under them the access status
+// line and the notification line when due, the old-rules line when the rules look old, and the
+// closing sentence. Each time it comes into view it re-reads the rule pack and then the Mac
+// checks, the privacy access while reading grants is on, and the notification state. Main
+// thread only.
 
 #include <QWidget>
 #include <memory>

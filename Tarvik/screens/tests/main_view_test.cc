@@ -46,6 +46,15 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     // The Status area reads the Mac checks each time it shows, the Held area the held files.
     sources.checks = [] { return std::vector<SystemCheck>{}; };
     sources.holding = [this] { return mac_.holding(); };
+    // The Access area reads access and samples live use when it shows.
+    sources.access = [] { return AccessList(); };
+    sources.grants = [](bool, base::Date at) { return GrantRead::off(at); };
+    sources.accessFacts = [](const GrantRead&, const LiveUse& live) {
+      return AccessFacts{
+          .apps = {}, .requirement = {}, .lastSeen = {}, .live = live, .selfIDs = {}};
+    };
+    sources.managed = [] { return std::optional<bool>(false); };
+    sources.liveUse = [](bool) { return LiveUse::none; };
     model_ = make();
     model_->began = true;
     view_ = std::make_unique<MainView>(model_);

@@ -1,0 +1,77 @@
+#ifndef TARVIK_TARVIK_SCREENS_ACCESS_ACCESS_ROW_H_
+#define TARVIK_TARVIK_SCREENS_ACCESS_ACCESS_ROW_H_
+
+// One entry of an access tab: its 30 × 30 icon, its name on one line cut in the middle over
+// its detail lines (strong ones in primary ink, at most 3 lines each), and its one button
+// (Turn Off in Settings or Show in Finder). `setEntry` updates the row in place. Every name
+// is drawn as plain text. Main thread only.
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/logic/access_row.h"
+
+class QVBoxLayout;
+
+namespace crandle::ui {
+class PillButton;
+class PlainText;
+}  // namespace crandle::ui
+
+namespace tarvik::screens {
+
+// `text` as a tooltip that shows exactly those characters.
+QString escapedToolTip(const std::string& text);
+
+class AccessRow final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kIconSize = 30;
+  static constexpr int kLineLimit = 3;
+
+  AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const AccessEntry& entry,
+            base::Date now, QWidget* parent = nullptr);
+
+  // Shows `entry` (of the same id) in place; an equal entry and moment change nothing.
+  void setEntry(const AccessEntry& entry, base::Date now);
+
+  const AccessEntry& entry() const { return entry_; }
+  const QString& shownName() const { return name_; }
+  // The detail lines as drawn, in order.
+  const std::vector<crandle::ui::PlainText*>& lines() const { return lines_; }
+  // Null when the row has no button.
+  crandle::ui::PillButton* button() const { return button_; }
+  // The icon's symbol, or empty when it is the app's own icon.
+  const std::string& iconSymbol() const { return icon_.symbol; }
+  const QIcon& appIcon() const { return appIcon_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  class NameText;
+  void showEntry(const AccessEntry& entry, base::Date now);
+  void showButton();
+
+  std::weak_ptr<TarvikModel> model_;
+  AccessKind kind_;
+  AccessEntry entry_;
+  base::Date now_;
+  QString name_;
+  AccessRowIcon icon_;
+  QIcon appIcon_;
+  NameText* nameText_ = nullptr;
+  QVBoxLayout* text_ = nullptr;
+  std::vector<crandle::ui::PlainText*> lines_;
+  std::vector<AccessLine> shownLines_;
+  QWidget* buttonSlot_ = nullptr;
+  crandle::ui::PillButton* button_ = nullptr;
+  AccessRowButton buttonLook_;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ACCESS_ACCESS_ROW_H_

@@ -1,0 +1,69 @@
+#include "Tarvik/screens/access/full_disk_access_ask.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "CrandleUI/glass.h"
+#include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/permissions.h"
+#include "Tarvik/screens/items/layout_pieces.h"
+#include "Tarvik/screens/items/qt_text.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+constexpr int kAskGap = 16;
+constexpr int kAskTopBottom = 12;
+
+}  // namespace
+
+FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
+                                     std::shared_ptr<crandle::ui::Clock> clock, QWidget* parent)
+    : QWidget(parent), model_(model) {
+  const std::function<bool()> check = model->sources.fullDiskAccess;
+  monitor_ = std::make_unique<crandle::ui::PermissionMonitor>(
+      crandle::Permission::fullDiskAccess(), check ? check : [] { return false; }, nullptr,
+      std::move(clock));
+
+  auto* content = new QWidget;
+  auto* centre = new QHBoxLayout(content);
+  centre->setContentsMargins(0, kAskTopBottom, 0, kAskTopBottom);
+  auto* stackHolder = new QWidget;
+  stackHolder->setMaximumWidth(kMaxWidth);
+  auto* stack = new QVBoxLayout(stackHolder);
+  stack->setContentsMargins(0, 0, 0, 0);
+  stack->setSpacing(kAskGap);
+  step_ = new crandle::ui::PermissionStep(
+      crandle::Permission::fullDiskAccess(), model->context->product(),
+      qText(Words::readFdaTitle()), qText(Words::readFdaWhy()), "person.badge.key",
+      monitor_->granted(), std::nullopt, true, [this] {
+        if (auto held = model_.lock()) held->system.mac.open(crandle::ui::Links::fullDiskAccess());
+      });
+  stack->addWidget(step_);
+  notNow_ = plainButton(Words::setupButton(FirstRun::Action::notNow).value_or(""));
+  connect(notNow_, &QAbstractButton::clicked, this, [this] {
+    if (auto held = model_.lock()) held->stopReadingGrants();
+  });
+  stack->addWidget(notNow_, 0, Qt::AlignHCenter);
+  stack->addStretch(1);
+  centre->addWidget(stackHolder, 1, Qt::AlignHCenter);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(clearScroll(content));
+
+  connect(monitor_.get(), &crandle::ui::PermissionMonitor::grantedChanged, this,
+          [this](bool granted) {
+            step_->setGranted(granted);
+            if (!granted) return;
+            auto held = model_.lock();
+            if (!held) return;
+            held->askingFullDiskAccess.set(false);
+            held->readAccess();
+          });
+}
+
+FullDiskAccessAsk::~FullDiskAccessAsk() = default;
+
+}  // namespace tarvik::screens

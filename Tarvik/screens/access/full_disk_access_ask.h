@@ -1,0 +1,48 @@
+#ifndef TARVIK_TARVIK_SCREENS_ACCESS_FULL_DISK_ACCESS_ASK_H_
+#define TARVIK_TARVIK_SCREENS_ACCESS_FULL_DISK_ACCESS_ASK_H_
+
+// What the Access area shows in place of a tab after reading macOS's lists was turned on
+// without Full Disk Access: the permission step that opens the pane (also on Return) and Not
+// Now, which turns reading off again. It keeps a permission monitor while it lives; when the
+// grant comes (a change to granted after the first test), the model stops asking and reads
+// access again. Main thread only.
+
+#include <QWidget>
+#include <memory>
+
+#include "Tarvik/model/tarvik_model.h"
+
+namespace crandle::ui {
+class Clock;
+class PermissionMonitor;
+class PermissionStep;
+class PillButton;
+}  // namespace crandle::ui
+
+namespace tarvik::screens {
+
+class FullDiskAccessAsk final : public QWidget {
+  Q_OBJECT
+
+ public:
+  static constexpr int kMaxWidth = 520;
+
+  // The monitor tests through the model's `fullDiskAccess` source on `clock`.
+  FullDiskAccessAsk(std::shared_ptr<TarvikModel> model, std::shared_ptr<crandle::ui::Clock> clock,
+                    QWidget* parent = nullptr);
+  ~FullDiskAccessAsk() override;
+
+  crandle::ui::PermissionMonitor& monitor() const { return *monitor_; }
+  crandle::ui::PermissionStep* step() const { return step_; }
+  crandle::ui::PillButton* notNowButton() const { return notNow_; }
+
+ private:
+  std::weak_ptr<TarvikModel> model_;
+  std::unique_ptr<crandle::ui::PermissionMonitor> monitor_;
+  crandle::ui::PermissionStep* step_ = nullptr;
+  crandle::ui::PillButton* notNow_ = nullptr;
+};
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ACCESS_FULL_DISK_ACCESS_ASK_H_

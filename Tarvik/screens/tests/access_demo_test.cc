@@ -1,0 +1,145 @@
+// The Access area end to end over the live sources of a demo Mac laid out in a temporary
+// folder, reading macOS's lists: the board its access look builds, every tab drawn light and
+// dark.
+
+#include <gtest/gtest.h>
+
+#include <QVBoxLayout>
+
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/live/host_data_folder.h"
+#include "Tarvik/live/live_sources.h"
+#include "Tarvik/model/manual_loop.h"
+#include "Tarvik/screens/access/access_row.h"
+#include "Tarvik/screens/access/access_tab.h"
+#include "Tarvik/screens/access/access_view.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "demo/demo_mac.h"
+#include "platform/tests/temporary_folder.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::AppearanceMatch;
+using Section = AccessSectionKind;
+
+class AccessDemoTest : public ::testing::TestWithParam<AppearanceMatch> {
+ protected:
+  AccessDemoTest()
+      : stage_(QSize(980, 640), GetParam(),
+               GetParam() == AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
+                                                   : crandle::ui::Tone{0xFFFFFF, 1}) {}
+
+  void SetUp() override {
+    testing::useUtc();
+    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
+    const std::string dataFolder =
+        mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
+    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
+                                            .folder = mac(),
+                                            .user = std::string(platform::kDemoUser)},
+                                    .dataFolder = dataFolder,
+                                    .bundleId = "com.example.tarvik",
+                                    .resources = TARVIK_RESOURCES_FOLDER,
+                                    .info = std::nullopt,
+                                    .shortVersion = std::nullopt});
+    ASSERT_TRUE(sources);
+    // This computer's own use stays out of the pictures.
+    sources->liveUse = [](bool) { return LiveUse::none; };
+    sources->fullDiskAccess = [] { return true; };
+    sources->trustKey = [] { return std::optional<TrustKey>(); };
+    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
+    ASSERT_TRUE(folder);
+    SystemCalls calls;
+    calls.mac.open = [this](std::string_view link) {
+      opened.emplace_back(link);
+      return true;
+    };
+    calls.helperStatus = [] { return HelperState::off; };
+    model = TarvikModel::make(
+        std::make_shared<const crandle::ui::AppContext>(
+            "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
+            std::vector<std::string>(), false,
+            crandle::StoreFolders::Places{
+                .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
+        std::move(*sources), {}, std::move(calls), loop, workers,
+        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
+         .computer = std::make_shared<HostDataFolder>(
+             *HostDataFolder::open(temporary.at("state"), std::nullopt))});
+    TarvikSettings reading = *model->settings;
+    reading.readGrants = true;
+    model->setSettings(reading);
+    loop.runUntilIdle();
+  }
+
+  std::string mac() const { return temporary.at("mac"); }
+
+  AccessView* show() {
+    auto* column = new QVBoxLayout(&stage_.root());
+    auto* view = new AccessView(model, &stage_.root());
+    column->addWidget(view);
+    stage_.show();
+    loop.runUntilIdle();
+    QCoreApplication::processEvents();
+    return view;
+  }
+
+  platform::testing::TemporaryFolder temporary;
+  ManualLoop loop;
+  InlineWorkers workers;
+  std::shared_ptr<TarvikModel> model;
+  std::vector<std::string> opened;
+  crandle::ui::testing::Stage stage_;
+};
+
+TEST_P(AccessDemoTest, TheMicrophoneAndFilesTabsTellWhatMacOSListed) {
+  model->accessKind.set(AccessKind::microphone);
+  AccessView* view = show();
+  ASSERT_EQ(view->body(), AccessBody::tab);
+  ASSERT_NE(view->content(), nullptr);
+  EXPECT_EQ(view->content()->titleText(Section::needsLook), "Needs a look (2)");
+  const auto look = view->content()->rows(Section::needsLook);
+  ASSERT_EQ(look.size(), 2u);
+  AccessRow* gone = look[0];
+  EXPECT_EQ(gone->entry().name, "com.quietloop.Recorder");
+  EXPECT_EQ(gone->iconSymbol(), "questionmark.app.dashed");
+  std::vector<QString> lines;
+  for (const auto* line : gone->lines()) lines.push_back(line->text());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Look for com.quietloop.Recorder in the list."),
+            lines.end());
+  ASSERT_NE(gone->button(), nullptr);
+  EXPECT_EQ(gone->button()->text(), "Turn Off in Settings");
+  EXPECT_EQ(look[1]->entry().name, "Pixel Parrot");
+
+  model->accessKind.set(AccessKind::files);
+  QCoreApplication::processEvents();
+  const auto refused = view->content()->rows(Section::notAllowed);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0]->entry().name, "Lantern VPN");
+  // The demo's refusal is of the Desktop folder, not of every file: no reached-for-files line.
+  ASSERT_FALSE(refused[0]->lines().empty());
+  EXPECT_NE(refused[0]->lines().back()->text(),
+            "macOS listed it after it reached for files macOS guards. It isn't allowed.");
+}
+
+TEST_P(AccessDemoTest, EveryTabOfTheDemoMacDraws) {
+  AccessView* view = show();
+  const char* look = GetParam() == AppearanceMatch::dark ? "dark" : "light";
+  for (const AccessKind kind : base::allCases<AccessKind>()) {
+    model->accessKind.set(kind);
+    QCoreApplication::processEvents();
+    stage_.clock().advance(1);
+    EXPECT_NE(view->body(), AccessBody::loading);
+    crandle::ui::testing::savePng(
+        crandle::ui::testing::render(stage_.root()),
+        QString("access-demo-%1-%2")
+            .arg(QString::fromStdString(std::string(base::rawText(kind))), look));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AccessDemoTest,
+                         ::testing::Values(AppearanceMatch::light, AppearanceMatch::dark));
+
+}  // namespace
+}  // namespace tarvik::screens

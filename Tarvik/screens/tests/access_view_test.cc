@@ -1,0 +1,464 @@
+// The Access area over a real model on its manual loop: loading, the undeclared empty state,
+// header, sections and rows updated in place, the live-use loop on the stage's clock, the Full
+// Disk Access ask, the foot's switch, app icons and the status line, each drawn light and dark.
+
+#include "Tarvik/screens/access/access_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "CrandleUI/empty_state.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/hairline.h"
+#include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/permissions.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/symbols.h"
+#include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/access/access_foot.h"
+#include "Tarvik/screens/access/access_header.h"
+#include "Tarvik/screens/access/access_row.h"
+#include "Tarvik/screens/access/access_status_line.h"
+#include "Tarvik/screens/access/access_tab.h"
+#include "Tarvik/screens/access/app_icon.h"
+#include "Tarvik/screens/access/full_disk_access_ask.h"
+#include "Tarvik/screens/access/live_line.h"
+#include "Tarvik/screens/access/seen.h"
+#include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/status/status_view.h"
+#include "Tarvik/screens/tests/status_stage.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+using crandle::ui::AppearanceMatch;
+using crandle::ui::Ink;
+using crandle::ui::Surface;
+using Section = AccessSectionKind;
+using rimvale::ItemPath;
+
+constexpr const char* kScreenPane =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+
+AccessEntry entryNamed(std::string name, AccessStanding standing = AccessStanding::allowed) {
+  return AccessEntry{.name = name,
+                     .app = ItemPath("/Applications/" + name + ".app"),
+                     .client = GrantClient::bundleID("com.example." + name),
+                     .standing = standing};
+}
+
+// A board with a tab for every kind, each read for every account and empty, but `tab`.
+AccessBoard boardWith(AccessTab tab) {
+  AccessBoard board;
+  for (const AccessKind kind : base::allCases<AccessKind>()) {
+    board.tabs[kind] = AccessTab{
+        .kind = kind, .reading = AccessReading::read(GrantScope::everyAccount), .sections = {}};
+  }
+  board.tabs[tab.kind] = std::move(tab);
+  return board;
+}
+
+AccessTab tabOf(AccessKind kind, AccessReading reading) {
+  return AccessTab{.kind = kind, .reading = reading, .sections = {}};
+}
+
+class AccessViewTest : public testing::StatusStage,
+                       public ::testing::WithParamInterface<AppearanceMatch> {
+ protected:
+  AccessViewTest() : StatusStage(QSize(900, 600), GetParam()) {
+    sources.access = [this] { return ++accessReads_, AccessList(); };
+    sources.grants = [](bool, base::Date at) { return GrantRead::off(at); };
+    sources.accessFacts = [](const GrantRead&, const LiveUse& live) {
+      return AccessFacts{
+          .apps = {}, .requirement = {}, .lastSeen = {}, .live = live, .selfIDs = {}};
+    };
+    sources.managed = [] { return std::optional<bool>(false); };
+    sources.fullDiskAccess = [this] { return fullDiskAccess_; };
+    sources.liveUse = [this](bool keys) {
+      keySamples_ += keys ? 1 : 0;
+      return liveNow_;
+    };
+    model_ = make();
+  }
+
+  // The view filling the stage, shown, its first read ended, and then `board` published.
+  AccessView* showWith(std::optional<AccessBoard> board) {
+    auto* view = new AccessView(model_, &stage_.root());
+    stack(view);
+    static_cast<QVBoxLayout*>(stage_.root().layout())->setStretchFactor(view, 100);
+    stage_.show();
+    loop.runUntilIdle();
+    if (board) model_->accessBoard.set(*board);
+    QCoreApplication::processEvents();
+    return view;
+  }
+
+  void shoot(const char* name) {
+    QCoreApplication::processEvents();
+    stage_.clock().advance(1);
+    crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()),
+                                  QString("access-") + name + "-" + lookName(GetParam()));
+  }
+
+  // Whether some pixel of `widget`'s area holds `token` over what its top-left pixel shows.
+  bool holdsInk(QWidget* widget, const crandle::ui::TwoTone& token) {
+    const QImage image = crandle::ui::testing::render(stage_.root());
+    const QRect area(widget->mapTo(&stage_.root(), QPoint(0, 0)), widget->size());
+    const QColor ink = crandle::ui::testing::over(
+        crandle::ui::testing::colorOf(token.resolve(GetParam())), image.pixelColor(area.topLeft()));
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (crandle::ui::testing::pixelNear(image, QPoint(x, y), ink, 8)) return true;
+    return false;
+  }
+
+  int accessReads_ = 0;
+  int keySamples_ = 0;
+  LiveUse liveNow_ = LiveUse::none;
+  bool fullDiskAccess_ = false;
+};
+
+TEST_P(AccessViewTest, BusyUntilBothListAndBoardThenChips) {
+  auto* view = new AccessView(model_, &stage_.root());
+  stack(view);
+  EXPECT_EQ(view->body(), AccessBody::loading);
+  ASSERT_NE(view->busyBar(), nullptr);
+  EXPECT_EQ(view->chips(), nullptr);
+  model_->access.set(AccessList());
+  EXPECT_EQ(view->body(), AccessBody::loading);
+  EXPECT_EQ(view->chips(), nullptr);
+  model_->accessBoard.set(
+      boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
+  EXPECT_EQ(view->busyBar(), nullptr);
+  ASSERT_NE(view->chips(), nullptr);
+  EXPECT_EQ(view->chips()->options().size(), 9u);
+  EXPECT_EQ(view->chips()->options()[8].label,
+            QString::fromStdString(Words::accessChip(AccessKind::keyboard)));
+  EXPECT_EQ(view->body(), AccessBody::tab);
+  model_->accessBoard.set(std::nullopt);
+  EXPECT_NE(view->busyBar(), nullptr);
+  EXPECT_EQ(view->chips(), nullptr);
+}
+
+TEST_P(AccessViewTest, AnUndeclaredKindShowsTheEmptyStateAndItsWayIn) {
+  model_->accessKind.set(AccessKind::screen);
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::screen, AccessReading::of(AccessReading::Case::off))));
+  ASSERT_EQ(view->body(), AccessBody::undeclared);
+  ASSERT_NE(view->emptyState(), nullptr);
+  EXPECT_EQ(view->header(), nullptr);
+  ASSERT_NE(view->foot(), nullptr);
+  EXPECT_EQ(view->emptyState()->heading()->text(), "Screen recording");
+  EXPECT_TRUE(crandle::ui::hasSymbol("rectangle.dashed.badge.record"));
+  ASSERT_NE(view->emptyState()->button(), nullptr);
+  EXPECT_EQ(view->emptyState()->button()->text(), "See Who You Let In");
+  shoot("undeclared");
+  QTest::mouseClick(view->emptyState()->button(), Qt::LeftButton);
+  EXPECT_EQ(system.opened, std::vector<std::string>{kScreenPane});
+  for (const char* symbol : {"keyboard", "accessibility", "questionmark.app.dashed", "terminal"}) {
+    EXPECT_TRUE(crandle::ui::hasSymbol(symbol)) << symbol;
+  }
+}
+
+TEST_P(AccessViewTest, SectionsInOrderWithCountsNotesAndHairlines) {
+  AccessTab tab = tabOf(AccessKind::microphone, AccessReading::read(GrantScope::thisAccount));
+  AccessEntry gone = entryNamed("<img src=x>");
+  gone.app.reset();
+  gone.flags = {AccessFlag::of(AccessFlag::Case::appGone)};
+  AccessEntry old = entryNamed("Old Notes");
+  old.flags = {AccessFlag::notOpened(base::Date(700'000'000))};
+  AccessEntry third = entryNamed("Third");
+  third.flags = {AccessFlag::of(AccessFlag::Case::signedDifferently)};
+  tab.sections[Section::needsLook] = {gone, old, third};
+  tab.sections[Section::allowed] = {entryNamed("Recorder")};
+  tab.sections[Section::neverAsked] = {entryNamed("Asker", AccessStanding::neverAsked)};
+  tab.allowed = 4;
+  model_->accessKind.set(AccessKind::microphone);
+  liveNow_ = LiveUse{.cameraOn = false, .microphone = {{.name = "Recorder"}}, .keys = {}};
+  auto* view = showWith(boardWith(tab));
+  ASSERT_EQ(view->body(), AccessBody::tab);
+  AccessTabContent* content = view->content();
+  ASSERT_NE(content, nullptr);
+  EXPECT_EQ(content->titleText(Section::needsLook), "Needs a look (3)");
+  EXPECT_EQ(
+      static_cast<crandle::ui::SectionLabel*>(content->title(Section::needsLook))->shownText(),
+      "NEEDS A LOOK (3)");
+  EXPECT_EQ(content->titleText(Section::allowed), Words::accessGroup(Section::allowed));
+  EXPECT_EQ(content->title(Section::notAllowed), nullptr);
+  EXPECT_EQ(content->card(Section::notAllowed), nullptr);
+  ASSERT_NE(content->note(Section::neverAsked), nullptr);
+  EXPECT_EQ(content->note(Section::neverAsked)->text(),
+            "These can ask. macOS has no answer on file for them.");
+  const auto top = [content](Section section) {
+    return content->card(section)->mapTo(content, QPoint(0, 0)).y();
+  };
+  EXPECT_LT(top(Section::needsLook), top(Section::allowed));
+  EXPECT_LT(top(Section::allowed), top(Section::neverAsked));
+
+  const auto rows = content->rows(Section::needsLook);
+  ASSERT_EQ(rows.size(), 3u);
+  const auto hairlineOf = [](AccessRow* row) {
+    return row->parentWidget()->findChild<crandle::ui::Hairline*>();
+  };
+  EXPECT_TRUE(hairlineOf(rows[0])->isHidden());
+  EXPECT_FALSE(hairlineOf(rows[1])->isHidden());
+  EXPECT_EQ(hairlineOf(rows[1])->inset(), 56);
+  // Outside names show as written, in the row and in the tooltip.
+  EXPECT_EQ(rows[0]->shownName(), "<img src=x>");
+  EXPECT_EQ(rows[0]->iconSymbol(), "questionmark.app.dashed");
+  ASSERT_NE(rows[0]->button(), nullptr);
+  EXPECT_EQ(rows[0]->button()->text(), "Turn Off in Settings");
+  EXPECT_EQ(rows[0]->button()->toolTip(), "<qt>Look for &lt;img src=x&gt; in the list.</qt>");
+  EXPECT_TRUE(holdsInk(rows[0]->lines()[0], Ink::primary()));
+  EXPECT_TRUE(holdsInk(content->rows(Section::allowed)[0]->lines()[0], Ink::secondary()));
+  EXPECT_TRUE(holdsInk(content->card(Section::allowed), Surface::card()));
+
+  ASSERT_NE(view->header()->liveLine(), nullptr);
+  EXPECT_EQ(view->header()->liveLine()->text().text(), "Recorder is using the microphone now.");
+  const QImage image = crandle::ui::testing::render(stage_.root());
+  const QRect dot = view->header()->liveLine()->dotRect().translated(
+      view->header()->liveLine()->mapTo(&stage_.root(), QPoint(0, 0)));
+  EXPECT_TRUE(crandle::ui::testing::pixelNear(
+      image, dot.center(),
+      crandle::ui::testing::colorOf(crandle::ui::UiEnv::accent(view).ink.resolve(GetParam())), 8));
+  EXPECT_EQ(view->header()->lines()[0]->text(),
+            "macOS lists 4 apps as allowed here, and 0 as not allowed.");
+  shoot("sections");
+
+  QTest::mouseClick(rows[0]->button(), Qt::LeftButton);
+  EXPECT_EQ(system.opened.back(),
+            "x-apple.systempreferences:com.apple.preference.security?Privacy_Microphone");
+  AccessRow* recorder = content->rows(Section::allowed)[0];
+  ASSERT_NE(recorder->button(), nullptr);
+  EXPECT_EQ(recorder->button()->text(), "Show in Finder");
+  QTest::mouseClick(recorder->button(), Qt::LeftButton);
+  ASSERT_EQ(system.revealed.size(), 1u);
+  EXPECT_EQ(system.revealed[0], std::vector<ItemPath>{ItemPath("/Applications/Recorder.app")});
+}
+
+TEST_P(AccessViewTest, RowsAreBuiltAsTheyComeIntoViewAndUpdatedInPlace) {
+  AccessTab tab = tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount));
+  for (int i = 0; i < 1000; ++i) {
+    tab.sections[Section::allowed].push_back(entryNamed("App " + std::to_string(1000 + i)));
+  }
+  auto* view = showWith(boardWith(tab));
+  AccessTabContent* content = view->content();
+  ASSERT_NE(content, nullptr);
+  const std::size_t first = content->builtRows().size();
+  EXPECT_GT(first, 10u);
+  EXPECT_LT(first, 100u);
+  const auto rows = content->builtRows();
+
+  // One entry changes: the same rows stay, the changed one shows its new line.
+  tab.sections[Section::allowed][1].changed = base::Date(800'000'000);
+  model_->accessBoard.set(boardWith(tab));
+  EXPECT_EQ(content, view->content());
+  EXPECT_EQ(content->builtRows(), rows);
+  EXPECT_EQ(content->rowsMade(), static_cast<int>(first));
+  EXPECT_EQ(rows[1]->entry().changed, base::Date(800'000'000));
+
+  // Scrolling down builds what comes into view.
+  auto* scroll = qobject_cast<QScrollArea*>(content->parentWidget()->parentWidget());
+  ASSERT_NE(scroll, nullptr);
+  QCoreApplication::processEvents();
+  ASSERT_GT(scroll->verticalScrollBar()->maximum(), 0);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  EXPECT_GT(content->builtRows().size(), first);
+}
+
+TEST_P(AccessViewTest, TheLiveLoopSamplesEveryTwoSecondsAndRestartsForAnotherKind) {
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
+  loop.runUntilIdle();
+  const int started = keySamples_;
+  EXPECT_GE(started, 1);
+  stage_.clock().advance(1.9);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started);
+  stage_.clock().advance(0.2);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 1);
+  // Another kind: a pass at once, and the older timer re-arms nothing.
+  model_->accessKind.set(AccessKind::keyboard);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 2);
+  stage_.clock().advance(2.05);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 3);
+  view->hide();
+  stage_.clock().advance(10);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 3);
+  // Showing again reads access again.
+  const int reads = accessReads_;
+  view->show();
+  loop.runUntilIdle();
+  EXPECT_EQ(accessReads_, reads + 1);
+  EXPECT_EQ(keySamples_, started + 4);
+}
+
+TEST_P(AccessViewTest, TheAskReplacesTheTabUntilTheGrantComes) {
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
+  ASSERT_NE(view->foot(), nullptr);
+  // The switch turns reading on; without Full Disk Access the ask comes.
+  view->foot()->readSwitch()->click();
+  EXPECT_TRUE(model_->settings->readGrants);
+  ASSERT_EQ(view->body(), AccessBody::askingFullDiskAccess);
+  ASSERT_NE(view->ask(), nullptr);
+  EXPECT_EQ(view->foot(), nullptr);
+  shoot("full-disk-access");
+  const int reads = accessReads_;
+  loop.runUntilIdle();
+  const int afterSwitch = accessReads_;
+  EXPECT_GT(afterSwitch, reads);
+  fullDiskAccess_ = true;
+  stage_.clock().advance(1.1);
+  EXPECT_FALSE(*model_->askingFullDiskAccess);
+  EXPECT_NE(view->body(), AccessBody::askingFullDiskAccess);
+  loop.runUntilIdle();
+  EXPECT_EQ(accessReads_, afterSwitch + 1);
+  EXPECT_NE(view->foot(), nullptr);
+}
+
+TEST_P(AccessViewTest, WithFullDiskAccessTheSwitchReadsWithoutAsking) {
+  fullDiskAccess_ = true;
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off))));
+  const int reads = accessReads_;
+  view->foot()->readSwitch()->click();
+  EXPECT_FALSE(*model_->askingFullDiskAccess);
+  EXPECT_EQ(view->ask(), nullptr);
+  loop.runUntilIdle();
+  EXPECT_EQ(accessReads_, reads + 1);
+  EXPECT_TRUE(view->foot()->offer()->isHidden());
+}
+
+TEST_P(AccessViewTest, TheMicrophoneTabListsWhatWasSeenWhileRunning) {
+  model_->accessKind.set(AccessKind::microphone);
+  auto* view = showWith(
+      boardWith(tabOf(AccessKind::microphone, AccessReading::read(GrantScope::everyAccount))));
+  ASSERT_NE(view->content()->seen(), nullptr);
+  EXPECT_TRUE(view->content()->seen()->isHidden());
+  UseLog log;
+  log.sessions.push_back({.device = UseLog::Device::microphone,
+                          .app = "Recorder",
+                          .start = model_->accessAt.addingSeconds(-600),
+                          .end = model_->accessAt.addingSeconds(-590)});
+  model_->useLog.set(log);
+  EXPECT_FALSE(view->content()->seen()->isHidden());
+  ASSERT_EQ(view->content()->seen()->sentences().size(), 1u);
+  EXPECT_TRUE(
+      view->content()->seen()->sentences()[0]->text().startsWith("Recorder used the microphone"));
+  model_->accessKind.set(AccessKind::location);
+  EXPECT_EQ(view->content()->seen(), nullptr);
+}
+
+TEST_P(AccessViewTest, NotNowTurnsReadingOffAndTheSwitchFollows) {
+  TarvikSettings on = *model_->settings;
+  on.readGrants = true;
+  model_->setSettings(on);
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off))));
+  ASSERT_NE(view->ask(), nullptr);
+  QTest::mouseClick(view->ask()->notNowButton(), Qt::LeftButton);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(model_->settings->readGrants);
+  EXPECT_FALSE(*model_->askingFullDiskAccess);
+  ASSERT_NE(view->foot(), nullptr);
+  EXPECT_FALSE(view->foot()->readSwitch()->isChecked());
+  EXPECT_FALSE(view->foot()->offer()->isHidden());
+  EXPECT_EQ(view->foot()->lines().back()->text(), QString::fromStdString(Words::accessSource()));
+}
+
+TEST_P(AccessViewTest, TheHeaderOffersFullDiskAccessWhenItIsOff) {
+  auto* view = showWith(boardWith(
+      tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::noFullDiskAccess))));
+  ASSERT_NE(view->header(), nullptr);
+  ASSERT_FALSE(view->header()->fullDiskAccessButton()->isHidden());
+  EXPECT_EQ(view->header()->fullDiskAccessButton()->text(), "Open System Settings");
+  EXPECT_TRUE(view->header()->fullDiskAccessButton()->prominent());
+  QTest::mouseClick(view->header()->fullDiskAccessButton(), Qt::LeftButton);
+  EXPECT_EQ(system.opened.back(), crandle::ui::Links::fullDiskAccess());
+}
+
+TEST_P(AccessViewTest, TheStatusLineTakesNoRoomUntilSomethingIsFlagged) {
+  auto* line = new AccessStatusLine(model_, &stage_.root());
+  stack(line);
+  stage_.show();
+  EXPECT_TRUE(line->isHidden());
+  AccessBoard board =
+      boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off)));
+  board.flagged = 2;
+  board.firstFlagged = AccessKind::microphone;
+  model_->accessBoard.set(board);
+  EXPECT_FALSE(line->isVisible()) << "reading grants is off";
+  TarvikSettings on = *model_->settings;
+  on.readGrants = true;
+  model_->setSettings(on);
+  ASSERT_TRUE(line->isVisible());
+  EXPECT_EQ(line->text().text(), "2 apps Tarvik can't find on your Mac still have access.");
+  shoot("status-line");
+  QTest::mouseClick(line->openButton(), Qt::LeftButton);
+  EXPECT_EQ(*model_->accessKind, AccessKind::microphone);
+  EXPECT_EQ(*model_->area, Area::access);
+}
+
+TEST_P(AccessViewTest, TheWindowHostsTheAreaAndTheStatusScreenTheLine) {
+  model_->area.set(Area::access);
+  MainView main(model_);
+  EXPECT_NE(dynamic_cast<AccessView*>(main.body()), nullptr);
+  StatusView status(model_);
+  EXPECT_NE(status.findChild<AccessStatusLine*>(), nullptr);
+}
+
+// An .icns file of one PNG entry of `type` holding `image`.
+base::Bytes icnsOf(const QImage& image, const char* type) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const auto bigEndian = [](quint32 value) {
+    QByteArray bytes(4, '\0');
+    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
+    return bytes;
+  };
+  const QByteArray entry = QByteArray(type, 4) + bigEndian(8 + png.size()) + png;
+  const QByteArray file = QByteArray("icns", 4) + bigEndian(8 + entry.size()) + entry;
+  return base::Bytes(file.begin(), file.end());
+}
+
+TEST_P(AccessViewTest, AppIconsComeFromTheBundleWithinLimitsAndOnce) {
+  QImage red(128, 128, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  const std::string bundle = "/Applications/Painted" + std::string(lookName(GetParam())) + ".app";
+  disk->plistFile(bundle + "/Contents/Info.plist", {{"CFBundleIconFile", "Painted"}});
+  disk->file(ItemPath(bundle + "/Contents/Resources/Painted.icns"), icnsOf(red, "ic07"));
+  const QIcon icon = appIcon(ItemPath(bundle), *disk);
+  EXPECT_EQ(icon.pixmap(128, 128).toImage().pixelColor(64, 64), QColor(Qt::red));
+  const std::size_t lookups = appIconLookups();
+  appIcon(ItemPath(bundle), *disk);
+  EXPECT_EQ(appIconLookups(), lookups);
+  // Too large an image, and a name that leaves Resources, give the generic icon.
+  QImage huge(2048, 2048, QImage::Format_ARGB32);
+  huge.fill(Qt::blue);
+  EXPECT_EQ(icnsImage(icnsOf(huge, "ic10")), std::nullopt);
+  EXPECT_EQ(icnsImage(base::Bytes{'n', 'o'}), std::nullopt);
+  const std::string escaping =
+      "/Applications/Escaping" + std::string(lookName(GetParam())) + ".app";
+  disk->plistFile(escaping + "/Contents/Info.plist", {{"CFBundleIconFile", "../../Painted"}});
+  EXPECT_NE(appIcon(ItemPath(escaping), *disk).pixmap(32, 32).toImage().pixelColor(16, 16),
+            QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, AccessViewTest,
+                         ::testing::Values(AppearanceMatch::light, AppearanceMatch::dark));
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -13,7 +13,7 @@
 namespace tarvik::screens {
 namespace {
 
-constexpr double kDay = 86400;
+constexpr double kSecondsPerDay = 86400;
 // 2024-06-15 15:00 UTC: the last access read.
 constexpr base::Date kReadAt = base::Date::fromUnix(1718463600);
 
@@ -171,7 +171,7 @@ TEST_F(AccessScreenTest, RowLinesOfGrants) {
 
   // Not opened: the strong flag line and no standing line.
   AccessEntry unused = allowedApp("Old");
-  unused.flags = {AccessFlag::notOpened(kReadAt.addingSeconds(-200 * kDay))};
+  unused.flags = {AccessFlag::notOpened(kReadAt.addingSeconds(-200 * kSecondsPerDay))};
   const auto unusedLines = accessRowLines(unused, kReadAt);
   ASSERT_EQ(unusedLines.size(), 1u);
   EXPECT_TRUE(unusedLines[0].strong);
@@ -217,11 +217,11 @@ TEST_F(AccessScreenTest, RowLinesOfAppsThatAskAndProgramsThatRun) {
                    .why = "To see you."};
   EXPECT_EQ(accessRowLines(asks, kReadAt), (std::vector<AccessLine>{{"To see you.", false}}));
   asks.lastSeen = rimvale::LastSeen{.kind = rimvale::LastSeen::Kind::opened,
-                                    .date = kReadAt.addingSeconds(-180 * kDay)};
+                                    .date = kReadAt.addingSeconds(-180 * kSecondsPerDay)};
   const auto old = accessRowLines(asks, kReadAt);
   ASSERT_EQ(old.size(), 2u);
   EXPECT_EQ(old[1], (AccessLine{Words::notOpenedSince("Dec 18, 2023"), true}));
-  asks.lastSeen->date = kReadAt.addingSeconds(-179 * kDay);
+  asks.lastSeen->date = kReadAt.addingSeconds(-179 * kSecondsPerDay);
   EXPECT_EQ(accessRowLines(asks, kReadAt).size(), 1u);
 
   AccessEntry keyd{.name = "keyd",
@@ -264,11 +264,11 @@ TEST_F(AccessScreenTest, SeenSessionsInWords) {
   // Still today after midnight has passed: the day counts from the read.
   EXPECT_EQ(seenSentence(brief, kReadAt.addingSeconds(-4 * 3600)), seenSentence(brief, kReadAt));
   UseLog::Session camera{.device = UseLog::Device::camera,
-                         .start = ten.addingSeconds(-kDay),
-                         .end = ten.addingSeconds(-kDay + 10)};
+                         .start = ten.addingSeconds(-kSecondsPerDay),
+                         .end = ten.addingSeconds(-kSecondsPerDay + 10)};
   EXPECT_EQ(seenSentence(camera, kReadAt),
             Words::seenCameraAt(Words::dayAt("Jun 14", accessTimeText(ten))));
-  camera.start = ten.addingSeconds(-200 * kDay);
+  camera.start = ten.addingSeconds(-200 * kSecondsPerDay);
   camera.end = camera.start.addingSeconds(600);
   EXPECT_EQ(seenSentence(camera, kReadAt),
             Words::seenCamera(Words::dayAt("Nov 28, 2023", accessTimeText(ten)),

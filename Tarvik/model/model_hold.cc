@@ -173,12 +173,10 @@ void TarvikModel::finishHold(const HoldResult& result) {
   for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
   held.set(holdingStore().list());
   if (!result.held.empty()) {
-    undo.set(crandle::ui::UndoNote{
-        .id = base::UUID::random(),
-        .text = Words::heldCount(static_cast<std::int64_t>(result.held.size())),
-        .undo = [weak = weak_from_this()] {
-          if (const auto model = weak.lock()) model->undoLastHold();
-        }});
+    undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(result.held.size())),
+                                   [weak = weak_from_this()] {
+                                     if (const auto model = weak.lock()) model->undoLastHold();
+                                   }));
   }
   pruneDownloadFindings();
 }
@@ -261,16 +259,12 @@ void TarvikModel::afterPutBack(const HoldResult& result) {
 
 void TarvikModel::confirmDeleteForGood(const std::vector<HeldItem>& items) {
   const auto count = static_cast<std::int64_t>(items.size());
-  confirming.set(crandle::ui::CountedConfirm{.id = base::UUID::random(),
-                                             .count = count,
-                                             .title = Words::deleteConfirm(count),
-                                             .line = Words::deleteLine(),
-                                             .button = Words::deleteCount(count),
-                                             .returnConfirms = true,
-                                             .run = [weak = weak_from_this(), items] {
+  confirming.set(crandle::ui::CountedConfirm(count, Words::deleteConfirm(count),
+                                             Words::deleteLine(), Words::deleteCount(count), true,
+                                             [weak = weak_from_this(), items] {
                                                if (const auto model = weak.lock())
                                                  model->deleteHeld(items);
-                                             }});
+                                             }));
 }
 
 void TarvikModel::deleteHeld(std::vector<HeldItem> items) {

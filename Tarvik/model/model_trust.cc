@@ -150,10 +150,8 @@ void TarvikModel::trustPins(std::vector<TrustedItem> pins) {
   const std::string text = pins.size() == 1
                                ? Words::trustedNotice(pins.front().name)
                                : Words::trustedManyNotice(static_cast<std::int64_t>(pins.size()));
-  undo.set(crandle::ui::UndoNote{
-      .id = base::UUID::random(),
-      .text = text,
-      .undo = [weak = weak_from_this(), old = std::move(old), pins = std::move(pins)] {
+  undo.set(crandle::ui::UndoNote(
+      text, [weak = weak_from_this(), old = std::move(old), pins = std::move(pins)] {
         const auto model = weak.lock();
         if (!model) return;
         model->trusted.set(TrustList{.items = old});
@@ -161,7 +159,7 @@ void TarvikModel::trustPins(std::vector<TrustedItem> pins) {
         for (const TrustedItem& pin : pins)
           model->appendLog(LogEntry::Kind::stoppedTrusting, pin.name, 1);
         model->rebuildStartupList();
-      }});
+      }));
 }
 
 void TarvikModel::stopTrusting(const std::string& id) {
@@ -181,16 +179,12 @@ void TarvikModel::stopTrusting(const std::string& id) {
 void TarvikModel::confirmStopTrustingAll() {
   if (trusted->items.empty()) return;
   const auto count = static_cast<std::int64_t>(trusted->items.size());
-  settingsConfirm.set(crandle::ui::CountedConfirm{.id = base::UUID::random(),
-                                                  .count = count,
-                                                  .title = Words::stopAllConfirm(count),
-                                                  .line = Words::stopAllLine(),
-                                                  .button = Words::stopTrustingAll(),
-                                                  .returnConfirms = true,
-                                                  .run = [weak = weak_from_this(), count] {
+  settingsConfirm.set(crandle::ui::CountedConfirm(count, Words::stopAllConfirm(count),
+                                                  Words::stopAllLine(), Words::stopTrustingAll(),
+                                                  true, [weak = weak_from_this(), count] {
                                                     if (const auto model = weak.lock())
                                                       model->stopTrustingAll(count);
-                                                  }});
+                                                  }));
 }
 
 void TarvikModel::stopTrustingAll(std::int64_t count) {
@@ -203,12 +197,10 @@ void TarvikModel::stopTrustingAll(std::int64_t count) {
 }
 
 void TarvikModel::offerRestore(std::string text, std::vector<TrustedItem> old) {
-  settingsUndo.set(crandle::ui::UndoNote{.id = base::UUID::random(),
-                                         .text = std::move(text),
-                                         .undo = [weak = weak_from_this(), old = std::move(old)] {
-                                           if (const auto model = weak.lock())
-                                             model->restoreTrusted(old);
-                                         }});
+  settingsUndo.set(
+      crandle::ui::UndoNote(std::move(text), [weak = weak_from_this(), old = std::move(old)] {
+        if (const auto model = weak.lock()) model->restoreTrusted(old);
+      }));
 }
 
 void TarvikModel::restoreTrusted(std::vector<TrustedItem> old) {

@@ -22,7 +22,8 @@
 
 #include "CrandleKit/lists/list_selection.h"
 #include "CrandleUI/logic/app_context.h"
-#include "CrandleUI/logic/flow_notes.h"
+#include "CrandleUI/logic/counted_confirm.h"
+#include "CrandleUI/logic/undo_line.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/download_finding.h"
 #include "Tarvik/model/download_settling.h"

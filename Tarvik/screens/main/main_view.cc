@@ -251,21 +251,22 @@ void MainView::showHoldBar() {
       holdBar_->button()->isEnabled() == enabled) {
     return;
   }
-  delete holdBar_;
+  // The old bar goes once the event that changed it is over: that may be its own action.
+  if (holdBar_ != nullptr) {
+    holdBar_->hide();
+    holdBar_->deleteLater();
+  }
   holdBar_ = nullptr;
   holdBarEntry_ = shows ? chosen : std::nullopt;
   if (!shows) return;
   const StartupEntry entry = *chosen;
-  // The rows the hold takes away go under the snappy motion. The hold may replace the bar, and
-  // this action with it, so what the action needs is copied first.
+  // The rows the hold takes away go under the snappy motion.
   holdBar_ = new crandle::ui::ActionBar(qText(Words::holdBarLine()),
                                         qText(Words::holdName(shownText(entry.item.name()))),
                                         enabled, true, std::nullopt, std::nullopt, [this, entry] {
-                                          const StartupEntry chosen = entry;
-                                          const std::weak_ptr<TarvikModel> weak = model_;
-                                          changeUnderSnappy(body(), [&chosen, &weak] {
-                                            if (auto held = weak.lock())
-                                              held->holdStartupEntry(chosen);
+                                          changeUnderSnappy(body(), [this, &entry] {
+                                            if (auto held = model_.lock())
+                                              held->holdStartupEntry(entry);
                                           });
                                         });
   mainColumn_->addWidget(holdBar_);

@@ -24,8 +24,8 @@
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
-#include "mac-adapters/tests/holding_test_mac.h"
 #include "TarvikCore/text/words.h"
+#include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
 namespace {

@@ -79,8 +79,7 @@ TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsW
   EXPECT_EQ(startup->column()->rows().size(), ids.size());
 
   const auto agent = std::ranges::find_if(entries, [&](const StartupEntry& entry) {
-    return entry.item.path.string().starts_with(launchAgents()) &&
-           !entry.verdict.reasons.empty();
+    return entry.item.path.string().starts_with(launchAgents()) && !entry.verdict.reasons.empty();
   });
   ASSERT_NE(agent, entries.end());
   StartupRow* row = startup->column()->row(agent->id());

@@ -32,6 +32,11 @@ void PlainText::setColor(const TwoTone& color) {
   update();
 }
 
+void PlainText::setCut(Qt::TextElideMode cut) {
+  cut_ = cut;
+  update();
+}
+
 int PlainText::lineHeight() const {
   return static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
 }
@@ -50,7 +55,7 @@ QStringList PlainText::lines(int width) const {
     if (maxLines_ > 0 && out.size() == maxLines_ - 1) {
       QString rest = text_.mid(line.textStart());
       rest.replace(QChar('\n'), QChar(' '));
-      out << metrics.elidedText(rest, Qt::ElideRight, width);
+      out << metrics.elidedText(rest, cut_, width);
       break;
     }
     out << text_.mid(line.textStart(), line.textLength()).trimmed();

@@ -3,7 +3,8 @@
 
 // A text of the caller's drawn as plain text (never as markup) in a font of the type scale and
 // a token colour resolved at paint time: wrapped at word boundaries to at most `maxLines`
-// lines (0 for any number), the last cut with an ellipsis. Its height follows its width. It
+// lines (0 for any number), the last cut with an ellipsis (at its end unless told otherwise: a
+// path on one line is cut in the middle). Its height follows its width. It
 // asks for its whole width but can be made narrower down to nothing. Its accessible name is
 // the text. Main thread only.
 
@@ -24,6 +25,8 @@ class PlainText final : public QWidget {
   // A new text, laid out again; an equal text changes nothing.
   void setText(const QString& text);
   void setColor(const TwoTone& color);
+  // Where the last line is cut when it does not fit: Qt::ElideRight unless set.
+  void setCut(Qt::TextElideMode cut);
   // The lines drawn at `width`.
   QStringList lines(int width) const;
 
@@ -42,6 +45,7 @@ class PlainText final : public QWidget {
   TwoTone color_;
   int maxLines_;
   Qt::Alignment alignment_;
+  Qt::TextElideMode cut_ = Qt::ElideRight;
 };
 
 }  // namespace crandle::ui

@@ -20,10 +20,13 @@
 
 #include "CrandleUI/tick_table.h"
 #include "bench/ratio_reporter.h"
+#include "bench/screen_bench.h"
 
 namespace {
 
 using namespace crandle::ui;
+using tarvik::bench::shownWindow;
+using tarvik::bench::stepAndPaint;
 
 constexpr int kRows = 100000;
 constexpr int kRowHeight = 24;
@@ -79,26 +82,9 @@ TickTableView<int>::Inputs inputsOf(std::shared_ptr<const TickRowsBox<int>> rows
       [](const int&) {}, [](const int&) {}, content);
 }
 
-// Steps `bar` one page down (back to the top after the bottom) and paints `window` at once.
-void stepAndPaint(QScrollBar* bar, QWidget& window) {
-  const int next = bar->value() + bar->pageStep();
-  bar->setValue(bar->value() >= bar->maximum() ? 0 : std::min(next, bar->maximum()));
-  window.repaint();
-}
-
-QWidget* shownWindow(QWidget* content) {
-  auto* window = new QWidget;
-  content->setParent(window);
-  content->setGeometry(QRect(QPoint(0, 0), kViewport));
-  window->resize(kViewport);
-  window->show();
-  QApplication::processEvents();
-  return window;
-}
-
 void tickTableScroll(benchmark::State& state) {
   auto* view = new TickTableView<int>(inputsOf(rowsBox(kRows), TickRowsKey(1), benchContent()));
-  std::unique_ptr<QWidget> window(shownWindow(view));
+  std::unique_ptr<QWidget> window = shownWindow(view, kViewport);
   QScrollBar* bar = view->table().verticalScrollBar();
   const std::int64_t fills = TickTableCounters::fills;
   for (auto _ : state) stepAndPaint(bar, *window);
@@ -123,7 +109,7 @@ void itemViewScroll(benchmark::State& state) {
   view->setUniformItemSizes(true);
   view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   view->setFrameShape(QFrame::NoFrame);
-  std::unique_ptr<QWidget> window(shownWindow(view));
+  std::unique_ptr<QWidget> window = shownWindow(view, kViewport);
   QScrollBar* bar = view->verticalScrollBar();
   for (auto _ : state) stepAndPaint(bar, *window);
 }
@@ -133,7 +119,7 @@ void tickTableUpdate(benchmark::State& state) {
   const bool keyed = state.range(1) != 0;
   const TickContent<int> content = benchContent();
   auto* view = new TickTableView<int>(inputsOf(rowsBox(count), TickRowsKey(1), content));
-  std::unique_ptr<QWidget> window(shownWindow(view));
+  std::unique_ptr<QWidget> window = shownWindow(view, kViewport);
   // The same rows in a box of their own, as a caller that builds its rows anew hands them in.
   const TickTableView<int>::Inputs again =
       inputsOf(rowsBox(count), keyed ? std::optional(TickRowsKey(1)) : std::nullopt, content);

@@ -1,6 +1,8 @@
 #include "Tarvik/app/live_system_calls.h"
 
 #include <QUrl>
+#include <algorithm>
+#include <filesystem>
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/announce.h"
@@ -9,6 +11,24 @@
 namespace tarvik {
 
 namespace {
+
+// Whether the host path `host` lies inside `folder` once "." and ".." are taken out and the
+// links of its folders followed: a path read from a property list must not point the file
+// manager at a place outside the Mac. The last name itself is left as it is (a link is shown,
+// not followed).
+bool liesInside(const std::string& folder, const std::string& host) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path normal = fs::path(host).lexically_normal();
+  const fs::path root = fs::weakly_canonical(folder, error);
+  if (error || !normal.has_filename()) return false;
+  const fs::path parent = fs::weakly_canonical(normal.parent_path(), error);
+  if (error) return false;
+  const fs::path resolved = parent / normal.filename();
+  const auto [rootEnd, at] =
+      std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end());
+  return rootEnd == root.end() && at != resolved.end();
+}
 
 MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls) {
   const crandle::RunningMac running = crandle::RunningMac::of(mac);
@@ -23,7 +43,8 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
           [&calls, running](const std::vector<rimvale::ItemPath>& files) {
             std::vector<QUrl> urls;
             for (const rimvale::ItemPath& file : files) {
-              if (auto host = running.hostPathOf(file.string()))
+              const auto host = running.hostPathOf(file.string());
+              if (host && liesInside(running.choice.folder, *host))
                 urls.push_back(QUrl::fromLocalFile(QString::fromStdString(*host)));
             }
             if (!urls.empty()) calls.reveal(urls);

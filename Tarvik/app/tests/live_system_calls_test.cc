@@ -1,12 +1,24 @@
-// The live system calls' side that needs no desktop: links, files and chosen items between
-// the model's Mac paths and the host's, and notifications posted on a later turn.
+// The live system calls: links, files and chosen items between the model's Mac paths and the
+// host's, notifications posted on a later turn, and a finding's Show in Finder reaching a file
+// manager on a private bus.
 
 #include "Tarvik/app/live_system_calls.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include "CrandleUI/glass.h"
+#include "CrandleUI/reveal.h"
+#include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/recording_calls.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/testing/test_file_manager.h"
 #include "Tarvik/model/manual_loop.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/scan/finding_detail.h"
+#include "mac-adapters/text/catalog_search.h"
+#include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
 namespace {
@@ -67,6 +79,25 @@ TEST_F(LiveCallsTest, RevealedFilesAreTheHostsFilesOfTheMac) {
   ASSERT_EQ(record.revealed.size(), 1u);
   EXPECT_EQ(record.revealed[0],
             std::vector<QUrl>{QUrl::fromLocalFile("/media/mac/Users/ann/Downloads/a.pkg")});
+  calls.mac.reveal({rimvale::ItemPath("/Users/ann/../../../etc/passwd")});
+  EXPECT_EQ(record.revealed.size(), 1u) << "a path that climbs out of the Mac is not revealed";
+}
+
+TEST_F(LiveCallsTest, AFolderLinkedOutOfTheMacIsNotRevealed) {
+  platform::testing::TemporaryFolder temporary;
+  temporary.file("outside/secret.txt");
+  temporary.file("mac/Users/fixture/Library/LaunchAgents/own.plist");
+  temporary.link("mac/Users/fixture/Library/LaunchAgents/out", temporary.at("outside"));
+  const platform::MacChoice demo{
+      .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
+  const SystemCalls calls = liveSystemCalls(demo, mac, notices, loop);
+  const std::string agents = temporary.at("mac/Users/fixture/Library/LaunchAgents/");
+  calls.mac.reveal({rimvale::ItemPath(agents + "out/secret.txt")});
+  EXPECT_TRUE(record.revealed.empty());
+  calls.mac.reveal({rimvale::ItemPath(agents + "own.plist")});
+  ASSERT_EQ(record.revealed.size(), 1u);
+  EXPECT_EQ(record.revealed[0],
+            std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(agents + "own.plist"))});
 }
 
 TEST_F(LiveCallsTest, NotifyReturnsAtOnceAndPostsOnALaterTurn) {
@@ -76,6 +107,55 @@ TEST_F(LiveCallsTest, NotifyReturnsAtOnceAndPostsOnALaterTurn) {
   loop.runUntilIdle();
   EXPECT_EQ(added, std::vector<std::string>{"scan"});
   EXPECT_FALSE(calls.notifyFailed());
+}
+
+// The model over a demo Mac in a temporary folder with the program's system calls, whose
+// reveal asks the file manager on a bus of the test's own.
+class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture {
+ protected:
+  void SetUp() override {
+    crandle::ui::testing::ensureApplication();
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+    bus = crandle::ui::testing::PrivateBus::start();
+    ASSERT_TRUE(bus) << "dbus-daemon did not start";
+    mac.reveal = [this](const std::vector<QUrl>& items) {
+      crandle::ui::revealItems(items, bus->connect("app"), [this](const QUrl& folder) {
+        foldersOpened.push_back(folder);
+        return true;
+      });
+    };
+    model = make();
+    model->system =
+        liveSystemCalls({.kind = Kind::demo, .folder = temporary.path(), .user = "fixture"}, mac,
+                        notices, LiveCallsTest::loop);
+  }
+
+  platform::testing::TemporaryFolder temporary;
+  std::unique_ptr<crandle::ui::testing::PrivateBus> bus;
+  std::vector<QUrl> foldersOpened;
+  std::shared_ptr<TarvikModel> model;
+};
+
+TEST_F(FindingRevealTest, ShowInFinderHandsTheFileManagerOneFileUriAndOpensNothing) {
+  crandle::ui::testing::TestFileManager manager(bus->connect("files"));
+  ASSERT_TRUE(manager.served());
+  temporary.file("Users/fixture/Downloads/a b#1.sh", "#!/bin/sh\n");
+  const FileFinding finding{
+      .path = rimvale::ItemPath(temporary.at("Users/fixture/Downloads/a b#1.sh")),
+      .hits = {RuleHit{.rule = "MacOS_Trojan_X", .family = "Trojan X"}},
+      .bytes = 10,
+      .partial = false};
+  screens::FindingDetail detail(model);
+  detail.show(finding);
+  detail.showInFinder().click();
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return !manager.shown().empty(); }));
+  QApplication::processEvents();
+  ASSERT_EQ(manager.shown().size(), 1u);
+  EXPECT_EQ(manager.shown()[0], QStringList{"file://" + QString::fromStdString(temporary.path()) +
+                                            "/Users/fixture/Downloads/a%20b%231.sh"});
+  EXPECT_TRUE(foldersOpened.empty());
+  EXPECT_TRUE(record.opened.isEmpty()) << "the file itself is never opened";
 }
 
 }  // namespace

@@ -8,24 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Tarvik/live/host_data_folder.h"
-#include "Tarvik/live/live_sources.h"
-#include "Tarvik/model/manual_loop.h"
-#include "Tarvik/model/tarvik_model.h"
-#include "demo/demo_mac.h"
-#include "mac-adapters/text/catalog_search.h"
-#include "platform/tests/temporary_folder.h"
+#include "Tarvik/live/tests/demo_mac_model.h"
 
 namespace tarvik {
 namespace {
 
 using rimvale::ItemPath;
-
-// The catalog built into the build tree, as the program finds it.
-const bool kCatalog = [] {
-  TextCatalog::useSearch(liveCatalogSearch());
-  return true;
-}();
 
 constexpr std::string_view kNewAgent = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
@@ -35,56 +23,12 @@ constexpr std::string_view kNewAgent = R"(<?xml version="1.0" encoding="UTF-8"?>
 </dict></plist>
 )";
 
-class ModelOnDemoMacTest : public ::testing::Test {
+class ModelOnDemoMacTest : public testing::DemoMacModel {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
-    const std::string dataFolder = data();
-    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
-                                            .folder = mac(),
-                                            .user = std::string(platform::kDemoUser)},
-                                    .dataFolder = dataFolder,
-                                    .bundleId = "com.example.tarvik",
-                                    .resources = TARVIK_RESOURCES_FOLDER,
-                                    .info = std::nullopt,
-                                    .shortVersion = std::nullopt});
-    ASSERT_TRUE(sources);
-    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
-    ASSERT_TRUE(folder);
-    SystemCalls calls;
-    calls.notify = [this](const std::string& id, const std::string& title, const std::string&) {
-      notified.push_back({id, title});
-    };
-    calls.helperStatus = [] { return HelperState::off; };
-    sources->trustKey = [] { return std::optional<TrustKey>(); };
-    model = TarvikModel::make(
-        std::make_shared<const crandle::ui::AppContext>(
-            "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
-            std::vector<std::string>(), false,
-            crandle::StoreFolders::Places{
-                .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
-        std::move(*sources), {}, std::move(calls), loop, workers,
-        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
-         .computer = std::make_shared<HostDataFolder>(
-             *HostDataFolder::open(temporary.at("state"), std::nullopt))});
-  }
-
-  std::string mac() const { return temporary.at("mac"); }
-  // The data folder inside the Mac, as the application places it.
-  std::string data() const {
-    return mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
-  }
-
   void look() {
     model->lookAtStartup();
     loop.runUntilIdle();
   }
-
-  platform::testing::TemporaryFolder temporary;
-  ManualLoop loop;
-  InlineWorkers workers;
-  std::shared_ptr<TarvikModel> model;
-  std::vector<std::pair<std::string, std::string>> notified;
 };
 
 TEST_F(ModelOnDemoMacTest, AQuickScanFindsThePlantedFiles) {
@@ -110,8 +54,7 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_TRUE(notified.empty());
   EXPECT_TRUE(std::ifstream(data() + "/startup-snapshot.json").good());
 
-  const std::string added =
-      mac() + "/Users/fixture/Library/LaunchAgents/com.example.newcomer.plist";
+  const std::string added = launchAgents() + "com.example.newcomer.plist";
   std::ofstream(added) << kNewAgent;
   look();
   ASSERT_EQ(model->log->size(), 1u);
@@ -163,7 +106,7 @@ TEST_F(ModelOnDemoMacTest, APipeInDownloadsDoesNotHoldTheCheckUp) {
 
 TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   look();
-  const std::string agents = mac() + "/Users/fixture/Library/LaunchAgents/";
+  const std::string agents = launchAgents();
   const auto& entries = (*model->startup)->entries;
   const auto entry = std::ranges::find_if(entries, [&](const StartupEntry& each) {
     return each.item.path.string().starts_with(agents) && !each.holdPaths().empty();

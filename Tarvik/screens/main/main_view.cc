@@ -8,16 +8,19 @@
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
+#include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
+#include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/message_alert.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/main_window.h"
@@ -158,6 +161,13 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   observations_.push_back(model->trustAsk.observe([this](const auto&) { showTrustSheet(); }));
   showSidebar();
   showArea();
+  // The kit's undo line and confirmation bind to observed values the model's fields mirror: a
+  // note or question the model publishes shows, and their closing clears the model's field.
+  undo_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::UndoNote>>>(model->undo);
+  undoLine_ = crandle::ui::undoLine(this, undo_->observed(), true, true);
+  confirming_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::CountedConfirm>>>(
+      model->confirming);
+  confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);
   showTrustSheet();
   message_ = new MessageAlert(this, model);
 }
@@ -165,6 +175,9 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
 QMessageBox* MainView::alert() const { return message_->alert(); }
 
 MainView::~MainView() {
+  // The view stops following the model first: what the landings publish must not rebuild
+  // parts of a view that is going.
+  observations_.clear();
   // Flights still in the air land at once, so the counts they hold back are released.
   if (auto model = model_.lock()) model->motion->flightsChanged({});
 }
@@ -245,16 +258,23 @@ void MainView::showHoldBar() {
       holdBar_->button()->isEnabled() == enabled) {
     return;
   }
-  delete holdBar_;
+  // The old bar goes once the event that changed it is over: that may be its own action.
+  if (holdBar_ != nullptr) {
+    holdBar_->hide();
+    holdBar_->deleteLater();
+  }
   holdBar_ = nullptr;
   holdBarEntry_ = shows ? chosen : std::nullopt;
   if (!shows) return;
   const StartupEntry entry = *chosen;
+  // The rows the hold takes away go under the snappy motion.
   holdBar_ = new crandle::ui::ActionBar(qText(Words::holdBarLine()),
                                         qText(Words::holdName(shownText(entry.item.name()))),
                                         enabled, true, std::nullopt, std::nullopt, [this, entry] {
-                                          if (auto held = model_.lock())
-                                            held->holdStartupEntry(entry);
+                                          changeUnderSnappy(body(), [this, &entry] {
+                                            if (auto held = model_.lock())
+                                              held->holdStartupEntry(entry);
+                                          });
                                         });
   mainColumn_->addWidget(holdBar_);
 }

@@ -4,18 +4,22 @@
 // The main window's content, named "tarvik.main" (the space rows and tiles report their frames
 // in): the sidebar of the six areas (Ctrl+1…6) beside the chosen area's header (title,
 // subtitle, Check Again on Ctrl+R in the status and startup areas), its body and, in Startup,
-// the hold bar of the chosen entry (Return). Over it, the trust sheet of the model's ask and
-// the alert of its message. It keeps no model state: every part follows the model's published
-// fields. Showing it starts a look when there is no startup list yet. Main thread only.
+// the hold bar of the chosen entry (Return). Over it, the model's undo line at its foot (Ctrl+Z,
+// its band reserved), the sheet of the model's counted confirmation, the trust sheet of the
+// model's ask and the alert of its message. It keeps no model state: every part follows the model's
+// published fields. Showing it starts a look when there is no startup list yet. Main thread only.
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
+#include "CrandleUI/logic/counted_confirm.h"
 #include "CrandleUI/logic/observed.h"
+#include "CrandleUI/logic/undo_line.h"
 #include "CrandleUI/pasteboard.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/published_mirror.h"
 #include "Tarvik/screens/scan/start.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 class QShortcut;
@@ -25,8 +29,10 @@ class QVBoxLayout;
 namespace crandle::ui {
 class ActionBar;
 class AreaSidebar;
+class ConfirmCount;
 class PillButton;
 class PlainText;
+class UndoLine;
 }  // namespace crandle::ui
 
 namespace tarvik::screens {
@@ -62,6 +68,8 @@ class MainView final : public QWidget {
   QWidget* body() const;
   TrustSheet* trustSheet() const { return sheet_; }
   QMessageBox* alert() const;
+  crandle::ui::UndoLine& undoLine() const { return *undoLine_; }
+  crandle::ui::ConfirmCount& confirmation() const { return *confirm_; }
   // The header's spinner of a running look ("readingSpinner") or of holding work
   // ("holdingSpinner"), or null.
   QWidget* spinner(const char* name) const;
@@ -90,6 +98,10 @@ class MainView final : public QWidget {
   QVBoxLayout* mainColumn_ = nullptr;
   crandle::ui::ActionBar* holdBar_ = nullptr;
   std::optional<StartupEntry> holdBarEntry_;
+  std::unique_ptr<PublishedMirror<std::optional<crandle::ui::UndoNote>>> undo_;
+  std::unique_ptr<PublishedMirror<std::optional<crandle::ui::CountedConfirm>>> confirming_;
+  crandle::ui::UndoLine* undoLine_ = nullptr;
+  crandle::ui::ConfirmCount* confirm_ = nullptr;
   QPointer<TrustSheet> sheet_;
   MessageAlert* message_ = nullptr;
   std::vector<Observation> observations_;

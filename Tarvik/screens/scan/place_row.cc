@@ -55,17 +55,22 @@ PlaceRow::PlaceRow(const ScanArea& area, std::function<void()> review, QWidget* 
   texts->setSpacing(2);
   texts->addStretch(1);
   texts->addWidget(name_);
-  auto* line = new crandle::ui::PlainText(qText(Words::areaLine(area)), Fonts::captionText,
-                                          Ink::secondary(), 1);
-  texts->addWidget(line);
+  line_ = new crandle::ui::PlainText(qText(Words::areaLine(area)), Fonts::captionText,
+                                     Ink::secondary(), 1);
+  line_->setCut(Qt::ElideMiddle);
+  texts->addWidget(line_);
   texts->addStretch(1);
   row->addLayout(texts, 1);
   row->addSpacing(12);
   count_ = new crandle::ui::RollingNumber(0, "0", crandle::ui::qFont(Fonts::inlineNumber), this);
   count_->hide();
+  counted_ = new crandle::ui::RollingNumber(0, "", crandle::ui::qFont(kRounded13), this);
+  counted_->setColor(Ink::secondary());
+  counted_->hide();
   auto* tail = new QHBoxLayout;
   tail->setSpacing(6);
   tail->addWidget(count_, 0, Qt::AlignVCenter);
+  tail->addWidget(counted_, 0, Qt::AlignVCenter);
   tail->addWidget(trailing_, 0, Qt::AlignVCenter);
   tail->addSpacing(6);
   tail->addWidget(review_, 0, Qt::AlignVCenter);
@@ -84,15 +89,16 @@ void PlaceRow::setState(const PlaceState& state, bool scanDone) {
   const auto* found = std::get_if<PlaceState::Found>(&state.value);
   count_->setVisible(working != nullptr);
   review_->setVisible(found && scanDone);
+  const auto* checked = std::get_if<PlaceState::Checked>(&state.value);
+  // The counted texts keep their digits in equal cells, so a count changes no width.
+  counted_->setVisible(working || checked);
+  trailing_->setVisible(!working && !checked);
   if (working) {
     count_->setValue(static_cast<double>(working->read), grouped(working->read));
-    trailing_->setText(qText(Words::areaOf(working->of)));
-    trailing_->setFont(crandle::ui::qFont(kRounded13));
-    trailing_->setColor(Ink::secondary());
-  } else if (const auto* checked = std::get_if<PlaceState::Checked>(&state.value)) {
-    trailing_->setText(qText(Words::areaChecked(checked->files)));
-    trailing_->setFont(crandle::ui::qFont(kRounded13));
-    trailing_->setColor(Ink::secondary());
+    counted_->setValue(static_cast<double>(working->of), qText(Words::areaOf(working->of)));
+  } else if (checked) {
+    counted_->setValue(static_cast<double>(checked->files),
+                       qText(Words::areaChecked(checked->files)));
   } else if (found) {
     trailing_->setText(qText(Words::areaMatched(found->files)));
     trailing_->setFont(crandle::ui::qFont(Fonts::title13));

@@ -38,9 +38,13 @@ class PlaceRow final : public QWidget {
 
   crandle::ui::StateSymbol& symbol() const { return *symbol_; }
   const crandle::ui::PlainText& name() const { return *name_; }
-  // The trailing text of the state (the "of" part while working); the rolling count while
-  // working; Review on a found place of an ended scan. Null when not shown.
+  // The place's folders, on one line cut in the middle.
+  const crandle::ui::PlainText& folderLine() const { return *line_; }
+  // The trailing text of a found, waiting or stopped place; the "of" part while working and
+  // the checked count, in digit cells; the rolling count while working; Review on a found
+  // place of an ended scan. Hidden when not shown.
   const crandle::ui::PlainText& trailing() const { return *trailing_; }
+  const crandle::ui::RollingNumber& counted() const { return *counted_; }
   crandle::ui::RollingNumber* count() const { return count_; }
   crandle::ui::PillButton* review() const { return review_; }
 
@@ -50,7 +54,9 @@ class PlaceRow final : public QWidget {
  private:
   crandle::ui::StateSymbol* symbol_;
   crandle::ui::PlainText* name_;
+  crandle::ui::PlainText* line_ = nullptr;
   crandle::ui::RollingNumber* count_ = nullptr;
+  crandle::ui::RollingNumber* counted_ = nullptr;
   crandle::ui::PlainText* trailing_;
   crandle::ui::PillButton* review_;
   PlaceState state_{PlaceState::Waiting{}};

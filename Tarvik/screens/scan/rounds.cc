@@ -9,9 +9,11 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "CrandleUI/window_shortcuts.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/text_fade.h"
 #include "Tarvik/screens/logic/scan_screen.h"
 #include "Tarvik/screens/scan/place_row.h"
 #include "Tarvik/screens/scan/scan_fonts.h"
@@ -140,7 +142,7 @@ void Rounds::buildRows() {
 void Rounds::show(const ScanProgress* progress, const ScanReport* report) {
   buildRows();
   const RoundsFacts facts{.progress = progress, .report = report, .areas = &rowAreas_};
-  title_->setText(qText(roundsTitle(facts)));
+  showTitle(qText(roundsTitle(facts)));
   for (std::size_t index = 0; index < rows_.size(); ++index) {
     const PlaceState state = placeState(facts, index);
     if (!(state == rows_[index]->state()) || report) rows_[index]->setState(state, report);
@@ -167,6 +169,14 @@ void Rounds::show(const ScanProgress* progress, const ScanReport* report) {
   secondNote_->setText(second);
   secondNote_->setVisible(!second.isEmpty());
   showButtons(roundsButtons(facts), report);
+}
+
+void Rounds::showTitle(const QString& title) {
+  if (title == title_->text()) return;
+  TextFade::change(title_,
+                   crandle::ui::Motion::animation(crandle::MotionSpec::quick,
+                                                  crandle::ui::UiEnv::reduceMotion(this)),
+                   [this, &title] { title_->setText(title); });
 }
 
 void Rounds::showButtons(RoundsButtons buttons, const ScanReport* report) {

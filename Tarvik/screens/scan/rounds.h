@@ -51,6 +51,7 @@ class Rounds final : public QWidget {
 
  private:
   void buildRows();
+  void showTitle(const QString& title);
   void showButtons(RoundsButtons buttons, const ScanReport* report);
 
   std::shared_ptr<TarvikModel> model_;

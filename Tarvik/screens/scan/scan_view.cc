@@ -6,6 +6,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/scan/findings.h"
 #include "Tarvik/screens/scan/held_done.h"
 #include "Tarvik/screens/scan/rounds.h"
@@ -127,8 +128,10 @@ void ScanView::refresh() {
         const std::weak_ptr<TarvikModel> weak = model_;
         heldDone_ = new HeldDone(
             model_, **model_->lastHold, pasteboard_,
-            [weak] {
-              if (auto model = weak.lock()) model->undoLastHold();
+            [this, weak] {
+              changeUnderSnappy(this, [&weak] {
+                if (auto model = weak.lock()) model->undoLastHold();
+              });
             },
             heldSlot_);
         heldSlot_->layout()->addWidget(heldDone_);

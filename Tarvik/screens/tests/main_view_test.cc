@@ -1,19 +1,27 @@
 // The main window's view over a real model: tiles and Ctrl+digits, the Held count held back
 // by landings, subtitles, the look on showing, Check Again, the hold bar and the hosts of the
-// trust sheet and the message alert.
+// trust sheet, the message alert, the undo line and the counted confirmation.
 
 #include "Tarvik/screens/main/main_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QMenuBar>
 #include <QTest>
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
+#include "CrandleUI/counted_confirm.h"
+#include "CrandleUI/danger_button.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/standard_menus.h"
 #include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
+#include "CrandleUI/undo_line.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "TarvikCore/text/words.h"
@@ -187,6 +195,149 @@ TEST_F(MainViewTest, ANewAskReplacesTheSheet) {
   ASSERT_TRUE(*model_->trustAsk);
   EXPECT_EQ((*model_->trustAsk)->id, second.id);
   crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "main-view");
+}
+
+// The view in a window on the stage's manual clock, with the Edit menu built, so the undo
+// line's timer and Ctrl+Z run as in the program.
+class MainViewNotesTest : public MainViewTest {
+ protected:
+  MainViewNotesTest() : stage_(MainView::kOpeningSize) {
+    view_.reset();
+    menus_.reset(crandle::ui::StandardMenus::build(
+        "Tarvik", [] {}, std::nullopt));
+    shown_ = new MainView(model_, &stage_.root());
+    shown_->resize(MainView::kOpeningSize);
+    stage_.show();
+    activate(&stage_.root());
+    loop.runUntilIdle();
+  }
+  static void activate(QWidget* window) {
+    window->activateWindow();
+    ASSERT_TRUE(
+        crandle::ui::testing::waitFor([&] { return QApplication::activeWindow() == window; }));
+  }
+  crandle::ui::CountedConfirm question(bool returnConfirms) {
+    return crandle::ui::CountedConfirm(2, "Delete 2 held files for good?", "Gone for good.",
+                                       "Delete 2", returnConfirms, [this] { ++runs_; });
+  }
+  void pressReturn(QWidget* to, bool autoRepeat) {
+    QTest::simulateEvent(to, true, Qt::Key_Return, Qt::NoModifier, QString("\r"), autoRepeat);
+    QTest::simulateEvent(to, false, Qt::Key_Return, Qt::NoModifier, QString("\r"), autoRepeat);
+  }
+
+  crandle::ui::testing::Stage stage_;
+  std::unique_ptr<QMenuBar> menus_;
+  MainView* shown_ = nullptr;
+  int runs_ = 0;
+  int undone_ = 0;
+};
+
+TEST_F(MainViewNotesTest, TheModelsUndoNoteShowsAtTheFootAndCtrlZOrItsTimeClearsIt) {
+  model_->undo.set(crandle::ui::UndoNote("2 held", [this] { ++undone_; }));
+  crandle::ui::UndoCard* card = shown_->undoLine().card();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->textLine()->text(), "2 held");
+  EXPECT_LE(shown_->body()->mapTo(shown_, QPoint(0, shown_->body()->height())).y(),
+            shown_->height() - crandle::ui::UndoLine::kBand)
+      << "the band stays reserved under the body";
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*shown_), "main-view-undo");
+  QTest::keyClick(&stage_.root(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undone_, 1);
+  EXPECT_EQ(*model_->undo, std::nullopt);
+  EXPECT_EQ(shown_->undoLine().card(), nullptr);
+
+  model_->undo.set(crandle::ui::UndoNote("Trusted Foo.", [this] { ++undone_; }));
+  stage_.clock().advance(crandle::ui::UndoNote::kSeconds);
+  EXPECT_EQ(*model_->undo, std::nullopt);
+  EXPECT_EQ(undone_, 1);
+  QTest::keyClick(&stage_.root(), Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(undone_, 1) << "a note that went undoes nothing";
+}
+
+TEST_F(MainViewNotesTest, TheModelsQuestionAsksInAWindowModalSheet) {
+  model_->confirming.set(question(true));
+  crandle::ui::ConfirmCount& asked = shown_->confirmation();
+  ASSERT_NE(asked.dialog(), nullptr);
+  EXPECT_EQ(asked.dialog()->windowModality(), Qt::WindowModal);
+  EXPECT_EQ(asked.sheet()->confirmButton()->text(), "Delete 2");
+  activate(asked.dialog());
+  pressReturn(asked.dialog(), true);
+  EXPECT_EQ(runs_, 0) << "a held Return's repeats never confirm";
+  ASSERT_TRUE(*model_->confirming);
+  pressReturn(asked.dialog(), false);
+  EXPECT_EQ(runs_, 1);
+  EXPECT_EQ(*model_->confirming, std::nullopt);
+  QApplication::processEvents();
+  EXPECT_EQ(asked.dialog(), nullptr);
+
+  model_->confirming.set(question(false));
+  activate(asked.dialog());
+  pressReturn(asked.dialog(), false);
+  EXPECT_EQ(runs_, 1) << "Return confirms only a question that says so";
+  QTest::keyClick(asked.dialog(), Qt::Key_Escape);
+  EXPECT_EQ(*model_->confirming, std::nullopt);
+  EXPECT_EQ(runs_, 1);
+}
+
+TEST_F(MainViewNotesTest, TheHoldBarHoldsUnderTheSnappyMotion) {
+  const tarvik::testing::TestMac mac;
+  model_->sources.holding = [&mac] { return mac.holding(); };
+  model_->sources.node = [](const rimvale::ItemPath&) { return std::optional<rimvale::Node>(); };
+  StartupList list{};
+  list.entries = {testing::entryAt(Level::unusual)};
+  for (const bool reduce : {false, true}) {
+    crandle::ui::UiEnv::setReduceMotionOverride(&stage_.root(), reduce);
+    model_->startup.set(list);
+    model_->area.set(Area::startup);
+    model_->refreshStartupRows();
+    QApplication::processEvents();
+    ASSERT_NE(shown_->holdBar(), nullptr);
+    QTest::keyClick(&stage_.root(), Qt::Key_Return);
+    QPointer<crandle::ui::FadePicture> fade =
+        shown_->body()->parentWidget()->findChild<crandle::ui::FadePicture*>(
+            QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(fade) << reduce;
+    EXPECT_DOUBLE_EQ(fade->opacity(), 1);
+    const double seconds = crandle::ui::Motion::snappyFor(reduce).duration();
+    EXPECT_EQ(seconds > 0.15, !reduce) << "the 0.15 s fade under Reduce Motion";
+    stage_.clock().advance(seconds / 2);
+    EXPECT_LT(fade->opacity(), 1);
+    stage_.clock().advance(seconds);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(fade) << "gone once the motion is done";
+    loop.runUntilIdle();
+    EXPECT_TRUE(model_->message->has_value()) << "the hold ran (its file is not there)";
+    model_->message.set(std::nullopt);
+    activate(&stage_.root());
+  }
+}
+
+TEST_F(MainViewNotesTest, ClosingWithFlightsInTheAirLandsThemAndTheHeldCountIsRightAgain) {
+  model_->held.set({heldFile("/a"), heldFile("/b"), heldFile("/c")});
+  model_->motion->rowFrames["/a"] = crandle::ui::WindowRect{300, 100, 400, 44};
+  model_->motion->rowFrames["/b"] = crandle::ui::WindowRect{300, 144, 400, 44};
+  model_->motion->flyHeld({{"/a", "a"}, {"/b", "b"}});
+  ASSERT_EQ(*model_->motion->landingOnHeld, 2);
+  EXPECT_EQ(shown_->sidebar().areas().at(4).count, 1);
+  // The window's content goes with its window, as when the window is closed.
+  delete std::exchange(shown_, nullptr);
+  EXPECT_EQ(*model_->motion->landingOnHeld, 0);
+  EXPECT_TRUE(model_->motion->flights->empty());
+  MainView again(model_, &stage_.root());
+  EXPECT_EQ(again.sidebar().areas().at(4).count, 3);
+}
+
+TEST_F(MainViewNotesTest, TheModelsDeleteQuestionShowsItsCountAndCancelLeavesTheItems) {
+  model_->held.set({heldFile("/a"), heldFile("/b")});
+  model_->confirmDeleteForGood(*model_->held);
+  crandle::ui::ConfirmSheet* sheet = shown_->confirmation().sheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(sheet->confirmButton()->text().toStdString(), Words::deleteCount(2));
+  sheet->cancelButton()->click();
+  loop.runUntilIdle();
+  EXPECT_EQ(*model_->confirming, std::nullopt);
+  EXPECT_EQ(shown_->confirmation().sheet(), nullptr);
+  EXPECT_EQ(model_->held->size(), 2u);
 }
 
 }  // namespace

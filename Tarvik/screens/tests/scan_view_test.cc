@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QDropEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <filesystem>
 #include <tuple>
@@ -15,6 +17,7 @@
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/done_card.h"
 #include "CrandleUI/empty_state.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
@@ -216,6 +219,13 @@ TEST_F(ScanViewTest, TheRoundsFollowTheProgressAndEscapeStops) {
     read[0] = 2;
     model->scanPhase.set(ScanPhase{ScanPhase::Running{ScanProgress(false, 0, read, fives, fives)}});
     EXPECT_EQ(view->rounds().title().text(), "Checking Downloads");
+    // The title cross-fades on the quick motion: the new one comes in from nothing.
+    const auto* fading =
+        dynamic_cast<const QGraphicsOpacityEffect*>(view->rounds().title().graphicsEffect());
+    ASSERT_NE(fading, nullptr);
+    EXPECT_EQ(fading->opacity(), 0);
+    stage->clock().advance(crandle::ui::Motion::quick.duration());
+    EXPECT_EQ(view->rounds().title().graphicsEffect(), nullptr);
     EXPECT_EQ(view->rounds().readCount().text().toStdString(),
               Words::readSoFar(2, 5 * static_cast<std::int64_t>(areas.size())) + " " +
                   Words::staysOnMac());
@@ -236,6 +246,33 @@ TEST_F(ScanViewTest, TheRoundsFollowTheProgressAndEscapeStops) {
     EXPECT_TRUE(crandle::ui::testing::pixelNear(
         image, inRow, over(colorOf(crandle::ui::Surface::control().resolve(look)), card), 6));
   }
+}
+
+TEST_F(ScanViewTest, APlaceCountsInDigitCellsAndCutsItsFoldersInTheMiddle) {
+  crandle::ui::testing::ensureApplication();
+  const ScanArea area = ScanPlan::quick().areas(sources.roots).front();
+  PlaceRow row(area, [] {});
+  const std::tuple<PlaceState, std::string> counted[] = {
+      {PlaceState{PlaceState::Working{2, 5}}, Words::areaOf(5)},
+      {PlaceState{PlaceState::Checked{120}}, Words::areaChecked(120)},
+  };
+  for (const auto& [state, text] : counted) {
+    row.setState(state, false);
+    EXPECT_TRUE(row.counted().isVisibleTo(&row)) << text;
+    EXPECT_FALSE(row.trailing().isVisibleTo(&row)) << text;
+    EXPECT_EQ(row.counted().text().toStdString(), text);
+  }
+  row.setState(PlaceState{PlaceState::Waiting{}}, false);
+  EXPECT_FALSE(row.counted().isVisibleTo(&row));
+  EXPECT_EQ(row.trailing().text().toStdString(), Words::areaWaiting());
+
+  const QString folders = row.folderLine().text();
+  ASSERT_GT(folders.size(), 12);
+  const QStringList cut = row.folderLine().lines(row.folderLine().sizeHint().width() / 2);
+  ASSERT_EQ(cut.size(), 1);
+  EXPECT_TRUE(cut[0].contains(QChar(0x2026))) << cut[0].toStdString();
+  EXPECT_TRUE(cut[0].startsWith(folders.left(3))) << "cut in the middle, not at the end";
+  EXPECT_TRUE(cut[0].endsWith(folders.right(3))) << cut[0].toStdString();
 }
 
 TEST_F(ScanViewTest, EscapeSetsTheStopTokenOfTheRunningScan) {
@@ -484,7 +521,16 @@ TEST_F(ScanHoldTest, PutBackBringsTheFilesBackUnticked) {
   loop.runUntilIdle();
   QApplication::processEvents();
   ASSERT_EQ(view->page(), ScanPage::heldDone);
+  crandle::ui::UiEnv::setReduceMotionOverride(&stage->root(), true);
   view->heldDone()->card().putBackButton()->click();
+  QPointer<crandle::ui::FadePicture> fade =
+      stage->root().findChild<crandle::ui::FadePicture*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_TRUE(fade) << "Put Back goes under the snappy motion";
+  stage->clock().advance(0.1);
+  EXPECT_GT(fade->opacity(), 0);
+  stage->clock().advance(0.05);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(fade) << "done in 0.15 s under Reduce Motion";
   loop.runUntilIdle();
   QApplication::processEvents();
   EXPECT_TRUE(std::filesystem::exists(a.path.string()));

@@ -1,0 +1,88 @@
+#ifndef TARVIK_TARVIK_LIVE_TESTS_DEMO_MAC_MODEL_H_
+#define TARVIK_TARVIK_LIVE_TESTS_DEMO_MAC_MODEL_H_
+
+// The model over the live sources of a fresh demo Mac laid out in a temporary folder, with the
+// built-in rule pack and the catalog of the build tree, on a manual loop whose work runs inline.
+// What it would notify is kept in `notified`; notifications are allowed and nothing else of the
+// desktop is there.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Tarvik/live/host_data_folder.h"
+#include "Tarvik/live/live_sources.h"
+#include "Tarvik/model/manual_loop.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "demo/demo_mac.h"
+#include "mac-adapters/text/catalog_search.h"
+#include "platform/tests/temporary_folder.h"
+
+namespace tarvik::testing {
+
+class DemoMacModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
+    (void)catalog;
+    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
+    const std::string dataFolder = data();
+    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
+                                            .folder = mac(),
+                                            .user = std::string(platform::kDemoUser)},
+                                    .dataFolder = dataFolder,
+                                    .bundleId = "com.example.tarvik",
+                                    .resources = TARVIK_RESOURCES_FOLDER,
+                                    .info = std::nullopt,
+                                    .shortVersion = std::nullopt});
+    ASSERT_TRUE(sources);
+    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
+    ASSERT_TRUE(folder);
+    sources->trustKey = [] { return std::optional<TrustKey>(); };
+    model = TarvikModel::make(
+        std::make_shared<const crandle::ui::AppContext>(
+            "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
+            std::vector<std::string>(), false,
+            crandle::StoreFolders::Places{
+                .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
+        std::move(*sources), {}, calls(), loop, workers,
+        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
+         .computer = std::make_shared<HostDataFolder>(
+             *HostDataFolder::open(temporary.at("state"), std::nullopt))});
+  }
+
+  std::string mac() const { return temporary.at("mac"); }
+  // The data folder inside the Mac, as the application places it.
+  std::string data() const {
+    return mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
+  }
+  // The demo user's launch agents, with the final "/".
+  std::string launchAgents() const { return mac() + "/Users/fixture/Library/LaunchAgents/"; }
+
+  platform::testing::TemporaryFolder temporary;
+  ManualLoop loop;
+  InlineWorkers workers;
+  std::shared_ptr<TarvikModel> model;
+  std::vector<std::pair<std::string, std::string>> notified;
+
+ private:
+  SystemCalls calls() {
+    SystemCalls calls;
+    calls.notify = [this](const std::string& id, const std::string& title, const std::string&) {
+      notified.push_back({id, title});
+    };
+    calls.helperStatus = [] { return HelperState::off; };
+    calls.announce = [](const std::string&) {};
+    calls.notifyState = [](auto done) { done(FirstRun::Notify::allowed); };
+    calls.notifyFailed = [] { return false; };
+    calls.watchNotify = [](auto) {};
+    return calls;
+  }
+};
+
+}  // namespace tarvik::testing
+
+#endif  // TARVIK_TARVIK_LIVE_TESTS_DEMO_MAC_MODEL_H_

@@ -1,0 +1,148 @@
+// The main window over the live model of a demo Mac, driven with keys and clicks as a user
+// would: the startup list from the real look with a launch agent's facts and reasons, and a
+// Quick Scan through its rounds, Review, Hold and Done.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <filesystem>
+#include <set>
+
+#include "CrandleUI/action_bar.h"
+#include "CrandleUI/glass.h"
+#include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/live/tests/demo_mac_model.h"
+#include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/scan/findings.h"
+#include "Tarvik/screens/scan/place_row.h"
+#include "Tarvik/screens/scan/rounds.h"
+#include "Tarvik/screens/scan/scan_view.h"
+#include "Tarvik/screens/startup/item_detail.h"
+#include "Tarvik/screens/startup/startup_column.h"
+#include "Tarvik/screens/startup/startup_row.h"
+#include "Tarvik/screens/startup/startup_view.h"
+#include "Tarvik/screens/startup/why_panel.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik::screens {
+namespace {
+
+class ScreensOnDemoMacTest : public tarvik::testing::DemoMacModel {
+ protected:
+  void SetUp() override {
+    DemoMacModel::SetUp();
+    crandle::ui::testing::ensureApplication();
+    stage_ = std::make_unique<crandle::ui::testing::Stage>(MainView::kOpeningSize);
+    view_ = new MainView(model, &stage_->root());
+    view_->resize(MainView::kOpeningSize);
+  }
+
+  void showWindow() {
+    stage_->show();
+    stage_->root().activateWindow();
+    ASSERT_TRUE(crandle::ui::testing::waitFor(
+        [&] { return QApplication::activeWindow() == &stage_->root(); }));
+    settle();
+  }
+  // Lets the model's work, the widgets' events and a second of motion run.
+  void settle() {
+    for (int i = 0; i < 3; ++i) {
+      QApplication::processEvents();
+      loop.runUntilIdle();
+    }
+    stage_->clock().advance(1);
+    QApplication::processEvents();
+  }
+  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(&stage_->root(), key, modifiers);
+    settle();
+  }
+
+  std::unique_ptr<crandle::ui::testing::Stage> stage_;
+  MainView* view_ = nullptr;
+};
+
+TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsWhatWasRead) {
+  showWindow();
+  press(Qt::Key_3, Qt::ControlModifier);
+  ASSERT_TRUE(model->startup->has_value()) << "showing the window looked";
+  const std::vector<StartupEntry>& entries = (*model->startup)->entries;
+  EXPECT_EQ(view_->subtitle().toStdString(),
+            Words::startupCount(static_cast<std::int64_t>(entries.size())));
+  auto* startup = dynamic_cast<StartupView*>(view_->body());
+  ASSERT_NE(startup, nullptr);
+  ASSERT_NE(startup->column(), nullptr);
+  // Rows go by entry id; the demo Mac's login and logout hooks share theirs (their file).
+  std::set<std::string> ids;
+  for (const StartupEntry& entry : entries) ids.insert(entry.id());
+  EXPECT_EQ(startup->column()->rows().size(), ids.size());
+
+  const auto agent = std::ranges::find_if(entries, [&](const StartupEntry& entry) {
+    return entry.item.path.string().starts_with(launchAgents()) && !entry.verdict.reasons.empty();
+  });
+  ASSERT_NE(agent, entries.end());
+  StartupRow* row = startup->column()->row(agent->id());
+  ASSERT_NE(row, nullptr);
+  startup->column()->scroll().ensureWidgetVisible(row);
+  QTest::mouseClick(row, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(model->rows->current(), agent->id());
+  auto* detail = dynamic_cast<ItemDetail*>(startup->detail());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->entry().item.path, agent->item.path);
+  const auto facts = detail->facts();
+  EXPECT_TRUE(std::ranges::any_of(facts, [&](const auto& fact) {
+    return fact.second.contains(QString::fromStdString(agent->item.path.name()));
+  })) << "the settings file is among the facts";
+  // The panel has no meta-object of its own, so it is found by its type.
+  const QList<QWidget*> parts = detail->findChildren<QWidget*>();
+  const auto why = std::ranges::find_if(
+      parts, [](QWidget* part) { return dynamic_cast<WhyPanel*>(part) != nullptr; });
+  ASSERT_NE(why, parts.end());
+  EXPECT_FALSE(dynamic_cast<WhyPanel*>(*why)->cards().empty()) << "the reasons are shown";
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "demo-mac-startup");
+}
+
+TEST_F(ScreensOnDemoMacTest, AQuickScanFindsThePlantedFilesAndHoldingThemEndsAtTheStart) {
+  model->area.set(Area::scan);
+  showWindow();
+  auto* scan = dynamic_cast<ScanView*>(view_->body());
+  ASSERT_NE(scan, nullptr);
+  ASSERT_EQ(scan->page(), ScanPage::start);
+  ASSERT_FALSE(scan->start().choices().empty());
+  EXPECT_EQ(scan->start().choices().front()->choice().title, Words::quickScan());
+  press(Qt::Key_Return);
+
+  ASSERT_EQ(scan->page(), ScanPage::rounds);
+  const std::size_t planted = demo::demoMacExpectedFindings().size();
+  std::size_t found = 0;
+  for (const PlaceRow* place : scan->rounds().rows()) {
+    if (const auto* matched = std::get_if<PlaceState::Found>(&place->state().value)) {
+      found += static_cast<std::size_t>(matched->files);
+      EXPECT_NE(place->review(), nullptr);
+      EXPECT_TRUE(place->review()->isVisibleTo(scan));
+    }
+  }
+  EXPECT_EQ(found, planted) << "every planted file stands under its place";
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "demo-mac-rounds");
+
+  press(Qt::Key_Return);
+  ASSERT_EQ(scan->page(), ScanPage::findings);
+  EXPECT_EQ(static_cast<std::size_t>(scan->findings().list().numberOfRows()), planted);
+  EXPECT_EQ(model->ticked->size(), planted) << "every finding starts ticked";
+  press(Qt::Key_Return);
+
+  ASSERT_EQ(scan->page(), ScanPage::heldDone);
+  EXPECT_EQ(model->held->size(), planted);
+  for (const demo::ExpectedFinding& each : demo::demoMacExpectedFindings())
+    EXPECT_FALSE(std::filesystem::exists(mac() + each.path.string())) << each.path.string();
+  for (const HeldItem& item : *model->held)
+    EXPECT_TRUE(std::filesystem::is_directory(data() + "/Held/" + item.id.text()));
+  press(Qt::Key_Return);
+  EXPECT_EQ(scan->page(), ScanPage::start);
+  EXPECT_EQ(model->held->size(), planted) << "Done keeps them held";
+}
+
+}  // namespace
+}  // namespace tarvik::screens

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <thread>
 
 #include "RimvaleCore/files/memory_file_system.h"
@@ -21,7 +22,12 @@
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/helper/helper_host.h"
 
-namespace rimvale::helper_client_test {
+namespace rimvale {
+
+// Replies show as their wire form in failures.
+inline void PrintTo(const HelperReply& reply, std::ostream* out) { *out << reply.toWire(); }
+
+namespace helper_client_test {
 namespace {
 
 constexpr std::uint32_t kDroppedUid = 501;
@@ -235,4 +241,5 @@ TEST(HelperClientSetupTest, NothingShipsTheRemovalToolsHelper) {
 }
 
 }  // namespace
-}  // namespace rimvale::helper_client_test
+}  // namespace helper_client_test
+}  // namespace rimvale

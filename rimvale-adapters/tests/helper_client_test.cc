@@ -102,10 +102,17 @@ TEST_F(HelperClientTest, AsksTheHostAndReadsItsReply) {
 }
 
 TEST_F(HelperClientTest, ACallerThatIsNotTheAcceptedProgramIsRejected) {
-  const Host host(folder_, {.users = {}, .app = "/bin/sh"});
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0),
-              (HelperReply{.refusal = HelperRefusal::callerRejected}));
+  // A copy of this very program is another file.
+  const platform::testing::TemporaryFolder copies;
+  std::filesystem::copy_file(ownProgram(), copies.at("copy"));
+  for (const std::string& accepted : {std::string("/bin/sh"), copies.at("copy")}) {
+    const platform::testing::TemporaryFolder folder;
+    const Host host(folder, {.users = {}, .app = accepted});
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0),
+                (HelperReply{.refusal = HelperRefusal::callerRejected}))
+          << accepted;
+    }
   }
 }
 

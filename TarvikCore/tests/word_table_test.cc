@@ -452,6 +452,7 @@ panel.scanning = A scan is running.
 panel.noScan = No scan since Tarvik opened.
 panel.lastScan = Last scan: %@, %@.
 panel.matched = %lld files matched a rule.
+panel.quit = Quit
 download.matched = %@ matches a rule for known Mac malware
 download.rule = The rule names %@.
 download.from = It came through %@.
@@ -655,8 +656,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 584u);
-  EXPECT_EQ(kWordTable.size(), 584u);
+  EXPECT_EQ(typed.size(), 585u);
+  EXPECT_EQ(kWordTable.size(), 585u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -665,7 +666,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"checks", 27},   {"status", 23},   {"area", 22},    {"detail", 18}, {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},  {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},
-      {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},  {"startup", 6},
+      {"kind", 8},      {"panel", 9},     {"signer", 8},   {"helper", 6},  {"startup", 6},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},     {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},  {"about", 2},
       {"scheduled", 2}, {"row", 1},

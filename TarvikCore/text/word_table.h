@@ -667,7 +667,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"kind.loginHook", "Runs a script at every login"},
     {"kind.kext", "Loads into macOS itself at startup"},
     {"kind.systemExtension", "Runs beside macOS once you allow it"},
-    // panel (8)
+    // panel (9)
     {"panel.downloads", "New files"},
     {"panel.open", "Open %@"},
     {"panel.settings", "Settings…"},
@@ -677,6 +677,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"panel.noScan", "No scan since Tarvik opened."},
     {"panel.lastScan", "Last scan: %@, %@."},
     {"panel.matched", "%lld files matched a rule."},
+    {"panel.quit", "Quit"},
     // signer (8)
     {"signer.inline", "A command in its settings file"},
     {"signer.script", "A script, which can't carry a signature"},

@@ -331,6 +331,8 @@ class Words final {
   static const std::string& newDownloads();
   static std::string openApp(std::string_view app);
   static const std::string& settingsEllipsis();
+  // The status item's menu entry that ends the application.
+  static const std::string& quit();
   static const std::string& panelDoesNotDo();
   static const std::string& scanRunning();
   static const std::string& noScanYet();

@@ -12,6 +12,7 @@ using words::say;
 const std::string& Words::newDownloads() { return kept<"panel.downloads">(); }
 std::string Words::openApp(std::string_view app) { return say<"panel.open">(app); }
 const std::string& Words::settingsEllipsis() { return kept<"panel.settings">(); }
+const std::string& Words::quit() { return kept<"panel.quit">(); }
 const std::string& Words::panelDoesNotDo() { return kept<"panel.doesNotDo">(); }
 const std::string& Words::scanRunning() { return kept<"panel.scanning">(); }
 const std::string& Words::noScanYet() { return kept<"panel.noScan">(); }

@@ -34,15 +34,13 @@ class InterimStatus final : public StatusScreen {
   explicit InterimStatus(StatusSetup setup)
       : anchor_(crandle::ui::symbolIcon("magnifyingglass", Qt::black),
                 qText(setup.model->context->product().name)) {
-    const std::string& name = setup.model->context->product().name;
     menu_.addAction(
         crandle::ui::literalMnemonic(qText(*Words::setupButton(FirstRun::Action::openTarvik))),
         setup.showMainWindow);
     menu_.addAction(crandle::ui::literalMnemonic(qText(crandle::Copy::Menus::settings())),
                     setup.openSettings);
     menu_.addSeparator();
-    menu_.addAction(crandle::ui::literalMnemonic(qText(crandle::Copy::Menus::quit(name))),
-                    setup.quit);
+    menu_.addAction(crandle::ui::literalMnemonic(qText(Words::quit())), setup.quit);
     anchor_.tray().setContextMenu(&menu_);
     QObject::connect(&anchor_, &crandle::ui::StatusAnchor::activated, &menu_, setup.showMainWindow);
   }

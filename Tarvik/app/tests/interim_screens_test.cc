@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -117,6 +119,27 @@ TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
   QTest::keyClick(window, Qt::Key_Escape);
   EXPECT_EQ(firstRun.step(), 2) << "Escape does nothing on the last step";
   EXPECT_TRUE(finished.empty());
+}
+
+TEST_F(InterimScreensTest, TheStatusItemsMenuOpensTheWindowOrSettingsOrQuits) {
+  InterimScreens screens;
+  std::vector<std::string> pressed;
+  const auto status = screens.status({.model = model,
+                                      .showMainWindow = [&] { pressed.push_back("open"); },
+                                      .openSettings = [&] { pressed.push_back("settings"); },
+                                      .quit = [&] { pressed.push_back("quit"); }});
+  QMenu* menu = nullptr;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (auto* found = qobject_cast<QMenu*>(widget)) menu = found;
+  }
+  ASSERT_NE(menu, nullptr);
+  QStringList texts;
+  for (QAction* action : menu->actions()) {
+    texts << action->text();
+    action->trigger();
+  }
+  EXPECT_EQ(texts, (QStringList{"Open Tarvik", "Settings…", "", "Quit"}));
+  EXPECT_EQ(pressed, (std::vector<std::string>{"open", "settings", "quit"}));
 }
 
 TEST_F(InterimScreensTest, SettingsSwitchesGoThroughTheModel) {

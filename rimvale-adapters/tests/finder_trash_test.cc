@@ -284,6 +284,16 @@ TEST_F(FinderPutBackTest, GoesToTheTrashAndBackThroughTheStandIn) {
   EXPECT_TRUE(std::filesystem::is_empty(at("holding")));
 }
 
+TEST_F(FinderTrashTest, TheStandInsMoveNeverReplacesWhatIsInPlace) {
+  mac_.file("Users/fixture/.Trash/note.txt", "trashed");
+  mac_.file("Users/fixture/Documents/note.txt", "in place");
+  EXPECT_EQ(live().restoreAll({{path("Users/fixture/.Trash/note.txt"),
+                                path("Users/fixture/Documents/note.txt")}}),
+            (std::vector<RestoreResult>{failure(Words::finderDidNotMove())}));
+  EXPECT_EQ(mac_.contents("Users/fixture/Documents/note.txt"), "in place");
+  EXPECT_EQ(mac_.contents("Users/fixture/.Trash/note.txt"), "trashed");
+}
+
 TEST_F(FinderTrashTest, TheStandInRunsOnlyTheFinderTrashsScripts) {
   mac_.file("Users/fixture/Documents/kept.txt", "k");
   const auto run = FinderTrash::live({platform::MacChoice::Kind::demo, mac_.path(), "fixture"},

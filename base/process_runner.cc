@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +29,37 @@ using RunClock = std::chrono::steady_clock;
 struct SpawnedChild {
   pid_t pid;
   UniqueFd output;  // the read end of the child's standard output
+  UniqueFd error;   // the memory file of its standard error, with keepError
 };
+
+// A memory file holding `bytes`, read from its start.
+UniqueFd memoryFileOf(const std::string& bytes) {
+  UniqueFd file(::memfd_create("input", MFD_CLOEXEC));
+  if (!file) return file;
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t wrote = ::write(file.get(), bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return UniqueFd();
+    done += static_cast<std::size_t>(wrote);
+  }
+  if (::lseek(file.get(), 0, SEEK_SET) != 0) return UniqueFd();
+  return file;
+}
+
+// What the child wrote into the memory file of its standard error, to kOutputLimit.
+std::string errorText(const UniqueFd& file) {
+  std::string bytes;
+  if (!file || ::lseek(file.get(), 0, SEEK_SET) != 0) return bytes;
+  std::array<char, 65536> buffer{};
+  while (bytes.size() < kOutputLimit) {
+    const ssize_t got = ::read(file.get(), buffer.data(), buffer.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.append(buffer.data(),
+                 std::min(static_cast<std::size_t>(got), kOutputLimit - bytes.size()));
+  }
+  return repairUtf8(bytes);
+}
 
 // The argument or environment vector posix_spawn takes; the texts must outlive it.
 std::vector<char*> spawnVector(const std::vector<std::string>& texts, const std::string* first) {
@@ -39,15 +70,22 @@ std::vector<char*> spawnVector(const std::vector<std::string>& texts, const std:
   return vector;
 }
 
-// Null device in, the pipe out, the null device or the pipe for errors, nothing else open; a group
-// of its own, no blocked signals and every signal at its default action.
-int spawnWith(const ProcessRun& run, int outputWriteEnd, pid_t& pid) {
+// The null device or the input's memory file in, the pipe out, the null device, the pipe or a
+// memory file for errors, nothing else open; a group of its own, no blocked signals and every
+// signal at its default action.
+int spawnWith(const ProcessRun& run, int input, int outputWriteEnd, int error, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (input >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  }
   posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, 1);
   if (run.errorInOutput) {
     posix_spawn_file_actions_adddup2(&actions, outputWriteEnd, 2);
+  } else if (error >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, error, 2);
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
@@ -80,9 +118,13 @@ std::optional<SpawnedChild> spawn(const ProcessRun& run) {
   if (::pipe2(ends.data(), O_CLOEXEC) != 0) return std::nullopt;
   UniqueFd readEnd(ends[0]);
   const UniqueFd writeEnd(ends[1]);
+  const UniqueFd input = run.input ? memoryFileOf(*run.input) : UniqueFd();
+  UniqueFd error = run.keepError ? UniqueFd(::memfd_create("error", MFD_CLOEXEC)) : UniqueFd();
+  if ((run.input && !input) || (run.keepError && !error)) return std::nullopt;
   pid_t pid = 0;
-  if (spawnWith(run, writeEnd.get(), pid) != 0) return std::nullopt;
-  return SpawnedChild{pid, std::move(readEnd)};
+  if (spawnWith(run, input ? input.get() : -1, writeEnd.get(), error ? error.get() : -1, pid) != 0)
+    return std::nullopt;
+  return SpawnedChild{pid, std::move(readEnd), std::move(error)};
 }
 
 // A descriptor that becomes readable when the child exits. Called through syscall: glibc 2.36's
@@ -218,11 +260,13 @@ std::optional<ProcessEnd> runProcessToEnd(const ProcessRun& run) {
     reap(pid);
     return std::nullopt;
   }
+  const UniqueFd error = std::move(child->error);
   ChildWatch watch(std::move(*child), std::move(pidfd), run);
   if (!watchToEnd(watch, run)) return std::nullopt;
   const int status = watch.waitStatus();
-  if (WIFSIGNALED(status)) return ProcessEnd{WTERMSIG(status), true, repairUtf8(watch.bytes())};
-  return ProcessEnd{WEXITSTATUS(status), false, repairUtf8(watch.bytes())};
+  if (WIFSIGNALED(status))
+    return ProcessEnd{WTERMSIG(status), true, repairUtf8(watch.bytes()), errorText(error)};
+  return ProcessEnd{WEXITSTATUS(status), false, repairUtf8(watch.bytes()), errorText(error)};
 }
 
 ProcessResult runProcess(const ProcessRun& run) {

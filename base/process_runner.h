@@ -5,9 +5,10 @@
 // Every tool the system runs goes through here.
 //
 //   - The program is started with posix_spawn from an absolute path: no shell, no PATH search.
-//   - Its standard input is the null device, and its standard output a pipe; its standard
-//     error is the null device too, or the same pipe when asked. Every other descriptor is
-//     closed in the child, and the child leads a process group of its own.
+//   - Its standard input is the null device, or given bytes when asked; its standard output a
+//     pipe; its standard error is the null device too, the same pipe, or kept apart, when asked.
+//     Every other descriptor is closed in the child, and the child leads a process group of its
+//     own.
 //   - One deadline covers both the output to its end and the exit (unless the run bounds the
 //     read after the exit). A run past it has its group sent SIGTERM, then after a grace
 //     SIGKILL; the child is always reaped. A stop token sends the group SIGTERM early.
@@ -33,6 +34,11 @@ struct ProcessRun {
   double limit = 5.0;  // seconds, for output and exit together
   // Standard error into the pipe of standard output, so the output holds both streams.
   bool errorInOutput = false;
+  // Standard error kept apart, in the end's `error` (to kOutputLimit); not with errorInOutput.
+  bool keepError = false;
+  // Bytes the child reads on its standard input (from a memory file, so a child that reads
+  // nothing blocks nobody), instead of the null device.
+  std::optional<std::string> input{};
   // Seconds between SIGTERM and SIGKILL once the limit has passed.
   double terminateGrace = kTerminateGrace;
   // When set, an exit ends the run once the output has ended or this many more seconds have
@@ -67,7 +73,8 @@ struct ProcessEnd {
   // The exit status, or the number of the signal that ended the program.
   int status;
   bool bySignal;
-  std::string output;  // as in ProcessResult
+  std::string output;   // as in ProcessResult
+  std::string error{};  // standard error, with keepError; repaired as the output is
 
   friend bool operator==(const ProcessEnd&, const ProcessEnd&) = default;
 };

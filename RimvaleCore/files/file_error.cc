@@ -11,6 +11,8 @@ std::string textOf(FileError code) {
       return "The file isn\u2019t in the correct format.";
     case FileError::fileWriteUnknown:
       return "The file couldn\u2019t be saved.";
+    case FileError::fileWriteNoPermission:
+      return "You don\u2019t have permission to save the file.";
     case FileError::fileWriteFileExists:
       return "The file couldn\u2019t be saved because a file with the same name already exists.";
     case FileError::fileWriteVolumeReadOnly:

@@ -12,6 +12,7 @@ enum class FileError {
   fileNoSuchFile = 4,
   fileReadCorruptFile = 259,
   fileWriteUnknown = 512,
+  fileWriteNoPermission = 513,
   fileWriteFileExists = 516,
   fileWriteVolumeReadOnly = 642,
   featureUnsupported = 3328,

@@ -25,6 +25,7 @@
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
+#include "base/main_thread.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/mac_choice.h"
@@ -86,6 +87,7 @@ std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  base::registerMainThread();
   platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
   platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
   TextCatalog::useSearch(liveCatalogSearch());

@@ -121,6 +121,17 @@ TEST_F(ProcessRunnerTest, StandardInputAndErrorAreTheNullDevice) {
   EXPECT_EQ(runProcess({.executable = tool}), (ProcessResult{0, "/dev/null\n/dev/null\n"}));
 }
 
+TEST_F(ProcessRunnerTest, TakesInputAndKeepsErrorsApartWhenAsked) {
+  const auto tool = script("tool", "read -r line; echo \"got $line\"; cat; echo oops >&2; exit 3");
+  const auto end = runProcessToEnd(
+      {.executable = tool, .keepError = true, .input = std::string("first\nsecond \xff")});
+  ASSERT_TRUE(end);
+  EXPECT_EQ(*end, (ProcessEnd{3, false, "got first\nsecond \uFFFD", "oops\n"}));
+  const auto quiet = runProcessToEnd({.executable = tool, .input = std::string()});
+  ASSERT_TRUE(quiet);
+  EXPECT_EQ(*quiet, (ProcessEnd{3, false, "got \n", ""}));
+}
+
 TEST_F(ProcessRunnerTest, ErrorsCanShareThePipeOfTheOutput) {
   const auto tool = script("tool", "echo out; echo err >&2; echo more; exit 1");
   EXPECT_EQ(runProcess({.executable = tool, .errorInOutput = true}),

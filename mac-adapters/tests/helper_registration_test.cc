@@ -10,6 +10,7 @@
 
 #include "mac-adapters/helper/root_helper_client.h"
 #include "platform/install_places.h"
+#include "platform/tests/helper_install.h"
 #include "platform/tests/temporary_folder.h"
 #include "platform/unique_fd.h"
 
@@ -22,24 +23,11 @@ constexpr uid_t kServedUser = 501;
 class HelperStatusTest : public ::testing::Test {
  protected:
   HelperStatusTest() {
-    for (const auto* file :
-         {"libexec/tarvik-helper", "units/helper.socket", "units/helper.service", "bin/tarvik"}) {
-      folder_.file(file, "x");
-    }
     folder_.folder("Mac");
     folder_.folder("Other Mac");
   }
 
-  platform::HelperPlaces places() const {
-    return platform::HelperPlaces{.helperProgram = folder_.at("libexec/tarvik-helper"),
-                                  .socketUnit = folder_.at("units/helper.socket"),
-                                  .serviceUnit = folder_.at("units/helper.service"),
-                                  .config = folder_.at("etc/helper.json"),
-                                  .socket = folder_.at("run/helper"),
-                                  .installedApp = folder_.at("bin/tarvik"),
-                                  .ownProgram = folder_.at("bin/tarvik"),
-                                  .ownerUID = ::getuid()};
-  }
+  platform::HelperPlaces places() const { return platform::testing::laidOutHelperInstall(folder_); }
   void configure(const std::string& mac, std::string_view users = "[501]") const {
     folder_.file("etc/helper.json", R"({"mac":")" + mac + R"(","app":")" +
                                         folder_.at("bin/tarvik") + R"(","users":)" +

@@ -10,7 +10,7 @@
 
 namespace platform {
 
-std::optional<HelperConfig> readHelperConfig(const std::string& path, uid_t ownerUID) {
+std::optional<std::string> readHelperConfigText(const std::string& path, uid_t ownerUID) {
   const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
   if (!file) return std::nullopt;
   struct stat status {};
@@ -21,8 +21,13 @@ std::optional<HelperConfig> readHelperConfig(const std::string& path, uid_t owne
   }
   const auto bytes = readAt(file.get(), 0, kHelperConfigLimit + 1);
   if (!bytes || bytes->size() > kHelperConfigLimit) return std::nullopt;
-  return base::parseJsonAs<HelperConfig>(
-      std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
+  return std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+}
+
+std::optional<HelperConfig> readHelperConfig(const std::string& path, uid_t ownerUID) {
+  const auto text = readHelperConfigText(path, ownerUID);
+  if (!text) return std::nullopt;
+  return base::parseJsonAs<HelperConfig>(*text);
 }
 
 }  // namespace platform

@@ -31,9 +31,11 @@ struct HelperConfig {
 // Configuration files larger than this are refused.
 inline constexpr std::size_t kHelperConfigLimit = 65536;
 
-// The configuration at `path`: a regular file (a link is not followed) owned by `ownerUID`,
-// writable by nobody else, of at most kHelperConfigLimit bytes that decode strictly. Nothing
-// otherwise.
+// The text of the configuration file at `path`: a regular file (a link is not followed) owned
+// by `ownerUID`, writable by nobody else, of at most kHelperConfigLimit bytes. Nothing otherwise.
+std::optional<std::string> readHelperConfigText(const std::string& path, uid_t ownerUID = 0);
+
+// The configuration at `path`: its text as above, decoded strictly. Nothing otherwise.
 std::optional<HelperConfig> readHelperConfig(const std::string& path, uid_t ownerUID = 0);
 
 }  // namespace platform

@@ -36,7 +36,7 @@ bool isInstalled(const HelperPlaces& places) {
 }
 
 bool fits(const HelperPlaces& places, const std::string& macFolder, uid_t user) {
-  const auto config = readHelperConfig(places.config, places.ownerUID);
+  const auto config = places.readConfig(places.config, places.ownerUID);
   if (!config || !sameFile(config->mac, macFolder)) return false;
   return user == 0 || std::ranges::find(config->users, user) != config->users.end();
 }

@@ -6,8 +6,12 @@
 
 #include <sys/types.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/helper_registration/helper_config.h"
 
 namespace platform {
 
@@ -22,6 +26,9 @@ struct HelperPlaces {
   std::string installedApp;   // the installed application's executable
   std::string ownProgram;     // the running program's executable
   uid_t ownerUID = 0;         // of the configuration and the socket
+  // Reads the configuration: the shared format, unless a helper's own adds to it.
+  std::function<std::optional<HelperConfig>(const std::string& path, uid_t owner)> readConfig =
+      [](const std::string& path, uid_t owner) { return readHelperConfig(path, owner); };
 
   static HelperPlaces installed(std::string_view machService);
 };

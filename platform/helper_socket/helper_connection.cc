@@ -82,7 +82,11 @@ std::variant<std::string, HelperExchangeFailure> exchangeWithHelper(const std::s
     if (failure->kind == FrameFailure::Kind::tooLong) {
       return HelperExchangeFailure{"the request is too long"};
     }
-    return HelperExchangeFailure{frameFailureText(*failure)};
+    // A server that refuses the caller answers before reading a byte and closes, perhaps before
+    // the request is written: its answer still waits in the socket.
+    if (failure->kind != FrameFailure::Kind::closed) {
+      return HelperExchangeFailure{frameFailureText(*failure)};
+    }
   }
   auto reply = readFrame(socket.get(), deadline);
   if (auto* failure = std::get_if<FrameFailure>(&reply)) {

@@ -30,7 +30,8 @@ struct HelperExchangeFailure {
 
 // Connects without blocking, checks before writing a byte that the server's SO_PEERCRED uid is
 // `serverUID`, writes `request` as one frame and reads one reply frame, all within `timeout`
-// seconds; then closes. The reply's bytes as they came.
+// seconds; then closes. The reply's bytes as they came. A server that answers and closes before
+// the request is written (as one that refuses the caller may) is still read.
 std::variant<std::string, HelperExchangeFailure> exchangeWithHelper(const std::string& socketPath,
                                                                     std::string_view request,
                                                                     double timeout,

@@ -13,7 +13,7 @@ struct Entry {
   std::string_view host;     // the host program, for entries without a stand-in
 };
 
-constexpr std::array<Entry, 12> kTools{{
+constexpr std::array<Entry, 13> kTools{{
     {"/bin/launchctl", "launchctl", ""},
     {"/usr/bin/xprotect", "xprotect", ""},
     {"/usr/sbin/spctl", "spctl", ""},
@@ -25,6 +25,7 @@ constexpr std::array<Entry, 12> kTools{{
     {"/usr/bin/killall", "killall", ""},
     {"/usr/bin/ditto", "ditto", ""},
     {"/usr/bin/hdiutil", "hdiutil", ""},
+    {"/usr/bin/osascript", "osascript", ""},
     {"/usr/bin/tar", "", "/usr/bin/tar"},
 }};
 

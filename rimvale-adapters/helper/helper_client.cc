@@ -3,8 +3,8 @@
 #include <variant>
 
 #include "RimvaleCore/removal/helper_policy.h"
-#include "platform/helper_registration/helper_setup.h"
 #include "platform/helper_socket/helper_connection.h"
+#include "rimvale-adapters/helper/removal_helper.h"
 
 namespace rimvale {
 
@@ -17,14 +17,31 @@ std::string HelperClient::socketPath() {
   return platform::helperSocketPath(HelperPolicy::machService());
 }
 
+platform::HelperPlaces HelperClient::installedPlaces() {
+  auto places = platform::HelperPlaces::installed(HelperPolicy::machService());
+  places.config = RemovalHelperPlaces::installed().config;
+  return places;
+}
+
 HelperClient::Status HelperClient::status(const std::string& macFolder, uid_t user) {
-  const auto places = platform::HelperPlaces::installed(HelperPolicy::machService());
+  return status(installedPlaces(), macFolder, user);
+}
+
+HelperClient::Status HelperClient::status(platform::HelperPlaces places,
+                                          const std::string& macFolder, uid_t user) {
+  places.readConfig = [](const std::string& path,
+                         uid_t owner) -> std::optional<platform::HelperConfig> {
+    auto config = readRemovalHelperConfig(path, owner);
+    if (!config) return std::nullopt;
+    return std::move(config->helper);
+  };
   switch (platform::helperSetup(places, macFolder, user)) {
     case platform::HelperSetup::notInstalled:
       return Status::unavailable;
     case platform::HelperSetup::notConfigured:
-    case platform::HelperSetup::notListening:
       return Status::off;
+    case platform::HelperSetup::notListening:
+      return Status::needsApproval;
     case platform::HelperSetup::listening:
       break;
   }

@@ -13,6 +13,7 @@
 
 #include "RimvaleCore/removal/helper_reply.h"
 #include "RimvaleCore/removal/helper_request.h"
+#include "platform/helper_registration/helper_setup.h"
 
 namespace rimvale {
 
@@ -28,9 +29,13 @@ class HelperClient {
   static std::string socketPath();
 
   // From the install's files for the Mac folder and the user: no helper installed gives
-  // `unavailable`; installed but not set up for them, or not listening, `off`; listening, `on`.
-  // `needsApproval` has no form here.
+  // `unavailable`; installed but not configured for them `off`; configured, but its socket not
+  // there yet (the administrator has not let it run), `needsApproval`; listening, `on`.
   static Status status(const std::string& macFolder, uid_t user);
+  // The same from the files of `places`, whose configuration is read as the removal helper's.
+  static Status status(platform::HelperPlaces places, const std::string& macFolder, uid_t user);
+  // The install's files of the removal helper.
+  static platform::HelperPlaces installedPlaces();
   // Setting the helper up is the install's work; both give why they cannot (never nothing here).
   static std::optional<std::string> turnOn();
   static std::optional<std::string> turnOff();

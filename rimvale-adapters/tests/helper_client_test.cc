@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <ostream>
 #include <thread>
 
 #include "RimvaleCore/files/memory_file_system.h"
@@ -21,7 +22,12 @@
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/helper/helper_host.h"
 
-namespace rimvale::helper_client_test {
+namespace rimvale {
+
+// Replies show as their wire form in failures.
+inline void PrintTo(const HelperReply& reply, std::ostream* out) { *out << reply.toWire(); }
+
+namespace helper_client_test {
 namespace {
 
 constexpr std::uint32_t kDroppedUid = 501;
@@ -96,10 +102,17 @@ TEST_F(HelperClientTest, AsksTheHostAndReadsItsReply) {
 }
 
 TEST_F(HelperClientTest, ACallerThatIsNotTheAcceptedProgramIsRejected) {
-  const Host host(folder_, {.users = {}, .app = "/bin/sh"});
-  for (int round = 0; round < 2; ++round) {
-    EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0),
-              (HelperReply{.refusal = HelperRefusal::callerRejected}));
+  // A copy of this very program is another file.
+  const platform::testing::TemporaryFolder copies;
+  std::filesystem::copy_file(ownProgram(), copies.at("copy"));
+  for (const std::string& accepted : {std::string("/bin/sh"), copies.at("copy")}) {
+    const platform::testing::TemporaryFolder folder;
+    const Host host(folder, {.users = {}, .app = accepted});
+    for (int round = 0; round < 2; ++round) {
+      EXPECT_EQ(HelperClient::send(kVersion, 5, host.socket(), 0),
+                (HelperReply{.refusal = HelperRefusal::callerRejected}))
+          << accepted;
+    }
   }
 }
 
@@ -235,4 +248,5 @@ TEST(HelperClientSetupTest, NothingShipsTheRemovalToolsHelper) {
 }
 
 }  // namespace
-}  // namespace rimvale::helper_client_test
+}  // namespace helper_client_test
+}  // namespace rimvale

@@ -4,10 +4,12 @@
 // One Tarvik per user: the running instance listens on a local socket in the user's runtime
 // folder, and a second launch hands it its links (or a reopen) and exits. The socket is outside
 // input: a peer of another uid is closed unread, a message is capped at 64 KiB and read within
-// 5 s, and only a well-formed message is handed on. Main thread only.
+// 5 s, and only a well-formed message is handed on. The socket is a plain Unix-domain stream
+// socket watched by Qt's core notifiers, so the program needs no network module. Main thread
+// only.
 
-#include <QLocalServer>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "Tarvik/app/instance/instance_message.h"
+#include "base/unique_fd.h"
 #include "platform/mac_choice.h"
 
 namespace tarvik {
@@ -44,16 +47,20 @@ class InstanceServer final : public QObject {
   // Every message that names `macFolder`: its links (none for a reopen).
   using Handler = std::function<void(const std::vector<std::string>& links)>;
 
-  // Listens at `socketPath`, replacing a socket that nobody answers on. Nothing when it cannot.
+  // Listens at `socketPath` (mode 0600), replacing a socket that nobody answers on. Nothing
+  // when it cannot. The socket goes with the server.
   static std::unique_ptr<InstanceServer> listen(const QString& socketPath, std::string macFolder,
                                                 Handler handler);
   ~InstanceServer() override;
 
  private:
-  InstanceServer(std::string macFolder, Handler handler);
+  InstanceServer(base::UniqueFd listener, std::string path, std::string macFolder, Handler handler);
   void accept();
+  void serve(int connection);
 
-  QLocalServer server_;
+  base::UniqueFd listener_;
+  std::string path_;
+  QSocketNotifier ready_;
   std::string macFolder_;
   Handler handler_;
 };

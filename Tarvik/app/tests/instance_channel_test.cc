@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QLocalSocket>
@@ -111,6 +114,33 @@ TEST_F(InstanceServerTest, AnOversizedOrMalformedMessageIsClosedUnanswered) {
   };
   EXPECT_EQ(raw("tarvik-instance 1\nmac /home/a/mac\nlink " + std::string(70'000, 'a')), "");
   EXPECT_EQ(raw("tarvik-instance 1\nmac /home/a/mac\nopen /etc\nend\n"), "");
+  EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(InstanceServerTest, APeerOfAnotherUserIsClosedUnread) {
+  if (geteuid() != 0) GTEST_SKIP() << "a peer of another uid needs root to make";
+  // Only the file system is opened to the other user, so that the peer check alone refuses.
+  ASSERT_EQ(chmod(dir.path().toStdString().c_str(), 0755), 0);
+  ASSERT_EQ(chmod(path.toStdString().c_str(), 0777), 0);
+  const std::string socketPath = path.toStdString();
+  const std::string bytes = encodeInstanceMessage(
+      {.macFolder = "/home/a/mac", .links = {"quodlane-tarvik://scan?path=%2Fa"}});
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Only system calls from here: exit 0 when the server closed without a byte.
+    if (setgid(501) != 0 || setuid(501) != 0) _exit(2);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
+    if (write(socket, bytes.data(), bytes.size()) < 0) _exit(0);  // closed already
+    char answer[64];
+    _exit(read(socket, answer, sizeof answer) <= 0 ? 0 : 1);
+  }
+  int status = 0;
+  crandle::ui::testing::waitFor([&] { return waitpid(child, &status, WNOHANG) == child; });
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_TRUE(heard.empty());
 }
 

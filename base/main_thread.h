@@ -1,0 +1,17 @@
+#ifndef TARVIK_BASE_MAIN_THREAD_H_
+#define TARVIK_BASE_MAIN_THREAD_H_
+
+// The thread a program names as its main one (the one its event loop runs on), so that work
+// that blocks for long can refuse it in debug builds.
+
+namespace base {
+
+// Names the calling thread as the main one; programs call it first thing in main.
+void registerMainThread();
+
+// Whether the calling thread is the one registered; false while none is.
+bool isMainThread();
+
+}  // namespace base
+
+#endif  // TARVIK_BASE_MAIN_THREAD_H_

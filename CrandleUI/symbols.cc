@@ -410,8 +410,31 @@ constexpr std::array<std::pair<std::string_view, SymbolPainter>, 6> kAreaSymbols
      }},
 }};
 
-// The menu-bar panel's.
-constexpr std::array<std::pair<std::string_view, SymbolPainter>, 1> kPanelSymbols{{
+// The menu-bar panel's and the status screen's notification line's.
+constexpr std::array<std::pair<std::string_view, SymbolPainter>, 2> kPanelSymbols{{
+    {"bell.slash",
+     [](QPainter& p, const QColor& c, double s) {
+       QPainterPath bell;
+       bell.moveTo(0.22, 0.7);
+       bell.lineTo(0.28, 0.62);
+       bell.lineTo(0.28, 0.42);
+       bell.arcTo(QRectF(0.28, 0.2, 0.44, 0.44), 180, -180);
+       bell.lineTo(0.72, 0.62);
+       bell.lineTo(0.78, 0.7);
+       bell.closeSubpath();
+       p.strokePath(bell, strokePen(c, s));
+       p.setPen(Qt::NoPen);
+       p.setBrush(c);
+       p.drawEllipse(QPointF(0.5, 0.8), 0.07, 0.07);
+       p.strokePath(
+           [] {
+             QPainterPath slash;
+             slash.moveTo(0.16, 0.14);
+             slash.lineTo(0.84, 0.86);
+             return slash;
+           }(),
+           strokePen(c, s));
+     }},
     {"arrow.down.circle",
      [](QPainter& p, const QColor& c, double s) {
        ringWith(p, c, s, [&] {

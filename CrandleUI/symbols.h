@@ -10,9 +10,9 @@
 // "info.circle", "checkmark.circle" and "questionmark.circle"; the main window's areas "bird",
 // "viewfinder", "power", "person.badge.key", "lock" and "list.bullet.rectangle"; the scan
 // screen "bolt", "internaldrive", "folder.badge.questionmark", "doc" and
-// "doc.text.magnifyingglass"; the menu-bar panel "arrow.down.circle"; the access screen
-// "keyboard", "rectangle.dashed.badge.record", "accessibility", "questionmark.app.dashed" and
-// "terminal".
+// "doc.text.magnifyingglass"; the menu-bar panel "arrow.down.circle"; the status screen's
+// notification line "bell.slash"; the access screen "keyboard", "rectangle.dashed.badge.record",
+// "accessibility", "questionmark.app.dashed" and "terminal".
 
 #include <QColor>
 #include <QIcon>

@@ -74,12 +74,13 @@ void MacChecksCard::follow() {
     rows_.push_back(row(check));
     list_->addWidget(rows_.back());
   }
+  // The rows keep their own heights; the card's spare height goes below them.
+  list_->addStretch(1);
 }
 
 QWidget* MacChecksCard::row(const SystemCheck& check) {
   const CheckRowLook look = checkRowLook(check);
   auto* row = new QWidget;
-  row->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   auto* column = new QVBoxLayout(row);
   column->setContentsMargins(16, 6, 16, 6);
   column->setSpacing(4);

@@ -9,6 +9,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/symbols.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/status/hero_card.h"
@@ -151,6 +152,22 @@ TEST_F(StatusCardsTest, CheckRowsDotsAndLinks) {
   EXPECT_TRUE(card->rows().empty());
 }
 
+TEST_F(StatusCardsTest, AWrappedCheckLineGetsAllItsLines) {
+  model_->checks.set({{SystemCheck::Kind::remoteLogin, SystemCheck::State::on},
+                      {SystemCheck::Kind::firewall, SystemCheck::State::on}});
+  auto* card = place<MacChecksCard>();
+  card->setFixedWidth(330);  // the status screen's column
+  stage_.show();
+  QCoreApplication::processEvents();
+  int wrapped = 0;
+  for (auto* text : testing::below<crandle::ui::PlainText>(card)) {
+    const int needed = text->heightForWidth(text->width());
+    wrapped += needed > text->minimumSizeHint().height();
+    EXPECT_GE(text->height(), needed) << text->text().toStdString();
+  }
+  EXPECT_GT(wrapped, 0) << "Remote Login's line wraps at this width";
+}
+
 TEST_F(StatusCardsTest, NotifyLineOnlyWhileNotificationsFail) {
   model_->notify.set(FirstRun::Notify::refused);
   auto* line = place<NotifyStatusLine>();
@@ -159,6 +176,7 @@ TEST_F(StatusCardsTest, NotifyLineOnlyWhileNotificationsFail) {
   EXPECT_EQ(line->text(),
             "Notifications for Tarvik are off in System Settings. New startup items and files "
             "that match a rule show only in this window.");
+  EXPECT_TRUE(crandle::ui::hasSymbol("bell.slash")) << "the line's mark draws nothing";
   model_->notify.set(FirstRun::Notify::allowed);
   model_->notifyFailed.set(true);
   EXPECT_FALSE(line->isVisible());

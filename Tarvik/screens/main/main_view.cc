@@ -244,7 +244,10 @@ void MainView::showHeader() {
   }
   checkAgainKey_->setEnabled(checkAgain_ != nullptr && checkAgain_->isEnabled());
   delete mainColumn_->replaceWidget(header_, header);
-  delete header_;
+  // A model change can arrive while Qt is still showing this view's children: the old header
+  // goes on a later turn, so no list Qt is walking keeps a deleted widget.
+  header_->hide();
+  header_->deleteLater();
   header_ = header;
 }
 

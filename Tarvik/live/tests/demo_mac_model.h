@@ -4,7 +4,8 @@
 // The model over the live sources of a fresh demo Mac laid out in a temporary folder, with the
 // built-in rule pack and the catalog of the build tree, on a manual loop whose work runs inline.
 // What it would notify is kept in `notified`; notifications are allowed and nothing else of the
-// desktop is there.
+// desktop is there. A test changes the live sources with `adjust` and the system calls with
+// `calls`; `DemoMacModelOn` takes the gtest base (a parameterised one, say).
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,8 @@
 
 namespace tarvik::testing {
 
-class DemoMacModel : public ::testing::Test {
+template <class Base>
+class DemoMacModelOn : public Base {
  protected:
   void SetUp() override {
     static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
@@ -42,6 +44,7 @@ class DemoMacModel : public ::testing::Test {
     auto folder = HostDataFolder::open(dataFolder, std::nullopt);
     ASSERT_TRUE(folder);
     sources->trustKey = [] { return std::optional<TrustKey>(); };
+    adjust(*sources);
     model = TarvikModel::make(
         std::make_shared<const crandle::ui::AppContext>(
             "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
@@ -68,8 +71,10 @@ class DemoMacModel : public ::testing::Test {
   std::shared_ptr<TarvikModel> model;
   std::vector<std::pair<std::string, std::string>> notified;
 
- private:
-  SystemCalls calls() {
+  // Changes the live sources before the model is made; nothing by default.
+  virtual void adjust(Sources&) {}
+
+  virtual SystemCalls calls() {
     SystemCalls calls;
     calls.notify = [this](const std::string& id, const std::string& title, const std::string&) {
       notified.push_back({id, title});
@@ -82,6 +87,8 @@ class DemoMacModel : public ::testing::Test {
     return calls;
   }
 };
+
+using DemoMacModel = DemoMacModelOn<::testing::Test>;
 
 }  // namespace tarvik::testing
 

@@ -8,15 +8,11 @@
 
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/live/host_data_folder.h"
-#include "Tarvik/live/live_sources.h"
-#include "Tarvik/model/manual_loop.h"
+#include "Tarvik/live/tests/demo_mac_model.h"
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/access_tab.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
-#include "demo/demo_mac.h"
-#include "platform/tests/temporary_folder.h"
 
 namespace tarvik::screens {
 namespace {
@@ -24,7 +20,8 @@ namespace {
 using crandle::ui::AppearanceMatch;
 using Section = AccessSectionKind;
 
-class AccessDemoTest : public ::testing::TestWithParam<AppearanceMatch> {
+class AccessDemoTest
+    : public tarvik::testing::DemoMacModelOn<::testing::TestWithParam<AppearanceMatch>> {
  protected:
   AccessDemoTest()
       : stage_(QSize(980, 640), GetParam(),
@@ -33,47 +30,27 @@ class AccessDemoTest : public ::testing::TestWithParam<AppearanceMatch> {
 
   void SetUp() override {
     testing::useUtc();
-    ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
-    const std::string dataFolder =
-        mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
-    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
-                                            .folder = mac(),
-                                            .user = std::string(platform::kDemoUser)},
-                                    .dataFolder = dataFolder,
-                                    .bundleId = "com.example.tarvik",
-                                    .resources = TARVIK_RESOURCES_FOLDER,
-                                    .info = std::nullopt,
-                                    .shortVersion = std::nullopt});
-    ASSERT_TRUE(sources);
-    // This computer's own use stays out of the pictures.
-    sources->liveUse = [](bool) { return LiveUse::none; };
-    sources->fullDiskAccess = [] { return true; };
-    sources->trustKey = [] { return std::optional<TrustKey>(); };
-    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
-    ASSERT_TRUE(folder);
-    SystemCalls calls;
-    calls.mac.open = [this](std::string_view link) {
-      opened.emplace_back(link);
-      return true;
-    };
-    calls.helperStatus = [] { return HelperState::off; };
-    model = TarvikModel::make(
-        std::make_shared<const crandle::ui::AppContext>(
-            "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
-            std::vector<std::string>(), false,
-            crandle::StoreFolders::Places{
-                .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
-        std::move(*sources), {}, std::move(calls), loop, workers,
-        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
-         .computer = std::make_shared<HostDataFolder>(
-             *HostDataFolder::open(temporary.at("state"), std::nullopt))});
+    DemoMacModelOn::SetUp();
     TarvikSettings reading = *model->settings;
     reading.readGrants = true;
     model->setSettings(reading);
     loop.runUntilIdle();
   }
 
-  std::string mac() const { return temporary.at("mac"); }
+  void adjust(Sources& sources) override {
+    // This computer's own use stays out of the pictures.
+    sources.liveUse = [](bool) { return LiveUse::none; };
+    sources.fullDiskAccess = [] { return true; };
+  }
+
+  SystemCalls calls() override {
+    SystemCalls calls = DemoMacModelOn::calls();
+    calls.mac.open = [this](std::string_view link) {
+      opened.emplace_back(link);
+      return true;
+    };
+    return calls;
+  }
 
   AccessView* show() {
     auto* column = new QVBoxLayout(&stage_.root());
@@ -85,10 +62,6 @@ class AccessDemoTest : public ::testing::TestWithParam<AppearanceMatch> {
     return view;
   }
 
-  platform::testing::TemporaryFolder temporary;
-  ManualLoop loop;
-  InlineWorkers workers;
-  std::shared_ptr<TarvikModel> model;
   std::vector<std::string> opened;
   crandle::ui::testing::Stage stage_;
 };

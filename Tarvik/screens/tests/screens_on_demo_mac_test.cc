@@ -31,7 +31,7 @@ namespace {
 class ScreensOnDemoMacTest : public tarvik::testing::DemoMacModel {
  protected:
   void SetUp() override {
-    DemoMacModel::SetUp();
+    DemoMacModelOn::SetUp();
     crandle::ui::testing::ensureApplication();
     stage_ = std::make_unique<crandle::ui::testing::Stage>(MainView::kOpeningSize);
     view_ = new MainView(model, &stage_->root());

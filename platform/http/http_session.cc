@@ -108,7 +108,8 @@ struct HttpSession::Shared {
     static_cast<Shared*>(context)->locks[data].unlock();
   }
 
-  // Connections, name look-ups and TLS sessions are shared; cookies never are.
+  // Name look-ups and TLS sessions are shared; cookies never are, nor are connections: libcurl
+  // does not make a shared connection cache safe for transfers on concurrent threads.
   CURLSH* get() {
     const std::lock_guard guard(making);
     if (share != nullptr) return share;
@@ -119,7 +120,6 @@ struct HttpSession::Shared {
     curl_share_setopt(made, CURLSHOPT_USERDATA, this);
     curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
-    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     share = made;
     return share;
   }

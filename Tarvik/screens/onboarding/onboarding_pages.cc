@@ -14,6 +14,7 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
+#include "Tarvik/screens/onboarding/heading_text.h"
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -58,10 +59,10 @@ QVBoxLayout* stack(int spacing) {
   return column;
 }
 
-// The title over its body text.
+// The title, read as a heading, over its body text.
 QLayout* heading(const std::string& title, const std::string& body) {
   QVBoxLayout* column = stack(8);
-  column->addWidget(wrappedText(title, Fonts::onboardingTitle, Ink::primary()));
+  column->addWidget(headingText(title, Fonts::onboardingTitle, Ink::primary()));
   column->addWidget(wrappedText(body, Fonts::body13, Ink::secondary()));
   return column;
 }

@@ -340,5 +340,21 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   EXPECT_EQ(control->checkMark(), nullptr);
 }
 
+TEST_F(OnboardingTest, TheAccessPageFitsAboveTheFootUnsqueezed) {
+  const auto window = open(1);
+  QWidget* frame = window->glass().window();
+  AccessPage* page = view(*window).accessPage();
+  ASSERT_NE(page, nullptr);
+  const auto top = [frame](const QWidget* widget) { return widget->mapTo(frame, QPoint()).y(); };
+  EXPECT_GE(page->permissionStep()->height(), page->permissionStep()->sizeHint().height());
+  const QWidget* step = page->permissionStep();
+  const QWidget* without = page->withoutLine();
+  EXPECT_GE(without->height(), without->heightForWidth(without->width()));
+  EXPECT_GE(top(without) - (top(step) + step->height()), 16) << "16 between the step and the line";
+  EXPECT_LE(top(without) + without->height(), top(view(*window).foot()))
+      << "the line about working without access ends above the foot's rule";
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*frame), "first-run-1-fit");
+}
+
 }  // namespace
 }  // namespace tarvik::screens

@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/settings_cards.h"
@@ -14,7 +15,6 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
-#include "Tarvik/screens/onboarding/heading_text.h"
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -62,7 +62,9 @@ QVBoxLayout* stack(int spacing) {
 // The title, read as a heading, over its body text.
 QLayout* heading(const std::string& title, const std::string& body) {
   QVBoxLayout* column = stack(8);
-  column->addWidget(headingText(title, Fonts::onboardingTitle, Ink::primary()));
+  crandle::ui::PlainText* titleText = wrappedText(title, Fonts::onboardingTitle, Ink::primary());
+  crandle::ui::markAsHeading(titleText);
+  column->addWidget(titleText);
   column->addWidget(wrappedText(body, Fonts::body13, Ink::secondary()));
   return column;
 }

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QPointer>
 #include <vector>
 
@@ -9,6 +10,18 @@
 
 namespace crandle::ui {
 namespace {
+
+class HeadingAccessible final : public QAccessibleWidget {
+ public:
+  explicit HeadingAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Heading) {}
+
+  QString text(QAccessible::Text kind) const override {
+    const QString text = QAccessibleWidget::text(kind);
+    if (kind != QAccessible::Name || !text.isEmpty()) return text;
+    const auto* label = qobject_cast<const QLabel*>(widget());
+    return label ? label->text() : text;
+  }
+};
 
 class SectionLabelAccessible final : public QAccessibleWidget {
  public:
@@ -152,6 +165,12 @@ void installGlassAccessibility() {
     return true;
   }();
   (void)installed;
+}
+
+void markAsHeading(QWidget* widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  QAccessible::registerAccessibleInterface(new HeadingAccessible(widget));
 }
 
 }  // namespace crandle::ui

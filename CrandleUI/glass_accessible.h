@@ -5,12 +5,20 @@
 // label is a heading; a chip picker is a group labelled with its title holding one button per
 // chip, the chosen one selected, each pressed as a tap; a slider is one adjustable element
 // labelled with its title and valued with its text, whose increment and decrement move it by
-// one step, snapped and clamped.
+// one step, snapped and clamped. Any widget can be made a heading.
+
+class QWidget;
 
 namespace crandle::ui {
 
 // Installs the interfaces once; each control calls it as it is made.
 void installGlassAccessibility();
+
+// Has assistive tools read `widget` as a heading (QAccessible::Heading), named by its
+// accessible name, else by its text when it is a label. For widgets without a meta-object of
+// their own, which no factory can tell apart: the interface is registered with the widget
+// itself, in place of any made for it before, and goes with it.
+void markAsHeading(QWidget* widget);
 
 }  // namespace crandle::ui
 

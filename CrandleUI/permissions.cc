@@ -16,6 +16,7 @@
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/live_clock.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/motion_effect.h"
@@ -342,6 +343,7 @@ void PermissionStep::build() {
   auto* title = new InkLabel(title_, Fonts::onboardingTitle, Ink::primary());
   title->setAlignment(Qt::AlignHCenter);
   stack->addWidget(title);
+  markAsHeading(title);
   stack->addSpacing(8);
   auto* why = new InkLabel(why_, Fonts::body13, Ink::secondary());
   why->setWordWrap(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -130,6 +131,22 @@ TEST_F(PermissionStepTest, OpenIsDisabledWhereTheLinkHasNoTarget) {
   EXPECT_FALSE(fullDisk->openButton()->isEnabled());
   QTest::keyClick(fullDisk, Qt::Key_Return);
   EXPECT_EQ(opens_, 0);
+}
+
+// The title is the step's one heading for assistive tools, also once rebuilt for a grant.
+TEST_F(PermissionStepTest, ItsTitleIsReadAsAHeading) {
+  PermissionStep* made = step(Permission::fullDiskAccess(), false, false, false);
+  const auto headings = [made] {
+    QStringList names;
+    for (QWidget* child : made->findChildren<QWidget*>()) {
+      QAccessibleInterface* face = QAccessible::queryAccessibleInterface(child);
+      if (face && face->role() == QAccessible::Heading) names << face->text(QAccessible::Name);
+    }
+    return names;
+  };
+  EXPECT_EQ(headings(), QStringList{"Allow Full Disk Access"});
+  made->setGranted(true);
+  EXPECT_EQ(headings(), QStringList{"Allow Full Disk Access"});
 }
 
 TEST_F(PermissionStepTest, ItsTextsFollowALaterChangeOfAppearance) {

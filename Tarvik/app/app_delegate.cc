@@ -5,6 +5,7 @@
 #include "Tarvik/app/launch_locale.h"
 #include "Tarvik/model/command_route.h"
 #include "Tarvik/model/launch_start.h"
+#include "Tarvik/screens/items/window_env.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/text/words.h"
 
@@ -128,6 +129,8 @@ void AppDelegate::finishFirstRun(bool runQuickScan) {
 void AppDelegate::showMainWindow() {
   main_.show(qText(setup_.context->product().name), kMainSize, std::nullopt, std::nullopt,
              [this] { return setup_.screens->mainView(model_); });
+  // The whole window, its backdrop included, in the application's accent and tint.
+  screens::writeWindowEnv(main_.window(), model_);
 }
 
 void AppDelegate::openSettings(std::optional<screens::SettingsTab> tab) {

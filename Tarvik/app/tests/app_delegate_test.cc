@@ -13,6 +13,7 @@
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/interim_screens.h"
 #include "Tarvik/app/tests/argument_probe_output.h"
@@ -206,6 +207,9 @@ TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
     EXPECT_EQ(delegate->mainWindow().window()->size(), QSize(980, 640));
     EXPECT_EQ(delegate->mainWindow().window()->windowTitle().toStdString(),
               delegate->model()->context->product().name);
+    EXPECT_EQ(crandle::ui::UiEnv::accent(delegate->mainWindow().window()).name,
+              delegate->model()->context->accent().name)
+        << "the window draws in the application's accent";
     EXPECT_EQ(looks, 1) << "the stale look was refreshed";
     EXPECT_EQ(log.statusVisible, delegate->model()->settings->showIcon);
   }

@@ -6,6 +6,7 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/window_shortcuts.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
@@ -19,7 +20,8 @@ constexpr int kAskTopBottom = 12;
 }  // namespace
 
 FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
-                                     std::shared_ptr<crandle::ui::Clock> clock, QWidget* parent)
+                                     std::shared_ptr<crandle::ui::Clock> clock, QWidget* parent,
+                                     std::optional<bool> openAvailable)
     : QWidget(parent), model_(model) {
   const std::function<bool()> check = model->sources.fullDiskAccess;
   monitor_ = std::make_unique<crandle::ui::PermissionMonitor>(
@@ -37,10 +39,15 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
   step_ = new crandle::ui::PermissionStep(
       crandle::Permission::fullDiskAccess(), model->context->product(),
       qText(Words::readFdaTitle()), qText(Words::readFdaWhy()), "person.badge.key",
-      monitor_->granted(), std::nullopt, true, [this] {
+      monitor_->granted(), std::nullopt, false,
+      [this] {
         if (auto held = model_.lock()) held->system.mac.open(crandle::ui::Links::fullDiskAccess());
-      });
+      },
+      nullptr, openAvailable);
   stack->addWidget(step_);
+  // The window's Return, not only the step's own while it has focus.
+  returnKey_ = crandle::ui::windowShortcuts(this, Qt::Key_Return, Qt::NoModifier,
+                                            [this] { step_->openButton()->click(); });
   notNow_ = plainButton(Words::setupButton(FirstRun::Action::notNow).value_or(""));
   connect(notNow_, &QAbstractButton::clicked, this, [this] {
     if (auto held = model_.lock()) held->stopReadingGrants();
@@ -56,14 +63,21 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
   connect(monitor_.get(), &crandle::ui::PermissionMonitor::grantedChanged, this,
           [this](bool granted) {
             step_->setGranted(granted);
+            followReturn();
             if (!granted) return;
             auto held = model_.lock();
             if (!held) return;
             held->askingFullDiskAccess.set(false);
             held->readAccess();
           });
+  followReturn();
 }
 
 FullDiskAccessAsk::~FullDiskAccessAsk() = default;
+
+void FullDiskAccessAsk::followReturn() {
+  crandle::ui::setShortcutsEnabled(returnKey_,
+                                   !monitor_->granted() && step_->openButton()->isEnabled());
+}
 
 }  // namespace tarvik::screens

@@ -2,15 +2,21 @@
 #define TARVIK_TARVIK_SCREENS_ACCESS_FULL_DISK_ACCESS_ASK_H_
 
 // What the Access area shows in place of a tab after reading macOS's lists was turned on
-// without Full Disk Access: the permission step that opens the pane (also on Return) and Not
-// Now, which turns reading off again. It keeps a permission monitor while it lives; when the
-// grant comes (a change to granted after the first test), the model stops asking and reads
-// access again. Main thread only.
+// without Full Disk Access: the permission step that opens the pane and Not Now, which turns
+// reading off again. Return anywhere in the window opens the pane as the step's Open does, while
+// access is missing and this desktop has the pane; where it has none (Linux), Open is disabled
+// and Return does nothing here (it never falls to Not Now). It keeps a permission monitor while it
+// lives; when the grant comes (a change to granted after the first test), the model stops asking
+// and reads access again. Main thread only.
 
 #include <QWidget>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "Tarvik/model/tarvik_model.h"
+
+class QShortcut;
 
 namespace crandle::ui {
 class Clock;
@@ -27,9 +33,10 @@ class FullDiskAccessAsk final : public QWidget {
  public:
   static constexpr int kMaxWidth = 520;
 
-  // The monitor tests through the model's `fullDiskAccess` source on `clock`.
+  // The monitor tests through the model's `fullDiskAccess` source on `clock`. Whether this
+  // desktop has the pane to open is the settings router's answer unless `openAvailable` says.
   FullDiskAccessAsk(std::shared_ptr<TarvikModel> model, std::shared_ptr<crandle::ui::Clock> clock,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, std::optional<bool> openAvailable = std::nullopt);
   ~FullDiskAccessAsk() override;
 
   crandle::ui::PermissionMonitor& monitor() const { return *monitor_; }
@@ -38,7 +45,10 @@ class FullDiskAccessAsk final : public QWidget {
 
  private:
   std::weak_ptr<TarvikModel> model_;
+  void followReturn();
+
   std::unique_ptr<crandle::ui::PermissionMonitor> monitor_;
+  std::vector<QShortcut*> returnKey_;
   crandle::ui::PermissionStep* step_ = nullptr;
   crandle::ui::PillButton* notNow_ = nullptr;
 };

@@ -2,8 +2,10 @@
 
 #include <QEvent>
 #include <QShowEvent>
+#include <algorithm>
 
 #include "Tarvik/screens/held/held_row.h"
+#include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/logic/held_screen.h"
 
 namespace tarvik::screens {
@@ -46,7 +48,8 @@ crandle::ui::RecycledCell* HeldList::cellFor(int index) {
     const std::weak_ptr<TarvikModel> weak = model_;
     row = new HeldRow(viewport(),
                       {.putBack =
-                           [weak](const HeldItem& item) {
+                           [this, weak](const HeldItem& item) {
+                             if (onPutBack_) onPutBack_(item);
                              if (auto model = weak.lock()) model->putBackHeld(item);
                            },
                        .deleteForGood =
@@ -99,9 +102,14 @@ HeldView::HeldView(std::shared_ptr<TarvikModel> model, QWidget* parent)
 HeldView::HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent)
     : ListArea(Area::held, list, parent), model_(model), list_(list) {
   const auto shown = [this](const auto&) { refresh(); };
-  observations_.push_back(model->held.observe(shown));
+  list_->onPutBack([this](const HeldItem& item) { puttingBack_.insert(item.group.text()); });
+  observations_.push_back(model->held.observe([this](const auto&) { followHeld(); }));
   observations_.push_back(model->settings.observe(shown));
-  observations_.push_back(model->holdingBusy.observe(shown));
+  observations_.push_back(model->holdingBusy.observe([this](bool busy) {
+    // The queue ran dry: a group still held was not put back.
+    if (!busy) puttingBack_.clear();
+    refresh();
+  }));
   observations_.push_back(model->motion->arriving.observe(shown));
   refresh();
 }
@@ -110,6 +118,23 @@ void HeldView::showEvent(QShowEvent* event) {
   ListArea::showEvent(event);
   if (event->spontaneous()) return;
   if (auto model = model_.lock()) model->expireHeldItems();
+}
+
+void HeldView::followHeld() {
+  auto model = model_.lock();
+  if (!model) return;
+  if (putBackLeft(*model->held)) {
+    changeUnderSnappy(this, [this] { refresh(); });
+  } else {
+    refresh();
+  }
+}
+
+bool HeldView::putBackLeft(const std::vector<HeldItem>& held) {
+  return std::erase_if(puttingBack_, [&held](const std::string& group) {
+           return std::ranges::none_of(
+               held, [&group](const HeldItem& item) { return item.group.text() == group; });
+         }) > 0;
 }
 
 void HeldView::refresh() {

@@ -6,9 +6,14 @@
 // empty state when nothing is held. Each time the area comes into view the model deletes the
 // files whose time is up. The list keeps cells only for the rows on screen, fills them by held
 // file id and updates them in place as the model publishes, reports their frames to the hold
-// motion and draws a row still being flown back to as empty. Main thread only.
+// motion and draws a row still being flown back to as empty. The rows a Put Back from this
+// area took away leave under the snappy motion (its reduced fade under Reduce Motion); rows that
+// go otherwise (deleted for good, expired) go at once. Main thread only.
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "Tarvik/model/tarvik_model.h"
@@ -27,6 +32,8 @@ class HeldList final : public KeyedRowList {
   void refresh();
   // The cell showing held file `id`, if on screen.
   HeldRow* rowOf(const base::UUID& id) const;
+  // Runs before a row's Put Back asks the model to put its group back.
+  void onPutBack(std::function<void(const HeldItem&)> action) { onPutBack_ = std::move(action); }
 
  protected:
   int rowCount() override;
@@ -43,6 +50,7 @@ class HeldList final : public KeyedRowList {
   void reportFrames(const QObject* later = nullptr);
 
   std::shared_ptr<TarvikModel> model_;
+  std::function<void(const HeldItem&)> onPutBack_;
   HeldRow* sizer_;  // never shown: measures the two row heights
   int withWhy_;
   int withoutWhy_;
@@ -61,9 +69,15 @@ class HeldView final : public ListArea {
  private:
   HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent);
   void refresh();
+  // Shows the new held list, under the snappy motion when a group put back from here left it.
+  void followHeld();
+  // Forgets the groups put back from here that have left the held list; whether there were any.
+  bool putBackLeft(const std::vector<HeldItem>& held);
 
   std::weak_ptr<TarvikModel> model_;
   HeldList* list_;
+  // The groups (by id) whose Put Back was pressed here and that are still held.
+  std::set<std::string> puttingBack_;
   std::vector<Observation> observations_;
 };
 

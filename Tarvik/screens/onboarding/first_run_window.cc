@@ -1,28 +1,13 @@
 #include "Tarvik/screens/onboarding/first_run_window.h"
 
-#include <QUrl>
-
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 
 namespace tarvik::screens {
-
-namespace {
-
-// The kit's calls that open a link, through the model's own.
-crandle::ui::MacCalls opening(const std::weak_ptr<TarvikModel>& weak) {
-  crandle::ui::MacCalls calls;
-  calls.open = [weak](const QUrl& url) {
-    const auto model = weak.lock();
-    return model && model->system.mac.open(url.toString().toStdString());
-  };
-  return calls;
-}
-
-}  // namespace
 
 FirstRunWindow::FirstRunWindow(Setup setup) : setup_(std::move(setup)) {
   const std::weak_ptr<TarvikModel> model = setup_.model;
@@ -31,7 +16,7 @@ FirstRunWindow::FirstRunWindow(Setup setup) : setup_(std::move(setup)) {
       setup_.model, setup_.step,
       {.closeWindow = [this] { glass_.close(); },
        .fullDiskAccess = [monitor] { return monitor->granted(); },
-       .openAccessSettings = [monitor, model] { monitor->openSettings(opening(model)); },
+       .openAccessSettings = [monitor, model] { monitor->openSettings(modelMacCalls(model)); },
        .openNotificationSettings =
            [model] {
              if (const auto held = model.lock())
@@ -62,10 +47,11 @@ void FirstRunWindow::show() {
       std::nullopt,
       [this] {
         auto* view = new OnboardingView(flow_, *setup_.fullDiskAccess);
-        crandle::ui::UiEnv::setAccent(view, setup_.model->context->accent());
         if (setup_.clock) crandle::ui::UiEnv::setClock(view, setup_.clock);
         return view;
       });
+  // On the window, so its backdrop glows in the application's accent too.
+  writeWindowEnv(glass_.window(), setup_.model);
   flow_->refreshNotify();
 }
 

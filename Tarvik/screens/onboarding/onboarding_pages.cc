@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/settings_cards.h"
@@ -58,10 +59,12 @@ QVBoxLayout* stack(int spacing) {
   return column;
 }
 
-// The title over its body text.
+// The title, read as a heading, over its body text.
 QLayout* heading(const std::string& title, const std::string& body) {
   QVBoxLayout* column = stack(8);
-  column->addWidget(wrappedText(title, Fonts::onboardingTitle, Ink::primary()));
+  crandle::ui::PlainText* titleText = wrappedText(title, Fonts::onboardingTitle, Ink::primary());
+  crandle::ui::markAsHeading(titleText);
+  column->addWidget(titleText);
   column->addWidget(wrappedText(body, Fonts::body13, Ink::secondary()));
   return column;
 }

@@ -24,8 +24,10 @@ namespace {
 
 constexpr int kEdge = 36;
 constexpr int kTop = 38;
-// The access page starts higher: the kit's permission step, laid out in this desktop's fonts,
-// needs the room to fit above the foot without squeezing its card.
+// The access page starts higher. In DejaVu Sans the permission step's reason wraps onto four
+// lines at its 420 maximum, so the step is 440 high; with 16 and the two lines about working
+// without access (28) the page needs 484, and 600 less the 88 of the foot leaves 474 below a
+// 38 inset. At 38 the layout would take the 10 out of the gaps; 24 keeps every gap.
 constexpr int kAccessTop = 24;
 
 // A frameless button whose title is in the accent's ink, medium weight.

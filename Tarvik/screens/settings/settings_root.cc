@@ -5,8 +5,8 @@
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_shell.h"
-#include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "TarvikCore/text/words.h"
 
@@ -20,7 +20,7 @@ SettingsRoot::SettingsRoot(std::shared_ptr<TarvikModel> model, std::shared_ptr<S
       nav_(std::move(nav)),
       updates_(std::move(updates)),
       about_(std::move(about)) {
-  crandle::ui::UiEnv::setAccent(this, model->context->accent());
+  writeWindowEnv(this, model);
   std::vector<crandle::ui::SettingsShell::Tab> tabs;
   for (const SettingsTab tab : base::allCases<SettingsTab>()) {
     tabs.push_back({std::string(base::rawText(tab)), qText(settingsTabLabel(tab))});
@@ -48,6 +48,12 @@ SettingsRoot::SettingsRoot(std::shared_ptr<TarvikModel> model, std::shared_ptr<S
       if (general_) general_->setUpdates(updatesState(updates_));
     });
   }
+}
+
+void SettingsRoot::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window's own backdrop and frame take the accent too.
+  if (const auto model = model_.lock(); model && window() != this) writeWindowEnv(window(), model);
 }
 
 QWidget* SettingsRoot::tab() const { return shell_->tabScroll()->content(); }

@@ -6,7 +6,9 @@
 // writes a chosen tab there, so the choice outlives the window; each tab is made anew when it
 // is chosen. General is the kit's tab with the menu-bar card first and the updates row from
 // the updates source; Checks is `ChecksTab`; About is the kit's tab with the about and privacy
-// lines, the family's other apps and the report field "Rules". Main thread only.
+// lines, the family's other apps and the report field "Rules". The whole window takes the
+// application's accent and tint, and its kit tabs reach the system through the model's calls
+// (links, Login Items). Main thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +46,9 @@ class SettingsRoot final : public QWidget {
   // Null unless General shows.
   crandle::ui::GeneralSettingsTab* generalTab() const;
   crandle::ui::MenuBarIconCard* menuBarCard() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   QWidget* makeTab(SettingsTab tab, QWidget* parent);

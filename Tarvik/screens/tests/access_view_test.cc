@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -97,6 +98,20 @@ class AccessViewTest : public testing::StatusStage,
     if (board) model_->accessBoard.set(*board);
     QCoreApplication::processEvents();
     return view;
+  }
+
+  void setReadGrants(bool on) {
+    TarvikSettings settings = *model_->settings;
+    settings.readGrants = on;
+    model_->setSettings(settings);
+  }
+
+  // The view asking for Full Disk Access: reading turned on without it, over a camera tab whose
+  // lists were not read.
+  AccessView* showAsking() {
+    setReadGrants(true);
+    return showWith(
+        boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off))));
   }
 
   void shoot(const char* name) {
@@ -303,6 +318,90 @@ TEST_P(AccessViewTest, TheLiveLoopSamplesEveryTwoSecondsAndRestartsForAnotherKin
   EXPECT_EQ(keySamples_, started + 4);
 }
 
+TEST_P(AccessViewTest, KeyReadersFillTheKeyboardTabWhileReadingIsOff) {
+  AccessTab tab = tabOf(AccessKind::keyboard, AccessReading::of(AccessReading::Case::off));
+  for (const char* name : {"keyd", "typist"}) {
+    AccessEntry reader = entryNamed(name, AccessStanding::running);
+    reader.app = ItemPath(std::string("/usr/local/bin/") + name);
+    reader.live = true;
+    tab.sections[Section::readingKeys].push_back(reader);
+  }
+  model_->accessKind.set(AccessKind::keyboard);
+  liveNow_ =
+      LiveUse{.cameraOn = false, .microphone = {}, .keys = {{.name = "keyd"}, {.name = "typist"}}};
+  auto* view = showWith(boardWith(tab));
+  ASSERT_EQ(view->body(), AccessBody::tab) << "key readers listed: no empty state";
+  ASSERT_NE(view->header(), nullptr);
+  ASSERT_NE(view->header()->liveLine(), nullptr);
+  EXPECT_EQ(view->header()->liveLine()->text().text(),
+            "2 programs are reading key presses right now.");
+  EXPECT_TRUE(view->header()->lines().empty()) << "no state line while keys are read";
+  EXPECT_EQ(view->content()->rows(Section::readingKeys).size(), 2u);
+  ASSERT_FALSE(view->foot()->lines().empty());
+  EXPECT_EQ(view->foot()->lines().front()->text(),
+            QString::fromStdString(Words::keysFoot() + " " + Words::keysFootOff()));
+  shoot("keyboard-readers");
+
+  // On a managed Mac the header says so, and only that.
+  model_->managed.set(true);
+  ASSERT_EQ(view->header()->lines().size(), 1u);
+  EXPECT_EQ(view->header()->lines()[0]->text(), QString::fromStdString(Words::accessManaged()));
+
+  // Once nothing reads keys and nothing is listed, the empty state takes the tab's place.
+  liveNow_ = LiveUse::none;
+  stage_.clock().advance(2.1);
+  loop.runUntilIdle();
+  model_->accessBoard.set(
+      boardWith(tabOf(AccessKind::keyboard, AccessReading::of(AccessReading::Case::off))));
+  ASSERT_EQ(view->body(), AccessBody::undeclared);
+  EXPECT_EQ(view->emptyState()->heading()->text(),
+            QString::fromStdString(Words::accessKind(AccessKind::keyboard)));
+}
+
+// Under Reduce Motion the area's chips and switch move with the reduced snappy motion (a
+// 0.15 s ease-in-out), not the spring; the header's pills do not shrink when pressed.
+TEST_P(AccessViewTest, UnderReduceMotionTheChipsAndTheSwitchTakeTheShortEase) {
+  const double reduced = crandle::ui::Motion::snappyFor(true).duration();
+  ASSERT_LT(reduced, crandle::ui::Motion::snappyFor(false).duration());
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced" : "full");
+    crandle::ui::UiEnv::setReduceMotionOverride(&stage_.root(), reduce);
+    model_->accessKind.set(AccessKind::camera);
+    auto* view = showWith(
+        boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
+    crandle::ui::ChipPicker* chips = view->chips();
+    ASSERT_NE(chips, nullptr);
+    const QRectF target = chips->chipRects()[1];
+    QTest::mouseClick(chips, Qt::LeftButton, {}, target.center().toPoint());
+    EXPECT_EQ(*model_->accessKind, AccessKind::microphone);
+    stage_.clock().advance(reduced + 0.01);
+    ASSERT_TRUE(chips->litRect());
+    EXPECT_EQ(chips->litRect()->left() == target.left(), reduce)
+        << "the lit chip arrives in 0.15 s only under Reduce Motion";
+
+    crandle::ui::GlowSwitch* toggle = view->foot()->readSwitch();
+    fullDiskAccess_ = true;
+    const double start = toggle->knobRect().left();
+    toggle->click();
+    stage_.clock().advance(reduced + 0.01);
+    const double end = toggle->switchRect().right() - crandle::ui::GlowSwitch::kInset -
+                       crandle::ui::GlowSwitch::kKnob;
+    EXPECT_GT(toggle->knobRect().left(), start);
+    EXPECT_EQ(std::abs(toggle->knobRect().left() - end) < 0.5, reduce);
+
+    crandle::ui::PillButton* seeWho = view->header()->seeWhoButton();
+    QTest::mousePress(seeWho, Qt::LeftButton, {}, seeWho->rect().center());
+    stage_.clock().advance(1);
+    EXPECT_EQ(seeWho->effect()->scale() == 1.0, reduce) << "pressed pills shrink only in full";
+    QTest::mouseRelease(seeWho, Qt::LeftButton, {}, seeWho->rect().center());
+
+    setReadGrants(false);
+    fullDiskAccess_ = false;
+    loop.runUntilIdle();
+    delete view;
+  }
+}
+
 TEST_P(AccessViewTest, TheAskReplacesTheTabUntilTheGrantComes) {
   auto* view =
       showWith(boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
@@ -325,6 +424,42 @@ TEST_P(AccessViewTest, TheAskReplacesTheTabUntilTheGrantComes) {
   loop.runUntilIdle();
   EXPECT_EQ(accessReads_, afterSwitch + 1);
   EXPECT_NE(view->foot(), nullptr);
+}
+
+TEST_P(AccessViewTest, ReturnInTheAskOpensThePaneOnlyWhereThisDesktopHasOne) {
+  auto* view = showAsking();
+  ASSERT_NE(view->ask(), nullptr);
+  QApplication::setActiveWindow(&stage_.root());
+  ASSERT_TRUE(crandle::ui::testing::waitFor([this] { return stage_.root().isActiveWindow(); }));
+  // No privacy pane on this desktop: Open is disabled, and so is its Return.
+  ASSERT_FALSE(view->ask()->step()->openButton()->isEnabled());
+  const std::size_t opened = system.opened.size();
+  for (QWidget* focus :
+       {static_cast<QWidget*>(view->ask()->notNowButton()),
+        static_cast<QWidget*>(view->ask()->step()), static_cast<QWidget*>(view->chips())}) {
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_Return);
+  }
+  QCoreApplication::processEvents();
+  EXPECT_EQ(system.opened.size(), opened) << "nothing to open";
+  EXPECT_TRUE(model_->settings->readGrants) << "Return never falls to Not Now";
+  EXPECT_EQ(view->body(), AccessBody::askingFullDiskAccess);
+  delete view;
+
+  // Where the desktop has the pane, Return anywhere in the window opens it, until access comes.
+  auto* ask = new FullDiskAccessAsk(model_, stage_.sharedClock(), &stage_.root(), true);
+  stack(ask);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(ask->step()->openButton()->isEnabled());
+  ask->notNowButton()->setFocus();
+  QTest::keyClick(ask->notNowButton(), Qt::Key_Return);
+  ASSERT_EQ(system.opened.size(), opened + 1);
+  EXPECT_EQ(system.opened.back(), crandle::ui::Links::fullDiskAccess());
+  EXPECT_TRUE(model_->settings->readGrants);
+  fullDiskAccess_ = true;
+  stage_.clock().advance(1.1);
+  QTest::keyClick(ask->notNowButton(), Qt::Key_Return);
+  EXPECT_EQ(system.opened.size(), opened + 1) << "granted: Return opens nothing more";
 }
 
 TEST_P(AccessViewTest, WithFullDiskAccessTheSwitchReadsWithoutAsking) {
@@ -361,11 +496,7 @@ TEST_P(AccessViewTest, TheMicrophoneTabListsWhatWasSeenWhileRunning) {
 }
 
 TEST_P(AccessViewTest, NotNowTurnsReadingOffAndTheSwitchFollows) {
-  TarvikSettings on = *model_->settings;
-  on.readGrants = true;
-  model_->setSettings(on);
-  auto* view =
-      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::off))));
+  auto* view = showAsking();
   ASSERT_NE(view->ask(), nullptr);
   QTest::mouseClick(view->ask()->notNowButton(), Qt::LeftButton);
   QCoreApplication::processEvents();

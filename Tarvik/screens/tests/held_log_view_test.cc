@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QPointer>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/empty_state.h"
+#include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/ui_env.h"
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/held/held_row.h"
@@ -108,6 +114,43 @@ TEST_P(HeldLogViewTest, EmptyAreasShowTheirEmptyStatesAndNoList) {
   EXPECT_EQ(log->emptyState()->line()->text(),
             "Every check, hold and put back shows here, with its date.");
   shot("log-empty");
+}
+
+// The pixels of the empty state's symbol square drawn in Ink.onAccent over the tile's accent
+// (its colour on the same line, just inside the tile's edge), as a mask.
+std::vector<bool> symbolInk(const QImage& image, const crandle::ui::EmptyState& empty,
+                            AppearanceMatch look) {
+  const QColor ink = colorOf(Ink::onAccent().resolve(look));
+  const QPoint offset = empty.mapTo(empty.window(), QPoint(0, 0));
+  const QRectF tile = empty.tileRect().translated(offset);
+  const QPoint centre = tile.center().toPoint();
+  const QRect square(centre - QPoint(13, 13), QSize(26, 26));
+  std::vector<bool> mask;
+  for (int y = square.top(); y <= square.bottom(); ++y) {
+    const QColor accent = image.pixelColor(static_cast<int>(tile.left()) + 3, y);
+    for (int x = square.left(); x <= square.right(); ++x)
+      mask.push_back(pixelNear(image, QPoint(x, y), over(ink, accent), 12));
+  }
+  return mask;
+}
+
+TEST_P(HeldLogViewTest, TheEmptyStatesDrawTheirOwnSymbolsOnTheAccentTile) {
+  const auto model = make();
+  auto* held = showView(new HeldView(model));
+  ASSERT_NE(held->emptyState(), nullptr);
+  const QImage heldImage = shot("held-empty-symbol");
+  const std::vector<bool> lock = symbolInk(heldImage, *held->emptyState(), GetParam());
+  held->hide();
+  auto* log = showView(new LogView(model));
+  ASSERT_NE(log->emptyState(), nullptr);
+  const QImage logImage = shot("log-empty-symbol");
+  const std::vector<bool> list = symbolInk(logImage, *log->emptyState(), GetParam());
+
+  const auto inked = [](const std::vector<bool>& mask) { return std::ranges::count(mask, true); };
+  EXPECT_GT(inked(lock), 40) << "the lock is drawn in the ink on the accent";
+  EXPECT_GT(inked(list), 40) << "the list is drawn in the ink on the accent";
+  EXPECT_LT(inked(lock), static_cast<long>(lock.size()) * 3 / 4) << "a symbol, not a filled square";
+  EXPECT_NE(lock, list) << "each area has its own symbol";
 }
 
 TEST_P(HeldLogViewTest, HeldRowsReadTheirFilesAndExpiry) {
@@ -228,6 +271,61 @@ TEST_P(HeldLogViewTest, DeleteForGoodAsksAboutTheWholeGroupAndPutBackReturnsIt) 
   EXPECT_EQ(model->motion->flights->size(), 1u) << "the face leaves from the row that went";
   QCoreApplication::processEvents();
   EXPECT_TRUE(model->motion->rowFrames.empty()) << "then the row's frame goes";
+}
+
+TEST_P(HeldLogViewTest, PutBackRowsLeaveUnderTheSnappyMotion) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduced" : "full");
+    const std::string tag = reduce ? "r" : "f";
+    const std::vector<HeldItem> pair = holdGroup({tag + "a.sh", tag + "b.sh"}, 2);
+    const std::vector<HeldItem> single = holdGroup({tag + "c.sh"}, 1);
+    const auto model = make();
+    crandle::ui::UiEnv::setReduceMotionOverride(&stage_.root(), reduce);
+    auto* view = showView(new HeldView(model));
+    const auto fade = [this] { return stage_.root().findChild<crandle::ui::FadePicture*>(); };
+    ASSERT_EQ(fade(), nullptr);
+
+    QTest::mouseClick(&view->list().rowOf(pair[0].id)->putBack(), Qt::LeftButton);
+    loop.runUntilIdle();
+    ASSERT_EQ(model->held->size(), 1u);
+    EXPECT_EQ(view->list().numberOfRows(), 1) << "the list is already the new one";
+    QPointer<crandle::ui::FadePicture> leaving = fade();
+    ASSERT_TRUE(leaving) << "the two rows leave under the snappy motion";
+    const double duration = crandle::ui::Motion::snappyFor(reduce).duration();
+    stage_.clock().advance(0.1);
+    EXPECT_GT(leaving->opacity(), 0);
+    EXPECT_LT(leaving->opacity(), 1);
+    stage_.clock().advance(duration - 0.1 + 0.01);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(leaving);
+
+    // Delete for Good takes its rows away at once.
+    QTest::mouseClick(&view->list().rowOf(single[0].id)->deleteForGood(), Qt::LeftButton);
+    ASSERT_TRUE(*model->confirming);
+    (*model->confirming)->run();
+    loop.runUntilIdle();
+    EXPECT_TRUE(model->held->empty());
+    EXPECT_EQ(fade(), nullptr);
+    delete view;
+  }
+}
+
+TEST_P(HeldLogViewTest, DaysLeftAndLogDatesHaveDigitsOfEqualWidth) {
+  // Qt 6.4 has no font-feature call; the caption face itself must have equal-width digits.
+  const QFontMetricsF metrics(crandle::ui::qFont(crandle::ui::Fonts::captionText));
+  for (char digit = '0'; digit <= '9'; ++digit)
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QChar(digit)), metrics.horizontalAdvance('0'))
+        << digit << " in "
+        << QFontInfo(crandle::ui::qFont(crandle::ui::Fonts::captionText)).family().toStdString();
+  const std::vector<HeldItem> ones = holdGroup({"ones.sh"}, 19);
+  const std::vector<HeldItem> eights = holdGroup({"eights.sh"}, 12);
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  const crandle::ui::PlainText& eleven = view->list().rowOf(ones[0].id)->expiry();
+  const crandle::ui::PlainText& eighteen = view->list().rowOf(eights[0].id)->expiry();
+  ASSERT_EQ(eleven.text(), "Deleted in 11 days");
+  ASSERT_EQ(eighteen.text(), "Deleted in 18 days");
+  EXPECT_EQ(eleven.sizeHint().width(), eighteen.sizeHint().width());
 }
 
 TEST_P(HeldLogViewTest, ARowFlownBackToIsLaidOutButDrawnEmpty) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <algorithm>
@@ -11,7 +12,10 @@
 #include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
@@ -21,6 +25,7 @@
 #include "Tarvik/screens/onboarding/first_run_window.h"
 #include "Tarvik/screens/onboarding/onboarding_pages.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {
@@ -224,6 +229,47 @@ TEST_F(OnboardingTest, AStepChangeCrossFadesWithTheSnappyMotion) {
   }
 }
 
+TEST_F(OnboardingTest, PageTitlesAreHeadingsForAssistiveTools) {
+  const struct {
+    int step;
+    std::string title;
+    std::string body;
+  } pages[] = {{0, Words::setupWelcomeTitle(), Words::setupWelcomeBody()},
+               {2, Words::setupChecksTitle(), Words::setupChecksBody()}};
+  for (const auto& page : pages) {
+    SCOPED_TRACE(page.step);
+    const auto window = open(page.step);
+    const auto roleOf = [&](const std::string& text) -> std::optional<QAccessible::Role> {
+      for (auto* shown : view(*window).findChildren<QWidget*>()) {
+        auto* plain = dynamic_cast<crandle::ui::PlainText*>(shown);
+        if (!plain || plain->text() != QString::fromStdString(text)) continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(plain);
+        if (!face) return std::nullopt;
+        EXPECT_EQ(face->text(QAccessible::Name).toStdString(), text);
+        return face->role();
+      }
+      return std::nullopt;
+    };
+    EXPECT_EQ(roleOf(page.title), QAccessible::Heading);
+    const auto body = roleOf(page.body);
+    ASSERT_TRUE(body);
+    EXPECT_NE(*body, QAccessible::Heading);
+  }
+}
+
+TEST_F(OnboardingTest, TheWindowTakesTheAccentAndTheModelsCalls) {
+  const auto window = open(1);
+  QWidget* frame = window->glass().window();
+  EXPECT_EQ(crandle::ui::UiEnv::accent(frame).name, model->context->accent().name)
+      << "the backdrop behind the pages glows in the application's accent";
+  EXPECT_EQ(frame->palette().color(QPalette::Highlight),
+            crandle::ui::tokenColor(model->context->accent().ink, frame));
+  const crandle::ui::MacCalls calls = crandle::ui::UiEnv::macCalls(window->view());
+  EXPECT_FALSE(calls.isLive);
+  calls.open(QUrl(QString::fromStdString(crandle::ui::Links::fullDiskAccess())));
+  EXPECT_EQ(system.opened, std::vector<std::string>{crandle::ui::Links::fullDiskAccess()});
+}
+
 TEST_F(OnboardingTest, ScreenshotsInBothLooks) {
   using crandle::ui::AppearanceMatch;
   for (const AppearanceMatch look : {AppearanceMatch::light, AppearanceMatch::dark}) {
@@ -292,6 +338,22 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   control->setState(std::nullopt, false);
   EXPECT_EQ(control->button(), nullptr);
   EXPECT_EQ(control->checkMark(), nullptr);
+}
+
+TEST_F(OnboardingTest, TheAccessPageFitsAboveTheFootUnsqueezed) {
+  const auto window = open(1);
+  QWidget* frame = window->glass().window();
+  AccessPage* page = view(*window).accessPage();
+  ASSERT_NE(page, nullptr);
+  const auto top = [frame](const QWidget* widget) { return widget->mapTo(frame, QPoint()).y(); };
+  EXPECT_GE(page->permissionStep()->height(), page->permissionStep()->sizeHint().height());
+  const QWidget* step = page->permissionStep();
+  const QWidget* without = page->withoutLine();
+  EXPECT_GE(without->height(), without->heightForWidth(without->width()));
+  EXPECT_GE(top(without) - (top(step) + step->height()), 16) << "16 between the step and the line";
+  EXPECT_LE(top(without) + without->height(), top(view(*window).foot()))
+      << "the line about working without access ends above the foot's rule";
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*frame), "first-run-1-fit");
 }
 
 }  // namespace

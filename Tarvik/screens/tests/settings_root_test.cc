@@ -11,8 +11,10 @@
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/menu_bar_icon_card.h"
+#include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
+#include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/tests/status_stage.h"
@@ -131,6 +133,25 @@ TEST_F(SettingsRootTest, UpdatesRowFollowsTheSource) {
   updates.reset();
   EXPECT_EQ(updatesState({}).configured, false);
   updatesState({}).check();
+}
+
+TEST_F(SettingsRootTest, TheWholeWindowTakesTheAccentItsTintAndTheModelsCalls) {
+  SettingsRoot* root = place();
+  const crandle::ui::Accent& accent = model_->context->accent();
+  ASSERT_NE(accent.name, crandle::ui::Accent::standard().name);
+  for (QWidget* widget : {root->window(), root->tab()}) {
+    EXPECT_EQ(crandle::ui::UiEnv::accent(widget).name, accent.name);
+    const QColor tint = crandle::ui::tokenColor(accent.ink, widget);
+    EXPECT_EQ(widget->palette().color(QPalette::Highlight), tint);
+    EXPECT_EQ(widget->palette().color(QPalette::Link), tint);
+  }
+  // The kit's tabs reach the system through the model's calls, not the live ones.
+  const crandle::ui::MacCalls calls = crandle::ui::UiEnv::macCalls(root->tab());
+  EXPECT_FALSE(calls.isLive);
+  ASSERT_TRUE(calls.open(QUrl("https://tarvik.invalid/help")));
+  EXPECT_EQ(system.opened, std::vector<std::string>{"https://tarvik.invalid/help"});
+  calls.openLoginItems();
+  EXPECT_EQ(system.loginItemsOpened, 1);
 }
 
 TEST_F(SettingsRootTest, AboutLinesAndTheRulesField) {

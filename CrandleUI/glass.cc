@@ -553,7 +553,8 @@ namespace {
 
 // The card's border, over its content; it takes no mouse. Stroking the rounded outline with
 // its gradient is dear and every frame repaints it, so the line is drawn once per size and
-// look and copied back, band by band: only the edges hold it.
+// look, band by band (only the edges hold it, and a tall card's middle is never drawn), and
+// copied back.
 class CardBorder final : public QWidget {
  public:
   CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
@@ -565,29 +566,35 @@ class CardBorder final : public QWidget {
     const QColor top = tokenColor(Surface::cardHighlight(), this);
     const QColor bottom = tokenColor(Surface::cardStroke(), this);
     const qreal ratio = devicePixelRatioF();
-    if (drawn_.size() != size() * ratio || drawn_.devicePixelRatio() != ratio || drawnTop_ != top ||
-        drawnBottom_ != bottom)
+    if (drawnSize_ != size() || drawnRatio_ != ratio || drawnTop_ != top || drawnBottom_ != bottom)
       draw(top, bottom, ratio);
     QPainter painter(this);
-    for (const QRect& band : bands())
-      painter.drawImage(band, drawn_, QRectF(QPointF(band.topLeft()) * ratio, band.size() * ratio));
+    for (const auto& [band, image] : drawn_) painter.drawImage(band.topLeft(), image);
   }
 
  private:
   void draw(const QColor& top, const QColor& bottom, qreal ratio) {
-    drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    drawn_.setDevicePixelRatio(ratio);
-    drawn_.fill(Qt::transparent);
+    drawn_.clear();
+    drawnSize_ = size();
+    drawnRatio_ = ratio;
     drawnTop_ = top;
     drawnBottom_ = bottom;
-    QPainter painter(&drawn_);
-    painter.setRenderHint(QPainter::Antialiasing);
     QLinearGradient edge(0, 0, 0, height());
     edge.setColorAt(0, top);
     edge.setColorAt(1, bottom);
-    painter.setPen(QPen(QBrush(edge), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
+    const QPainterPath outline = roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5);
+    for (const QRect& band : bands()) {
+      QImage image(band.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::transparent);
+      QPainter painter(&image);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.translate(-band.topLeft());
+      painter.setPen(QPen(QBrush(edge), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(outline);
+      drawn_.emplace_back(band, std::move(image));
+    }
   }
 
   // The top and bottom bands as high as a corner and the side columns between them, which
@@ -603,11 +610,14 @@ class CardBorder final : public QWidget {
       bands.emplace_back(0, topEnd, 1, side);
       if (width() > 1) bands.emplace_back(width() - 1, topEnd, 1, side);
     }
+    std::erase_if(bands, [](const QRect& band) { return band.isEmpty(); });
     return bands;
   }
 
   double radius_;
-  QImage drawn_;
+  std::vector<std::pair<QRect, QImage>> drawn_;
+  QSize drawnSize_;
+  qreal drawnRatio_ = 0;
   QColor drawnTop_, drawnBottom_;
 };
 
@@ -633,7 +643,7 @@ class CardShadow final : public QWidget {
     shade.setAlphaF(shade.alphaF() * fill.alphaF());
     QPainter painter(this);
     const QRectF shape(kMargin, kMargin, card_->width(), card_->height());
-    paintSoftShadow(painter, roundedPath(shape, card_->radius()), shade, kBlur, kOffset);
+    paintSoftRoundedShadow(painter, shape, card_->radius(), shade, kBlur, kOffset);
   }
 
  private:

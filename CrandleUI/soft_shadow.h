@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 
 class QPainter;
 
@@ -15,6 +16,12 @@ namespace crandle::ui {
 
 void paintSoftShadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double blur,
                      QPointF offset);
+
+// The same for a rounded rectangle (`roundedPath`) of any height at the cost of a short one:
+// below its top corner and above its bottom one, out of the blur's reach, every row of the
+// shadow is alike, so a short rectangle's shadow is drawn with its middle row repeated.
+void paintSoftRoundedShadow(QPainter& painter, const QRectF& rect, double radius,
+                            const QColor& color, double blur, QPointF offset);
 
 }  // namespace crandle::ui
 

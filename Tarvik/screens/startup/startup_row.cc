@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -27,36 +28,50 @@ constexpr int kRowTopBottom = 9;
 constexpr int kRowGap = 10;
 constexpr int kRowLineGap = 2;
 constexpr int kRowBadgeGap = 8;
+constexpr int kRowLineLines = 2;
 constexpr double kRowChosenOpacity = 0.14;
+
+crandle::ui::PlainText* lineText(const QString& text) {
+  return new crandle::ui::PlainText(text, Fonts::captionText, Ink::secondary(), kRowLineLines);
+}
 
 }  // namespace
 
 StartupRow::StartupRow(const StartupList& list, const StartupEntry& entry, bool chosen,
                        std::function<void()> choose, QWidget* parent)
     : QWidget(parent),
-      id_(entry.id()),
       chosen_(chosen),
-      choose_(std::move(choose)),
-      date_(new crandle::ui::PlainText(qText(rowDate(list, entry)), Fonts::captionText,
-                                       Ink::tertiary(), 1)),
-      line_(new crandle::ui::PlainText(qText(rowLine(list, entry)), Fonts::captionText,
-                                       Ink::secondary(), 2)),
+      date_(new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::tertiary(), 1)),
+      tile_(new ItemTile(entry, kTileSize)),
+      name_(new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), 1)),
+      line_(lineText(QString())),
       badge_(new LevelBadge(entry.verdict.level, badgeShowsChanged(entry))) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
   row->setSpacing(kRowGap);
   date_->setFixedWidth(kDateWidth);
   row->addWidget(date_, 0, Qt::AlignVCenter);
-  row->addWidget(new ItemTile(entry, kTileSize));
+  row->addWidget(tile_);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(kRowLineGap);
-  const QString name = qText(shownText(entry.item.name()));
-  texts->addWidget(new crandle::ui::PlainText(name, Fonts::title13, Ink::primary(), 1));
+  texts->addWidget(name_);
   texts->addWidget(line_);
   row->addLayout(texts, 1);
   row->addSpacing(kRowBadgeGap);
   row->addWidget(badge_);
+  setEntry(list, entry, std::move(choose));
+}
 
+void StartupRow::setEntry(const StartupList& list, const StartupEntry& entry,
+                          std::function<void()> choose) {
+  id_ = entry.id();
+  choose_ = std::move(choose);
+  date_->setText(qText(rowDate(list, entry)));
+  tile_->setEntry(entry);
+  const QString name = qText(shownText(entry.item.name()));
+  name_->setText(name);
+  line_->setText(qText(rowLine(list, entry)));
+  badge_->setLevel(entry.verdict.level, badgeShowsChanged(entry));
   setAccessibleName(name);
   // Qt has no value of a plain widget: the level leads the description.
   setAccessibleDescription(
@@ -95,6 +110,34 @@ void StartupRow::mouseReleaseEvent(QMouseEvent* event) {
     choose_();
   }
   QWidget::mouseReleaseEvent(event);
+}
+
+StartupRowHeights::StartupRowHeights(int width) : width_(width), line_(lineText(QString())) {}
+
+StartupRowHeights::~StartupRowHeights() = default;
+
+int StartupRowHeights::of(const StartupList& list, const StartupEntry& entry) {
+  const Badge badge{entry.verdict.level, badgeShowsChanged(entry)};
+  const auto measure = [&] {
+    if (!sizer_) {
+      sizer_ = std::make_unique<StartupRow>(list, entry, false, nullptr);
+    } else {
+      sizer_->setEntry(list, entry, nullptr);
+    }
+    sizer_->resize(width_, sizer_->heightForWidth(width_));
+    sizer_->layout()->activate();
+    return sizer_->heightForWidth(width_);
+  };
+  auto lineWidth = lineWidths_.find(badge);
+  if (lineWidth == lineWidths_.end()) {
+    measure();
+    lineWidth = lineWidths_.emplace(badge, sizer_->line().width()).first;
+  }
+  line_->setText(qText(rowLine(list, entry)));
+  const int lines = std::max<int>(1, static_cast<int>(line_->lines(lineWidth->second).size()));
+  auto height = heights_.find({badge, lines});
+  if (height == heights_.end()) height = heights_.emplace(std::pair{badge, lines}, measure()).first;
+  return height->second;
 }
 
 }  // namespace tarvik::screens

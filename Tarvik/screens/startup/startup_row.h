@@ -8,6 +8,10 @@
 
 #include <QWidget>
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "TarvikCore/verdicts/startup_list.h"
 
@@ -18,6 +22,7 @@ class PlainText;
 namespace tarvik::screens {
 
 class LevelBadge;
+class ItemTile;
 
 class StartupRow final : public QWidget {
   Q_OBJECT
@@ -29,7 +34,9 @@ class StartupRow final : public QWidget {
   StartupRow(const StartupList& list, const StartupEntry& entry, bool chosen,
              std::function<void()> choose, QWidget* parent = nullptr);
 
-  // Another choice, in place. (A changed entry gets a new row.)
+  // Shows another entry (or the same one as it is now) in place, chosen by `choose`.
+  void setEntry(const StartupList& list, const StartupEntry& entry, std::function<void()> choose);
+  // Another choice, in place.
   void setChosen(bool chosen);
   // Draws the row, or leaves it fully transparent while its face flies back to it.
   void setVisibleFace(bool visible);
@@ -50,8 +57,32 @@ class StartupRow final : public QWidget {
   bool chosen_ = false;
   std::function<void()> choose_;
   crandle::ui::PlainText* date_;
+  ItemTile* tile_;
+  crandle::ui::PlainText* name_;
   crandle::ui::PlainText* line_;
   LevelBadge* badge_;
+};
+
+// The heights rows take at one width, worked out without making them: rows differ in height
+// only by how many lines their line wraps onto, which follows from the width their badge leaves
+// it. One row that is never shown measures each badge and line count once. Main thread only.
+class StartupRowHeights {
+ public:
+  explicit StartupRowHeights(int width);
+  ~StartupRowHeights();
+  StartupRowHeights(const StartupRowHeights&) = delete;
+  StartupRowHeights& operator=(const StartupRowHeights&) = delete;
+
+  int of(const StartupList& list, const StartupEntry& entry);
+
+ private:
+  using Badge = std::pair<Level, bool>;  // the level and its changed mark
+
+  int width_;
+  std::unique_ptr<StartupRow> sizer_;
+  std::unique_ptr<crandle::ui::PlainText> line_;  // counts the lines of a row's line
+  std::map<Badge, int> lineWidths_;
+  std::map<std::pair<Badge, int>, int> heights_;  // by badge and line count
 };
 
 }  // namespace tarvik::screens

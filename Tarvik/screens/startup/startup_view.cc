@@ -2,10 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QStackedLayout>
-#include <QVBoxLayout>
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
+#include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
@@ -29,9 +29,7 @@ StartupView::StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   auto* sides = new QHBoxLayout(content_);
   sides->setContentsMargins(0, 0, 0, 0);
   sides->setSpacing(kGap);
-  detailSide_ = new QWidget;
-  new QVBoxLayout(detailSide_);
-  detailSide_->layout()->setContentsMargins(0, 0, 0, 0);
+  detailSide_ = new CardSlot;
   sides->addWidget(detailSide_, 1);
   pages_->addWidget(content_);
 
@@ -60,7 +58,6 @@ void StartupView::showDetail() {
   if (!model || !model->startup->has_value()) return;
   const std::optional<StartupEntry> entry = model->selectedStartupEntry();
   if (detail_ != nullptr && (entry ? shownEntry_ == entry : shownPlaceholder_)) return;
-  delete detail_;
   shownEntry_ = entry;
   shownPlaceholder_ = !entry;
   if (entry) {
@@ -69,7 +66,8 @@ void StartupView::showDetail() {
     detail_ = new crandle::ui::EmptyState("power", qText(Words::emptyTitle(Area::startup)),
                                           qText(Words::pickOne()), std::nullopt, false);
   }
-  detailSide_->layout()->addWidget(detail_);
+  // The detail replaced may hold the button whose action led here.
+  detailSide_->replace(detail_);
 }
 
 }  // namespace tarvik::screens

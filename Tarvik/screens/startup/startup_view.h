@@ -16,6 +16,7 @@ class QStackedLayout;
 
 namespace tarvik::screens {
 
+class CardSlot;
 class StartupColumn;
 
 class StartupView final : public QWidget {
@@ -42,7 +43,7 @@ class StartupView final : public QWidget {
   QWidget* busy_ = nullptr;
   QWidget* content_ = nullptr;
   StartupColumn* column_ = nullptr;
-  QWidget* detailSide_ = nullptr;
+  CardSlot* detailSide_ = nullptr;
   QWidget* detail_ = nullptr;
   std::optional<StartupEntry> shownEntry_;
   bool shownPlaceholder_ = false;

@@ -11,6 +11,7 @@
 #include "CrandleUI/window_shortcuts.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/logic/status_screen.h"
 
 namespace tarvik::screens {
@@ -55,15 +56,15 @@ void HeroCard::follow() {
   auto model = model_.lock();
   if (!model) return;
   const HeroLook look = heroLook(model->startup->value_or(StartupList{}));
-  delete title_;
-  delete line_;
+  retire(title_);
+  retire(line_);
   title_ = wrappedText(look.title, Fonts::headline15, Ink::primary());
   line_ = wrappedText(look.line, Fonts::body13, Ink::secondary());
   words_->layout()->addWidget(title_);
   words_->layout()->addWidget(line_);
   words_->setAccessibleName(qText(look.accessibleName));
 
-  delete review_;
+  retire(review_);
   review_ = nullptr;
   if (look.review) {
     review_ = new crandle::ui::PillButton(qText(*look.review), true, true);

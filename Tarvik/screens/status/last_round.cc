@@ -11,6 +11,7 @@
 #include "CrandleUI/state_symbol.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/retire.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -86,8 +87,8 @@ void LastRound::follow() {
   if (!model) return;
   const bool scanning = std::holds_alternative<ScanPhase::Running>(model->scanPhase->value);
   const LastRoundLook look = lastRoundLook(*model->lastScan, model->sources.now(), scanning);
-  delete header_;
-  delete places_;
+  retire(header_);
+  retire(places_);
   places_ = nullptr;
   placeRows_.clear();
   header(look);

@@ -14,6 +14,7 @@
 #include "Tarvik/model/check_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/logic/status_screen.h"
 #include "TarvikCore/text/words.h"
@@ -65,7 +66,7 @@ void MacChecksCard::follow() {
   auto model = model_.lock();
   if (!model) return;
   while (QLayoutItem* item = list_->takeAt(0)) {
-    delete item->widget();
+    retire(item->widget());
     delete item;
   }
   rows_.clear();
@@ -127,7 +128,7 @@ QString NotifyStatusLine::text() const { return words_ ? words_->text() : QStrin
 void NotifyStatusLine::follow() {
   auto model = model_.lock();
   if (!model) return;
-  delete content_;
+  retire(content_);
   content_ = nullptr;
   words_ = nullptr;
   const std::optional<std::string> line = notifyLine(*model->notify, *model->notifyFailed);

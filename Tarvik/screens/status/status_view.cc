@@ -9,6 +9,7 @@
 #include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/logic/status_screen.h"
 #include "Tarvik/screens/status/hero_card.h"
@@ -92,7 +93,7 @@ void StatusView::follow() {
     }
     return;
   }
-  delete busy_;
+  retire(busy_);
   busy_ = nullptr;
   if (hero_ == nullptr) {
     hero_ = new HeroCard(model, this);
@@ -110,7 +111,7 @@ void StatusView::follow() {
     sides->addLayout(checksSide, 0);
     column_->insertLayout(2, sides);
   }
-  delete week_;
+  retire(week_);
   week_ = new NewThisWeek(model, **model->startup, this);
   // Its one-line texts cut with an ellipsis, so the week takes only the width that is left.
   week_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -121,7 +122,7 @@ void StatusView::follow() {
 void StatusView::showTrustLabels() {
   auto model = model_.lock();
   if (!model) return;
-  for (QWidget* label : trustLabels_) delete label;
+  for (QWidget* label : trustLabels_) retire(label);
   trustLabels_.clear();
   if (hero_ == nullptr) return;
   if (*model->trustSetAside) trustLabels_.push_back(warningLabel(Words::trustSetAside()));

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <set>
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
@@ -33,6 +35,19 @@ StartupEntry listed(const std::string& path, Level level, double age, bool owned
   item.added = base::Date(kListNow - age);
   if (!owned) item.owner = std::nullopt;
   return testing::entryAt(level, std::move(item));
+}
+
+// `count` entries a day apart, newest first, every other one without an owner (so its line is
+// longer and may wrap), the levels in turn.
+StartupList longList(int count) {
+  constexpr Level kLevels[] = {Level::normal, Level::unusual, Level::suspicious, Level::known};
+  StartupList list{};
+  list.now = base::Date(kListNow);
+  for (int i = 0; i < count; ++i) {
+    list.entries.push_back(listed("/L/" + std::to_string(1000 + i) + ".plist", kLevels[i % 4],
+                                  i * kListDay, i % 2 == 0));
+  }
+  return list;
 }
 
 // Five entries: two need a look, one is new, three have no owner.
@@ -175,6 +190,92 @@ TEST_F(StartupViewTest, RowsReportTheirFramesAndHideWhileArriving) {
   EXPECT_TRUE(row->faceVisible());
   delete view_;
   EXPECT_TRUE(model_->motion->rowFrames.empty());
+}
+
+TEST_F(StartupViewTest, ALongListMakesOnlyTheRowsNearTheScreenAndKeepsThemInPlace) {
+  publish(longList(400));
+  StartupColumn& column = *view_->column();
+  QScrollArea& scroll = column.scroll();
+  const auto check = [&](const char* when) {
+    const QRect shown(QPoint(0, 0), scroll.viewport()->size());
+    int onScreen = 0;
+    for (StartupRow* row : column.rows()) {
+      // Each row is as tall as its own layout asks, where the card stacks it.
+      EXPECT_EQ(row->height(), row->heightForWidth(row->width())) << when << " " << row->id();
+      EXPECT_EQ(row->width(), StartupColumn::kWidth) << when;
+      if (QRect(row->mapTo(scroll.viewport(), QPoint(0, 0)), row->size()).intersects(shown))
+        ++onScreen;
+    }
+    EXPECT_GT(onScreen, 3) << when;
+    EXPECT_LT(column.rows().size(), 100u) << when << ": only the rows near the screen";
+  };
+  check("at the top");
+  EXPECT_EQ(column.row("/L/1399.plist"), nullptr);
+
+  // Rows stand one under the other, a hairline between them, in the list's order.
+  StartupRow* first = column.row("/L/1000.plist");
+  StartupRow* second = column.row("/L/1001.plist");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->mapTo(&column, QPoint(0, 0)).y(),
+            first->mapTo(&column, QPoint(0, 0)).y() + first->height() + 1);
+
+  // Ctrl+Down chooses the last row: it is made, chosen and scrolled into view.
+  QWidget& list = column.list();
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), "/L/1399.plist");
+  StartupRow* last = column.row("/L/1399.plist");
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->chosen());
+  EXPECT_TRUE(last->isVisible());
+  const QRect lastFrame(last->mapTo(scroll.viewport(), QPoint(0, 0)), last->size());
+  EXPECT_TRUE(scroll.viewport()->rect().contains(lastFrame));
+  EXPECT_EQ(column.row("/L/1000.plist"), nullptr) << "far off screen";
+  check("at the bottom");
+  EXPECT_TRUE(model_->motion->rowFrames.contains("/L/1399.plist"));
+  EXPECT_FALSE(model_->motion->rowFrames.contains("/L/1000.plist"));
+
+  // Another filter keeps the row it still shows, the same widget, and the scroll stays put.
+  StartupRow* kept = column.row("/L/1398.plist");  // `suspicious`: it needs a look
+  ASSERT_NE(kept, nullptr);
+  model_->setFilter(Filter::look);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(column.row("/L/1398.plist"), kept);
+  EXPECT_EQ(column.row("/L/1397.plist"), nullptr) << "not a look entry";
+  check("needing a look");
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-long-list");
+
+  // Scrolled back to the top one page at a time, every page shows its rows.
+  QScrollBar* bar = scroll.verticalScrollBar();
+  while (bar->value() > 0) {
+    bar->setValue(bar->value() - bar->pageStep());
+    QCoreApplication::processEvents();
+    check("scrolling up");
+  }
+  EXPECT_NE(column.row("/L/1002.plist"), nullptr);
+}
+
+TEST_F(StartupViewTest, ATappedChipSetsTheFilterAndStays) {
+  publish(fiveEntries());
+  crandle::ui::ChipPicker& chips = view_->column()->chips();
+  const auto rects = chips.chipRects();
+  QTest::mouseClick(&chips, Qt::LeftButton, {}, rects[1].center().toPoint());
+  EXPECT_EQ(*model_->filter, Filter::look);
+  EXPECT_EQ(current(), "/L/b.plist");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(&view_->column()->chips(), &chips) << "the counts did not change";
+  EXPECT_EQ(chips.selection(), "look");
+  QTest::mouseClick(&chips, Qt::LeftButton, {}, rects[0].center().toPoint());
+  EXPECT_EQ(*model_->filter, Filter::all);
+
+  // A new list with other counts takes a new picker; the old one goes on a later turn.
+  StartupList fewer = fiveEntries();
+  fewer.entries.pop_back();
+  publish(fewer);
+  EXPECT_NE(&view_->column()->chips(), &chips);
+  EXPECT_EQ(view_->column()->chips().options()[0].label, "All 4");
 }
 
 TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/hero_card.h"
@@ -85,6 +88,43 @@ TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
   checked.lastRuleCheck = model_->sources.now();
   model_->setSettings(checked);
   EXPECT_FALSE(view->rulesOld()->isVisible());
+}
+
+// A child whose first show runs `change`: a model change that arrives while Qt is still
+// showing the view's children.
+class ChangeOnShow final : public QWidget {
+ public:
+  ChangeOnShow(std::function<void()> change, QWidget* parent)
+      : QWidget(parent), change_(std::move(change)) {}
+
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QWidget::showEvent(event);
+    if (auto change = std::exchange(change_, {})) change();
+  }
+
+ private:
+  std::function<void()> change_;
+};
+
+TEST_P(StatusViewTest, AListArrivingWhileTheViewShowsItsChildrenReplacesThemSafely) {
+  model_ = make();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  StartupList list{};
+  list.entries.push_back(testing::entryAt(Level::suspicious));
+  // The child stands before the pieces the first list makes, so Qt shows it first.
+  new ChangeOnShow([&] { model_->startup.set(list); }, view);
+  model_->trustSetAside.set(true);
+  model_->startup.set(list);
+  const QWidget* week = view->week();
+  stage_.show();
+  EXPECT_NE(view->week(), week);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(view->trustLabels().size(), 1u);
+  EXPECT_TRUE(view->trustLabels()[0]->isVisible());
+  EXPECT_TRUE(view->week()->isVisible());
+  EXPECT_EQ(view->findChildren<NewThisWeek*>().size(), 1u) << "the old week is gone";
 }
 
 TEST_P(StatusViewTest, TheMainWindowHostsTheStatusArea) {

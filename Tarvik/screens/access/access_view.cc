@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
@@ -15,6 +16,7 @@
 #include "Tarvik/screens/access/full_disk_access_ask.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/retire.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
 
@@ -30,17 +32,6 @@ crandle::ui::ChipPicker* kindChips(AccessKind selected) {
   }
   return new crandle::ui::ChipPicker(qText(Words::area(Area::access)), std::move(options),
                                      std::string(base::rawText(selected)));
-}
-
-// Takes `widget` out of `layout` and out of view at once, and deletes it once control is back
-// in the event loop, so a widget whose own signal led here is not deleted under it.
-template <class W>
-void retire(QLayout* layout, W*& widget) {
-  if (widget == nullptr) return;
-  layout->removeWidget(widget);
-  widget->hide();
-  widget->deleteLater();
-  widget = nullptr;
 }
 
 }  // namespace
@@ -70,7 +61,7 @@ void AccessView::follow() {
     if (busy_ != nullptr) return;
     stopRefresh();
     clearBody();
-    retire(column_, chips_);
+    retire(std::exchange(chips_, nullptr));
     body_ = AccessBody::loading;
     auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
     bar->setMaximumWidth(kBusyWidth);
@@ -80,7 +71,7 @@ void AccessView::follow() {
     return;
   }
   const bool wasLoading = busy_ != nullptr || chips_ == nullptr;
-  retire(column_, busy_);
+  retire(std::exchange(busy_, nullptr));
   const AccessKind kind = *model->accessKind;
   if (chips_ == nullptr) {
     chips_ = kindChips(kind);
@@ -115,8 +106,8 @@ void AccessView::clearBody() {
   empty_ = nullptr;
   ask_ = nullptr;
   scroll_ = nullptr;
-  retire(column_, bodyWidget_);
-  retire(column_, foot_);
+  retire(std::exchange(bodyWidget_, nullptr));
+  retire(std::exchange(foot_, nullptr));
 }
 
 void AccessView::showTab(const AccessTab& tab) {

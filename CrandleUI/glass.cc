@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CrandleKit/text/copy.h"
@@ -553,7 +554,7 @@ namespace {
 
 // The card's border, over its content; it takes no mouse. Stroking the rounded outline with
 // its gradient is dear and every frame repaints it, so the line is drawn once per size and
-// look and copied back, band by band: only the edges hold it.
+// look and copied back, band by band: only the edges hold it, so only the bands are kept.
 class CardBorder final : public QWidget {
  public:
   CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
@@ -565,29 +566,38 @@ class CardBorder final : public QWidget {
     const QColor top = tokenColor(Surface::cardHighlight(), this);
     const QColor bottom = tokenColor(Surface::cardStroke(), this);
     const qreal ratio = devicePixelRatioF();
-    if (drawn_.size() != size() * ratio || drawn_.devicePixelRatio() != ratio || drawnTop_ != top ||
-        drawnBottom_ != bottom)
+    if (drawnSize_ != size() || drawnRatio_ != ratio || drawnTop_ != top || drawnBottom_ != bottom)
       draw(top, bottom, ratio);
     QPainter painter(this);
-    for (const QRect& band : bands())
-      painter.drawImage(band, drawn_, QRectF(QPointF(band.topLeft()) * ratio, band.size() * ratio));
+    for (const auto& [band, image] : drawn_) painter.drawImage(band.topLeft(), image);
   }
 
  private:
   void draw(const QColor& top, const QColor& bottom, qreal ratio) {
-    drawn_ = QImage(size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    drawn_.setDevicePixelRatio(ratio);
-    drawn_.fill(Qt::transparent);
+    QImage whole(size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    whole.setDevicePixelRatio(ratio);
+    whole.fill(Qt::transparent);
+    drawnSize_ = size();
+    drawnRatio_ = ratio;
     drawnTop_ = top;
     drawnBottom_ = bottom;
-    QPainter painter(&drawn_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient edge(0, 0, 0, height());
-    edge.setColorAt(0, top);
-    edge.setColorAt(1, bottom);
-    painter.setPen(QPen(QBrush(edge), 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
+    {
+      QPainter painter(&whole);
+      painter.setRenderHint(QPainter::Antialiasing);
+      QLinearGradient edge(0, 0, 0, height());
+      edge.setColorAt(0, top);
+      edge.setColorAt(1, bottom);
+      painter.setPen(QPen(QBrush(edge), 1));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(roundedPath(strokeInside(QRectF(rect())), radius_ - 0.5));
+    }
+    drawn_.clear();
+    for (const QRect& band : bands()) {
+      QImage part =
+          whole.copy(QRectF(QPointF(band.topLeft()) * ratio, band.size() * ratio).toAlignedRect());
+      part.setDevicePixelRatio(ratio);
+      drawn_.emplace_back(band, std::move(part));
+    }
   }
 
   // The top and bottom bands as high as a corner and the side columns between them, which
@@ -607,7 +617,10 @@ class CardBorder final : public QWidget {
   }
 
   double radius_;
-  QImage drawn_;
+  // Each band with its pixels, as last drawn for this size, ratio and look.
+  std::vector<std::pair<QRect, QImage>> drawn_;
+  QSize drawnSize_;
+  qreal drawnRatio_ = 0;
   QColor drawnTop_, drawnBottom_;
 };
 

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "CrandleKit/text/copy.h"
@@ -615,6 +616,7 @@ class CardBorder final : public QWidget {
   }
 
   double radius_;
+  // Each band with its pixels, as last drawn for this size, ratio and look.
   std::vector<std::pair<QRect, QImage>> drawn_;
   QSize drawnSize_;
   qreal drawnRatio_ = 0;

@@ -14,6 +14,7 @@
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/first_window_mark.h"
+#include "Tarvik/app/freed_memory_return.h"
 #include "Tarvik/app/instance/instance_channel.h"
 #include "Tarvik/app/live_system_calls.h"
 #include "Tarvik/app/notices/desktop_notices.h"
@@ -30,6 +31,7 @@
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/mac_choice.h"
 #include "platform/main_bundle.h"
+#include "platform/memory/freed_memory.h"
 #include "platform/tool_folder.h"
 
 namespace {
@@ -188,6 +190,11 @@ int main(int argc, char** argv) {
                    [&app] { app.prepareToQuit(); });
   watchFirstWindow(application);
   app.finishLaunching();
+  // What the launch freed (the traits' rules compiled, the stores read) goes back on the loop's
+  // first turn, so the first window does not wait for it; each later look and scan gives back
+  // what it freed as it ends.
+  QMetaObject::invokeMethod(&application, platform::returnFreedMemory, Qt::QueuedConnection);
+  const FreedMemoryReturn afterWork(*app.model(), platform::returnFreedMemory);
   if (!links.empty()) app.openURLs(links);
   const int status = QApplication::exec();
   delegate = nullptr;

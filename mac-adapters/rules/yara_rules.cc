@@ -2,6 +2,7 @@
 
 #include <yara.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,6 +31,40 @@ void keepFirstError(int level, const char* /*file*/, int line, const YR_RULE* /*
 
 std::string orUnknown(std::string message) {
   return message.empty() ? "the rules engine refused the rules" : message;
+}
+
+// A stream over bytes in memory: writes append, reads go on from the last read.
+struct MemoryStream {
+  std::string bytes;
+  std::size_t read = 0;
+
+  static std::size_t write(const void* data, std::size_t size, std::size_t count, void* self) {
+    static_cast<MemoryStream*>(self)->bytes.append(static_cast<const char*>(data), size * count);
+    return count;
+  }
+  static std::size_t readSome(void* data, std::size_t size, std::size_t count, void* self) {
+    auto& stream = *static_cast<MemoryStream*>(self);
+    if (size == 0) return 0;
+    const std::size_t whole = std::min(count, (stream.bytes.size() - stream.read) / size);
+    std::memcpy(data, stream.bytes.data() + stream.read, whole * size);
+    stream.read += whole * size;
+    return whole;
+  }
+};
+
+// The compiler's buffers grow by doubling from 1 MiB, and the engine zeroes each in full, so
+// freshly compiled rules keep several MiB resident that they never use. Rules written out and
+// read back hold only the bytes they use: the copy replaces the compiled rules, which stay as
+// they are when the copy cannot be made.
+YR_RULES* compacted(YR_RULES* rules) {
+  MemoryStream stream;
+  YR_STREAM out{.user_data = &stream, .read = nullptr, .write = MemoryStream::write};
+  if (yr_rules_save_stream(rules, &out) != ERROR_SUCCESS) return rules;
+  YR_STREAM in{.user_data = &stream, .read = MemoryStream::readSome, .write = nullptr};
+  YR_RULES* copy = nullptr;
+  if (yr_rules_load_stream(&in, &copy) != ERROR_SUCCESS || copy == nullptr) return rules;
+  yr_rules_destroy(rules);
+  return copy;
 }
 
 int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user) {
@@ -68,6 +103,7 @@ std::variant<std::shared_ptr<YaraRules>, RuleCompileFailure> YaraRules::compile(
     rules->rules_ = nullptr;
     return RuleCompileFailure{orUnknown(error)};
   }
+  rules->rules_ = compacted(rules->rules_);
   rules->count_ = rules->rules_->num_rules;
   return rules;
 }

@@ -117,21 +117,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   bodies_ = new QStackedLayout(bodyHolder);
   bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
-  for (const Area area : kMainAreas) {
-    if (area == Area::status) {
-      bodies_->addWidget(new StatusView(model));
-    } else if (area == Area::startup) {
-      bodies_->addWidget(new StartupView(model));
-    } else if (area == Area::scan) {
-      bodies_->addWidget(new ScanView(model, scan.macPath, scan.pasteboard));
-    } else if (area == Area::access) {
-      bodies_->addWidget(new AccessView(model));
-    } else if (area == Area::held) {
-      bodies_->addWidget(new HeldView(model));
-    } else {
-      bodies_->addWidget(new LogView(model));
-    }
-  }
+  scan_ = std::move(scan);
   mainColumn_->addWidget(bodyHolder, 1);
   row->addLayout(mainColumn_, 1);
 
@@ -196,12 +182,39 @@ QWidget* MainView::spinner(const char* name) const { return header_->findChild<Q
 
 QWidget* MainView::body() const { return bodies_->currentWidget(); }
 
+QWidget* MainView::bodyOf(const std::shared_ptr<TarvikModel>& model, Area area) {
+  QWidget*& body = builtBodies_[area];
+  if (body != nullptr) return body;
+  switch (area) {
+    case Area::status:
+      body = new StatusView(model);
+      break;
+    case Area::scan:
+      body = new ScanView(model, scan_.macPath, scan_.pasteboard);
+      break;
+    case Area::startup:
+      body = new StartupView(model);
+      break;
+    case Area::access:
+      body = new AccessView(model);
+      break;
+    case Area::held:
+      body = new HeldView(model);
+      break;
+    case Area::log:
+      body = new LogView(model);
+      break;
+  }
+  bodies_->addWidget(body);
+  return body;
+}
+
 void MainView::showArea() {
   auto model = model_.lock();
   if (!model) return;
   const Area area = *model->area;
   if (area_->get() != areaId(area)) area_->set(areaId(area));
-  bodies_->setCurrentIndex(static_cast<int>(area));
+  bodies_->setCurrentWidget(bodyOf(model, area));
   showHeader();
   showHoldBar();
 }

@@ -7,11 +7,13 @@
 // the hold bar of the chosen entry (Return). Over it, the model's undo line at its foot (Ctrl+Z,
 // its band reserved), the sheet of the model's counted confirmation, the trust sheet of the
 // model's ask and the alert of its message. It keeps no model state: every part follows the model's
-// published fields. Showing it starts a look when there is no startup list yet. Main thread only.
+// published fields. Showing it starts a look when there is no startup list yet. An area's body is
+// built the first time that area is chosen and kept from then on. Main thread only.
 
 #include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 
 #include "CrandleUI/logic/counted_confirm.h"
@@ -78,6 +80,8 @@ class MainView final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The area's body, built and put on the stack the first time it is asked for.
+  QWidget* bodyOf(const std::shared_ptr<TarvikModel>& model, Area area);
   void showArea();
   void showHeader();
   void showHoldBar();
@@ -95,6 +99,8 @@ class MainView final : public QWidget {
   QShortcut* checkAgainKey_ = nullptr;
   QWidget* header_ = nullptr;
   QStackedLayout* bodies_ = nullptr;
+  ScanHost scan_;
+  std::map<Area, QWidget*> builtBodies_;
   QVBoxLayout* mainColumn_ = nullptr;
   crandle::ui::ActionBar* holdBar_ = nullptr;
   std::optional<StartupEntry> holdBarEntry_;

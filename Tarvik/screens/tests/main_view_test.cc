@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QTest>
+#include <algorithm>
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
@@ -23,7 +24,13 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/access/access_view.h"
+#include "Tarvik/screens/held/held_view.h"
+#include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "Tarvik/screens/scan/scan_view.h"
+#include "Tarvik/screens/startup/startup_view.h"
+#include "Tarvik/screens/status/status_view.h"
 #include "TarvikCore/text/words.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
@@ -94,6 +101,51 @@ TEST_F(MainViewTest, SixTilesInOrderAndCtrlDigitsChooseThem) {
   QTest::keyClick(view_.get(), Qt::Key_3, Qt::ControlModifier);
   EXPECT_EQ(*model_->area, Area::startup);
   EXPECT_EQ(view_->title().text(), "Startup");
+}
+
+// The area bodies below the view, by type (not every body has a meta-object of its own).
+template <typename Body>
+int bodiesOf(const QWidget& view) {
+  return static_cast<int>(std::ranges::count_if(view.findChildren<QWidget*>(), [](QWidget* child) {
+    return dynamic_cast<Body*>(child) != nullptr;
+  }));
+}
+
+TEST_F(MainViewTest, AnAreasBodyIsBuiltWhenItIsFirstChosenOnceAndShowsRunItsReadsEachTime) {
+  auto accessReads = std::make_shared<int>(0);
+  model_->sources.access = [accessReads] {
+    ++*accessReads;
+    return AccessList();
+  };
+  // The view was made on the Status area.
+  EXPECT_EQ(bodiesOf<StatusView>(*view_), 1);
+  model_->area.set(Area::scan);
+  EXPECT_EQ(bodiesOf<ScanView>(*view_), 1) << "a body is built before the view shows";
+  showView();
+  EXPECT_EQ(bodiesOf<StartupView>(*view_) + bodiesOf<AccessView>(*view_) +
+                bodiesOf<HeldView>(*view_) + bodiesOf<LogView>(*view_),
+            0);
+  const auto choose = [this](Qt::Key digit) {
+    QTest::keyClick(view_.get(), digit, Qt::ControlModifier);
+    loop.runUntilIdle();
+  };
+  choose(Qt::Key_4);
+  ASSERT_EQ(bodiesOf<AccessView>(*view_), 1);
+  EXPECT_EQ(view_->body(), view_->findChild<AccessView*>());
+  EXPECT_TRUE(view_->body()->isVisible());
+  EXPECT_EQ(*accessReads, 1);
+  choose(Qt::Key_1);
+  choose(Qt::Key_4);
+  EXPECT_EQ(bodiesOf<AccessView>(*view_), 1) << "built once";
+  EXPECT_EQ(*accessReads, 2) << "each showing reads access again";
+  choose(Qt::Key_5);
+  choose(Qt::Key_6);
+  choose(Qt::Key_3);
+  EXPECT_EQ(bodiesOf<HeldView>(*view_), 1);
+  EXPECT_EQ(bodiesOf<LogView>(*view_), 1);
+  EXPECT_EQ(bodiesOf<StartupView>(*view_), 1);
+  EXPECT_NE(dynamic_cast<StartupView*>(view_->body()), nullptr);
+  EXPECT_FALSE(view_->findChild<AccessView*>()->isVisible()) << "only the chosen body shows";
 }
 
 TEST_F(MainViewTest, TheHeldCountWaitsForItsFlightsToLand) {

@@ -223,12 +223,19 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
   setSettings(std::move(changed));
   appendLog(LogEntry::Kind::ignored, title, 1);
   pruneDownloadFindings();
-  if (const auto* done = std::get_if<ScanPhase::Done>(&scanPhase->value)) {
-    ScanReport report = done->report;
-    std::erase_if(report.findings,
-                  [&](const FileFinding& finding) { return finding.ignoreKey() == key; });
-    updateFindingRows(report.findings);
-    scanPhase.set(ScanPhase{ScanPhase::Done{std::move(report)}});
+  if (std::holds_alternative<ScanPhase::Done>(scanPhase->value)) {
+    // In place: a copy of the report and of its row ids would cost with every finding.
+    std::vector<std::string> gone;
+    for (const FileFinding& finding : std::get<ScanPhase::Done>(scanPhase->value).report.findings)
+      if (finding.hasIgnoreKey(key)) gone.push_back(finding.path.string());
+    findingRows.update([&](crandle::ListSelection<std::string>& rows) {
+      for (const std::string& id : gone) rows.remove(id);
+    });
+    scanPhase.update([&](ScanPhase& phase) {
+      if (auto* done = std::get_if<ScanPhase::Done>(&phase.value))
+        std::erase_if(done->report.findings,
+                      [&](const FileFinding& finding) { return finding.hasIgnoreKey(key); });
+    });
   }
   loop_.post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();

@@ -1,5 +1,6 @@
 #include "Tarvik/screens/logic/scan_findings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -18,8 +19,30 @@ std::vector<std::string> tickedInOrder(const ScanReport& report,
   return ids;
 }
 
+std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& ticked) {
+  const auto byId = [](const FileFinding& a, const FileFinding& b) {
+    return a.path.string() < b.path.string();
+  };
+  // Findings in the order of their ids (as a scan sorts them) meet the ticks in one walk, far
+  // cheaper than a lookup each; any other order looks each one up.
+  if (!std::ranges::is_sorted(report.findings, byId)) {
+    return std::ranges::count_if(report.findings, [&](const FileFinding& finding) {
+      return ticked.contains(finding.path.string());
+    });
+  }
+  std::int64_t count = 0;
+  auto tick = ticked.begin();
+  for (const FileFinding& finding : report.findings) {
+    const std::string& id = finding.path.string();
+    while (tick != ticked.end() && *tick < id) ++tick;
+    if (tick == ticked.end()) break;
+    if (*tick == id) ++count;
+  }
+  return count;
+}
+
 HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy) {
-  const auto count = static_cast<std::int64_t>(tickedInOrder(report, ticked).size());
+  const std::int64_t count = tickedCount(report, ticked);
   return HoldBar{.line = Words::ticked(count, static_cast<std::int64_t>(report.findings.size())),
                  .title = count > 0 ? Words::holdItems(count) : Words::hold(),
                  .enabled = count > 0 && !holdingBusy};

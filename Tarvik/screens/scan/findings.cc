@@ -216,9 +216,12 @@ void Findings::refresh() {
   back_->setVisible(showsBackToPlaces(*report, model_->scanAreas->size()));
   summary_->setText(qText(Words::scanSummary(*report)));
   stopped_->setVisible(report->stopped);
-  mirroring_ = true;
-  selection_->set(*model_->findingRows);
-  mirroring_ = false;
+  // Most publishes leave the selection as it was; a copy of its rows costs with every finding.
+  if (!(selection_->get() == *model_->findingRows)) {
+    mirroring_ = true;
+    selection_->set(*model_->findingRows);
+    mirroring_ = false;
+  }
   list_->refresh();
   if (const std::optional<FileFinding> chosen = model_->selectedFinding()) {
     detail_->show(*chosen);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "Tarvik/screens/logic/shown_text.h"
 #include "TarvikCore/reasons/reason.h"
@@ -20,23 +21,23 @@ std::vector<std::string> tickedInOrder(const ScanReport& report,
 }
 
 std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& ticked) {
-  const auto byId = [](const FileFinding& a, const FileFinding& b) {
-    return a.path.string() < b.path.string();
-  };
   // Findings in the order of their ids (as a scan sorts them) meet the ticks in one walk, far
-  // cheaper than a lookup each; any other order looks each one up.
-  if (!std::ranges::is_sorted(report.findings, byId)) {
-    return std::ranges::count_if(report.findings, [&](const FileFinding& finding) {
-      return ticked.contains(finding.path.string());
-    });
-  }
+  // cheaper than a lookup each; a finding out of that order sends the rest to lookups.
   std::int64_t count = 0;
   auto tick = ticked.begin();
+  const std::string* previous = nullptr;
   for (const FileFinding& finding : report.findings) {
     const std::string& id = finding.path.string();
+    if (previous && id < *previous) {
+      const auto rest = std::span(report.findings)
+                            .subspan(static_cast<std::size_t>(&finding - report.findings.data()));
+      return count + std::ranges::count_if(rest, [&](const FileFinding& each) {
+               return ticked.contains(each.path.string());
+             });
+    }
+    previous = &id;
     while (tick != ticked.end() && *tick < id) ++tick;
-    if (tick == ticked.end()) break;
-    if (*tick == id) ++count;
+    if (tick != ticked.end() && *tick == id) ++count;
   }
   return count;
 }

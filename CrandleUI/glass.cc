@@ -701,11 +701,15 @@ void Card::childEvent(QChildEvent* event) {
 }
 
 void Card::paintEvent(QPaintEvent*) {
-  if (shadow_) shadow_->update();
+  // The shade is drawn from the fill. Updating it on every paint would repaint the card
+  // under it again, and so on without end; only a new fill (a new appearance) needs it.
+  const QColor fill = tokenColor(Surface::card(), this);
+  if (shadow_ && fill != drawnFill_) shadow_->update();
+  drawnFill_ = fill;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::card(), this));
+  painter.setBrush(fill);
   painter.drawPath(roundedPath(QRectF(rect()), radius_));
 }
 

@@ -8,6 +8,7 @@
 // move through Motion, honouring Reduce Motion. Texts are plain text. Main thread only.
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QPointer>
 #include <QString>
 #include <QTextLayout>
@@ -245,6 +246,7 @@ class Card final : public QWidget {
   double radius_;
   QWidget* border_ = nullptr;  // made in the constructor's body: child events come first
   QPointer<QWidget> shadow_;
+  QColor drawnFill_;  // the fill of the last paint; the shadow follows when it changes
 };
 
 }  // namespace crandle::ui

@@ -1,5 +1,6 @@
 #include "CrandleUI/plain_text.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -22,6 +23,7 @@ PlainText::PlainText(const QString& text, const FontSpec& font, const TwoTone& c
 void PlainText::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
+  laidWidth_ = -1;
   setAccessibleName(text);
   updateGeometry();
   update();
@@ -34,6 +36,7 @@ void PlainText::setColor(const TwoTone& color) {
 
 void PlainText::setCut(Qt::TextElideMode cut) {
   cut_ = cut;
+  laidWidth_ = -1;
   update();
 }
 
@@ -42,6 +45,19 @@ int PlainText::lineHeight() const {
 }
 
 QStringList PlainText::lines(int width) const {
+  if (width != laidWidth_) {
+    laidLines_ = layOut(width);
+    laidWidth_ = width;
+  }
+  return laidLines_;
+}
+
+void PlainText::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) laidWidth_ = -1;
+  QWidget::changeEvent(event);
+}
+
+QStringList PlainText::layOut(int width) const {
   const QFontMetricsF metrics(font());
   QStringList out;
   if (text_.isEmpty()) return out;
@@ -72,19 +88,25 @@ QSize PlainText::sizeHint() const {
 QSize PlainText::minimumSizeHint() const { return QSize(0, lineHeight()); }
 
 int PlainText::heightForWidth(int width) const {
+  if (maxLines_ == 1) return lineHeight();  // one line at any width
   return std::max<int>(1, static_cast<int>(lines(width).size())) * lineHeight();
 }
 
 void PlainText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setPen(tokenColor(color_, this));
-  const int step = lineHeight();
-  int y = 0;
-  for (const QString& line : lines(width())) {
-    painter.drawText(QRect(0, y, width(), step),
-                     int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine, line);
-    y += step;
-  }
+  const QColor color = tokenColor(color_, this);
+  const QString key = text_ + QChar(0) + color.name(QColor::HexArgb) + QChar(0) +
+                      QString::number(int(alignment_)) + '|' + QString::number(int(cut_));
+  cache_.paint(painter, *this, key, [&](QPainter& into) {
+    into.setPen(color);
+    const int step = lineHeight();
+    int y = 0;
+    for (const QString& line : lines(width())) {
+      into.drawText(QRect(0, y, width(), step),
+                    int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+      y += step;
+    }
+  });
 }
 
 }  // namespace crandle::ui

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "CrandleUI/logic/tokens.h"
+#include "CrandleUI/paint_cache.h"
 
 namespace crandle::ui {
 
@@ -27,7 +28,7 @@ class PlainText final : public QWidget {
   void setColor(const TwoTone& color);
   // Where the last line is cut when it does not fit: Qt::ElideRight unless set.
   void setCut(Qt::TextElideMode cut);
-  // The lines drawn at `width`.
+  // The lines drawn at `width`, laid out once per text, font, cut and width.
   QStringList lines(int width) const;
 
   QSize sizeHint() const override;
@@ -37,15 +38,21 @@ class PlainText final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   int lineHeight() const;
+  QStringList layOut(int width) const;
 
   QString text_;
   TwoTone color_;
   int maxLines_;
   Qt::Alignment alignment_;
   Qt::TextElideMode cut_ = Qt::ElideRight;
+  // The last layout: layout and paint ask for the same width again and again.
+  mutable int laidWidth_ = -1;
+  mutable QStringList laidLines_;
+  PaintCache cache_;
 };
 
 }  // namespace crandle::ui

@@ -170,13 +170,28 @@ void TickBox::setState(TickState state) {
   announceValue(this, tickText(state));
 }
 
+void TickBox::showItem(const QString& label, TickState state) {
+  label_ = label;
+  setAccessibleName(label);
+  if (state == mark_.state() && !mark_.moving()) return;
+  mark_ = TickMarkMotion(state);
+  update();
+}
+
 QSize TickBox::sizeHint() const { return QSize(kSidePx, kSidePx); }
 
 bool TickBox::hitButton(const QPoint& position) const { return rect().contains(position); }
 
 void TickBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  mark_.paint(painter, QPointF((width() - kSide) / 2, (height() - kSide) / 2), isEnabled(), this);
+  const QPointF at((width() - kSide) / 2, (height() - kSide) / 2);
+  if (mark_.moving()) return mark_.paint(painter, at, isEnabled(), this);
+  // A still mark looks the same in every row of a list: drawn once, then copied.
+  const QString key = QString::number(int(state())) + '|' + QString::number(isEnabled()) + '|' +
+                      QString::number(int(UiEnv::appearance(this))) + '|' +
+                      QString::fromStdString(UiEnv::accent(this).name);
+  cache_.paint(painter, *this, key,
+               [&](QPainter& into) { mark_.paint(into, at, isEnabled(), this); });
 }
 
 // TickBoxToggle

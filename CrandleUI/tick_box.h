@@ -20,6 +20,7 @@
 #include "CrandleKit/lists/tick_state.h"
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/motion.h"
+#include "CrandleUI/paint_cache.h"
 
 namespace crandle::ui {
 
@@ -61,6 +62,9 @@ class TickBox final : public QAbstractButton {
   TickState state() const { return mark_.state(); }
   // Shows a new state handed in by the owner, with motion.
   void setState(TickState state);
+  // Shows another item, as a list that reuses its rows does: a new label and `state` at once,
+  // without motion.
+  void showItem(const QString& label, TickState state);
   const TickMarkMotion& mark() const { return mark_; }
 
   QSize sizeHint() const override;
@@ -73,6 +77,7 @@ class TickBox final : public QAbstractButton {
  private:
   std::optional<QString> label_;
   TickMarkMotion mark_;
+  PaintCache cache_;
 };
 
 class TickBoxToggle final : public QAbstractButton {

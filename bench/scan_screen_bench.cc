@@ -4,17 +4,20 @@
 // 10,000 findings, to show whether its cost grows with them); beside a list view over a
 // standard item model with a styled delegate showing the same name and folder of each finding
 // (the ignore removes its row). Then the rounds view's cost of one progress publish, painted,
-// against the 0.2 s between publishes and a 16.7 ms frame. Goals: first paint and scrolling
-// within twice the list view's time, an ignore that does not grow with the findings, and a
-// publish far below one frame.
+// against the 0.2 s between publishes and a 16.7 ms frame, with the whole window painted and
+// with what the publish marked painted, as the event loop paints it. Goals: first paint and
+// scrolling within twice the list view's time, an ignore that does not grow with the findings, and
+// a publish far below one frame.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QListView>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,9 +47,11 @@ FileFinding findingAt(int index) {
                      .partial = false};
 }
 
+// Sorted by path, as a scan's report is.
 std::vector<FileFinding> findingsOf(int count) {
   std::vector<FileFinding> findings;
   for (int i = 0; i < count; ++i) findings.push_back(findingAt(i));
+  std::ranges::sort(findings, {}, &FileFinding::path);
   return findings;
 }
 
@@ -159,21 +164,44 @@ void listViewIgnore(benchmark::State& state, int count) {
   }
 }
 
-void roundsPublish(benchmark::State& state) {
-  BenchModel bench({});
-  Shown shown = shownScan(bench.model);
-  const std::vector<ScanArea> areas = ScanPlan::quick().areas(bench.sources.roots);
-  bench.model->scanAreas.set(areas);
-  const std::vector<std::int64_t> toRead(areas.size(), 1'000'000);
-  std::vector<std::int64_t> read(areas.size(), 0);
-  bench.model->scanPhase.set(
-      ScanPhase{ScanPhase::Running{ScanProgress(false, 0, read, toRead, toRead)}});
-  QApplication::processEvents();
-  for (auto _ : state) {
+// A running scan's rounds with every place counting, and a publish that moves the first
+// place's read count on.
+struct RoundsBench {
+  RoundsBench() : shown(shownScan(bench.model)) {
+    bench.model->scanAreas.set(areas);
+    publish();
+    // The rows' arrival plays once when a scan starts; a scan's publishes come long after.
+    QElapsedTimer settling;
+    settling.start();
+    while (settling.elapsed() < 1500) QApplication::processEvents();
+  }
+  void publish() {
     read[0] += 1234;
     bench.model->scanPhase.set(
         ScanPhase{ScanPhase::Running{ScanProgress(false, 0, read, toRead, toRead)}});
-    shown.window->repaint();
+  }
+  BenchModel bench{{}};
+  Shown shown;
+  const std::vector<ScanArea> areas = ScanPlan::quick().areas(bench.sources.roots);
+  const std::vector<std::int64_t> toRead = std::vector<std::int64_t>(areas.size(), 1'000'000);
+  std::vector<std::int64_t> read = std::vector<std::int64_t>(areas.size(), 0);
+};
+
+// The publish, then what it marked for repainting painted as the event loop paints it.
+void roundsPublishPainted(benchmark::State& state) {
+  RoundsBench rounds;
+  for (auto _ : state) {
+    rounds.publish();
+    QApplication::processEvents();
+  }
+}
+
+// The publish, then the whole window painted at once.
+void roundsPublish(benchmark::State& state) {
+  RoundsBench rounds;
+  for (auto _ : state) {
+    rounds.publish();
+    rounds.shown.window->repaint();
   }
 }
 
@@ -202,6 +230,8 @@ int main(int argc, char** argv) {
   }
   benchmark::RegisterBenchmark("RoundsProgressPublish", roundsPublish)
       ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("RoundsProgressPublishPainted", roundsPublishPainted)
+      ->Unit(benchmark::kMillisecond);
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& times = reporter.times();
@@ -217,8 +247,10 @@ int main(int argc, char** argv) {
   if (small != times.end() && large != times.end())
     std::printf("Ignore at 10,000 / at 1,000 findings = %.2f (goal: about 1)\n",
                 large->second / small->second);
-  if (const auto publish = times.find("RoundsProgressPublish"); publish != times.end())
-    std::printf("A progress publish: %.3f ms, %.1f %% of a 16.7 ms frame\n", publish->second,
-                100 * publish->second / 16.7);
+  for (const char* publish : {"RoundsProgressPublish", "RoundsProgressPublishPainted"}) {
+    if (const auto time = times.find(publish); time != times.end())
+      std::printf("%s: %.3f ms, %.1f %% of a 16.7 ms frame\n", publish, time->second,
+                  100 * time->second / 16.7);
+  }
   return 0;
 }

@@ -55,19 +55,13 @@ class ListSelection {
   // and moves a current row that left to the first row.
   void update(std::vector<Row> rows) {
     rows_ = std::move(rows);
-    const bool currentListed = current_ && position(*current_);
-    if (kind_ == Kind::ticks) {
-      if (!currentListed) focusFirstRow();
-      return;
-    }
-    std::erase_if(selected_, [this](const Row& row) { return !position(row); });
-    if (currentListed) {
-      if (selected_.empty()) selected_.insert(*current_);
-      return;
-    }
-    focusFirstRow();
-    selected_.clear();
-    if (current_) selected_.insert(*current_);
+    repair();
+  }
+  // Takes every row equal to `row` out of the rows, as `update` with the rows left would,
+  // without copying the rows that stay.
+  void remove(const Row& row) {
+    std::erase(rows_, row);
+    repair();
   }
 
   // Moves the focus by `step` rows, stopping at either end; extends from the anchor when asked.
@@ -153,6 +147,23 @@ class ListSelection {
   friend bool operator==(const ListSelection&, const ListSelection&) = default;
 
  private:
+  // The step after new rows: the focus and the selection follow them, as `update` says.
+  void repair() {
+    const bool currentListed = current_ && position(*current_);
+    if (kind_ == Kind::ticks) {
+      if (!currentListed) focusFirstRow();
+      return;
+    }
+    std::erase_if(selected_, [this](const Row& row) { return !position(row); });
+    if (currentListed) {
+      if (selected_.empty()) selected_.insert(*current_);
+      return;
+    }
+    focusFirstRow();
+    selected_.clear();
+    if (current_) selected_.insert(*current_);
+  }
+
   std::optional<std::size_t> position(const Row& row) const {
     const auto found = std::find(rows_.begin(), rows_.end(), row);
     if (found == rows_.end()) return std::nullopt;

@@ -231,6 +231,30 @@ TEST(ListSelectionTest, InvertOfOneRowFocusesTheFirstSelected) {
   EXPECT_EQ(selection.index(), 1u);
 }
 
+// Removing one row leaves what an update to the rows left leaves, anchor included.
+TEST(ListSelectionTest, RemovingARowIsAnUpdateWithoutIt) {
+  const std::vector<std::pair<Kind, std::vector<Step>>> starts = {
+      {Kind::highlight, {update(kRows), click("c")}},
+      {Kind::highlight, {update(kRows), click("b"), shiftClick("d")}},
+      {Kind::highlight, {update(kRows), click("e")}},
+      {Kind::ticks, {update(kRows), toggle("c"), set("d")}},
+      {Kind::highlight, {update({"a"})}},
+  };
+  for (const auto& [kind, steps] : starts) {
+    for (const std::string gone : {"a", "c", "d", "z"}) {
+      Selection removed(kind);
+      for (const Step& step : steps) step(removed);
+      Selection updated = removed;
+      Rows left = updated.rows();
+      std::erase(left, gone);
+      updated.update(left);
+      removed.remove(gone);
+      EXPECT_EQ(removed, updated) << "removing " << gone;
+      EXPECT_EQ(removed.rows(), left);
+    }
+  }
+}
+
 TEST(ListSelectionTest, EqualityCoversTheAnchor) {
   Selection first(Kind::ticks), second(Kind::ticks);
   first.update(kRows);

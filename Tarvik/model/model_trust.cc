@@ -224,11 +224,31 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
   appendLog(LogEntry::Kind::ignored, title, 1);
   pruneDownloadFindings();
   if (const auto* done = std::get_if<ScanPhase::Done>(&scanPhase->value)) {
-    ScanReport report = done->report;
-    std::erase_if(report.findings,
-                  [&](const FileFinding& finding) { return finding.ignoreKey() == key; });
-    updateFindingRows(report.findings);
-    scanPhase.set(ScanPhase{ScanPhase::Done{std::move(report)}});
+    // In place, and looked for once: a copy of the report and of its row ids, or another
+    // walk over it, would cost with every finding.
+    const std::vector<FileFinding>& shown = done->report.findings;
+    std::vector<std::size_t> at;
+    for (std::size_t index = 0; index < shown.size(); ++index)
+      if (shown[index].hasIgnoreKey(key)) at.push_back(index);
+    findingRows.update([&](crandle::ListSelection<std::string>& rows) {
+      for (const std::size_t index : at) rows.remove(shown[index].path.string());
+    });
+    scanPhase.update([&](ScanPhase& phase) {
+      auto* still = std::get_if<ScanPhase::Done>(&phase.value);
+      if (!still) return;
+      std::vector<FileFinding>& findings = still->report.findings;
+      // The rows' observers may have changed the report meanwhile; then it is looked through.
+      const bool unchanged = std::ranges::all_of(at, [&](std::size_t index) {
+        return index < findings.size() && findings[index].hasIgnoreKey(key);
+      });
+      if (!unchanged) {
+        std::erase_if(findings,
+                      [&](const FileFinding& finding) { return finding.hasIgnoreKey(key); });
+        return;
+      }
+      for (auto index = at.rbegin(); index != at.rend(); ++index)
+        findings.erase(findings.begin() + static_cast<std::ptrdiff_t>(*index));
+    });
   }
   loop_.post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();

@@ -1,9 +1,9 @@
 #ifndef TARVIK_TARVIK_MODEL_PUBLISHED_H_
 #define TARVIK_TARVIK_MODEL_PUBLISHED_H_
 
-// A field of the model that the screens observe: every set notifies its observers, also one
-// that stores an equal value. Loop thread only; observers are called with no lock held, in the
-// order they came, and may observe or stop observing while they run.
+// A field of the model that the screens observe: every set (or change in place) notifies its
+// observers, also one that stores an equal value. Loop thread only; observers are called with no
+// lock held, in the order they came, and may observe or stop observing while they run.
 
 #include <cstdint>
 #include <functional>
@@ -52,10 +52,15 @@ class Published {
 
   void set(T value) {
     value_ = std::move(value);
-    const std::vector<Entry> observers = observers_->entries;
-    for (const Entry& entry : observers) {
-      if (entry.live && *entry.live) entry.observer(value_);
-    }
+    notify();
+  }
+
+  // Changes the value in place with `change(value)` and notifies as `set` does: for a large
+  // value of which a set would copy much more than the change touches.
+  template <class Change>
+  void update(Change&& change) {
+    std::forward<Change>(change)(value_);
+    notify();
   }
 
   // Calls `observer` after every set until the observation is dropped. The observation may
@@ -72,6 +77,13 @@ class Published {
   }
 
  private:
+  void notify() {
+    const std::vector<Entry> observers = observers_->entries;
+    for (const Entry& entry : observers) {
+      if (entry.live && *entry.live) entry.observer(value_);
+    }
+  }
+
   struct Entry {
     Observer observer;
     std::shared_ptr<bool> live;

@@ -1,13 +1,29 @@
 #include "TarvikCore/scan/file_finding.h"
 
+#include <string_view>
+
 #include "base/hash.h"
 #include "base/number_text.h"
 
 namespace tarvik {
+namespace {
+
+constexpr std::string_view kIgnoreKind = "file|";
+
+}  // namespace
 
 std::string FileFinding::ignoreKey() const {
   const double modified = seen ? seen->modified.unixSeconds() : 0.0;
-  return "file|" + path.string() + "|" + std::to_string(bytes) + "|" + base::shortestText(modified);
+  return std::string(kIgnoreKind) + path.string() + "|" + std::to_string(bytes) + "|" +
+         base::shortestText(modified);
+}
+
+bool FileFinding::hasIgnoreKey(const std::string& key) const {
+  const std::string& shown = path.string();
+  const std::size_t start = kIgnoreKind.size();
+  if (key.size() <= start + shown.size() || key.compare(start, shown.size(), shown) != 0)
+    return false;
+  return ignoreKey() == key;
 }
 
 }  // namespace tarvik

@@ -26,6 +26,9 @@ struct FileFinding {
   // seconds since 1970 in its shortest form ("0.0" without `seen`): one version of one file,
   // so an ignored finding shows again once the file's size or modification time changes.
   std::string ignoreKey() const;
+  // Whether `key` is this finding's ignore key; cheap for a key of another path, so a key can
+  // be looked for among many findings.
+  bool hasIgnoreKey(const std::string& key) const;
 
   friend bool operator==(const FileFinding&, const FileFinding&) = default;
 };

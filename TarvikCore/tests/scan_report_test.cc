@@ -44,6 +44,18 @@ TEST(FileFindingTest, TheIgnoreKeyNamesOneVersionOfOneFile) {
   EXPECT_EQ(found.ignoreKey(), "file|/p|12|1700000000.25");
 }
 
+TEST(FileFindingTest, OnlyItsOwnKeyIsItsIgnoreKey) {
+  FileFinding found = finding("/p/a");
+  found.seen = seenAt(1700000000);
+  EXPECT_TRUE(found.hasIgnoreKey(found.ignoreKey()));
+  FileFinding resized = found;
+  resized.bytes = 13;
+  for (const FileFinding& other : {finding("/p/a"), resized, finding("/p/ab"), finding("/p")})
+    EXPECT_FALSE(found.hasIgnoreKey(other.ignoreKey())) << other.ignoreKey();
+  for (const std::string key : {"", "file|", "file|/p/a", "file|/p/a|", "x|/p/a|12|0.0"})
+    EXPECT_FALSE(found.hasIgnoreKey(key)) << key;
+}
+
 TEST(FileFindingTest, ReadsBackAsWrittenWithSeenOptional) {
   const FileFinding unseen = finding("/p");
   const base::Json json = base::toJson(unseen);

@@ -20,6 +20,18 @@ TEST(PublishedTest, EverySetNotifiesAlsoAnEqualValue) {
   EXPECT_EQ(*field, 2);
 }
 
+TEST(PublishedTest, AnUpdateInPlaceNotifiesWithTheChangedValue) {
+  Published<std::vector<int>> field(std::vector<int>{1, 2, 3});
+  const int* storage = field->data();
+  std::vector<std::vector<int>> seen;
+  Observation observation =
+      field.observe([&](const std::vector<int>& value) { seen.push_back(value); });
+  field.update([](std::vector<int>& value) { std::erase(value, 2); });
+  field.update([](std::vector<int>&) {});
+  EXPECT_EQ(seen, (std::vector<std::vector<int>>{{1, 3}, {1, 3}}));
+  EXPECT_EQ(field->data(), storage) << "changed in place, not copied";
+}
+
 TEST(PublishedTest, ADroppedObservationHearsNothingMore) {
   Published<int> field;
   int first = 0;

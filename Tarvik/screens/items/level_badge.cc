@@ -6,6 +6,7 @@
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
+#include "CrandleUI/ui_env.h"
 
 namespace tarvik::screens {
 namespace {
@@ -84,6 +85,14 @@ void LevelBadge::paintMark(QPainter& painter, double left) const {
 
 void LevelBadge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  // The same few badges repeat down a list: each look is drawn once per widget.
+  const QString key = QString::fromStdString(look_.text) + '|' + QString::number(look_.filledBars) +
+                      '|' + QString::number(int(look_.mark)) + '|' +
+                      QString::number(int(crandle::ui::UiEnv::appearance(this)));
+  cache_.paint(painter, *this, key, [this](QPainter& into) { draw(into); });
+}
+
+void LevelBadge::draw(QPainter& painter) const {
   painter.setRenderHint(QPainter::Antialiasing);
   const QString text = QString::fromStdString(look_.text);
   const QColor ink = crandle::ui::tokenColor(look_.ink, this);

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include "CrandleUI/paint_cache.h"
 #include "Tarvik/screens/logic/item_looks.h"
 
 namespace tarvik::screens {
@@ -28,9 +29,11 @@ class LevelBadge final : public QWidget {
 
  private:
   double markWidth() const;
+  void draw(QPainter& painter) const;
   void paintMark(QPainter& painter, double left) const;
 
   BadgeLook look_;
+  crandle::ui::PaintCache cache_;
 };
 
 }  // namespace tarvik::screens

@@ -1,7 +1,9 @@
 #include "Tarvik/screens/logic/scan_findings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 
 #include "Tarvik/screens/logic/shown_text.h"
 #include "TarvikCore/reasons/reason.h"
@@ -18,8 +20,30 @@ std::vector<std::string> tickedInOrder(const ScanReport& report,
   return ids;
 }
 
+std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& ticked) {
+  // Findings in the order of their ids (as a scan sorts them) meet the ticks in one walk, far
+  // cheaper than a lookup each; a finding out of that order sends the rest to lookups.
+  std::int64_t count = 0;
+  auto tick = ticked.begin();
+  const std::string* previous = nullptr;
+  for (const FileFinding& finding : report.findings) {
+    const std::string& id = finding.path.string();
+    if (previous && id < *previous) {
+      const auto rest = std::span(report.findings)
+                            .subspan(static_cast<std::size_t>(&finding - report.findings.data()));
+      return count + std::ranges::count_if(rest, [&](const FileFinding& each) {
+               return ticked.contains(each.path.string());
+             });
+    }
+    previous = &id;
+    while (tick != ticked.end() && *tick < id) ++tick;
+    if (tick != ticked.end() && *tick == id) ++count;
+  }
+  return count;
+}
+
 HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy) {
-  const auto count = static_cast<std::int64_t>(tickedInOrder(report, ticked).size());
+  const std::int64_t count = tickedCount(report, ticked);
   return HoldBar{.line = Words::ticked(count, static_cast<std::int64_t>(report.findings.size())),
                  .title = count > 0 ? Words::holdItems(count) : Words::hold(),
                  .enabled = count > 0 && !holdingBusy};

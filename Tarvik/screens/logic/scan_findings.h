@@ -26,6 +26,9 @@ struct HoldBar {
 
 HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy);
 
+// How many of the report's findings are ticked.
+std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& ticked);
+
 // The ticked findings' ids in report order.
 std::vector<std::string> tickedInOrder(const ScanReport& report,
                                        const std::set<std::string>& ticked);

@@ -65,13 +65,8 @@ void FindingRow::fill(const FileFinding& finding, std::size_t index, bool chosen
     shownName_ = name;
     name_->setText(qText(name));
     folder_->setText(qText(shownText(finding.path.parent().string())));
-    // The tick box's label names the file; a new finding needs a new box.
-    auto* box = new crandle::ui::TickBox(
-        qText(Words::holdName(name)), state, true, [this] { tick_(id_); }, content_);
-    delete content_->layout()->replaceWidget(tickBox_, box);
-    tickBox_->hide();
-    tickBox_->deleteLater();
-    tickBox_ = box;
+    // The tick box's label names the file; another finding's state shows without motion.
+    tickBox_->showItem(qText(Words::holdName(name)), state);
     setAccessibleName(qText(name));
     setAccessibleDescription(qText(Words::level(Level::known)));
   }

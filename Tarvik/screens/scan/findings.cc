@@ -182,13 +182,22 @@ Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
     if (mirroring_) return;
     model_->findingRows.set(selection_->get());
   });
+  // The mirror and the bar cost with every finding, so each is made again only after a field
+  // it depends on was published: a new highlight does not count the ticks again, an ignore's
+  // new report does not copy the selection again.
+  const auto raise = [](bool& stale) { return [&stale](const auto&) { stale = true; }; };
+  inputs_.push_back(model_->findingRows.observe(raise(selectionStale_)));
+  inputs_.push_back(model_->scanPhase.observe(raise(barStale_)));
+  inputs_.push_back(model_->ticked.observe(raise(barStale_)));
+  inputs_.push_back(model_->holdingBusy.observe(raise(barStale_)));
 }
 
 Findings::~Findings() = default;
 
 void Findings::makeBar() {
   const ScanReport* report = reportOf(*model_);
-  if (!report) return;
+  if (!report || (bar_ && !barStale_)) return;
+  barStale_ = false;
   const HoldBar shown = holdBar(*report, *model_->ticked, *model_->holdingBusy);
   if (bar_ && shownBar_ && shownBar_->line == shown.line && shownBar_->title == shown.title &&
       shownBar_->enabled == shown.enabled)
@@ -216,9 +225,12 @@ void Findings::refresh() {
   back_->setVisible(showsBackToPlaces(*report, model_->scanAreas->size()));
   summary_->setText(qText(Words::scanSummary(*report)));
   stopped_->setVisible(report->stopped);
-  mirroring_ = true;
-  selection_->set(*model_->findingRows);
-  mirroring_ = false;
+  if (selectionStale_) {
+    selectionStale_ = false;
+    mirroring_ = true;
+    selection_->set(*model_->findingRows);
+    mirroring_ = false;
+  }
   list_->refresh();
   if (const std::optional<FileFinding> chosen = model_->selectedFinding()) {
     detail_->show(*chosen);

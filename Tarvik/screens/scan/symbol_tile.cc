@@ -20,13 +20,19 @@ SymbolTile::SymbolTile(std::string symbol, int side, double glyph,
 
 void SymbolTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(crandle::ui::tokenColor(Surface::control(), this));
-  painter.drawPath(crandle::ui::roundedPath(QRectF(rect()), kRadius));
-  const crandle::ui::TwoTone ink = ink_ ? *ink_ : crandle::ui::UiEnv::accent(this).ink;
-  const QRectF box(width() / 2.0 - glyph_ / 2, height() / 2.0 - glyph_ / 2, glyph_, glyph_);
-  crandle::ui::drawSymbol(painter, symbol_, box, crandle::ui::tokenColor(ink, this), true);
+  const QColor fill = crandle::ui::tokenColor(Surface::control(), this);
+  const QColor ink =
+      crandle::ui::tokenColor(ink_ ? *ink_ : crandle::ui::UiEnv::accent(this).ink, this);
+  // Tiles repeat down a list: drawn once per look, then copied.
+  const QString key = fill.name(QColor::HexArgb) + ink.name(QColor::HexArgb);
+  cache_.paint(painter, *this, key, [&](QPainter& into) {
+    into.setRenderHint(QPainter::Antialiasing);
+    into.setPen(Qt::NoPen);
+    into.setBrush(fill);
+    into.drawPath(crandle::ui::roundedPath(QRectF(rect()), kRadius));
+    const QRectF box(width() / 2.0 - glyph_ / 2, height() / 2.0 - glyph_ / 2, glyph_, glyph_);
+    crandle::ui::drawSymbol(into, symbol_, box, ink, true);
+  });
 }
 
 }  // namespace tarvik::screens

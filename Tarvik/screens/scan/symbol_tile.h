@@ -10,6 +10,7 @@
 #include <string>
 
 #include "CrandleUI/logic/tokens.h"
+#include "CrandleUI/paint_cache.h"
 
 namespace tarvik::screens {
 
@@ -29,6 +30,7 @@ class SymbolTile final : public QWidget {
   std::string symbol_;
   double glyph_;
   std::optional<crandle::ui::TwoTone> ink_;
+  crandle::ui::PaintCache cache_;
 };
 
 }  // namespace tarvik::screens

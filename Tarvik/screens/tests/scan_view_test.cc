@@ -9,6 +9,7 @@
 #include <QDropEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QTest>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/tests/hold_fixture.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/scan/finding_detail.h"
@@ -54,6 +56,35 @@ class ScanPasteboard final : public crandle::ui::Pasteboard {
   QString text() const override { return copied; }
   QString copied;
 };
+
+// The union of the regions painted in `window`, in its coordinates, while alive.
+class PaintedRegion final : public QObject {
+ public:
+  explicit PaintedRegion(const QWidget& window) : window_(&window) {
+    QApplication::instance()->installEventFilter(this);
+  }
+  ~PaintedRegion() override { QApplication::instance()->removeEventFilter(this); }
+  const QRegion& region() const { return region_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() == window_)
+      region_ += static_cast<QPaintEvent*>(event)->region().translated(
+          widget->mapTo(window_, QPoint(0, 0)));
+    return false;
+  }
+
+ private:
+  const QWidget* window_;
+  QRegion region_;
+};
+
+// `widget`'s rectangle in its window's coordinates.
+QRect inWindow(const QWidget& widget) {
+  return QRect(widget.mapTo(widget.window(), QPoint(0, 0)), widget.size());
+}
 
 FileFinding scanFinding(const std::string& path,
                         std::vector<RuleHit> hits = {
@@ -246,6 +277,75 @@ TEST_F(ScanViewTest, TheRoundsFollowTheProgressAndEscapeStops) {
     EXPECT_TRUE(crandle::ui::testing::pixelNear(
         image, inRow, over(colorOf(crandle::ui::Surface::control().resolve(look)), card), 6));
   }
+}
+
+// A publish repaints the working place's numbers and the read count, not the window: the
+// card's shadow is not drawn again (it would repaint the card beneath, and so on).
+TEST_F(ScanViewTest, AProgressPublishRepaintsOnlyTheNumbersThatMoved) {
+  show();
+  const std::vector<ScanArea> areas = ScanPlan::quick().areas(sources.roots);
+  model->scanAreas.set(areas);
+  const std::vector<std::int64_t> toRead(areas.size(), 5000);
+  std::vector<std::int64_t> read(areas.size(), 0);
+  const auto publish = [&](std::int64_t count) {
+    read[0] = count;
+    model->scanPhase.set(
+        ScanPhase{ScanPhase::Running{ScanProgress(false, 0, read, toRead, toRead)}});
+  };
+  publish(1000);
+  stage->clock().advance(2.0);
+  for (int turn = 0; turn < 3; ++turn) QApplication::processEvents();
+  const PlaceRow& working = *view->rounds().rows()[0];
+  const QRegion allowed = QRegion(inWindow(working)) + inWindow(view->rounds().readCount());
+  PaintedRegion painted(stage->root());
+  publish(1200);
+  for (int frame = 0; frame < 20; ++frame) {
+    stage->clock().advance(0.05);
+    QApplication::processEvents();
+  }
+  EXPECT_FALSE(painted.region().isEmpty()) << "the numbers moved";
+  const QRect outside =
+      (painted.region() - (allowed + inWindow(view->rounds().readCount()))).boundingRect();
+  EXPECT_TRUE(outside.isEmpty()) << "painted outside the numbers: " << outside.x() << ","
+                                 << outside.y() << " " << outside.width() << "x"
+                                 << outside.height();
+}
+
+// An ignore takes out its row: the rows above stay as they were, the one below shows the next
+// finding in a reused row whose box shows its tick at once, and the counts follow.
+TEST_F(ScanViewTest, AnIgnoreTakesOutItsRowAndTheCountsFollow) {
+  show();
+  finishWith(
+      {scanFinding("/mac/Users/u/a"), scanFinding("/mac/Users/u/b"), scanFinding("/mac/Users/u/c")},
+      false);
+  Findings& findings = view->findings();
+  FindingRow* first = findings.list().rowOf("/mac/Users/u/a");
+  ASSERT_NE(first, nullptr);
+  const crandle::ui::TickBox* firstBox = &first->tickBox();
+  const FileFinding gone = scanFinding("/mac/Users/u/b");
+  model->ignoreFinding(gone.ignoreKey(), gone.path.name());
+  loop.runUntilIdle();
+  QApplication::processEvents();
+  const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+  ASSERT_NE(done, nullptr);
+  const std::vector<std::string> left{"/mac/Users/u/a", "/mac/Users/u/c"};
+  EXPECT_EQ(findingIds(done->report.findings), left);
+  EXPECT_EQ(model->findingRows->rows(), left);
+  EXPECT_EQ(model->findingRows->current(), "/mac/Users/u/a");
+  EXPECT_EQ(findings.list().numberOfRows(), 2);
+  EXPECT_EQ(findings.list().rowOf("/mac/Users/u/b"), nullptr);
+  EXPECT_EQ(findings.list().rowOf("/mac/Users/u/a"), first);
+  EXPECT_EQ(&first->tickBox(), firstBox);
+  FindingRow* next = findings.list().rowOf("/mac/Users/u/c");
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->name().text(), "c");
+  EXPECT_EQ(next->tickBox().label(), qText(Words::holdName("c")));
+  EXPECT_EQ(next->tickBox().state(), crandle::TickState::on);
+  EXPECT_FALSE(next->tickBox().mark().moving());
+  EXPECT_EQ(findings.count().text().toStdString(), Words::found(2));
+  EXPECT_EQ(static_cast<crandle::ui::PlainText*>(findings.bar().lineLabel())->text(),
+            "2 of 2 ticked. Hold moves them and deletes nothing.");
+  EXPECT_EQ(findings.bar().button()->text(), "Hold 2 Items");
 }
 
 TEST_F(ScanViewTest, APlaceCountsInDigitCellsAndCutsItsFoldersInTheMiddle) {

@@ -186,6 +186,23 @@ TEST(HoldBarTest, CountsTicksInTheReport) {
             (std::vector<std::string>{"/Users/u/f0", "/Users/u/f2"}));
 }
 
+// The count walks sorted findings beside the ticks and looks up each of any other order; both
+// count what a lookup of each counts.
+TEST(HoldBarTest, TheTickedCountIsTheTickedFindingsInAnyOrder) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"/a", "/b/c", "/b/d", "/z"}, {"/z", "/a", "/b/d"}, {"/a", "/a", "/b"}, {}};
+  const std::vector<std::set<std::string>> tickSets = {
+      {}, {"/a"}, {"/0", "/b/d", "/y", "/zz"}, {"/a", "/b", "/b/c", "/b/d", "/z"}};
+  for (const auto& order : orders) {
+    ScanReport report;
+    for (const std::string& path : order) report.findings.push_back(findingAt(path));
+    for (const auto& ticks : tickSets)
+      EXPECT_EQ(tickedCount(report, ticks),
+                static_cast<std::int64_t>(tickedInOrder(report, ticks).size()))
+          << order.size() << " findings, " << ticks.size() << " ticks";
+  }
+}
+
 TEST(HoldBarTest, BackOnlyWhenThePlacesMatch) {
   EXPECT_TRUE(showsBackToPlaces(reportWith(1, 8), 8));
   EXPECT_FALSE(showsBackToPlaces(reportWith(1, 7), 8));

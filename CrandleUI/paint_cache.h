@@ -1,0 +1,35 @@
+#ifndef TARVIK_CRANDLEUI_PAINT_CACHE_H_
+#define TARVIK_CRANDLEUI_PAINT_CACHE_H_
+
+// A widget's drawing kept as a picture while nothing it depends on changes, for widgets that
+// are painted again and again with the same look (the rows of a scrolled list, a window
+// painted whole): the text is shaped and the paths are filled once, later paints copy pixels.
+// The owner names what its drawing depends on in a key (texts, resolved colours, states); the
+// widget's size, its font and the device pixel ratio are part of the key already. Main thread
+// only.
+
+#include <QPixmap>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+namespace crandle::ui {
+
+class PaintCache {
+ public:
+  // Paints `widget`'s picture at its top left with `painter`, drawing it first with `draw`
+  // (handed a painter over a clear picture of the widget's size, with the widget's font) when
+  // the key changed.
+  void paint(QPainter& painter, const QWidget& widget, const QString& key,
+             const std::function<void(QPainter&)>& draw);
+
+ private:
+  QString key_;
+  QPixmap picture_;
+};
+
+}  // namespace crandle::ui
+
+#endif  // TARVIK_CRANDLEUI_PAINT_CACHE_H_

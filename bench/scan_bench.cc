@@ -337,9 +337,9 @@ bool rescan(const Mac& mac) {
   });
   bool agreed = first.read >= 250'000;
   for (const int workers : {2, 1}) {
-    const tarvik::FileScan scan = *live.planScan(workers);
     tarvik::ScanReport report;
-    const double scanTime = bestOf([&] { report = scanArea(scan, "/tree"); });
+    // A scan is made for one run, as the application makes it.
+    const double scanTime = bestOf([&] { report = scanArea(*live.planScan(workers), "/tree"); });
     const bool readNothing = report.read == 0 && report.unchanged == first.read;
     agreed = agreed && readNothing;
     const double files = static_cast<double>(report.unchanged);

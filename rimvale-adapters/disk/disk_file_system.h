@@ -65,9 +65,10 @@ class DiskFileSystem final : public FileSystem {
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the
   // folders it listed (a bounded number, those used last), so that a later request for an
-  // entry in one of them resolves one name from it; for requests that share one picture of the
-  // disk, such as one look or one scan. A kept folder stays the one that was opened, even when
-  // it is moved or replaced by a link since.
+  // entry in one of them resolves one name from it, and once an entry of one is found missing,
+  // names it did not hold then answer missing without asking the disk; for requests that share
+  // one picture of the disk, such as one look or one scan. A kept folder stays the one that was
+  // opened, even when it is moved or replaced by a link since.
   std::shared_ptr<const DiskFileSystem> keepingFolders() const;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;

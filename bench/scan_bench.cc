@@ -19,12 +19,18 @@
 //    entry), output thrown away, best of three each; the second scan must read nothing.
 //    Goal: the rescan within twice the time of `find`.
 //
+// Each line also prints the ratio of the processor time (user and system, the least of the three
+// passes) the two sides spent, in the same sense as the time ratio: on a machine busy with other
+// work it moves far less than the times do, and for one worker it stands for the throughput
+// ratio an idle machine would show.
+//
 // Everything is made in $TMPDIR (or /tmp) and removed afterwards. The exit status is 0 when both
 // sides agreed in every pass (the goals are printed, not enforced).
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,17 +68,41 @@ constexpr std::uintmax_t kMiB = 1024 * 1024;
 constexpr std::uintmax_t kSourceLimit = 64 * kMiB;  // below the scan's large-file limit
 constexpr int kRounds = 3;
 
-double secondsOf(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double>(Clock::now() - start).count();
+// What a pass cost: the time it took, and the processor time of this process and of the children
+// it waited for (user and system), which other work on a busy machine inflates far less.
+struct Cost {
+  double seconds = 1e300;
+  double processor = 1e300;
+};
+
+double processorSeconds() {
+  double total = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    struct rusage usage {};
+    ::getrusage(who, &usage);
+    for (const struct timeval& time : {usage.ru_utime, usage.ru_stime})
+      total += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  }
+  return total;
 }
 
-// The best time of `kRounds` passes after one unmeasured pass.
-double bestOf(const std::function<void()>& work) {
+Cost costOf(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  const double startProcessor = processorSeconds();
   work();
-  double best = 1e300;
-  for (int round = 0; round < kRounds; ++round) best = std::min(best, secondsOf(work));
+  return Cost{.seconds = std::chrono::duration<double>(Clock::now() - start).count(),
+              .processor = processorSeconds() - startProcessor};
+}
+
+// The least time and the least processor time of `kRounds` passes after one unmeasured pass.
+Cost bestOf(const std::function<void()>& work) {
+  work();
+  Cost best;
+  for (int round = 0; round < kRounds; ++round) {
+    const Cost cost = costOf(work);
+    best.seconds = std::min(best.seconds, cost.seconds);
+    best.processor = std::min(best.processor, cost.processor);
+  }
   return best;
 }
 
@@ -279,23 +309,24 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
       return false;
     }
     tarvik::ScanReport report;
-    const double scanTime = bestOf([&] { report = scanArea(*scan, "/corpus"); });
+    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/corpus"); });
     std::string output;
     const std::vector<std::string> command = {
         "yara", "-N", "-r", "-w", "-p", std::to_string(workers), rules, corpus};
     bool ran = true;
-    const double commandTime = bestOf([&] { ran = runTool(command, &output) && ran; });
-    const double readTime = bestOf([&] { readAll(files, workers); });
+    const Cost commandCost = bestOf([&] { ran = runTool(command, &output) && ran; });
+    const double readTime = bestOf([&] { readAll(files, workers); }).seconds;
     const Matches ours = matchesOf(report, mac.folder);
     const Matches theirs = commandMatches(output);
     const bool same = ran && ours == theirs && report.unreadable == 0 &&
                       report.read == static_cast<std::int64_t>(files.size());
     agreed = agreed && same;
     std::printf(
-        "N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 0.9)  read %8.1f MiB/s  "
-        "%zu matches, %s\n",
-        workers, mib / scanTime, mib / commandTime, commandTime / scanTime, mib / readTime,
-        ours.size(), same ? "the same" : "DIFFERENT");
+        "N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 0.9)  processor time "
+        "ratio %.2f  read %8.1f MiB/s  %zu matches, %s\n",
+        workers, mib / scanCost.seconds, mib / commandCost.seconds,
+        commandCost.seconds / scanCost.seconds, commandCost.processor / scanCost.processor,
+        mib / readTime, ours.size(), same ? "the same" : "DIFFERENT");
     if (!same)
       std::printf("  scan read %lld of %zu files, %lld unreadable; yara %s, %zu matches\n",
                   static_cast<long long>(report.read), files.size(),
@@ -332,21 +363,20 @@ bool rescan(const Mac& mac) {
   const tarvik::ScanReport first = scanArea(*live.planScan(2), "/tree");
   std::printf("rescan tree: %lld files read on the first scan\n",
               static_cast<long long>(first.read));
-  const double findTime = bestOf([&] {
-    runTool({"find", tree, "-printf", "%i %s %C@\n"}, nullptr);
-  });
+  const Cost findCost = bestOf([&] { runTool({"find", tree, "-printf", "%i %s %C@\n"}, nullptr); });
   bool agreed = first.read >= 250'000;
   for (const int workers : {2, 1}) {
-    const tarvik::FileScan scan = *live.planScan(workers);
     tarvik::ScanReport report;
-    const double scanTime = bestOf([&] { report = scanArea(scan, "/tree"); });
+    // A scan is made for one run, as the application makes it.
+    const Cost scanCost = bestOf([&] { report = scanArea(*live.planScan(workers), "/tree"); });
     const bool readNothing = report.read == 0 && report.unchanged == first.read;
     agreed = agreed && readNothing;
     const double files = static_cast<double>(report.unchanged);
     std::printf(
         "rescan N=%d  %10.0f files/s  find %10.0f entries/s  scan time / find time %.2f (goal <= "
-        "2)  %s\n",
-        workers, files / scanTime, files / findTime, scanTime / findTime,
+        "2)  processor time ratio %.2f  %s\n",
+        workers, files / scanCost.seconds, files / findCost.seconds,
+        scanCost.seconds / findCost.seconds, scanCost.processor / findCost.processor,
         readNothing ? "read nothing" : "READ FILES");
   }
   std::error_code ignored;

@@ -30,16 +30,18 @@ class FolderEntries {
 
   // Calls `visit(const FolderEntry&)` for every entry of the folder open as `folderFd` but "."
   // and "..", from the descriptor's current position. The end of the folder and a read error
-  // both end the reading.
+  // both end the reading; true when it reached the end.
   template <typename Visit>
-  void forEach(int folderFd, Visit&& visit) {
-    for (long filled; (filled = fill(folderFd)) > 0;) {
+  bool forEach(int folderFd, Visit&& visit) {
+    long filled;
+    while ((filled = fill(folderFd)) > 0) {
       for (std::size_t offset = 0; offset < static_cast<std::size_t>(filled);) {
         const FolderEntry entry = entryAt(offset);
         offset += recordLength(offset);
         if (entry.name != "." && entry.name != "..") visit(entry);
       }
     }
+    return filled == 0;
   }
 
  private:

@@ -1,8 +1,32 @@
 #include "platform/kept_folders.h"
 
-namespace platform {
+#include "platform/folder_entries.h"
 
-std::shared_ptr<const UniqueFd> KeptFolders::find(const std::string& name) {
+namespace platform {
+namespace {
+
+// Most folders a look keeps hold a few names; a larger one takes more batches.
+constexpr std::size_t kNamesBytes = 32 * 1024;
+
+}  // namespace
+
+bool KeptFolder::lacks(std::string_view name) const {
+  const std::lock_guard guard(lock_);
+  return names_ && !names_->contains(std::string(name));
+}
+
+void KeptFolder::readNames() const {
+  if (!listable_) return;
+  const std::lock_guard guard(lock_);
+  if (names_) return;
+  std::unordered_set<std::string> names;
+  const bool whole = FolderEntries(kNamesBytes).forEach(fd_.get(), [&](const FolderEntry& entry) {
+    names.emplace(entry.name);
+  });
+  if (whole) names_ = std::move(names);
+}
+
+std::shared_ptr<const KeptFolder> KeptFolders::find(const std::string& name) {
   const std::lock_guard guard(lock_);
   const auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;
@@ -10,7 +34,7 @@ std::shared_ptr<const UniqueFd> KeptFolders::find(const std::string& name) {
   return found->second->second;
 }
 
-void KeptFolders::keep(const std::string& name, std::shared_ptr<const UniqueFd> folder) {
+void KeptFolders::keep(const std::string& name, std::shared_ptr<const KeptFolder> folder) {
   if (most_ == 0) return;
   const std::lock_guard guard(lock_);
   if (const auto found = byName_.find(name); found != byName_.end()) {

@@ -5,28 +5,58 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/unique_fd.h"
 
 namespace platform {
 
-// Open folder descriptors by name, at most `most` of them: keeping one more lets go of the one
-// used longest ago. A descriptor handed out stays open for as long as its holder keeps it,
-// whether let go here or not. Safe to use from any number of threads.
+// A folder held open for later requests, and the names of its entries once they were read:
+// the first request that finds one of its entries missing reads them (one listing), so that
+// later requests for names it did not hold are answered missing without asking the system.
+// The names are those of that moment; entries made since are not among them. Safe to use
+// from any number of threads.
+class KeptFolder {
+ public:
+  // `listable` says that `fd` may be listed: open for reading, and listed by no one else (a
+  // folder kept while another reader lists it never reads its names).
+  KeptFolder(UniqueFd fd, bool listable) : fd_(std::move(fd)), listable_(listable) {}
+
+  const UniqueFd& fd() const { return fd_; }
+  int get() const { return fd_.get(); }
+
+  // Whether the names were read and `name` was not among them.
+  bool lacks(std::string_view name) const;
+  // Reads the names, unless they were read before or the folder may not be listed; a listing
+  // that fails leaves them unknown.
+  void readNames() const;
+
+ private:
+  const UniqueFd fd_;
+  const bool listable_;
+  mutable std::mutex lock_;
+  mutable std::optional<std::unordered_set<std::string>> names_;
+};
+
+// Open folders by name, at most `most` of them: keeping one more lets go of the one used
+// longest ago. A folder handed out stays open for as long as its holder keeps it, whether let
+// go here or not. Safe to use from any number of threads.
 class KeptFolders {
  public:
   explicit KeptFolders(std::size_t most) : most_(most) {}
 
   // The folder kept under `name`, now the one used last; nothing when none is.
-  std::shared_ptr<const UniqueFd> find(const std::string& name);
+  std::shared_ptr<const KeptFolder> find(const std::string& name);
   // Keeps `folder` under `name` in place of any kept there.
-  void keep(const std::string& name, std::shared_ptr<const UniqueFd> folder);
+  void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
 
  private:
-  using Entry = std::pair<std::string, std::shared_ptr<const UniqueFd>>;
+  using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
 
   const std::size_t most_;
   std::mutex lock_;

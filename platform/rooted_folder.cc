@@ -91,7 +91,7 @@ bool isPlainPath(std::string_view path) {
 // `oneName`, the folder that holds the entry (the rooted folder itself or a kept one, held
 // open by `holder`) and the entry's name in it.
 struct RootedFolder::Place {
-  std::shared_ptr<const UniqueFd> holder;
+  std::shared_ptr<const KeptFolder> holder;
   int folder = -1;
   std::string_view path;
   bool oneName = false;
@@ -123,31 +123,70 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
   const std::string_view name = relative.substr(cut + 1);
   if (!kept_ || cut == 0 || !isOneName(name))
     return Place{.holder = nullptr, .folder = folder_->get(), .path = relative, .oneName = false};
-  // The folder is resolved as the whole path would resolve it, a link at its end included.
   const std::string parent(relative.substr(0, cut));
-  std::shared_ptr<const UniqueFd> folder = kept_->find(parent);
+  std::shared_ptr<const KeptFolder> folder = kept_->find(parent);
   if (!folder) {
-    UniqueFd opened =
-        openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY, resolveFlags(resolution_));
-    if (!opened) return std::nullopt;
-    folder = std::make_shared<const UniqueFd>(std::move(opened));
+    folder = openToKeep(parent);
+    if (!folder) return std::nullopt;
     kept_->keep(parent, folder);
+  }
+  if (folder->lacks(name)) {
+    errno = ENOENT;
+    return std::nullopt;
   }
   const int fd = folder->get();
   return Place{.holder = std::move(folder), .folder = fd, .path = name, .oneName = true};
 }
 
+std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& parent) const {
+  // The kept folder that holds it may show it missing already.
+  const std::size_t cut = parent.rfind('/');
+  const std::string_view last = std::string_view(parent).substr(cut + 1);
+  const std::shared_ptr<const KeptFolder> above =
+      cut == std::string::npos || cut == 0 || !isOneName(last) ? nullptr
+                                                               : kept_->find(parent.substr(0, cut));
+  if (above && above->lacks(last)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  // The folder is resolved as the whole path would resolve it, a link at its end included. It
+  // is opened for reading, so that its names can be read; one that may be entered but not read
+  // is kept without them.
+  const unsigned long long resolve = resolveFlags(resolution_);
+  UniqueFd opened = openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY, resolve);
+  const bool listable = opened.valid() || errno != EACCES;
+  if (!listable) opened = openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY, resolve);
+  if (!opened) {
+    if (above && errno == ENOENT) noteMissing(*above);
+    return nullptr;
+  }
+  return std::make_shared<const KeptFolder>(std::move(opened), listable);
+}
+
+void RootedFolder::noteMissing(const KeptFolder& folder) {
+  const int why = errno;
+  folder.readNames();
+  errno = why;
+}
+
 UniqueFd RootedFolder::openAt(const Place& place, int flags) const {
-  return openResolved(place.folder, place.path, flags | O_NOFOLLOW, resolveFlags(resolution_));
+  UniqueFd opened =
+      openResolved(place.folder, place.path, flags | O_NOFOLLOW, resolveFlags(resolution_));
+  if (!opened && place.holder && errno == ENOENT) noteMissing(*place.holder);
+  return opened;
 }
 
 std::optional<FileStatus> RootedFolder::statusAt(const Place& place) const {
   // One name is looked at in place, without being followed; a longer path is opened first, so
   // that it is resolved as the folder resolves paths.
-  if (place.oneName) return platform::statusAt(place.folder, std::string(place.path).c_str());
-  const UniqueFd entry = openAt(place, O_PATH);
-  if (!entry) return std::nullopt;
-  return statusOf(entry.get());
+  if (!place.oneName) {
+    const UniqueFd entry = openAt(place, O_PATH);
+    if (!entry) return std::nullopt;
+    return statusOf(entry.get());
+  }
+  auto status = platform::statusAt(place.folder, std::string(place.path).c_str());
+  if (!status && place.holder && errno == ENOENT) noteMissing(*place.holder);
+  return status;
 }
 
 UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
@@ -205,16 +244,21 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
 std::shared_ptr<const UniqueFd> RootedFolder::openFolderToList(std::string_view relative) const {
   UniqueFd opened = openFolder(relative);
   if (!opened) return nullptr;
-  auto folder = std::make_shared<const UniqueFd>(std::move(opened));
+  // The caller lists it, so its names are never read here.
+  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false);
   // Opened without following a final link, it is the folder the path leads to.
   if (kept_ && isPlainPath(relative)) kept_->keep(std::string(relative), folder);
-  return folder;
+  return std::shared_ptr<const UniqueFd>(folder, &folder->fd());
 }
 
 std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {
   const auto place = placeOf(relative);
   if (!place) return std::nullopt;
-  if (place->oneName) return linkTextAt(place->folder, std::string(place->path).c_str());
+  if (place->oneName) {
+    auto text = linkTextAt(place->folder, std::string(place->path).c_str());
+    if (!text && place->holder && errno == ENOENT) noteMissing(*place->holder);
+    return text;
+  }
   const UniqueFd entry = openAt(*place, O_PATH);
   if (!entry) return std::nullopt;
   return linkTextAt(entry.get(), "");

@@ -54,8 +54,11 @@ class RootedFolder {
   // last), each resolved once as every request resolves a path, and resolves a later request
   // for an entry in one of them from the kept folder: one name, never followed. A kept folder
   // stays the folder it was when it was opened: when it is moved, or replaced by a link, later
-  // requests still name entries of that folder (none, once it is removed). For a series of
-  // requests that share one picture of the folder; copies share the kept folders.
+  // requests still name entries of that folder (none, once it is removed). Once a request finds
+  // an entry of a kept folder missing, the folder's names are read (`KeptFolder`), and a later
+  // request for a name it did not hold, or for anything below one, answers missing (ENOENT) at
+  // once. For a series of requests that share one picture of the folder; copies share the kept
+  // folders.
   RootedFolder keepingFolders(std::size_t most) const;
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
@@ -103,6 +106,11 @@ class RootedFolder {
   // Nothing when the path names nothing or its kept folder cannot be opened, with errno
   // telling why.
   std::optional<Place> placeOf(std::string_view relative) const;
+  // The folder at `parent` opened to be kept; nothing, with errno telling why, when it cannot
+  // be opened or a kept folder shows it missing.
+  std::shared_ptr<const KeptFolder> openToKeep(const std::string& parent) const;
+  // A request found an entry of `folder` missing: its names are read, errno is left as it was.
+  static void noteMissing(const KeptFolder& folder);
   UniqueFd openAt(const Place& place, int flags) const;
   std::optional<FileStatus> statusAt(const Place& place) const;
 

@@ -21,26 +21,32 @@ std::size_t countOf(std::int64_t count) {
   return static_cast<std::size_t>(std::max<std::int64_t>(count, 0));
 }
 
+std::uint64_t sizeOf(const platform::FileStatus& status) {
+  return static_cast<std::uint64_t>(std::max<std::int64_t>(status.size, 0));
+}
+
 }  // namespace
 
-platform::UniqueFd DiskReader::openFile(const ItemPath& path) const {
+platform::UniqueFd DiskReader::openFile(const ItemPath& path, platform::FileStatus& opened) const {
   const auto relative = disk_->relativeOf(path);
-  return relative ? disk_->folder().openRegularFile(*relative) : platform::UniqueFd();
+  return relative ? disk_->folder().openRegularFile(*relative, &opened) : platform::UniqueFd();
 }
 
 std::optional<base::Bytes> DiskReader::head(const ItemPath& path, std::int64_t count) const {
-  const platform::UniqueFd file = openFile(path);
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openFile(path, opened);
   if (!file) return std::nullopt;
-  return platform::readAt(file.get(), 0, countOf(count));
+  // Sized from the status, a file that kept its size is read into one buffer with one call.
+  return platform::readAt(file.get(), 0, countOf(count), sizeOf(opened));
 }
 
 std::optional<base::Bytes> DiskReader::tail(const ItemPath& path, std::int64_t count) const {
-  const platform::UniqueFd file = openFile(path);
-  const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
-  if (!status) return std::nullopt;
-  const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(status->size, 0));
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openFile(path, opened);
+  if (!file) return std::nullopt;
+  const std::uint64_t size = sizeOf(opened);
   const std::size_t wanted = countOf(count);
-  return platform::readAt(file.get(), size > wanted ? size - wanted : 0, wanted);
+  return platform::readAt(file.get(), size > wanted ? size - wanted : 0, wanted, size);
 }
 
 std::optional<double> DiskReader::stamp(const ItemPath& path) const {

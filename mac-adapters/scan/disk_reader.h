@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "TarvikCore/scan/file_reading.h"
+#include "platform/file_status.h"
 #include "platform/mount_table.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -35,8 +36,9 @@ class DiskReader final : public FileReading {
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;
 
  private:
-  // The regular file at `path` open for reading; an invalid descriptor for anything else.
-  platform::UniqueFd openFile(const rimvale::ItemPath& path) const;
+  // The regular file at `path` open for reading, its status as opened in `opened`; an invalid
+  // descriptor for anything else.
+  platform::UniqueFd openFile(const rimvale::ItemPath& path, platform::FileStatus& opened) const;
 
   std::shared_ptr<const rimvale::DiskFileSystem> disk_;
   std::shared_ptr<platform::MountTable> mounts_;

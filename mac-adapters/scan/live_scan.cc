@@ -12,8 +12,6 @@ LiveScan::LiveScan(std::shared_ptr<const rimvale::DiskFileSystem> disk, LiveMac 
                    std::shared_ptr<RuleStore> rules, std::shared_ptr<ScanCache> cache,
                    std::shared_ptr<WalkCache> walkCache, std::filesystem::path sysfs)
     : disk_(std::move(disk)),
-      bulk_(std::make_shared<BulkDisk>(disk_)),
-      reader_(std::make_shared<DiskReader>(disk_)),
       mac_(std::move(mac)),
       rules_(std::move(rules)),
       cache_(std::move(cache)),
@@ -33,8 +31,12 @@ std::optional<FileScan> LiveScan::made(std::int64_t workers,
   const auto compiled = rules_->matcher();
   const auto* rules = std::get_if<RuleStore::Compiled>(&compiled);
   if (rules == nullptr) return std::nullopt;
-  return FileScan(bulk_, reader_, rules->matcher, cache_, rules->version, kLargeLimit, workers,
-                  mac_.walkBounds(), std::move(walkCache), nullptr);
+  // One scan's walk and reads share the folders they open: each file's status and contents
+  // then resolve one name from the folder that was listed.
+  const auto disk = disk_->keepingFolders();
+  return FileScan(std::make_shared<BulkDisk>(disk), std::make_shared<DiskReader>(disk),
+                  rules->matcher, cache_, rules->version, kLargeLimit, workers, mac_.walkBounds(),
+                  std::move(walkCache), nullptr);
 }
 
 std::optional<FileScan> LiveScan::planScan(std::optional<std::int64_t> workers) const {

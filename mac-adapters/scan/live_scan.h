@@ -23,6 +23,8 @@ namespace tarvik {
 //     bounds read then too, and no change journal (Linux keeps no history to replay);
 //   - a scan of one file: the same without walk cache and journal, one worker, a stop of its own
 //     and no progress.
+// Each scan made reads the Mac's disk through a form of its own that keeps the folders it
+// opened (`DiskFileSystem::keepingFolders`), so a scan is made for one run.
 // When the store has no usable rules no scan is made: the report is the empty one with
 // `noRules` set.
 class LiveScan {
@@ -58,8 +60,6 @@ class LiveScan {
   std::optional<FileScan> made(std::int64_t workers, std::shared_ptr<WalkCache> walkCache) const;
 
   std::shared_ptr<const rimvale::DiskFileSystem> disk_;
-  std::shared_ptr<const rimvale::FileSystem> bulk_;
-  std::shared_ptr<const FileReading> reader_;
   LiveMac mac_;
   std::shared_ptr<RuleStore> rules_;
   std::shared_ptr<ScanCache> cache_;

@@ -8,7 +8,9 @@
 #include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 
 #include "platform/folder_entries.h"
 #include "platform/network_volume.h"
@@ -296,6 +298,38 @@ TEST_F(RootedFolderTest, AKeptFolderIsNeverFollowedToANewPlace) {
   }
   // A fresh copy resolves the path anew, and the link still leads nowhere.
   EXPECT_EQ(read(folder.keepingFolders(8), "Library/Preferences/a.plist"), std::nullopt);
+}
+
+TEST_F(RootedFolderTest, AKeptFolderAnswersNamesItLackedAsMissingWithoutAsking) {
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8);
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+  // Until an entry of the kept folder is found missing, its names are not read.
+  mac.file("Library/Preferences/b.plist", "b");
+  EXPECT_TRUE(keeping.status("Library/Preferences/b.plist").has_value());
+  errno = 0;
+  EXPECT_FALSE(keeping.status("Library/Preferences/missing").has_value());
+  EXPECT_EQ(errno, ENOENT);
+
+  // Made after that: the kept folder does not show them, nor anything below them.
+  mac.file("Library/Preferences/c.plist", "c");
+  mac.file("Library/Preferences/sub/d.plist", "d");
+  for (const std::string_view path : {"Library/Preferences/c.plist", "Library/Preferences/sub",
+                                      "Library/Preferences/sub/d.plist"}) {
+    SCOPED_TRACE(path);
+    errno = 0;
+    EXPECT_FALSE(keeping.status(path).has_value());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(folder.status(path).has_value());
+  }
+  EXPECT_EQ(read(keeping, "Library/Preferences/c.plist"), std::nullopt);
+  EXPECT_FALSE(keeping.openFolder("Library/Preferences/sub").valid());
+  EXPECT_EQ(read(folder.keepingFolders(8), "Library/Preferences/sub/d.plist"), "d");
+
+  // A name it held is still asked about: removed since, it is missing.
+  std::filesystem::remove(mac.at("Library/Preferences/b.plist"));
+  EXPECT_FALSE(keeping.status("Library/Preferences/b.plist").has_value());
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
 }
 
 TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {

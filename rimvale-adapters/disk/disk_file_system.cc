@@ -227,7 +227,9 @@ std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
   return path.parent().appending(target);
 }
 
-std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const {
+std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const { return keepingFolders(); }
+
+std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders() const {
   return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders), prefix_);
 }
 

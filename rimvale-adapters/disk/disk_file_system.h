@@ -61,11 +61,15 @@ class DiskFileSystem final : public FileSystem {
   // request is and never through a final link.
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
-  // The same disk keeping open the folders that hold the entries it was asked about (a
-  // bounded number, those used last), so that a later request for an entry in one of them
-  // resolves one name from it. A kept folder stays the one that was opened, even when it is
-  // moved or replaced by a link since.
+  // `keepingFolders`.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
+  // The same disk keeping open the folders that hold the entries it was asked about and the
+  // folders it listed (a bounded number, those used last), so that a later request for an
+  // entry in one of them resolves one name from it, and once an entry of one is found missing,
+  // names it did not hold then answer missing without asking the disk; for requests that share
+  // one picture of the disk, such as one look or one scan. A kept folder stays the one that was
+  // opened, even when it is moved or replaced by a link since.
+  std::shared_ptr<const DiskFileSystem> keepingFolders() const;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,

@@ -68,7 +68,7 @@ class Watcher final : public QObject {
         view_(view),
         maker_(std::move(maker)),
         reporter_(
-            [this](std::function<void()> report) {
+            [](std::function<void()> report) {
               QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(report),
                                         Qt::QueuedConnection);
             },

@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 
 cores=${1:-0,1}
 clone=$(mktemp -d /tmp/tarvik-ci.XXXXXX)
+# As open as an ordinary checkout: mktemp's 0700 would keep the tests' programs that drop to
+# another user from running theirs.
+chmod 755 "$clone"
 logs=/tmp/tarvik-ci-logs
 keep_logs() {
   mkdir -p "$logs"

@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(
   # build and tests
   cmake ninja-build g++ pkg-config clang-format lld
+  # the sanitized builds' compiler, its sanitizer runtimes, and the symbolizer that puts file
+  # names and lines into their reports
+  clang libclang-rt-dev llvm
   libgtest-dev libgmock-dev libbenchmark-dev hyperfine
   # counts the system calls of one startup look in its benchmark
   strace

@@ -33,10 +33,14 @@ trap print_stage_times EXIT
 stage "install" bash scripts/install-deps.sh
 
 # CI needs line numbers in sanitizer reports, not full debug information: -g1 keeps objects
-# small and links fast.
+# small and links fast. Both sanitized trees are built with clang: it compiles them in about half
+# the time g++ takes, which keeps CI on a two-core machine within its time. The default builds stay on the default
+# compiler, so the tree builds with both. libFuzzer's targets are left out (their corpus replays
+# are built and run all the same).
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
-    -DCMAKE_C_FLAGS_DEBUG=-g1 "${@:2}"
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTARVIK_LIBFUZZER=OFF "${@:2}"
 }
 
 # The tests of objects shared between threads (ctest label "threaded"), once more under

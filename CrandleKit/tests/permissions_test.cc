@@ -92,10 +92,11 @@ TEST(FullDiskAccessTest, FirstProbeThatIsNotMissingDecides) {
            {{Opened::opened, Opened::refused}, true, 1},
        }) {
     std::vector<std::string> asked;
-    const bool answer = FullDiskAccess::granted(probes, [&](const std::string& path) {
-      asked.push_back(path);
-      return outcomes[asked.size() - 1];
-    });
+    const bool answer =
+        FullDiskAccess::granted(probes, [&asked, &answers = outcomes](const std::string& path) {
+          asked.push_back(path);
+          return answers[asked.size() - 1];
+        });
     EXPECT_EQ(answer, granted);
     EXPECT_EQ(asked.size(), tried);
   }

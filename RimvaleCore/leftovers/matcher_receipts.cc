@@ -36,9 +36,9 @@ void Matcher::Builder::addReceipts() {
       }
       if (node->isFolder()) {
         const std::vector<Node> children = fs->children(path);
-        const bool onlyListed =
-            std::all_of(children.begin(), children.end(),
-                        [&](const Node& child) { return list.set.contains(child.path); });
+        const bool onlyListed = std::all_of(
+            children.begin(), children.end(),
+            [&listed = list.set](const Node& child) { return listed.contains(child.path); });
         if (!onlyListed) continue;
       }
       add(path, Kind::receiptFile, Tier::likely, Rule::r13, Reason::receiptOnly(receipt.id),

@@ -1,7 +1,6 @@
 #include "RimvaleCore/removal/put_back.h"
 
 #include <optional>
-#include <ranges>
 
 namespace rimvale {
 namespace {
@@ -20,7 +19,10 @@ PutBack::PutBack(std::shared_ptr<const FileSystem> fs, std::shared_ptr<Trash> tr
 PutBack::Result PutBack::run(const JournalRun& run) const {
   Result result;
   std::vector<JournalEntry> batch;
-  for (const JournalEntry& entry : run.entries | std::views::reverse) {
+  // Last entry first. Reverse iterators, not std::views::reverse, which clang 14 rejects over
+  // libstdc++ 12's containers.
+  for (auto it = run.entries.rbegin(); it != run.entries.rend(); ++it) {
+    const JournalEntry& entry = *it;
     if (isUnsafe(entry, *fs_)) {
       result.refused.push_back({entry, Why::failed});
       continue;

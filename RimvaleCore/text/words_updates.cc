@@ -12,8 +12,9 @@ namespace {
 using words::counted;
 using words::say;
 
+// Named only in the branches of a missing case, which never compile when every case has its text.
 template <class>
-inline constexpr bool kNoCase = false;
+[[maybe_unused]] inline constexpr bool kNoCase = false;
 
 }  // namespace
 

@@ -204,8 +204,9 @@ void TarvikModel::undoLastHold() {
         model->afterPutBack(result);
         std::vector<std::string> back;
         for (const auto& [id, paths] : rows) {
-          if (std::ranges::any_of(
-                  result.held, [&](const HeldItem& item) { return paths.contains(item.original); }))
+          if (std::ranges::any_of(result.held, [&listed = paths](const HeldItem& item) {
+                return listed.contains(item.original);
+              }))
             back.push_back(id);
         }
         model->motion->flyBack(back);

@@ -16,6 +16,9 @@ template <class... Visit>
 struct Visitor : Visit... {
   using Visit::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <class... Visit>
+Visitor(Visit...) -> Visitor<Visit...>;
 
 std::vector<ScanArea> quickAreas(const rimvale::Roots& roots) {
   const ItemPath& home = roots.home;

@@ -1,5 +1,6 @@
 #include "TarvikCore/scan/file_finding.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "base/hash.h"
@@ -21,8 +22,11 @@ std::string FileFinding::ignoreKey() const {
 bool FileFinding::hasIgnoreKey(const std::string& key) const {
   const std::string& shown = path.string();
   const std::size_t start = kIgnoreKind.size();
-  if (key.size() <= start + shown.size() || key.compare(start, shown.size(), shown) != 0)
-    return false;
+  // The path's end and the separator after it first: paths listed together mostly share their
+  // start and differ in the name.
+  if (key.size() <= start + shown.size() || key[start + shown.size()] != '|') return false;
+  const std::string_view keyPath = std::string_view(key).substr(start, shown.size());
+  if (!std::equal(shown.rbegin(), shown.rend(), keyPath.rbegin())) return false;
   return ignoreKey() == key;
 }
 

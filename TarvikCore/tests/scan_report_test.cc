@@ -50,7 +50,8 @@ TEST(FileFindingTest, OnlyItsOwnKeyIsItsIgnoreKey) {
   EXPECT_TRUE(found.hasIgnoreKey(found.ignoreKey()));
   FileFinding resized = found;
   resized.bytes = 13;
-  for (const FileFinding& other : {finding("/p/a"), resized, finding("/p/ab"), finding("/p")})
+  for (const FileFinding& other :
+       {finding("/p/a"), resized, finding("/p/ab"), finding("/p"), finding("/q/a")})
     EXPECT_FALSE(found.hasIgnoreKey(other.ignoreKey())) << other.ignoreKey();
   for (const std::string key : {"", "file|", "file|/p/a", "file|/p/a|", "x|/p/a|12|0.0"})
     EXPECT_FALSE(found.hasIgnoreKey(key)) << key;

@@ -108,8 +108,10 @@ struct HttpSession::Shared {
     static_cast<Shared*>(context)->locks[data].unlock();
   }
 
-  // Name look-ups and TLS sessions are shared; cookies never are, nor are connections: libcurl
-  // does not make a shared connection cache safe for transfers on concurrent threads.
+  // Only name look-ups are shared. Cookies never are; nor are connections, whose shared cache
+  // libcurl does not make safe for transfers on concurrent threads; nor are TLS sessions, whose
+  // certificate chains concurrent resumptions copy and free under OpenSSL's own reference
+  // counts, which the thread checker cannot see. A handshake per request costs little here.
   CURLSH* get() {
     const std::lock_guard guard(making);
     if (share != nullptr) return share;
@@ -119,7 +121,6 @@ struct HttpSession::Shared {
     curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
     curl_share_setopt(made, CURLSHOPT_USERDATA, this);
     curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     share = made;
     return share;
   }

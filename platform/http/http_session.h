@@ -6,8 +6,8 @@
 // kept or sent, nothing cached, no Accept-Encoding) with redirects never followed by libcurl: a
 // 3xx answer carries its absolute target, and the caller decides whether to ask again. There
 // is no overall time-out, only an idle one: a transfer that receives nothing for that long
-// fails. One session shares its name look-ups and TLS sessions between requests (each request
-// has a connection of its own); every request may be made from any thread.
+// fails. One session shares its name look-ups between requests (each request has a connection
+// and a TLS session of its own); every request may be made from any thread.
 
 #include <chrono>
 #include <cstddef>

@@ -311,8 +311,10 @@ TEST_F(FolderWatchTest, StopEndsEveryCallEvenDuringABurst) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a slow listener
   });
   std::atomic<bool> writing = true;
+  // Writes until the watch has been stopped: a burst that ended first could be heard in fewer
+  // than three calls, and the wait below would never end.
   std::thread writer([&] {
-    for (int i = 0; writing && i < 2000; ++i) folder.file("W/f" + std::to_string(i), "x");
+    for (int i = 0; writing; ++i) folder.file("W/f" + std::to_string(i), "x");
   });
   while (calls < 3) std::this_thread::yield();
   watching.stop();

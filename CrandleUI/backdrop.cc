@@ -56,6 +56,10 @@ void Backdrop::paintEvent(QPaintEvent*) {
     drawnKey_ = key;
   }
   QPainter(this).drawPixmap(0, 0, drawn_);
+  letGo_ = UiEnv::clock(this)->after(kKeepDrawing, [this] {
+    drawn_ = QPixmap();
+    drawnKey_.clear();
+  });
 }
 
 }  // namespace crandle::ui

@@ -6,25 +6,20 @@
 // Surface.windowBottom, and the accent's glow from just above the top edge, screened in the
 // dark appearance. Everything comes from the environment (UiEnv): accent, appearance and
 // offscreen. Mouse presses it does not use go on to its window, which moves on a drag.
-// The drawing is kept between frames while painting goes on and let go once painting has
-// been quiet for a while (on the environment's clock), so an idle window does not hold a
-// second copy of its pixels.
+// The first paint after a quiet spell draws directly; the paints that follow it draw
+// through a picture kept while they keep coming (KeptDrawing).
 
 #include <QPixmap>
 #include <QWidget>
-#include <memory>
 #include <string>
 
+#include "CrandleUI/kept_drawing.h"
 #include "CrandleUI/logic/backdrop_layers.h"
-#include "CrandleUI/logic/clock.h"
 
 namespace crandle::ui {
 
 class Backdrop final : public QWidget {
  public:
-  // Seconds without a paint after which the kept drawing is let go.
-  static constexpr double kKeepDrawing = 1;
-
   explicit Backdrop(QWidget* parent = nullptr);
 
   // Whether this platform blurs what lies behind a window: never on Linux.
@@ -47,7 +42,7 @@ class Backdrop final : public QWidget {
   // The last drawing, reused while size, accent, appearance and offscreen stay the same.
   QPixmap drawn_;
   std::string drawnKey_;
-  std::unique_ptr<ClockTicket> letGo_;
+  KeptDrawing kept_;
 };
 
 }  // namespace crandle::ui

@@ -8,7 +8,13 @@
 
 namespace crandle::ui {
 
-Backdrop::Backdrop(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+Backdrop::Backdrop(QWidget* parent)
+    : QWidget(parent), kept_([this] {
+        drawn_ = QPixmap();
+        drawnKey_.clear();
+      }) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 BackdropLayers Backdrop::layers() const {
   return backdropLayers(reduceTransparency(), UiEnv::offscreen(this), blurAvailable());
@@ -42,6 +48,11 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QWidget* reade
 }
 
 void Backdrop::paintEvent(QPaintEvent*) {
+  if (!kept_.painted(*this)) {
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), this);
+    return;
+  }
   const qreal ratio = devicePixelRatioF();
   const std::string key = UiEnv::accent(this).name + "/" +
                           std::to_string(static_cast<int>(UiEnv::appearance(this))) + "/" +

@@ -6,11 +6,14 @@
 // Surface.windowBottom, and the accent's glow from just above the top edge, screened in the
 // dark appearance. Everything comes from the environment (UiEnv): accent, appearance and
 // offscreen. Mouse presses it does not use go on to its window, which moves on a drag.
+// The first paint after a quiet spell draws directly; the paints that follow it draw
+// through a picture kept while they keep coming (KeptDrawing).
 
 #include <QPixmap>
 #include <QWidget>
 #include <string>
 
+#include "CrandleUI/kept_drawing.h"
 #include "CrandleUI/logic/backdrop_layers.h"
 
 namespace crandle::ui {
@@ -26,6 +29,8 @@ class Backdrop final : public QWidget {
 
   // The layers as drawn now.
   BackdropLayers layers() const;
+  // Whether the last drawing is kept for the next paint.
+  bool keepsDrawing() const { return !drawn_.isNull(); }
 
   // Paints the wash and the glow over `rect` of any painter, as the widget does.
   static void paint(QPainter& painter, const QRectF& rect, const QWidget* reader);
@@ -37,6 +42,7 @@ class Backdrop final : public QWidget {
   // The last drawing, reused while size, accent, appearance and offscreen stay the same.
   QPixmap drawn_;
   std::string drawnKey_;
+  KeptDrawing kept_;
 };
 
 }  // namespace crandle::ui

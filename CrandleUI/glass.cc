@@ -15,6 +15,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass_accessible.h"
+#include "CrandleUI/kept_drawing.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/soft_shadow.h"
@@ -555,15 +556,20 @@ namespace {
 // The card's border, over its content; it takes no mouse. Stroking the rounded outline with
 // its gradient is dear and every frame repaints it, so the line is drawn once per size and
 // look, band by band (only the edges hold it, and a tall card's middle is never drawn), and
-// copied back.
+// copied back while paints keep coming.
 class CardBorder final : public QWidget {
  public:
-  CardBorder(double radius, QWidget* card) : QWidget(card), radius_(radius) {
+  CardBorder(double radius, QWidget* card)
+      : QWidget(card), radius_(radius), kept_([this] {
+          drawn_.clear();
+          drawnSize_ = QSize();
+        }) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    kept_.painted(*this);
     const QColor top = tokenColor(Surface::cardHighlight(), this);
     const QColor bottom = tokenColor(Surface::cardStroke(), this);
     const qreal ratio = devicePixelRatioF();
@@ -621,6 +627,7 @@ class CardBorder final : public QWidget {
   QSize drawnSize_;
   qreal drawnRatio_ = 0;
   QColor drawnTop_, drawnBottom_;
+  KeptDrawing kept_;
 };
 
 }  // namespace

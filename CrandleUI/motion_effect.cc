@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CrandleUI/kept_drawing.h"
+#include "CrandleUI/live_clock.h"
+
 namespace crandle::ui {
 namespace {
 
@@ -52,8 +55,11 @@ int paddingFor(double blur) { return static_cast<int>(std::ceil(blur)) + 1; }
 }  // namespace
 
 QImage blurredShape(const QPainterPath& shape, const QColor& color, double blur) {
-  // Controls repaint the same few shadows on every frame; blurring is the dear part.
+  // Controls repaint the same few shadows on every frame; blurring is the dear part. The
+  // shadows go once painting has been quiet for a while.
   static QCache<std::size_t, QImage> cache(256);
+  static KeptDrawing* const kept = new KeptDrawing([] { cache.clear(); });
+  kept->painted(LiveClock::shared());
   const std::size_t key = shadowKey(shape, color, blur);
   if (const QImage* known = cache.object(key)) return *known;
   QImage image = drawBlurredShape(shape, color, blur);

@@ -65,7 +65,8 @@ class MotionEffect final : public QGraphicsEffect {
 };
 
 // The shape's alpha blurred by about `blur` pixels (three box passes), in `color`, on an
-// image padded by the blur on each side.
+// image padded by the blur on each side. The images are kept for the next calls while calls
+// keep coming (KeptDrawing, on the live clock).
 QImage blurredShape(const QPainterPath& shape, const QColor& color, double blur);
 
 }  // namespace crandle::ui

@@ -5,12 +5,15 @@
 // are painted again and again with the same look (the rows of a scrolled list, a window
 // painted whole): the text is shaped and the paths are filled once, later paints copy pixels.
 // The owner names what its drawing depends on in a key (texts, resolved colours, states); the
-// widget's size, its font and the device pixel ratio are part of the key already. Main thread
-// only.
+// widget's size, its font and the device pixel ratio are part of the key already. The picture
+// is let go once the widget's painting has been quiet for a while (KeptDrawing) and drawn
+// again at the next paint. Main thread only.
 
 #include <QPixmap>
 #include <QString>
 #include <functional>
+
+#include "CrandleUI/kept_drawing.h"
 
 class QPainter;
 class QWidget;
@@ -19,6 +22,8 @@ namespace crandle::ui {
 
 class PaintCache {
  public:
+  PaintCache();
+
   // Paints `widget`'s picture at its top left with `painter`, drawing it first with `draw`
   // (handed a painter over a clear picture of the widget's size, with the widget's font) when
   // the key changed.
@@ -28,6 +33,7 @@ class PaintCache {
  private:
   QString key_;
   QPixmap picture_;
+  KeptDrawing kept_;
 };
 
 }  // namespace crandle::ui

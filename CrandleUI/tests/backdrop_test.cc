@@ -48,5 +48,25 @@ TEST(BackdropTest, LightGlowIsNormalBlendedInTheEnvironmentsAccent) {
   EXPECT_EQ(image.pixelColor(300, 200).alpha(), 255);  // the wash is opaque
 }
 
+TEST(BackdropTest, KeepsItsDrawingOnlyWhilePaintsKeepComing) {
+  testing::Stage stage(QSize(300, 200), AppearanceMatch::dark);
+  Backdrop backdrop(&stage.root());
+  backdrop.resize(stage.root().size());
+  // The first paint draws directly, the next ones through the kept picture, alike.
+  const QImage direct = testing::render(backdrop);
+  EXPECT_FALSE(backdrop.keepsDrawing());
+  stage.clock().advance(KeptDrawing::kQuiet * 0.75);
+  EXPECT_EQ(testing::render(backdrop), direct);
+  EXPECT_TRUE(backdrop.keepsDrawing());
+  stage.clock().advance(KeptDrawing::kQuiet * 0.75);
+  EXPECT_EQ(testing::render(backdrop), direct);
+  stage.clock().advance(KeptDrawing::kQuiet * 0.75);
+  EXPECT_TRUE(backdrop.keepsDrawing());
+  stage.clock().advance(KeptDrawing::kQuiet * 0.5);
+  EXPECT_FALSE(backdrop.keepsDrawing());
+  EXPECT_EQ(testing::render(backdrop), direct);
+  EXPECT_FALSE(backdrop.keepsDrawing());
+}
+
 }  // namespace
 }  // namespace crandle::ui

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "CrandleKit/permissions/running_mac.h"
+#include "CrandleUI/deferred_icon_style.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setStyle(new crandle::ui::DeferredIconStyle);
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
   const std::vector<std::string> links = linksOf(given);
 

@@ -58,12 +58,23 @@ class SelectableListBase : public QWidget {
   std::unique_ptr<WatchTicket> focusWatch_;
 };
 
+// Where a list reads the caller's selection and writes it back: through an Observed the caller
+// shares, or straight from the caller's own field, so that no copy of its rows is kept beside it.
+template <class Row>
+struct SelectionAccess {
+  std::function<const ListSelection<Row>&()> read;
+  std::function<void(ListSelection<Row>)> write;
+
+  static SelectionAccess of(std::shared_ptr<Observed<ListSelection<Row>>> selection) {
+    return {.read = [selection]() -> const ListSelection<Row>& { return selection->get(); },
+            .write = [selection](ListSelection<Row> value) { selection->set(std::move(value)); }};
+  }
+};
+
 template <class Row>
 class SelectableList final : public SelectableListBase {
  public:
-  using Selection = Observed<ListSelection<Row>>;
-
-  SelectableList(QWidget* view, std::shared_ptr<Selection> selection,
+  SelectableList(QWidget* view, SelectionAccess<Row> selection,
                  std::shared_ptr<Observed<bool>> focus, std::function<bool(const Row&)> tickable,
                  Action onReturn, Action onDelete, Action onSpace, ListLayout layout,
                  QWidget* parent = nullptr)
@@ -73,21 +84,20 @@ class SelectableList final : public SelectableListBase {
         tickable_(std::move(tickable)) {}
 
  protected:
-  ListKeyState keyState() const override { return listKeyState<Row>(selection_->get(), tickable_); }
+  ListKeyState keyState() const override { return listKeyState<Row>(selection_.read(), tickable_); }
   void applySelection(const ListKeyAction& action) override {
-    ListSelection<Row> value = selection_->get();
-    if (applyListKeyAction<Row>(action, value, tickable_)) selection_->set(std::move(value));
+    ListSelection<Row> value = selection_.read();
+    if (applyListKeyAction<Row>(action, value, tickable_)) selection_.write(std::move(value));
   }
 
  private:
-  std::shared_ptr<Selection> selection_;
+  SelectionAccess<Row> selection_;
   std::function<bool(const Row&)> tickable_;
 };
 
 // Wraps `view` (which it takes into its layout) in a SelectableList.
 template <class Row>
-SelectableList<Row>* selectableList(QWidget* view,
-                                    std::shared_ptr<Observed<ListSelection<Row>>> selection,
+SelectableList<Row>* selectableList(QWidget* view, SelectionAccess<Row> selection,
                                     std::shared_ptr<Observed<bool>> focus,
                                     std::function<bool(const Row&)> tickable,
                                     SelectableListBase::Action onReturn,
@@ -96,6 +106,20 @@ SelectableList<Row>* selectableList(QWidget* view,
   return new SelectableList<Row>(view, std::move(selection), std::move(focus), std::move(tickable),
                                  std::move(onReturn), std::move(onDelete), std::move(onSpace),
                                  layout);
+}
+
+// The same over a selection the caller shares as an Observed.
+template <class Row>
+SelectableList<Row>* selectableList(QWidget* view,
+                                    std::shared_ptr<Observed<ListSelection<Row>>> selection,
+                                    std::shared_ptr<Observed<bool>> focus,
+                                    std::function<bool(const Row&)> tickable,
+                                    SelectableListBase::Action onReturn,
+                                    SelectableListBase::Action onDelete,
+                                    SelectableListBase::Action onSpace, ListLayout layout) {
+  return selectableList<Row>(view, SelectionAccess<Row>::of(std::move(selection)), std::move(focus),
+                             std::move(tickable), std::move(onReturn), std::move(onDelete),
+                             std::move(onSpace), layout);
 }
 
 }  // namespace crandle::ui

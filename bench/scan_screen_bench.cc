@@ -242,11 +242,14 @@ int main(int argc, char** argv) {
     std::printf("%s: findings list / list view = %.2f (goal: at most 2)\n", step,
                 ours->second / plain->second);
   }
-  const auto small = times.find("FindingsIgnoreAt1000");
-  const auto large = times.find("FindingsIgnoreAt10000");
-  if (small != times.end() && large != times.end())
-    std::printf("Ignore at 10,000 / at 1,000 findings = %.2f (goal: about 1)\n",
-                large->second / small->second);
+  for (const char* list : {"Findings", "ListView"}) {
+    const auto small = times.find(std::string(list) + "IgnoreAt1000");
+    const auto large = times.find(std::string(list) + "IgnoreAt10000");
+    if (small == times.end() || large == times.end()) continue;
+    std::printf("%sIgnore: %.3f ms at 1,000 findings, %.3f ms at 10,000, ratio %.2f%s\n", list,
+                small->second, large->second, large->second / small->second,
+                list == std::string("Findings") ? " (goal: about 1)" : "");
+  }
   for (const char* publish : {"RoundsProgressPublish", "RoundsProgressPublishPainted"}) {
     if (const auto time = times.find(publish); time != times.end())
       std::printf("%s: %.3f ms, %.1f %% of a 16.7 ms frame\n", publish, time->second,

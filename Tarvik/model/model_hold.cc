@@ -124,15 +124,18 @@ void TarvikModel::heldFindings(const HoldResult& result) {
     }
   }
   if (!rows.empty()) noteHeldRows(rows);
-  ScanReport shown = *report;
-  shown.findings = remaining;
-  scanPhase.set(ScanPhase{ScanPhase::Done{std::move(shown)}});
-  updateFindingRows(remaining);
   std::set<std::string> still;
   for (const std::string& id : findingIds(remaining)) {
     if (ticked->contains(id)) still.insert(id);
   }
-  ticked.set(std::move(still));
+  ScanReport shown = *report;
+  shown.findings = remaining;
+  scanPhase.update([&](ScanPhase& phase) {
+    phase = ScanPhase{ScanPhase::Done{std::move(shown)}};
+    // The held findings' ticks go before the report is published, as an ignore's do.
+    ticked.set(std::move(still));
+  });
+  updateFindingRows(remaining);
 }
 
 void TarvikModel::holdStartupEntry(const StartupEntry& entry) {

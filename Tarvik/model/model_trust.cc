@@ -2,6 +2,8 @@
 // disk, the rebuilt startup list, the pin watch and the notices of changed pinned files.
 
 #include <algorithm>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 #include "Tarvik/model/date_texts.h"
@@ -27,6 +29,55 @@ bool askable(const StartupEntry& entry) {
 bool trustableLevel(Level level) {
   return level == Level::normal || level == Level::yours || level == Level::plainScript ||
          level == Level::unusual;
+}
+
+// The positions of the findings with ignore key `key`. A report in path order (as a scan gives
+// it) is searched for the key's path; one out of that order, or without that path, is looked
+// through.
+std::vector<std::size_t> positionsOf(const std::vector<FileFinding>& findings,
+                                     const std::string& key) {
+  std::vector<std::size_t> at;
+  if (const std::optional<std::string_view> text = FileFinding::ignoreKeyPath(key)) {
+    const rimvale::ItemPath path(*text);
+    std::size_t low = 0;
+    for (std::size_t high = findings.size(); low < high;) {
+      const std::size_t middle = low + (high - low) / 2;
+      if (findings[middle].path < path) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    for (std::size_t index = low; index < findings.size() && findings[index].path == path; ++index)
+      if (findings[index].hasIgnoreKey(key)) at.push_back(index);
+    if (!at.empty()) return at;
+  }
+  for (std::size_t index = 0; index < findings.size(); ++index)
+    if (findings[index].hasIgnoreKey(key)) at.push_back(index);
+  return at;
+}
+
+// Takes the findings with ignore key `key` out of `findings` and gives their ids. `at` holds their
+// positions as looked for before; when `findings` changed since, they are looked for again.
+std::vector<std::string> takeOut(std::vector<FileFinding>& findings,
+                                 const std::vector<std::size_t>& at, const std::string& key) {
+  std::vector<std::string> gone;
+  const bool unchanged = std::ranges::all_of(at, [&](std::size_t index) {
+    return index < findings.size() && findings[index].hasIgnoreKey(key);
+  });
+  if (!unchanged) {
+    std::erase_if(findings, [&](const FileFinding& finding) {
+      if (!finding.hasIgnoreKey(key)) return false;
+      gone.push_back(finding.path.string());
+      return true;
+    });
+    return gone;
+  }
+  for (auto index = at.rbegin(); index != at.rend(); ++index) {
+    gone.push_back(findings[*index].path.string());
+    findings.erase(findings.begin() + static_cast<std::ptrdiff_t>(*index));
+  }
+  return gone;
 }
 
 }  // namespace
@@ -227,27 +278,21 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
     // In place, and looked for once: a copy of the report and of its row ids, or another
     // walk over it, would cost with every finding.
     const std::vector<FileFinding>& shown = done->report.findings;
-    std::vector<std::size_t> at;
-    for (std::size_t index = 0; index < shown.size(); ++index)
-      if (shown[index].hasIgnoreKey(key)) at.push_back(index);
+    const std::vector<std::size_t> at = positionsOf(shown, key);
     findingRows.update([&](crandle::ListSelection<std::string>& rows) {
       for (const std::size_t index : at) rows.remove(shown[index].path.string());
     });
     scanPhase.update([&](ScanPhase& phase) {
       auto* still = std::get_if<ScanPhase::Done>(&phase.value);
       if (!still) return;
-      std::vector<FileFinding>& findings = still->report.findings;
-      // The rows' observers may have changed the report meanwhile; then it is looked through.
-      const bool unchanged = std::ranges::all_of(at, [&](std::size_t index) {
-        return index < findings.size() && findings[index].hasIgnoreKey(key);
-      });
-      if (!unchanged) {
-        std::erase_if(findings,
-                      [&](const FileFinding& finding) { return finding.hasIgnoreKey(key); });
+      const std::vector<std::string> gone = takeOut(still->report.findings, at, key);
+      // Unticked before the report is published, so that its observers count only the ticks
+      // left; the ticks' observers meet the report already without them.
+      if (std::ranges::none_of(gone, [&](const std::string& id) { return ticked->contains(id); }))
         return;
-      }
-      for (auto index = at.rbegin(); index != at.rend(); ++index)
-        findings.erase(findings.begin() + static_cast<std::ptrdiff_t>(*index));
+      ticked.update([&](std::set<std::string>& ticks) {
+        for (const std::string& id : gone) ticks.erase(id);
+      });
     });
   }
   loop_.post([weak = weak_from_this()] {

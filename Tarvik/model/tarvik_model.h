@@ -202,6 +202,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void stopTrusting(const std::string& id);
   void confirmStopTrustingAll();
   void revealTrusted(const TrustedItem& item);
+  // Ignores the findings with ignore key `key` from now on; those of the finished report leave
+  // it, its rows and `ticked`, which holds only listed findings.
   void ignoreFinding(const std::string& key, const std::string& title);
   // Reads trusted.json once; a missing key or a failed read leaves it to be read at the next
   // look.

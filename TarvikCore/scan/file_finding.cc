@@ -30,6 +30,16 @@ bool FileFinding::hasIgnoreKey(const std::string& key) const {
   return ignoreKey() == key;
 }
 
+std::optional<std::string_view> FileFinding::ignoreKeyPath(std::string_view key) {
+  // The size and the time after the path hold no "|"; the path may.
+  if (!key.starts_with(kIgnoreKind)) return std::nullopt;
+  const std::size_t time = key.rfind('|');
+  if (time == std::string_view::npos || time < kIgnoreKind.size() + 1) return std::nullopt;
+  const std::size_t size = key.rfind('|', time - 1);
+  if (size == std::string_view::npos || size < kIgnoreKind.size()) return std::nullopt;
+  return key.substr(kIgnoreKind.size(), size - kIgnoreKind.size());
+}
+
 }  // namespace tarvik
 
 using tarvik::FileFinding;

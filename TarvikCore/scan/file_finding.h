@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -29,6 +30,9 @@ struct FileFinding {
   // Whether `key` is this finding's ignore key; cheap for a key of another path, so a key can
   // be looked for among many findings.
   bool hasIgnoreKey(const std::string& key) const;
+  // The path written in a finding's ignore key (the part before its last two "|"); nothing for a
+  // key of another kind.
+  static std::optional<std::string_view> ignoreKeyPath(std::string_view key);
 
   friend bool operator==(const FileFinding&, const FileFinding&) = default;
 };

@@ -57,6 +57,16 @@ TEST(FileFindingTest, OnlyItsOwnKeyIsItsIgnoreKey) {
     EXPECT_FALSE(found.hasIgnoreKey(key)) << key;
 }
 
+TEST(FileFindingTest, TheKeyPathIsThePathItsKeyWasMadeOf) {
+  for (const std::string_view path : {"/p", "/p/a|b", "/p/x|12|0.0", "/p/|"}) {
+    FileFinding found = finding(path);
+    found.seen = seenAt(1700000000.25);
+    EXPECT_EQ(FileFinding::ignoreKeyPath(found.ignoreKey()), found.path.string()) << path;
+  }
+  for (const std::string_view key : {"", "file|", "file||", "file|/p|12", "x|/p|12|0.0"})
+    EXPECT_EQ(FileFinding::ignoreKeyPath(key), std::nullopt) << key;
+}
+
 TEST(FileFindingTest, ReadsBackAsWrittenWithSeenOptional) {
   const FileFinding unseen = finding("/p");
   const base::Json json = base::toJson(unseen);

@@ -47,6 +47,53 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   EXPECT_EQ(model->log->size(), logged) << "a second undo does nothing";
 }
 
+// Every step that changes the ticks or the listed findings leaves only listed findings ticked,
+// so the screens count the ticked findings by the ticks' number.
+TEST_F(ModelHoldTest, TheTicksStayAmongTheListedFindings) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const FileFinding b = planted("Users/ann/Downloads/b.sh", "#!/bin/sh\nb\n");
+  const FileFinding c = planted("Users/ann/Downloads/c.sh", "#!/bin/sh\nc\n");
+  const FileFinding d = planted("Users/ann/Downloads/d.sh", "#!/bin/sh\nd\n");
+  const auto model = scanned({a, b, c, d});
+  // As a row's tick box does.
+  const auto flip = [&](const FileFinding& finding) {
+    std::set<std::string> ticks = *model->ticked;
+    if (!ticks.erase(finding.path.string())) ticks.insert(finding.path.string());
+    model->ticked.set(std::move(ticks));
+  };
+  const auto ignore = [&](const FileFinding& finding) {
+    model->ignoreFinding(finding.ignoreKey(), finding.path.name());
+  };
+  struct Step {
+    std::string what;
+    std::function<void()> run;
+    std::vector<FileFinding> ticked;
+    std::vector<FileFinding> listed;
+  };
+  const std::vector<Step> steps = {
+      {"untick b", [&] { flip(b); }, {a, c, d}, {a, b, c, d}},
+      {"ignore ticked c", [&] { ignore(c); }, {a, d}, {a, b, d}},
+      {"ignore unticked b", [&] { ignore(b); }, {a, d}, {a, d}},
+      {"untick d", [&] { flip(d); }, {a}, {a, d}},
+      {"hold a", [&] { model->holdTickedFindings(); }, {}, {d}},
+      {"undo the hold", [&] { (*model->undo)->undo(); }, {}, {a, d}},
+      {"tick a", [&] { flip(a); }, {a}, {a, d}},
+      {"ignore ticked a", [&] { ignore(a); }, {}, {d}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.run();
+    const std::vector<std::string> ticked = findingIds(step.ticked);
+    EXPECT_EQ(*model->ticked, std::set<std::string>(ticked.begin(), ticked.end()));
+    const std::vector<FileFinding> listed = shownFindings(*model);
+    EXPECT_EQ(listed, step.listed);
+    const auto recount = std::ranges::count_if(listed, [&](const FileFinding& finding) {
+      return model->ticked->contains(finding.path.string());
+    });
+    EXPECT_EQ(static_cast<std::size_t>(recount), model->ticked->size());
+  }
+}
+
 TEST(HoldHandBackTest, OnlyTheFirstTakeAfterTheStoreGetsTheResult) {
   HoldHandBack<int> handBack;
   EXPECT_EQ(handBack.take(), std::nullopt);

@@ -135,6 +135,39 @@ TEST_F(ModelScanTest, AFinishedQuickRunShowsWhatIsNotIgnoredAndKeepsTheLastScan)
   EXPECT_EQ(model->selectedFinding()->path, report.findings[2].path);
 }
 
+// An ignore takes out its own finding and its row, whether the report is in path order, as a
+// scan gives it, or not; another version of the same file stays.
+TEST_F(ModelScanTest, AnIgnoreTakesOutItsFindingInAnyOrder) {
+  const FileFinding a = findingAt("/mac/a");
+  const FileFinding b = findingAt("/mac/b");
+  const FileFinding c = findingAt("/mac/c");
+  FileFinding grown = b;
+  grown.bytes = 11;
+  struct Case {
+    std::vector<FileFinding> listed;
+    FileFinding ignored;
+    std::vector<FileFinding> left;
+  };
+  const Case cases[] = {
+      {{a, b, c}, a, {b, c}},        {{a, b, c}, b, {a, c}}, {{a, b, c}, c, {a, b}},
+      {{c, a, b}, a, {c, b}},        {{b, c, a}, a, {b, c}}, {{c, a, b}, b, {c, a}},
+      {{a, b, c}, grown, {a, b, c}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.ignored.ignoreKey() + " among " + std::to_string(test.listed.size()));
+    app->files.erase("settings.json");
+    report.findings = test.listed;
+    const auto model = make();
+    model->startScan(ScanPlan::quick(), false);
+    loop.runUntilIdle();
+    model->ignoreFinding(test.ignored.ignoreKey(), test.ignored.path.name());
+    const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(done->report.findings, test.left);
+    EXPECT_EQ(model->findingRows->rows(), findingIds(test.left));
+  }
+}
+
 TEST_F(ModelScanTest, AScheduledRunThatFoundNothingSaysSoAndPostsNothing) {
   const auto model = make();
   model->startScan(ScanPlan::quick(), true);

@@ -42,11 +42,15 @@ std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& 
   return count;
 }
 
+HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy) {
+  return HoldBar{.line = Words::ticked(ticked, findings),
+                 .title = ticked > 0 ? Words::holdItems(ticked) : Words::hold(),
+                 .enabled = ticked > 0 && !holdingBusy};
+}
+
 HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy) {
-  const std::int64_t count = tickedCount(report, ticked);
-  return HoldBar{.line = Words::ticked(count, static_cast<std::int64_t>(report.findings.size())),
-                 .title = count > 0 ? Words::holdItems(count) : Words::hold(),
-                 .enabled = count > 0 && !holdingBusy};
+  return holdBar(tickedCount(report, ticked), static_cast<std::int64_t>(report.findings.size()),
+                 holdingBusy);
 }
 
 bool showsBackToPlaces(const ScanReport& report, std::size_t scanAreas) {

@@ -5,6 +5,7 @@
 // their source lines, and the held-done result's count and copied skipped list.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -24,6 +25,9 @@ struct HoldBar {
   bool enabled;       // something ticked and no holding work queued
 };
 
+// The bar with `ticked` of `findings` ticked.
+HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy);
+// The bar over the ticks of the report's findings; ticks of findings it does not list count not.
 HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy);
 
 // How many of the report's findings are ticked.

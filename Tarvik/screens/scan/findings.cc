@@ -127,8 +127,6 @@ Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
       stopped_(new PlainText(qText(Words::stopped()), Fonts::captionText, Ink::secondary(), 0)),
       detail_(new FindingDetail(model_, this)),
       barSlot_(new QWidget(this)),
-      selection_(std::make_shared<crandle::ui::Observed<crandle::ListSelection<std::string>>>(
-          *model_->findingRows)),
       focus_(std::make_shared<crandle::ui::Observed<bool>>(false)) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -152,9 +150,19 @@ Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
   auto* card = new crandle::ui::Card(14);
   auto* inCard = new QVBoxLayout(card);
   inCard->setContentsMargins(0, 0, 0, 0);
+  // The kit's keys read and write the model's selection itself: a copy beside it would cost
+  // with every finding on each publish.
+  const crandle::ui::SelectionAccess<std::string> rows{
+      .read = [model = model_]() -> const crandle::ListSelection<std::string>& {
+        return *model->findingRows;
+      },
+      .write =
+          [model = model_](crandle::ListSelection<std::string> value) {
+            model->findingRows.set(std::move(value));
+          }};
   focusTarget_ = crandle::ui::selectableList<std::string>(
-      list_, selection_, focus_, [](const std::string&) { return true; }, std::nullopt,
-      std::nullopt, std::nullopt, crandle::ui::ListLayout::column());
+      list_, rows, focus_, [](const std::string&) { return true; }, std::nullopt, std::nullopt,
+      std::nullopt, crandle::ui::ListLayout::column());
   inCard->addWidget(focusTarget_);
   column->addWidget(card, 1);
   column->addWidget(stopped_);
@@ -177,16 +185,9 @@ Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
   connect(newScan_, &QAbstractButton::clicked, this, [weak] {
     if (auto model = weak.lock()) model->closeScanReport();
   });
-  // The kit's keys write this mirror; the model's selection follows it.
-  selectionWatch_ = selection_->watch([this](const auto&) {
-    if (mirroring_) return;
-    model_->findingRows.set(selection_->get());
-  });
-  // The mirror and the bar cost with every finding, so each is made again only after a field
-  // it depends on was published: a new highlight does not count the ticks again, an ignore's
-  // new report does not copy the selection again.
+  // The bar costs with every finding, so it is made again only after a field it depends on was
+  // published: a new highlight does not count the ticks again.
   const auto raise = [](bool& stale) { return [&stale](const auto&) { stale = true; }; };
-  inputs_.push_back(model_->findingRows.observe(raise(selectionStale_)));
   inputs_.push_back(model_->scanPhase.observe(raise(barStale_)));
   inputs_.push_back(model_->ticked.observe(raise(barStale_)));
   inputs_.push_back(model_->holdingBusy.observe(raise(barStale_)));
@@ -198,7 +199,10 @@ void Findings::makeBar() {
   const ScanReport* report = reportOf(*model_);
   if (!report || (bar_ && !barStale_)) return;
   barStale_ = false;
-  const HoldBar shown = holdBar(*report, *model_->ticked, *model_->holdingBusy);
+  // The model keeps the ticks among the listed findings, so their number is the count.
+  const HoldBar shown =
+      holdBar(static_cast<std::int64_t>(model_->ticked->size()),
+              static_cast<std::int64_t>(report->findings.size()), *model_->holdingBusy);
   if (bar_ && shownBar_ && shownBar_->line == shown.line && shownBar_->title == shown.title &&
       shownBar_->enabled == shown.enabled)
     return;
@@ -225,12 +229,6 @@ void Findings::refresh() {
   back_->setVisible(showsBackToPlaces(*report, model_->scanAreas->size()));
   summary_->setText(qText(Words::scanSummary(*report)));
   stopped_->setVisible(report->stopped);
-  if (selectionStale_) {
-    selectionStale_ = false;
-    mirroring_ = true;
-    selection_->set(*model_->findingRows);
-    mirroring_ = false;
-  }
   list_->refresh();
   if (const std::optional<FileFinding> chosen = model_->selectedFinding()) {
     detail_->show(*chosen);

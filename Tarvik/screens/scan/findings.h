@@ -100,14 +100,9 @@ class Findings final : public QWidget {
   crandle::ui::ActionBar* bar_ = nullptr;
   std::optional<HoldBar> shownBar_;
   bool barStale_ = true;
-  bool selectionStale_ = true;
   std::vector<Observation> inputs_;
   std::string shownCurrent_;
-  // The list's selection as the kit's keys see it, kept equal to the model's `findingRows`.
-  std::shared_ptr<crandle::ui::Observed<crandle::ListSelection<std::string>>> selection_;
   std::shared_ptr<crandle::ui::Observed<bool>> focus_;
-  std::unique_ptr<crandle::ui::WatchTicket> selectionWatch_;
-  bool mirroring_ = false;
 };
 
 }  // namespace tarvik::screens

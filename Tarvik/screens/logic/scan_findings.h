@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -27,15 +26,6 @@ struct HoldBar {
 
 // The bar with `ticked` of `findings` ticked.
 HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy);
-// The bar over the ticks of the report's findings; ticks of findings it does not list count not.
-HoldBar holdBar(const ScanReport& report, const std::set<std::string>& ticked, bool holdingBusy);
-
-// How many of the report's findings are ticked.
-std::int64_t tickedCount(const ScanReport& report, const std::set<std::string>& ticked);
-
-// The ticked findings' ids in report order.
-std::vector<std::string> tickedInOrder(const ScanReport& report,
-                                       const std::set<std::string>& ticked);
 
 // Back to the places shows only when the report counts exactly the current places (above 0).
 bool showsBackToPlaces(const ScanReport& report, std::size_t scanAreas);

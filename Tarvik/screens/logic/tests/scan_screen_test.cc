@@ -170,37 +170,16 @@ TEST(RoundsTest, ProgressLineAndButtons) {
   EXPECT_EQ(reviewPlaceLabel(downloads()), "Review Downloads");
 }
 
-TEST(HoldBarTest, CountsTicksInTheReport) {
-  const ScanReport report = reportWith(3, 0);
-  const std::set<std::string> all{"/Users/u/f0", "/Users/u/f1", "/Users/u/f2", "/elsewhere"};
-  const HoldBar full = holdBar(report, all, false);
+TEST(HoldBarTest, SaysHowManyOfTheFindingsAreTicked) {
+  const HoldBar full = holdBar(3, 3, false);
   EXPECT_EQ(full.line, "3 of 3 ticked. Hold moves them and deletes nothing.");
   EXPECT_EQ(full.title, "Hold 3 Items");
   EXPECT_TRUE(full.enabled);
-  EXPECT_FALSE(holdBar(report, all, true).enabled);
-  const HoldBar none = holdBar(report, {}, false);
+  EXPECT_FALSE(holdBar(3, 3, true).enabled);
+  const HoldBar none = holdBar(0, 3, false);
   EXPECT_EQ(none.line, "0 of 3 ticked. Hold moves them and deletes nothing.");
   EXPECT_EQ(none.title, "Hold");
   EXPECT_FALSE(none.enabled);
-  EXPECT_EQ(tickedInOrder(report, {"/Users/u/f2", "/Users/u/f0"}),
-            (std::vector<std::string>{"/Users/u/f0", "/Users/u/f2"}));
-}
-
-// The count walks sorted findings beside the ticks and looks up each of any other order; both
-// count what a lookup of each counts.
-TEST(HoldBarTest, TheTickedCountIsTheTickedFindingsInAnyOrder) {
-  const std::vector<std::vector<std::string>> orders = {
-      {"/a", "/b/c", "/b/d", "/z"}, {"/z", "/a", "/b/d"}, {"/a", "/a", "/b"}, {}};
-  const std::vector<std::set<std::string>> tickSets = {
-      {}, {"/a"}, {"/0", "/b/d", "/y", "/zz"}, {"/a", "/b", "/b/c", "/b/d", "/z"}};
-  for (const auto& order : orders) {
-    ScanReport report;
-    for (const std::string& path : order) report.findings.push_back(findingAt(path));
-    for (const auto& ticks : tickSets)
-      EXPECT_EQ(tickedCount(report, ticks),
-                static_cast<std::int64_t>(tickedInOrder(report, ticks).size()))
-          << order.size() << " findings, " << ticks.size() << " ticks";
-  }
 }
 
 TEST(HoldBarTest, BackOnlyWhenThePlacesMatch) {

@@ -135,6 +135,12 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::vector<rimvale::Node> children(const ItemPath& path) const override {
     return inner_->children(path);
   }
+  std::optional<rimvale::StampedNode> stampedNode(const ItemPath& path) const override {
+    return inner_->stampedNode(path);
+  }
+  std::vector<rimvale::StampedNode> stampedChildren(const ItemPath& path) const override {
+    return inner_->stampedChildren(path);
+  }
   bool canList(const ItemPath& path) const override { return inner_->canList(path); }
   std::int64_t size(const ItemPath& path) const override { return inner_->size(path); }
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {

@@ -56,6 +56,8 @@ AppIdentity installedElsewhere(std::string_view id) {
 InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
     : apps_(std::move(apps)) {
   for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
+  for (std::size_t place = 0; place < apps_.size(); ++place)
+    byPath_[apps_[place].path.string()].push_back(place);
   for (const AppIdentity& app : apps_) {
     byID_[base::lowercased(app.bundleID)].push_back(app);
     for (const auto& id : app.nestedIDs) byNested_[base::lowercased(id)].push_back(app);
@@ -128,6 +130,22 @@ bool InstalledApps::sharesName(const AppIdentity& app) const {
     return std::ranges::any_of(appsNamed(name),
                                [&](const AppIdentity& other) { return other.path != app.path; });
   });
+}
+
+std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
+  std::vector<std::size_t> places;
+  if (path.isRoot()) return places;
+  const auto add = [&](const std::string& folder) {
+    if (const auto found = byPath_.find(folder); found != byPath_.end())
+      places.insert(places.end(), found->second.begin(), found->second.end());
+  };
+  // The folders that hold a path are the root and the texts before each later "/" in it.
+  add(ItemPath().string());
+  const std::string& text = path.string();
+  for (std::size_t cut = text.find('/', 1); cut != std::string::npos; cut = text.find('/', cut + 1))
+    add(text.substr(0, cut));
+  std::sort(places.begin(), places.end());
+  return places;
 }
 
 bool InstalledApps::accountsFor(std::string_view id) const {

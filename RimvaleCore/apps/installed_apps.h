@@ -1,6 +1,7 @@
 #ifndef TARVIK_RIMVALECORE_APPS_INSTALLED_APPS_H_
 #define TARVIK_RIMVALECORE_APPS_INSTALLED_APPS_H_
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <set>
@@ -54,6 +55,9 @@ class InstalledApps {
   std::optional<AppIdentity> otherOwner(std::string_view id, const AppIdentity& besides) const;
   // Whether an app at another path has one of the app's names.
   bool sharesName(const AppIdentity& app) const;
+  // The places in `apps()`, ascending, of the apps whose folder holds `path` (the path lies
+  // inside it, as `ItemPath::isInside` tells).
+  std::vector<std::size_t> holding(const ItemPath& path) const;
   // Whether installed or known software accounts for the identifier: it is also known, some app
   // has it as bundle id, declares it or has it as group, or it begins with an app's bundle id or
   // an also-known identifier followed by ".". `knownElsewhere` is not asked.
@@ -73,6 +77,7 @@ class InstalledApps {
   Index byNested_;
   Index byGroup_;
   Index byName_;
+  std::unordered_map<std::string, std::vector<std::size_t>> byPath_;  // by the path's text
   std::set<std::string> alsoKnown_;
 };
 

@@ -80,14 +80,44 @@ CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path) const {
   return {};
 }
 
+void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
+  const std::lock_guard guard(lock_);
+  for (const StampedNode& seen : nodes)
+    if (seen.stamp)
+      stamps_.insert_or_assign(seen.node.path, std::pair(seen.node.path.string(), *seen.stamp));
+}
+
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
   if (held(path).absent) return std::nullopt;
-  return remembered(nodes_, path, [&] { return base_->node(path); });
+  return remembered(nodes_, path, [&]() -> std::optional<Node> {
+    auto seen = base_->stampedNode(path);
+    if (!seen) return std::nullopt;
+    keepStamps({*seen});
+    return std::move(seen->node);
+  });
 }
 
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   if (held(path).absent) return {};
-  return remembered(kids_, path, [&] { return base_->children(path); });
+  return remembered(kids_, path, [&] {
+    std::vector<StampedNode> listed = base_->stampedChildren(path);
+    keepStamps(listed);
+    std::vector<Node> nodes;
+    nodes.reserve(listed.size());
+    for (StampedNode& seen : listed) nodes.push_back(std::move(seen.node));
+    return nodes;
+  });
+}
+
+std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
+  {
+    const std::lock_guard guard(lock_);
+    // A stamp kept by canonical equivalence may be that of another entry of the disk.
+    if (const auto found = stamps_.find(path);
+        found != stamps_.end() && found->second.first == path.string())
+      return found->second.second;
+  }
+  return base_->stamp(path);
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {

@@ -8,7 +8,9 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
@@ -25,8 +27,10 @@ namespace rimvale {
 // file; such a path is answered absent by every request without asking the base. A listing
 // does not answer for the nodes of the items it holds, but the contents of an item that the
 // picture holds as a file are read through the base's `contentsOfSeen`, which may skip its
-// own look at the entry. Otherwise `canList`, `contents`, `readPieces`, `readRange`,
-// `linkTarget` and `isNetwork` go to the base on every call.
+// own look at the entry. The stamp of an entry the picture holds is the one the base gave
+// with its node (`stampedNode`, `stampedChildren`), asked for no more: an early stamp only
+// makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
+// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call.
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -43,10 +47,7 @@ class CachedFileSystem final : public FileSystem {
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
-  // Never cached: the stamp is how callers tell that an entry changed.
-  std::optional<std::string> stamp(const ItemPath& path) const override {
-    return base_->stamp(path);
-  }
+  std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
@@ -66,12 +67,16 @@ class CachedFileSystem final : public FileSystem {
   Held held(const ItemPath& path) const;
   // Whether the folders above `path` show it absent. The lock must be held.
   bool absentByFolders(const ItemPath& path) const;
+  // Keeps the stamps that came with `nodes`, each for its node's exact path.
+  void keepStamps(const std::vector<StampedNode>& nodes) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
   mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
   mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
   mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
+  // By path: the exact text of the path the stamp was given for, and the stamp.
+  mutable std::unordered_map<ItemPath, std::pair<std::string, std::string>> stamps_;
 };
 
 }  // namespace rimvale

@@ -2,10 +2,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace rimvale {
 
 std::optional<std::string> FileSystem::stamp(const ItemPath&) const { return std::nullopt; }
+
+std::optional<StampedNode> FileSystem::stampedNode(const ItemPath& path) const {
+  auto found = node(path);
+  if (!found) return std::nullopt;
+  return StampedNode{.node = std::move(*found), .stamp = std::nullopt};
+}
+
+std::vector<StampedNode> FileSystem::stampedChildren(const ItemPath& path) const {
+  std::vector<StampedNode> listed;
+  for (Node& child : children(path))
+    listed.push_back(StampedNode{.node = std::move(child), .stamp = std::nullopt});
+  return listed;
+}
 
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -16,6 +17,13 @@
 #include "base/plist.h"
 
 namespace rimvale {
+
+// A node with the stamp that the same look at the entry gave; nothing as the stamp when the
+// file system cannot tell it from that look.
+struct StampedNode {
+  Node node;
+  std::optional<std::string> stamp;
+};
 
 // Every read of a file goes through this interface. No operation reports an error: a missing
 // or unreadable item gives the empty answer of its operation. One file system is used from
@@ -54,6 +62,11 @@ class FileSystem {
   // so that what was read of it may be reused while the stamp stays. Nothing for a missing
   // entry, and from a file system that cannot tell (nothing read through it is then reused).
   virtual std::optional<std::string> stamp(const ItemPath& path) const;
+  // What `node` and `children` give, each node with the stamp of the look that gave it, for a
+  // picture that answers `stamp` for the entries it holds. The defaults ask `node` and
+  // `children` and give no stamps.
+  virtual std::optional<StampedNode> stampedNode(const ItemPath& path) const;
+  virtual std::vector<StampedNode> stampedChildren(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // A form of this file system for requests that share one frozen picture of it (as those of

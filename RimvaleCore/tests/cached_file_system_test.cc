@@ -14,17 +14,29 @@ namespace {
 
 using test_doubles::CountingFileSystem;
 
-// Counts the reads that reached it through `contentsOfSeen` apart from plain ones.
-class SeenReads final : public FileSystem {
+// Passes every request to an in-memory tree.
+class OverATree : public FileSystem {
  public:
   MemoryFileSystem tree{test_doubles::kNow};
-  mutable int plain = 0;
-  mutable int seen = 0;
 
   std::optional<Node> node(const ItemPath& path) const override { return tree.node(path); }
   std::vector<Node> children(const ItemPath& path) const override { return tree.children(path); }
   bool canList(const ItemPath& path) const override { return tree.canList(path); }
   std::int64_t size(const ItemPath& path) const override { return tree.size(path); }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    return tree.contents(path, limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    return tree.linkTarget(path);
+  }
+};
+
+// Counts the reads that reached it through `contentsOfSeen` apart from plain ones.
+class SeenReads final : public OverATree {
+ public:
+  mutable int plain = 0;
+  mutable int seen = 0;
+
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
     ++plain;
     return tree.contents(path, limit);
@@ -32,9 +44,6 @@ class SeenReads final : public FileSystem {
   std::optional<base::Bytes> contentsOfSeen(const Node& node, std::size_t limit) const override {
     ++seen;
     return tree.contents(node.path, limit);
-  }
-  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
-    return tree.linkTarget(path);
   }
 };
 
@@ -174,6 +183,56 @@ TEST(CachedFileSystemSeenTest, ListedAndKnownFilesAreReadThroughTheirNodes) {
   base->tree.rewrite("/loose", "delta");
   EXPECT_EQ(cache.contents(ItemPath("/loose"), 10), base::bytesOf("delta"));
   EXPECT_EQ(base->plain, 2);
+}
+
+// Gives each node with the tree's stamp for it, and counts the stamps asked for alone.
+class StampingBase final : public OverATree {
+ public:
+  mutable int stamps = 0;
+
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    ++stamps;
+    return tree.stamp(path);
+  }
+  std::optional<StampedNode> stampedNode(const ItemPath& path) const override {
+    auto found = tree.node(path);
+    if (!found) return std::nullopt;
+    return StampedNode{.node = *found, .stamp = tree.stamp(path)};
+  }
+  std::vector<StampedNode> stampedChildren(const ItemPath& path) const override {
+    std::vector<StampedNode> listed;
+    for (const Node& child : tree.children(path))
+      listed.push_back(StampedNode{.node = child, .stamp = tree.stamp(child.path)});
+    return listed;
+  }
+};
+
+TEST(CachedFileSystemStampTest, HeldEntriesKeepTheStampsThatCameWithTheirNodes) {
+  const auto base = std::make_shared<StampingBase>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.file("/d/caf\u00e9", "composed");
+  base->tree.file("/e", "epsilon");
+  base->tree.file("/loose", "loose");
+  const CachedFileSystem cache(base);
+  cache.children(ItemPath("/d"));
+  cache.node(ItemPath("/e"));
+  const auto listedStamp = base->tree.stamp(ItemPath("/d/a"));
+  const auto nodeStamp = base->tree.stamp(ItemPath("/e"));
+  ASSERT_TRUE(listedStamp && nodeStamp);
+
+  // Changed since: the picture keeps the stamps it was given, without asking the base.
+  base->tree.rewrite("/d/a", "changed");
+  base->tree.rewrite("/e", "changed");
+  EXPECT_EQ(cache.stamp(ItemPath("/d/a")), listedStamp);
+  EXPECT_EQ(cache.stamp(ItemPath("/e")), nodeStamp);
+  EXPECT_EQ(base->stamps, 0);
+
+  // A path it does not hold, or holds only by canonical equivalence, is asked every time.
+  for (const char* path : {"/loose", "/loose", "/d/cafe\u0301"}) {
+    const int before = base->stamps;
+    EXPECT_EQ(cache.stamp(ItemPath(path)), base->tree.stamp(ItemPath(path))) << path;
+    EXPECT_EQ(base->stamps, before + 1) << path;
+  }
 }
 
 // A base whose form for one picture is another file system.

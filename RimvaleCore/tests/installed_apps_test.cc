@@ -150,5 +150,31 @@ TEST(InstalledAppsTest, SharesName) {
   EXPECT_FALSE(InstalledApps({alone, alone}, {}).sharesName(alone));
 }
 
+TEST(InstalledAppsTest, HoldingGivesTheAppsAPathLiesInsideInTheirOrder) {
+  const InstalledApps apps(
+      {app("/Applications/Helper.app/Contents/B.app", "com.a.b"),
+       app("/Applications/Helper.app", "com.a.helper"), app("/Applications/Help.app", "com.a.help"),
+       app("/", "com.elsewhere"), app("/Applications/Helper.app", "com.a.copy")},
+      {});
+  const struct {
+    const char* path;
+    std::vector<std::size_t> places;
+  } cases[] = {
+      {"/Applications/Helper.app/Contents/B.app/Contents/MacOS/b", {0, 1, 3, 4}},
+      {"/Applications/Helper.app/Contents/MacOS/helper", {1, 3, 4}},
+      {"/Applications/Helper.app", {3}},
+      {"/Applications/Helper.apps/x", {3}},
+      {"/Applications/Help.app/x", {2, 3}},
+      {"/", {}},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(apps.holding(ItemPath(each.path)), each.places) << each.path;
+    std::vector<std::size_t> inside;
+    for (std::size_t place = 0; place < apps.apps().size(); ++place)
+      if (ItemPath(each.path).isInside(apps.apps()[place].path)) inside.push_back(place);
+    EXPECT_EQ(inside, each.places) << each.path;
+  }
+}
+
 }  // namespace
 }  // namespace rimvale

@@ -55,11 +55,11 @@ Owner appOwner(const AppIdentity& app, Owner::How how) {
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
                                const std::optional<ItemPath>& ownFile,
                                const std::vector<std::string>& ids) {
-  const Apps candidates = candidateApps(inventory);
+  const rimvale::InstalledApps::Apps& apps = inventory.installedApps();
   for (const auto& path : {item.program, ownFile}) {
-    if (!path) continue;
-    for (const AppIdentity* app : candidates)
-      if (path->isInside(app->path)) return appOwner(*app, Owner::How::inside);
+    if (!path || !inventory.apps) continue;
+    for (const std::size_t place : inventory.apps->holding(*path))
+      if (!apps[place].signature.isApple) return appOwner(apps[place], Owner::How::inside);
   }
 
   const auto& signature = item.signature;
@@ -69,7 +69,7 @@ std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& it
   if (item.program && isInHomebrew(inventory, *item.program))
     return Owner{.kind = Owner::Kind::homebrew, .name = "Homebrew", .how = Owner::How::homebrew};
   if (!validlySigned || !signature->teamID) return std::nullopt;
-  return teamOwner(candidates, *signature->teamID, ids);
+  return teamOwner(candidateApps(inventory), *signature->teamID, ids);
 }
 
 }  // namespace tarvik

@@ -102,6 +102,11 @@ std::int32_t DiskFileSystem::deviceOf(const platform::FileStatus& status) {
   return static_cast<std::int32_t>((status.deviceMajor << 20) | (status.deviceMinor & 0xFFFFF));
 }
 
+std::string DiskFileSystem::stampOf(const platform::FileStatus& status) {
+  return std::to_string(status.size) + "|" + std::to_string(status.inode) + "|" +
+         std::to_string(status.changed.seconds) + "|" + std::to_string(status.changed.nanoseconds);
+}
+
 std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
   auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);
   return root ? std::make_shared<DiskFileSystem>(std::move(*root), ItemPath()) : nullptr;
@@ -124,20 +129,29 @@ std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) cons
   return path.string().substr(prefix_.isRoot() ? 1 : prefix_.string().size() + 1);
 }
 
-std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {
+std::optional<platform::FileStatus> DiskFileSystem::statusOf(const ItemPath& path) const {
   const auto relative = relativeOf(path);
-  const auto status = relative ? folder_.status(*relative) : std::nullopt;
+  return relative ? folder_.status(*relative) : std::nullopt;
+}
+
+std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {
+  const auto status = statusOf(path);
   if (!status) return std::nullopt;
   return nodeOf(path, *status);
 }
 
-std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
+std::optional<StampedNode> DiskFileSystem::stampedNode(const ItemPath& path) const {
+  const auto status = statusOf(path);
+  if (!status) return std::nullopt;
+  return StampedNode{.node = nodeOf(path, *status), .stamp = stampOf(*status)};
+}
+
+void DiskFileSystem::list(const ItemPath& path, const Listed& take) const {
   const auto relative = relativeOf(path);
-  if (!relative) return {};
+  if (!relative) return;
   const auto folder = folder_.openFolderToList(*relative);
-  if (!folder) return {};
+  if (!folder) return;
   // One batch read fills the buffer with many names; each entry then costs one status call.
-  std::vector<Node> found;
   platform::FolderEntries entries;
   entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
     // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
@@ -145,10 +159,28 @@ std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
     // batch was read.
     if (!base::isValidUtf8(entry.name)) return;
     const auto status = platform::statusAt(folder->get(), entry.name.data());
-    if (status) found.push_back(nodeOf(path.appending(entry.name), *status));
+    if (status) take(path.appending(entry.name), *status);
+  });
+}
+
+std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
+  std::vector<Node> found;
+  list(path, [&](const ItemPath& child, const platform::FileStatus& status) {
+    found.push_back(nodeOf(child, status));
   });
   std::stable_sort(found.begin(), found.end(),
                    [](const Node& a, const Node& b) { return a.path < b.path; });
+  return found;
+}
+
+std::vector<StampedNode> DiskFileSystem::stampedChildren(const ItemPath& path) const {
+  std::vector<StampedNode> found;
+  list(path, [&](const ItemPath& child, const platform::FileStatus& status) {
+    found.push_back(StampedNode{.node = nodeOf(child, status), .stamp = stampOf(status)});
+  });
+  std::stable_sort(found.begin(), found.end(), [](const StampedNode& a, const StampedNode& b) {
+    return a.node.path < b.node.path;
+  });
   return found;
 }
 
@@ -191,13 +223,9 @@ std::optional<base::Bytes> DiskFileSystem::contentsOfSeen(const Node& seen,
 }
 
 std::optional<std::string> DiskFileSystem::stamp(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return std::nullopt;
-  const std::optional<platform::FileStatus> status = folder_.status(*relative);
+  const auto status = statusOf(path);
   if (!status) return std::nullopt;
-  return std::to_string(status->size) + "|" + std::to_string(status->inode) + "|" +
-         std::to_string(status->changed.seconds) + "|" +
-         std::to_string(status->changed.nanoseconds);
+  return stampOf(*status);
 }
 
 std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::uint64_t offset,

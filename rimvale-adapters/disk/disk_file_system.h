@@ -50,6 +50,9 @@ class DiskFileSystem final : public FileSystem {
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;
+  // The nodes of `node` and `children`, each with its stamp from the same status call.
+  std::optional<StampedNode> stampedNode(const ItemPath& path) const override;
+  std::vector<StampedNode> stampedChildren(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
@@ -87,8 +90,17 @@ class DiskFileSystem final : public FileSystem {
   ItemPath pathOf(std::string_view relative) const { return prefix_.appending(relative); }
   // The `device` a node of this status has.
   static std::int32_t deviceOf(const platform::FileStatus& status);
+  // The `stamp` of an entry of this status.
+  static std::string stampOf(const platform::FileStatus& status);
 
  private:
+  using Listed = std::function<void(const ItemPath&, const platform::FileStatus&)>;
+
+  // The status of the entry at `path`, resolved as every request is.
+  std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
+  // Hands each entry of the folder at `path` to `take` with its status, in the folder's order.
+  void list(const ItemPath& path, const Listed& take) const;
+
   platform::RootedFolder folder_;
   ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base
 };

@@ -242,6 +242,29 @@ TEST_F(DiskFileSystemTest, APictureKeepsItsFoldersAndFollowsNoLinkPutInTheirPlac
   EXPECT_EQ(disk->forOnePicture()->contents(at("d/f"), 10), base::bytesOf("new"));
 }
 
+TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
+  folder.file("d/f", "file");
+  folder.folder("d/sub");
+  folder.link("d/link", "f");
+  const auto picture = disk->forOnePicture();
+  for (const FileSystem* form : {static_cast<const FileSystem*>(disk.get()), picture.get()}) {
+    const std::vector<StampedNode> listed = form->stampedChildren(at("d"));
+    const std::vector<Node> children = form->children(at("d"));
+    ASSERT_EQ(listed.size(), children.size());
+    for (std::size_t index = 0; index < listed.size(); ++index) {
+      const ItemPath& path = children[index].path;
+      EXPECT_EQ(listed[index].node, children[index]) << path;
+      EXPECT_EQ(listed[index].stamp, form->stamp(path)) << path;
+      const auto one = form->stampedNode(path);
+      ASSERT_TRUE(one) << path;
+      EXPECT_EQ(one->node, form->node(path)) << path;
+      EXPECT_EQ(one->stamp, form->stamp(path)) << path;
+    }
+    EXPECT_FALSE(form->stampedNode(at("d/missing")));
+    EXPECT_TRUE(form->stampedChildren(at("d/f")).empty());
+  }
+}
+
 TEST_F(DiskFileSystemTest, ALocalOrMissingPathIsNotOnTheNetwork) {
   EXPECT_FALSE(disk->isNetwork(ItemPath(folder.path())));
   EXPECT_FALSE(disk->isNetwork(at("missing")));

@@ -11,6 +11,7 @@
 #include "RimvaleCore/files/node.h"
 #include "TarvikCore/scan/rule_hit.h"
 #include "base/json.h"
+#include "base/text_table.h"
 
 namespace tarvik {
 
@@ -36,7 +37,7 @@ class ScanCache final {
   using Map = std::unordered_map<std::string, Seen>;  // by the path's text
 
   // The application makes it empty with a limit of 1,000,000 paths.
-  ScanCache(Map seen, std::int64_t limit) : seen_(std::move(seen)), limit_(limit) {}
+  ScanCache(const Map& seen, std::int64_t limit);
 
   // The hits of the entry for `node`'s path when it counts for the file as it is now: the same
   // bytes and file id as the node, exactly the same stamp (not a bit apart) and the same pack.
@@ -51,7 +52,9 @@ class ScanCache final {
 
  private:
   mutable std::mutex lock_;
-  Map seen_;
+  // A rescan asks for the paths in about the order a scan stored them, which this table
+  // serves from memory in that order.
+  base::TextTable<Seen> seen_;
   const std::int64_t limit_;
 };
 

@@ -1,6 +1,8 @@
 #ifndef TARVIK_BASE_TEXT_TABLE_H_
 #define TARVIK_BASE_TEXT_TABLE_H_
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,9 +17,10 @@ namespace base {
 // one buffer and the values in one array, both in the order the keys were added, and an index
 // of slots that hold positions into them (open addressing, a slot per two keys at least).
 // Lookups made in about the order of adding read that memory in order: a lookup first tries the
-// key added after the one found last, and only then its slot, the one scattered access, where
-// a map of one allocation per key makes several. Keys are never removed; at most 2^32 - 1 are
-// held. Not safe for use from several threads at once, lookups included.
+// keys added just before and after the one found last, and only then its slot, the one
+// scattered access, where a map of one allocation per key makes several. Keys are never removed; at
+// most 2^32 - 1 are held. Lookups may be made from several threads at once; a change, never
+// alongside another use.
 template <class Value>
 class TextTable {
  public:
@@ -25,12 +28,16 @@ class TextTable {
 
   // The value held for `key`; null when there is none. Valid until the next `add`.
   const Value* find(std::string_view key) const {
-    if (after_ < entries_.size() && keyOf(entries_[after_]) == key)
-      return &entries_[after_++].value;
-    const std::uint64_t slot = slots_[slotOf(key, hashOf(key))];
-    if (slot == 0) return nullptr;
-    after_ = indexOf(slot) + 1;
-    return &entries_[after_ - 1].value;
+    // Only a guess: lookups at once may each replace it.
+    const std::size_t last = last_.load(std::memory_order_relaxed);
+    std::size_t index = nearby(key, last);
+    if (index == kNone) {
+      const std::uint64_t slot = slots_[slotOf(key, hashOf(key))];
+      if (slot == 0) return nullptr;
+      index = indexOf(slot);
+    }
+    last_.store(index, std::memory_order_relaxed);
+    return &entries_[index].value;
   }
   Value* find(std::string_view key) { return const_cast<Value*>(std::as_const(*this).find(key)); }
 
@@ -63,6 +70,15 @@ class TextTable {
   }
   static std::size_t indexOf(std::uint64_t slot) { return (slot & ~kTagBits) - 1; }
 
+  // The index of `key` among the few keys added around index `last`; kNone when it is not one.
+  // Keys stored by workers that finish in turns come back a few places apart.
+  std::size_t nearby(std::string_view key, std::size_t last) const {
+    const std::size_t end = std::min(entries_.size(), last + kAfter + 1);
+    for (std::size_t index = last > kBefore ? last - kBefore : 0; index < end; ++index)
+      if (keyOf(entries_[index]) == key) return index;
+    return kNone;
+  }
+
   std::string_view keyOf(const Entry& entry) const {
     return std::string_view(text_).substr(entry.at, entry.length);
   }
@@ -88,11 +104,15 @@ class TextTable {
   }
 
   static constexpr std::uint64_t kTagBits = 0xFFFF'FFFF'0000'0000ULL;
+  // How far before and after the key found last a lookup looks first.
+  static constexpr std::size_t kBefore = 2;
+  static constexpr std::size_t kAfter = 3;
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   std::string text_;
   std::vector<Entry> entries_;
   std::vector<std::uint64_t> slots_ = std::vector<std::uint64_t>(16, 0);
-  mutable std::size_t after_ = 0;  // the index after the key found last
+  mutable std::atomic<std::size_t> last_ = 0;  // the index of the key found last
 };
 
 }  // namespace base

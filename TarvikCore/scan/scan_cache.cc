@@ -8,7 +8,7 @@ ScanCache::ScanCache(const Map& seen, std::int64_t limit) : limit_(limit) {
 
 std::optional<std::vector<RuleHit>> ScanCache::lookup(const rimvale::Node& node, double stamp,
                                                       std::int64_t pack) const {
-  const std::lock_guard guard(lock_);
+  const std::shared_lock guard(lock_);
   const Seen* found = seen_.find(node.path.string());
   if (found == nullptr) return std::nullopt;
   const Seen& seen = *found;
@@ -35,7 +35,7 @@ void ScanCache::store(const rimvale::Node& node, double stamp, std::int64_t pack
 
 ScanCache::Map ScanCache::snapshot() const {
   Map copy;
-  const std::lock_guard guard(lock_);
+  const std::shared_lock guard(lock_);
   seen_.forEach([&](std::string_view path, const Seen& seen) { copy.emplace(path, seen); });
   return copy;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -20,8 +21,8 @@ namespace tarvik {
 // of the rule pack. Kept in memory only: the first scan after a launch reads every file.
 //
 // One cache serves all workers of all scans at once; each step takes the lock for itself
-// alone, and no file is read or matched under it, so a lookup and the later store of the same
-// file are separate steps.
+// alone (lookups share it), and no file is read or matched under it, so a lookup and the later
+// store of the same file are separate steps.
 class ScanCache final {
  public:
   // One file as it was read.
@@ -51,7 +52,8 @@ class ScanCache final {
   Map snapshot() const;
 
  private:
-  mutable std::mutex lock_;
+  // Shared by lookups, so the workers of a rescan, which only look up, never wait for each other.
+  mutable std::shared_mutex lock_;
   // A rescan asks for the paths in about the order a scan stored them, which this table
   // serves from memory in that order.
   base::TextTable<Seen> seen_;

@@ -1,11 +1,13 @@
 #ifndef TARVIK_PLATFORM_KEPT_FOLDERS_H_
 #define TARVIK_PLATFORM_KEPT_FOLDERS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +43,7 @@ class KeptFolder {
   const bool listable_;
   mutable std::mutex lock_;
   mutable std::optional<std::unordered_set<std::string>> names_;
+  mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names
 };
 
 // Open folders by name, at most `most` of them: keeping one more lets go of the one used
@@ -59,7 +62,7 @@ class KeptFolders {
   using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
 
   const std::size_t most_;
-  std::mutex lock_;
+  std::shared_mutex lock_;
   std::list<Entry> recent_;  // the folder used last first
   std::unordered_map<std::string, std::list<Entry>::iterator> byName_;
 };

@@ -30,7 +30,7 @@ void KeptFolder::readNames() const {
   named_.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<const KeptFolder> KeptFolders::find(const std::string& name) {
+std::shared_ptr<const KeptFolder> KeptFolders::find(std::string_view name) {
   {
     // Requests of one folder in a row, from any number of threads, find it the one used last
     // already, and share the lock.

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -54,7 +55,7 @@ class KeptFolders {
   explicit KeptFolders(std::size_t most) : most_(most) {}
 
   // The folder kept under `name`, now the one used last; nothing when none is.
-  std::shared_ptr<const KeptFolder> find(const std::string& name);
+  std::shared_ptr<const KeptFolder> find(std::string_view name);
   // Keeps `folder` under `name` in place of any kept there.
   void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
 
@@ -63,8 +64,16 @@ class KeptFolders {
 
   const std::size_t most_;
   std::shared_mutex lock_;
+  // Looks names up as they are given, without making a text of each.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+
   std::list<Entry> recent_;  // the folder used last first
-  std::unordered_map<std::string, std::list<Entry>::iterator> byName_;
+  std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The file scan of a mounted Mac against its peers, in one run (release build):
 //
-//   tarvik-bench-scan [CORPUS_MIB]
+//   tarvik-bench-scan [CORPUS_MIB [cold|rescan]]
+//
+// With a part named, only that part runs.
 //
 // 1. Cold scan against the rules engine's own command. The corpus (1 GiB unless told) is made of
 //    copies of the host's programs, shared libraries and scripts from /usr (each below 64 MiB,
@@ -390,9 +392,10 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
   const std::uintmax_t target = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024) * kMiB;
   const std::string folder = temporaryFolder();
+  const std::string part = argc > 2 ? argv[2] : "";
   const Mac mac = openMac(folder);
-  const bool cold = coldScan(mac, target);
-  const bool warm = rescan(mac);
+  const bool cold = part == "rescan" || coldScan(mac, target);
+  const bool warm = part == "cold" || rescan(mac);
   std::error_code ignored;
   fs::remove_all(folder, ignored);
   return cold && warm ? 0 : 1;

@@ -11,6 +11,8 @@ constexpr std::size_t kNamesBytes = 32 * 1024;
 }  // namespace
 
 bool KeptFolder::lacks(std::string_view name) const {
+  // Most kept folders never have their names read; asking them takes no lock.
+  if (!named_.load(std::memory_order_acquire)) return false;
   const std::lock_guard guard(lock_);
   return names_ && !names_->contains(std::string(name));
 }
@@ -23,10 +25,20 @@ void KeptFolder::readNames() const {
   const bool whole = FolderEntries(kNamesBytes).forEach(fd_.get(), [&](const FolderEntry& entry) {
     names.emplace(entry.name);
   });
-  if (whole) names_ = std::move(names);
+  if (!whole) return;
+  names_ = std::move(names);
+  named_.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<const KeptFolder> KeptFolders::find(const std::string& name) {
+std::shared_ptr<const KeptFolder> KeptFolders::find(std::string_view name) {
+  {
+    // Requests of one folder in a row, from any number of threads, find it the one used last
+    // already, and share the lock.
+    const std::shared_lock shared(lock_);
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return nullptr;
+    if (found->second == recent_.begin()) return found->second->second;
+  }
   const std::lock_guard guard(lock_);
   const auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;

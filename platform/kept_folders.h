@@ -1,11 +1,14 @@
 #ifndef TARVIK_PLATFORM_KEPT_FOLDERS_H_
 #define TARVIK_PLATFORM_KEPT_FOLDERS_H_
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +44,7 @@ class KeptFolder {
   const bool listable_;
   mutable std::mutex lock_;
   mutable std::optional<std::unordered_set<std::string>> names_;
+  mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names
 };
 
 // Open folders by name, at most `most` of them: keeping one more lets go of the one used
@@ -51,7 +55,7 @@ class KeptFolders {
   explicit KeptFolders(std::size_t most) : most_(most) {}
 
   // The folder kept under `name`, now the one used last; nothing when none is.
-  std::shared_ptr<const KeptFolder> find(const std::string& name);
+  std::shared_ptr<const KeptFolder> find(std::string_view name);
   // Keeps `folder` under `name` in place of any kept there.
   void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
 
@@ -59,9 +63,17 @@ class KeptFolders {
   using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
 
   const std::size_t most_;
-  std::mutex lock_;
+  std::shared_mutex lock_;
+  // Looks names up as they are given, without making a text of each.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>()(name);
+    }
+  };
+
   std::list<Entry> recent_;  // the folder used last first
-  std::unordered_map<std::string, std::list<Entry>::iterator> byName_;
+  std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_;
 };
 
 }  // namespace platform

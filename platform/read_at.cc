@@ -10,34 +10,43 @@ namespace platform {
 
 std::optional<base::Bytes> readAt(int fd, std::uint64_t offset, std::size_t limit,
                                   std::optional<std::uint64_t> expectedSize) {
+  base::Bytes bytes;
+  if (!readAtInto(fd, offset, limit, expectedSize, bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool readAtInto(int fd, std::uint64_t offset, std::size_t limit,
+                std::optional<std::uint64_t> expectedSize, base::Bytes& bytes) {
   constexpr std::size_t kFirstSize = 4096;
   // No file reaches past the largest offset, and a read that would pass it fails.
   const auto last = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
-  if (offset >= last) return base::Bytes();
+  if (offset >= last) {
+    bytes.clear();
+    return true;
+  }
   limit = static_cast<std::size_t>(std::min<std::uint64_t>(limit, last - offset));
   // Where the file ends if it did not change, relative to `offset`.
   const std::optional<std::uint64_t> expectedEnd =
       expectedSize ? std::optional(*expectedSize > offset ? *expectedSize - offset : 0)
                    : std::nullopt;
-  base::Bytes bytes;
+  // The buffer's bytes are read over, so only those beyond its former size are set first.
+  const std::uint64_t first = expectedEnd ? *expectedEnd + 1 : kFirstSize;
+  bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, first)));
   std::size_t done = 0;
   while (done < limit) {
-    if (done == bytes.size()) {
-      const std::uint64_t first = expectedEnd ? *expectedEnd + 1 : kFirstSize;
-      const std::uint64_t grown = done == 0 ? first : std::max<std::uint64_t>(kFirstSize, 2 * done);
-      bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, grown)));
-    }
+    if (done == bytes.size())
+      bytes.resize(std::min(limit, std::max<std::size_t>(kFirstSize, 2 * done)));
     const ssize_t got =
         ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
+    if (got < 0) return false;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
     // A read that stopped short exactly at the expected end met the end of the file.
     if (expectedEnd && done == *expectedEnd && done < bytes.size()) break;
   }
   bytes.resize(done);
-  return bytes;
+  return true;
 }
 
 }  // namespace platform

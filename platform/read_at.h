@@ -21,6 +21,13 @@ namespace platform {
 std::optional<base::Bytes> readAt(int fd, std::uint64_t offset, std::size_t limit,
                                   std::optional<std::uint64_t> expectedSize = std::nullopt);
 
+// The same into `bytes`, which then holds exactly what was read; false when a read fails
+// (`bytes` then holds nothing of use). Its memory is reused, so a loop that reads many files
+// through one buffer allocates only as the largest grows, and sets only bytes beyond the
+// buffer's former size before reading over them.
+bool readAtInto(int fd, std::uint64_t offset, std::size_t limit,
+                std::optional<std::uint64_t> expectedSize, base::Bytes& bytes);
+
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_READ_AT_H_

@@ -123,12 +123,13 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
   const std::string_view name = relative.substr(cut + 1);
   if (!kept_ || cut == 0 || !isOneName(name))
     return Place{.holder = nullptr, .folder = folder_->get(), .path = relative, .oneName = false};
-  const std::string parent(relative.substr(0, cut));
+  const std::string_view parent = relative.substr(0, cut);
   std::shared_ptr<const KeptFolder> folder = kept_->find(parent);
   if (!folder) {
-    folder = openToKeep(parent);
+    const std::string named(parent);
+    folder = openToKeep(named);
     if (!folder) return std::nullopt;
-    kept_->keep(parent, folder);
+    kept_->keep(named, folder);
   }
   if (folder->lacks(name)) {
     errno = ENOENT;
@@ -143,8 +144,9 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
   const std::size_t cut = parent.rfind('/');
   const std::string_view last = std::string_view(parent).substr(cut + 1);
   const std::shared_ptr<const KeptFolder> above =
-      cut == std::string::npos || cut == 0 || !isOneName(last) ? nullptr
-                                                               : kept_->find(parent.substr(0, cut));
+      cut == std::string::npos || cut == 0 || !isOneName(last)
+          ? nullptr
+          : kept_->find(std::string_view(parent).substr(0, cut));
   if (above && above->lacks(last)) {
     errno = ENOENT;
     return nullptr;

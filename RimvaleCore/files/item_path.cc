@@ -161,7 +161,10 @@ std::strong_ordering operator<=>(const ItemPath& a, const ItemPath& b) {
   return a.composed().compare(b.composed()) <=> 0;
 }
 
-std::size_t ItemPath::hash() const { return std::hash<std::string>()(composed()); }
+std::size_t ItemPath::hash() const {
+  // An ASCII text is its own composition, hashed in place.
+  return ascii_ ? std::hash<std::string>()(text_) : std::hash<std::string>()(composed());
+}
 
 std::ostream& operator<<(std::ostream& stream, const ItemPath& path) {
   return stream << path.string();

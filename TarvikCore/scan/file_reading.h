@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "RimvaleCore/files/item_path.h"
 #include "base/bytes.h"
@@ -25,6 +26,17 @@ class FileReading {
   // At most the last `count` bytes of the file (a count below 1 gives empty bytes).
   virtual std::optional<base::Bytes> tail(const rimvale::ItemPath& path,
                                           std::int64_t count) const = 0;
+  // `head` and `tail` into `bytes`, which then holds the answer: false for an absent one. A form
+  // that reads into the buffer's memory (by default the answer replaces it) lets a worker read
+  // file after file through one buffer, allocating only as the largest grows.
+  virtual bool headInto(const rimvale::ItemPath& path, std::int64_t count,
+                        base::Bytes& bytes) const {
+    return taken(head(path, count), bytes);
+  }
+  virtual bool tailInto(const rimvale::ItemPath& path, std::int64_t count,
+                        base::Bytes& bytes) const {
+    return taken(tail(path, count), bytes);
+  }
   // A change stamp in seconds: whatever changes the file changes it.
   virtual std::optional<double> stamp(const rimvale::ItemPath& path) const = 0;
   // Whether the file's content is not on this machine but only elsewhere; false by default.
@@ -34,6 +46,14 @@ class FileReading {
   virtual std::optional<std::string> volume(const rimvale::ItemPath& path) const = 0;
   // The path with every link resolved.
   virtual std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const = 0;
+
+ protected:
+  // Moves an answer into `bytes`; false for an absent one.
+  static bool taken(std::optional<base::Bytes> answer, base::Bytes& bytes) {
+    if (!answer) return false;
+    bytes = std::move(*answer);
+    return true;
+  }
 };
 
 }  // namespace tarvik

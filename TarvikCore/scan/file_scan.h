@@ -24,6 +24,7 @@
 #include "TarvikCore/scan/scan_stop.h"
 #include "TarvikCore/scan/walk_bounds.h"
 #include "TarvikCore/scan/walk_cache.h"
+#include "base/bytes.h"
 
 namespace tarvik {
 
@@ -180,11 +181,12 @@ class FileScan {
   // One worker's loop.
   void work(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
             const std::function<void(std::int64_t, bool)>& handled) const;
-  // Handles one file; whether it matched.
-  bool handle(const rimvale::Node& node, State& state) const;
+  // Handles one file, read through the worker's `buffer`; whether it matched.
+  bool handle(const rimvale::Node& node, State& state, base::Bytes& buffer) const;
   // The merged hits of the file's parts, head first, each once; nothing when a part could not be
   // read or matched.
-  std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node) const;
+  std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node,
+                                                   base::Bytes& buffer) const;
 
   std::shared_ptr<const rimvale::FileSystem> fs_;
   std::shared_ptr<const FileReading> reader_;

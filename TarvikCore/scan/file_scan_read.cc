@@ -22,15 +22,17 @@ void FileScan::readAll(const std::vector<Node>& files, const ScanStop& stop, Sta
 void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State& state,
                     const std::function<void(std::int64_t, bool)>& handled) const {
   const auto count = static_cast<std::int64_t>(files.size());
+  // Every file this worker reads goes through this one buffer.
+  base::Bytes buffer;
   while (!stop.isStopped()) {
     const std::optional<std::int64_t> index = state.next(count);
     if (!index) return;
-    const bool matched = handle(files[static_cast<std::size_t>(*index)], state);
+    const bool matched = handle(files[static_cast<std::size_t>(*index)], state, buffer);
     if (handled) handled(*index, matched);
   }
 }
 
-bool FileScan::handle(const Node& node, State& state) const {
+bool FileScan::handle(const Node& node, State& state, base::Bytes& buffer) const {
   // The stamp serves the cache alone, so a scan without one takes none.
   const std::optional<double> stamp = cache_ ? reader_->stamp(node.path) : std::nullopt;
   const bool partial = node.bytes > largeLimit_;
@@ -49,7 +51,7 @@ bool FileScan::handle(const Node& node, State& state) const {
       return matched;
     }
   }
-  std::optional<std::vector<RuleHit>> hits = readAndMatch(node);
+  std::optional<std::vector<RuleHit>> hits = readAndMatch(node, buffer);
   if (!hits) {
     state.record(State::Outcome::failed, std::nullopt);
     return false;
@@ -60,11 +62,12 @@ bool FileScan::handle(const Node& node, State& state) const {
   return matched;
 }
 
-std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node) const {
+std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node,
+                                                           base::Bytes& buffer) const {
   std::vector<RuleHit> merged;
-  const auto matchPart = [&](const std::optional<base::Bytes>& part) {
-    if (!part) return false;
-    std::optional<std::vector<RuleHit>> hits = matcher_->match(*part);
+  const auto matchPart = [&](bool read) {
+    if (!read) return false;
+    std::optional<std::vector<RuleHit>> hits = matcher_->match(buffer);
     if (!hits) return false;
     for (RuleHit& hit : *hits)
       if (std::find(merged.begin(), merged.end(), hit) == merged.end())
@@ -73,10 +76,10 @@ std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node) con
   };
   if (node.bytes > largeLimit_) {
     const std::int64_t half = largeLimit_ / 2;
-    // Each part is dropped once matched, so no more than one is held at a time.
-    if (!matchPart(reader_->head(node.path, half))) return std::nullopt;
-    if (!matchPart(reader_->tail(node.path, half))) return std::nullopt;
-  } else if (!matchPart(reader_->head(node.path, largeLimit_))) {
+    // Each part is read into the one buffer once the part before it was matched.
+    if (!matchPart(reader_->headInto(node.path, half, buffer))) return std::nullopt;
+    if (!matchPart(reader_->tailInto(node.path, half, buffer))) return std::nullopt;
+  } else if (!matchPart(reader_->headInto(node.path, largeLimit_, buffer))) {
     return std::nullopt;
   }
   return merged;

@@ -2,6 +2,7 @@
 // the listings of the walk before reused where the change journal says nothing changed.
 
 #include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <utility>
 
@@ -71,12 +72,12 @@ class FileScan::Walker {
       if (!visited_.insert(folder.path).second) continue;
       if (folder.path != root.path && !mayEnter(folder.path, volume)) continue;
       if (scan_.reader_->inCloud(folder.path)) continue;
-      const WalkCache::Folder listing = listingOf(folder, root.device);
+      WalkCache::Folder listing = listingOf(folder, root.device);
       if (scan_.walkCache_ && scan_.journal_ &&
           static_cast<std::int64_t>(fresh_.size()) < scan_.walkCache_->limit() &&
           (listing.count > 0 || !listing.folders.empty()))
         fresh_.emplace(folder.path, listing);
-      take(listing, stack);
+      take(std::move(listing), stack);
       listed_.insert(folder.path);
       leaveOutFileRoots(folder.path);
     }
@@ -119,12 +120,14 @@ class FileScan::Walker {
     return listing;
   }
 
-  void take(const WalkCache::Folder& listing, std::vector<WalkCache::Subfolder>& stack) {
+  void take(WalkCache::Folder listing, std::vector<WalkCache::Subfolder>& stack) {
     result_.files.walked += listing.count;
     result_.archives += listing.archives;
-    result_.files.toRead.insert(result_.files.toRead.end(), listing.files.begin(),
-                                listing.files.end());
-    stack.insert(stack.end(), listing.folders.begin(), listing.folders.end());
+    result_.files.toRead.insert(result_.files.toRead.end(),
+                                std::make_move_iterator(listing.files.begin()),
+                                std::make_move_iterator(listing.files.end()));
+    stack.insert(stack.end(), std::make_move_iterator(listing.folders.begin()),
+                 std::make_move_iterator(listing.folders.end()));
   }
 
   // Counts a file of a root that is a file (`step` 1) or takes it back (`step` -1).

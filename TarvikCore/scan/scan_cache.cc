@@ -2,12 +2,16 @@
 
 namespace tarvik {
 
+ScanCache::ScanCache(const Map& seen, std::int64_t limit) : limit_(limit) {
+  for (const auto& [path, entry] : seen) seen_.add(path, entry);
+}
+
 std::optional<std::vector<RuleHit>> ScanCache::lookup(const rimvale::Node& node, double stamp,
                                                       std::int64_t pack) const {
-  const std::lock_guard guard(lock_);
-  const auto found = seen_.find(node.path.string());
-  if (found == seen_.end()) return std::nullopt;
-  const Seen& seen = found->second;
+  const std::shared_lock guard(lock_);
+  const Seen* found = seen_.find(node.path.string());
+  if (found == nullptr) return std::nullopt;
+  const Seen& seen = *found;
   if (seen.bytes != node.bytes || seen.changed != stamp || seen.inode != node.fileID ||
       seen.pack != pack)
     return std::nullopt;
@@ -22,16 +26,18 @@ void ScanCache::store(const rimvale::Node& node, double stamp, std::int64_t pack
             .pack = pack,
             .hits = std::move(hits)};
   const std::lock_guard guard(lock_);
-  if (const auto held = seen_.find(node.path.string()); held != seen_.end()) {
-    held->second = std::move(seen);
+  if (Seen* held = seen_.find(node.path.string()); held != nullptr) {
+    *held = std::move(seen);
   } else if (static_cast<std::int64_t>(seen_.size()) < limit_) {
-    seen_.emplace(node.path.string(), std::move(seen));
+    seen_.add(node.path.string(), std::move(seen));
   }
 }
 
 ScanCache::Map ScanCache::snapshot() const {
-  const std::lock_guard guard(lock_);
-  return seen_;
+  Map copy;
+  const std::shared_lock guard(lock_);
+  seen_.forEach([&](std::string_view path, const Seen& seen) { copy.emplace(path, seen); });
+  return copy;
 }
 
 }  // namespace tarvik

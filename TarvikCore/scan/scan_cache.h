@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "RimvaleCore/files/node.h"
 #include "TarvikCore/scan/rule_hit.h"
 #include "base/json.h"
+#include "base/text_table.h"
 
 namespace tarvik {
 
@@ -19,8 +21,8 @@ namespace tarvik {
 // of the rule pack. Kept in memory only: the first scan after a launch reads every file.
 //
 // One cache serves all workers of all scans at once; each step takes the lock for itself
-// alone, and no file is read or matched under it, so a lookup and the later store of the same
-// file are separate steps.
+// alone (lookups share it), and no file is read or matched under it, so a lookup and the later
+// store of the same file are separate steps.
 class ScanCache final {
  public:
   // One file as it was read.
@@ -36,7 +38,7 @@ class ScanCache final {
   using Map = std::unordered_map<std::string, Seen>;  // by the path's text
 
   // The application makes it empty with a limit of 1,000,000 paths.
-  ScanCache(Map seen, std::int64_t limit) : seen_(std::move(seen)), limit_(limit) {}
+  ScanCache(const Map& seen, std::int64_t limit);
 
   // The hits of the entry for `node`'s path when it counts for the file as it is now: the same
   // bytes and file id as the node, exactly the same stamp (not a bit apart) and the same pack.
@@ -50,8 +52,11 @@ class ScanCache final {
   Map snapshot() const;
 
  private:
-  mutable std::mutex lock_;
-  Map seen_;
+  // Shared by lookups, so the workers of a rescan, which only look up, never wait for each other.
+  mutable std::shared_mutex lock_;
+  // A rescan asks for the paths in about the order a scan stored them, which this table
+  // serves from memory in that order.
+  base::TextTable<Seen> seen_;
   const std::int64_t limit_;
 };
 

@@ -33,20 +33,31 @@ platform::UniqueFd DiskReader::openFile(const ItemPath& path, platform::FileStat
 }
 
 std::optional<base::Bytes> DiskReader::head(const ItemPath& path, std::int64_t count) const {
-  platform::FileStatus opened;
-  const platform::UniqueFd file = openFile(path, opened);
-  if (!file) return std::nullopt;
-  // Sized from the status, a file that kept its size is read into one buffer with one call.
-  return platform::readAt(file.get(), 0, countOf(count), sizeOf(opened));
+  base::Bytes bytes;
+  if (!headInto(path, count, bytes)) return std::nullopt;
+  return bytes;
 }
 
 std::optional<base::Bytes> DiskReader::tail(const ItemPath& path, std::int64_t count) const {
+  base::Bytes bytes;
+  if (!tailInto(path, count, bytes)) return std::nullopt;
+  return bytes;
+}
+
+bool DiskReader::headInto(const ItemPath& path, std::int64_t count, base::Bytes& bytes) const {
   platform::FileStatus opened;
   const platform::UniqueFd file = openFile(path, opened);
-  if (!file) return std::nullopt;
+  // Sized from the status, a file that kept its size is read into one buffer with one call.
+  return file && platform::readAtInto(file.get(), 0, countOf(count), sizeOf(opened), bytes);
+}
+
+bool DiskReader::tailInto(const ItemPath& path, std::int64_t count, base::Bytes& bytes) const {
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openFile(path, opened);
+  if (!file) return false;
   const std::uint64_t size = sizeOf(opened);
   const std::size_t wanted = countOf(count);
-  return platform::readAt(file.get(), size > wanted ? size - wanted : 0, wanted, size);
+  return platform::readAtInto(file.get(), size > wanted ? size - wanted : 0, wanted, size, bytes);
 }
 
 std::optional<double> DiskReader::stamp(const ItemPath& path) const {

@@ -31,6 +31,11 @@ class DiskReader final : public FileReading {
 
   std::optional<base::Bytes> head(const rimvale::ItemPath& path, std::int64_t count) const override;
   std::optional<base::Bytes> tail(const rimvale::ItemPath& path, std::int64_t count) const override;
+  // Read into the buffer's own memory.
+  bool headInto(const rimvale::ItemPath& path, std::int64_t count,
+                base::Bytes& bytes) const override;
+  bool tailInto(const rimvale::ItemPath& path, std::int64_t count,
+                base::Bytes& bytes) const override;
   std::optional<double> stamp(const rimvale::ItemPath& path) const override;
   std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;

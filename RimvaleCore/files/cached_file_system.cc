@@ -47,24 +47,27 @@ Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, con
   return answer;
 }
 
-bool CachedFileSystem::absentByFolders(const ItemPath& path) const {
-  // From the path up, the first entry the picture holds decides: absent, or a file on the way,
-  // makes the path absent; a folder or a link (which the base resolves) leaves it to the base.
-  for (ItemPath entry = path; !entry.isRoot();) {
+CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path) const {
+  // From the path up, the first entry the picture holds decides. The path's own folder gives
+  // its node or shows it absent; above it, an absent entry or a file on the way makes the path
+  // absent, and a folder or a link (which the base resolves) leaves it to the base.
+  bool itself = true;
+  for (ItemPath entry = path; !entry.isRoot(); itself = false) {
     ItemPath folder = entry.parent();
     ListedAs known;
-    if (!(entry == path))
+    if (!itself)
       if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
     if (!known)
       if (const auto listing = kids_.find(folder); listing != kids_.end())
         known = lookUp(listing->second, entry);
     if (known) {
-      if (!*known) return true;
-      return !(entry == path) && !(*known)->isFolder() && !(*known)->isLink();
+      if (!*known) return Held{.absent = true, .entry = std::nullopt};
+      if (itself) return Held{.absent = false, .entry = std::move(*known)};
+      return Held{.absent = !(*known)->isFolder() && !(*known)->isLink(), .entry = std::nullopt};
     }
     entry = std::move(folder);
   }
-  return false;
+  return {};
 }
 
 CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path) const {
@@ -73,11 +76,7 @@ CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path) const {
   const std::lock_guard guard(lock_);
   if (const auto found = nodes_.find(path); found != nodes_.end())
     return Held{.absent = !found->second, .entry = found->second};
-  if (absentByFolders(path)) return Held{.absent = true, .entry = std::nullopt};
-  if (const auto listing = kids_.find(path.parent()); listing != kids_.end())
-    if (const ListedAs listed = lookUp(listing->second, path); listed && *listed)
-      return Held{.absent = false, .entry = *listed};
-  return {};
+  return heldByFolders(path);
 }
 
 void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {

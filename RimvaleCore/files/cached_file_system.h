@@ -65,8 +65,8 @@ class CachedFileSystem final : public FileSystem {
   template <class Value, class Ask>
   Value remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path, Ask ask) const;
   Held held(const ItemPath& path) const;
-  // Whether the folders above `path` show it absent. The lock must be held.
-  bool absentByFolders(const ItemPath& path) const;
+  // What the listings of the folders above `path` show of it. The lock must be held.
+  Held heldByFolders(const ItemPath& path) const;
   // Keeps the stamps that came with `nodes`, each for its node's exact path.
   void keepStamps(const std::vector<StampedNode>& nodes) const;
 

@@ -56,7 +56,7 @@ ItemPath ItemPath::appending(std::string_view component) const {
   std::string text = isRoot() ? std::string() : text_;
   text += '/';
   text += component;
-  return ItemPath(std::move(text), Trusted{});
+  return ItemPath(std::move(text), ascii_ && base::isAscii(component));
 }
 
 ItemPath ItemPath::appending(const std::vector<std::string>& components) const {
@@ -73,7 +73,9 @@ std::string ItemPath::name() const {
 ItemPath ItemPath::parent() const {
   const std::size_t slash = text_.rfind('/');
   if (slash == 0) return ItemPath();
-  return ItemPath(text_.substr(0, slash), Trusted{});
+  // Part of an ASCII text is ASCII.
+  return ItemPath(text_.substr(0, slash),
+                  ascii_ || base::isAscii(std::string_view(text_).substr(0, slash)));
 }
 
 std::vector<std::string> ItemPath::components() const {

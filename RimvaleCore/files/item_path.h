@@ -81,6 +81,8 @@ class ItemPath {
   struct Trusted {};
   // Takes `text` as already standard.
   ItemPath(std::string text, Trusted);
+  // The same, with whether `text` is ASCII already known.
+  ItemPath(std::string text, bool ascii) : text_(std::move(text)), ascii_(ascii) {}
 
   // The canonical composition of the text (the text itself when it is ASCII).
   std::string composed() const;

@@ -120,10 +120,11 @@ class Reading {
     auto bundleID = identifierIn(*info);
     if (!bundleID) return std::nullopt;
     const auto node = fs_.node(bundle_);
-    SignatureFacts signature = reader_.signatures->signature(bundle_);
-
+    // The walk looks at Contents/MacOS first, so that the signature's look at it is one the
+    // picture already holds.
     NestedBundles nested;
     walk(bundle_, 0, nested);
+    SignatureFacts signature = reader_.signatures->signature(bundle_);
     std::vector<std::string> candidates = std::move(nested.ids);
     appendJobLabels(candidates);
     std::vector<std::string> helperTools = helperToolNames();

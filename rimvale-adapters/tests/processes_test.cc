@@ -118,6 +118,12 @@ class ProcessesTest : public ::testing::Test {
     }
     ADD_FAILURE() << "process " << pid << " did not show";
   }
+
+  static void waitForFile(const std::string& path) {
+    for (int tries = 0; tries < 200 && !std::ifstream(path).good(); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(std::ifstream(path).good()) << path << " was not made";
+  }
 };
 
 TEST_F(ProcessesTest, ProgramsInsideAnAppAndItsHelpersAreFound) {
@@ -151,13 +157,19 @@ TEST_F(ProcessesTest, AMountedMacListsItsOwnPaths) {
 
 TEST_F(ProcessesTest, QuitAsksPolitelyAndForceQuitKills) {
   const std::string flag = mac.at("got-term");
-  Child polite(
-      program("P.app/Contents/MacOS/P", "/bin/sh"),
-      {"-c", "trap 'echo term > \"" + flag + "\"; exit 0' TERM; while :; do sleep 0.05; done"});
-  Child stubborn(program("S.app/Contents/MacOS/S", "/bin/sh"),
-                 {"-c", "trap '' TERM; while :; do sleep 0.05; done"});
+  // Each shell says it is ready once its trap is set: a TERM before that would end it unasked.
+  const std::string politeReady = mac.at("polite-ready");
+  const std::string stubbornReady = mac.at("stubborn-ready");
+  Child polite(program("P.app/Contents/MacOS/P", "/bin/sh"),
+               {"-c", "trap 'echo term > \"" + flag + "\"; exit 0' TERM; : > \"" + politeReady +
+                          "\"; while :; do sleep 0.05; done"});
+  Child stubborn(
+      program("S.app/Contents/MacOS/S", "/bin/sh"),
+      {"-c", "trap '' TERM; : > \"" + stubbornReady + "\"; while :; do sleep 0.05; done"});
   waitForStart(polite.pid());
   waitForStart(stubborn.pid());
+  waitForFile(politeReady);
+  waitForFile(stubbornReady);
   const auto start = std::chrono::steady_clock::now();
   Processes::quit(app("P.app"), demo);
   Processes::quit(app("Missing.app"), demo);  // runs nothing: does nothing

@@ -74,4 +74,17 @@ void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* wi
   painter.setPen(Qt::NoPen);
 }
 
+void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& paint) {
+  const QRect shown =
+      painter.hasClipping() ? area & painter.clipBoundingRect().toAlignedRect() : area;
+  for (int top = shown.top(); top <= shown.bottom(); top += kBandRows) {
+    painter.save();
+    painter.setClipRect(
+        QRect(shown.left(), top, shown.width(), std::min(kBandRows, shown.bottom() + 1 - top)),
+        Qt::IntersectClip);
+    paint();
+    painter.restore();
+  }
+}
+
 }  // namespace crandle::ui

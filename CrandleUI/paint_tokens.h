@@ -42,9 +42,9 @@ QRectF strokeInside(const QRectF& rect);
 // inside its edge, in `widget`'s appearance. Leaves the painter without a pen or brush.
 void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget);
 
-// Runs `paint` once for each band of at most kBandRows rows of `area` within the painter's
-// clip (all of `area` when it has none), clipped to the band. Qt's raster engine hands a fill
-// of a hundred rows or so to its thread pool, which for the tall shapes of a scrolled view
+// Runs `paint` once for each band of at most kBandRows device rows of `area` within the
+// painter's clip (all of `area` when it has none), clipped to the band. Qt's raster engine hands a
+// fill of a hundred rows or so to its thread pool, which for the tall shapes of a scrolled view
 // costs more in waking threads than the fill itself; bands keep the fill on this thread and
 // leave every pixel as one fill would.
 inline constexpr int kBandRows = 64;

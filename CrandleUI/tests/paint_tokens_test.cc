@@ -11,8 +11,9 @@ namespace {
 
 // A tall rounded shape with a soft fill and a textured band over it, drawn at once or in
 // bands, with the painter clipped to `clip` when one is given.
-QImage shapeInBands(QSize size, std::optional<QRect> clip, bool inBands, int* calls) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+QImage shapeInBands(QSize size, double ratio, std::optional<QRect> clip, bool inBands, int* calls) {
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(Qt::white);
   QImage stripe(7, 1, QImage::Format_ARGB32_Premultiplied);
   for (int x = 0; x < stripe.width(); ++x) stripe.setPixelColor(x, 0, QColor(0, 0, 255, 30 * x));
@@ -26,29 +27,32 @@ QImage shapeInBands(QSize size, std::optional<QRect> clip, bool inBands, int* ca
     painter.fillRect(QRect(10, 5, 7, size.height() - 10), QBrush(stripe));
   };
   if (inBands) {
-    paintInBands(painter, image.rect(), paint);
+    paintInBands(painter, QRect(QPoint(0, 0), size), paint);
   } else {
     paint();
   }
   return image;
 }
 
-// Bands of at most 64 rows cover what the clip shows, and nothing else; the pixels are those
-// of one fill.
+// Bands of at most 64 device rows cover what the clip shows, and nothing else; the pixels are
+// those of one fill.
 TEST(PaintInBandsTest, BandsCoverTheClipAndLeaveThePixelsOfOneFill) {
   struct Case {
     QSize size;
+    double ratio;
     std::optional<QRect> clip;
     int bands;
   };
-  for (const Case& c : {Case{{60, 300}, std::nullopt, 5}, Case{{60, 64}, std::nullopt, 1},
-                        Case{{60, 65}, std::nullopt, 2}, Case{{60, 300}, QRect(0, 70, 40, 100), 2},
-                        Case{{60, 300}, QRect(0, 400, 60, 10), 0}}) {
+  for (const Case& c :
+       {Case{{60, 300}, 1, std::nullopt, 5}, Case{{60, 64}, 1, std::nullopt, 1},
+        Case{{60, 65}, 1, std::nullopt, 2}, Case{{60, 300}, 1, QRect(0, 70, 40, 100), 2},
+        Case{{60, 300}, 1, QRect(0, 400, 60, 10), 0}, Case{{60, 64}, 2, std::nullopt, 2}}) {
     int once = 0;
     int banded = 0;
-    const QImage expected = shapeInBands(c.size, c.clip, false, &once);
-    EXPECT_EQ(shapeInBands(c.size, c.clip, true, &banded), expected) << c.size.height();
-    EXPECT_EQ(banded, c.bands) << c.size.height();
+    const QImage expected = shapeInBands(c.size, c.ratio, c.clip, false, &once);
+    EXPECT_EQ(shapeInBands(c.size, c.ratio, c.clip, true, &banded), expected)
+        << c.size.height() << " at " << c.ratio;
+    EXPECT_EQ(banded, c.bands) << c.size.height() << " at " << c.ratio;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -125,14 +126,25 @@ void PillButton::follow(bool animated) {
 void PillButton::paintEvent(QPaintEvent*) {
   const AppearanceMatch match = UiEnv::appearance(this);
   const Accent accent = UiEnv::accent(this);
+  std::vector<ShapeShadow> glow;
+  if (prominent_ && isEnabled()) {
+    glow.push_back({capsulePath(QRectF(rect())), faded(qColor(accent.top.resolve(match)), 0.35), 8,
+                    QPointF(0, 2)});
+  }
+  motion_.effect()->requestShadows(std::move(glow));
+  // A pill is painted again with the view around it: its face is drawn once per look.
+  QString key = QString::number(int(match)) + '|' + QString::fromStdString(accent.name) + '|' +
+                QString::number(prominent_) + QString::number(isDown()) + '|' +
+                QString::fromStdString(symbol_) + '|' + text();
+  if (trailing_)
+    key += '|' + QString::fromStdString(trailing_->symbol) + '@' + QString::number(trailing_->size);
+  QPainter painter(this);
+  cache_.paint(painter, *this, key, [&](QPainter& into) { drawFace(into, match, accent); });
+}
+
+void PillButton::drawFace(QPainter& painter, AppearanceMatch match, const Accent& accent) const {
   const QRectF box(rect());
   const QPainterPath capsule = capsulePath(box);
-  std::vector<ShapeShadow> glow;
-  if (prominent_ && isEnabled())
-    glow.push_back({capsule, faded(qColor(accent.top.resolve(match)), 0.35), 8, QPointF(0, 2)});
-  motion_.effect()->requestShadows(std::move(glow));
-
-  QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   if (prominent_)
@@ -359,15 +371,29 @@ void ChipPicker::mouseReleaseEvent(QMouseEvent* event) {
 void ChipPicker::paintEvent(QPaintEvent*) {
   const AppearanceMatch match = UiEnv::appearance(this);
   const Accent accent = UiEnv::accent(this);
-  const QRectF row(QPointF(0, 0), QSizeF(sizeHint()));
+  const std::optional<QRectF> lit = litRect();
+  // The picker is painted again with the view around it: each look is drawn once.
+  QString key = QString::number(int(match)) + '|' + QString::fromStdString(accent.name) + '|' +
+                QString::fromStdString(selection_);
+  if (lit) {
+    for (const double edge : {lit->x(), lit->y(), lit->width(), lit->height()})
+      key += '|' + QString::number(edge, 'g', 17);
+  }
+  for (const Option& option : options_) key += QChar(0) + option.label;
   QPainter painter(this);
+  cache_.paint(painter, *this, key, [&](QPainter& into) { draw(into, match, accent, lit); });
+}
+
+void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
+                      const std::optional<QRectF>& lit) const {
+  const QRectF row(QPointF(0, 0), QSizeF(sizeHint()));
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(tokenColor(Surface::control(), this));
   painter.drawPath(capsulePath(row));
   strokeCapsule(painter, row, tokenColor(Surface::controlStroke(), this));
 
-  if (const auto lit = litRect()) {
+  if (lit) {
     const QPainterPath capsule = capsulePath(*lit);
     paintSoftShadow(painter, capsule, faded(qColor(accent.top.resolve(match)), 0.3), 5, {0, 1});
     painter.setPen(Qt::NoPen);
@@ -644,13 +670,14 @@ class CardShadow final : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     if (!card_) return;
     const QColor fill = tokenColor(Surface::card(), card_);
     QColor shade = tokenColor(Surface::shadow(), card_);
     // The shade falls from the card's fill, so it is as see-through as the fill is.
     shade.setAlphaF(shade.alphaF() * fill.alphaF());
     QPainter painter(this);
+    painter.setClipRect(event->rect());
     const QRectF shape(kMargin, kMargin, card_->width(), card_->height());
     paintSoftRoundedShadow(painter, shape, card_->radius(), shade, kBlur, kOffset);
   }
@@ -707,7 +734,7 @@ void Card::childEvent(QChildEvent* event) {
   if (event->added() && border_) border_->raise();
 }
 
-void Card::paintEvent(QPaintEvent*) {
+void Card::paintEvent(QPaintEvent* event) {
   // The shade is drawn from the fill. Updating it on every paint would repaint the card
   // under it again, and so on without end; only a new fill (a new appearance) needs it.
   const QColor fill = tokenColor(Surface::card(), this);
@@ -717,7 +744,9 @@ void Card::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(fill);
-  painter.drawPath(roundedPath(QRectF(rect()), radius_));
+  painter.setClipRect(event->rect());
+  const QPainterPath shape = roundedPath(QRectF(rect()), radius_);
+  paintInBands(painter, rect(), [&] { painter.drawPath(shape); });
 }
 
 }  // namespace crandle::ui

@@ -22,6 +22,8 @@
 #include "CrandleUI/effect_motion.h"
 #include "CrandleUI/logic/motion.h"
 #include "CrandleUI/logic/slider_track.h"
+#include "CrandleUI/logic/tokens.h"
+#include "CrandleUI/paint_cache.h"
 
 namespace crandle::ui {
 
@@ -60,12 +62,14 @@ class PillButton final : public QAbstractButton {
     double size;
   };
   void follow(bool animated);
+  void drawFace(QPainter& painter, AppearanceMatch match, const Accent& accent) const;
 
   bool prominent_;
   bool large_;
   std::optional<TrailingSymbol> trailing_;
   EffectMotion motion_;
   std::string symbol_;
+  PaintCache cache_;
 };
 
 // A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its
@@ -147,6 +151,8 @@ class ChipPicker final : public QWidget {
 
  private:
   void moveLit(bool animated);
+  void draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
+            const std::optional<QRectF>& lit) const;
 
   std::vector<Option> options_;
   std::string selection_;
@@ -154,6 +160,7 @@ class ChipPicker final : public QWidget {
   Tween litX_{0}, litWidth_{0};
   std::shared_ptr<Clock> clock_;
   std::unique_ptr<ClockTicket> frames_;
+  PaintCache cache_;
 };
 
 // A 20 px high track with a 16 px knob over a range with a step. Drags and the arrow keys set

@@ -1,16 +1,35 @@
 #include "CrandleUI/paint_cache.h"
 
+#include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QWidget>
 
 namespace crandle::ui {
+namespace {
 
-PaintCache::PaintCache()
-    : kept_([this] {
-        picture_ = QPixmap();
-        key_.clear();
-      }) {}
+// The pictures alike caches hold, by full key; a picture leaves once no cache holds it.
+QHash<QString, QPixmap>& alikePictures() {
+  // Never destroyed: pixmaps must not outlive the application.
+  static auto* const pictures = new QHash<QString, QPixmap>;
+  return *pictures;
+}
+
+}  // namespace
+
+PaintCache::PaintCache(Sharing sharing) : sharing_(sharing), kept_([this] { letGo(); }) {}
+
+PaintCache::~PaintCache() { letGo(); }
+
+void PaintCache::letGo() {
+  picture_ = QPixmap();
+  if (sharing_ == Sharing::alike && !key_.isEmpty()) {
+    QHash<QString, QPixmap>& pictures = alikePictures();
+    const auto found = pictures.find(key_);
+    if (found != pictures.end() && found->isDetached()) pictures.erase(found);
+  }
+  key_.clear();
+}
 
 void PaintCache::paint(QPainter& painter, const QWidget& widget, const QString& key,
                        const std::function<void(QPainter&)>& draw) {
@@ -21,15 +40,20 @@ void PaintCache::paint(QPainter& painter, const QWidget& widget, const QString& 
                        QString::number(widget.width()) + 'x' + QString::number(widget.height()) +
                        '@' + QString::number(ratio);
   if (full != key_) {
-    QPixmap picture(widget.size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-      QPainter into(&picture);
-      into.setFont(widget.font());
-      draw(into);
+    letGo();
+    if (sharing_ == Sharing::alike) picture_ = alikePictures().value(full);
+    if (picture_.isNull()) {
+      QPixmap picture(widget.size() * ratio);
+      picture.setDevicePixelRatio(ratio);
+      picture.fill(Qt::transparent);
+      {
+        QPainter into(&picture);
+        into.setFont(widget.font());
+        draw(into);
+      }
+      picture_ = picture;
+      if (sharing_ == Sharing::alike) alikePictures().insert(full, picture_);
     }
-    picture_ = picture;
     key_ = full;
   }
   painter.drawPixmap(0, 0, picture_);

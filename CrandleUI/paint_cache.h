@@ -7,7 +7,10 @@
 // The owner names what its drawing depends on in a key (texts, resolved colours, states); the
 // widget's size, its font and the device pixel ratio are part of the key already. The picture
 // is let go once the widget's painting has been quiet for a while (KeptDrawing) and drawn
-// again at the next paint. Main thread only.
+// again at the next paint. Caches made `alike` share one picture among all widgets whose keys
+// match (the same few looks repeated down a list, on widgets handed one entry after another):
+// their key must name everything the drawing depends on, and a picture is kept only as long
+// as some widget keeps it. Main thread only.
 
 #include <QPixmap>
 #include <QString>
@@ -22,15 +25,23 @@ namespace crandle::ui {
 
 class PaintCache {
  public:
-  PaintCache();
+  enum class Sharing { own, alike };
+
+  explicit PaintCache(Sharing sharing = Sharing::own);
+  ~PaintCache();
+  PaintCache(const PaintCache&) = delete;
+  PaintCache& operator=(const PaintCache&) = delete;
 
   // Paints `widget`'s picture at its top left with `painter`, drawing it first with `draw`
   // (handed a painter over a clear picture of the widget's size, with the widget's font) when
-  // the key changed.
+  // the key changed and no alike cache holds a picture for the new key.
   void paint(QPainter& painter, const QWidget& widget, const QString& key,
              const std::function<void(QPainter&)>& draw);
 
  private:
+  void letGo();
+
+  Sharing sharing_;
   QString key_;
   QPixmap picture_;
   KeptDrawing kept_;

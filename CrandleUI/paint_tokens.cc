@@ -74,4 +74,20 @@ void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* wi
   painter.setPen(Qt::NoPen);
 }
 
+void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& paint) {
+  const QRect shown =
+      painter.hasClipping() ? area & painter.clipBoundingRect().toAlignedRect() : area;
+  // The device's rows count: on a scaled painter (a high density screen) a band has fewer.
+  const double scale = std::max(1.0, std::abs(painter.deviceTransform().m22()));
+  const int rows = std::max(1, static_cast<int>(kBandRows / scale));
+  for (int top = shown.top(); top <= shown.bottom(); top += rows) {
+    painter.save();
+    painter.setClipRect(
+        QRect(shown.left(), top, shown.width(), std::min(rows, shown.bottom() + 1 - top)),
+        Qt::IntersectClip);
+    paint();
+    painter.restore();
+  }
+}
+
 }  // namespace crandle::ui

@@ -9,6 +9,7 @@
 #include <QLinearGradient>
 #include <QPainterPath>
 #include <QRectF>
+#include <functional>
 
 #include "CrandleUI/logic/tokens.h"
 
@@ -40,6 +41,14 @@ QRectF strokeInside(const QRectF& rect);
 // The standard control face: a capsule over `box` in the control fill with a 1 px control stroke
 // inside its edge, in `widget`'s appearance. Leaves the painter without a pen or brush.
 void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget);
+
+// Runs `paint` once for each band of at most kBandRows device rows of `area` within the
+// painter's clip (all of `area` when it has none), clipped to the band. Qt's raster engine hands a
+// fill of a hundred rows or so to its thread pool, which for the tall shapes of a scrolled view
+// costs more in waking threads than the fill itself; bands keep the fill on this thread and
+// leave every pixel as one fill would.
+inline constexpr int kBandRows = 64;
+void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& paint);
 
 }  // namespace crandle::ui
 

@@ -42,7 +42,8 @@ void paintSoftRoundedShadow(QPainter& painter, const QRectF& rect, double radius
   // The middle row as a texture down the rest: a plain fill, not a scaled copy.
   QBrush middle(image.copy(0, half, width, 1));
   middle.setTransform(QTransform::fromTranslate(at.x(), at.y() + half));
-  painter.fillRect(QRectF(at.x(), at.y() + half, width, repeats), middle);
+  const QRectF band(at.x(), at.y() + half, width, repeats);
+  paintInBands(painter, band.toAlignedRect(), [&] { painter.fillRect(band, middle); });
   painter.drawImage(at + QPointF(0, half + repeats), image,
                     QRect(0, half, width, image.height() - half));
 }

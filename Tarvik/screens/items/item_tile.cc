@@ -22,17 +22,30 @@ void ItemTile::setEntry(const StartupEntry& entry) {
 }
 
 void ItemTile::paintEvent(QPaintEvent*) {
+  const QColor fill = crandle::ui::tokenColor(crandle::ui::Surface::control(), this);
+  const QColor stroke = crandle::ui::tokenColor(crandle::ui::Surface::controlStroke(), this);
+  const QColor ink = crandle::ui::tokenColor(look_.ink, this);
+  // A list shows the same few tiles again and again: each is drawn once for all tiles.
+  const QString key = QString::number(int(look_.centre)) + '|' +
+                      QString::fromStdString(look_.initial) + '|' + QString::number(size_) + '|' +
+                      QString::number(look_.cornerRadius) + '|' + QString::number(look_.glyphSize) +
+                      '|' + fill.name(QColor::HexArgb) + stroke.name(QColor::HexArgb) +
+                      ink.name(QColor::HexArgb);
   QPainter painter(this);
+  cache_.paint(painter, *this, key, [&](QPainter& into) { draw(into, fill, stroke, ink); });
+}
+
+void ItemTile::draw(QPainter& painter, const QColor& fill, const QColor& stroke,
+                    const QColor& ink) const {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(0, 0, size_, size_);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(crandle::ui::tokenColor(crandle::ui::Surface::control(), this));
+  painter.setBrush(fill);
   painter.drawPath(crandle::ui::roundedPath(box, look_.cornerRadius));
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(crandle::ui::tokenColor(crandle::ui::Surface::controlStroke(), this), 1));
+  painter.setPen(QPen(stroke, 1));
   painter.drawPath(crandle::ui::roundedPath(crandle::ui::strokeInside(box), look_.cornerRadius));
 
-  const QColor ink = crandle::ui::tokenColor(look_.ink, this);
   if (look_.centre != TileLook::Centre::initial) {
     const double glyph = look_.glyphSize;
     const QRectF glyphBox((size_ - glyph) / 2, (size_ - glyph) / 2, glyph, glyph);

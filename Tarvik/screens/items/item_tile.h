@@ -8,6 +8,7 @@
 
 #include <QWidget>
 
+#include "CrandleUI/paint_cache.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "TarvikCore/verdicts/startup_entry.h"
 
@@ -25,8 +26,11 @@ class ItemTile final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void draw(QPainter& painter, const QColor& fill, const QColor& stroke, const QColor& ink) const;
+
   double size_;
   TileLook look_;
+  crandle::ui::PaintCache cache_{crandle::ui::PaintCache::Sharing::alike};
 };
 
 }  // namespace tarvik::screens

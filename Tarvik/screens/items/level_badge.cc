@@ -6,7 +6,6 @@
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
-#include "CrandleUI/ui_env.h"
 
 namespace tarvik::screens {
 namespace {
@@ -85,10 +84,12 @@ void LevelBadge::paintMark(QPainter& painter, double left) const {
 
 void LevelBadge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  // The same few badges repeat down a list: each look is drawn once per widget.
-  const QString key = QString::fromStdString(look_.text) + '|' + QString::number(look_.filledBars) +
-                      '|' + QString::number(int(look_.mark)) + '|' +
-                      QString::number(int(crandle::ui::UiEnv::appearance(this)));
+  // The same few badges repeat down a list: each look is drawn once for all badges.
+  QString key = QString::fromStdString(look_.text) + '|' + QString::number(look_.chip) + '|' +
+                QString::number(look_.filledBars) + '|' + QString::number(int(look_.mark));
+  for (const crandle::ui::TwoTone& tone :
+       {look_.ink, look_.fill, look_.border, BadgeLook::emptyBar()})
+    key += '|' + crandle::ui::tokenColor(tone, this).name(QColor::HexArgb);
   cache_.paint(painter, *this, key, [this](QPainter& into) { draw(into); });
 }
 

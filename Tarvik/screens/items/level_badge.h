@@ -33,7 +33,7 @@ class LevelBadge final : public QWidget {
   void paintMark(QPainter& painter, double left) const;
 
   BadgeLook look_;
-  crandle::ui::PaintCache cache_;
+  crandle::ui::PaintCache cache_{crandle::ui::PaintCache::Sharing::alike};
 };
 
 }  // namespace tarvik::screens

@@ -1,0 +1,60 @@
+#include "CrandleUI/paint_tokens.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <optional>
+
+namespace crandle::ui {
+namespace {
+
+// A tall rounded shape with a soft fill and a textured band over it, drawn at once or in
+// bands, with the painter clipped to `clip` when one is given.
+QImage shapeInBands(QSize size, double ratio, std::optional<QRect> clip, bool inBands, int* calls) {
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Qt::white);
+  QImage stripe(7, 1, QImage::Format_ARGB32_Premultiplied);
+  for (int x = 0; x < stripe.width(); ++x) stripe.setPixelColor(x, 0, QColor(0, 0, 255, 30 * x));
+  const QPainterPath shape = roundedPath(QRectF(3.5, 2.25, size.width() - 7, size.height() - 5), 9);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (clip) painter.setClipRect(*clip);
+  const auto paint = [&] {
+    ++*calls;
+    painter.fillPath(shape, QColor(200, 40, 40, 120));
+    painter.fillRect(QRect(10, 5, 7, size.height() - 10), QBrush(stripe));
+  };
+  if (inBands) {
+    paintInBands(painter, QRect(QPoint(0, 0), size), paint);
+  } else {
+    paint();
+  }
+  return image;
+}
+
+// Bands of at most 64 device rows cover what the clip shows, and nothing else; the pixels are
+// those of one fill.
+TEST(PaintInBandsTest, BandsCoverTheClipAndLeaveThePixelsOfOneFill) {
+  struct Case {
+    QSize size;
+    double ratio;
+    std::optional<QRect> clip;
+    int bands;
+  };
+  for (const Case& c :
+       {Case{{60, 300}, 1, std::nullopt, 5}, Case{{60, 64}, 1, std::nullopt, 1},
+        Case{{60, 65}, 1, std::nullopt, 2}, Case{{60, 300}, 1, QRect(0, 70, 40, 100), 2},
+        Case{{60, 300}, 1, QRect(0, 400, 60, 10), 0}, Case{{60, 64}, 2, std::nullopt, 2}}) {
+    int once = 0;
+    int banded = 0;
+    const QImage expected = shapeInBands(c.size, c.ratio, c.clip, false, &once);
+    EXPECT_EQ(shapeInBands(c.size, c.ratio, c.clip, true, &banded), expected)
+        << c.size.height() << " at " << c.ratio;
+    EXPECT_EQ(banded, c.bands) << c.size.height() << " at " << c.ratio;
+  }
+}
+
+}  // namespace
+}  // namespace crandle::ui

@@ -207,7 +207,13 @@ void StartupColumn::showGroups() {
     stack_->removeWidget(group->heading);
     stack_->removeWidget(group->card);
   }
+  // Rows go by entry id: of entries that share one (a login and a logout hook name the same
+  // file), the first listed stands for them all.
+  std::unordered_set<std::string> shown;
   for (StartupList::Group& from : groups) {
+    std::erase_if(from.entries,
+                  [&](const StartupEntry& entry) { return !shown.insert(entry.id()).second; });
+    if (from.entries.empty()) continue;
     const auto kept =
         std::ranges::find_if(old, [&](const auto& g) { return g && g->when == from.when; });
     std::unique_ptr<Group> group;

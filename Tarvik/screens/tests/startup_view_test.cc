@@ -17,6 +17,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
@@ -255,6 +256,33 @@ TEST_F(StartupViewTest, ALongListMakesOnlyTheRowsNearTheScreenAndKeepsThemInPlac
     check("scrolling up");
   }
   EXPECT_NE(column.row("/L/1002.plist"), nullptr);
+}
+
+TEST_F(StartupViewTest, EntriesSharingAnIdShowOneRowWithNoGapOrStrayRow) {
+  // A login and a logout hook both name the login window's settings file.
+  StartupList list{};
+  list.now = base::Date(kListNow);
+  list.entries = {listed("/L/a.plist", Level::normal, kListDay),
+                  listed("/L/hooks.plist", Level::unusual, 2 * kListDay),
+                  listed("/L/hooks.plist", Level::normal, 3 * kListDay),
+                  listed("/L/z.plist", Level::normal, 4 * kListDay)};
+  for (int round = 0; round < 2; ++round) {
+    publish(list);
+    StartupColumn& column = *view_->column();
+    EXPECT_EQ(column.rows().size(), 3u) << round;
+    int shown = 0;
+    for (StartupRow* row : column.findChildren<StartupRow*>()) shown += row->isVisible();
+    EXPECT_EQ(shown, 3) << round << ": no row left over";
+    StartupRow* hooks = column.row("/L/hooks.plist");
+    StartupRow* after = column.row("/L/z.plist");
+    ASSERT_NE(hooks, nullptr);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(hooks->badge().look().text, badgeLook(Level::unusual, false).text)
+        << "the first listed stands";
+    EXPECT_EQ(after->mapTo(&column, QPoint(0, 0)).y(),
+              hooks->mapTo(&column, QPoint(0, 0)).y() + hooks->height() + 1)
+        << round;
+  }
 }
 
 TEST_F(StartupViewTest, ATappedChipSetsTheFilterAndStays) {

@@ -113,9 +113,13 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   header_ = new QWidget;
   header_->setFixedHeight(kMainHeaderHeight + 2 * kMainHeaderPad);
   mainColumn_->addWidget(header_);
+  // A stacked layout lays its pages over its whole rectangle, margins ignored: the body's
+  // padding is the holder's.
   auto* bodyHolder = new QWidget;
-  bodies_ = new QStackedLayout(bodyHolder);
-  bodies_->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
+  auto* padding = new QVBoxLayout(bodyHolder);
+  padding->setContentsMargins(kMainBodySide, 0, kMainBodySide, kMainBodyBottom);
+  bodies_ = new QStackedLayout;
+  padding->addLayout(bodies_);
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   scan_ = std::move(scan);
   mainColumn_->addWidget(bodyHolder, 1);

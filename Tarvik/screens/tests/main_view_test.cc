@@ -32,6 +32,7 @@
 #include "Tarvik/screens/startup/startup_view.h"
 #include "Tarvik/screens/status/status_view.h"
 #include "TarvikCore/text/words.h"
+#include "base/enum_table.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
@@ -146,6 +147,28 @@ TEST_F(MainViewTest, AnAreasBodyIsBuiltWhenItIsFirstChosenOnceAndShowsRunItsRead
   EXPECT_EQ(bodiesOf<StartupView>(*view_), 1);
   EXPECT_NE(dynamic_cast<StartupView*>(view_->body()), nullptr);
   EXPECT_FALSE(view_->findChild<AccessView*>()->isVisible()) << "only the chosen body shows";
+}
+
+TEST_F(MainViewTest, EveryAreasBodyStandsPaddedFromTheSidebarTheEdgeAndTheFoot) {
+  showView();
+  // The sidebar has no meta-object of its own, so it is found by its type.
+  const QList<QWidget*> parts = view_->findChildren<QWidget*>();
+  const auto sidebar = std::ranges::find_if(parts, [](QWidget* part) {
+    return dynamic_cast<crandle::ui::AreaSidebar*>(part) != nullptr;
+  });
+  ASSERT_NE(sidebar, parts.end());
+  const QWidget* sideColumn = (*sidebar)->parentWidget();
+  for (const Area area :
+       {Area::status, Area::scan, Area::startup, Area::access, Area::held, Area::log}) {
+    model_->area.set(area);
+    loop.runUntilIdle();
+    const QWidget* body = view_->body();
+    const QRect frame(body->mapTo(view_.get(), QPoint(0, 0)), body->size());
+    EXPECT_EQ(frame.left() - (sideColumn->geometry().right() + 1), 18) << base::rawText(area);
+    EXPECT_EQ(view_->width() - (frame.right() + 1), 18) << base::rawText(area);
+    EXPECT_EQ(body->parentWidget()->height() - (body->y() + body->height()), 12)
+        << base::rawText(area);
+  }
 }
 
 TEST_F(MainViewTest, TheHeldCountWaitsForItsFlightsToLand) {

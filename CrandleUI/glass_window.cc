@@ -73,11 +73,12 @@ WindowRect toRect(const QRect& rect) {
 
 // GlassFrame
 
-GlassFrame::GlassFrame(GlassWindow& owner, bool resizable, bool closesOnEscape)
+GlassFrame::GlassFrame(GlassWindow& owner, bool resizable, bool closesOnEscape, ButtonCorner corner)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       owner_(owner),
       resizable_(resizable),
       closesOnEscape_(closesOnEscape),
+      corner_(corner),
       backdrop_(new Backdrop(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   auto* layout = new QVBoxLayout(backdrop_);
@@ -131,16 +132,21 @@ void GlassFrame::resizeEvent(QResizeEvent* event) {
 
 void GlassFrame::placeButtons() {
   const int y = kButtonInset;
-  closeButton_->move(width() - kButtonInset - kButtonSize, y);
-  minimizeButton_->move(closeButton_->x() - kButtonGap - kButtonSize, y);
+  if (corner_ == ButtonCorner::leading) {
+    closeButton_->move(kButtonInset, y);
+    minimizeButton_->move(closeButton_->x() + kButtonSize + kButtonGap, y);
+  } else {
+    closeButton_->move(width() - kButtonInset - kButtonSize, y);
+    minimizeButton_->move(closeButton_->x() - kButtonGap - kButtonSize, y);
+  }
   closeButton_->raise();
   minimizeButton_->raise();
 }
 
 // GlassWindow
 
-GlassWindow::GlassWindow(bool resizable, bool closesOnEscape)
-    : resizable_(resizable), closesOnEscape_(closesOnEscape) {}
+GlassWindow::GlassWindow(bool resizable, bool closesOnEscape, ButtonCorner corner)
+    : resizable_(resizable), closesOnEscape_(closesOnEscape), corner_(corner) {}
 
 GlassWindow::~GlassWindow() { delete frame_; }
 
@@ -152,7 +158,7 @@ void GlassWindow::show(const QString& title, QSize size,
   if (onClose) onClose_ = std::move(*onClose);
   if (shouldClose) ask_ = std::move(*shouldClose);
   if (!frame_) {
-    frame_ = new GlassFrame(*this, resizable_, closesOnEscape_);
+    frame_ = new GlassFrame(*this, resizable_, closesOnEscape_, corner_);
     if (resizable_) {
       frame_->setMinimumSize(320, 240);
       frame_->resize(size);

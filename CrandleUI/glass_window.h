@@ -29,12 +29,16 @@ namespace crandle::ui {
 class Backdrop;
 class GlassWindow;
 
+// Where a window's close and minimize buttons stand: the top trailing corner, or the top
+// leading one (close outermost), for a window whose trailing header holds controls of its own.
+enum class ButtonCorner { trailing, leading };
+
 // The window a GlassWindow keeps.
 class GlassFrame final : public QWidget {
   Q_OBJECT
 
  public:
-  GlassFrame(GlassWindow& owner, bool resizable, bool closesOnEscape);
+  GlassFrame(GlassWindow& owner, bool resizable, bool closesOnEscape, ButtonCorner corner);
 
   // A close as the user asks for one: through the gate.
   void userClose();
@@ -55,6 +59,7 @@ class GlassFrame final : public QWidget {
   GlassWindow& owner_;
   bool resizable_;
   bool closesOnEscape_;
+  ButtonCorner corner_;
   bool forced_ = false;  // a direct close(), which does not ask
   Backdrop* backdrop_;
   QAbstractButton* closeButton_;
@@ -65,7 +70,7 @@ class GlassWindow final : public QObject {
  public:
   using Builder = std::function<QWidget*()>;
 
-  GlassWindow(bool resizable, bool closesOnEscape);
+  GlassWindow(bool resizable, bool closesOnEscape, ButtonCorner corner = ButtonCorner::trailing);
   ~GlassWindow() override;
 
   // The window, absent until the first show, then kept.
@@ -93,6 +98,7 @@ class GlassWindow final : public QObject {
 
   bool resizable_;
   bool closesOnEscape_;
+  ButtonCorner corner_;
   GlassFrame* frame_ = nullptr;
   QPointer<QWidget> content_;
   bool hosted_ = false;

@@ -149,6 +149,25 @@ TEST(GlassWindowTest, RendersItsBackdropContentAndButtons) {
   EXPECT_TRUE(
       testing::pixelNear(image, QPoint(2, 399), testing::colorOf(Surface::windowBottom().dark), 3));
   EXPECT_EQ(window.window()->closeButton()->geometry().right(), 600 - 12 - 1);
+  EXPECT_LT(window.window()->minimizeButton()->geometry().right(),
+            window.window()->closeButton()->x());
+}
+
+TEST(GlassWindowTest, LeadingButtonsStandAtTheTopLeftCloseOutermost) {
+  testing::ensureApplication();
+  GlassWindow window(true, false, ButtonCorner::leading);
+  CountingBuilder content;
+  window.show("Main", QSize(980, 640), std::nullopt, std::nullopt, content.builder());
+  QApplication::processEvents();
+  const QRect close = window.window()->closeButton()->geometry();
+  const QRect minimize = window.window()->minimizeButton()->geometry();
+  EXPECT_EQ(close.topLeft(), QPoint(12, 12));
+  EXPECT_EQ(minimize.top(), 12);
+  EXPECT_GT(minimize.left(), close.right());
+  window.window()->resize(1200, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(window.window()->closeButton()->geometry().topLeft(), QPoint(12, 12))
+      << "a resize keeps them in their corner";
 }
 
 TEST(StepDotsTest, TheCurrentDotIsWideAndSlides) {

@@ -92,7 +92,8 @@ class AppDelegate final : public QObject {
   std::shared_ptr<TarvikModel> model_;
   std::unique_ptr<crandle::ui::PermissionMonitor> fullDiskMonitor_;
   std::unique_ptr<FirstRunScreen> firstRun_;
-  crandle::ui::GlassWindow main_{true, false};
+  // The buttons stand over the sidebar's top, clear of the header's trailing controls.
+  crandle::ui::GlassWindow main_{true, false, crandle::ui::ButtonCorner::leading};
   crandle::ui::GlassWindow settingsWindow_{false, true};
   std::unique_ptr<StatusScreen> status_;
   std::shared_ptr<Updater> updater_;

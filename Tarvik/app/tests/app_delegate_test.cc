@@ -21,6 +21,7 @@
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/settings/settings_root.h"
+#include "base/enum_table.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 
@@ -107,6 +108,13 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
               model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.checks = [] { return std::vector<SystemCheck>(); };
+              model->sources.access = [] { return AccessList(); };
+              model->sources.grants = [](bool, base::Date at) { return GrantRead::off(at); };
+              model->sources.accessFacts = [](const GrantRead&, const LiveUse& live) {
+                return AccessFacts{
+                    .apps = {}, .requirement = {}, .lastSeen = {}, .live = live, .selfIDs = {}};
+              };
+              model->sources.managed = [] { return std::optional<bool>(false); };
               model->sources.mac = [] {
                 return Schedule::Mac{.battery = false, .lowPower = false, .hot = false, .idle = 0};
               };
@@ -415,6 +423,31 @@ TEST_F(AppDelegateTest, TheSettingsWindowKeepsTheTabChosenLast) {
   ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return window->isActiveWindow(); }));
   QTest::keyClick(window, Qt::Key_Escape);
   EXPECT_FALSE(delegate->settingsWindow().isVisible());
+}
+
+TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControlOfEachArea) {
+  InterimScreens program;
+  shownScreens = &program;
+  const auto delegate = launch(R"({"onboarded":true})");
+  ASSERT_TRUE(mainShown(*delegate));
+  crandle::ui::GlassFrame* window = delegate->mainWindow().window();
+  for (const Area area :
+       {Area::status, Area::scan, Area::startup, Area::access, Area::held, Area::log}) {
+    delegate->model()->area.set(area);
+    QApplication::processEvents();
+    int controls = 0;
+    for (QAbstractButton* button :
+         delegate->mainWindow().content()->findChildren<QAbstractButton*>()) {
+      if (!button->isVisibleTo(window)) continue;
+      ++controls;
+      const QRect frame(button->mapTo(window, QPoint(0, 0)), button->size());
+      for (const QAbstractButton* own : {window->closeButton(), window->minimizeButton()})
+        EXPECT_FALSE(frame.intersects(own->geometry()))
+            << base::rawText(area) << ": " << button->text().toStdString() << " under "
+            << own->accessibleName().toStdString();
+    }
+    EXPECT_GT(controls, 0) << base::rawText(area);
+  }
 }
 
 TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {

@@ -92,9 +92,10 @@ class AppDelegate final : public QObject {
   std::shared_ptr<TarvikModel> model_;
   std::unique_ptr<crandle::ui::PermissionMonitor> fullDiskMonitor_;
   std::unique_ptr<FirstRunScreen> firstRun_;
-  // The buttons stand over the sidebar's top, clear of the header's trailing controls.
+  // Both windows hold controls at their top trailing corner (Check Again, the settings tabs):
+  // their own buttons stand at the leading one.
   crandle::ui::GlassWindow main_{true, false, crandle::ui::ButtonCorner::leading};
-  crandle::ui::GlassWindow settingsWindow_{false, true};
+  crandle::ui::GlassWindow settingsWindow_{false, true, crandle::ui::ButtonCorner::leading};
   std::unique_ptr<StatusScreen> status_;
   std::shared_ptr<Updater> updater_;
   Observation iconWatch_;

@@ -425,28 +425,43 @@ TEST_F(AppDelegateTest, TheSettingsWindowKeepsTheTabChosenLast) {
   EXPECT_FALSE(delegate->settingsWindow().isVisible());
 }
 
-TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControlOfEachArea) {
+// The window's own close and minimize buttons cover none of the content's controls.
+void expectButtonsClear(const crandle::ui::GlassWindow& glass, const std::string& where) {
+  crandle::ui::GlassFrame* window = glass.window();
+  int controls = 0;
+  for (QWidget* control : glass.content()->findChildren<QWidget*>()) {
+    // A control takes the mouse: a button, something the keyboard reaches, a chip row.
+    if (control->focusPolicy() == Qt::NoFocus && !dynamic_cast<QAbstractButton*>(control) &&
+        !dynamic_cast<crandle::ui::ChipPicker*>(control))
+      continue;
+    if (!control->isVisibleTo(window)) continue;
+    ++controls;
+    const QRect frame(control->mapTo(window, QPoint(0, 0)), control->size());
+    for (const QAbstractButton* own : {window->closeButton(), window->minimizeButton()})
+      EXPECT_FALSE(frame.intersects(own->geometry()))
+          << where << ": " << control->metaObject()->className() << " "
+          << control->accessibleName().toStdString() << " under "
+          << own->accessibleName().toStdString();
+  }
+  EXPECT_GT(controls, 0) << where;
+}
+
+TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControl) {
   InterimScreens program;
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true})");
   ASSERT_TRUE(mainShown(*delegate));
-  crandle::ui::GlassFrame* window = delegate->mainWindow().window();
   for (const Area area :
        {Area::status, Area::scan, Area::startup, Area::access, Area::held, Area::log}) {
     delegate->model()->area.set(area);
     QApplication::processEvents();
-    int controls = 0;
-    for (QAbstractButton* button :
-         delegate->mainWindow().content()->findChildren<QAbstractButton*>()) {
-      if (!button->isVisibleTo(window)) continue;
-      ++controls;
-      const QRect frame(button->mapTo(window, QPoint(0, 0)), button->size());
-      for (const QAbstractButton* own : {window->closeButton(), window->minimizeButton()})
-        EXPECT_FALSE(frame.intersects(own->geometry()))
-            << base::rawText(area) << ": " << button->text().toStdString() << " under "
-            << own->accessibleName().toStdString();
-    }
-    EXPECT_GT(controls, 0) << base::rawText(area);
+    expectButtonsClear(delegate->mainWindow(), std::string(base::rawText(area)));
+  }
+  for (const screens::SettingsTab tab :
+       {screens::SettingsTab::general, screens::SettingsTab::checks, screens::SettingsTab::about}) {
+    delegate->openSettings(tab);
+    QApplication::processEvents();
+    expectButtonsClear(delegate->settingsWindow(), "settings");
   }
 }
 

@@ -56,8 +56,10 @@ AppIdentity installedElsewhere(std::string_view id) {
 InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
     : apps_(std::move(apps)) {
   for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
-  for (std::size_t place = 0; place < apps_.size(); ++place)
+  for (std::size_t place = 0; place < apps_.size(); ++place) {
     byPath_[apps_[place].path.string()].push_back(place);
+    placesByID_[base::lowercased(apps_[place].bundleID)].push_back(place);
+  }
   for (const AppIdentity& app : apps_) {
     byID_[base::lowercased(app.bundleID)].push_back(app);
     for (const auto& id : app.nestedIDs) byNested_[base::lowercased(id)].push_back(app);
@@ -144,6 +146,21 @@ std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
   const std::string& text = path.string();
   for (std::size_t cut = text.find('/', 1); cut != std::string::npos; cut = text.find('/', cut + 1))
     add(text.substr(0, cut));
+  std::sort(places.begin(), places.end());
+  return places;
+}
+
+std::vector<std::size_t> InstalledApps::withIDBeginning(std::string_view lowerText) const {
+  std::vector<std::size_t> places;
+  const auto add = [&](std::string_view id) {
+    if (const auto found = placesByID_.find(std::string(id)); found != placesByID_.end())
+      places.insert(places.end(), found->second.begin(), found->second.end());
+  };
+  // The ids that begin the text are the text itself and the texts before each "." in it.
+  add(lowerText);
+  for (std::size_t dot = lowerText.find('.'); dot != std::string_view::npos;
+       dot = lowerText.find('.', dot + 1))
+    add(lowerText.substr(0, dot));
   std::sort(places.begin(), places.end());
   return places;
 }

@@ -58,6 +58,9 @@ class InstalledApps {
   // The places in `apps()`, ascending, of the apps whose folder holds `path` (the path lies
   // inside it, as `ItemPath::isInside` tells).
   std::vector<std::size_t> holding(const ItemPath& path) const;
+  // The places in `apps()`, ascending, of the apps whose bundle id, in full Unicode lower case,
+  // is `lowerText` or begins it followed by "." (`lowerText` lower-cased already).
+  std::vector<std::size_t> withIDBeginning(std::string_view lowerText) const;
   // Whether installed or known software accounts for the identifier: it is also known, some app
   // has it as bundle id, declares it or has it as group, or it begins with an app's bundle id or
   // an also-known identifier followed by ".". `knownElsewhere` is not asked.
@@ -77,7 +80,8 @@ class InstalledApps {
   Index byNested_;
   Index byGroup_;
   Index byName_;
-  std::unordered_map<std::string, std::vector<std::size_t>> byPath_;  // by the path's text
+  std::unordered_map<std::string, std::vector<std::size_t>> byPath_;      // by the path's text
+  std::unordered_map<std::string, std::vector<std::size_t>> placesByID_;  // lower-cased
   std::set<std::string> alsoKnown_;
 };
 

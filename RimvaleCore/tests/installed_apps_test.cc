@@ -176,5 +176,29 @@ TEST(InstalledAppsTest, HoldingGivesTheAppsAPathLiesInsideInTheirOrder) {
   }
 }
 
+TEST(InstalledAppsTest, WithIDBeginningGivesTheAppsALabelStartsWithInTheirOrder) {
+  const InstalledApps apps(
+      {app("/Applications/B.app", "com.a.b"), app("/Applications/A.app", "com.a"),
+       app("/Applications/Ab.app", "com.ab"), app("/Applications/Upper.app", "COM.A.B"),
+       app("/Applications/Emile.app", "com.\u00C9mile")},
+      {});
+  const struct {
+    const char* lowerText;
+    std::vector<std::size_t> places;
+  } cases[] = {
+      {"com.a.b.agent", {0, 1, 3}},
+      {"com.a.b", {0, 1, 3}},
+      {"com.a", {1}},
+      {"com.abc", {}},
+      {"com.ab.x", {2}},
+      {"com.", {}},
+      {"com.\u00E9mile.helper", {4}},
+      {"com.e\u0301mile", {}},
+      {"", {}},
+  };
+  for (const auto& each : cases)
+    EXPECT_EQ(apps.withIDBeginning(each.lowerText), each.places) << each.lowerText;
+}
+
 }  // namespace
 }  // namespace rimvale

@@ -80,27 +80,14 @@ void noteOwnMark(const Inventory& inventory, StartupItem& item) {
   }
 }
 
-// Whether the lower-cased label is the lower-cased identifier, or begins with it and a dot.
-bool borrows(std::string_view label, std::string_view id) {
-  if (!base::isAscii(id)) {
-    const std::string lowered = base::lowercased(id);
-    return label == lowered || label.starts_with(lowered + ".");
-  }
-  // Most identifiers are ASCII: compared in place, without a lower-cased copy.
-  if (label.size() < id.size() || (label.size() > id.size() && label[id.size()] != '.'))
-    return false;
-  for (std::size_t at = 0; at < id.size(); ++at) {
-    const char c = id[at];
-    if (label[at] != (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c)) return false;
-  }
-  return true;
-}
-
 void noteBorrowedAppName(const Inventory& inventory, StartupItem& item) {
-  if (!item.label) return;
+  if (!item.label || !inventory.apps) return;
   const std::string label = base::lowercased(*item.label);
-  for (const rimvale::AppIdentity& app : inventory.installedApps()) {
-    if (app.signature.isApple || !borrows(label, app.bundleID)) continue;
+  const rimvale::InstalledApps::Apps& apps = inventory.installedApps();
+  // The first app, not Apple's, whose identifier the label is or begins with.
+  for (const std::size_t place : inventory.apps->withIDBeginning(label)) {
+    const rimvale::AppIdentity& app = apps[place];
+    if (app.signature.isApple) continue;
     const std::string bundleID = base::lowercased(app.bundleID);
     const bool ownedByIt =
         item.owner && item.owner->bundleID && base::lowercased(*item.owner->bundleID) == bundleID;

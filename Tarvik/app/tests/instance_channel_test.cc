@@ -134,7 +134,8 @@ TEST_F(InstanceServerTest, APeerOfAnotherUserIsClosedUnread) {
     sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
     socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
     if (connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) _exit(3);
-    if (write(socket, bytes.data(), bytes.size()) < 0) _exit(0);  // closed already
+    // Closed already: the write fails (without the signal that would end the child).
+    if (send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) < 0) _exit(0);
     char answer[64];
     _exit(read(socket, answer, sizeof answer) <= 0 ? 0 : 1);
   }

@@ -150,6 +150,12 @@ class ReadRecorder final : public rimvale::FileSystem {
                                             std::size_t limit) const override {
     return noted(seen.path, inner_->contentsOfSeen(seen, limit));
   }
+  std::optional<rimvale::StampedBytes> stampedContents(const ItemPath& path,
+                                                       std::size_t limit) const override {
+    auto read = inner_->stampedContents(path, limit);
+    if (read) read_->insert(path.string());
+    return read;
+  }
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
     return inner_->linkTarget(path);
   }

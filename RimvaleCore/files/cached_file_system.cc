@@ -86,6 +86,11 @@ void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
       stamps_.insert_or_assign(seen.node.path, std::pair(seen.node.path.string(), *seen.stamp));
 }
 
+void CachedFileSystem::keepStamp(const ItemPath& path, const std::string& stamp) const {
+  const std::lock_guard guard(lock_);
+  stamps_.insert_or_assign(path, std::pair(path.string(), stamp));
+}
+
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
   if (held(path).absent) return std::nullopt;
   return remembered(nodes_, path, [&]() -> std::optional<Node> {
@@ -133,8 +138,12 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
   const Held held = this->held(path);
   if (held.absent) return std::nullopt;
   // A node found by canonical equivalence may name another entry of the disk.
-  if (!held.entry || held.entry->path.string() != path.string())
-    return base_->contents(path, limit);
+  if (!held.entry || held.entry->path.string() != path.string()) {
+    auto read = base_->stampedContents(path, limit);
+    if (!read) return std::nullopt;
+    if (read->stamp) keepStamp(path, *read->stamp);
+    return std::move(read->bytes);
+  }
   if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
   return base_->contentsOfSeen(*held.entry, limit);
 }

@@ -28,9 +28,11 @@ namespace rimvale {
 // does not answer for the nodes of the items it holds, but the contents of an item that the
 // picture holds as a file are read through the base's `contentsOfSeen`, which may skip its
 // own look at the entry. The stamp of an entry the picture holds is the one the base gave
-// with its node (`stampedNode`, `stampedChildren`), asked for no more: an early stamp only
-// makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
-// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call.
+// with its node (`stampedNode`, `stampedChildren`), and that of a file it does not hold is the
+// one the base gave with its contents when it was read (`stampedContents`); neither is asked
+// for again: an early stamp only makes what is kept under it be read again sooner. Otherwise
+// `canList`, `contents`, `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the
+// base on every call.
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -69,6 +71,8 @@ class CachedFileSystem final : public FileSystem {
   Held heldByFolders(const ItemPath& path) const;
   // Keeps the stamps that came with `nodes`, each for its node's exact path.
   void keepStamps(const std::vector<StampedNode>& nodes) const;
+  // Keeps `stamp` for the exact path `path`.
+  void keepStamp(const ItemPath& path, const std::string& stamp) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;

@@ -29,6 +29,13 @@ std::optional<base::Bytes> FileSystem::contentsOfSeen(const Node& seen, std::siz
   return contents(seen.path, limit);
 }
 
+std::optional<StampedBytes> FileSystem::stampedContents(const ItemPath& path,
+                                                        std::size_t limit) const {
+  auto bytes = contents(path, limit);
+  if (!bytes) return std::nullopt;
+  return StampedBytes{.bytes = std::move(*bytes), .stamp = std::nullopt};
+}
+
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
                             const std::function<void(std::span<const std::uint8_t>)>& take) const {
   const auto bytes = contents(path, limit);

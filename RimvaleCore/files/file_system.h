@@ -25,6 +25,13 @@ struct StampedNode {
   std::optional<std::string> stamp;
 };
 
+// A file's contents with the stamp of the entry that the same read looked at; nothing as the
+// stamp when the file system cannot tell it from that read.
+struct StampedBytes {
+  base::Bytes bytes;
+  std::optional<std::string> stamp;
+};
+
 // Every read of a file goes through this interface. No operation reports an error: a missing
 // or unreadable item gives the empty answer of its operation. One file system is used from
 // several threads at once; forms with state guard it themselves.
@@ -54,6 +61,10 @@ class FileSystem {
   // take `seen` as that look, and reads the entry as `contents` would when it is no longer
   // the one seen. The default is `contents`.
   virtual std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const;
+  // What `contents` gives, with the stamp of the file it read, for a picture that answers
+  // `stamp` for the files read through it. The default asks `contents` and gives no stamp.
+  virtual std::optional<StampedBytes> stampedContents(const ItemPath& path,
+                                                      std::size_t limit) const;
   // A link's target as an absolute path: a target beginning with "/" standardized, any other
   // appended to the link's parent; "." and ".." are kept and no further link is followed.
   virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;

@@ -198,13 +198,26 @@ std::int64_t DiskFileSystem::size(const ItemPath& path) const {
   return folder ? folderTotal(folder) : 0;
 }
 
-std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
+std::optional<base::Bytes> DiskFileSystem::read(const ItemPath& path, std::size_t limit,
+                                                platform::FileStatus& opened) const {
   const auto relative = relativeOf(path);
   if (!relative) return std::nullopt;
-  platform::FileStatus status;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative, &status);
+  const platform::UniqueFd file = folder_.openRegularFile(*relative, &opened);
   if (!file) return std::nullopt;
-  return platform::readAt(file.get(), 0, limit, status.size);
+  return platform::readAt(file.get(), 0, limit, opened.size);
+}
+
+std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
+  platform::FileStatus opened;
+  return read(path, limit, opened);
+}
+
+std::optional<StampedBytes> DiskFileSystem::stampedContents(const ItemPath& path,
+                                                            std::size_t limit) const {
+  platform::FileStatus opened;
+  auto bytes = read(path, limit, opened);
+  if (!bytes) return std::nullopt;
+  return StampedBytes{.bytes = std::move(*bytes), .stamp = stampOf(opened)};
 }
 
 std::optional<base::Bytes> DiskFileSystem::contentsOfSeen(const Node& seen,

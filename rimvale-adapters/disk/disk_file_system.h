@@ -59,6 +59,9 @@ class DiskFileSystem final : public FileSystem {
   // Opens the entry at once when `seen` shows a regular file (one open, its status taken from
   // the descriptor, one read for a file that kept its size); nothing for anything else.
   std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const override;
+  // The contents with the stamp of the status taken from the descriptor they were read from.
+  std::optional<StampedBytes> stampedContents(const ItemPath& path,
+                                              std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   // "<size>|<inode>|<ctime s>|<ctime ns>" of the entry inside the folder, resolved as every other
   // request is and never through a final link.
@@ -100,6 +103,9 @@ class DiskFileSystem final : public FileSystem {
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
   // Hands each entry of the folder at `path` to `take` with its status, in the folder's order.
   void list(const ItemPath& path, const Listed& take) const;
+  // What `contents` reads, with the status of the file as it was opened in `opened`.
+  std::optional<base::Bytes> read(const ItemPath& path, std::size_t limit,
+                                  platform::FileStatus& opened) const;
 
   platform::RootedFolder folder_;
   ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base

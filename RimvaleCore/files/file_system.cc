@@ -36,6 +36,25 @@ std::optional<StampedBytes> FileSystem::stampedContents(const ItemPath& path,
   return StampedBytes{.bytes = std::move(*bytes), .stamp = std::nullopt};
 }
 
+std::optional<StampedBytes> FileSystem::contentsOfListed(const ListedItem& listed,
+                                                         std::size_t limit) const {
+  if (listed.kind != Node::Kind::file || listed.special) return std::nullopt;
+  return stampedContents(listed.path, limit);
+}
+
+std::vector<ListedItem> listedItems(std::vector<Node> nodes) {
+  std::vector<ListedItem> listed;
+  listed.reserve(nodes.size());
+  for (Node& node : nodes)
+    listed.push_back(
+        ListedItem{.path = std::move(node.path), .kind = node.kind, .special = node.special});
+  return listed;
+}
+
+std::vector<ListedItem> FileSystem::listing(const ItemPath& path) const {
+  return listedItems(children(path));
+}
+
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
                             const std::function<void(std::span<const std::uint8_t>)>& take) const {
   const auto bytes = contents(path, limit);

@@ -138,6 +138,16 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
   return base_->stamp(path);
 }
 
+bool CachedFileSystem::exists(const ItemPath& path) const {
+  const Held held = this->held(path);
+  if (held.absent) return false;
+  // An entry held by canonical equivalence may be another entry of the disk.
+  const auto holds = [&](const auto& entry) {
+    return entry && entry->path.string() == path.string();
+  };
+  return holds(held.entry) || holds(held.listed) || node(path).has_value();
+}
+
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
   if (held(path).absent) return {};
   {

@@ -48,6 +48,8 @@ class CachedFileSystem final : public FileSystem {
   std::vector<Node> children(const ItemPath& path) const override;
   // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
+  // True without asking the base for a path the picture holds, in a listing or as a node.
+  bool exists(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;

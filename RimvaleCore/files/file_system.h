@@ -123,8 +123,9 @@ class FileSystem {
   virtual std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                                std::size_t limit) const;
 
-  // Something is at the path (a dangling link exists).
-  bool exists(const ItemPath& path) const;
+  // Something is at the path (a dangling link exists). The default asks `node`; a picture may
+  // answer from a listing of the path's folder.
+  virtual bool exists(const ItemPath& path) const;
   // A folder is at the path (a link to a folder is not a folder).
   bool isFolder(const ItemPath& path) const;
   // Whether an ancestor of the path with at least three components is a link; the path itself

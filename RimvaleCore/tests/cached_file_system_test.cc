@@ -310,6 +310,25 @@ TEST(CachedFileSystemListingTest, AListingOfKindsShowsMissingNamesAndReadsItsFil
   EXPECT_EQ(base->nodes, 1);
 }
 
+TEST(CachedFileSystemListingTest, WhatAListingHoldsExistsWithoutAsking) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.file("/d/caf\u00e9", "composed");
+  base->tree.link("/d/dangling", "/nowhere");
+  base->tree.file("/e/b", "beta");
+  const CachedFileSystem cache(base);
+  cache.listing(ItemPath("/d"));
+  cache.children(ItemPath("/e"));
+  for (const char* held : {"/d/a", "/d/dangling", "/e/b"})
+    EXPECT_TRUE(cache.exists(ItemPath(held)));
+  EXPECT_FALSE(cache.exists(ItemPath("/d/missing")));
+  EXPECT_EQ(base->nodes, 0);
+  // A path the picture holds only by canonical equivalence is asked about.
+  const ItemPath decomposed("/d/cafe\u0301");
+  EXPECT_EQ(cache.exists(decomposed), base->tree.exists(decomposed));
+  EXPECT_EQ(base->nodes, 1);
+}
+
 TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
   const auto base = std::make_shared<ReadsWithNodes>();
   base->tree.file("/d/a", "alpha");

@@ -141,6 +141,9 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::vector<rimvale::StampedNode> stampedChildren(const ItemPath& path) const override {
     return inner_->stampedChildren(path);
   }
+  std::vector<rimvale::ListedItem> listing(const ItemPath& path) const override {
+    return inner_->listing(path);
+  }
   bool canList(const ItemPath& path) const override { return inner_->canList(path); }
   std::int64_t size(const ItemPath& path) const override { return inner_->size(path); }
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
@@ -149,6 +152,14 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::optional<base::Bytes> contentsOfSeen(const rimvale::Node& seen,
                                             std::size_t limit) const override {
     return noted(seen.path, inner_->contentsOfSeen(seen, limit));
+  }
+  std::optional<rimvale::StampedBytes> stampedContents(const ItemPath& path,
+                                                       std::size_t limit) const override {
+    return noted(path, inner_->stampedContents(path, limit));
+  }
+  std::optional<rimvale::StampedBytes> contentsOfListed(const rimvale::ListedItem& listed,
+                                                        std::size_t limit) const override {
+    return noted(listed.path, inner_->contentsOfListed(listed, limit));
   }
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
     return inner_->linkTarget(path);
@@ -170,9 +181,10 @@ class ReadRecorder final : public rimvale::FileSystem {
                std::shared_ptr<std::set<std::string>> read)
       : inner_(std::move(inner)), read_(std::move(read)) {}
 
-  std::optional<base::Bytes> noted(const ItemPath& path, std::optional<base::Bytes> bytes) const {
-    if (bytes) read_->insert(path.string());
-    return bytes;
+  template <class Read>
+  std::optional<Read> noted(const ItemPath& path, std::optional<Read> read) const {
+    if (read) read_->insert(path.string());
+    return read;
   }
 
   std::shared_ptr<const rimvale::FileSystem> inner_;

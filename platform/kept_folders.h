@@ -27,11 +27,15 @@ namespace platform {
 class KeptFolder {
  public:
   // `listable` says that `fd` may be listed: open for reading, and listed by no one else (a
-  // folder kept while another reader lists it never reads its names).
-  KeptFolder(UniqueFd fd, bool listable) : fd_(std::move(fd)), listable_(listable) {}
+  // folder kept while another reader lists it never reads its names). `itself` says that `fd`
+  // was opened without following a link at the end of its path, so that its status is that of
+  // the entry at the path.
+  KeptFolder(UniqueFd fd, bool listable, bool itself)
+      : fd_(std::move(fd)), listable_(listable), itself_(itself) {}
 
   const UniqueFd& fd() const { return fd_; }
   int get() const { return fd_.get(); }
+  bool itself() const { return itself_; }
 
   // Whether the names were read and `name` was not among them.
   bool lacks(std::string_view name) const;
@@ -42,6 +46,7 @@ class KeptFolder {
  private:
   const UniqueFd fd_;
   const bool listable_;
+  const bool itself_;
   mutable std::mutex lock_;
   mutable std::optional<std::unordered_set<std::string>> names_;
   mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names

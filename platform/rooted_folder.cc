@@ -151,18 +151,27 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
     errno = ENOENT;
     return nullptr;
   }
-  // The folder is resolved as the whole path would resolve it, a link at its end included. It
-  // is opened for reading, so that its names can be read; one that may be entered but not read
-  // is kept without them.
+  // The folder is resolved as the whole path would resolve it, a link at its end included; it
+  // is first opened without following such a link, so that in the usual case, a folder at the
+  // path itself, the kept folder also answers for that entry. It is opened for reading, so that
+  // its names can be read; one that may be entered but not read is kept without them.
   const unsigned long long resolve = resolveFlags(resolution_);
-  UniqueFd opened = openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY, resolve);
+  bool itself = true;
+  UniqueFd opened =
+      openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, resolve);
+  if (!opened && errno != ENOENT && errno != EACCES) {
+    itself = false;
+    opened = openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY, resolve);
+  }
   const bool listable = opened.valid() || errno != EACCES;
-  if (!listable) opened = openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY, resolve);
+  if (!listable)
+    opened = openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY | (itself ? O_NOFOLLOW : 0),
+                          resolve);
   if (!opened) {
     if (above && errno == ENOENT) noteMissing(*above);
     return nullptr;
   }
-  return std::make_shared<const KeptFolder>(std::move(opened), listable);
+  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself);
 }
 
 void RootedFolder::noteMissing(const KeptFolder& folder) {
@@ -197,6 +206,11 @@ UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
 }
 
 std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
+  // A folder kept for the entry at the path itself is described by its descriptor, without
+  // opening the folder that holds it.
+  if (kept_)
+    if (const auto folder = kept_->find(relative); folder && folder->itself())
+      return statusOf(folder->get());
   const auto place = placeOf(relative);
   return place ? statusAt(*place) : std::nullopt;
 }
@@ -246,9 +260,9 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
 std::shared_ptr<const UniqueFd> RootedFolder::openFolderToList(std::string_view relative) const {
   UniqueFd opened = openFolder(relative);
   if (!opened) return nullptr;
-  // The caller lists it, so its names are never read here.
-  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false);
-  // Opened without following a final link, it is the folder the path leads to.
+  // The caller lists it, so its names are never read here. Opened without following a final
+  // link, it is the entry at the path.
+  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false, true);
   if (kept_ && isPlainPath(relative)) kept_->keep(std::string(relative), folder);
   return std::shared_ptr<const UniqueFd>(folder, &folder->fd());
 }

@@ -20,7 +20,7 @@ class Scan {
       const std::string name = child.path.name();
       if (base::lowercased(name).ends_with(".app")) {
         if (!read_.insert(child.path).second) continue;
-        if (auto app = reader_.read(child.path)) apps_.push_back(std::move(*app));
+        if (auto app = reader_.read(child)) apps_.push_back(std::move(*app));
       } else if (depth <= kDeepestFolderLevel && !name.starts_with(".")) {
         walk(child.path, depth + 1);
       }

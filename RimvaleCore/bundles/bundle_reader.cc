@@ -93,8 +93,9 @@ struct NestedBundles {
 
 class Reading {
  public:
-  Reading(const BundleReader& reader, ItemPath bundle)
-      : reader_(reader), fs_(*reader.fs), bundle_(std::move(bundle)) {}
+  // `seen`, when given, is the node of the bundle folder that the caller already holds.
+  Reading(const BundleReader& reader, ItemPath bundle, std::optional<Node> seen)
+      : reader_(reader), fs_(*reader.fs), bundle_(std::move(bundle)), seen_(std::move(seen)) {}
 
   std::optional<AppIdentity> wrapped() const {
     // A linked "Wrapper" would lend the folder the identity and signature of an app elsewhere.
@@ -102,9 +103,9 @@ class Reading {
     if (!fs_.isFolder(wrapper)) return std::nullopt;
     for (const Node& child : fs_.children(wrapper)) {
       if (!child.isFolder() || !child.path.name().ends_with(".app")) continue;
-      auto inner = reader_.read(child.path);
+      auto inner = reader_.read(child);
       if (!inner) return std::nullopt;
-      const auto node = fs_.node(bundle_);
+      const auto node = nodeOfBundle();
       inner->path = bundle_;
       inner->source = AppSource::iPhone;
       inner->ownedByRoot = node && node->owner == 0;
@@ -119,12 +120,13 @@ class Reading {
     if (!info) return std::nullopt;
     auto bundleID = identifierIn(*info);
     if (!bundleID) return std::nullopt;
-    const auto node = fs_.node(bundle_);
+    const auto node = nodeOfBundle();
     // The walk looks at Contents/MacOS first, so that the signature's look at it is one the
     // picture already holds.
     NestedBundles nested;
     walk(bundle_, 0, nested);
-    SignatureFacts signature = reader_.signatures->signature(bundle_);
+    SignatureFacts signature =
+        node ? reader_.signatures->signatureOfSeen(*node) : reader_.signatures->signature(bundle_);
     std::vector<std::string> candidates = std::move(nested.ids);
     appendJobLabels(candidates);
     std::vector<std::string> helperTools = helperToolNames();
@@ -159,6 +161,8 @@ class Reading {
   }
 
  private:
+  std::optional<Node> nodeOfBundle() const { return seen_ ? seen_ : fs_.node(bundle_); }
+
   void walk(const ItemPath& folder, int depth, NestedBundles& found) const {
     if (depth > kDeepestNestedLevel) return;
     for (const Parts& place : kNestedFolders) {
@@ -233,6 +237,7 @@ class Reading {
   const BundleReader& reader_;
   const FileSystem& fs_;
   const ItemPath bundle_;
+  const std::optional<Node> seen_;
 };
 
 }  // namespace
@@ -243,7 +248,16 @@ std::optional<base::PlistDictionary> BundleReader::info(const ItemPath& bundle) 
 }
 
 std::optional<AppIdentity> BundleReader::read(const ItemPath& bundle) const {
-  const Reading reading(*this, bundle);
+  return read(bundle, std::nullopt);
+}
+
+std::optional<AppIdentity> BundleReader::read(const Node& bundle) const {
+  return read(bundle.path, bundle);
+}
+
+std::optional<AppIdentity> BundleReader::read(const ItemPath& bundle,
+                                              std::optional<Node> seen) const {
+  const Reading reading(*this, bundle, std::move(seen));
   if (!fs->exists(bundle.appending(Parts{"Contents", "Info.plist"}))) {
     if (auto wrapped = reading.wrapped()) return wrapped;
   }

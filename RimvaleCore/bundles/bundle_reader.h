@@ -44,6 +44,12 @@ struct BundleReader {
   //   that holds "/" names no file, so it gives none.
   // - Without a node of the folder, `ownedByRoot` is false and `modified` the distant past.
   std::optional<AppIdentity> read(const ItemPath& bundle) const;
+  // The same for a bundle folder whose node the caller holds (from a listing of this file
+  // system), which stands for the folder's own node.
+  std::optional<AppIdentity> read(const Node& bundle) const;
+
+ private:
+  std::optional<AppIdentity> read(const ItemPath& bundle, std::optional<Node> seen) const;
 };
 
 }  // namespace rimvale

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/node.h"
 #include "base/enum_table.h"
 #include "base/json.h"
 
@@ -49,6 +50,10 @@ class SignatureReading {
 
   // The facts of a program file or a bundle folder.
   virtual SignatureFacts signature(const ItemPath& path) const = 0;
+  // The facts of `seen.path`, for a caller that holds `seen` from the file system the facts
+  // are read through (in a listing or from `node`): a form that looks at the entry first may
+  // take `seen` as that look. The default is `signature`.
+  virtual SignatureFacts signatureOfSeen(const Node& seen) const { return signature(seen.path); }
 };
 
 }  // namespace rimvale

@@ -6,18 +6,20 @@
 namespace rimvale {
 namespace {
 
-// What a listing says of one path: unknown (nothing), absent, or its node.
-using ListedAs = std::optional<std::optional<Node>>;
+// What a listing says of one path: unknown (nothing), absent, or its item.
+template <class Item>
+using ListedAs = std::optional<std::optional<Item>>;
 
-// `path` looked up in `listing`, the items of its folder in ascending path order. An empty
-// listing tells nothing: the folder may be empty, missing or unreadable.
-ListedAs lookUp(const std::vector<Node>& listing, const ItemPath& path) {
+// `path` looked up in `listing`, the items of its folder (nodes or listed items) in ascending
+// path order. An empty listing tells nothing: the folder may be empty, missing or unreadable.
+template <class Item>
+ListedAs<Item> lookUp(const std::vector<Item>& listing, const ItemPath& path) {
   if (listing.empty()) return std::nullopt;
   const auto found =
       std::lower_bound(listing.begin(), listing.end(), path,
-                       [](const Node& node, const ItemPath& p) { return node.path < p; });
-  if (found == listing.end() || !(found->path == path)) return std::optional<Node>();
-  return std::optional<Node>(*found);
+                       [](const Item& item, const ItemPath& p) { return item.path < p; });
+  if (found == listing.end() || !(found->path == path)) return std::optional<Item>();
+  return std::optional<Item>(*found);
 }
 
 }  // namespace
@@ -54,7 +56,7 @@ CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path) con
   bool itself = true;
   for (ItemPath entry = path; !entry.isRoot(); itself = false) {
     ItemPath folder = entry.parent();
-    ListedAs known;
+    ListedAs<Node> known;
     if (!itself)
       if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
     if (!known)
@@ -64,6 +66,17 @@ CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path) con
       if (!*known) return Held{.absent = true, .entry = std::nullopt};
       if (itself) return Held{.absent = false, .entry = std::move(*known)};
       return Held{.absent = !(*known)->isFolder() && !(*known)->isLink(), .entry = std::nullopt};
+    }
+    // A listing of kinds tells the same, but holds no node.
+    ListedAs<ListedItem> kind;
+    if (const auto listing = listings_.find(folder); listing != listings_.end())
+      kind = lookUp(listing->second, entry);
+    if (kind) {
+      if (!*kind) return Held{.absent = true, .entry = std::nullopt};
+      if (itself) return Held{.absent = false, .entry = std::nullopt, .listed = std::move(*kind)};
+      const Node::Kind found = (*kind)->kind;
+      return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link,
+                  .entry = std::nullopt};
     }
     entry = std::move(folder);
   }
@@ -84,6 +97,12 @@ void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
   for (const StampedNode& seen : nodes)
     if (seen.stamp)
       stamps_.insert_or_assign(seen.node.path, std::pair(seen.node.path.string(), *seen.stamp));
+}
+
+void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) const {
+  const std::lock_guard guard(lock_);
+  if (read.stamp) stamps_.insert_or_assign(path, std::pair(path.string(), *read.stamp));
+  if (read.node) nodes_.try_emplace(path, *read.node);
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
@@ -119,6 +138,26 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
   return base_->stamp(path);
 }
 
+bool CachedFileSystem::exists(const ItemPath& path) const {
+  const Held held = this->held(path);
+  if (held.absent) return false;
+  // An entry held by canonical equivalence may be another entry of the disk.
+  const auto holds = [&](const auto& entry) {
+    return entry && entry->path.string() == path.string();
+  };
+  return holds(held.entry) || holds(held.listed) || node(path).has_value();
+}
+
+std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
+  if (held(path).absent) return {};
+  {
+    const std::lock_guard guard(lock_);
+    if (const auto found = kids_.find(path); found != kids_.end())
+      return listedItems(found->second);
+  }
+  return remembered(listings_, path, [&] { return base_->listing(path); });
+}
+
 bool CachedFileSystem::canList(const ItemPath& path) const {
   return !held(path).absent && base_->canList(path);
 }
@@ -132,11 +171,19 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
   const Held held = this->held(path);
   if (held.absent) return std::nullopt;
-  // A node found by canonical equivalence may name another entry of the disk.
-  if (!held.entry || held.entry->path.string() != path.string())
-    return base_->contents(path, limit);
-  if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
-  return base_->contentsOfSeen(*held.entry, limit);
+  // A node or an item found by canonical equivalence may name another entry of the disk.
+  if (held.entry && held.entry->path.string() == path.string()) {
+    if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
+    return base_->contentsOfSeen(*held.entry, limit);
+  }
+  const bool listed = held.listed && held.listed->path.string() == path.string();
+  if (listed && (held.listed->kind != Node::Kind::file || held.listed->special))
+    return std::nullopt;
+  auto read =
+      listed ? base_->contentsOfListed(*held.listed, limit) : base_->stampedContents(path, limit);
+  if (!read) return std::nullopt;
+  keepRead(path, *read);
+  return std::move(read->bytes);
 }
 
 std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const {

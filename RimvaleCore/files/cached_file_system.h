@@ -18,17 +18,20 @@
 namespace rimvale {
 
 // A file system that remembers, for as long as it lives, what another one (the base) answered
-// to `node`, `children` and `size` of each path, absent nodes, empty listings and zero sizes
-// included; it asks the base about each of those once. Nothing remembered is ever refreshed,
-// so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper.
+// to `node`, `children`, `listing` and `size` of each path, absent nodes, empty listings and
+// zero sizes included; it asks the base about each of those once. Nothing remembered is ever
+// refreshed, so the wrapper shows one frozen picture; a fresh picture needs a fresh wrapper.
 //
 // The picture also answers for paths it was not asked about: a path is absent when the
-// listing of its folder holds items but not it, or when a folder above it is absent or is a
-// file; such a path is answered absent by every request without asking the base. A listing
-// does not answer for the nodes of the items it holds, but the contents of an item that the
-// picture holds as a file are read through the base's `contentsOfSeen`, which may skip its
-// own look at the entry. The stamp of an entry the picture holds is the one the base gave
-// with its node (`stampedNode`, `stampedChildren`), asked for no more: an early stamp only
+// listing (of nodes or of kinds) of its folder holds items but not it, or when a folder above
+// it is absent or is a file; such a path is answered absent by every request without asking
+// the base. A listing does not answer for the nodes of the items it holds, but the contents
+// of an item that the picture holds as a file are read through the base's `contentsOfSeen`
+// (or `contentsOfListed` for an item of a listing of kinds), which may skip its own look at
+// the entry. The stamp of an entry the picture holds is the one the base gave with its node
+// (`stampedNode`, `stampedChildren`); a file read through the picture that it held no node of
+// is held from then on with the node and stamp the base gave with its contents
+// (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only
 // makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
 // `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call.
 //
@@ -43,6 +46,10 @@ class CachedFileSystem final : public FileSystem {
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;
+  // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
+  std::vector<ListedItem> listing(const ItemPath& path) const override;
+  // True without asking the base for a path the picture holds, in a listing or as a node.
+  bool exists(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
@@ -59,6 +66,8 @@ class CachedFileSystem final : public FileSystem {
   struct Held {
     bool absent = false;        // the path is known to be absent
     std::optional<Node> entry;  // its node, from `node` or from its folder's listing
+    // Its kind, from a listing of kinds of its folder, when the picture holds no node.
+    std::optional<ListedItem> listed = std::nullopt;
   };
 
   // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.
@@ -69,10 +78,14 @@ class CachedFileSystem final : public FileSystem {
   Held heldByFolders(const ItemPath& path) const;
   // Keeps the stamps that came with `nodes`, each for its node's exact path.
   void keepStamps(const std::vector<StampedNode>& nodes) const;
+  // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
+  // unless the picture holds one already.
+  void keepRead(const ItemPath& path, const StampedBytes& read) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
   mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
+  mutable std::unordered_map<ItemPath, std::vector<ListedItem>> listings_;
   mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
   mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
   // By path: the exact text of the path the stamp was given for, and the stamp.

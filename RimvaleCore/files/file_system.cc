@@ -29,6 +29,32 @@ std::optional<base::Bytes> FileSystem::contentsOfSeen(const Node& seen, std::siz
   return contents(seen.path, limit);
 }
 
+std::optional<StampedBytes> FileSystem::stampedContents(const ItemPath& path,
+                                                        std::size_t limit) const {
+  auto bytes = contents(path, limit);
+  if (!bytes) return std::nullopt;
+  return StampedBytes{.bytes = std::move(*bytes), .stamp = std::nullopt};
+}
+
+std::optional<StampedBytes> FileSystem::contentsOfListed(const ListedItem& listed,
+                                                         std::size_t limit) const {
+  if (listed.kind != Node::Kind::file || listed.special) return std::nullopt;
+  return stampedContents(listed.path, limit);
+}
+
+std::vector<ListedItem> listedItems(std::vector<Node> nodes) {
+  std::vector<ListedItem> listed;
+  listed.reserve(nodes.size());
+  for (Node& node : nodes)
+    listed.push_back(
+        ListedItem{.path = std::move(node.path), .kind = node.kind, .special = node.special});
+  return listed;
+}
+
+std::vector<ListedItem> FileSystem::listing(const ItemPath& path) const {
+  return listedItems(children(path));
+}
+
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
                             const std::function<void(std::span<const std::uint8_t>)>& take) const {
   const auto bytes = contents(path, limit);

@@ -25,6 +25,27 @@ struct StampedNode {
   std::optional<std::string> stamp;
 };
 
+// A file's contents with the node and the stamp of the entry that the same read looked at;
+// nothing as either when the file system cannot tell it from that read.
+struct StampedBytes {
+  base::Bytes bytes;
+  std::optional<std::string> stamp;
+  std::optional<Node> node = std::nullopt;
+};
+
+// An item of a folder as a listing of kinds gives it: its path and what kind of entry it is,
+// without the entry's other facts.
+struct ListedItem {
+  ItemPath path;
+  Node::Kind kind;
+  bool special = false;  // a device, pipe or socket (of kind file), which is never read
+
+  friend bool operator==(const ListedItem&, const ListedItem&) = default;
+};
+
+// The items of `nodes`, in the same order.
+std::vector<ListedItem> listedItems(std::vector<Node> nodes);
+
 // Every read of a file goes through this interface. No operation reports an error: a missing
 // or unreadable item gives the empty answer of its operation. One file system is used from
 // several threads at once; forms with state guard it themselves.
@@ -42,6 +63,10 @@ class FileSystem {
   // The items directly inside a folder, never "." or "..", in ascending path order; empty when
   // the path is not a folder that can be listed.
   virtual std::vector<Node> children(const ItemPath& path) const = 0;
+  // What `children` gives, each item with its path and kind only. The default takes them from
+  // `children`; a form that learns the kinds from the listing itself gives them without
+  // looking at each item.
+  virtual std::vector<ListedItem> listing(const ItemPath& path) const;
   // Whether the path is a folder whose items can be listed.
   virtual bool canList(const ItemPath& path) const = 0;
   // Bytes the item occupies on its volume; for a folder, the total below it; 0 when missing.
@@ -54,6 +79,17 @@ class FileSystem {
   // take `seen` as that look, and reads the entry as `contents` would when it is no longer
   // the one seen. The default is `contents`.
   virtual std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const;
+  // What `contents` gives, with the node and the stamp of the file it read, for a picture that
+  // answers `node` and `stamp` for the files read through it. The default asks `contents` and
+  // gives neither.
+  virtual std::optional<StampedBytes> stampedContents(const ItemPath& path,
+                                                      std::size_t limit) const;
+  // What `stampedContents` gives for `listed.path`, for a caller that had `listed` from this
+  // file system's `listing`: a form that must look at an entry before it opens it may take the
+  // listing as that look. Nothing for an item listed as anything but a file that can be read.
+  // The default is `stampedContents`.
+  virtual std::optional<StampedBytes> contentsOfListed(const ListedItem& listed,
+                                                       std::size_t limit) const;
   // A link's target as an absolute path: a target beginning with "/" standardized, any other
   // appended to the link's parent; "." and ".." are kept and no further link is followed.
   virtual std::optional<ItemPath> linkTarget(const ItemPath& path) const = 0;
@@ -87,8 +123,9 @@ class FileSystem {
   virtual std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                                std::size_t limit) const;
 
-  // Something is at the path (a dangling link exists).
-  bool exists(const ItemPath& path) const;
+  // Something is at the path (a dangling link exists). The default asks `node`; a picture may
+  // answer from a listing of the path's folder.
+  virtual bool exists(const ItemPath& path) const;
   // A folder is at the path (a link to a folder is not a folder).
   bool isFolder(const ItemPath& path) const;
   // Whether an ancestor of the path with at least three components is a link; the path itself

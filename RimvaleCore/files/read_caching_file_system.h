@@ -27,8 +27,8 @@ namespace rimvale {
 // read. Absent contents are remembered as absent. Reads that
 // give more than `largest` bytes, and any read once `total` bytes are held, are passed on
 // without being remembered, so large files (programs read for rules) never pile up in memory.
-// `node`, `children`, `canList`, `size`, `linkTarget`, `isNetwork`, `readPieces` and
-// `readRange` go to the base on every call.
+// `node`, `children`, `listing`, `exists`, `canList`, `size`, `linkTarget`, `isNetwork`,
+// `readPieces` and `readRange` go to the base on every call.
 //
 // Safe to use from any number of threads; no lock is held while the base is asked.
 class ReadCachingFileSystem final : public FileSystem {
@@ -45,6 +45,10 @@ class ReadCachingFileSystem final : public FileSystem {
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;
+  std::vector<ListedItem> listing(const ItemPath& path) const override {
+    return base_->listing(path);
+  }
+  bool exists(const ItemPath& path) const override { return base_->exists(path); }
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;

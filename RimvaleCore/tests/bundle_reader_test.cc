@@ -28,7 +28,13 @@ class FakeSignatures final : public SignatureReading {
     const auto found = facts.find(path);
     return found == facts.end() ? SignatureFacts::unsigned_ : found->second;
   }
+  // Notes the nodes it was handed.
+  SignatureFacts signatureOfSeen(const Node& node) const override {
+    seen.push_back(node);
+    return signature(node.path);
+  }
   std::map<ItemPath, SignatureFacts> facts;
+  mutable std::vector<Node> seen;
 };
 
 const SignatureFacts kAppleSigned{.state = SignatureFacts::State::signed_, .isApple = true};
@@ -125,6 +131,29 @@ TEST_F(BundleReaderTest, FlatBundlesAndNames) {
   const auto oddApp = read(odd);
   EXPECT_EQ(oddApp->executable, "../../Odd.app/Contents/MacOS/Real");
   EXPECT_EQ(oddApp->architectures, Texts{});
+}
+
+TEST_F(BundleReaderTest, ABundleReadFromItsNodeTakesThatNodeAsTheFolders) {
+  fs->folder("/Applications/Maker.app", 1, 501);
+  const std::string path = bundle("/Applications/Maker.app", "com.maker.app");
+  const auto byPath = read(path);
+  ASSERT_TRUE(byPath.has_value());
+  EXPECT_FALSE(byPath->ownedByRoot);
+  // The node the caller holds stands for the folder's own: its owner and date are taken, and
+  // the signature reader is handed it.
+  Node listed = *fs->node(ItemPath(path));
+  listed.owner = 0;
+  listed.modified = kNow.addingSeconds(-5);
+  signatures->seen.clear();
+  const auto byNode = reader.read(listed);
+  ASSERT_TRUE(byNode.has_value());
+  EXPECT_TRUE(byNode->ownedByRoot);
+  EXPECT_EQ(byNode->modified, listed.modified);
+  EXPECT_EQ(signatures->seen, std::vector<Node>{listed});
+  AppIdentity expected = *byPath;
+  expected.ownedByRoot = true;
+  expected.modified = listed.modified;
+  EXPECT_EQ(*byNode, expected);
 }
 
 TEST_F(BundleReaderTest, WrappedIPhoneApps) {

@@ -235,6 +235,124 @@ TEST(CachedFileSystemStampTest, HeldEntriesKeepTheStampsThatCameWithTheirNodes) 
   }
 }
 
+// Gives listings of kinds and reads with the tree's node and stamp, counting the requests that
+// reached it.
+class ReadsWithNodes final : public OverATree {
+ public:
+  mutable int listings = 0;
+  mutable int listedReads = 0;
+  mutable int plainReads = 0;
+  mutable int nodes = 0;
+  mutable int stamps = 0;
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    ++nodes;
+    return tree.node(path);
+  }
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    ++stamps;
+    return tree.stamp(path);
+  }
+  std::vector<ListedItem> listing(const ItemPath& path) const override {
+    ++listings;
+    return tree.listing(path);
+  }
+  std::optional<StampedBytes> stampedContents(const ItemPath& path,
+                                              std::size_t limit) const override {
+    ++plainReads;
+    return withNode(path, limit);
+  }
+  std::optional<StampedBytes> contentsOfListed(const ListedItem& listed,
+                                               std::size_t limit) const override {
+    ++listedReads;
+    return withNode(listed.path, limit);
+  }
+
+ private:
+  std::optional<StampedBytes> withNode(const ItemPath& path, std::size_t limit) const {
+    auto bytes = tree.contents(path, limit);
+    if (!bytes) return std::nullopt;
+    return StampedBytes{.bytes = *bytes, .stamp = tree.stamp(path), .node = tree.node(path)};
+  }
+};
+
+TEST(CachedFileSystemListingTest, AListingOfKindsShowsMissingNamesAndReadsItsFilesAsListed) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.folder("/d/sub");
+  base->tree.link("/d/link", "/d/a");
+  const CachedFileSystem cache(base);
+  const std::vector<ListedItem> listed = cache.listing(ItemPath("/d"));
+  ASSERT_EQ(listed.size(), 3u);
+  EXPECT_EQ(cache.listing(ItemPath("/d")), listed);
+  EXPECT_EQ(base->listings, 1);
+
+  // Made after the listing: absent, below it too, without asking.
+  base->tree.file("/d/new", "new");
+  for (const char* missing : {"/d/new", "/d/new/x", "/d/a/x"}) {
+    EXPECT_EQ(cache.node(ItemPath(missing)), std::nullopt) << missing;
+    EXPECT_EQ(cache.contents(ItemPath(missing), 10), std::nullopt) << missing;
+  }
+  EXPECT_EQ(base->nodes + base->plainReads + base->listedReads, 0);
+
+  // A listed file is read as listed; the read gives its node and stamp, asked for no more.
+  EXPECT_EQ(cache.contents(ItemPath("/d/a"), 10), base::bytesOf("alpha"));
+  EXPECT_EQ(base->listedReads, 1);
+  EXPECT_EQ(cache.node(ItemPath("/d/a")), base->tree.node(ItemPath("/d/a")));
+  EXPECT_EQ(cache.stamp(ItemPath("/d/a")), base->tree.stamp(ItemPath("/d/a")));
+  EXPECT_EQ(base->nodes + base->stamps, 0);
+  // A listed folder or link has no contents, and the base is not asked.
+  EXPECT_EQ(cache.contents(ItemPath("/d/sub"), 10), std::nullopt);
+  EXPECT_EQ(cache.contents(ItemPath("/d/link"), 10), std::nullopt);
+  EXPECT_EQ(base->listedReads + base->plainReads, 1);
+  // The node of a listed item that was not read is asked of the base.
+  EXPECT_TRUE(cache.node(ItemPath("/d/sub")));
+  EXPECT_EQ(base->nodes, 1);
+}
+
+TEST(CachedFileSystemListingTest, WhatAListingHoldsExistsWithoutAsking) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.file("/d/caf\u00e9", "composed");
+  base->tree.link("/d/dangling", "/nowhere");
+  base->tree.file("/e/b", "beta");
+  const CachedFileSystem cache(base);
+  cache.listing(ItemPath("/d"));
+  cache.children(ItemPath("/e"));
+  for (const char* held : {"/d/a", "/d/dangling", "/e/b"})
+    EXPECT_TRUE(cache.exists(ItemPath(held)));
+  EXPECT_FALSE(cache.exists(ItemPath("/d/missing")));
+  EXPECT_EQ(base->nodes, 0);
+  // A path the picture holds only by canonical equivalence is asked about.
+  const ItemPath decomposed("/d/cafe\u0301");
+  EXPECT_EQ(cache.exists(decomposed), base->tree.exists(decomposed));
+  EXPECT_EQ(base->nodes, 1);
+}
+
+TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/d/a", "alpha");
+  base->tree.folder("/d/sub");
+  const CachedFileSystem cache(base);
+  const std::vector<Node> children = cache.children(ItemPath("/d"));
+  EXPECT_EQ(cache.listing(ItemPath("/d")), listedItems(children));
+  EXPECT_EQ(base->listings, 0);
+}
+
+TEST(CachedFileSystemListingTest, AFileReadByItsPathIsHeldWithTheNodeAndStampOfTheRead) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/loose", "loose");
+  const CachedFileSystem cache(base);
+  EXPECT_EQ(cache.contents(ItemPath("/loose"), 10), base::bytesOf("loose"));
+  const auto node = base->tree.node(ItemPath("/loose"));
+  const auto stamp = base->tree.stamp(ItemPath("/loose"));
+  base->tree.rewrite("/loose", "changed");
+  EXPECT_EQ(cache.node(ItemPath("/loose")), node);
+  EXPECT_EQ(cache.stamp(ItemPath("/loose")), stamp);
+  EXPECT_EQ(base->nodes + base->stamps, 0);
+  EXPECT_EQ(base->plainReads, 1);
+}
+
 // A base whose form for one picture is another file system.
 class WithPictureForm final : public FileSystem {
  public:

@@ -63,9 +63,12 @@ std::vector<StartupItem> Inventory::items() const {
       {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
       {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
       {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
+  // Listed by kind only: reading each file gives its node.
   for (const auto& [folder, kind] : launchdFolders)
-    for (const Node& node : nodesIn(*this, folder, Node::Kind::file, ".plist"))
-      items.push_back(readLaunchdItem(*this, node, kind));
+    for (const rimvale::ListedItem& listed : fs->listing(folder))
+      if (listed.kind == Node::Kind::file && listed.path.name().ends_with(".plist"))
+        if (auto item = readListedLaunchdItem(*this, listed.path, kind))
+          items.push_back(std::move(*item));
 
   for (const rimvale::AppIdentity& app : installedApps()) {
     if (app.signature.isApple) continue;

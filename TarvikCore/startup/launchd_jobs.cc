@@ -81,12 +81,11 @@ std::vector<std::string> ownerIDs(const std::optional<std::string>& label,
   return ids;
 }
 
-}  // namespace
-
-StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& node,
-                            StartupItem::Kind kind) {
+// The item of `kind` for the file of `node`, read as `plist` (nothing for a file that is no
+// property list with a dictionary at its top).
+StartupItem itemOf(const Inventory& inventory, const rimvale::Node& node,
+                   const std::optional<PlistDictionary>& plist, StartupItem::Kind kind) {
   StartupItem item = newItem(kind, node.path, node.created);
-  const auto plist = inventory.fs->plist(node.path);
   if (!plist) {
     item.unreadable = true;
     return item;
@@ -104,6 +103,22 @@ StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& nod
   finishItem(inventory, item);
   item.arguments = maskingSecrets(item.arguments);
   return item;
+}
+
+}  // namespace
+
+StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& node,
+                            StartupItem::Kind kind) {
+  return itemOf(inventory, node, inventory.fs->plist(node.path), kind);
+}
+
+std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
+                                                 const rimvale::ItemPath& path,
+                                                 StartupItem::Kind kind) {
+  const auto plist = inventory.fs->plist(path);
+  const auto node = inventory.fs->node(path);
+  if (!node) return std::nullopt;
+  return itemOf(inventory, *node, plist, kind);
 }
 
 }  // namespace tarvik

@@ -37,7 +37,7 @@ StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bund
     item.program = bundle.path.appending(Parts{"Contents", "MacOS"}).appending(*executable);
   item.label = textAt(info, "CFBundleIdentifier");
   item.programExists = item.program && inventory.fs->exists(*item.program);
-  item.signature = inventory.signatures->signature(bundle.path);
+  item.signature = inventory.signatures->signatureOfSeen(bundle);
   item.owner = appOwner(app, Owner::How::inside);
   return item;
 }

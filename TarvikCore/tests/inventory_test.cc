@@ -96,6 +96,22 @@ TEST_F(InventoryTest, AnUnreadablePlistGivesAnItemMarkedSo) {
   EXPECT_EQ(item.kind, ItemKind::daemon);
 }
 
+TEST_F(InventoryTest, AListedPlistIsReadAsItsNodeWouldBe) {
+  const std::string folder = roots.library().string() + "/LaunchAgents";
+  fs->plistFile(folder + "/job.plist", {{"Label", "com.x"}, {"Program", "/bin/a"}});
+  fs->file(folder + "/list.plist", "<plist version=\"1.0\"><array/></plist>", 3);
+  for (const char* name : {"job.plist", "list.plist"}) {
+    const ItemPath path(folder + "/" + name);
+    EXPECT_EQ(readListedLaunchdItem(inventory(), path, ItemKind::userAgent),
+              readLaunchdItem(inventory(), *fs->node(path), ItemKind::userAgent))
+        << name;
+  }
+  // Gone since it was listed: no item.
+  EXPECT_EQ(
+      readListedLaunchdItem(inventory(), ItemPath(folder + "/gone.plist"), ItemKind::userAgent),
+      std::nullopt);
+}
+
 TEST_F(InventoryTest, ReadsTheKeysOfAJob) {
   EXPECT_THAT(
       launchdItem({{"Program", "/bin/a"}, {"ProgramArguments", PlistArray{"x", "-v"}}}).arguments,

@@ -17,9 +17,16 @@ std::string stampOrDash(const rimvale::FileSystem& fs, const rimvale::ItemPath& 
 std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
                                         const rimvale::ItemPath& path) {
   const std::optional<rimvale::Node> node = fs.node(path);
-  if (!node || node->isLink()) return std::nullopt;
+  if (!node) return std::nullopt;
+  return signatureKeyOfSeen(fs, *node);
+}
+
+std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
+                                              const rimvale::Node& seen) {
+  if (seen.isLink()) return std::nullopt;
+  const rimvale::ItemPath& path = seen.path;
   std::optional<std::string> own = fs.stamp(path);
-  if (!own || !node->isFolder()) return own;
+  if (!own || !seen.isFolder()) return own;
   const rimvale::ItemPath contents = path.appending("Contents");
   std::vector<std::string> parts{*own, stampOrDash(fs, contents.appending("Info.plist")),
                                  stampOrDash(fs, contents.appending(std::vector<std::string>{
@@ -67,13 +74,23 @@ CachedSignatures::CachedSignatures(std::shared_ptr<const rimvale::SignatureReadi
     : inner_(std::move(inner)), cache_(std::move(cache)), fs_(std::move(fs)) {}
 
 rimvale::SignatureFacts CachedSignatures::signature(const rimvale::ItemPath& path) const {
-  const std::optional<std::string> before = signatureKey(*fs_, path);
+  return signatureKeyedBy(path, [&] { return signatureKey(*fs_, path); });
+}
+
+rimvale::SignatureFacts CachedSignatures::signatureOfSeen(const rimvale::Node& seen) const {
+  return signatureKeyedBy(seen.path, [&] { return signatureKeyOfSeen(*fs_, seen); });
+}
+
+template <class Key>
+rimvale::SignatureFacts CachedSignatures::signatureKeyedBy(const rimvale::ItemPath& path,
+                                                           Key key) const {
+  const std::optional<std::string> before = key();
   if (!before) return inner_->signature(path);
   if (std::optional<rimvale::SignatureFacts> hit = cache_->find(path.string(), *before)) {
     return *hit;
   }
   rimvale::SignatureFacts facts = inner_->signature(path);
-  if (signatureKey(*fs_, path) == before) cache_->store(path.string(), *before, facts);
+  if (key() == before) cache_->store(path.string(), *before, facts);
   return facts;
 }
 

@@ -22,6 +22,9 @@ namespace tarvik {
 // could change unseen).
 std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
                                         const rimvale::ItemPath& path);
+// The same for `seen.path`, with `seen` (from `fs`) taken as the path's node.
+std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
+                                              const rimvale::Node& seen);
 
 // Signature facts by path, each with the key it was read under. Process-wide in the live
 // application (`shared`); holds at most `limit` entries, emptied whole before a store past that.
@@ -56,8 +59,14 @@ class CachedSignatures final : public rimvale::SignatureReading {
                    std::shared_ptr<const rimvale::FileSystem> fs);
 
   rimvale::SignatureFacts signature(const rimvale::ItemPath& path) const override;
+  // Keyed with `seen` as the path's node.
+  rimvale::SignatureFacts signatureOfSeen(const rimvale::Node& seen) const override;
 
  private:
+  // `key` gives the key of the path, before and after a read.
+  template <class Key>
+  rimvale::SignatureFacts signatureKeyedBy(const rimvale::ItemPath& path, Key key) const;
+
   std::shared_ptr<const rimvale::SignatureReading> inner_;
   std::shared_ptr<SignatureCache> cache_;
   std::shared_ptr<const rimvale::FileSystem> fs_;

@@ -164,6 +164,26 @@ TEST(CachedSignatures, RereadsOnlyWhenTheKeyChanges) {
   EXPECT_EQ(ask("/bin/missing"), 7);
 }
 
+TEST(CachedSignatures, ANodeHeldByTheCallerStandsForThePathsOwn) {
+  auto fs = std::make_shared<rimvale::MemoryFileSystem>(base::Date(0));
+  fs->file("/Applications/A.app/Contents/Info.plist", "i");
+  fs->file("/Applications/A.app/Contents/MacOS/A", "a");
+  fs->link("/Applications/L.app", "/Applications/A.app");
+  const rimvale::Node bundle = *fs->node(ItemPath("/Applications/A.app"));
+  EXPECT_EQ(signatureKeyOfSeen(*fs, bundle), signatureKey(*fs, bundle.path));
+  // A link's node gives no key, whatever the node of its target.
+  EXPECT_EQ(signatureKeyOfSeen(*fs, *fs->node(ItemPath("/Applications/L.app"))), std::nullopt);
+
+  auto spy = std::make_shared<SpyReader>(kSignedFacts);
+  const CachedSignatures cached(spy, std::make_shared<SignatureCache>(), fs);
+  EXPECT_EQ(cached.signatureOfSeen(bundle), kSignedFacts);
+  EXPECT_EQ(cached.signature(bundle.path), kSignedFacts);
+  EXPECT_EQ(spy->reads.load(), 1);
+  fs->rewrite("/Applications/A.app/Contents/MacOS/A", "changed");
+  EXPECT_EQ(cached.signatureOfSeen(bundle), kSignedFacts);
+  EXPECT_EQ(spy->reads.load(), 2);
+}
+
 TEST(CachedSignatures, AChangeDuringTheReadIsAnsweredButNotStored) {
   auto fs = std::make_shared<rimvale::MemoryFileSystem>(base::Date(0));
   fs->file("/bin/tool", "x");

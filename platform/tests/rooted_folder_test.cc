@@ -332,6 +332,27 @@ TEST_F(RootedFolderTest, AKeptFolderAnswersNamesItLackedAsMissingWithoutAsking) 
   EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
 }
 
+TEST_F(RootedFolderTest, AFolderKeptForItsOwnPathAnswersThatEntrysStatus) {
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8);
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+  const auto kept = keeping.status("Library/Preferences");
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_TRUE(kept->isFolder());
+  EXPECT_TRUE(kept->sameEntryAs(*folder.status("Library/Preferences")));
+  // Moved away, with another folder in its place: the kept folder still answers for the path.
+  std::filesystem::rename(mac.at("Library/Preferences"), mac.at("Library/Old"));
+  mac.folder("Library/Preferences");
+  EXPECT_TRUE(keeping.status("Library/Preferences")->sameEntryAs(*kept));
+  EXPECT_FALSE(folder.status("Library/Preferences")->sameEntryAs(*kept));
+
+  // A folder kept through a link at the end of its path does not answer for the link.
+  EXPECT_EQ(read(keeping, "Users/sibling/Preferences/a.plist"), std::nullopt);
+  EXPECT_EQ(read(keeping, "Users/sibling/Old/a.plist"), "inside");
+  EXPECT_FALSE(keeping.status("Users/sibling/missing").has_value());
+  EXPECT_TRUE(keeping.status("Users/sibling")->isLink());
+}
+
 TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {
   for (const auto& [type, network] : {std::pair{"fuse.sshfs", true},
                                       {"fuse.rclone", true},

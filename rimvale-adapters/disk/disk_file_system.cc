@@ -146,21 +146,57 @@ std::optional<StampedNode> DiskFileSystem::stampedNode(const ItemPath& path) con
   return StampedNode{.node = nodeOf(path, *status), .stamp = stampOf(*status)};
 }
 
-void DiskFileSystem::list(const ItemPath& path, const Listed& take) const {
+void DiskFileSystem::listNames(
+    const ItemPath& path,
+    const std::function<void(int, const platform::FolderEntry&)>& take) const {
   const auto relative = relativeOf(path);
   if (!relative) return;
   const auto folder = folder_.openFolderToList(*relative);
   if (!folder) return;
-  // One batch read fills the buffer with many names; each entry then costs one status call.
+  // One batch read fills the buffer with many names.
   platform::FolderEntries entries;
   entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
     // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
-    // is left out (a repaired name could name a sibling), as is one that vanished since the
-    // batch was read.
-    if (!base::isValidUtf8(entry.name)) return;
-    const auto status = platform::statusAt(folder->get(), entry.name.data());
+    // is left out (a repaired name could name a sibling).
+    if (base::isValidUtf8(entry.name)) take(folder->get(), entry);
+  });
+}
+
+void DiskFileSystem::list(const ItemPath& path, const Listed& take) const {
+  // Each entry costs one status call; one that vanished since the batch was read is left out.
+  listNames(path, [&](int folder, const platform::FolderEntry& entry) {
+    const auto status = platform::statusAt(folder, entry.name.data());
     if (status) take(path.appending(entry.name), *status);
   });
+}
+
+std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
+  std::vector<ListedItem> found;
+  listNames(path, [&](int folder, const platform::FolderEntry& entry) {
+    const ItemPath child = path.appending(entry.name);
+    switch (entry.type) {
+      case DT_REG:
+        found.push_back(ListedItem{.path = child, .kind = Node::Kind::file});
+        return;
+      case DT_DIR:
+        found.push_back(ListedItem{.path = child, .kind = Node::Kind::folder});
+        return;
+      case DT_LNK:
+        found.push_back(ListedItem{.path = child, .kind = Node::Kind::link});
+        return;
+      case DT_UNKNOWN:
+        if (const auto status = platform::statusAt(folder, entry.name.data())) {
+          const Node node = nodeOf(child, *status);
+          found.push_back(ListedItem{.path = child, .kind = node.kind, .special = node.special});
+        }
+        return;
+      default:  // a device, pipe or socket
+        found.push_back(ListedItem{.path = child, .kind = Node::Kind::file, .special = true});
+    }
+  });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
+  return found;
 }
 
 std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
@@ -198,28 +234,63 @@ std::int64_t DiskFileSystem::size(const ItemPath& path) const {
   return folder ? folderTotal(folder) : 0;
 }
 
-std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
+std::optional<base::Bytes> DiskFileSystem::read(const ItemPath& path, std::size_t limit,
+                                                platform::FileStatus& opened) const {
   const auto relative = relativeOf(path);
   if (!relative) return std::nullopt;
-  platform::FileStatus status;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative, &status);
+  const platform::UniqueFd file = folder_.openRegularFile(*relative, &opened);
   if (!file) return std::nullopt;
-  return platform::readAt(file.get(), 0, limit, status.size);
+  return platform::readAt(file.get(), 0, limit, opened.size);
+}
+
+std::optional<base::Bytes> DiskFileSystem::contents(const ItemPath& path, std::size_t limit) const {
+  platform::FileStatus opened;
+  return read(path, limit, opened);
+}
+
+std::optional<StampedBytes> DiskFileSystem::stampedContents(const ItemPath& path,
+                                                            std::size_t limit) const {
+  platform::FileStatus opened;
+  auto bytes = read(path, limit, opened);
+  if (!bytes) return std::nullopt;
+  return StampedBytes{
+      .bytes = std::move(*bytes), .stamp = stampOf(opened), .node = nodeOf(path, opened)};
+}
+
+platform::UniqueFd DiskFileSystem::openLookedAt(const ItemPath& path,
+                                                platform::FileStatus& opened) const {
+  const auto relative = relativeOf(path);
+  if (!relative) return platform::UniqueFd();
+  platform::UniqueFd file = folder_.openEntry(*relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
+  if (!status || !status->isRegular()) return platform::UniqueFd();
+  opened = *status;
+  return file;
+}
+
+std::optional<StampedBytes> DiskFileSystem::contentsOfListed(const ListedItem& listed,
+                                                             std::size_t limit) const {
+  if (listed.kind != Node::Kind::file || listed.special) return std::nullopt;
+  // The listing is the look before opening.
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openLookedAt(listed.path, opened);
+  if (!file) return std::nullopt;
+  auto bytes = platform::readAt(file.get(), 0, limit, opened.size);
+  if (!bytes) return std::nullopt;
+  return StampedBytes{
+      .bytes = std::move(*bytes), .stamp = stampOf(opened), .node = nodeOf(listed.path, opened)};
 }
 
 std::optional<base::Bytes> DiskFileSystem::contentsOfSeen(const Node& seen,
                                                           std::size_t limit) const {
   if (seen.kind != Node::Kind::file || seen.special) return std::nullopt;
-  const auto relative = relativeOf(seen.path);
-  if (!relative) return std::nullopt;
-  // The look before opening is the one that gave `seen`: a regular file, which an open for
-  // reading does not act on. The descriptor must still show that file.
-  const platform::UniqueFd file = folder_.openEntry(*relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
-  if (!status || !status->isRegular() || status->inode != seen.fileID ||
-      deviceOf(*status) != seen.device)
+  // The look before opening is the one that gave `seen`; the descriptor must still show that
+  // file, else the entry is read as it is now.
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openLookedAt(seen.path, opened);
+  if (!file || opened.inode != seen.fileID || deviceOf(opened) != seen.device)
     return contents(seen.path, limit);
-  return platform::readAt(file.get(), 0, limit, status->size);
+  return platform::readAt(file.get(), 0, limit, opened.size);
 }
 
 std::optional<std::string> DiskFileSystem::stamp(const ItemPath& path) const {

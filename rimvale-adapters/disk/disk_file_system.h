@@ -13,6 +13,7 @@
 
 #include "RimvaleCore/files/file_system.h"
 #include "platform/file_status.h"
+#include "platform/folder_entries.h"
 #include "platform/rooted_folder.h"
 
 namespace rimvale {
@@ -53,12 +54,23 @@ class DiskFileSystem final : public FileSystem {
   // The nodes of `node` and `children`, each with its stamp from the same status call.
   std::optional<StampedNode> stampedNode(const ItemPath& path) const override;
   std::vector<StampedNode> stampedChildren(const ItemPath& path) const override;
+  // The kinds come from the folder's listing itself; only an entry whose file system does not
+  // tell its kind there is looked at. Entries whose names are not UTF-8 are left out.
+  std::vector<ListedItem> listing(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
   // Opens the entry at once when `seen` shows a regular file (one open, its status taken from
   // the descriptor, one read for a file that kept its size); nothing for anything else.
   std::optional<base::Bytes> contentsOfSeen(const Node& seen, std::size_t limit) const override;
+  // The contents with the node and stamp of the status taken from the descriptor they were
+  // read from.
+  std::optional<StampedBytes> stampedContents(const ItemPath& path,
+                                              std::size_t limit) const override;
+  // Opens the entry at once when `listed` shows a file that can be read (one open, its status
+  // taken from the descriptor, which must show a regular file); nothing for anything else.
+  std::optional<StampedBytes> contentsOfListed(const ListedItem& listed,
+                                               std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   // "<size>|<inode>|<ctime s>|<ctime ns>" of the entry inside the folder, resolved as every other
   // request is and never through a final link.
@@ -100,6 +112,18 @@ class DiskFileSystem final : public FileSystem {
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
   // Hands each entry of the folder at `path` to `take` with its status, in the folder's order.
   void list(const ItemPath& path, const Listed& take) const;
+  // What `contents` reads, with the status of the file as it was opened in `opened`.
+  std::optional<base::Bytes> read(const ItemPath& path, std::size_t limit,
+                                  platform::FileStatus& opened) const;
+  // Opens the regular file at `path` for reading without a look at it first, for a caller whose
+  // own look showed a regular file there (which an open for reading does not act on); `opened`
+  // receives the status of the descriptor, which must still show a regular file. Invalid when
+  // it cannot be opened or is no longer a regular file.
+  platform::UniqueFd openLookedAt(const ItemPath& path, platform::FileStatus& opened) const;
+  // Opens the folder at `path` to be listed and hands its descriptor and each of its entries
+  // whose name is UTF-8 to `take`, in the folder's order.
+  void listNames(const ItemPath& path,
+                 const std::function<void(int, const platform::FolderEntry&)>& take) const;
 
   platform::RootedFolder folder_;
   ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base

@@ -265,6 +265,75 @@ TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
   }
 }
 
+TEST_F(DiskFileSystemTest, AListingOfKindsGivesTheKindsOfTheListingOfNodes) {
+  folder.file("d/f", "file");
+  folder.folder("d/sub");
+  folder.link("d/link", "f");
+  folder.link("d/dangling", "missing");
+  folder.fifo("d/pipe");
+  folder.file("d/bad\xFFname");
+  const auto picture = disk->forOnePicture();
+  for (const FileSystem* form : {static_cast<const FileSystem*>(disk.get()), picture.get()}) {
+    std::vector<ListedItem> fromNodes;
+    for (const Node& node : form->children(at("d")))
+      fromNodes.push_back(
+          ListedItem{.path = node.path, .kind = node.kind, .special = node.special});
+    ASSERT_EQ(fromNodes.size(), 5u);
+    EXPECT_EQ(form->listing(at("d")), fromNodes);
+    EXPECT_TRUE(form->listing(at("d/f")).empty());
+    EXPECT_TRUE(form->listing(at("d/link")).empty());
+    EXPECT_TRUE(form->listing(at("missing")).empty());
+  }
+}
+
+TEST_F(DiskFileSystemTest, AReadGivesTheNodeAndStampOfTheFileItRead) {
+  folder.file("d/f", "contents");
+  folder.folder("d/sub");
+  folder.link("d/link", "f");
+  folder.fifo("d/pipe");
+  const auto picture = disk->forOnePicture();
+  const std::vector<ListedItem> listed = picture->listing(at("d"));
+  ASSERT_EQ(listed.size(), 4u);
+  ASSERT_EQ(listed[0].path, at("d/f"));
+  for (const auto& read :
+       {picture->stampedContents(at("d/f"), 100), picture->contentsOfListed(listed[0], 100),
+        disk->contentsOfListed(listed[0], 100)}) {
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->bytes, base::bytesOf("contents"));
+    EXPECT_EQ(read->node, disk->node(at("d/f")));
+    EXPECT_EQ(read->stamp, disk->stamp(at("d/f")));
+  }
+  // A folder, a link and a pipe listed are not opened at all.
+  for (const ListedItem& item : std::vector(listed.begin() + 1, listed.end())) {
+    EXPECT_EQ(picture->contentsOfListed(item, 100), std::nullopt) << item.path;
+    EXPECT_EQ(picture->stampedContents(item.path, 100), std::nullopt) << item.path;
+  }
+}
+
+TEST_F(DiskFileSystemTest, AFileListedIsReadOnlyWhileItIsStillARegularFile) {
+  folder.file("d/f", "old");
+  const auto picture = disk->forOnePicture();
+  const std::vector<ListedItem> listed = picture->listing(at("d"));
+  ASSERT_EQ(listed.size(), 1u);
+  // Rewritten in place since: read as it is now.
+  folder.file("d/f", "rewritten");
+  const auto read = picture->contentsOfListed(listed[0], 100);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes, base::bytesOf("rewritten"));
+  EXPECT_EQ(read->node, disk->node(at("d/f")));
+  // Replaced by a pipe: refused at once, without waiting for a writer; gone: nothing.
+  ASSERT_EQ(::unlink(folder.at("d/f").c_str()), 0);
+  folder.fifo("d/f");
+  EXPECT_EQ(picture->contentsOfListed(listed[0], 100), std::nullopt);
+  EXPECT_EQ(disk->contentsOfListed(listed[0], 100), std::nullopt);
+  ASSERT_EQ(::unlink(folder.at("d/f").c_str()), 0);
+  EXPECT_EQ(picture->contentsOfListed(listed[0], 100), std::nullopt);
+  // Replaced by a link: not followed.
+  folder.file("d/target", "target");
+  folder.link("d/f", "target");
+  EXPECT_EQ(picture->contentsOfListed(listed[0], 100), std::nullopt);
+}
+
 TEST_F(DiskFileSystemTest, ALocalOrMissingPathIsNotOnTheNetwork) {
   EXPECT_FALSE(disk->isNetwork(ItemPath(folder.path())));
   EXPECT_FALSE(disk->isNetwork(at("missing")));

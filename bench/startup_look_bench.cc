@@ -167,6 +167,10 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::optional<std::string> stamp(const ItemPath& path) const override {
     return inner_->stamp(path);
   }
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override {
+    return inner_->openedWithoutLinks(folder, place);
+  }
   // The inner disk's form for one picture, noting reads in the same list.
   std::shared_ptr<const rimvale::FileSystem> forOnePicture() const override {
     auto form = inner_->forOnePicture();

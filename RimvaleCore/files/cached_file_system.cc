@@ -193,6 +193,19 @@ std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const
 
 bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isNetwork(path); }
 
+bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
+                                          const std::vector<std::string>& place) const {
+  ItemPath step = folder;
+  for (const std::string& component : place) {
+    step = step.appending(component);
+    const Held held = this->held(step);
+    if (held.absent || (held.entry && !held.entry->isFolder()) ||
+        (held.listed && held.listed->kind != Node::Kind::folder))
+      return false;
+  }
+  return base_->openedWithoutLinks(folder, place);
+}
+
 bool CachedFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,
     const std::function<void(std::span<const std::uint8_t>)>& take) const {

@@ -33,7 +33,9 @@ namespace rimvale {
 // is held from then on with the node and stamp the base gave with its contents
 // (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only
 // makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
-// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call.
+// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call,
+// and so does `openedWithoutLinks` unless the picture holds an entry on the way as absent or as
+// anything but a folder (then false, and `reachedWithoutLinks` answers from the picture).
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -56,6 +58,8 @@ class CachedFileSystem final : public FileSystem {
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,

@@ -89,6 +89,20 @@ bool FileSystem::isFolder(const ItemPath& path) const {
   return found && found->isFolder();
 }
 
+bool FileSystem::openedWithoutLinks(const ItemPath&, const std::vector<std::string>&) const {
+  return false;
+}
+
+bool FileSystem::reachedWithoutLinks(const ItemPath& folder,
+                                     const std::vector<std::string>& place) const {
+  if (openedWithoutLinks(folder, place)) return true;
+  ItemPath step = folder;
+  return std::ranges::all_of(place, [&](const std::string& component) {
+    step = step.appending(component);
+    return isFolder(step);
+  });
+}
+
 bool FileSystem::linkOnTheWay(const ItemPath& path) const {
   for (ItemPath ancestor = path.parent(); ancestor.depth() >= 3; ancestor = ancestor.parent()) {
     const auto found = node(ancestor);

@@ -123,11 +123,21 @@ class FileSystem {
   virtual std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                                std::size_t limit) const;
 
+  // True when the file system knows, without asking the disk, that it reached
+  // `folder.appending(place)` from `folder` through folders alone, none of the components of
+  // `place` a link, such as a form that opened each of them as one name without following it.
+  // False tells nothing; the default.
+  virtual bool openedWithoutLinks(const ItemPath& folder,
+                                  const std::vector<std::string>& place) const;
+
   // Something is at the path (a dangling link exists). The default asks `node`; a picture may
   // answer from a listing of the path's folder.
   virtual bool exists(const ItemPath& path) const;
   // A folder is at the path (a link to a folder is not a folder).
   bool isFolder(const ItemPath& path) const;
+  // Whether every component of `place` below `folder` is a folder, not a link: from
+  // `openedWithoutLinks`, else from `node` of each.
+  bool reachedWithoutLinks(const ItemPath& folder, const std::vector<std::string>& place) const;
   // Whether an ancestor of the path with at least three components is a link; the path itself
   // and the top two levels (such as /var or /tmp) are never tested.
   bool linkOnTheWay(const ItemPath& path) const;

@@ -160,6 +160,40 @@ TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
   EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked + 1);
 }
 
+// A base that knows every way it is asked about to hold no link.
+class KnowsEveryWay final : public OverATree {
+ public:
+  mutable int asked = 0;
+
+  bool openedWithoutLinks(const ItemPath&, const std::vector<std::string>&) const override {
+    ++asked;
+    return true;
+  }
+};
+
+TEST(CachedFileSystemWayTest, TheBaseTellsAWayUnlessThePictureHoldsItsEntryAsNoFolder) {
+  const auto base = std::make_shared<KnowsEveryWay>();
+  base->tree.folder("/app/Contents/MacOS");
+  base->tree.folder("/real/MacOS");
+  base->tree.link("/app/Linked", "/real");
+  base->tree.file("/app/File", "x");
+  const CachedFileSystem cache(base);
+  using Way = std::vector<std::string>;
+  const ItemPath app("/app");
+  EXPECT_TRUE(cache.openedWithoutLinks(app, Way{"Contents", "MacOS"}));
+  EXPECT_EQ(base->asked, 1);
+  // Held from the app's listing as a link, a file or absent: false without asking the base, and
+  // the way is found to hold no folder from the picture.
+  ASSERT_EQ(cache.children(app).size(), 3u);
+  for (const Way& way : {Way{"Linked", "MacOS"}, Way{"File", "MacOS"}, Way{"Gone", "MacOS"}}) {
+    EXPECT_FALSE(cache.openedWithoutLinks(app, way)) << way[0];
+    EXPECT_FALSE(cache.reachedWithoutLinks(app, way)) << way[0];
+  }
+  EXPECT_EQ(base->asked, 1);
+  EXPECT_TRUE(cache.reachedWithoutLinks(app, Way{"Contents", "MacOS"}));
+  EXPECT_EQ(base->asked, 2);
+}
+
 TEST(CachedFileSystemSeenTest, ListedAndKnownFilesAreReadThroughTheirNodes) {
   const auto base = std::make_shared<SeenReads>();
   base->tree.file("/d/a", "alpha");

@@ -332,6 +332,14 @@ std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders() const {
   return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders), prefix_);
 }
 
+bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,
+                                        const std::vector<std::string>& place) const {
+  const ItemPath end = folder.appending(place);
+  const auto relative = relativeOf(end);
+  return relative && end.isInside(folder) &&
+         folder_.keptWithoutLinks(*relative, end.depth() - folder.depth());
+}
+
 bool DiskFileSystem::isNetwork(const ItemPath& path) const {
   const auto relative = relativeOf(path);
   return relative && folder_.onNetworkVolume(*relative);

@@ -76,6 +76,12 @@ class DiskFileSystem final : public FileSystem {
   // request is and never through a final link.
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  // True when the form that keeps folders keeps the folder at `folder.appending(place)`, and
+  // opened it and each folder of `place` before it as one name, not followed, from the one
+  // before (`RootedFolder::keptWithoutLinks`); so the listing that kept it was reached without
+  // a link, at no cost.
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override;
   // `keepingFolders`.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the

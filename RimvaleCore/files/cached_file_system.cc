@@ -100,9 +100,16 @@ void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
 }
 
 void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) const {
+  keepPresent(path.parent());
   const std::lock_guard guard(lock_);
   if (read.stamp) stamps_.insert_or_assign(path, std::pair(path.string(), *read.stamp));
   if (read.node) nodes_.try_emplace(path, *read.node);
+}
+
+void CachedFileSystem::keepPresent(const ItemPath& path) const {
+  if (path.isRoot()) return;
+  const std::lock_guard guard(lock_);
+  present_.insert(path.string());
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
@@ -111,6 +118,7 @@ std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
     auto seen = base_->stampedNode(path);
     if (!seen) return std::nullopt;
     keepStamps({*seen});
+    keepPresent(path.parent());
     return std::move(seen->node);
   });
 }
@@ -120,6 +128,7 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   return remembered(kids_, path, [&] {
     std::vector<StampedNode> listed = base_->stampedChildren(path);
     keepStamps(listed);
+    if (!listed.empty()) keepPresent(path);
     std::vector<Node> nodes;
     nodes.reserve(listed.size());
     for (StampedNode& seen : listed) nodes.push_back(std::move(seen.node));
@@ -145,7 +154,12 @@ bool CachedFileSystem::exists(const ItemPath& path) const {
   const auto holds = [&](const auto& entry) {
     return entry && entry->path.string() == path.string();
   };
-  return holds(held.entry) || holds(held.listed) || node(path).has_value();
+  if (holds(held.entry) || holds(held.listed)) return true;
+  {
+    const std::lock_guard guard(lock_);
+    if (present_.contains(path.string())) return true;
+  }
+  return node(path).has_value();
 }
 
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
@@ -155,7 +169,11 @@ std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
     if (const auto found = kids_.find(path); found != kids_.end())
       return listedItems(found->second);
   }
-  return remembered(listings_, path, [&] { return base_->listing(path); });
+  return remembered(listings_, path, [&] {
+    std::vector<ListedItem> listed = base_->listing(path);
+    if (!listed.empty()) keepPresent(path);
+    return listed;
+  });
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {

@@ -363,6 +363,30 @@ TEST(CachedFileSystemListingTest, WhatAListingHoldsExistsWithoutAsking) {
   EXPECT_EQ(base->nodes, 1);
 }
 
+TEST(CachedFileSystemListingTest, AFolderThatHeldOrListedAnEntryExistsWithoutAsking) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/a/node", "n");
+  base->tree.file("/b/read", "r");
+  base->tree.file("/c/listed", "l");
+  base->tree.file("/d/kinds", "k");
+  base->tree.file("/caf\u00e9/x", "composed");
+  base->tree.folder("/empty");
+  const CachedFileSystem cache(base);
+  ASSERT_TRUE(cache.node(ItemPath("/a/node")));
+  ASSERT_TRUE(cache.node(ItemPath("/caf\u00e9/x")));
+  ASSERT_TRUE(cache.contents(ItemPath("/b/read"), 10));
+  ASSERT_EQ(cache.children(ItemPath("/c")).size(), 1u);
+  ASSERT_EQ(cache.listing(ItemPath("/d")).size(), 1u);
+  EXPECT_TRUE(cache.children(ItemPath("/empty")).empty());
+  const int asked = base->nodes;
+  for (const char* folder : {"/a", "/b", "/c", "/d"}) EXPECT_TRUE(cache.exists(ItemPath(folder)));
+  EXPECT_EQ(base->nodes, asked);
+  // An empty listing shows nothing, and a folder held by canonical equivalence alone is asked.
+  EXPECT_TRUE(cache.exists(ItemPath("/empty")));
+  EXPECT_TRUE(cache.exists(ItemPath("/cafe\u0301")));
+  EXPECT_EQ(base->nodes, asked + 2);
+}
+
 TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
   const auto base = std::make_shared<ReadsWithNodes>();
   base->tree.file("/d/a", "alpha");

@@ -141,6 +141,9 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::vector<rimvale::StampedNode> stampedChildren(const ItemPath& path) const override {
     return inner_->stampedChildren(path);
   }
+  rimvale::StampedListing stampedListing(const ItemPath& path) const override {
+    return inner_->stampedListing(path);
+  }
   std::vector<rimvale::ListedItem> listing(const ItemPath& path) const override {
     return inner_->listing(path);
   }

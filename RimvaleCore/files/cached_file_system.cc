@@ -106,6 +106,12 @@ void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) 
   if (read.node) nodes_.try_emplace(path, *read.node);
 }
 
+void CachedFileSystem::keepListedFolder(const ItemPath& path, const StampedNode& folder) const {
+  keepStamps({folder});
+  const std::lock_guard guard(lock_);
+  nodes_.try_emplace(path, folder.node);
+}
+
 void CachedFileSystem::keepPresent(const ItemPath& path) const {
   if (path.isRoot()) return;
   const std::lock_guard guard(lock_);
@@ -126,12 +132,13 @@ std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   if (held(path).absent) return {};
   return remembered(kids_, path, [&] {
-    std::vector<StampedNode> listed = base_->stampedChildren(path);
-    keepStamps(listed);
-    if (!listed.empty()) keepPresent(path);
+    StampedListing listed = base_->stampedListing(path);
+    keepStamps(listed.items);
+    if (!listed.items.empty()) keepPresent(path);
+    if (listed.folder) keepListedFolder(path, *listed.folder);
     std::vector<Node> nodes;
-    nodes.reserve(listed.size());
-    for (StampedNode& seen : listed) nodes.push_back(std::move(seen.node));
+    nodes.reserve(listed.items.size());
+    for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
     return nodes;
   });
 }

@@ -30,15 +30,16 @@ namespace rimvale {
 // listed items exists without asking the base. A listing does not answer for the nodes of
 // the items it holds, but the contents of an item that the picture holds as a file are read
 // through the base's `contentsOfSeen` (or `contentsOfListed` for an item of a listing of
-// kinds), which may skip its own look at the entry. The stamp of an entry the picture holds is the
-// one the base gave with its node
-// (`stampedNode`, `stampedChildren`); a file read through the picture that it held no node of
-// is held from then on with the node and stamp the base gave with its contents
-// (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only
-// makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
-// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call,
-// and so does `openedWithoutLinks` unless the picture holds an entry on the way as absent or as
-// anything but a folder (then false, and `reachedWithoutLinks` answers from the picture).
+// kinds), which may skip its own look at the entry. The stamp of an entry the picture holds
+// is the one the base gave with its node (`stampedNode`, `stampedListing`); a folder the base
+// listed with its own node and stamp (`stampedListing`) is held with them; a file read through
+// the picture that it held no node of is held from then on with the node and stamp the base
+// gave with its contents (`stampedContents`, `contentsOfListed`); neither is asked for again:
+// an early stamp only makes what is kept under it be read again sooner. Otherwise `canList`,
+// `contents`, `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on
+// every call, and so does `openedWithoutLinks` unless the picture holds an entry on the way as
+// absent or as anything but a folder (then false, and `reachedWithoutLinks` answers from the
+// picture).
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -90,6 +91,9 @@ class CachedFileSystem final : public FileSystem {
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
   void keepRead(const ItemPath& path, const StampedBytes& read) const;
+  // Keeps the node and stamp of the folder at `path` that the base gave with its listing,
+  // unless the picture holds a node of it already.
+  void keepListedFolder(const ItemPath& path, const StampedNode& folder) const;
   // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
   void keepPresent(const ItemPath& path) const;
 

@@ -21,6 +21,10 @@ std::vector<StampedNode> FileSystem::stampedChildren(const ItemPath& path) const
   return listed;
 }
 
+StampedListing FileSystem::stampedListing(const ItemPath& path) const {
+  return StampedListing{.folder = std::nullopt, .items = stampedChildren(path)};
+}
+
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
 std::shared_ptr<const FileSystem> FileSystem::forOnePicture() const { return nullptr; }

@@ -25,6 +25,13 @@ struct StampedNode {
   std::optional<std::string> stamp;
 };
 
+// A folder's items with their stamps, and the folder's own node with its stamp when the look
+// that listed it gave them (nothing otherwise).
+struct StampedListing {
+  std::optional<StampedNode> folder;
+  std::vector<StampedNode> items;
+};
+
 // A file's contents with the node and the stamp of the entry that the same read looked at;
 // nothing as either when the file system cannot tell it from that read.
 struct StampedBytes {
@@ -103,6 +110,10 @@ class FileSystem {
   // `children` and give no stamps.
   virtual std::optional<StampedNode> stampedNode(const ItemPath& path) const;
   virtual std::vector<StampedNode> stampedChildren(const ItemPath& path) const;
+  // What `stampedChildren` gives, with the node and stamp of the folder itself (never of a
+  // link's target) from a form that looks at the folder it opened to list it. The default gives
+  // no folder.
+  virtual StampedListing stampedListing(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // A form of this file system for requests that share one frozen picture of it (as those of

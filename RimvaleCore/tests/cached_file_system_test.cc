@@ -387,6 +387,37 @@ TEST(CachedFileSystemListingTest, AFolderThatHeldOrListedAnEntryExistsWithoutAsk
   EXPECT_EQ(base->nodes, asked + 2);
 }
 
+// Lists folders with their own nodes and stamps, counting the looks at single entries.
+class ListsWithTheFolder final : public OverATree {
+ public:
+  mutable int looks = 0;
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    ++looks;
+    return tree.node(path);
+  }
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    ++looks;
+    return tree.stamp(path);
+  }
+  StampedListing stampedListing(const ItemPath& path) const override {
+    StampedListing listed{.folder = std::nullopt, .items = stampedChildren(path)};
+    if (const auto folder = tree.node(path))
+      listed.folder = StampedNode{.node = *folder, .stamp = tree.stamp(path)};
+    return listed;
+  }
+};
+
+TEST(CachedFileSystemListingTest, AFolderListedWithItsNodeIsHeldWithItAndItsStamp) {
+  const auto base = std::make_shared<ListsWithTheFolder>();
+  base->tree.file("/d/a", "alpha");
+  const CachedFileSystem cache(base);
+  ASSERT_EQ(cache.children(ItemPath("/d")).size(), 1u);
+  EXPECT_EQ(cache.node(ItemPath("/d")), base->tree.node(ItemPath("/d")));
+  EXPECT_EQ(cache.stamp(ItemPath("/d")), base->tree.stamp(ItemPath("/d")));
+  EXPECT_EQ(base->looks, 0);
+}
+
 TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
   const auto base = std::make_shared<ReadsWithNodes>();
   base->tree.file("/d/a", "alpha");

@@ -295,6 +295,31 @@ TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
   }
 }
 
+TEST_F(DiskFileSystemTest, AStampedListingGivesTheFolderItListedWithItsStamp) {
+  folder.file("d/f", "file");
+  folder.folder("empty");
+  folder.link("to-d", "d");
+  const auto picture = disk->forOnePicture();
+  for (const FileSystem* form : {static_cast<const FileSystem*>(disk.get()), picture.get()}) {
+    for (const char* listed : {"d", "empty"}) {
+      const StampedListing listing = form->stampedListing(at(listed));
+      ASSERT_TRUE(listing.folder) << listed;
+      EXPECT_EQ(listing.folder->node, form->node(at(listed))) << listed;
+      EXPECT_EQ(listing.folder->stamp, form->stamp(at(listed))) << listed;
+      const std::vector<StampedNode> items = form->stampedChildren(at(listed));
+      ASSERT_EQ(listing.items.size(), items.size()) << listed;
+      for (std::size_t index = 0; index < items.size(); ++index)
+        EXPECT_EQ(listing.items[index].node, items[index].node) << listed;
+    }
+    // A link is not listed, nor its target looked at.
+    for (const char* unlisted : {"to-d", "d/f", "missing"}) {
+      const StampedListing listing = form->stampedListing(at(unlisted));
+      EXPECT_FALSE(listing.folder) << unlisted;
+      EXPECT_TRUE(listing.items.empty()) << unlisted;
+    }
+  }
+}
+
 TEST_F(DiskFileSystemTest, AListingOfKindsGivesTheKindsOfTheListingOfNodes) {
   folder.file("d/f", "file");
   folder.folder("d/sub");

@@ -141,6 +141,9 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::vector<rimvale::StampedNode> stampedChildren(const ItemPath& path) const override {
     return inner_->stampedChildren(path);
   }
+  rimvale::StampedListing stampedListing(const ItemPath& path) const override {
+    return inner_->stampedListing(path);
+  }
   std::vector<rimvale::ListedItem> listing(const ItemPath& path) const override {
     return inner_->listing(path);
   }
@@ -166,6 +169,10 @@ class ReadRecorder final : public rimvale::FileSystem {
   }
   std::optional<std::string> stamp(const ItemPath& path) const override {
     return inner_->stamp(path);
+  }
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override {
+    return inner_->openedWithoutLinks(folder, place);
   }
   // The inner disk's form for one picture, noting reads in the same list.
   std::shared_ptr<const rimvale::FileSystem> forOnePicture() const override {

@@ -29,13 +29,17 @@ class KeptFolder {
   // `listable` says that `fd` may be listed: open for reading, and listed by no one else (a
   // folder kept while another reader lists it never reads its names). `itself` says that `fd`
   // was opened without following a link at the end of its path, so that its status is that of
-  // the entry at the path.
-  KeptFolder(UniqueFd fd, bool listable, bool itself)
-      : fd_(std::move(fd)), listable_(listable), itself_(itself) {}
+  // the entry at the path. `plainSteps` (see `plainSteps()`) is 0 unless `itself`.
+  KeptFolder(UniqueFd fd, bool listable, bool itself, std::size_t plainSteps)
+      : fd_(std::move(fd)), listable_(listable), itself_(itself), plainSteps_(plainSteps) {}
 
   const UniqueFd& fd() const { return fd_; }
   int get() const { return fd_.get(); }
   bool itself() const { return itself_; }
+  // How many components at the end of its path were reached without following a link: the last
+  // of them opened as one name, not followed, from the folder before it, and so on, the first of
+  // them at the end of a path resolved as any request resolves one.
+  std::size_t plainSteps() const { return plainSteps_; }
 
   // Whether the names were read and `name` was not among them.
   bool lacks(std::string_view name) const;
@@ -47,6 +51,7 @@ class KeptFolder {
   const UniqueFd fd_;
   const bool listable_;
   const bool itself_;
+  const std::size_t plainSteps_;
   mutable std::mutex lock_;
   mutable std::optional<std::unordered_set<std::string>> names_;
   mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names

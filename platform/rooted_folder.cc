@@ -85,6 +85,10 @@ bool isPlainPath(std::string_view path) {
   return isOneName(path);
 }
 
+// The plain steps of a folder opened as one name, without following it, from `holder`: one
+// more than the holder's, or one from the rooted folder itself (nullptr).
+std::size_t stepsPast(const KeptFolder* holder) { return holder ? holder->plainSteps() + 1 : 1; }
+
 }  // namespace
 
 // A request resolves `path` from `folder`: the rooted folder and the whole path, or, when
@@ -143,8 +147,9 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
   // The kept folder that holds it may show it missing already.
   const std::size_t cut = parent.rfind('/');
   const std::string_view last = std::string_view(parent).substr(cut + 1);
+  const bool oneName = isOneName(last);
   const std::shared_ptr<const KeptFolder> above =
-      cut == std::string::npos || cut == 0 || !isOneName(last)
+      cut == std::string::npos || cut == 0 || !oneName
           ? nullptr
           : kept_->find(std::string_view(parent).substr(0, cut));
   if (above && above->lacks(last)) {
@@ -153,25 +158,33 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
   }
   // The folder is resolved as the whole path would resolve it, a link at its end included; it
   // is first opened without following such a link, so that in the usual case, a folder at the
-  // path itself, the kept folder also answers for that entry. It is opened for reading, so that
-  // its names can be read; one that may be entered but not read is kept without them.
+  // path itself, the kept folder also answers for that entry. That first open takes the name
+  // from the kept folder above, as requests for the entries of that folder do. It is opened for
+  // reading, so that its names can be read; one that may be entered but not read is kept
+  // without them.
   const unsigned long long resolve = resolveFlags(resolution_);
+  const auto openItself = [&](int flags) {
+    return above ? openResolved(above->get(), last, flags | O_NOFOLLOW, resolve)
+                 : openResolved(folder_->get(), parent, flags | O_NOFOLLOW, resolve);
+  };
+  const auto openFollowing = [&](int flags) {
+    return openResolved(folder_->get(), parent, flags, resolve);
+  };
   bool itself = true;
-  UniqueFd opened =
-      openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, resolve);
+  UniqueFd opened = openItself(O_RDONLY | O_DIRECTORY);
   if (!opened && errno != ENOENT && errno != EACCES) {
     itself = false;
-    opened = openResolved(folder_->get(), parent, O_RDONLY | O_DIRECTORY, resolve);
+    opened = openFollowing(O_RDONLY | O_DIRECTORY);
   }
   const bool listable = opened.valid() || errno != EACCES;
   if (!listable)
-    opened = openResolved(folder_->get(), parent, O_PATH | O_DIRECTORY | (itself ? O_NOFOLLOW : 0),
-                          resolve);
+    opened = itself ? openItself(O_PATH | O_DIRECTORY) : openFollowing(O_PATH | O_DIRECTORY);
   if (!opened) {
     if (above && errno == ENOENT) noteMissing(*above);
     return nullptr;
   }
-  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself);
+  const std::size_t plainSteps = itself && oneName ? stepsPast(above.get()) : 0;
+  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps);
 }
 
 void RootedFolder::noteMissing(const KeptFolder& folder) {
@@ -258,13 +271,20 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
 }
 
 std::shared_ptr<const UniqueFd> RootedFolder::openFolderToList(std::string_view relative) const {
-  UniqueFd opened = openFolder(relative);
+  const auto place = placeOf(relative);
+  UniqueFd opened = place ? openAt(*place, O_RDONLY | O_DIRECTORY) : UniqueFd();
   if (!opened) return nullptr;
   // The caller lists it, so its names are never read here. Opened without following a final
-  // link, it is the entry at the path.
-  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false, true);
+  // link, it is the entry at the path: one name past the folder that held it.
+  const std::size_t plainSteps = place->oneName ? stepsPast(place->holder.get()) : 0;
+  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false, true, plainSteps);
   if (kept_ && isPlainPath(relative)) kept_->keep(std::string(relative), folder);
   return std::shared_ptr<const UniqueFd>(folder, &folder->fd());
+}
+
+bool RootedFolder::keptWithoutLinks(std::string_view relative, std::size_t steps) const {
+  const auto folder = kept_ ? kept_->find(relative) : nullptr;
+  return folder && folder->plainSteps() >= steps;
 }
 
 std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {

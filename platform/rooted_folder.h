@@ -51,14 +51,14 @@ class RootedFolder {
   Resolution resolution() const { return resolution_; }
 
   // A copy that keeps open the folders holding the entries it is asked about (the `most` used
-  // last), each resolved once as every request resolves a path, and resolves a later request
-  // for an entry in one of them from the kept folder: one name, never followed. A kept folder
-  // stays the folder it was when it was opened: when it is moved, or replaced by a link, later
-  // requests still name entries of that folder (none, once it is removed). Once a request finds
-  // an entry of a kept folder missing, the folder's names are read (`KeptFolder`), and a later
-  // request for a name it did not hold, or for anything below one, answers missing (ENOENT) at
-  // once. For a series of requests that share one picture of the folder; copies share the kept
-  // folders.
+  // last), each resolved once as every request resolves a path (one whose own folder is kept,
+  // as an entry of that folder), and resolves a later request for an entry in one of them from
+  // the kept folder: one name, never followed. A kept folder stays the folder it was when it
+  // was opened: when it is moved, or replaced by a link, later requests still name entries of
+  // that folder (none, once it is removed). Once a request finds an entry of a kept folder
+  // missing, the folder's names are read (`KeptFolder`), and a later request for a name it did
+  // not hold, or for anything below one, answers missing (ENOENT) at once. For a series of
+  // requests that share one picture of the folder; copies share the kept folders.
   RootedFolder keepingFolders(std::size_t most) const;
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
@@ -79,6 +79,12 @@ class RootedFolder {
   // The same, shared: a copy that keeps folders also keeps this one, for requests for the
   // entries in it (a later listing opens the folder again).
   std::shared_ptr<const UniqueFd> openFolderToList(std::string_view relative) const;
+  // Whether the folder kept for `relative` (by a copy that keeps folders) was reached through
+  // the last `steps` components of its path without following a link: each opened as one name,
+  // not followed, from the kept folder before it, the first of them at the end of a path
+  // resolved as every request resolves one. False when no folder is kept for the path, which
+  // tells nothing of its way.
+  bool keptWithoutLinks(std::string_view relative, std::size_t steps) const;
   // The text stored in a link; nothing when the entry is no link.
   std::optional<std::string> linkText(std::string_view relative) const;
   // Where the entry really is: the path below the folder ("" for the folder itself) reached by

@@ -167,7 +167,9 @@ class Reading {
     if (depth > kDeepestNestedLevel) return;
     for (const Parts& place : kNestedFolders) {
       const std::vector<Node> children = fs_.children(folder.appending(place));
-      if (children.empty() || !reachedWithoutLinks(folder, place)) continue;
+      // A linked place can lead back to a folder above, and the walk would go through it again
+      // at every level.
+      if (children.empty() || !fs_.reachedWithoutLinks(folder, place)) continue;
       for (const Node& child : children) {
         const std::string name = child.path.name();
         if (!child.isFolder() ||
@@ -182,15 +184,6 @@ class Reading {
         walk(child.path, depth + 1, found);
       }
     }
-  }
-
-  // Whether every component of `place` below `folder` is a folder, not a link: a linked place
-  // can lead back to a folder above, and the walk would go through it again at every level.
-  bool reachedWithoutLinks(ItemPath folder, const Parts& place) const {
-    return std::ranges::all_of(place, [&](const std::string& component) {
-      folder = folder.appending(component);
-      return fs_.isFolder(folder);
-    });
   }
 
   void appendJobLabels(std::vector<std::string>& labels) const {

@@ -100,9 +100,22 @@ void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
 }
 
 void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) const {
+  keepPresent(path.parent());
   const std::lock_guard guard(lock_);
   if (read.stamp) stamps_.insert_or_assign(path, std::pair(path.string(), *read.stamp));
   if (read.node) nodes_.try_emplace(path, *read.node);
+}
+
+void CachedFileSystem::keepListedFolder(const ItemPath& path, const StampedNode& folder) const {
+  keepStamps({folder});
+  const std::lock_guard guard(lock_);
+  nodes_.try_emplace(path, folder.node);
+}
+
+void CachedFileSystem::keepPresent(const ItemPath& path) const {
+  if (path.isRoot()) return;
+  const std::lock_guard guard(lock_);
+  present_.insert(path.string());
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
@@ -111,6 +124,7 @@ std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
     auto seen = base_->stampedNode(path);
     if (!seen) return std::nullopt;
     keepStamps({*seen});
+    keepPresent(path.parent());
     return std::move(seen->node);
   });
 }
@@ -118,11 +132,13 @@ std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   if (held(path).absent) return {};
   return remembered(kids_, path, [&] {
-    std::vector<StampedNode> listed = base_->stampedChildren(path);
-    keepStamps(listed);
+    StampedListing listed = base_->stampedListing(path);
+    keepStamps(listed.items);
+    if (!listed.items.empty()) keepPresent(path);
+    if (listed.folder) keepListedFolder(path, *listed.folder);
     std::vector<Node> nodes;
-    nodes.reserve(listed.size());
-    for (StampedNode& seen : listed) nodes.push_back(std::move(seen.node));
+    nodes.reserve(listed.items.size());
+    for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
     return nodes;
   });
 }
@@ -145,7 +161,12 @@ bool CachedFileSystem::exists(const ItemPath& path) const {
   const auto holds = [&](const auto& entry) {
     return entry && entry->path.string() == path.string();
   };
-  return holds(held.entry) || holds(held.listed) || node(path).has_value();
+  if (holds(held.entry) || holds(held.listed)) return true;
+  {
+    const std::lock_guard guard(lock_);
+    if (present_.contains(path.string())) return true;
+  }
+  return node(path).has_value();
 }
 
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
@@ -155,7 +176,11 @@ std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
     if (const auto found = kids_.find(path); found != kids_.end())
       return listedItems(found->second);
   }
-  return remembered(listings_, path, [&] { return base_->listing(path); });
+  return remembered(listings_, path, [&] {
+    std::vector<ListedItem> listed = base_->listing(path);
+    if (!listed.empty()) keepPresent(path);
+    return listed;
+  });
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {
@@ -192,6 +217,19 @@ std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const
 }
 
 bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isNetwork(path); }
+
+bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
+                                          const std::vector<std::string>& place) const {
+  ItemPath step = folder;
+  for (const std::string& component : place) {
+    step = step.appending(component);
+    const Held held = this->held(step);
+    if (held.absent || (held.entry && !held.entry->isFolder()) ||
+        (held.listed && held.listed->kind != Node::Kind::folder))
+      return false;
+  }
+  return base_->openedWithoutLinks(folder, place);
+}
 
 bool CachedFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,

@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,15 +26,20 @@ namespace rimvale {
 // The picture also answers for paths it was not asked about: a path is absent when the
 // listing (of nodes or of kinds) of its folder holds items but not it, or when a folder above
 // it is absent or is a file; such a path is answered absent by every request without asking
-// the base. A listing does not answer for the nodes of the items it holds, but the contents
-// of an item that the picture holds as a file are read through the base's `contentsOfSeen`
-// (or `contentsOfListed` for an item of a listing of kinds), which may skip its own look at
-// the entry. The stamp of an entry the picture holds is the one the base gave with its node
-// (`stampedNode`, `stampedChildren`); a file read through the picture that it held no node of
-// is held from then on with the node and stamp the base gave with its contents
-// (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only
-// makes what is kept under it be read again sooner. Otherwise `canList`, `contents`,
-// `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call.
+// the base. A folder that held an entry the picture was given (a node or a read) or that
+// listed items exists without asking the base. A listing does not answer for the nodes of
+// the items it holds, but the contents of an item that the picture holds as a file are read
+// through the base's `contentsOfSeen` (or `contentsOfListed` for an item of a listing of
+// kinds), which may skip its own look at the entry. The stamp of an entry the picture holds
+// is the one the base gave with its node (`stampedNode`, `stampedListing`); a folder the base
+// listed with its own node and stamp (`stampedListing`) is held with them; a file read through
+// the picture that it held no node of is held from then on with the node and stamp the base
+// gave with its contents (`stampedContents`, `contentsOfListed`); neither is asked for again:
+// an early stamp only makes what is kept under it be read again sooner. Otherwise `canList`,
+// `contents`, `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on
+// every call, and so does `openedWithoutLinks` unless the picture holds an entry on the way as
+// absent or as anything but a folder (then false, and `reachedWithoutLinks` answers from the
+// picture).
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -48,7 +54,9 @@ class CachedFileSystem final : public FileSystem {
   std::vector<Node> children(const ItemPath& path) const override;
   // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
-  // True without asking the base for a path the picture holds, in a listing or as a node.
+  // True without asking the base for a path the picture holds, in a listing or as a node, and
+  // for a folder that held an entry the picture was given (a node or a read of one) or that
+  // listed items.
   bool exists(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
@@ -56,6 +64,8 @@ class CachedFileSystem final : public FileSystem {
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
@@ -81,6 +91,11 @@ class CachedFileSystem final : public FileSystem {
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
   void keepRead(const ItemPath& path, const StampedBytes& read) const;
+  // Keeps the node and stamp of the folder at `path` that the base gave with its listing,
+  // unless the picture holds a node of it already.
+  void keepListedFolder(const ItemPath& path, const StampedNode& folder) const;
+  // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
+  void keepPresent(const ItemPath& path) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
@@ -88,6 +103,8 @@ class CachedFileSystem final : public FileSystem {
   mutable std::unordered_map<ItemPath, std::vector<ListedItem>> listings_;
   mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
   mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
+  // By exact text: the folders that held an entry the base gave or listed items.
+  mutable std::unordered_set<std::string> present_;
   // By path: the exact text of the path the stamp was given for, and the stamp.
   mutable std::unordered_map<ItemPath, std::pair<std::string, std::string>> stamps_;
 };

@@ -21,6 +21,10 @@ std::vector<StampedNode> FileSystem::stampedChildren(const ItemPath& path) const
   return listed;
 }
 
+StampedListing FileSystem::stampedListing(const ItemPath& path) const {
+  return StampedListing{.folder = std::nullopt, .items = stampedChildren(path)};
+}
+
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
 std::shared_ptr<const FileSystem> FileSystem::forOnePicture() const { return nullptr; }
@@ -87,6 +91,20 @@ bool FileSystem::exists(const ItemPath& path) const { return node(path).has_valu
 bool FileSystem::isFolder(const ItemPath& path) const {
   const auto found = node(path);
   return found && found->isFolder();
+}
+
+bool FileSystem::openedWithoutLinks(const ItemPath&, const std::vector<std::string>&) const {
+  return false;
+}
+
+bool FileSystem::reachedWithoutLinks(const ItemPath& folder,
+                                     const std::vector<std::string>& place) const {
+  if (openedWithoutLinks(folder, place)) return true;
+  ItemPath step = folder;
+  return std::ranges::all_of(place, [&](const std::string& component) {
+    step = step.appending(component);
+    return isFolder(step);
+  });
 }
 
 bool FileSystem::linkOnTheWay(const ItemPath& path) const {

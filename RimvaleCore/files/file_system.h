@@ -25,6 +25,13 @@ struct StampedNode {
   std::optional<std::string> stamp;
 };
 
+// A folder's items with their stamps, and the folder's own node with its stamp when the look
+// that listed it gave them (nothing otherwise).
+struct StampedListing {
+  std::optional<StampedNode> folder;
+  std::vector<StampedNode> items;
+};
+
 // A file's contents with the node and the stamp of the entry that the same read looked at;
 // nothing as either when the file system cannot tell it from that read.
 struct StampedBytes {
@@ -103,6 +110,10 @@ class FileSystem {
   // `children` and give no stamps.
   virtual std::optional<StampedNode> stampedNode(const ItemPath& path) const;
   virtual std::vector<StampedNode> stampedChildren(const ItemPath& path) const;
+  // What `stampedChildren` gives, with the node and stamp of the folder itself (never of a
+  // link's target) from a form that looks at the folder it opened to list it. The default gives
+  // no folder.
+  virtual StampedListing stampedListing(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // A form of this file system for requests that share one frozen picture of it (as those of
@@ -123,11 +134,21 @@ class FileSystem {
   virtual std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                                std::size_t limit) const;
 
+  // True when the file system knows, without asking the disk, that it reached
+  // `folder.appending(place)` from `folder` through folders alone, none of the components of
+  // `place` a link, such as a form that opened each of them as one name without following it.
+  // False tells nothing; the default.
+  virtual bool openedWithoutLinks(const ItemPath& folder,
+                                  const std::vector<std::string>& place) const;
+
   // Something is at the path (a dangling link exists). The default asks `node`; a picture may
   // answer from a listing of the path's folder.
   virtual bool exists(const ItemPath& path) const;
   // A folder is at the path (a link to a folder is not a folder).
   bool isFolder(const ItemPath& path) const;
+  // Whether every component of `place` below `folder` is a folder, not a link: from
+  // `openedWithoutLinks`, else from `node` of each.
+  bool reachedWithoutLinks(const ItemPath& folder, const std::vector<std::string>& place) const;
   // Whether an ancestor of the path with at least three components is a link; the path itself
   // and the top two levels (such as /var or /tmp) are never tested.
   bool linkOnTheWay(const ItemPath& path) const;

@@ -28,7 +28,7 @@ namespace rimvale {
 // give more than `largest` bytes, and any read once `total` bytes are held, are passed on
 // without being remembered, so large files (programs read for rules) never pile up in memory.
 // `node`, `children`, `listing`, `exists`, `canList`, `size`, `linkTarget`, `isNetwork`,
-// `readPieces` and `readRange` go to the base on every call.
+// `openedWithoutLinks`, `readPieces` and `readRange` go to the base on every call.
 //
 // Safe to use from any number of threads; no lock is held while the base is asked.
 class ReadCachingFileSystem final : public FileSystem {
@@ -58,6 +58,10 @@ class ReadCachingFileSystem final : public FileSystem {
     return base_->stamp(path);
   }
   bool isNetwork(const ItemPath& path) const override;
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override {
+    return base_->openedWithoutLinks(folder, place);
+  }
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,

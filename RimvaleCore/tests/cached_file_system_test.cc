@@ -160,6 +160,40 @@ TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
   EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked + 1);
 }
 
+// A base that knows every way it is asked about to hold no link.
+class KnowsEveryWay final : public OverATree {
+ public:
+  mutable int asked = 0;
+
+  bool openedWithoutLinks(const ItemPath&, const std::vector<std::string>&) const override {
+    ++asked;
+    return true;
+  }
+};
+
+TEST(CachedFileSystemWayTest, TheBaseTellsAWayUnlessThePictureHoldsItsEntryAsNoFolder) {
+  const auto base = std::make_shared<KnowsEveryWay>();
+  base->tree.folder("/app/Contents/MacOS");
+  base->tree.folder("/real/MacOS");
+  base->tree.link("/app/Linked", "/real");
+  base->tree.file("/app/File", "x");
+  const CachedFileSystem cache(base);
+  using Way = std::vector<std::string>;
+  const ItemPath app("/app");
+  EXPECT_TRUE(cache.openedWithoutLinks(app, Way{"Contents", "MacOS"}));
+  EXPECT_EQ(base->asked, 1);
+  // Held from the app's listing as a link, a file or absent: false without asking the base, and
+  // the way is found to hold no folder from the picture.
+  ASSERT_EQ(cache.children(app).size(), 3u);
+  for (const Way& way : {Way{"Linked", "MacOS"}, Way{"File", "MacOS"}, Way{"Gone", "MacOS"}}) {
+    EXPECT_FALSE(cache.openedWithoutLinks(app, way)) << way[0];
+    EXPECT_FALSE(cache.reachedWithoutLinks(app, way)) << way[0];
+  }
+  EXPECT_EQ(base->asked, 1);
+  EXPECT_TRUE(cache.reachedWithoutLinks(app, Way{"Contents", "MacOS"}));
+  EXPECT_EQ(base->asked, 2);
+}
+
 TEST(CachedFileSystemSeenTest, ListedAndKnownFilesAreReadThroughTheirNodes) {
   const auto base = std::make_shared<SeenReads>();
   base->tree.file("/d/a", "alpha");
@@ -327,6 +361,61 @@ TEST(CachedFileSystemListingTest, WhatAListingHoldsExistsWithoutAsking) {
   const ItemPath decomposed("/d/cafe\u0301");
   EXPECT_EQ(cache.exists(decomposed), base->tree.exists(decomposed));
   EXPECT_EQ(base->nodes, 1);
+}
+
+TEST(CachedFileSystemListingTest, AFolderThatHeldOrListedAnEntryExistsWithoutAsking) {
+  const auto base = std::make_shared<ReadsWithNodes>();
+  base->tree.file("/a/node", "n");
+  base->tree.file("/b/read", "r");
+  base->tree.file("/c/listed", "l");
+  base->tree.file("/d/kinds", "k");
+  base->tree.file("/caf\u00e9/x", "composed");
+  base->tree.folder("/empty");
+  const CachedFileSystem cache(base);
+  ASSERT_TRUE(cache.node(ItemPath("/a/node")));
+  ASSERT_TRUE(cache.node(ItemPath("/caf\u00e9/x")));
+  ASSERT_TRUE(cache.contents(ItemPath("/b/read"), 10));
+  ASSERT_EQ(cache.children(ItemPath("/c")).size(), 1u);
+  ASSERT_EQ(cache.listing(ItemPath("/d")).size(), 1u);
+  EXPECT_TRUE(cache.children(ItemPath("/empty")).empty());
+  const int asked = base->nodes;
+  for (const char* folder : {"/a", "/b", "/c", "/d"}) EXPECT_TRUE(cache.exists(ItemPath(folder)));
+  EXPECT_EQ(base->nodes, asked);
+  // An empty listing shows nothing, and a folder held by canonical equivalence alone is asked.
+  EXPECT_TRUE(cache.exists(ItemPath("/empty")));
+  EXPECT_TRUE(cache.exists(ItemPath("/cafe\u0301")));
+  EXPECT_EQ(base->nodes, asked + 2);
+}
+
+// Lists folders with their own nodes and stamps, counting the looks at single entries.
+class ListsWithTheFolder final : public OverATree {
+ public:
+  mutable int looks = 0;
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    ++looks;
+    return tree.node(path);
+  }
+  std::optional<std::string> stamp(const ItemPath& path) const override {
+    ++looks;
+    return tree.stamp(path);
+  }
+  StampedListing stampedListing(const ItemPath& path) const override {
+    StampedListing listed{.folder = std::nullopt, .items = stampedChildren(path)};
+    if (const auto folder = tree.node(path))
+      listed.folder = StampedNode{.node = *folder, .stamp = tree.stamp(path)};
+    return listed;
+  }
+};
+
+TEST(CachedFileSystemListingTest, AFolderListedWithItsNodeIsHeldWithItAndItsStamp) {
+  const auto base = std::make_shared<ListsWithTheFolder>();
+  base->tree.file("/d/a", "alpha");
+  const CachedFileSystem cache(base);
+  ASSERT_EQ(cache.children(ItemPath("/d")).size(), 1u);
+  EXPECT_EQ(cache.node(ItemPath("/d")), base->tree.node(ItemPath("/d")));
+  EXPECT_EQ(cache.stamp(ItemPath("/d")), base->tree.stamp(ItemPath("/d")));
+  EXPECT_EQ(base->looks, 0);
 }
 
 TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {

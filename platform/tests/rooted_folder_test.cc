@@ -353,6 +353,45 @@ TEST_F(RootedFolderTest, AFolderKeptForItsOwnPathAnswersThatEntrysStatus) {
   EXPECT_TRUE(keeping.status("Users/sibling")->isLink());
 }
 
+TEST_F(RootedFolderTest, AKeptFolderTellsHowManyStepsOfItsPathHeldNoLink) {
+  mac.folder("Library/Preferences/sub");
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8);
+  EXPECT_FALSE(keeping.keptWithoutLinks("Library/Preferences/sub", 1));
+  // The first folder kept on the way is resolved as a whole path, of which only its own last
+  // step is known; each folder below it is opened as one name from the one kept before.
+  ASSERT_NE(keeping.openFolderToList("Library/Preferences"), nullptr);
+  ASSERT_NE(keeping.openFolderToList("Library/Preferences/sub"), nullptr);
+  ASSERT_NE(keeping.openFolderToList("Users/sibling/Preferences"), nullptr);
+  struct Case {
+    std::string_view path;
+    std::size_t steps;
+    bool known;
+  };
+  for (const Case& each :
+       {Case{"Library/Preferences/sub", 3, true}, Case{"Library/Preferences/sub", 4, false},
+        Case{"Library/Preferences", 2, true}, Case{"Library", 1, true}, Case{"Library", 2, false},
+        // Reached through the link "sibling": only its last step held none.
+        Case{"Users/sibling/Preferences", 1, true}, Case{"Users/sibling/Preferences", 2, false},
+        Case{"Users/sibling", 1, false}, Case{"Users", 1, false}}) {
+    SCOPED_TRACE(each.path);
+    EXPECT_EQ(keeping.keptWithoutLinks(each.path, each.steps), each.known) << each.steps;
+    EXPECT_FALSE(folder.keptWithoutLinks(each.path, each.steps));
+  }
+
+  // A link put in place of a folder on the way is followed by a copy that opens the way anew,
+  // and that copy does not count the link as a plain step.
+  std::filesystem::rename(mac.at("Library/Preferences"), mac.at("Library/Old"));
+  mac.link("Library/Preferences", "Old");
+  const RootedFolder fresh = folder.keepingFolders(8);
+  ASSERT_NE(fresh.openFolderToList("Library/Preferences/sub"), nullptr);
+  EXPECT_TRUE(fresh.keptWithoutLinks("Library/Preferences/sub", 1));
+  EXPECT_FALSE(fresh.keptWithoutLinks("Library/Preferences/sub", 2));
+  EXPECT_FALSE(fresh.keptWithoutLinks("Library/Preferences", 1));
+  // The first copy keeps to the folders it opened, none of them a link.
+  EXPECT_TRUE(keeping.keptWithoutLinks("Library/Preferences/sub", 3));
+}
+
 TEST(NetworkVolumeTest, TellsNetworkClientsFromLocalVolumes) {
   for (const auto& [type, network] : {std::pair{"fuse.sshfs", true},
                                       {"fuse.rclone", true},

@@ -146,13 +146,14 @@ std::optional<StampedNode> DiskFileSystem::stampedNode(const ItemPath& path) con
   return StampedNode{.node = nodeOf(path, *status), .stamp = stampOf(*status)};
 }
 
-void DiskFileSystem::listNames(
-    const ItemPath& path,
-    const std::function<void(int, const platform::FolderEntry&)>& take) const {
+void DiskFileSystem::listNames(const ItemPath& path,
+                               const std::function<void(int, const platform::FolderEntry&)>& take,
+                               std::optional<platform::FileStatus>* opened) const {
   const auto relative = relativeOf(path);
   if (!relative) return;
   const auto folder = folder_.openFolderToList(*relative);
   if (!folder) return;
+  if (opened != nullptr) *opened = platform::statusOf(folder->get());
   // One batch read fills the buffer with many names.
   platform::FolderEntries entries;
   entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
@@ -162,12 +163,16 @@ void DiskFileSystem::listNames(
   });
 }
 
-void DiskFileSystem::list(const ItemPath& path, const Listed& take) const {
+void DiskFileSystem::list(const ItemPath& path, const Listed& take,
+                          std::optional<platform::FileStatus>* opened) const {
   // Each entry costs one status call; one that vanished since the batch was read is left out.
-  listNames(path, [&](int folder, const platform::FolderEntry& entry) {
-    const auto status = platform::statusAt(folder, entry.name.data());
-    if (status) take(path.appending(entry.name), *status);
-  });
+  listNames(
+      path,
+      [&](int folder, const platform::FolderEntry& entry) {
+        const auto status = platform::statusAt(folder, entry.name.data());
+        if (status) take(path.appending(entry.name), *status);
+      },
+      opened);
 }
 
 std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
@@ -209,14 +214,29 @@ std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
   return found;
 }
 
-std::vector<StampedNode> DiskFileSystem::stampedChildren(const ItemPath& path) const {
+std::vector<StampedNode> DiskFileSystem::stampedItems(
+    const ItemPath& path, std::optional<platform::FileStatus>* opened) const {
   std::vector<StampedNode> found;
-  list(path, [&](const ItemPath& child, const platform::FileStatus& status) {
-    found.push_back(StampedNode{.node = nodeOf(child, status), .stamp = stampOf(status)});
-  });
+  list(
+      path,
+      [&](const ItemPath& child, const platform::FileStatus& status) {
+        found.push_back(StampedNode{.node = nodeOf(child, status), .stamp = stampOf(status)});
+      },
+      opened);
   std::stable_sort(found.begin(), found.end(), [](const StampedNode& a, const StampedNode& b) {
     return a.node.path < b.node.path;
   });
+  return found;
+}
+
+std::vector<StampedNode> DiskFileSystem::stampedChildren(const ItemPath& path) const {
+  return stampedItems(path, nullptr);
+}
+
+StampedListing DiskFileSystem::stampedListing(const ItemPath& path) const {
+  std::optional<platform::FileStatus> opened;
+  StampedListing found{.folder = std::nullopt, .items = stampedItems(path, &opened)};
+  if (opened) found.folder = StampedNode{.node = nodeOf(path, *opened), .stamp = stampOf(*opened)};
   return found;
 }
 
@@ -330,6 +350,14 @@ std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const { return
 
 std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders() const {
   return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders), prefix_);
+}
+
+bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,
+                                        const std::vector<std::string>& place) const {
+  const ItemPath end = folder.appending(place);
+  const auto relative = relativeOf(end);
+  return relative && end.isInside(folder) &&
+         folder_.keptWithoutLinks(*relative, end.depth() - folder.depth());
 }
 
 bool DiskFileSystem::isNetwork(const ItemPath& path) const {

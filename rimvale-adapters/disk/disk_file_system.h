@@ -54,6 +54,9 @@ class DiskFileSystem final : public FileSystem {
   // The nodes of `node` and `children`, each with its stamp from the same status call.
   std::optional<StampedNode> stampedNode(const ItemPath& path) const override;
   std::vector<StampedNode> stampedChildren(const ItemPath& path) const override;
+  // With the folder's node and stamp from the descriptor it was listed through (one status
+  // call more), which was opened without following a link at the end of the path.
+  StampedListing stampedListing(const ItemPath& path) const override;
   // The kinds come from the folder's listing itself; only an entry whose file system does not
   // tell its kind there is looked at. Entries whose names are not UTF-8 are left out.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
@@ -76,6 +79,12 @@ class DiskFileSystem final : public FileSystem {
   // request is and never through a final link.
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
+  // True when the form that keeps folders keeps the folder at `folder.appending(place)`, and
+  // opened it and each folder of `place` before it as one name, not followed, from the one
+  // before (`RootedFolder::keptWithoutLinks`); so the listing that kept it was reached without
+  // a link, at no cost.
+  bool openedWithoutLinks(const ItemPath& folder,
+                          const std::vector<std::string>& place) const override;
   // `keepingFolders`.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the
@@ -110,8 +119,13 @@ class DiskFileSystem final : public FileSystem {
 
   // The status of the entry at `path`, resolved as every request is.
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
-  // Hands each entry of the folder at `path` to `take` with its status, in the folder's order.
-  void list(const ItemPath& path, const Listed& take) const;
+  // Hands each entry of the folder at `path` to `take` with its status, in the folder's order;
+  // `opened`, when given, receives the status of the folder as it was opened to be listed.
+  void list(const ItemPath& path, const Listed& take,
+            std::optional<platform::FileStatus>* opened = nullptr) const;
+  // The entries `list` gives, with their stamps, in ascending path order.
+  std::vector<StampedNode> stampedItems(const ItemPath& path,
+                                        std::optional<platform::FileStatus>* opened) const;
   // What `contents` reads, with the status of the file as it was opened in `opened`.
   std::optional<base::Bytes> read(const ItemPath& path, std::size_t limit,
                                   platform::FileStatus& opened) const;
@@ -121,9 +135,10 @@ class DiskFileSystem final : public FileSystem {
   // it cannot be opened or is no longer a regular file.
   platform::UniqueFd openLookedAt(const ItemPath& path, platform::FileStatus& opened) const;
   // Opens the folder at `path` to be listed and hands its descriptor and each of its entries
-  // whose name is UTF-8 to `take`, in the folder's order.
+  // whose name is UTF-8 to `take`, in the folder's order; `opened` as for `list`.
   void listNames(const ItemPath& path,
-                 const std::function<void(int, const platform::FolderEntry&)>& take) const;
+                 const std::function<void(int, const platform::FolderEntry&)>& take,
+                 std::optional<platform::FileStatus>* opened = nullptr) const;
 
   platform::RootedFolder folder_;
   ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base

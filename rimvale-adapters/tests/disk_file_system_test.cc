@@ -242,6 +242,36 @@ TEST_F(DiskFileSystemTest, APictureKeepsItsFoldersAndFollowsNoLinkPutInTheirPlac
   EXPECT_EQ(disk->forOnePicture()->contents(at("d/f"), 10), base::bytesOf("new"));
 }
 
+TEST_F(DiskFileSystemTest, APictureTellsAWayHeldNoLinkOnlyForFoldersItOpenedAsNames) {
+  folder.file("A.app/Contents/MacOS/a");
+  folder.file("Other/MacOS/b");
+  folder.link("A.app/Linked", "../Other");
+  const ItemPath app = at("A.app");
+  const std::vector<std::string> macOS{"Contents", "MacOS"};
+  const std::vector<std::string> linked{"Linked", "MacOS"};
+  const auto picture = disk->forOnePicture();
+  // Nothing is known of a way before a listing opened it, nor by the disk itself.
+  EXPECT_FALSE(picture->openedWithoutLinks(app, macOS));
+  ASSERT_FALSE(picture->children(app.appending(macOS)).empty());
+  ASSERT_FALSE(picture->children(app.appending(linked)).empty());
+  EXPECT_TRUE(picture->openedWithoutLinks(app, macOS));
+  EXPECT_FALSE(disk->openedWithoutLinks(app, macOS));
+  EXPECT_FALSE(picture->openedWithoutLinks(app, linked));
+  EXPECT_TRUE(picture->openedWithoutLinks(app.appending("Linked"), {"MacOS"}));
+  for (const FileSystem* form : {static_cast<const FileSystem*>(disk.get()), picture.get()}) {
+    EXPECT_TRUE(form->reachedWithoutLinks(app, macOS));
+    EXPECT_FALSE(form->reachedWithoutLinks(app, linked));
+  }
+
+  // A link swapped in for a folder on the way is refused by a picture that lists through it.
+  std::filesystem::rename(folder.at("A.app/Contents"), folder.at("A.app/Old"));
+  folder.link("A.app/Contents", "Old");
+  const auto fresh = disk->forOnePicture();
+  ASSERT_FALSE(fresh->children(app.appending(macOS)).empty());
+  EXPECT_FALSE(fresh->openedWithoutLinks(app, macOS));
+  EXPECT_FALSE(fresh->reachedWithoutLinks(app, macOS));
+}
+
 TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
   folder.file("d/f", "file");
   folder.folder("d/sub");
@@ -262,6 +292,31 @@ TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
     }
     EXPECT_FALSE(form->stampedNode(at("d/missing")));
     EXPECT_TRUE(form->stampedChildren(at("d/f")).empty());
+  }
+}
+
+TEST_F(DiskFileSystemTest, AStampedListingGivesTheFolderItListedWithItsStamp) {
+  folder.file("d/f", "file");
+  folder.folder("empty");
+  folder.link("to-d", "d");
+  const auto picture = disk->forOnePicture();
+  for (const FileSystem* form : {static_cast<const FileSystem*>(disk.get()), picture.get()}) {
+    for (const char* listed : {"d", "empty"}) {
+      const StampedListing listing = form->stampedListing(at(listed));
+      ASSERT_TRUE(listing.folder) << listed;
+      EXPECT_EQ(listing.folder->node, form->node(at(listed))) << listed;
+      EXPECT_EQ(listing.folder->stamp, form->stamp(at(listed))) << listed;
+      const std::vector<StampedNode> items = form->stampedChildren(at(listed));
+      ASSERT_EQ(listing.items.size(), items.size()) << listed;
+      for (std::size_t index = 0; index < items.size(); ++index)
+        EXPECT_EQ(listing.items[index].node, items[index].node) << listed;
+    }
+    // A link is not listed, nor its target looked at.
+    for (const char* unlisted : {"to-d", "d/f", "missing"}) {
+      const StampedListing listing = form->stampedListing(at(unlisted));
+      EXPECT_FALSE(listing.folder) << unlisted;
+      EXPECT_TRUE(listing.items.empty()) << unlisted;
+    }
   }
 }
 

@@ -257,7 +257,7 @@ std::optional<std::map<std::string, long>> callsOfOneLook(const std::string& mac
       {.executable = kStrace,
        .arguments = {"-f", "-o", trace, std::filesystem::read_symlink("/proc/self/exe").string(),
                      std::string(kCountOneLook) + mac},
-       .limit = 120});
+       .limit = 600});
   std::map<std::string, long> calls;
   std::ifstream lines(trace);
   bool counting = false;

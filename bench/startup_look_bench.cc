@@ -170,6 +170,7 @@ class ReadRecorder final : public rimvale::FileSystem {
   std::optional<std::string> stamp(const ItemPath& path) const override {
     return inner_->stamp(path);
   }
+  bool exists(const ItemPath& path) const override { return inner_->exists(path); }
   bool openedWithoutLinks(const ItemPath& folder,
                           const std::vector<std::string>& place) const override {
     return inner_->openedWithoutLinks(folder, place);

@@ -17,13 +17,21 @@ constexpr std::size_t kNameOffset = offsetof(RecordHead, type) + 1;
 
 constexpr std::size_t kListingBytes = 32 * 1024;
 
+// The record of an entry with the longest name (255 bytes and its NUL), padded to 8 bytes.
+constexpr std::size_t kLongestRecord = (kNameOffset + 256 + 7) / 8 * 8;
+
 }  // namespace
 
-FolderEntries::FolderEntries(std::size_t bufferBytes)
-    : bytes_(bufferBytes), buffer_(new std::uint64_t[(bufferBytes + 7) / 8]) {}
+FolderEntries::FolderEntries(std::size_t bufferBytes, FolderEnd end)
+    : bytes_(bufferBytes), end_(end), buffer_(new std::uint64_t[(bufferBytes + 7) / 8]) {}
 
 long FolderEntries::fill(int folderFd) {
   return ::syscall(SYS_getdents64, folderFd, buffer_.get(), bytes_);
+}
+
+bool FolderEntries::endsAfter(long filled) const {
+  return end_ == FolderEnd::shortBatch &&
+         static_cast<std::size_t>(filled) + kLongestRecord <= bytes_;
 }
 
 std::size_t FolderEntries::recordLength(std::size_t offset) const {

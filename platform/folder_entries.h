@@ -20,13 +20,24 @@ struct FolderEntry {
   unsigned char type;
 };
 
+// What tells that a reading of a folder reached its end.
+enum class FolderEnd {
+  // A batch that holds nothing: some file systems (FUSE, network ones) hand out a folder in
+  // short batches.
+  emptyBatch,
+  // Also a batch that left room for the longest entry: for file systems that fill each batch
+  // as far as the buffer holds until the folder ends (`folderEndBelow`).
+  shortBatch,
+};
+
 // Reads the entries of open folders in batches (getdents64) through one buffer that it owns,
 // so a walk over many folders allocates once. Not for use by two threads at once.
 class FolderEntries {
  public:
   static constexpr std::size_t kDefaultBytes = 128 * 1024;
 
-  explicit FolderEntries(std::size_t bufferBytes = kDefaultBytes);
+  explicit FolderEntries(std::size_t bufferBytes = kDefaultBytes,
+                         FolderEnd end = FolderEnd::emptyBatch);
 
   // Calls `visit(const FolderEntry&)` for every entry of the folder open as `folderFd` but "."
   // and "..", from the descriptor's current position. The end of the folder and a read error
@@ -40,6 +51,7 @@ class FolderEntries {
         offset += recordLength(offset);
         if (entry.name != "." && entry.name != "..") visit(entry);
       }
+      if (endsAfter(filled)) return true;
     }
     return filled == 0;
   }
@@ -47,10 +59,13 @@ class FolderEntries {
  private:
   // Fills the buffer with the next batch: the bytes read, 0 at the end, -1 on an error.
   long fill(int folderFd);
+  // Whether a batch of `filled` bytes was the folder's last, as `end_` tells it.
+  bool endsAfter(long filled) const;
   std::size_t recordLength(std::size_t offset) const;
   FolderEntry entryAt(std::size_t offset) const;
 
   std::size_t bytes_;
+  FolderEnd end_;
   std::unique_ptr<std::uint64_t[]> buffer_;  // 8-byte aligned, as the records are
 };
 

@@ -1,7 +1,5 @@
 #include "platform/kept_folders.h"
 
-#include "platform/folder_entries.h"
-
 namespace platform {
 namespace {
 
@@ -10,21 +8,43 @@ constexpr std::size_t kNamesBytes = 32 * 1024;
 
 }  // namespace
 
+std::optional<unsigned char> FolderNames::typeOf(std::string_view name) const {
+  const auto found = types_.find(name);
+  if (found == types_.end()) return std::nullopt;
+  return found->second;
+}
+
+void KeptFolder::noteRequest() const {
+  if (end_ != FolderEnd::shortBatch || named_.load(std::memory_order_acquire)) return;
+  if (requests_.fetch_add(1, std::memory_order_relaxed) == 1) readNames();
+}
+
 bool KeptFolder::lacks(std::string_view name) const {
+  const std::shared_ptr<const FolderNames> read = names();
+  return read && !read->holds(name);
+}
+
+std::optional<unsigned char> KeptFolder::typeOf(std::string_view name) const {
+  const std::shared_ptr<const FolderNames> read = names();
+  return read ? read->typeOf(name) : std::nullopt;
+}
+
+std::shared_ptr<const FolderNames> KeptFolder::names() const {
   // Most kept folders never have their names read; asking them takes no lock.
-  if (!named_.load(std::memory_order_acquire)) return false;
+  if (!named_.load(std::memory_order_acquire)) return nullptr;
   const std::lock_guard guard(lock_);
-  return names_ && !names_->contains(std::string(name));
+  return names_;
 }
 
 void KeptFolder::readNames() const {
   if (!listable_) return;
   const std::lock_guard guard(lock_);
   if (names_) return;
-  std::unordered_set<std::string> names;
-  const bool whole = FolderEntries(kNamesBytes).forEach(fd_.get(), [&](const FolderEntry& entry) {
-    names.emplace(entry.name);
-  });
+  auto names = std::make_shared<FolderNames>();
+  const bool whole =
+      FolderEntries(kNamesBytes, end_).forEach(fd_.get(), [&](const FolderEntry& entry) {
+        names->add(entry.name, entry.type);
+      });
   if (!whole) return;
   names_ = std::move(names);
   named_.store(true, std::memory_order_release);
@@ -54,11 +74,22 @@ void KeptFolders::keep(const std::string& name, std::shared_ptr<const KeptFolder
     byName_.erase(found);
   }
   if (recent_.size() == most_) {
-    byName_.erase(recent_.back().first);
+    auto& [oldest, letGo] = recent_.back();
+    if (auto names = letGo->names()) letGo_.insert_or_assign(oldest, std::move(names));
+    byName_.erase(oldest);
     recent_.pop_back();
   }
+  letGo_.erase(name);
   recent_.emplace_front(name, std::move(folder));
   byName_.emplace(name, recent_.begin());
+}
+
+bool KeptFolders::lacks(std::string_view folder, std::string_view name) {
+  const std::shared_lock shared(lock_);
+  if (const auto found = byName_.find(folder); found != byName_.end())
+    return found->second->second->lacks(name);
+  const auto found = letGo_.find(folder);
+  return found != letGo_.end() && !found->second->holds(name);
 }
 
 }  // namespace platform

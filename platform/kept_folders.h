@@ -12,16 +12,37 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
-#include <utility>
 
+#include "platform/folder_entries.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
 
+// Looks names up as they are given, without making a text of each.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const {
+    return std::hash<std::string_view>()(name);
+  }
+};
+
+// The names a folder held when they were read, each with the type (DT_*) its listing gave.
+class FolderNames {
+ public:
+  void add(std::string_view name, unsigned char type) { types_.emplace(name, type); }
+  bool holds(std::string_view name) const { return types_.find(name) != types_.end(); }
+  // The type of `name`; nothing when the folder did not hold it.
+  std::optional<unsigned char> typeOf(std::string_view name) const;
+
+ private:
+  std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>> types_;
+};
+
 // A folder held open for later requests, and the names of its entries once they were read:
-// the first request that finds one of its entries missing reads them (one listing), so that
-// later requests for names it did not hold are answered missing without asking the system.
+// the first request that finds one of its entries missing reads them (one listing), and so does
+// the second request for one of its entries where a listing's end costs no second read of the
+// folder (`FolderEnd::shortBatch`), so that later requests for names it did not hold are
+// answered missing without asking the system, and those for its files need no look first.
 // The names are those of that moment; entries made since are not among them. Safe to use
 // from any number of threads.
 class KeptFolder {
@@ -29,9 +50,15 @@ class KeptFolder {
   // `listable` says that `fd` may be listed: open for reading, and listed by no one else (a
   // folder kept while another reader lists it never reads its names). `itself` says that `fd`
   // was opened without following a link at the end of its path, so that its status is that of
-  // the entry at the path. `plainSteps` (see `plainSteps()`) is 0 unless `itself`.
-  KeptFolder(UniqueFd fd, bool listable, bool itself, std::size_t plainSteps)
-      : fd_(std::move(fd)), listable_(listable), itself_(itself), plainSteps_(plainSteps) {}
+  // the entry at the path. `plainSteps` (see `plainSteps()`) is 0 unless `itself`. `end` tells
+  // how a reading of its names ends.
+  KeptFolder(UniqueFd fd, bool listable, bool itself, std::size_t plainSteps,
+             FolderEnd end = FolderEnd::emptyBatch)
+      : fd_(std::move(fd)),
+        listable_(listable),
+        itself_(itself),
+        plainSteps_(plainSteps),
+        end_(end) {}
 
   const UniqueFd& fd() const { return fd_; }
   int get() const { return fd_.get(); }
@@ -41,8 +68,15 @@ class KeptFolder {
   // them at the end of a path resolved as any request resolves one.
   std::size_t plainSteps() const { return plainSteps_; }
 
+  // Counts a request for one of its entries; the second one reads the names where their
+  // reading ends on a short batch.
+  void noteRequest() const;
   // Whether the names were read and `name` was not among them.
   bool lacks(std::string_view name) const;
+  // The type the names gave `name`; nothing when they were not read or did not hold it.
+  std::optional<unsigned char> typeOf(std::string_view name) const;
+  // The names, once read; null before.
+  std::shared_ptr<const FolderNames> names() const;
   // Reads the names, unless they were read before or the folder may not be listed; a listing
   // that fails leaves them unknown.
   void readNames() const;
@@ -52,14 +86,16 @@ class KeptFolder {
   const bool listable_;
   const bool itself_;
   const std::size_t plainSteps_;
+  const FolderEnd end_;
+  mutable std::atomic<int> requests_ = 0;
   mutable std::mutex lock_;
-  mutable std::optional<std::unordered_set<std::string>> names_;
+  mutable std::shared_ptr<const FolderNames> names_;
   mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names
 };
 
 // Open folders by name, at most `most` of them: keeping one more lets go of the one used
-// longest ago. A folder handed out stays open for as long as its holder keeps it, whether let
-// go here or not. Safe to use from any number of threads.
+// longest ago, but not of the names it read. A folder handed out stays open for as long as its
+// holder keeps it, whether let go here or not. Safe to use from any number of threads.
 class KeptFolders {
  public:
   explicit KeptFolders(std::size_t most) : most_(most) {}
@@ -68,22 +104,19 @@ class KeptFolders {
   std::shared_ptr<const KeptFolder> find(std::string_view name);
   // Keeps `folder` under `name` in place of any kept there.
   void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
+  // Whether the names read of the folder kept, or once kept, under `folder` lack `name`.
+  bool lacks(std::string_view folder, std::string_view name);
 
  private:
   using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
 
   const std::size_t most_;
   std::shared_mutex lock_;
-  // Looks names up as they are given, without making a text of each.
-  struct NameHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view name) const {
-      return std::hash<std::string_view>()(name);
-    }
-  };
-
   std::list<Entry> recent_;  // the folder used last first
   std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_;
+  // The names of folders let go, by name.
+  std::unordered_map<std::string, std::shared_ptr<const FolderNames>, NameHash, std::equal_to<>>
+      letGo_;
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/rooted_folder.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -10,6 +11,7 @@
 #include <climits>
 #include <vector>
 
+#include "platform/folder_end.h"
 #include "platform/network_volume.h"
 
 namespace platform {
@@ -109,7 +111,9 @@ std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
 }
 
 RootedFolder RootedFolder::keepingFolders(std::size_t most) const {
-  return RootedFolder(folder_, resolution_, std::make_shared<KeptFolders>(most));
+  const auto path = pathOf(folder_->get());
+  return RootedFolder(folder_, resolution_, std::make_shared<KeptFolders>(most),
+                      path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch);
 }
 
 std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relative) const {
@@ -130,11 +134,17 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
   const std::string_view parent = relative.substr(0, cut);
   std::shared_ptr<const KeptFolder> folder = kept_->find(parent);
   if (!folder) {
+    // A folder let go may have shown the name missing.
+    if (kept_->lacks(parent, name)) {
+      errno = ENOENT;
+      return std::nullopt;
+    }
     const std::string named(parent);
     folder = openToKeep(named);
     if (!folder) return std::nullopt;
     kept_->keep(named, folder);
   }
+  folder->noteRequest();
   if (folder->lacks(name)) {
     errno = ENOENT;
     return std::nullopt;
@@ -144,15 +154,15 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
 }
 
 std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& parent) const {
-  // The kept folder that holds it may show it missing already.
+  // The folder that holds it, kept or let go, may show it missing already.
   const std::size_t cut = parent.rfind('/');
   const std::string_view last = std::string_view(parent).substr(cut + 1);
   const bool oneName = isOneName(last);
-  const std::shared_ptr<const KeptFolder> above =
-      cut == std::string::npos || cut == 0 || !oneName
-          ? nullptr
-          : kept_->find(std::string_view(parent).substr(0, cut));
-  if (above && above->lacks(last)) {
+  const bool heldAbove = cut != std::string::npos && cut != 0 && oneName;
+  const std::string_view abovePath = std::string_view(parent).substr(0, heldAbove ? cut : 0);
+  const std::shared_ptr<const KeptFolder> above = heldAbove ? kept_->find(abovePath) : nullptr;
+  if (above) above->noteRequest();
+  if (above ? above->lacks(last) : heldAbove && kept_->lacks(abovePath, last)) {
     errno = ENOENT;
     return nullptr;
   }
@@ -184,7 +194,7 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
     return nullptr;
   }
   const std::size_t plainSteps = itself && oneName ? stepsPast(above.get()) : 0;
-  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps);
+  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps, end_);
 }
 
 void RootedFolder::noteMissing(const KeptFolder& folder) {
@@ -232,13 +242,17 @@ UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* op
   const auto place = placeOf(relative);
   if (!place) return UniqueFd();
   // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
-  const auto before = statusAt(*place);
-  if (!before || !before->isRegular()) return UniqueFd();
+  // The names read of a kept folder are such a look.
+  const bool listedRegular =
+      place->holder && place->oneName && place->holder->typeOf(place->path) == DT_REG;
+  const auto before = listedRegular ? std::nullopt : statusAt(*place);
+  if (!listedRegular && (!before || !before->isRegular())) return UniqueFd();
   UniqueFd file = openAt(*place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!file) return UniqueFd();
   // The entry may have been swapped in between; the descriptor must still be that file.
   const auto status = statusOf(file.get());
-  if (!status || !status->isRegular() || !status->sameEntryAs(*before)) return UniqueFd();
+  if (!status || !status->isRegular() || (before && !status->sameEntryAs(*before)))
+    return UniqueFd();
   if (opened != nullptr) *opened = *status;
   return file;
 }

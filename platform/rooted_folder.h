@@ -49,6 +49,9 @@ class RootedFolder {
   static std::optional<RootedFolder> open(const std::string& hostFolder, Resolution resolution);
 
   Resolution resolution() const { return resolution_; }
+  // How a listing of a folder below it ends: a copy that keeps folders tells, for its own
+  // requests, whether a short batch ends it (`folderEndBelow` when the copy was made).
+  FolderEnd folderEnd() const { return end_; }
 
   // A copy that keeps open the folders holding the entries it is asked about (the `most` used
   // last), each resolved once as every request resolves a path (one whose own folder is kept,
@@ -56,8 +59,11 @@ class RootedFolder {
   // the kept folder: one name, never followed. A kept folder stays the folder it was when it
   // was opened: when it is moved, or replaced by a link, later requests still name entries of
   // that folder (none, once it is removed). Once a request finds an entry of a kept folder
-  // missing, the folder's names are read (`KeptFolder`), and a later request for a name it did
-  // not hold, or for anything below one, answers missing (ENOENT) at once. For a series of
+  // missing, the folder's names are read (`KeptFolder`; also at the second request for one of its
+  // entries where a short batch ends a listing, see `folderEnd`), and a later request for a name
+  // it did not hold, or for anything below one, answers missing (ENOENT) at once, even once the
+  // folder is let go; a regular file they show is opened without a look first, and the
+  // descriptor must still show a regular file. For a series of
   // requests that share one picture of the folder; copies share the kept folders.
   RootedFolder keepingFolders(std::size_t most) const;
 
@@ -106,8 +112,8 @@ class RootedFolder {
   struct Place;
 
   RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution,
-               std::shared_ptr<KeptFolders> kept)
-      : folder_(std::move(folder)), resolution_(resolution), kept_(std::move(kept)) {}
+               std::shared_ptr<KeptFolders> kept, FolderEnd end = FolderEnd::emptyBatch)
+      : folder_(std::move(folder)), resolution_(resolution), kept_(std::move(kept)), end_(end) {}
 
   // Nothing when the path names nothing or its kept folder cannot be opened, with errno
   // telling why.
@@ -123,6 +129,7 @@ class RootedFolder {
   std::shared_ptr<const UniqueFd> folder_;
   Resolution resolution_;
   std::shared_ptr<KeptFolders> kept_;  // null unless the copy keeps folders
+  FolderEnd end_;                      // how a listing below the folder ends, for this copy
 };
 
 // Opens the folder at `relative` below the folder open as `startFd`, following no link at

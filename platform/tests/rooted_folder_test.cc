@@ -332,6 +332,59 @@ TEST_F(RootedFolderTest, AKeptFolderAnswersNamesItLackedAsMissingWithoutAsking) 
   EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
 }
 
+TEST_F(RootedFolderTest, AFolderAskedAboutAgainReadsItsNamesWhereAShortBatchEndsAListing) {
+  const RootedFolder keeping = open(Resolution::beneath).keepingFolders(8);
+  if (keeping.folderEnd() != FolderEnd::shortBatch)
+    GTEST_SKIP() << "the test folder's file system hands out batches";
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+  // The second request reads the names, and sees what was made before it.
+  mac.file("Library/Preferences/b.plist", "b");
+  EXPECT_EQ(read(keeping, "Library/Preferences/b.plist"), "b");
+  mac.file("Library/Preferences/c.plist", "c");
+  errno = 0;
+  EXPECT_FALSE(keeping.status("Library/Preferences/c.plist").has_value());
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST_F(RootedFolderTest, TheNamesOfAFolderOutliveItsBeingLetGo) {
+  mac.file("Library/Other/o.plist", "o");
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(1);
+  EXPECT_FALSE(keeping.status("Library/Preferences/missing").has_value());
+  // Keeping another folder lets Preferences go.
+  EXPECT_EQ(read(keeping, "Library/Other/o.plist"), "o");
+  mac.file("Library/Preferences/late.plist", "late");
+  mac.file("Library/Preferences/new/x.plist", "x");
+  for (const std::string_view path : {"Library/Preferences/late.plist", "Library/Preferences/new",
+                                      "Library/Preferences/new/x.plist"}) {
+    SCOPED_TRACE(path);
+    errno = 0;
+    EXPECT_FALSE(keeping.status(path).has_value());
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_TRUE(folder.status(path).has_value());
+  }
+  // A name it held is opened again.
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+}
+
+TEST_F(RootedFolderTest, AFileItsFolderListedIsStillCheckedWhenOpened) {
+  const RootedFolder keeping = open(Resolution::beneath).keepingFolders(8);
+  EXPECT_FALSE(keeping.status("Library/Preferences/missing").has_value());
+  const std::string file = "Library/Preferences/a.plist";
+  // Swapped since the names were read: a pipe, a link and a folder are never read.
+  std::filesystem::remove(mac.at(file));
+  mac.fifo(file);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(keeping.openRegularFile(file).valid());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  std::filesystem::remove(mac.at(file));
+  mac.link(file, "../../secret");
+  EXPECT_FALSE(keeping.openRegularFile(file).valid());
+  std::filesystem::remove(mac.at(file));
+  mac.folder(file);
+  EXPECT_FALSE(keeping.openRegularFile(file).valid());
+}
+
 TEST_F(RootedFolderTest, AFolderKeptForItsOwnPathAnswersThatEntrysStatus) {
   const RootedFolder folder = open(Resolution::beneath);
   const RootedFolder keeping = folder.keepingFolders(8);

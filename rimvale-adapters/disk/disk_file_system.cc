@@ -155,7 +155,7 @@ void DiskFileSystem::listNames(const ItemPath& path,
   if (!folder) return;
   if (opened != nullptr) *opened = platform::statusOf(folder->get());
   // One batch read fills the buffer with many names.
-  platform::FolderEntries entries;
+  platform::FolderEntries entries(platform::FolderEntries::kDefaultBytes, folder_.folderEnd());
   entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
     // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
     // is left out (a repaired name could name a sibling).

@@ -120,6 +120,10 @@ void readProgram(const Inventory& inventory, StartupItem& item,
     path = pathOf(inventory, *script);
   }
 
+  // A file at the path itself is read before any look at it: the read's own look tells the
+  // picture its node, so the looks that follow cost no request of the disk, and the read below
+  // is answered from memory.
+  if (mayRead(inventory, path)) fs.contents(path, kHeadLimit);
   const LinkChain chain = followLinks(fs, path);
   item.program = chain.end;
   item.place = placeOf(inventory, chain.end);

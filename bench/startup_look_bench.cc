@@ -287,7 +287,7 @@ void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead)
     total += count;
     byName += " " + name + " " + std::to_string(count);
   }
-  std::printf("one look: %ld system calls for %zu files read = %.1f per file (goal: at most 6)\n",
+  std::printf("one look: %ld system calls for %zu files read = %.2f per file (goal: at most 6)\n",
               total, filesRead, static_cast<double>(total) / static_cast<double>(filesRead));
   std::printf("  by name:%s\n", byName.c_str());
 }

@@ -243,6 +243,7 @@ std::vector<tarvik::StartupItem> lookAt(const std::string& mac,
 // The child's part: one warm look at `mac`, between the two marker requests.
 int countedLook(const std::string& mac) {
   const auto disk = rimvale::DiskFileSystem::demoMac(ItemPath(mac));
+  if (!disk) return 1;
   lookAt(mac, disk);
   ::access(kLookBegins, F_OK);
   lookAt(mac, disk);
@@ -301,6 +302,10 @@ int main(int argc, char** argv) {
   const std::string mac = makeMac();
   const ItemPath base(mac);
   const auto disk = rimvale::DiskFileSystem::demoMac(base);
+  if (!disk) {
+    std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.c_str());
+    return 1;
+  }
   const auto recorder = std::make_shared<ReadRecorder>(disk);
   const auto look = [&] { return lookAt(mac, recorder); };
   const std::size_t items = look().size();

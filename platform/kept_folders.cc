@@ -15,7 +15,7 @@ std::optional<unsigned char> FolderNames::typeOf(std::string_view name) const {
 }
 
 void KeptFolder::noteRequest() const {
-  if (end_ != FolderEnd::shortBatch || named_.load(std::memory_order_acquire)) return;
+  if (!readsOnSecondRequest_ || named_.load(std::memory_order_acquire)) return;
   if (requests_.fetch_add(1, std::memory_order_relaxed) == 1) readNames();
 }
 

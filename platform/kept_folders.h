@@ -38,10 +38,18 @@ class FolderNames {
   std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>> types_;
 };
 
-// A folder held open for later requests, and the names of its entries once they were read:
-// the first request that finds one of its entries missing reads them (one listing), and so does
-// the second request for one of its entries where a listing's end costs no second read of the
-// folder (`FolderEnd::shortBatch`), so that later requests for names it did not hold are
+// When a kept folder reads its names.
+enum class NamesReading {
+  // At the first request that finds one of its entries missing.
+  onMiss,
+  // Also at the second request for one of its entries, where a listing's end costs no second
+  // read of the folder (`FolderEnd::shortBatch`): for requests that ask about a few names in
+  // many folders, such as one look. A walk that lists every folder itself gains nothing by it.
+  onSecondRequest,
+};
+
+// A folder held open for later requests, and the names of its entries once they were read (as
+// its `NamesReading` says, one listing), so that later requests for names it did not hold are
 // answered missing without asking the system, and those for its files need no look first.
 // The names are those of that moment; entries made since are not among them. Safe to use
 // from any number of threads.
@@ -51,14 +59,16 @@ class KeptFolder {
   // folder kept while another reader lists it never reads its names). `itself` says that `fd`
   // was opened without following a link at the end of its path, so that its status is that of
   // the entry at the path. `plainSteps` (see `plainSteps()`) is 0 unless `itself`. `end` tells
-  // how a reading of its names ends.
+  // how a reading of its names ends, `reading` when they are read.
   KeptFolder(UniqueFd fd, bool listable, bool itself, std::size_t plainSteps,
-             FolderEnd end = FolderEnd::emptyBatch)
+             FolderEnd end = FolderEnd::emptyBatch, NamesReading reading = NamesReading::onMiss)
       : fd_(std::move(fd)),
         listable_(listable),
         itself_(itself),
         plainSteps_(plainSteps),
-        end_(end) {}
+        end_(end),
+        readsOnSecondRequest_(reading == NamesReading::onSecondRequest &&
+                              end == FolderEnd::shortBatch) {}
 
   const UniqueFd& fd() const { return fd_; }
   int get() const { return fd_.get(); }
@@ -68,8 +78,8 @@ class KeptFolder {
   // them at the end of a path resolved as any request resolves one.
   std::size_t plainSteps() const { return plainSteps_; }
 
-  // Counts a request for one of its entries; the second one reads the names where their
-  // reading ends on a short batch.
+  // Counts a request for one of its entries; the second one reads the names where its
+  // `NamesReading` says so.
   void noteRequest() const;
   // Whether the names were read and `name` was not among them.
   bool lacks(std::string_view name) const;
@@ -87,6 +97,7 @@ class KeptFolder {
   const bool itself_;
   const std::size_t plainSteps_;
   const FolderEnd end_;
+  const bool readsOnSecondRequest_;
   mutable std::atomic<int> requests_ = 0;
   mutable std::mutex lock_;
   mutable std::shared_ptr<const FolderNames> names_;

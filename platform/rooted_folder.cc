@@ -110,10 +110,11 @@ std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
   return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution, nullptr);
 }
 
-RootedFolder RootedFolder::keepingFolders(std::size_t most) const {
+RootedFolder RootedFolder::keepingFolders(std::size_t most, NamesReading reading) const {
   const auto path = pathOf(folder_->get());
   return RootedFolder(folder_, resolution_, std::make_shared<KeptFolders>(most),
-                      path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch);
+                      path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch,
+                      reading);
 }
 
 std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relative) const {
@@ -194,7 +195,8 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
     return nullptr;
   }
   const std::size_t plainSteps = itself && oneName ? stepsPast(above.get()) : 0;
-  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps, end_);
+  return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps, end_,
+                                            reading_);
 }
 
 void RootedFolder::noteMissing(const KeptFolder& folder) {

@@ -60,12 +60,13 @@ class RootedFolder {
   // was opened: when it is moved, or replaced by a link, later requests still name entries of
   // that folder (none, once it is removed). Once a request finds an entry of a kept folder
   // missing, the folder's names are read (`KeptFolder`; also at the second request for one of its
-  // entries where a short batch ends a listing, see `folderEnd`), and a later request for a name
+  // entries with `NamesReading::onSecondRequest` where a short batch ends a listing, see
+  // `folderEnd`), and a later request for a name
   // it did not hold, or for anything below one, answers missing (ENOENT) at once, even once the
   // folder is let go; a regular file they show is opened without a look first, and the
   // descriptor must still show a regular file. For a series of
   // requests that share one picture of the folder; copies share the kept folders.
-  RootedFolder keepingFolders(std::size_t most) const;
+  RootedFolder keepingFolders(std::size_t most, NamesReading reading = NamesReading::onMiss) const;
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
   // descriptor on failure, with errno telling why (ELOOP for a final link, EXDEV for a path that
@@ -112,8 +113,13 @@ class RootedFolder {
   struct Place;
 
   RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution,
-               std::shared_ptr<KeptFolders> kept, FolderEnd end = FolderEnd::emptyBatch)
-      : folder_(std::move(folder)), resolution_(resolution), kept_(std::move(kept)), end_(end) {}
+               std::shared_ptr<KeptFolders> kept, FolderEnd end = FolderEnd::emptyBatch,
+               NamesReading reading = NamesReading::onMiss)
+      : folder_(std::move(folder)),
+        resolution_(resolution),
+        kept_(std::move(kept)),
+        end_(end),
+        reading_(reading) {}
 
   // Nothing when the path names nothing or its kept folder cannot be opened, with errno
   // telling why.
@@ -130,6 +136,7 @@ class RootedFolder {
   Resolution resolution_;
   std::shared_ptr<KeptFolders> kept_;  // null unless the copy keeps folders
   FolderEnd end_;                      // how a listing below the folder ends, for this copy
+  NamesReading reading_;               // when this copy's kept folders read their names
 };
 
 // Opens the folder at `relative` below the folder open as `startFd`, following no link at

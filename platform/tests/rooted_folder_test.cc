@@ -333,7 +333,8 @@ TEST_F(RootedFolderTest, AKeptFolderAnswersNamesItLackedAsMissingWithoutAsking) 
 }
 
 TEST_F(RootedFolderTest, AFolderAskedAboutAgainReadsItsNamesWhereAShortBatchEndsAListing) {
-  const RootedFolder keeping = open(Resolution::beneath).keepingFolders(8);
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8, NamesReading::onSecondRequest);
   if (keeping.folderEnd() != FolderEnd::shortBatch)
     GTEST_SKIP() << "the test folder's file system hands out batches";
   EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
@@ -344,6 +345,12 @@ TEST_F(RootedFolderTest, AFolderAskedAboutAgainReadsItsNamesWhereAShortBatchEnds
   errno = 0;
   EXPECT_FALSE(keeping.status("Library/Preferences/c.plist").has_value());
   EXPECT_EQ(errno, ENOENT);
+  // Kept folders that read their names only on a miss still find what is made later.
+  const RootedFolder onMiss = folder.keepingFolders(8);
+  EXPECT_EQ(read(onMiss, "Library/Preferences/a.plist"), "inside");
+  EXPECT_EQ(read(onMiss, "Library/Preferences/b.plist"), "b");
+  mac.file("Library/Preferences/d.plist", "d");
+  EXPECT_EQ(read(onMiss, "Library/Preferences/d.plist"), "d");
 }
 
 TEST_F(RootedFolderTest, TheNamesOfAFolderOutliveItsBeingLetGo) {

@@ -346,10 +346,13 @@ std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
   return path.parent().appending(target);
 }
 
-std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const { return keepingFolders(); }
+std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const {
+  return keepingFolders(platform::NamesReading::onSecondRequest);
+}
 
-std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders() const {
-  return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders), prefix_);
+std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders(
+    platform::NamesReading reading) const {
+  return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders, reading), prefix_);
 }
 
 bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,

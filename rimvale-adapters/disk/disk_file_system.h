@@ -85,15 +85,19 @@ class DiskFileSystem final : public FileSystem {
   // a link, at no cost.
   bool openedWithoutLinks(const ItemPath& folder,
                           const std::vector<std::string>& place) const override;
-  // `keepingFolders`.
+  // `keepingFolders`, whose kept folders read their names at their second request where a
+  // short batch ends a listing (`platform::NamesReading::onSecondRequest`): a picture asks
+  // about a few names in many folders.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the
   // folders it listed (a bounded number, those used last), so that a later request for an
   // entry in one of them resolves one name from it, and once an entry of one is found missing,
   // names it did not hold then answer missing without asking the disk; for requests that share
   // one picture of the disk, such as one look or one scan. A kept folder stays the one that was
-  // opened, even when it is moved or replaced by a link since.
-  std::shared_ptr<const DiskFileSystem> keepingFolders() const;
+  // opened, even when it is moved or replaced by a link since. `reading` tells when a kept
+  // folder reads its names.
+  std::shared_ptr<const DiskFileSystem> keepingFolders(
+      platform::NamesReading reading = platform::NamesReading::onMiss) const;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,

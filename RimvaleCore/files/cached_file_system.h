@@ -10,7 +10,6 @@
 #include <span>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -72,41 +71,61 @@ class CachedFileSystem final : public FileSystem {
                                        std::size_t limit) const override;
 
  private:
-  // What the picture already holds of `path`, without asking the base.
+  // What the picture holds of one path (by canonical equivalence), each fact once the base
+  // gave it.
+  struct Entry {
+    std::optional<std::optional<Node>> node;       // its node, or absent
+    std::optional<std::vector<Node>> kids;         // its listing of nodes
+    std::optional<std::vector<ListedItem>> kinds;  // its listing of kinds
+    std::optional<std::int64_t> size;
+    // The stamp the base gave with its node, and the exact text of the path it was given for
+    // when that is not the key's text (empty otherwise).
+    std::optional<std::string> stamp;
+    std::string stampedAs;
+    // Whether the folder held an entry the base gave or listed items, by exact text: the key's
+    // text, and any other texts of the same path.
+    bool present = false;
+    std::vector<std::string> presentAs;
+  };
+  using Entries = std::unordered_map<ItemPath, Entry>;
+  using Found = const Entries::value_type*;
+
+  // What the picture already holds of `path`, without asking the base; the pointers stay good
+  // while the lock is held.
   struct Held {
-    bool absent = false;        // the path is known to be absent
-    std::optional<Node> entry;  // its node, from `node` or from its folder's listing
+    bool absent = false;          // the path is known to be absent
+    const Node* entry = nullptr;  // its node, from `node` or from its folder's listing
     // Its kind, from a listing of kinds of its folder, when the picture holds no node.
-    std::optional<ListedItem> listed = std::nullopt;
+    const ListedItem* listed = nullptr;
   };
 
-  // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.
-  template <class Value, class Ask>
-  Value remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path, Ask ask) const;
-  Held held(const ItemPath& path) const;
-  // What the listings of the folders above `path` show of it. The lock must be held.
-  Held heldByFolders(const ItemPath& path) const;
-  // Keeps the stamps that came with `nodes`, each for its node's exact path.
-  void keepStamps(const std::vector<StampedNode>& nodes) const;
+  // The entry of `path`, or null. The lock must be held (so for all functions below).
+  Found find(const ItemPath& path) const;
+  Entry& entryOf(const ItemPath& path) const;
+  // What the picture holds of `path`, whose entry is `own`.
+  Held held(const ItemPath& path, Found own) const;
+  // What the listings of the folders above `path` show of it.
+  Held heldByFolders(const ItemPath& path, Found own) const;
+  // Whether the picture holds `path` as absent. Takes the lock.
+  bool isHeldAbsent(const ItemPath& path) const;
+  // The answer the picture holds in `kept` for `path`, or `absent` when it holds the path as
+  // absent; nothing when the base must be asked. Takes the lock.
+  template <class Value>
+  std::optional<Value> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
+                                  Value absent) const;
+  // Keeps `stamp` as that of the exact path `path`.
+  void keepStamp(const ItemPath& path, const std::optional<std::string>& stamp) const;
+  // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
+  void keepPresent(const ItemPath& path) const;
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
   void keepRead(const ItemPath& path, const StampedBytes& read) const;
-  // Keeps the node and stamp of the folder at `path` that the base gave with its listing,
-  // unless the picture holds a node of it already.
-  void keepListedFolder(const ItemPath& path, const StampedNode& folder) const;
-  // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
-  void keepPresent(const ItemPath& path) const;
+  // Whether `path`, the exact text, was kept present in `own`, its entry.
+  static bool isPresent(const ItemPath& path, Found own);
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
-  mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
-  mutable std::unordered_map<ItemPath, std::vector<ListedItem>> listings_;
-  mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
-  mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
-  // By exact text: the folders that held an entry the base gave or listed items.
-  mutable std::unordered_set<std::string> present_;
-  // By path: the exact text of the path the stamp was given for, and the stamp.
-  mutable std::unordered_map<ItemPath, std::pair<std::string, std::string>> stamps_;
+  mutable Entries entries_;
 };
 
 }  // namespace rimvale

@@ -29,6 +29,13 @@ bool isExactly(const Item* item, const ItemPath& path) {
   return item != nullptr && item->path.string() == path.string();
 }
 
+// The text of `path`'s folder, as `parent` gives it.
+std::string_view folderTextOf(const ItemPath& path) {
+  const std::string_view text = path.string();
+  const std::size_t slash = text.rfind('/');
+  return slash == 0 ? text.substr(0, 1) : text.substr(0, slash);
+}
+
 std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem> base) {
   auto form = base->forOnePicture();
   return form ? std::move(form) : std::move(base);
@@ -39,31 +46,35 @@ std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
     : base_(pictureFormOf(std::move(base))) {}
 
-CachedFileSystem::Found CachedFileSystem::find(const ItemPath& path) const {
+CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
   const auto found = entries_.find(path);
-  return found == entries_.end() ? nullptr : &*found;
+  return found == entries_.end() ? nullptr : found->second.get();
 }
 
-CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path) const {
-  return entries_.try_emplace(path).first->second;
+CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
+  if (Entry* found = find(path)) return *found;
+  auto made = std::make_unique<Entry>();
+  if (!path.isRoot()) made->folder = folder != nullptr ? folder : &entryOf(path.parent());
+  auto& [key, entry] = *entries_.emplace(path, std::move(made)).first;
+  entry->path = &key;
+  return *entry;
 }
 
-CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path, Found own) const {
+CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
+                                                       const Entry& own) const {
   // From the path up, the first entry the picture holds decides. The path's own folder gives
   // its node or shows it absent; above it, an absent entry or a file on the way makes the path
   // absent, and a folder or a link (which the base resolves) leaves it to the base.
   bool itself = true;
-  Found entryFound = own;
-  for (ItemPath entry = path; !entry.isRoot(); itself = false) {
-    ItemPath folder = entry.parent();
-    const Found folderFound = find(folder);
+  const ItemPath* at = &path;
+  for (const Entry* entry = &own; entry->folder != nullptr; entry = entry->folder) {
+    const Entry& folder = *entry->folder;
     ListedAs<Node> known;
-    if (!itself && entryFound != nullptr && entryFound->second.node) {
-      const std::optional<Node>& node = *entryFound->second.node;
+    if (!itself && entry->node) {
+      const std::optional<Node>& node = *entry->node;
       known = node ? &*node : nullptr;
     }
-    if (!known && folderFound != nullptr && folderFound->second.kids)
-      known = lookUp(*folderFound->second.kids, entry);
+    if (!known && folder.kids) known = lookUp(*folder.kids, *at);
     if (known) {
       if (*known == nullptr) return Held{.absent = true};
       if (itself) return Held{.absent = false, .entry = *known};
@@ -71,25 +82,24 @@ CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path, Fou
     }
     // A listing of kinds tells the same, but holds no node.
     ListedAs<ListedItem> kind;
-    if (folderFound != nullptr && folderFound->second.kinds)
-      kind = lookUp(*folderFound->second.kinds, entry);
+    if (folder.kinds) kind = lookUp(*folder.kinds, *at);
     if (kind) {
       if (*kind == nullptr) return Held{.absent = true};
       if (itself) return Held{.absent = false, .listed = *kind};
       const Node::Kind found = (*kind)->kind;
       return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link};
     }
-    entry = std::move(folder);
-    entryFound = folderFound;
+    at = folder.path;
+    itself = false;
   }
   return {};
 }
 
-CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path, Found own) const {
+CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path, const Entry& own) const {
   // "." and ".." are resolved by the base, not by the picture.
   if (path.hasDotParts()) return {};
-  if (own != nullptr && own->second.node) {
-    const std::optional<Node>& node = *own->second.node;
+  if (own.node) {
+    const std::optional<Node>& node = *own.node;
     return Held{.absent = !node, .entry = node ? &*node : nullptr};
   }
   return heldByFolders(path, own);
@@ -97,80 +107,91 @@ CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path, Found own) c
 
 bool CachedFileSystem::isHeldAbsent(const ItemPath& path) const {
   const std::lock_guard guard(lock_);
-  return held(path, find(path)).absent;
+  return held(path, entryOf(path)).absent;
 }
 
 template <class Value>
 std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*kept,
-                                                  const ItemPath& path, Value absent) const {
+                                                  const ItemPath& path, Value absent,
+                                                  Entry*& own) const {
   const std::lock_guard guard(lock_);
-  const Found own = find(path);
-  if (held(path, own).absent) return absent;
-  if (own != nullptr && own->second.*kept) return own->second.*kept;
+  own = &entryOf(path);
+  if (held(path, *own).absent) return absent;
+  if (own->*kept) return own->*kept;
   return std::nullopt;
 }
 
-void CachedFileSystem::keepStamp(const ItemPath& path,
-                                 const std::optional<std::string>& stamp) const {
+void CachedFileSystem::keepStamp(Entry& entry, std::string_view path,
+                                 const std::optional<std::string>& stamp) {
   if (!stamp) return;
-  auto& [key, entry] = *entries_.try_emplace(path).first;
   entry.stamp = stamp;
-  entry.stampedAs = key.string() == path.string() ? std::string() : path.string();
+  entry.stampedAs = entry.path->string() == path ? std::string() : std::string(path);
 }
 
-void CachedFileSystem::keepPresent(const ItemPath& path) const {
-  if (path.isRoot()) return;
-  auto& kept = *entries_.try_emplace(path).first;
-  if (kept.first.string() == path.string()) {
-    kept.second.present = true;
-  } else if (!isPresent(path, &kept)) {
-    kept.second.presentAs.push_back(path.string());
+void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) {
+  if (entry.path->isRoot()) return;
+  if (entry.path->string() == path) {
+    entry.present = true;
+  } else if (!isPresent(entry, path)) {
+    entry.presentAs.emplace_back(path);
   }
 }
 
-bool CachedFileSystem::isPresent(const ItemPath& path, Found own) {
-  if (own == nullptr) return false;
-  if (own->first.string() == path.string()) return own->second.present;
-  return std::ranges::find(own->second.presentAs, path.string()) != own->second.presentAs.end();
+bool CachedFileSystem::isPresent(const Entry& entry, std::string_view path) {
+  if (entry.path->string() == path) return entry.present;
+  return std::ranges::find(entry.presentAs, path) != entry.presentAs.end();
 }
 
-void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) const {
+void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) {
+  if (entry.folder != nullptr) keepPresent(*entry.folder, folderTextOf(path));
+}
+
+void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
+                                const StampedBytes& read) const {
   const std::lock_guard guard(lock_);
-  keepPresent(path.parent());
-  keepStamp(path, read.stamp);
-  if (read.node) {
-    Entry& entry = entryOf(path);
-    if (!entry.node) entry.node = read.node;
-  }
+  keepHeld(entry, path);
+  keepStamp(entry, path.string(), read.stamp);
+  if (read.node && !entry.node) entry.node = read.node;
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
-  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>())) return *answer;
+  Entry* own = nullptr;
+  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own)) return *answer;
   auto seen = base_->stampedNode(path);
   const std::lock_guard guard(lock_);
+  Entry& entry = *own;
   if (!seen) {
-    entryOf(path).node = std::optional<Node>();
+    entry.node = std::optional<Node>();
     return std::nullopt;
   }
-  keepStamp(seen->node.path, seen->stamp);
-  keepPresent(path.parent());
-  entryOf(path).node = seen->node;
+  const ItemPath& stamped = seen->node.path;
+  keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), seen->stamp);
+  keepHeld(entry, path);
+  entry.node = seen->node;
   return std::move(seen->node);
 }
 
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
-  if (auto answer = heldAnswer(&Entry::kids, path, std::vector<Node>())) return std::move(*answer);
+  Entry* own = nullptr;
+  if (auto answer = heldAnswer(&Entry::kids, path, std::vector<Node>(), own))
+    return std::move(*answer);
   StampedListing listed = base_->stampedListing(path);
   std::vector<Node> nodes;
   nodes.reserve(listed.items.size());
   for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
   const std::lock_guard guard(lock_);
-  for (std::size_t item = 0; item < nodes.size(); ++item)
-    keepStamp(nodes[item].path, listed.items[item].stamp);
-  if (!nodes.empty()) keepPresent(path);
-  if (listed.folder) keepStamp(listed.folder->node.path, listed.folder->stamp);
-  Entry& entry = entryOf(path);
-  if (listed.folder && !entry.node) entry.node = std::move(listed.folder->node);
+  Entry& entry = *own;
+  for (std::size_t item = 0; item < nodes.size(); ++item) {
+    const ItemPath& kept = nodes[item].path;
+    Entry* folder = folderTextOf(kept) == path.string() ? &entry : nullptr;
+    keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
+  }
+  if (!nodes.empty()) keepPresent(entry, path.string());
+  if (listed.folder) {
+    const ItemPath& stamped = listed.folder->node.path;
+    keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), listed.folder->stamp);
+    if (!entry.node) entry.node = std::move(listed.folder->node);
+  }
   entry.kids = nodes;
   return nodes;
 }
@@ -179,10 +200,9 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
   {
     const std::lock_guard guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
-    if (const Found own = find(path); own != nullptr && own->second.stamp) {
-      const std::string& stampedAs =
-          own->second.stampedAs.empty() ? own->first.string() : own->second.stampedAs;
-      if (stampedAs == path.string()) return own->second.stamp;
+    if (const Entry* own = find(path); own != nullptr && own->stamp) {
+      const std::string& stampedAs = own->stampedAs.empty() ? own->path->string() : own->stampedAs;
+      if (stampedAs == path.string()) return own->stamp;
     }
   }
   return base_->stamp(path);
@@ -191,51 +211,55 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
 bool CachedFileSystem::exists(const ItemPath& path) const {
   {
     const std::lock_guard guard(lock_);
-    const Found own = find(path);
+    const Entry& own = entryOf(path);
     const Held held = this->held(path, own);
     if (held.absent) return false;
     // An entry held by canonical equivalence may be another entry of the disk.
     if (isExactly(held.entry, path) || isExactly(held.listed, path)) return true;
-    if (isPresent(path, own)) return true;
+    if (isPresent(own, path.string())) return true;
   }
   return node(path).has_value();
 }
 
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
+  Entry* own = nullptr;
   {
     const std::lock_guard guard(lock_);
-    const Found own = find(path);
-    if (held(path, own).absent) return {};
-    if (own != nullptr && own->second.kids) return listedItems(*own->second.kids);
-    if (own != nullptr && own->second.kinds) return *own->second.kinds;
+    own = &entryOf(path);
+    if (held(path, *own).absent) return {};
+    if (own->kids) return listedItems(*own->kids);
+    if (own->kinds) return *own->kinds;
   }
   std::vector<ListedItem> listed = base_->listing(path);
   const std::lock_guard guard(lock_);
-  if (!listed.empty()) keepPresent(path);
-  entryOf(path).kinds = listed;
+  Entry& entry = *own;
+  if (!listed.empty()) keepPresent(entry, path.string());
+  entry.kinds = listed;
   return listed;
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {
-  if (isHeldAbsent(path)) return false;
-  return base_->canList(path);
+  return !isHeldAbsent(path) && base_->canList(path);
 }
 
 std::int64_t CachedFileSystem::size(const ItemPath& path) const {
-  if (const auto answer = heldAnswer(&Entry::size, path, std::int64_t{0})) return *answer;
+  Entry* own = nullptr;
+  if (const auto answer = heldAnswer(&Entry::size, path, std::int64_t{0}, own)) return *answer;
   const std::int64_t size = base_->size(path);
   const std::lock_guard guard(lock_);
-  entryOf(path).size = size;
+  own->size = size;
   return size;
 }
 
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
+  Entry* own = nullptr;
   std::optional<Node> seen;
   std::optional<ListedItem> listed;
   {
     const std::lock_guard guard(lock_);
-    const Held held = this->held(path, find(path));
+    own = &entryOf(path);
+    const Held held = this->held(path, *own);
     if (held.absent) return std::nullopt;
     // A node or an item found by canonical equivalence may name another entry of the disk.
     if (isExactly(held.entry, path)) {
@@ -250,7 +274,7 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
   auto read =
       listed ? base_->contentsOfListed(*listed, limit) : base_->stampedContents(path, limit);
   if (!read) return std::nullopt;
-  keepRead(path, *read);
+  keepRead(path, *own, *read);
   return std::move(read->bytes);
 }
 
@@ -268,7 +292,7 @@ bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
     ItemPath step = folder;
     for (const std::string& component : place) {
       step = step.appending(component);
-      const Held held = this->held(step, find(step));
+      const Held held = this->held(step, entryOf(step));
       if (held.absent || (held.entry != nullptr && !held.entry->isFolder()) ||
           (held.listed != nullptr && held.listed->kind != Node::Kind::folder))
         return false;
@@ -280,8 +304,7 @@ bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
 bool CachedFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,
     const std::function<void(std::span<const std::uint8_t>)>& take) const {
-  if (isHeldAbsent(path)) return false;
-  return base_->readPieces(path, limit, take);
+  return !isHeldAbsent(path) && base_->readPieces(path, limit, take);
 }
 
 std::optional<base::Bytes> CachedFileSystem::readRange(const ItemPath& path, std::uint64_t offset,

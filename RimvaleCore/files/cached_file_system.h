@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -72,23 +73,24 @@ class CachedFileSystem final : public FileSystem {
 
  private:
   // What the picture holds of one path (by canonical equivalence), each fact once the base
-  // gave it.
+  // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
+  // stays good without the lock; their facts are read and changed under the lock only.
   struct Entry {
+    const ItemPath* path = nullptr;                // the path as first kept
+    Entry* folder = nullptr;                       // the entry of its folder; null for the root
     std::optional<std::optional<Node>> node;       // its node, or absent
     std::optional<std::vector<Node>> kids;         // its listing of nodes
     std::optional<std::vector<ListedItem>> kinds;  // its listing of kinds
     std::optional<std::int64_t> size;
     // The stamp the base gave with its node, and the exact text of the path it was given for
-    // when that is not the key's text (empty otherwise).
+    // when that is not `path`'s text (empty otherwise).
     std::optional<std::string> stamp;
     std::string stampedAs;
-    // Whether the folder held an entry the base gave or listed items, by exact text: the key's
+    // Whether the folder held an entry the base gave or listed items, by exact text: `path`'s
     // text, and any other texts of the same path.
     bool present = false;
     std::vector<std::string> presentAs;
   };
-  using Entries = std::unordered_map<ItemPath, Entry>;
-  using Found = const Entries::value_type*;
 
   // What the picture already holds of `path`, without asking the base; the pointers stay good
   // while the lock is held.
@@ -99,33 +101,41 @@ class CachedFileSystem final : public FileSystem {
     const ListedItem* listed = nullptr;
   };
 
-  // The entry of `path`, or null. The lock must be held (so for all functions below).
-  Found find(const ItemPath& path) const;
-  Entry& entryOf(const ItemPath& path) const;
+  // The entry of `path`, or null. The lock must be held (so for all functions below but those
+  // that take it).
+  Entry* find(const ItemPath& path) const;
+  // The entry of `path`, made with those of the folders above it when the picture has none;
+  // `folder`, when given, is the entry of the path's folder.
+  Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const;
   // What the picture holds of `path`, whose entry is `own`.
-  Held held(const ItemPath& path, Found own) const;
+  Held held(const ItemPath& path, const Entry& own) const;
   // What the listings of the folders above `path` show of it.
-  Held heldByFolders(const ItemPath& path, Found own) const;
+  Held heldByFolders(const ItemPath& path, const Entry& own) const;
   // Whether the picture holds `path` as absent. Takes the lock.
   bool isHeldAbsent(const ItemPath& path) const;
   // The answer the picture holds in `kept` for `path`, or `absent` when it holds the path as
-  // absent; nothing when the base must be asked. Takes the lock.
+  // absent; nothing when the base must be asked. Sets `own` to the path's entry. Takes the
+  // lock.
   template <class Value>
   std::optional<Value> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
-                                  Value absent) const;
-  // Keeps `stamp` as that of the exact path `path`.
-  void keepStamp(const ItemPath& path, const std::optional<std::string>& stamp) const;
-  // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
-  void keepPresent(const ItemPath& path) const;
+                                  Value absent, Entry*& own) const;
+  // Keeps `stamp` in `entry` as that of the exact text `path`.
+  static void keepStamp(Entry& entry, std::string_view path,
+                        const std::optional<std::string>& stamp);
+  // Keeps that something is at `entry`'s path as the exact text `path`: a folder that held or
+  // listed an entry.
+  static void keepPresent(Entry& entry, std::string_view path);
+  // Whether `entry`'s path was kept present as the exact text `path`.
+  static bool isPresent(const Entry& entry, std::string_view path);
+  // Keeps that the folder of `entry`, the entry of the exact `path`, held it.
+  static void keepHeld(const Entry& entry, const ItemPath& path);
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
-  void keepRead(const ItemPath& path, const StampedBytes& read) const;
-  // Whether `path`, the exact text, was kept present in `own`, its entry.
-  static bool isPresent(const ItemPath& path, Found own);
+  void keepRead(const ItemPath& path, Entry& entry, const StampedBytes& read) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
-  mutable Entries entries_;
+  mutable std::unordered_map<ItemPath, std::unique_ptr<Entry>> entries_;
 };
 
 }  // namespace rimvale

@@ -47,17 +47,15 @@ CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
     : base_(pictureFormOf(std::move(base))) {}
 
 CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
-  const auto found = entries_.find(path);
-  return found == entries_.end() ? nullptr : found->second.get();
+  return entries_.find(path);
 }
 
 CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
   if (Entry* found = find(path)) return *found;
   auto made = std::make_unique<Entry>();
+  made->path = path;
   if (!path.isRoot()) made->folder = folder != nullptr ? folder : &entryOf(path.parent());
-  auto& [key, entry] = *entries_.emplace(path, std::move(made)).first;
-  entry->path = &key;
-  return *entry;
+  return entries_.add(std::move(made));
 }
 
 CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
@@ -89,7 +87,7 @@ CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
       const Node::Kind found = (*kind)->kind;
       return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link};
     }
-    at = folder.path;
+    at = &folder.path;
     itself = false;
   }
   return {};
@@ -125,12 +123,12 @@ void CachedFileSystem::keepStamp(Entry& entry, std::string_view path,
                                  const std::optional<std::string>& stamp) {
   if (!stamp) return;
   entry.stamp = stamp;
-  entry.stampedAs = entry.path->string() == path ? std::string() : std::string(path);
+  entry.stampedAs = entry.path.string() == path ? std::string() : std::string(path);
 }
 
 void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) {
-  if (entry.path->isRoot()) return;
-  if (entry.path->string() == path) {
+  if (entry.path.isRoot()) return;
+  if (entry.path.string() == path) {
     entry.present = true;
   } else if (!isPresent(entry, path)) {
     entry.presentAs.emplace_back(path);
@@ -138,7 +136,7 @@ void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) {
 }
 
 bool CachedFileSystem::isPresent(const Entry& entry, std::string_view path) {
-  if (entry.path->string() == path) return entry.present;
+  if (entry.path.string() == path) return entry.present;
   return std::ranges::find(entry.presentAs, path) != entry.presentAs.end();
 }
 
@@ -201,7 +199,7 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
     const std::lock_guard guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
     if (const Entry* own = find(path); own != nullptr && own->stamp) {
-      const std::string& stampedAs = own->stampedAs.empty() ? own->path->string() : own->stampedAs;
+      const std::string& stampedAs = own->stampedAs.empty() ? own->path.string() : own->stampedAs;
       if (stampedAs == path.string()) return own->stamp;
     }
   }

@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/path_index.h"
 
 namespace rimvale {
 
@@ -76,7 +76,7 @@ class CachedFileSystem final : public FileSystem {
   // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
   // stays good without the lock; their facts are read and changed under the lock only.
   struct Entry {
-    const ItemPath* path = nullptr;                // the path as first kept
+    ItemPath path;                                 // the path as first kept
     Entry* folder = nullptr;                       // the entry of its folder; null for the root
     std::optional<std::optional<Node>> node;       // its node, or absent
     std::optional<std::vector<Node>> kids;         // its listing of nodes
@@ -135,7 +135,7 @@ class CachedFileSystem final : public FileSystem {
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
-  mutable std::unordered_map<ItemPath, std::unique_ptr<Entry>> entries_;
+  mutable PathIndex<Entry> entries_;
 };
 
 }  // namespace rimvale

@@ -43,7 +43,7 @@ namespace rimvale {
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
-// Safe to use from any number of threads. The lock guards the maps only and is never held
+// Safe to use from any number of threads. The lock guards the entries only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
 // same path at once may both reach the base, and the answer stored last is kept.
 class CachedFileSystem final : public FileSystem {

@@ -6,9 +6,9 @@
 namespace rimvale {
 namespace {
 
-// What a listing says of one path: unknown (nothing), absent, or its item.
+// What a listing says of one path: unknown (nothing), absent (null), or its item.
 template <class Item>
-using ListedAs = std::optional<std::optional<Item>>;
+using ListedAs = std::optional<const Item*>;
 
 // `path` looked up in `listing`, the items of its folder (nodes or listed items) in ascending
 // path order. An empty listing tells nothing: the folder may be empty, missing or unreadable.
@@ -18,13 +18,23 @@ ListedAs<Item> lookUp(const std::vector<Item>& listing, const ItemPath& path) {
   const auto found =
       std::lower_bound(listing.begin(), listing.end(), path,
                        [](const Item& item, const ItemPath& p) { return item.path < p; });
-  if (found == listing.end() || !(found->path == path)) return std::optional<Item>();
-  return std::optional<Item>(*found);
+  if (found == listing.end() || !(found->path == path)) return nullptr;
+  return &*found;
 }
 
-}  // namespace
+// Whether `item`, held for a path by canonical equivalence, is the entry of the exact `path`
+// rather than perhaps another entry of the disk.
+template <class Item>
+bool isExactly(const Item* item, const ItemPath& path) {
+  return item != nullptr && item->path.string() == path.string();
+}
 
-namespace {
+// The text of `path`'s folder, as `parent` gives it.
+std::string_view folderTextOf(const ItemPath& path) {
+  const std::string_view text = path.string();
+  const std::size_t slash = text.rfind('/');
+  return slash == 0 ? text.substr(0, 1) : text.substr(0, slash);
+}
 
 std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem> base) {
   auto form = base->forOnePicture();
@@ -36,183 +46,238 @@ std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
     : base_(pictureFormOf(std::move(base))) {}
 
-template <class Value, class Ask>
-Value CachedFileSystem::remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path,
-                                   Ask ask) const {
-  {
-    const std::lock_guard guard(lock_);
-    if (const auto found = map.find(path); found != map.end()) return found->second;
-  }
-  Value answer = ask();
-  const std::lock_guard guard(lock_);
-  map.insert_or_assign(path, answer);
-  return answer;
+CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
+  return entries_.find(path);
 }
 
-CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path) const {
+CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
+  if (Entry* found = find(path)) return *found;
+  auto made = std::make_unique<Entry>();
+  made->path = path;
+  if (!path.isRoot()) made->folder = folder != nullptr ? folder : &entryOf(path.parent());
+  return entries_.add(std::move(made));
+}
+
+CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
+                                                       const Entry& own) const {
   // From the path up, the first entry the picture holds decides. The path's own folder gives
   // its node or shows it absent; above it, an absent entry or a file on the way makes the path
   // absent, and a folder or a link (which the base resolves) leaves it to the base.
   bool itself = true;
-  for (ItemPath entry = path; !entry.isRoot(); itself = false) {
-    ItemPath folder = entry.parent();
+  const ItemPath* at = &path;
+  for (const Entry* entry = &own; entry->folder != nullptr; entry = entry->folder) {
+    const Entry& folder = *entry->folder;
     ListedAs<Node> known;
-    if (!itself)
-      if (const auto found = nodes_.find(entry); found != nodes_.end()) known = found->second;
-    if (!known)
-      if (const auto listing = kids_.find(folder); listing != kids_.end())
-        known = lookUp(listing->second, entry);
+    if (!itself && entry->node) {
+      const std::optional<Node>& node = *entry->node;
+      known = node ? &*node : nullptr;
+    }
+    if (!known && folder.kids) known = lookUp(*folder.kids, *at);
     if (known) {
-      if (!*known) return Held{.absent = true, .entry = std::nullopt};
-      if (itself) return Held{.absent = false, .entry = std::move(*known)};
-      return Held{.absent = !(*known)->isFolder() && !(*known)->isLink(), .entry = std::nullopt};
+      if (*known == nullptr) return Held{.absent = true};
+      if (itself) return Held{.absent = false, .entry = *known};
+      return Held{.absent = !(*known)->isFolder() && !(*known)->isLink()};
     }
     // A listing of kinds tells the same, but holds no node.
     ListedAs<ListedItem> kind;
-    if (const auto listing = listings_.find(folder); listing != listings_.end())
-      kind = lookUp(listing->second, entry);
+    if (folder.kinds) kind = lookUp(*folder.kinds, *at);
     if (kind) {
-      if (!*kind) return Held{.absent = true, .entry = std::nullopt};
-      if (itself) return Held{.absent = false, .entry = std::nullopt, .listed = std::move(*kind)};
+      if (*kind == nullptr) return Held{.absent = true};
+      if (itself) return Held{.absent = false, .listed = *kind};
       const Node::Kind found = (*kind)->kind;
-      return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link,
-                  .entry = std::nullopt};
+      return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link};
     }
-    entry = std::move(folder);
+    at = &folder.path;
+    itself = false;
   }
   return {};
 }
 
-CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path) const {
+CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path, const Entry& own) const {
   // "." and ".." are resolved by the base, not by the picture.
   if (path.hasDotParts()) return {};
-  const std::lock_guard guard(lock_);
-  if (const auto found = nodes_.find(path); found != nodes_.end())
-    return Held{.absent = !found->second, .entry = found->second};
-  return heldByFolders(path);
+  if (own.node) {
+    const std::optional<Node>& node = *own.node;
+    return Held{.absent = !node, .entry = node ? &*node : nullptr};
+  }
+  return heldByFolders(path, own);
 }
 
-void CachedFileSystem::keepStamps(const std::vector<StampedNode>& nodes) const {
+bool CachedFileSystem::isHeldAbsent(const ItemPath& path) const {
   const std::lock_guard guard(lock_);
-  for (const StampedNode& seen : nodes)
-    if (seen.stamp)
-      stamps_.insert_or_assign(seen.node.path, std::pair(seen.node.path.string(), *seen.stamp));
+  return held(path, entryOf(path)).absent;
 }
 
-void CachedFileSystem::keepRead(const ItemPath& path, const StampedBytes& read) const {
-  keepPresent(path.parent());
+template <class Value>
+std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*kept,
+                                                  const ItemPath& path, Value absent,
+                                                  Entry*& own) const {
   const std::lock_guard guard(lock_);
-  if (read.stamp) stamps_.insert_or_assign(path, std::pair(path.string(), *read.stamp));
-  if (read.node) nodes_.try_emplace(path, *read.node);
+  own = &entryOf(path);
+  if (held(path, *own).absent) return absent;
+  if (own->*kept) return own->*kept;
+  return std::nullopt;
 }
 
-void CachedFileSystem::keepListedFolder(const ItemPath& path, const StampedNode& folder) const {
-  keepStamps({folder});
-  const std::lock_guard guard(lock_);
-  nodes_.try_emplace(path, folder.node);
+void CachedFileSystem::keepStamp(Entry& entry, std::string_view path,
+                                 const std::optional<std::string>& stamp) {
+  if (!stamp) return;
+  entry.stamp = stamp;
+  entry.stampedAs = entry.path.string() == path ? std::string() : std::string(path);
 }
 
-void CachedFileSystem::keepPresent(const ItemPath& path) const {
-  if (path.isRoot()) return;
+void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) {
+  if (entry.path.isRoot()) return;
+  if (entry.path.string() == path) {
+    entry.present = true;
+  } else if (!isPresent(entry, path)) {
+    entry.presentAs.emplace_back(path);
+  }
+}
+
+bool CachedFileSystem::isPresent(const Entry& entry, std::string_view path) {
+  if (entry.path.string() == path) return entry.present;
+  return std::ranges::find(entry.presentAs, path) != entry.presentAs.end();
+}
+
+void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) {
+  if (entry.folder != nullptr) keepPresent(*entry.folder, folderTextOf(path));
+}
+
+void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
+                                const StampedBytes& read) const {
   const std::lock_guard guard(lock_);
-  present_.insert(path.string());
+  keepHeld(entry, path);
+  keepStamp(entry, path.string(), read.stamp);
+  if (read.node && !entry.node) entry.node = read.node;
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
-  if (held(path).absent) return std::nullopt;
-  return remembered(nodes_, path, [&]() -> std::optional<Node> {
-    auto seen = base_->stampedNode(path);
-    if (!seen) return std::nullopt;
-    keepStamps({*seen});
-    keepPresent(path.parent());
-    return std::move(seen->node);
-  });
+  Entry* own = nullptr;
+  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own)) return *answer;
+  auto seen = base_->stampedNode(path);
+  const std::lock_guard guard(lock_);
+  Entry& entry = *own;
+  if (!seen) {
+    entry.node = std::optional<Node>();
+    return std::nullopt;
+  }
+  const ItemPath& stamped = seen->node.path;
+  keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), seen->stamp);
+  keepHeld(entry, path);
+  entry.node = seen->node;
+  return std::move(seen->node);
 }
 
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
-  if (held(path).absent) return {};
-  return remembered(kids_, path, [&] {
-    StampedListing listed = base_->stampedListing(path);
-    keepStamps(listed.items);
-    if (!listed.items.empty()) keepPresent(path);
-    if (listed.folder) keepListedFolder(path, *listed.folder);
-    std::vector<Node> nodes;
-    nodes.reserve(listed.items.size());
-    for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
-    return nodes;
-  });
+  Entry* own = nullptr;
+  if (auto answer = heldAnswer(&Entry::kids, path, std::vector<Node>(), own))
+    return std::move(*answer);
+  StampedListing listed = base_->stampedListing(path);
+  std::vector<Node> nodes;
+  nodes.reserve(listed.items.size());
+  for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
+  const std::lock_guard guard(lock_);
+  Entry& entry = *own;
+  for (std::size_t item = 0; item < nodes.size(); ++item) {
+    const ItemPath& kept = nodes[item].path;
+    Entry* folder = folderTextOf(kept) == path.string() ? &entry : nullptr;
+    keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
+  }
+  if (!nodes.empty()) keepPresent(entry, path.string());
+  if (listed.folder) {
+    const ItemPath& stamped = listed.folder->node.path;
+    keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), listed.folder->stamp);
+    if (!entry.node) entry.node = std::move(listed.folder->node);
+  }
+  entry.kids = nodes;
+  return nodes;
 }
 
 std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
   {
     const std::lock_guard guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
-    if (const auto found = stamps_.find(path);
-        found != stamps_.end() && found->second.first == path.string())
-      return found->second.second;
+    if (const Entry* own = find(path); own != nullptr && own->stamp) {
+      const std::string& stampedAs = own->stampedAs.empty() ? own->path.string() : own->stampedAs;
+      if (stampedAs == path.string()) return own->stamp;
+    }
   }
   return base_->stamp(path);
 }
 
 bool CachedFileSystem::exists(const ItemPath& path) const {
-  const Held held = this->held(path);
-  if (held.absent) return false;
-  // An entry held by canonical equivalence may be another entry of the disk.
-  const auto holds = [&](const auto& entry) {
-    return entry && entry->path.string() == path.string();
-  };
-  if (holds(held.entry) || holds(held.listed)) return true;
   {
     const std::lock_guard guard(lock_);
-    if (present_.contains(path.string())) return true;
+    const Entry& own = entryOf(path);
+    const Held held = this->held(path, own);
+    if (held.absent) return false;
+    // An entry held by canonical equivalence may be another entry of the disk.
+    if (isExactly(held.entry, path) || isExactly(held.listed, path)) return true;
+    if (isPresent(own, path.string())) return true;
   }
   return node(path).has_value();
 }
 
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
-  if (held(path).absent) return {};
+  Entry* own = nullptr;
   {
     const std::lock_guard guard(lock_);
-    if (const auto found = kids_.find(path); found != kids_.end())
-      return listedItems(found->second);
+    own = &entryOf(path);
+    if (held(path, *own).absent) return {};
+    if (own->kids) return listedItems(*own->kids);
+    if (own->kinds) return *own->kinds;
   }
-  return remembered(listings_, path, [&] {
-    std::vector<ListedItem> listed = base_->listing(path);
-    if (!listed.empty()) keepPresent(path);
-    return listed;
-  });
+  std::vector<ListedItem> listed = base_->listing(path);
+  const std::lock_guard guard(lock_);
+  Entry& entry = *own;
+  if (!listed.empty()) keepPresent(entry, path.string());
+  entry.kinds = listed;
+  return listed;
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {
-  return !held(path).absent && base_->canList(path);
+  return !isHeldAbsent(path) && base_->canList(path);
 }
 
 std::int64_t CachedFileSystem::size(const ItemPath& path) const {
-  if (held(path).absent) return 0;
-  return remembered(sizes_, path, [&] { return base_->size(path); });
+  Entry* own = nullptr;
+  if (const auto answer = heldAnswer(&Entry::size, path, std::int64_t{0}, own)) return *answer;
+  const std::int64_t size = base_->size(path);
+  const std::lock_guard guard(lock_);
+  own->size = size;
+  return size;
 }
 
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
-  const Held held = this->held(path);
-  if (held.absent) return std::nullopt;
-  // A node or an item found by canonical equivalence may name another entry of the disk.
-  if (held.entry && held.entry->path.string() == path.string()) {
-    if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
-    return base_->contentsOfSeen(*held.entry, limit);
+  Entry* own = nullptr;
+  std::optional<Node> seen;
+  std::optional<ListedItem> listed;
+  {
+    const std::lock_guard guard(lock_);
+    own = &entryOf(path);
+    const Held held = this->held(path, *own);
+    if (held.absent) return std::nullopt;
+    // A node or an item found by canonical equivalence may name another entry of the disk.
+    if (isExactly(held.entry, path)) {
+      if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
+      seen = *held.entry;
+    } else if (isExactly(held.listed, path)) {
+      if (held.listed->kind != Node::Kind::file || held.listed->special) return std::nullopt;
+      listed = *held.listed;
+    }
   }
-  const bool listed = held.listed && held.listed->path.string() == path.string();
-  if (listed && (held.listed->kind != Node::Kind::file || held.listed->special))
-    return std::nullopt;
+  if (seen) return base_->contentsOfSeen(*seen, limit);
   auto read =
-      listed ? base_->contentsOfListed(*held.listed, limit) : base_->stampedContents(path, limit);
+      listed ? base_->contentsOfListed(*listed, limit) : base_->stampedContents(path, limit);
   if (!read) return std::nullopt;
-  keepRead(path, *read);
+  keepRead(path, *own, *read);
   return std::move(read->bytes);
 }
 
 std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const {
-  if (held(path).absent) return std::nullopt;
+  if (isHeldAbsent(path)) return std::nullopt;
   return base_->linkTarget(path);
 }
 
@@ -220,13 +285,16 @@ bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isN
 
 bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
                                           const std::vector<std::string>& place) const {
-  ItemPath step = folder;
-  for (const std::string& component : place) {
-    step = step.appending(component);
-    const Held held = this->held(step);
-    if (held.absent || (held.entry && !held.entry->isFolder()) ||
-        (held.listed && held.listed->kind != Node::Kind::folder))
-      return false;
+  {
+    const std::lock_guard guard(lock_);
+    ItemPath step = folder;
+    for (const std::string& component : place) {
+      step = step.appending(component);
+      const Held held = this->held(step, entryOf(step));
+      if (held.absent || (held.entry != nullptr && !held.entry->isFolder()) ||
+          (held.listed != nullptr && held.listed->kind != Node::Kind::folder))
+        return false;
+    }
   }
   return base_->openedWithoutLinks(folder, place);
 }
@@ -234,12 +302,12 @@ bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
 bool CachedFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,
     const std::function<void(std::span<const std::uint8_t>)>& take) const {
-  return !held(path).absent && base_->readPieces(path, limit, take);
+  return !isHeldAbsent(path) && base_->readPieces(path, limit, take);
 }
 
 std::optional<base::Bytes> CachedFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
                                                        std::size_t limit) const {
-  if (held(path).absent) return std::nullopt;
+  if (isHeldAbsent(path)) return std::nullopt;
   return base_->readRange(path, offset, limit);
 }
 

@@ -9,12 +9,12 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/path_index.h"
 
 namespace rimvale {
 
@@ -43,7 +43,7 @@ namespace rimvale {
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
-// Safe to use from any number of threads. The lock guards the maps only and is never held
+// Safe to use from any number of threads. The lock guards the entries only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
 // same path at once may both reach the base, and the answer stored last is kept.
 class CachedFileSystem final : public FileSystem {
@@ -72,41 +72,70 @@ class CachedFileSystem final : public FileSystem {
                                        std::size_t limit) const override;
 
  private:
-  // What the picture already holds of `path`, without asking the base.
-  struct Held {
-    bool absent = false;        // the path is known to be absent
-    std::optional<Node> entry;  // its node, from `node` or from its folder's listing
-    // Its kind, from a listing of kinds of its folder, when the picture holds no node.
-    std::optional<ListedItem> listed = std::nullopt;
+  // What the picture holds of one path (by canonical equivalence), each fact once the base
+  // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
+  // stays good without the lock; their facts are read and changed under the lock only.
+  struct Entry {
+    ItemPath path;                                 // the path as first kept
+    Entry* folder = nullptr;                       // the entry of its folder; null for the root
+    std::optional<std::optional<Node>> node;       // its node, or absent
+    std::optional<std::vector<Node>> kids;         // its listing of nodes
+    std::optional<std::vector<ListedItem>> kinds;  // its listing of kinds
+    std::optional<std::int64_t> size;
+    // The stamp the base gave with its node, and the exact text of the path it was given for
+    // when that is not `path`'s text (empty otherwise).
+    std::optional<std::string> stamp;
+    std::string stampedAs;
+    // Whether the folder held an entry the base gave or listed items, by exact text: `path`'s
+    // text, and any other texts of the same path.
+    bool present = false;
+    std::vector<std::string> presentAs;
   };
 
-  // The remembered answer for `path` in `map`, or the base's answer from `ask`, then stored.
-  template <class Value, class Ask>
-  Value remembered(std::unordered_map<ItemPath, Value>& map, const ItemPath& path, Ask ask) const;
-  Held held(const ItemPath& path) const;
-  // What the listings of the folders above `path` show of it. The lock must be held.
-  Held heldByFolders(const ItemPath& path) const;
-  // Keeps the stamps that came with `nodes`, each for its node's exact path.
-  void keepStamps(const std::vector<StampedNode>& nodes) const;
+  // What the picture already holds of `path`, without asking the base; the pointers stay good
+  // while the lock is held.
+  struct Held {
+    bool absent = false;          // the path is known to be absent
+    const Node* entry = nullptr;  // its node, from `node` or from its folder's listing
+    // Its kind, from a listing of kinds of its folder, when the picture holds no node.
+    const ListedItem* listed = nullptr;
+  };
+
+  // The entry of `path`, or null. The lock must be held (so for all functions below but those
+  // that take it).
+  Entry* find(const ItemPath& path) const;
+  // The entry of `path`, made with those of the folders above it when the picture has none;
+  // `folder`, when given, is the entry of the path's folder.
+  Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const;
+  // What the picture holds of `path`, whose entry is `own`.
+  Held held(const ItemPath& path, const Entry& own) const;
+  // What the listings of the folders above `path` show of it.
+  Held heldByFolders(const ItemPath& path, const Entry& own) const;
+  // Whether the picture holds `path` as absent. Takes the lock.
+  bool isHeldAbsent(const ItemPath& path) const;
+  // The answer the picture holds in `kept` for `path`, or `absent` when it holds the path as
+  // absent; nothing when the base must be asked. Sets `own` to the path's entry. Takes the
+  // lock.
+  template <class Value>
+  std::optional<Value> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
+                                  Value absent, Entry*& own) const;
+  // Keeps `stamp` in `entry` as that of the exact text `path`.
+  static void keepStamp(Entry& entry, std::string_view path,
+                        const std::optional<std::string>& stamp);
+  // Keeps that something is at `entry`'s path as the exact text `path`: a folder that held or
+  // listed an entry.
+  static void keepPresent(Entry& entry, std::string_view path);
+  // Whether `entry`'s path was kept present as the exact text `path`.
+  static bool isPresent(const Entry& entry, std::string_view path);
+  // Keeps that the folder of `entry`, the entry of the exact `path`, held it.
+  static void keepHeld(const Entry& entry, const ItemPath& path);
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
-  void keepRead(const ItemPath& path, const StampedBytes& read) const;
-  // Keeps the node and stamp of the folder at `path` that the base gave with its listing,
-  // unless the picture holds a node of it already.
-  void keepListedFolder(const ItemPath& path, const StampedNode& folder) const;
-  // Keeps that something is at `path`, the exact text: a folder that held or listed an entry.
-  void keepPresent(const ItemPath& path) const;
+  void keepRead(const ItemPath& path, Entry& entry, const StampedBytes& read) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable std::mutex lock_;
-  mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
-  mutable std::unordered_map<ItemPath, std::vector<ListedItem>> listings_;
-  mutable std::unordered_map<ItemPath, std::optional<Node>> nodes_;
-  mutable std::unordered_map<ItemPath, std::int64_t> sizes_;
-  // By exact text: the folders that held an entry the base gave or listed items.
-  mutable std::unordered_set<std::string> present_;
-  // By path: the exact text of the path the stamp was given for, and the stamp.
-  mutable std::unordered_map<ItemPath, std::pair<std::string, std::string>> stamps_;
+  mutable PathIndex<Entry> entries_;
 };
 
 }  // namespace rimvale

@@ -15,9 +15,9 @@ bool ReadCachingFileSystem::Read::answers(std::size_t wanted) const {
 std::optional<std::optional<base::Bytes>> ReadCachingFileSystem::rememberedRead(
     const ItemPath& path, std::size_t limit) const {
   const std::lock_guard guard(lock_);
-  const auto found = reads_.find(path);
-  if (found == reads_.end() || !found->second.answers(limit)) return std::nullopt;
-  const std::optional<base::Bytes>& bytes = found->second.bytes;
+  const Kept* found = reads_.find(path);
+  if (found == nullptr || !found->read.answers(limit)) return std::nullopt;
+  const std::optional<base::Bytes>& bytes = found->read.bytes;
   if (!bytes) return std::optional<base::Bytes>();
   const auto end = bytes->begin() + static_cast<std::ptrdiff_t>(std::min(limit, bytes->size()));
   return std::optional<base::Bytes>(base::Bytes(bytes->begin(), end));
@@ -28,12 +28,17 @@ void ReadCachingFileSystem::remember(const ItemPath& path, std::size_t limit,
   const std::size_t size = bytes ? bytes->size() : 0;
   if (size > limits_.largest) return;
   const std::lock_guard guard(lock_);
-  auto found = reads_.find(path);
+  Kept* found = reads_.find(path);
   const std::size_t replaced =
-      found != reads_.end() && found->second.bytes ? found->second.bytes->size() : 0;
+      found != nullptr && found->read.bytes ? found->read.bytes->size() : 0;
   if (held_ - replaced + size > limits_.total) return;
   held_ = held_ - replaced + size;
-  reads_.insert_or_assign(path, Read{.limit = limit, .bytes = bytes});
+  Read read{.limit = limit, .bytes = bytes};
+  if (found != nullptr) {
+    found->read = std::move(read);
+  } else {
+    reads_.add(std::make_unique<Kept>(Kept{.path = path, .read = std::move(read)}));
+  }
 }
 
 std::optional<Node> ReadCachingFileSystem::node(const ItemPath& path) const {

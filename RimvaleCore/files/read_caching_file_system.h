@@ -8,10 +8,10 @@
 #include <mutex>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/path_index.h"
 
 namespace rimvale {
 
@@ -75,6 +75,11 @@ class ReadCachingFileSystem final : public FileSystem {
     // Whether this read holds the answer to a read with `wanted` as its limit.
     bool answers(std::size_t wanted) const;
   };
+  // The read remembered for one path.
+  struct Kept {
+    ItemPath path;
+    Read read;
+  };
 
   // The remembered answer to a read of `path` with `limit`, if there is one.
   std::optional<std::optional<base::Bytes>> rememberedRead(const ItemPath& path,
@@ -85,7 +90,7 @@ class ReadCachingFileSystem final : public FileSystem {
   const std::shared_ptr<const FileSystem> base_;
   const Limits limits_;
   mutable std::mutex lock_;
-  mutable std::unordered_map<ItemPath, Read> reads_;
+  mutable PathIndex<Kept> reads_;
   mutable std::size_t held_ = 0;
 };
 

@@ -59,13 +59,12 @@ class RootedFolder {
   // the kept folder: one name, never followed. A kept folder stays the folder it was when it
   // was opened: when it is moved, or replaced by a link, later requests still name entries of
   // that folder (none, once it is removed). Once a request finds an entry of a kept folder
-  // missing, the folder's names are read (`KeptFolder`; also at the second request for one of its
-  // entries with `NamesReading::onSecondRequest` where a short batch ends a listing, see
-  // `folderEnd`), and a later request for a name
-  // it did not hold, or for anything below one, answers missing (ENOENT) at once, even once the
-  // folder is let go; a regular file they show is opened without a look first, and the
-  // descriptor must still show a regular file. For a series of
-  // requests that share one picture of the folder; copies share the kept folders.
+  // missing, the folder's names are read (`KeptFolder`; with `NamesReading::onSecondRequest`
+  // also at the second request for one of its entries, where a short batch ends a listing, see
+  // `folderEnd`), and a later request for a name it did not hold, or for anything below one,
+  // answers missing (ENOENT) at once, even once the folder is let go; a regular file they show
+  // is opened without a look first, and the descriptor must still show a regular file. For a
+  // series of requests that share one picture of the folder; copies share the kept folders.
   RootedFolder keepingFolders(std::size_t most, NamesReading reading = NamesReading::onMiss) const;
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid

@@ -21,7 +21,7 @@
 #include "Tarvik/app/notices/desktop_notices.h"
 #include "Tarvik/app/qt_main_loop.h"
 #include "Tarvik/app/relaunch.h"
-#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/updater/live_updater.h"
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
     });
   };
 
-  InterimScreens screens(
+  ProgramScreens screens(
       {.macPath = [&mac](const std::string& host) { return macPathOfHost(mac, host); },
        .pasteboard = nullptr});
   AppDelegate app({

@@ -15,7 +15,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/app/relaunch.h"
-#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/app/tests/argument_probe_output.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
@@ -152,7 +152,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
     app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
     auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
         .context = testing::testContext(),
-        .screens = &interim,
+        .screens = &programScreens,
         .arguments = {"/usr/bin/tarvik", "--mac", "/Users/a b/Mac"},
         .makeModel =
             [this] {
@@ -177,7 +177,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   }
 
   testing::TestMac holdingMac;
-  InterimScreens interim;
+  ProgramScreens programScreens;
   ScreenLog log;
   FakeScreens screens{log};
   // What the delegate shows: the fakes unless a test gives the program's own.
@@ -385,7 +385,7 @@ TEST_F(AppDelegateTest, ARelaunchQuitsOnlyOnceTheNewInstanceStarted) {
 }
 
 TEST_F(AppDelegateTest, TheSettingsWindowKeepsTheTabChosenLast) {
-  InterimScreens program;
+  ProgramScreens program;
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true})");
   const auto shown = [&] {
@@ -447,7 +447,7 @@ void expectButtonsClear(const crandle::ui::GlassWindow& glass, const std::string
 }
 
 TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControl) {
-  InterimScreens program;
+  ProgramScreens program;
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true})");
   ASSERT_TRUE(mainShown(*delegate));
@@ -466,7 +466,7 @@ TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControl) {
 }
 
 TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {
-  InterimScreens program;
+  ProgramScreens program;
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true,"showIcon":true})");
   ASSERT_TRUE(delegate->status()->isVisible());

@@ -13,7 +13,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/qt_main_loop.h"
-#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/model/tests/model_fixture.h"
@@ -89,7 +89,7 @@ class FirstRunOnDemoMacTest : public ::testing::Test {
   testing::RecordingSystem system;
   QtMainLoop loop{(crandle::ui::testing::ensureApplication(), qApp)};
   PoolWorkers workers;
-  InterimScreens screens;
+  ProgramScreens screens;
 };
 
 TEST_F(FirstRunOnDemoMacTest, AFreshDataFolderRunsTheFirstRunIntoAQuickScanOnce) {

@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
-#define TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
+#ifndef TARVIK_TARVIK_APP_SCREENS_PROGRAM_SCREENS_H_
+#define TARVIK_TARVIK_APP_SCREENS_PROGRAM_SCREENS_H_
 
 // The screens of the program: the main window's own view with the flights of held rows over
 // it, the first run's own window, the tray item with its panel, and the settings window's tabs.
@@ -11,10 +11,10 @@
 
 namespace tarvik {
 
-class InterimScreens final : public Screens {
+class ProgramScreens final : public Screens {
  public:
   // `scan` is what the main window's Scan area needs of the program.
-  explicit InterimScreens(screens::MainView::ScanHost scan = {}) : scan_(std::move(scan)) {}
+  explicit ProgramScreens(screens::MainView::ScanHost scan = {}) : scan_(std::move(scan)) {}
 
   std::unique_ptr<FirstRunScreen> firstRun(FirstRunSetup setup) override;
   QWidget* mainView(const std::shared_ptr<TarvikModel>& model) override;
@@ -48,4 +48,4 @@ class FirstRunFront final : public FirstRunScreen {
 
 }  // namespace tarvik
 
-#endif  // TARVIK_TARVIK_APP_SCREENS_INTERIM_SCREENS_H_
+#endif  // TARVIK_TARVIK_APP_SCREENS_PROGRAM_SCREENS_H_

@@ -1,4 +1,4 @@
-#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/screens/program_screens.h"
 
 #include "CrandleUI/status_anchor.h"
 #include "Tarvik/app/hold_flights.h"
@@ -32,25 +32,25 @@ class TrayStatus final : public StatusScreen {
 
 }  // namespace
 
-std::unique_ptr<FirstRunScreen> InterimScreens::firstRun(FirstRunSetup setup) {
+std::unique_ptr<FirstRunScreen> ProgramScreens::firstRun(FirstRunSetup setup) {
   return std::make_unique<FirstRunFront>(std::move(setup));
 }
 
-QWidget* InterimScreens::mainView(const std::shared_ptr<TarvikModel>& model) {
+QWidget* ProgramScreens::mainView(const std::shared_ptr<TarvikModel>& model) {
   auto* view = new screens::MainView(model, nullptr, scan_);
   new HoldFlights(view, model->motion);
   return view;
 }
 
-std::unique_ptr<StatusScreen> InterimScreens::status(StatusSetup setup) {
+std::unique_ptr<StatusScreen> ProgramScreens::status(StatusSetup setup) {
   return std::make_unique<TrayStatus>(std::move(setup));
 }
 
-QWidget* InterimScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
+QWidget* ProgramScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
   return new screens::SettingsRoot(model, settingsNav_, updates_);
 }
 
-void InterimScreens::chooseSettingsTab(screens::SettingsTab tab) { settingsNav_->tab.set(tab); }
+void ProgramScreens::chooseSettingsTab(screens::SettingsTab tab) { settingsNav_->tab.set(tab); }
 
 FirstRunFront::FirstRunFront(FirstRunSetup setup)
     : window_({.model = std::move(setup.model),

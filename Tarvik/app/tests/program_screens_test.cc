@@ -1,7 +1,7 @@
 // The program's screens: the main view with the flights over it, the first run's window with
 // its steps, its close by hand and its Escape, and the settings window's tab.
 
-#include "Tarvik/app/screens/interim_screens.h"
+#include "Tarvik/app/screens/program_screens.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,7 @@
 namespace tarvik {
 namespace {
 
-class InterimScreensTest : public ::testing::Test, protected testing::ModelFixture {
+class ProgramScreensTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
   void SetUp() override {
     crandle::ui::testing::ensureApplication();
@@ -61,8 +61,8 @@ class InterimScreensTest : public ::testing::Test, protected testing::ModelFixtu
   int reopened = 0;
 };
 
-TEST_F(InterimScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
-  InterimScreens screens;
+TEST_F(ProgramScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
+  ProgramScreens screens;
   std::unique_ptr<QWidget> view(screens.mainView(model));
   auto* main = dynamic_cast<screens::MainView*>(view.get());
   ASSERT_NE(main, nullptr);
@@ -73,8 +73,8 @@ TEST_F(InterimScreensTest, TheMainWindowShowsTheMainViewWithTheFlightsOverIt) {
   }));
 }
 
-TEST_F(InterimScreensTest, TheFirstRunIsItsOwnWindowAndSavesTheStep) {
-  InterimScreens screens;
+TEST_F(ProgramScreensTest, TheFirstRunIsItsOwnWindowAndSavesTheStep) {
+  ProgramScreens screens;
   std::unique_ptr<FirstRunScreen> screen = screens.firstRun(firstRunSetup(0));
   auto* firstRun = dynamic_cast<FirstRunFront*>(screen.get());
   ASSERT_NE(firstRun, nullptr);
@@ -95,7 +95,7 @@ TEST_F(InterimScreensTest, TheFirstRunIsItsOwnWindowAndSavesTheStep) {
   EXPECT_EQ(finished, std::vector<bool>{true});
 }
 
-TEST_F(InterimScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
+TEST_F(ProgramScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
   {
     FirstRunFront firstRun(firstRunSetup(2));
     firstRun.show();
@@ -114,7 +114,7 @@ TEST_F(InterimScreensTest, ClosingByHandFinishesWithoutAScanButLeavingDoesNot) {
   EXPECT_EQ(reopened, 1);
 }
 
-TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
+TEST_F(ProgramScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
   crandle::ui::PermissionMonitor without{crandle::Permission::fullDiskAccess(),
                                          [] { return false; }};
   FirstRunSetup setup = firstRunSetup(1);
@@ -131,8 +131,8 @@ TEST_F(InterimScreensTest, EscapeSkipsTheAccessStepOnlyWithoutAccess) {
   EXPECT_TRUE(finished.empty());
 }
 
-TEST_F(InterimScreensTest, TheSettingsViewKeepsTheChosenTab) {
-  InterimScreens screens;
+TEST_F(ProgramScreensTest, TheSettingsViewKeepsTheChosenTab) {
+  ProgramScreens screens;
   screens.chooseSettingsTab(screens::SettingsTab::about);
   std::unique_ptr<QWidget> page(screens.settingsView(model));
   auto* root = dynamic_cast<screens::SettingsRoot*>(page.get());

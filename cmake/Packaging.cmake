@@ -8,6 +8,11 @@ set(CPACK_PACKAGE_VENDOR "Velquarin LLC")
 set(CPACK_PACKAGE_CONTACT "${TARVIK_SUPPORT_EMAIL}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Watches a Mac for software that starts by itself and for known Mac malware")
+set(CPACK_PACKAGE_DESCRIPTION
+  "Tarvik lists every item of a Mac folder or mounted Mac volume that starts by itself, with
+its owner, origin and a level with reasons, scans files with a signed rule pack, and holds
+items aside with put back. Its root helper is installed but stays off until an administrator
+sets it up for one Mac folder.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
@@ -16,14 +21,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run-time tools the programs start: the administrator's prompt for setting the helper up, the
-# disk-image reader of update archives, and the session bus for notifications.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, 7zip, dbus-user-session")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "Watches a Mac for software that starts by itself and for known Mac malware
- Tarvik lists every item of a Mac folder or mounted Mac volume that starts by itself,
- with its owner, origin and a level with reasons, scans files with a signed rule pack,
- and holds items aside with put back. Its root helper is installed but stays off until
- an administrator sets it up for one Mac folder.")
+# disk-image reader of update archives, the mail program's opener of support reports, and the
+# session bus for notifications.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, 7zip, xdg-utils, dbus-user-session")
 # No maintainer script: nothing turns the helper on by itself.
 
 include(CPack)

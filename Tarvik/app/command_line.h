@@ -17,7 +17,7 @@ namespace tarvik {
 struct CommandLine {
   enum class Action { run, help, version, refuse };
   Action action = Action::run;
-  std::string refusal;  // for `refuse`: the one line that says what is wrong
+  std::string refusal = {};  // for `refuse`: the one line that says what is wrong
 
   // What `arguments` (without the program's name) ask for. The first of --help and --version
   // wins over everything after it; an unknown "--" switch before either refuses.

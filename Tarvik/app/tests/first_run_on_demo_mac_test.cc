@@ -184,6 +184,7 @@ TEST_F(FirstRunOnDemoMacTest, TheShippedInfoPlistNamesTheProductOnEveryScreen) {
   QWidget* settings = delegate->settingsWindow().window();
   ASSERT_NE(settings, nullptr);
   const QStringList about = labelTexts(*settings);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*settings), "shipped-about-tab");
   EXPECT_TRUE(about.contains("Version " TARVIK_VERSION " (1)")) << about.join('|').toStdString();
   EXPECT_TRUE(
       about.contains("Tarvik shows what starts by itself on your Mac and checks files "

@@ -1,8 +1,9 @@
 // This build installed as a package installs it: `cmake --install` into a staging folder
 // (DESTDIR) with the prefix /usr puts every file below the staging folder's usr/; the desktop
 // entry and the AppStream metainfo validate; the icon the entry names is there in both sizes;
-// and the installed program answers --version and, started on a fresh demo Mac under the
-// test's own X server, opens its first window under its own name.
+// the installed program answers --version and, started on a fresh demo Mac under the test's
+// own X server, opens its first window under its own name; with its Info.plist damaged it
+// still opens it, and logs why.
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,7 @@ class InstalledProgramTest : public testing::ProgramHome {
   void checkTheTree() const;
   void checkTheEntry() const;
   void checkTheProgram();
+  void checkADamagedInfoPlist();
 
   QTemporaryDir staging;
 };
@@ -117,6 +119,24 @@ void InstalledProgramTest::checkTheProgram() {
   EXPECT_TRUE(program.waitForFinished(10'000));
 }
 
+// A damaged Info.plist: the program opens its first window all the same, and logs why.
+void InstalledProgramTest::checkADamagedInfoPlist() {
+  QFile info(usr("share/tarvik/Info.plist"));
+  ASSERT_TRUE(info.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  info.write("<plist><dict><key>CFBundleName");
+  info.close();
+  QFile::remove(home.filePath("first-window"));
+  QProcess program;
+  program.setProcessEnvironment(offscreen());
+  program.start(usr("bin/tarvik"), {});
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 60));
+  EXPECT_EQ(program.state(), QProcess::Running);
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(10'000));
+  EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
+                  .contains("the Info.plist is no property list holding a dictionary"));
+}
+
 TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   ASSERT_TRUE(staging.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -126,6 +146,7 @@ TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   checkTheTree();
   checkTheEntry();
   checkTheProgram();
+  checkADamagedInfoPlist();
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "Tarvik/app/command_line.h"
 
-#include <algorithm>
-#include <array>
 #include <string_view>
 
 #include "CrandleUI/login_item.h"

@@ -39,6 +39,9 @@ packages=(
   fonts-dejavu-core
   # at run time: the administrator's approval for setting TarvikHelper up
   pkexec
+  # the install test's checks of the desktop entry and the AppStream metainfo, and the library
+  # dependencies of the Debian package that cpack makes
+  desktop-file-utils appstream dpkg-dev file
 )
 
 sudo_if_needed() {

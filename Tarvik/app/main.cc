@@ -1,21 +1,27 @@
-// tarvik: the application. Chooses the Mac once (--mac FOLDER, else TARVIK_MAC, else the demo
-// Mac, laid out first when missing), hands its links to an instance already running for this
-// user, or else starts on that Mac.
+// tarvik: the application. Answers --help and --version and refuses unknown switches without a
+// window; needs a desktop session (or Qt's offscreen platform); chooses the Mac once (--mac
+// FOLDER, else TARVIK_MAC, else the demo Mac, laid out first when missing), hands its links to
+// an instance already running for this user, or else starts on that Mac.
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QIcon>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 
 #include "CrandleKit/permissions/running_mac.h"
+#include "CrandleKit/store/kit_log.h"
 #include "CrandleUI/deferred_icon_style.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
+#include "Tarvik/app/command_line.h"
 #include "Tarvik/app/first_window_mark.h"
 #include "Tarvik/app/freed_memory_return.h"
+#include "Tarvik/app/info_plist_check.h"
 #include "Tarvik/app/instance/instance_channel.h"
 #include "Tarvik/app/live_system_calls.h"
 #include "Tarvik/app/notices/desktop_notices.h"
@@ -41,13 +47,66 @@ using namespace tarvik;
 
 constexpr int kRefused = 2;
 constexpr int kOtherMac = 1;
+constexpr int kNoDisplay = 1;
 
-bool hasDisplay() {
-  const auto set = [](const char* name) {
-    const char* value = std::getenv(name);
-    return value && *value;
-  };
-  return set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool isSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+bool hasDisplay() { return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY"); }
+
+// A display, or a Qt platform chosen by the environment or by Qt's -platform option.
+bool canOpenWindows(const std::vector<std::string>& given) {
+  return hasDisplay() || isSet("QT_QPA_PLATFORM") ||
+         std::ranges::find(given, "-platform") != given.end();
+}
+
+int noDisplay() {
+  std::fprintf(stderr, "tarvik: %s\n", noDisplayText().c_str());
+  return kNoDisplay;
+}
+
+// While the application starts, a fatal message of Qt (no platform plugin could start, a
+// display that cannot be reached) ends the program with the line that says what it needs,
+// instead of an abort; other messages go on to Qt's handler.
+QtMessageHandler qtHandler = nullptr;
+void onStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) std::_Exit(noDisplay());
+  if (qtHandler) {
+    qtHandler(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+  }
+}
+
+// Answers --help, --version and unknown switches; nothing when the program is to run.
+std::optional<int> answered(const std::vector<std::string>& given) {
+  const CommandLine line = CommandLine::of(given);
+  switch (line.action) {
+    case CommandLine::Action::help:
+      std::fputs(usageText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::version:
+      std::fputs(versionText(TARVIK_VERSION).c_str(), stdout);
+      return 0;
+    case CommandLine::Action::refuse:
+      std::fprintf(stderr, "tarvik: %s\n", line.refusal.c_str());
+      return kRefused;
+    case CommandLine::Action::run:
+      break;
+  }
+  return std::nullopt;
+}
+
+// Writes what is wrong with the program's own Info.plist into its log.
+void logInfoPlistProblems(const std::string& subsystem) {
+  for (std::string& problem : infoPlistProblems(platform::MainBundle::infoPlist())) {
+    crandle::kitLog({.subsystem = subsystem,
+                     .category = "launch",
+                     .level = crandle::LogMessage::Level::error,
+                     .text = std::move(problem)});
+  }
 }
 
 // Says why the program cannot start: on standard error, and in a message box on a display.
@@ -96,6 +155,9 @@ int main(int argc, char** argv) {
   TextCatalog::useSearch(liveCatalogSearch());
   const std::vector<std::string> arguments(argv, argv + argc);
   const std::vector<std::string> given(arguments.begin() + 1, arguments.end());
+  if (const std::optional<int> status = answered(given)) return *status;
+  if (!canOpenWindows(given)) return noDisplay();
+  qtHandler = qInstallMessageHandler(onStartFailure);
   const auto choice = chosenMac(given);
   if (const auto* refusal = std::get_if<platform::MacRefusal>(&choice)) {
     return refuse(argc, argv, refusal->message);
@@ -103,9 +165,13 @@ int main(int argc, char** argv) {
   const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
 
   QApplication application(argc, argv);
+  qInstallMessageHandler(qtHandler);
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
+  // The installed desktop entry and icon carry these names.
+  QGuiApplication::setDesktopFileName(QString::fromStdString(bundleId));
+  QApplication::setWindowIcon(QIcon::fromTheme("tarvik"));
   const std::vector<std::string> links = linksOf(given);
 
   const std::optional<std::string> socketFolder =
@@ -126,6 +192,7 @@ int main(int argc, char** argv) {
   crandle::RunningMac::set(crandle::RunningMac::of(mac));
   const auto context = crandle::ui::AppContext::make(
       bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
+  logInfoPlistProblems(context->subsystem());
   const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
   std::optional<Sources> sources =

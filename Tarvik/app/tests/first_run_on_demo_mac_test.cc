@@ -1,12 +1,15 @@
 // From end to end on a demo Mac laid out in a temporary folder, over the live sources, Qt's
 // loop and worker threads: a fresh data folder starts the first run; going through it to Run a
 // Quick Scan opens the main window on Status with the scan running; the next launch over the
-// same data folder starts normally.
+// same data folder starts normally. Launched with the Info.plist the build ships, every screen
+// that names the product names it.
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThreadPool>
 
@@ -20,6 +23,7 @@
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
+#include "platform/main_bundle.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
@@ -47,9 +51,10 @@ class FirstRunOnDemoMacTest : public ::testing::Test {
   }
 
   // A delegate launched as the program launches, over the demo Mac's live sources.
-  std::unique_ptr<AppDelegate> launch() {
+  std::unique_ptr<AppDelegate> launch(TarvikModel::Context context = testing::testContext()) {
+    context_ = context;
     auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
-        .context = testing::testContext(),
+        .context = std::move(context),
         .screens = &screens,
         .arguments = {"/usr/bin/tarvik"},
         .makeModel = [this] { return makeModel(); },
@@ -75,8 +80,7 @@ class FirstRunOnDemoMacTest : public ::testing::Test {
     auto folder = HostDataFolder::open(data(), std::nullopt);
     auto computer = HostDataFolder::open(temporary.at("state"), std::nullopt);
     EXPECT_TRUE(folder && computer);
-    return TarvikModel::make(testing::testContext(), std::move(*sources), {}, system.calls(), loop,
-                             workers,
+    return TarvikModel::make(context_, std::move(*sources), {}, system.calls(), loop, workers,
                              {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
                               .computer = std::make_shared<HostDataFolder>(std::move(*computer))});
   }
@@ -85,6 +89,7 @@ class FirstRunOnDemoMacTest : public ::testing::Test {
     return delegate.mainWindow().window() && delegate.mainWindow().isVisible();
   }
 
+  TarvikModel::Context context_;
   platform::testing::TemporaryFolder temporary;
   testing::RecordingSystem system;
   QtMainLoop loop{(crandle::ui::testing::ensureApplication(), qApp)};
@@ -139,6 +144,60 @@ TEST_F(FirstRunOnDemoMacTest, AFreshDataFolderRunsTheFirstRunIntoAQuickScanOnce)
   EXPECT_TRUE(again->model()->settings->onboarded);
   EXPECT_TRUE(mainShown(*again));
   EXPECT_NE(again->status(), nullptr);
+}
+
+// The context the program makes, from the Info.plist in the build tree's resource folder.
+TarvikModel::Context shippedContext() {
+  platform::MainBundle::useBuildTreeFolder(TARVIK_RESOURCES_FOLDER);
+  return std::make_shared<const crandle::ui::AppContext>(
+      "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig::main(),
+      std::vector<std::string>(), false,
+      crandle::StoreFolders::Places{
+          .mac = std::nullopt, .dataHome = "/nonexistent/data", .workingFolder = "/"});
+}
+
+QStringList labelTexts(const QWidget& window) {
+  QStringList texts;
+  for (const QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+  return texts;
+}
+
+// A text that stands in for a missing name: a lone "?" or an empty "()".
+bool missesAName(const QString& text) {
+  static const QRegularExpression lone(R"((^|[\s(])\?([\s.,)]|$)|\(\))");
+  return lone.match(text).hasMatch();
+}
+
+TEST_F(FirstRunOnDemoMacTest, TheShippedInfoPlistNamesTheProductOnEveryScreen) {
+  const auto delegate = launch(shippedContext());
+  auto* front = dynamic_cast<FirstRunFront*>(delegate->firstRun());
+  ASSERT_NE(front, nullptr);
+  QWidget* frame = front->window().glass().window();
+  EXPECT_EQ(frame->windowTitle().toStdString(), "Tarvik");
+  QApplication::setActiveWindow(frame);
+  ASSERT_TRUE(waitFor([&] { return frame->isActiveWindow(); }));
+  QTest::keyClick(frame, Qt::Key_Return);  // Next: the access step
+  const QStringList access = labelTexts(*frame);
+  EXPECT_TRUE(access.contains("Turn on Tarvik in the list.")) << access.join('|').toStdString();
+
+  delegate->openSettings(screens::SettingsTab::about);
+  QWidget* settings = delegate->settingsWindow().window();
+  ASSERT_NE(settings, nullptr);
+  const QStringList about = labelTexts(*settings);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*settings), "shipped-about-tab");
+  EXPECT_TRUE(about.contains("Version " TARVIK_VERSION " (1)")) << about.join('|').toStdString();
+  EXPECT_TRUE(
+      about.contains("Tarvik shows what starts by itself on your Mac and checks files "
+                     "against rules for known Mac malware. Part of Quodlane."));
+
+  delegate->showMainWindow();
+  ASSERT_NE(delegate->mainWindow().window(), nullptr);
+  const QStringList titles = {frame->windowTitle(), settings->windowTitle(),
+                              delegate->mainWindow().window()->windowTitle()};
+  EXPECT_EQ(titles.back().toStdString(), "Tarvik");
+  for (const QString& text : access + about + titles) {
+    EXPECT_FALSE(missesAName(text)) << text.toStdString();
+  }
 }
 
 }  // namespace

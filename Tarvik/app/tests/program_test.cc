@@ -1,6 +1,7 @@
 // The program `tarvik` as a user starts it, on Qt's offscreen platform: the first launch lays
 // out the demo Mac and opens the first run; a second launch hands itself to the first and
-// exits, or is refused when it names another Mac; a Mac that cannot be used opens nothing.
+// exits, or is refused when it names another Mac; a Mac that cannot be used opens nothing; the
+// command line is answered without a window, and a start without a display says what it needs.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/tests/program_home.h"
@@ -18,9 +20,10 @@ namespace {
 class ProgramTest : public testing::ProgramHome {
  protected:
   // Runs the program to its end; its exit status, or -1 when it did not end within 20 s.
-  int runToEnd(const QStringList& arguments, QString* errors = nullptr) {
+  int runToEnd(const QStringList& arguments, QString* errors = nullptr,
+               std::optional<QProcessEnvironment> environment = std::nullopt) {
     QProcess process;
-    process.setProcessEnvironment(offscreen());
+    process.setProcessEnvironment(environment.value_or(offscreen()));
     process.start(TARVIK_PROGRAM, arguments);
     if (!process.waitForFinished(20'000)) {
       process.kill();
@@ -61,6 +64,25 @@ TEST_F(ProgramTest, AMacThatCannotBeUsedOpensNothing) {
   EXPECT_TRUE(errors.startsWith("tarvik: ")) << errors.toStdString();
   EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
   EXPECT_EQ(runToEnd({"--mac"}, &errors), 2);
+}
+
+TEST_F(ProgramTest, TheCommandLineIsAnsweredWithoutAWindow) {
+  QProcessEnvironment noDisplay = offscreen();
+  noDisplay.remove("QT_QPA_PLATFORM");
+  QString errors;
+  EXPECT_EQ(runToEnd({"--help"}, &errors, noDisplay), 0);
+  EXPECT_EQ(runToEnd({"--version"}, &errors, noDisplay), 0);
+  EXPECT_EQ(runToEnd({"--colour"}, &errors, noDisplay), 2);
+  EXPECT_EQ(errors, "tarvik: unknown switch --colour; tarvik --help lists them\n");
+  EXPECT_EQ(runToEnd({}, &errors, noDisplay), 1);
+  EXPECT_TRUE(errors.startsWith("tarvik: Tarvik needs a desktop session")) << errors.toStdString();
+  EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+
+  QProcessEnvironment unreachable = noDisplay;
+  unreachable.insert("DISPLAY", ":9999");
+  EXPECT_EQ(runToEnd({}, &errors, unreachable), 1) << "no abort";
+  EXPECT_TRUE(errors.contains("tarvik: Tarvik needs a desktop session")) << errors.toStdString();
+  EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The program `tarvik` with a tray: under the test's own X server and a private session bus
 // that serves a StatusNotifierWatcher, its item registers, and an Activate call over D-Bus
-// opens the panel under it while a second one closes it.
+// opens the panel under it while a second one closes it; its tooltip names the product.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusVariant>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -21,41 +23,13 @@
 #include "CrandleUI/testing/test_status_watcher.h"
 #include "CrandleUI/testing/x_server.h"
 #include "Tarvik/app/tests/program_home.h"
+#include "Tarvik/app/tests/shown_windows.h"
 #include "TarvikCore/helper/helper_identity.h"
 
 namespace tarvik {
 namespace {
 
 using crandle::ui::testing::waitFor;
-
-// The widths of the top-level windows the X server shows now.
-std::vector<int> shownWidths(const QString& display) {
-  std::vector<int> widths;
-  xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
-  if (xcb_connection_has_error(connection)) {
-    xcb_disconnect(connection);
-    return widths;
-  }
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-  std::unique_ptr<xcb_query_tree_reply_t, decltype(&free)> tree(
-      xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr), &free);
-  if (tree) {
-    const xcb_window_t* children = xcb_query_tree_children(tree.get());
-    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-      std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&free)> attributes(
-          xcb_get_window_attributes_reply(
-              connection, xcb_get_window_attributes(connection, children[i]), nullptr),
-          &free);
-      if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-      std::unique_ptr<xcb_get_geometry_reply_t, decltype(&free)> geometry(
-          xcb_get_geometry_reply(connection, xcb_get_geometry(connection, children[i]), nullptr),
-          &free);
-      if (geometry) widths.push_back(geometry->width);
-    }
-  }
-  xcb_disconnect(connection);
-  return widths;
-}
 
 // What the X server's screen shows now (a 24-bit screen, 32 bits a pixel).
 QImage screenImage(const QString& display) {
@@ -79,8 +53,41 @@ QImage screenImage(const QString& display) {
   return image;
 }
 
+// The title of the item's tooltip (the StatusNotifierItem's ToolTip: icon name, icon pixmaps,
+// title, text); empty when it cannot be read.
+QString toolTipTitle(QDBusConnection& connection, const QString& item) {
+  QDBusMessage get = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                    "org.freedesktop.DBus.Properties", "Get");
+  get << "org.kde.StatusNotifierItem"
+      << "ToolTip";
+  const QDBusMessage reply = connection.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  const QDBusArgument toolTip =
+      reply.arguments().first().value<QDBusVariant>().variant().value<QDBusArgument>();
+  QString iconName;
+  QString title;
+  QString text;
+  toolTip.beginStructure();
+  toolTip >> iconName;
+  toolTip.beginArray();
+  while (!toolTip.atEnd()) {
+    int width = 0;
+    int height = 0;
+    QByteArray pixels;
+    toolTip.beginStructure();
+    toolTip >> width >> height >> pixels;
+    toolTip.endStructure();
+  }
+  toolTip.endArray();
+  toolTip >> title >> text;
+  toolTip.endStructure();
+  return title;
+}
+
 bool panelShown(const QString& display) {
-  return std::ranges::count(shownWidths(display), 380) > 0;
+  return std::ranges::any_of(
+      testing::shownWindows(display),
+      [](const testing::ShownWindow& window) { return window.width == 380; });
 }
 
 class TrayProgramTest : public testing::ProgramHome {
@@ -121,6 +128,9 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   program.start(TARVIK_PROGRAM, {});
   ASSERT_TRUE(waitFor([&] { return !watcher.items().isEmpty(); }, 30)) << "no item registered";
+  EXPECT_TRUE(waitFor([&] {
+    return toolTipTitle(connection, watcher.items().first()) == "Tarvik";
+  })) << toolTipTitle(connection, watcher.items().first()).toStdString();
   ASSERT_TRUE(waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 30));
   EXPECT_FALSE(panelShown(x.display()));
 

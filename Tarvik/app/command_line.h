@@ -1,0 +1,36 @@
+#ifndef TARVIK_TARVIK_APP_COMMAND_LINE_H_
+#define TARVIK_TARVIK_APP_COMMAND_LINE_H_
+
+// The program's command line as a person types it: the switches it takes, what --help and
+// --version print, and the one line an unknown switch gets. Looks at nothing but the text.
+//
+// Switches are "--mac FOLDER" and "--mac-user NAME" (also "--mac=FOLDER"), "--login-item",
+// "--no-hotkeys", "--help" (or "-h") and "--version". An argument that begins with a single "-"
+// is one of Qt's own options and is left to Qt; any other argument (a scan link among them) is
+// left to the program.
+
+#include <string>
+#include <vector>
+
+namespace tarvik {
+
+struct CommandLine {
+  enum class Action { run, help, version, refuse };
+  Action action = Action::run;
+  std::string refusal = {};  // for `refuse`: the one line that says what is wrong
+
+  // What `arguments` (without the program's name) ask for. The first of --help and --version
+  // wins over everything after it; an unknown "--" switch before either refuses.
+  static CommandLine of(const std::vector<std::string>& arguments);
+};
+
+// The usage text --help prints, ending in a newline.
+std::string usageText();
+// "Tarvik " and `version`, and a newline.
+std::string versionText(const std::string& version);
+// What a start without a graphical session prints (one line, without the newline).
+std::string noDisplayText();
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIK_APP_COMMAND_LINE_H_

@@ -1,0 +1,21 @@
+#ifndef TARVIK_TARVIK_APP_TESTS_SHOWN_WINDOWS_H_
+#define TARVIK_TARVIK_APP_TESTS_SHOWN_WINDOWS_H_
+
+// The top-level windows an X server shows now, as the program tests look at them.
+
+#include <QString>
+#include <vector>
+
+namespace tarvik::testing {
+
+struct ShownWindow {
+  int width = 0;
+  QString title;  // WM_NAME
+};
+
+// The mapped children of the root window of `display`; none when it cannot be reached.
+std::vector<ShownWindow> shownWindows(const QString& display);
+
+}  // namespace tarvik::testing
+
+#endif  // TARVIK_TARVIK_APP_TESTS_SHOWN_WINDOWS_H_

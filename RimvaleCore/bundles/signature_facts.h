@@ -35,8 +35,11 @@ struct SignatureFacts {
   bool isApple = false;                    // signed by Apple itself
   bool notarized = false;                  // satisfies the notarization requirement
   std::vector<std::string> groups = {};    // application groups the entitlements claim, in order
+  // The signing identifier the code directory names ("com.apple.sh"), when it names one: what
+  // the code is, whatever its file is called.
+  std::optional<std::string> identifier = {};
 
-  // All six fields in order; texts by canonical equivalence.
+  // All seven fields in order; texts by canonical equivalence.
   friend bool operator==(const SignatureFacts& a, const SignatureFacts& b);
 };
 
@@ -73,8 +76,8 @@ struct std::hash<rimvale::SignatureFacts> {
   std::size_t operator()(const rimvale::SignatureFacts& facts) const;
 };
 
-// JSON form: "state", "teamID", "signer", "isApple", "notarized", "groups" in this order; the two
-// optional texts are left out when absent. Decoding needs all but those two.
+// JSON form: "state", "teamID", "signer", "isApple", "notarized", "groups", "identifier" in this
+// order; the three optional texts are left out when absent. Decoding needs all but those three.
 template <>
 struct base::JsonCoding<rimvale::SignatureFacts> {
   static Json encode(const rimvale::SignatureFacts& facts);

@@ -48,7 +48,7 @@ SignatureFacts SidecarSignatures::signature(const ItemPath& path) const {
                         .isApple = isApple,
                         .notarized = trueAt(*json, "notarized"),
                         .groups = groupsAt(*json),
-                        .identifier = textAt(*json, "identifier")};
+                        .identifier = isApple ? textAt(*json, "identifier") : std::nullopt};
 }
 
 }  // namespace rimvale

@@ -14,9 +14,10 @@ namespace rimvale {
 // "Contents/Resources/fixture-signature.json", instead of from a code signature:
 //
 //   {"team": "T", "signer": "...", "apple": false, "notarized": true, "groups": ["T.shared"],
-//    "identifier": "com.example.app"}
+//    "identifier": "com.apple.sh"}
 //
-// Every key is optional; a key of another type counts as absent (false, an empty list). The
+// Every key is optional; a key of another type counts as absent (false, an empty list);
+// "identifier" is kept only with "apple" true. The
 // state is `signed` with a team or with "apple" true, else `adHoc`; a bundle without a readable
 // JSON object there is `SignatureFacts::unsigned_`.
 //

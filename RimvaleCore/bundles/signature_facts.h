@@ -35,8 +35,8 @@ struct SignatureFacts {
   bool isApple = false;                    // signed by Apple itself
   bool notarized = false;                  // satisfies the notarization requirement
   std::vector<std::string> groups = {};    // application groups the entitlements claim, in order
-  // The signing identifier the code directory names ("com.apple.sh"), when it names one: what
-  // the code is, whatever its file is called.
+  // Of code Apple signed, the signing identifier its code directory names ("com.apple.sh"):
+  // which of Apple's programs it is, whatever its file is called. Absent for other code.
   std::optional<std::string> identifier = {};
 
   // All seven fields in order; texts by canonical equivalence.

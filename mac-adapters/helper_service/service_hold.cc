@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "RimvaleCore/leftovers/id_rules.h"

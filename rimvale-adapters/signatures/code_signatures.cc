@@ -147,9 +147,9 @@ SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
                         .isApple = information.apple,
                         .notarized = false,
                         .groups = groupsOf(information.entitlements),
-                        .identifier = information.identifier.empty()
-                                          ? std::nullopt
-                                          : std::optional(std::move(information.identifier))};
+                        .identifier = information.apple && !information.identifier.empty()
+                                          ? std::optional(std::move(information.identifier))
+                                          : std::nullopt};
 }
 
 }  // namespace rimvale

@@ -10,15 +10,6 @@
 namespace platform {
 namespace {
 
-// Opens `name` inside the folder `parent` as a folder of root's, following no link.
-UniqueFd openRootFolderAt(int parent, const std::string& name) {
-  UniqueFd folder(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (!folder) return folder;
-  struct stat status {};
-  if (::fstat(folder.get(), &status) != 0 || !isRootClosedFolder(status)) return UniqueFd();
-  return folder;
-}
-
 // Walks the components of `path`, calling `step` with each one; false on an empty, "." or
 // ".." component or when `step` fails.
 template <typename Step>
@@ -32,6 +23,36 @@ bool eachComponent(std::string_view path, Step step) {
     path.remove_prefix(cut + 1);
   }
   return true;
+}
+
+// Whether a folder is root's, and with `stickyAllowed` false closed to others even when sticky.
+bool isRootFolder(const struct stat& status, bool stickyAllowed) {
+  return isRootClosedFolder(status) &&
+         (stickyAllowed || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0);
+}
+
+// Opens `name` inside the folder `parent` as a folder of root's, following no link.
+UniqueFd openRootFolderAt(int parent, const std::string& name, bool stickyAllowed) {
+  UniqueFd folder(::openat(parent, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!folder) return folder;
+  struct stat status {};
+  if (::fstat(folder.get(), &status) != 0 || !isRootFolder(status, stickyAllowed))
+    return UniqueFd();
+  return folder;
+}
+
+UniqueFd openChain(const std::string& folder, bool stickyAllowed) {
+  if (!folder.starts_with('/')) return UniqueFd();
+  UniqueFd current = openRootFolderAt(AT_FDCWD, "/", stickyAllowed);
+  if (!current) return current;
+  std::string_view rest(folder);
+  while (rest.starts_with('/')) rest.remove_prefix(1);
+  while (rest.ends_with('/')) rest.remove_suffix(1);
+  const bool walked = eachComponent(rest, [&](const std::string& name) {
+    current = openRootFolderAt(current.get(), name, stickyAllowed);
+    return static_cast<bool>(current);
+  });
+  return walked ? std::move(current) : UniqueFd();
 }
 
 // `file` split into its folder and its name; nothing for a path without a usable name.
@@ -57,21 +78,13 @@ bool isRootClosedFolder(const struct stat& status) {
   return (status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-UniqueFd openRootChain(const std::string& folder) {
-  if (!folder.starts_with('/')) return UniqueFd();
-  UniqueFd current = openRootFolderAt(AT_FDCWD, "/");
-  if (!current) return current;
-  std::string_view rest(folder);
-  while (rest.starts_with('/')) rest.remove_prefix(1);
-  while (rest.ends_with('/')) rest.remove_suffix(1);
-  const bool walked = eachComponent(rest, [&](const std::string& name) {
-    current = openRootFolderAt(current.get(), name);
-    return static_cast<bool>(current);
-  });
-  return walked ? std::move(current) : UniqueFd();
-}
+UniqueFd openRootChain(const std::string& folder) { return openChain(folder, true); }
 
 bool isRootChain(const std::string& folder) { return static_cast<bool>(openRootChain(folder)); }
+
+bool isClosedRootChain(const std::string& folder) {
+  return static_cast<bool>(openChain(folder, false));
+}
 
 std::optional<struct stat> rootOwnedFileStatus(const std::string& file) {
   const auto place = splitName(file);

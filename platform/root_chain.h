@@ -28,6 +28,10 @@ UniqueFd openRootChain(const std::string& folder);
 // Whether `folder` and every folder above it are root's.
 bool isRootChain(const std::string& folder);
 
+// The same without the sticky exception: no folder on the way may be writable by group or
+// others at all, so nobody else can even make a name where one of them might later be asked for.
+bool isClosedRootChain(const std::string& folder);
+
 // The regular file at the absolute host path `file` when it and its folders are root's: its
 // folders form a root chain, and the file itself (not a link) is owned by root and writable by
 // nobody else. Its status, or nothing.

@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/folder_end.h"
@@ -263,7 +265,12 @@ std::optional<base::Bytes> RootedFolder::readFile(std::string_view relative,
                                                   std::size_t limit) const {
   const UniqueFd file = openRegularFile(relative);
   if (!file) return std::nullopt;
-  // One byte past the limit tells a file that is too long from one that just fits.
+  // A file already past the limit is refused unread, however large it is.
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > limit)
+    return std::nullopt;
+  // One byte past the limit tells a file that is too long from one that just fits; a file
+  // that grows while it is read stops there too.
   base::Bytes bytes(limit < kReadWholeStart ? limit + 1 : kReadWholeStart);
   std::size_t filled = 0;
   for (;;) {

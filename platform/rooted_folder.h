@@ -78,7 +78,8 @@ class RootedFolder {
   // `opened`, when given, receives the status of the file as it was opened.
   UniqueFd openRegularFile(std::string_view relative, FileStatus* opened = nullptr) const;
   // The whole contents of the regular file at `relative` (opened as `openRegularFile` does);
-  // nothing when it cannot be read or holds more than `limit` bytes.
+  // nothing when it cannot be read or holds more than `limit` bytes. A file whose size is past
+  // the limit is refused before any byte of it is read.
   std::optional<base::Bytes> readFile(std::string_view relative, std::size_t limit) const;
   // A folder open for listing; a link to a folder is refused.
   UniqueFd openFolder(std::string_view relative) const;

@@ -8,6 +8,7 @@ namespace crandle {
 namespace {
 
 FullDiskAccess::Opened outcomeOf(int error) {
+  if (error == ELOOP) return FullDiskAccess::Opened::link;
   return error == ENOENT ? FullDiskAccess::Opened::missing : FullDiskAccess::Opened::refused;
 }
 
@@ -40,7 +41,7 @@ FullDiskAccess::Opened FullDiskAccess::open(const std::string& path) {
 bool FullDiskAccess::granted(const std::vector<std::string>& probes, const Opening& opening) {
   for (const std::string& probe : probes) {
     const Opened outcome = opening(probe);
-    if (outcome != Opened::missing) return outcome == Opened::opened;
+    if (outcome != Opened::missing) return outcome != Opened::refused;
   }
   return false;
 }

@@ -15,8 +15,10 @@
 namespace crandle {
 
 struct FullDiskAccess {
-  // The outcome of one probe.
-  enum class Opened { opened, refused, missing };
+  // The outcome of one probe. A link in its place is never followed, but reaching it took the
+  // access the probe asks about: it counts as access, and what the link stands in for is then
+  // read as a link.
+  enum class Opened { opened, refused, missing, link };
   // Opens one probe path; called at once, never kept.
   using Opening = std::function<Opened(const std::string& path)>;
 
@@ -30,13 +32,13 @@ struct FullDiskAccess {
   // kind, read-only and never for writing, without following a final link and without waiting
   // on a pipe; closes it at once and reads nothing. A link anywhere on the way that leaves the
   // Mac folder opens nothing outside it. `missing` for ENOENT (and for a path outside the Mac),
-  // `refused` for every other error.
+  // `link` for a final link (ELOOP), `refused` for every other error.
   static Opened open(const RunningMac& mac, const std::string& path);
   // On RunningMac::current().
   static Opened open(const std::string& path);
 
-  // The first probe that is not `missing` decides (`opened`: true, `refused`: false; later
-  // probes are not tried); false when every probe is missing.
+  // The first probe that is not `missing` decides (`opened` or `link`: true, `refused`: false;
+  // later probes are not tried); false when every probe is missing.
   static bool granted(const std::vector<std::string>& probes, const Opening& opening);
   // Over `probes()`.
   static bool granted(const Opening& opening);

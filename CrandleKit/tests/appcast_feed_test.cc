@@ -65,6 +65,18 @@ TEST(AppcastFeedTest, FindsTheNamespaceByItsAddressNotItsPrefix) {
   }
 }
 
+TEST(AppcastFeedTest, AnInnerDeclarationShadowsAnOuterOneUntilItsElementEnds) {
+  const std::string other =
+      "url=\"https://x.invalid/a\" length=\"5\" up:version=\"3\" up:signature=\"c2ln\"";
+  // The item binds "up" elsewhere for itself; the next item sees the channel's binding again.
+  const auto entries =
+      read(feedOf("<item xmlns:up=\"https://elsewhere.invalid/update\"><enclosure " + other +
+                      "/></item>" + item(other),
+                  "xmlns:up=\"https://tarvik.invalid/update\""));
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 1u);
+}
+
 TEST(AppcastFeedTest, LeavesOutItemsThatCannotBeOffered) {
   const std::string base = "u:version=\"3\" u:signature=\"c2ln\"";
   const std::string enclosures[] = {

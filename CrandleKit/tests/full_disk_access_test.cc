@@ -131,6 +131,19 @@ TEST_F(FullDiskAccessOnDiskTest, LinksNeverReachAHostFile) {
   }
 }
 
+// A privacy database that is a link is not access refused: the link is never followed, and the
+// list it stands in for then reads as a link.
+TEST_F(FullDiskAccessOnDiskTest, ALinkInThePlaceOfAProbeCountsAsAccess) {
+  mac.file("Library/elsewhere.db", "db");
+  mac.link(kTCC, "/Library/elsewhere.db");
+  for (const RunningMac& running : {demo(), mounted()}) {
+    EXPECT_EQ(FullDiskAccess::open(running, FullDiskAccess::probes(running)[0]), Opened::link);
+    EXPECT_TRUE(FullDiskAccess::granted(FullDiskAccess::probes(running), [&](const std::string& p) {
+      return FullDiskAccess::open(running, p);
+    }));
+  }
+}
+
 TEST_F(FullDiskAccessOnDiskTest, ReadsTheMacOSVersion) {
   EXPECT_EQ(demo().macOSMajor, RunningMac::kDefaultMacOSMajor);
   mac.file(RunningMac::kSystemVersionPlist,

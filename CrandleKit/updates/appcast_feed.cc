@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <initializer_list>
 #include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CrandleKit/config/url_text.h"
 #include "base/date_reading.h"
@@ -24,33 +26,41 @@ std::optional<ReleaseDay> dayOf(std::string_view text) {
   return ReleaseDay::of(*date);
 }
 
-// The namespace prefixes declared on each open element, innermost last.
+// The namespace prefixes declared on the open elements: each prefix's bindings, innermost
+// last, and the prefixes each open element declared, so that a look-up costs the same however
+// many prefixes a feed declares.
 class PrefixScopes {
  public:
   void open(const base::XmlAttributes& attributes) {
-    std::vector<std::pair<std::string, std::string>> declared;
+    std::vector<std::string> declared;
     for (const auto& [name, value] : attributes.all()) {
-      if (name.starts_with("xmlns:")) declared.emplace_back(name.substr(6), value);
+      if (!name.starts_with("xmlns:")) continue;
+      std::string prefix(name.substr(6));
+      bindings_[prefix].emplace_back(value);
+      declared.push_back(std::move(prefix));
     }
     scopes_.push_back(std::move(declared));
   }
-  void close() { scopes_.pop_back(); }
+  void close() {
+    for (const std::string& prefix : scopes_.back()) {
+      auto binding = bindings_.find(prefix);
+      binding->second.pop_back();
+      if (binding->second.empty()) bindings_.erase(binding);
+    }
+    scopes_.pop_back();
+  }
 
   // Whether the attribute `name` is `local` in the namespace `uri`.
   bool names(std::string_view name, std::string_view uri, std::string_view local) const {
     const std::size_t colon = name.find(':');
     if (colon == std::string_view::npos || name.substr(colon + 1) != local) return false;
-    const std::string_view prefix = name.substr(0, colon);
-    for (auto scope = scopes_.rbegin(); scope != scopes_.rend(); ++scope) {
-      for (const auto& [declared, bound] : *scope) {
-        if (declared == prefix) return bound == uri;
-      }
-    }
-    return false;
+    const auto binding = bindings_.find(std::string(name.substr(0, colon)));
+    return binding != bindings_.end() && binding->second.back() == uri;
   }
 
  private:
-  std::vector<std::vector<std::pair<std::string, std::string>>> scopes_;
+  std::unordered_map<std::string, std::vector<std::string>> bindings_;
+  std::vector<std::vector<std::string>> scopes_;
 };
 
 // One item as it is read; `complete` once its enclosure held everything an entry needs.

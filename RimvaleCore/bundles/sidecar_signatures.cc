@@ -47,7 +47,8 @@ SignatureFacts SidecarSignatures::signature(const ItemPath& path) const {
                         .signer = textAt(*json, "signer"),
                         .isApple = isApple,
                         .notarized = trueAt(*json, "notarized"),
-                        .groups = groupsAt(*json)};
+                        .groups = groupsAt(*json),
+                        .identifier = isApple ? textAt(*json, "identifier") : std::nullopt};
 }
 
 }  // namespace rimvale

@@ -13,9 +13,11 @@ namespace rimvale {
 // Signature facts taken from a small JSON file inside a bundle,
 // "Contents/Resources/fixture-signature.json", instead of from a code signature:
 //
-//   {"team": "T", "signer": "...", "apple": false, "notarized": true, "groups": ["T.shared"]}
+//   {"team": "T", "signer": "...", "apple": false, "notarized": true, "groups": ["T.shared"],
+//    "identifier": "com.apple.sh"}
 //
-// Every key is optional; a key of another type counts as absent (false, an empty list). The
+// Every key is optional; a key of another type counts as absent (false, an empty list);
+// "identifier" is kept only with "apple" true. The
 // state is `signed` with a team or with "apple" true, else `adHoc`; a bundle without a readable
 // JSON object there is `SignatureFacts::unsigned_`.
 //

@@ -7,7 +7,8 @@ namespace rimvale {
 bool operator==(const SignatureFacts& a, const SignatureFacts& b) {
   return a.state == b.state && base::sameText(a.teamID, b.teamID) &&
          base::sameText(a.signer, b.signer) && a.isApple == b.isApple &&
-         a.notarized == b.notarized && base::sameText(a.groups, b.groups);
+         a.notarized == b.notarized && base::sameText(a.groups, b.groups) &&
+         base::sameText(a.identifier, b.identifier);
 }
 
 }  // namespace rimvale
@@ -21,6 +22,7 @@ std::size_t std::hash<SignatureFacts>::operator()(const SignatureFacts& facts) c
   base::hashCombine(seed, facts.isApple);
   base::hashCombine(seed, facts.notarized);
   base::hashText(seed, facts.groups);
+  base::hashText(seed, facts.identifier);
   return seed;
 }
 
@@ -32,6 +34,7 @@ base::Json base::JsonCoding<SignatureFacts>::encode(const SignatureFacts& facts)
       .field("isApple", facts.isApple)
       .field("notarized", facts.notarized)
       .field("groups", facts.groups)
+      .field("identifier", facts.identifier)
       .take();
 }
 
@@ -42,5 +45,6 @@ SignatureFacts base::JsonCoding<SignatureFacts>::decode(const Json& json) {
                         .signer = reader.optional<std::string>("signer"),
                         .isApple = reader.required<bool>("isApple"),
                         .notarized = reader.required<bool>("notarized"),
-                        .groups = reader.required<std::vector<std::string>>("groups")};
+                        .groups = reader.required<std::vector<std::string>>("groups"),
+                        .identifier = reader.optional<std::string>("identifier")};
 }

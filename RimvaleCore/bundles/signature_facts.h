@@ -35,8 +35,11 @@ struct SignatureFacts {
   bool isApple = false;                    // signed by Apple itself
   bool notarized = false;                  // satisfies the notarization requirement
   std::vector<std::string> groups = {};    // application groups the entitlements claim, in order
+  // Of code Apple signed, the signing identifier its code directory names ("com.apple.sh"):
+  // which of Apple's programs it is, whatever its file is called. Absent for other code.
+  std::optional<std::string> identifier = {};
 
-  // All six fields in order; texts by canonical equivalence.
+  // All seven fields in order; texts by canonical equivalence.
   friend bool operator==(const SignatureFacts& a, const SignatureFacts& b);
 };
 
@@ -73,8 +76,8 @@ struct std::hash<rimvale::SignatureFacts> {
   std::size_t operator()(const rimvale::SignatureFacts& facts) const;
 };
 
-// JSON form: "state", "teamID", "signer", "isApple", "notarized", "groups" in this order; the two
-// optional texts are left out when absent. Decoding needs all but those two.
+// JSON form: "state", "teamID", "signer", "isApple", "notarized", "groups", "identifier" in this
+// order; the three optional texts are left out when absent. Decoding needs all but those three.
 template <>
 struct base::JsonCoding<rimvale::SignatureFacts> {
   static Json encode(const rimvale::SignatureFacts& facts);

@@ -36,6 +36,7 @@
 #include "base/main_thread.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
+#include "platform/http/http_quit.h"
 #include "platform/mac_choice.h"
 #include "platform/main_bundle.h"
 #include "platform/memory/freed_memory.h"
@@ -255,8 +256,11 @@ int main(int argc, char** argv) {
   });
   delegate = &app;
   listen();
-  QObject::connect(&application, &QCoreApplication::aboutToQuit, &app,
-                   [&app] { app.prepareToQuit(); });
+  // Requests still under way end at once, so no worker keeps the program from ending.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, &app, [&app] {
+    platform::stopAllRequests();
+    app.prepareToQuit();
+  });
   watchFirstWindow(application);
   app.finishLaunching();
   // What the launch freed (the traits' rules compiled, the stores read) goes back on the loop's

@@ -1,8 +1,11 @@
 #include "Tarvik/updater/feed_updates.h"
 
 #include <algorithm>
+#include <compare>
+#include <iterator>
 
 #include "CrandleKit/updates/appcast_feed.h"
+#include "RimvaleCore/updates/appcast.h"
 #include "RimvaleCore/updates/version_order.h"
 #include "TarvikCore/text/words.h"
 #include "base/base64.h"
@@ -17,6 +20,20 @@ bool isPlainArchiveName(std::string_view name) {
            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                   c == '.' || c == '-' || c == '_';
          });
+}
+
+bool isPreRelease(const crandle::AppcastEntry& entry) {
+  return rimvale::Appcast::isPreRelease(entry.version) ||
+         rimvale::Appcast::isPreRelease(entry.displayVersion);
+}
+
+// The version order, but a final release orders after each pre-release that begins with it.
+std::weak_ordering releaseOrder(std::string_view a, std::string_view b) {
+  const bool aPre = rimvale::Appcast::isPreRelease(a);
+  const bool bPre = rimvale::Appcast::isPreRelease(b);
+  if (aPre && !bPre && a.starts_with(b)) return std::weak_ordering::less;
+  if (bPre && !aPre && b.starts_with(a)) return std::weak_ordering::greater;
+  return rimvale::Updates::order(a, b);
 }
 
 // How a download ended.
@@ -79,6 +96,17 @@ Observation FeedUpdates::observeCanCheck(std::function<void(bool)> observer) {
   });
 }
 
+crandle::UpdatePick FeedUpdates::pick(const std::vector<crandle::AppcastEntry>& entries,
+                                      std::string_view running, std::string_view shown) {
+  const bool onPreRelease =
+      rimvale::Appcast::isPreRelease(running) || rimvale::Appcast::isPreRelease(shown);
+  std::vector<crandle::AppcastEntry> offered;
+  std::copy_if(
+      entries.begin(), entries.end(), std::back_inserter(offered),
+      [&](const crandle::AppcastEntry& entry) { return onPreRelease || !isPreRelease(entry); });
+  return crandle::UpdateRules::pick(offered, running, releaseOrder);
+}
+
 void FeedUpdates::checkForUpdates() { check(true); }
 
 void FeedUpdates::setChecking(bool checking) {
@@ -102,7 +130,7 @@ void FeedUpdates::checked(bool asked, const std::optional<base::Bytes>& feed) {
     return;
   }
   const crandle::UpdatePick pick =
-      crandle::UpdateRules::pick(*entries, setup_.runningVersion, rimvale::Updates::order);
+      FeedUpdates::pick(*entries, setup_.runningVersion, setup_.runningDisplayVersion);
   if (pick.isNothingNewer()) {
     delegate_.noUpdate();
     if (asked) setup_.prompts->tell(Words::updateNewest(setup_.runningDisplayVersion));

@@ -45,6 +45,11 @@ class FeedUpdates final : public UpdateFramework {
   FeedUpdates(FeedUpdatesSetup setup, Delegate& delegate);
   ~FeedUpdates() override;
 
+  // The entry to offer a user of `running` (shown as `shown`): pre-releases only to a user on a
+  // pre-release, and a final release always after its own pre-releases ("2.0" beats "2.0b1").
+  static crandle::UpdatePick pick(const std::vector<crandle::AppcastEntry>& entries,
+                                  std::string_view running, std::string_view shown);
+
   void start() override;
   Observation observeCanCheck(std::function<void(bool)> observer) override;
   void checkForUpdates() override;

@@ -30,6 +30,8 @@ AccessReading AccessReading::of(const GrantCoverage& coverage, GrantScope scope)
       return of(Case::locked);
     case GrantCoverage::Case::refused:
       return of(Case::refused);
+    case GrantCoverage::Case::link:
+      return of(Case::link);
     case GrantCoverage::Case::unknownLayout:
       return of(Case::unknownLayout);
     case GrantCoverage::Case::noFullDiskAccess:

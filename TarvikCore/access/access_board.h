@@ -94,7 +94,7 @@ enum class AccessSectionKind {
 // How reading the grants of a tab's kind went: one case for `read` (with its scope) and one
 // for each failure of GrantCoverage.
 struct AccessReading {
-  enum class Case { read, off, locked, refused, unknownLayout, noFullDiskAccess };
+  enum class Case { read, off, locked, refused, link, unknownLayout, noFullDiskAccess };
   Case reading = Case::off;
   GrantScope scope = GrantScope::everyAccount;  // `read` only
 

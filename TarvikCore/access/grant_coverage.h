@@ -16,6 +16,7 @@ struct GrantCoverage {
     read,              // the store was read: `grantList` and `unreadable` hold what it said
     locked,            // the store is not read on this macOS version
     refused,           // the file could not be opened or read
+    link,              // the file is a symbolic link, which is never followed
     unknownLayout,     // the file was read but has not the expected layout
     noFullDiskAccess,  // the application lacks Full Disk Access
     off,               // reading grants is switched off

@@ -177,12 +177,13 @@ std::optional<Refusal> RootHelperPolicy::checkPutBack(const RootHelperRequest& r
                                                       const FileSystem& fs) const {
   if (!isValidHoldID(request.id)) return Refusal::badID;
   const auto item = fs.node(*heldFile(*request.id));
-  if (!item || item->kind != Node::Kind::file) return Refusal::notFound;
+  if (item && item->kind != Node::Kind::file) return Refusal::notFound;
   const auto held = record(*request.id, fs);
   if (!held) return Refusal::notFound;
   // Whatever is at the original place, a link included, takes it; the walk looks at its folders.
   if (auto refusal = pathRules(held->original, /*pathIncluded=*/false, fs)) return refusal;
-  if (fs.exists(ItemPath(held->original))) return Refusal::placeTaken;
+  // A record without its file may be one whose file is already back: the service looks.
+  if (item && fs.exists(ItemPath(held->original))) return Refusal::placeTaken;
   return std::nullopt;
 }
 

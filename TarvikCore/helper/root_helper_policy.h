@@ -62,9 +62,10 @@ struct RootHelperPolicy {
   //   hold      the id (badID); the path rules; nothing there (notFound); not a file
   //             (notAFile); fileID, bytes or modified absent or unlike the node's, modified
   //             within 0.001 s (changed); a ".plist" whose "Label" is Apple's (apple).
-  //   putBack   the id (badID); no held file, or no record (notFound); the path rules on the
-  //             record's original, whose walk stops at its folder; anything at all there, a
-  //             link included (placeTaken).
+  //   putBack   the id (badID); a held entry that is no file, or no record (notFound); the
+  //             path rules on the record's original, whose walk stops at its folder; with the
+  //             held file present, anything at all there, a link included (placeTaken). A
+  //             record without its file passes: the service tells whether it is back in place.
   //   erase     the id (badID); no sub-folder of any kind for it (notFound).
   //   stopJob   the label (badID); an Apple label (apple); the path rules; unless the path is
   //             a ".plist" whose "Label" is exactly the label (notLoaded).

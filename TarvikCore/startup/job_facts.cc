@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/program_reading.h"
 #include "TarvikCore/startup/program_resolution.h"
 #include "base/text.h"
 
@@ -113,9 +114,14 @@ void noteInlineCode(const Inventory& inventory, StartupItem& item) {
 
 void noteAppleToolWithOrders(const Inventory& inventory, StartupItem& item) {
   if (!item.program || !item.programExists || item.isScript) return;
-  const std::string tool = item.program->name();
+  // Outside the Mac's own system folders a program is the tool its signing identity names,
+  // whatever it is called, and no job's label makes it Apple's own.
+  const bool placed = !isSystemPlace(inventory, *item.program);
+  const std::string tool = placed && item.signature
+                               ? appleIdentityName(*item.signature).value_or(item.program->name())
+                               : item.program->name();
   if (!appleTools().contains(tool) || !item.owner || item.owner->kind != Owner::Kind::apple) return;
-  if (item.label && base::lowercased(*item.label).starts_with("com.apple.")) return;
+  if (!placed && item.label && base::lowercased(*item.label).starts_with("com.apple.")) return;
   item.owner.reset();
   item.facts.push_back(Reason{.kind = Kind::appleToolWithOrders, .evidence = tool});
   std::string orders = tool;

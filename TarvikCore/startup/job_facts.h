@@ -21,9 +21,11 @@ void checkHomebrewService(const Inventory& inventory, StartupItem& item);
 // The rest of a job's keys and surroundings, in this order: environment keys that load extra
 // code into interpreters, "KeepAlive", a property list others can change, its download mark,
 // a label that borrows an installed app's identifier, long inline code (and its traits), one
-// of Apple's tools run with orders of the job's own (the macOS owner is withdrawn), and the
-// folder named like the label. `environment` is the job's "EnvironmentVariables", or empty.
-// `plistNode` is the property list's node when the caller has it, else it is asked for.
+// of Apple's tools run with orders of the job's own (the macOS owner is withdrawn; outside the
+// Mac's own system folders the tool is the one its signing identity names, and a "com.apple."
+// label does not spare it), and the folder named like the label. `environment` is the job's
+// "EnvironmentVariables", or empty. `plistNode` is the property list's node when the caller has it,
+// else it is asked for.
 void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
                  const base::PlistDictionary& environment,
                  const std::optional<rimvale::Node>& plistNode = std::nullopt);

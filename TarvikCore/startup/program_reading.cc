@@ -78,6 +78,19 @@ void judgeInterpreterWithoutScript(const Inventory& inventory, StartupItem& item
   resolveInterpreter(inventory, item, interpreter, std::nullopt, environment);
 }
 
+// The interpreter an Apple-signed program outside the Mac's own system folders is by its signing
+// identity ("com.apple.sh" is sh), whatever its file is called: a copy of Apple's shell placed
+// elsewhere runs its arguments as the shell does. Nothing for any other program.
+std::optional<std::string> copiedInterpreter(const Inventory& inventory, const ItemPath& path) {
+  const LinkChain chain = followLinks(*inventory.fs, path);
+  if (isSystemPlace(inventory, chain.end)) return std::nullopt;
+  const auto node = inventory.fs->node(chain.end);
+  if (!node || node->kind != rimvale::Node::Kind::file) return std::nullopt;
+  const auto name = appleIdentityName(inventory.signatures->signature(chain.end));
+  if (!name || !isInterpreterName(*name)) return std::nullopt;
+  return name;
+}
+
 void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& program) {
   const auto mark = inventory.markOf(program);
   if (!mark) return;
@@ -90,6 +103,19 @@ void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& pro
 }
 
 }  // namespace
+
+bool isSystemPlace(const Inventory& inventory, const ItemPath& path) {
+  return ScriptReader::isSealed(path.string()) ||
+         path.isInside(inventory.base(), std::vector<std::string>{"Library", "Apple"});
+}
+
+std::optional<std::string> appleIdentityName(const rimvale::SignatureFacts& facts) {
+  constexpr std::string_view kApple = "com.apple.";
+  if (!facts.isApple || facts.state != rimvale::SignatureFacts::State::signed_ ||
+      !facts.identifier || !facts.identifier->starts_with(kApple))
+    return std::nullopt;
+  return facts.identifier->substr(kApple.size());
+}
 
 bool isInterpreterName(std::string_view name) {
   for (const std::string_view interpreter : kInterpreterNames)
@@ -106,8 +132,11 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   ItemPath path = pathOf(inventory, arguments.front());
 
   std::optional<ItemPath> givenInterpreter;
-  if (isInterpreterName(path.name())) {
-    item.interpreter = path.name();
+  const std::optional<std::string> interpreter = isInterpreterName(path.name())
+                                                     ? std::optional(path.name())
+                                                     : copiedInterpreter(inventory, path);
+  if (interpreter) {
+    item.interpreter = *interpreter;
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
     const bool inlineCode = runsInlineCode(rest);
     const auto script = std::find_if(rest.begin(), rest.end(), isScriptOperand);

@@ -23,6 +23,14 @@ extern const rimvale::SignatureFacts kLaidOutSystemProgram;
 // java, jxa, alone or followed only by numbers and "." (python3.12, bash5). Exact case.
 bool isInterpreterName(std::string_view name);
 
+// Whether `path` lies where Apple's own programs belong on a Mac: the sealed system (/bin,
+// /sbin, /usr/bin, /usr/sbin, /usr/libexec, /System) or Library/Apple.
+bool isSystemPlace(const Inventory& inventory, const rimvale::ItemPath& path);
+
+// The name an Apple-signed program's signing identity gives it: "sh" for "com.apple.sh".
+// Nothing for a program Apple did not sign, or an identity outside Apple's.
+std::optional<std::string> appleIdentityName(const rimvale::SignatureFacts& facts);
+
 // Turns what an item starts (its arguments, the program first) into its program facts:
 // `interpreter`, `inlineScript`, `program` (links followed), `programLink`, `place`,
 // `inHomebrew`, `programExists`, `isScript`, `signature`, `downloadedBy`, a `savedHere` reason
@@ -31,7 +39,10 @@ bool isInterpreterName(std::string_view name);
 // "EnvironmentVariables".
 //
 // An interpreter given "-c" or "-e" before the script path it is given runs inline code and no
-// program; one given a path runs that script. An interpreter outside the sealed system that runs
+// program; one given a path runs that script. An interpreter is one by its name, or, for an
+// Apple-signed program outside the Mac's own system folders (the sealed system and
+// Library/Apple), by its signing identity, so that a renamed copy of Apple's shell has its
+// arguments read. An interpreter outside the sealed system that runs
 // no script is judged (and pinned) like a script's interpreter. Paths with "." or ".." are
 // resolved through the file system before they are judged. A program whose content cannot be
 // read at all (a pipe or a device, which the file system never opens) gets no signature and a

@@ -295,6 +295,14 @@ TEST_F(HelperPolicyTest, PutBack) {
   EXPECT_EQ(check(putBack), Refusal::placeTaken);
   fs.file(kPlist, "another");
   EXPECT_EQ(check(putBack), Refusal::placeTaken);
+
+  // A record whose file is gone from the holding folder passes whatever is in its place: the
+  // service tells a file already back from one that is not.
+  MemoryFileSystem back(fs.now);
+  back.file(kPlist, "held", 0, 0);
+  back.file(std::string(kHeld) + kID + "/record.json",
+            R"({"original":")" + std::string(kPlist) + R"(","sha256":"ab","mode":420})", 0, 0);
+  EXPECT_EQ(policy().check(putBack, back), std::nullopt);
 }
 
 TEST_F(HelperPolicyTest, PutBackThroughALinkedFolder) {

@@ -408,6 +408,7 @@ access.read.foldersLocked = On this version of macOS, Tarvik can't read who you 
 access.read.noFDA = Tarvik can't read macOS's list any more. Full Disk Access is off.
 access.read.unknown = Tarvik couldn't read macOS's list. Tarvik doesn't know its format, so it shows nothing from it.
 access.read.refused = Tarvik couldn't read macOS's list. macOS refused.
+access.read.link = Not read: a link. Tarvik never follows a link in place of macOS's list.
 access.line = %lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list.
 access.canAskCount = %lld apps can ask for this.
 access.unreadable = Tarvik couldn't read the settings file of %lld apps, so they aren't listed.
@@ -665,13 +666,13 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 593u);
-  EXPECT_EQ(kWordTable.size(), 593u);
+  EXPECT_EQ(typed.size(), 594u);
+  EXPECT_EQ(kWordTable.size(), 594u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 92},   {"reason", 82},   {"trust", 45},   {"scan", 27},   {"setup", 29},
+      {"access", 93},   {"reason", 82},   {"trust", 45},   {"scan", 27},   {"setup", 29},
       {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18}, {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},  {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},

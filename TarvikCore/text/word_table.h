@@ -106,6 +106,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Tarvik couldn't read macOS's list. Tarvik doesn't know its format, so it shows nothing from "
      "it."},
     {"access.read.refused", "Tarvik couldn't read macOS's list. macOS refused."},
+    {"access.read.link", "Not read: a link. Tarvik never follows a link in place of macOS's list."},
     {"access.line",
      "%lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list."},
     {"access.canAskCount", "%lld apps can ask for this."},

@@ -294,6 +294,7 @@ class Words final {
   static const std::string& readNoFDA();
   static const std::string& readUnknown();
   static const std::string& readRefused();
+  static const std::string& readLink();
   static std::string accessLine(std::int64_t apps);
   static std::string canAskCount(std::int64_t apps);
   static std::string accessUnreadable(std::int64_t apps);

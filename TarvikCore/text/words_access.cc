@@ -91,6 +91,7 @@ const std::string& Words::readFoldersLocked() { return kept<"access.read.folders
 const std::string& Words::readNoFDA() { return kept<"access.read.noFDA">(); }
 const std::string& Words::readUnknown() { return kept<"access.read.unknown">(); }
 const std::string& Words::readRefused() { return kept<"access.read.refused">(); }
+const std::string& Words::readLink() { return kept<"access.read.link">(); }
 
 std::string Words::accessLine(std::int64_t apps) { return say<"access.line">(apps); }
 std::string Words::canAskCount(std::int64_t apps) { return say<"access.canAskCount">(apps); }

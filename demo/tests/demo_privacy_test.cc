@@ -111,6 +111,15 @@ TEST_F(DemoPrivacyTest, EveryStoreReadsWithTheUnreadableRowCounted) {
   EXPECT_EQ(read.account.grants()[4].target, "com.apple.Atlas");
 }
 
+TEST_F(DemoPrivacyTest, APrivacyDatabaseThatIsALinkReadsAsALink) {
+  const std::string database = base.string() + "/Library/Application Support/com.apple.TCC/TCC.db";
+  std::filesystem::rename(database, database + ".real");
+  std::filesystem::create_symlink("TCC.db.real", database);
+  const GrantRead read = readStores();
+  EXPECT_EQ(read.macWide.state, GrantCoverage::Case::link);
+  EXPECT_TRUE(read.account.isRead());
+}
+
 TEST_F(DemoPrivacyTest, TheAppsDeclareTheirUses) {
   const AccessList list = AccessList::read(
       roots.applications, *fs,

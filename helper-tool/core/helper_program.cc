@@ -63,8 +63,10 @@ class SignalStop {
 };
 
 ServiceFactory liveServices(std::shared_ptr<const HelperMac> mac) {
-  return [mac = std::move(mac)]() -> Service {
-    return [service = RootHelperService::live(mac)](const RootHelperRequest& request) {
+  return [mac = std::move(mac)](CallerWaits callerWaits) -> Service {
+    RootHelperService service = RootHelperService::live(mac);
+    service.callerWaits = std::move(callerWaits);
+    return [service = std::move(service)](const RootHelperRequest& request) {
       return service.handle(request);
     };
   };

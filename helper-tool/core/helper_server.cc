@@ -84,7 +84,9 @@ void HelperServer::serve(platform::UniqueFd connection) {
   activity_.begin(setup_.clock->now());
   auto request = platform::readFrame(connection.get(), platform::deadlineIn(setup_.readLimit));
   if (const auto* bytes = std::get_if<std::string>(&request)) {
-    const std::string reply = answerRequest(*bytes, setup_.services);
+    const int socket = connection.get();
+    const std::string reply =
+        answerRequest(*bytes, setup_.services, [socket] { return !platform::peerHasGone(socket); });
     platform::writeFrame(connection.get(), reply, platform::deadlineIn(setup_.readLimit));
   }
   activity_.end(setup_.clock->now());

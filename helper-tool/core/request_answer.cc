@@ -2,23 +2,26 @@
 
 #include <exception>
 #include <optional>
+#include <utility>
 
 #include "base/json.h"
 
 namespace tarvik::helper {
 namespace {
 
-RootHelperReply replyTo(std::string_view bytes, const ServiceFactory& services) {
+RootHelperReply replyTo(std::string_view bytes, const ServiceFactory& services,
+                        CallerWaits callerWaits) {
   const auto request = base::parseJsonAs<RootHelperRequest>(bytes);
   if (!request) return RootHelperReply{.refusal = RootHelperRefusal::badID};
-  return services()(*request);
+  return services(std::move(callerWaits))(*request);
 }
 
 }  // namespace
 
-std::string answerRequest(std::string_view request, const ServiceFactory& services) {
+std::string answerRequest(std::string_view request, const ServiceFactory& services,
+                          CallerWaits callerWaits) {
   try {
-    return base::compactJson(base::toJson(replyTo(request, services)));
+    return base::compactJson(base::toJson(replyTo(request, services, std::move(callerWaits))));
   } catch (const std::exception&) {
     return std::string();
   }

@@ -118,10 +118,11 @@ int turnOn(const Request& request, const SetupPlaces& places, std::ostream& out,
     err << "The Mac folder must be an absolute path: " << request.mac << "\n";
     return kUsage;
   }
-  if (!platform::isRootChain(request.mac)) {
+  if (!platform::isClosedRootChain(request.mac)) {
     err << "The Mac folder " << request.mac
-        << " and every folder above it must belong to root and be writable by nobody else, "
-           "and none may be a link. The helper acts as root only in such a folder.\n";
+        << " and every folder above it must belong to root and be writable by nobody else "
+           "(a sticky folder such as /tmp included), and none may be a link. The helper acts "
+           "as root only in such a folder.\n";
     return kUnsafe;
   }
   const platform::HelperConfig config{

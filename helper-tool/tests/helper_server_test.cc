@@ -36,7 +36,7 @@ Exchange replied(std::string_view bytes) { return std::string(bytes); }
 class Services {
  public:
   ServiceFactory factory(std::shared_ptr<const HelperMac> mac = nullptr) {
-    return [this, mac]() -> Service {
+    return [this, mac](CallerWaits) -> Service {
       ++built_;
       return [this, mac](const RootHelperRequest& request) {
         std::unique_lock lock(mutex_);

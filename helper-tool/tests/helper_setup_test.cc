@@ -23,7 +23,8 @@ class HelperSetupTest : public ::testing::Test {
     return runHelperSetup(arguments, places_, out_, err_);
   }
 
-  TestMac mac_;
+  // In a folder closed to others all the way up, as the tests' sticky temporary folder is not.
+  TestMac mac_{"/var/lib"};
   SetupPlaces places_{.config = mac_.outside() + "/etc/helper.json",
                       .dropIn = mac_.outside() + "/units/helper.service.d/tarvik-mac.conf",
                       .app = "/usr/bin/tarvik",
@@ -61,6 +62,16 @@ TEST_F(HelperSetupTest, RefusesAMacFolderThatIsNotRootsAlone) {
   ::chmod(mac_.folder().c_str(), 0775);
   EXPECT_EQ(setup({"--mac", mac_.folder(), "--user", "1000"}), 78);
   EXPECT_NE(err_.str().find("must belong to root"), std::string::npos) << err_.str();
+  EXPECT_FALSE(std::filesystem::exists(places_.config));
+}
+
+TEST_F(HelperSetupTest, RefusesAMacBelowAFolderOthersMayWriteEvenWhenSticky) {
+  const TestMac sticky;  // in the tests' temporary folder
+  const std::string shared = sticky.outside() + "/shared";
+  std::filesystem::create_directories(shared + "/mac");
+  ::chmod(shared.c_str(), 01777);
+  EXPECT_EQ(setup({"--mac", shared + "/mac", "--user", "1000"}), 78);
+  EXPECT_NE(err_.str().find("sticky folder"), std::string::npos) << err_.str();
   EXPECT_FALSE(std::filesystem::exists(places_.config));
 }
 

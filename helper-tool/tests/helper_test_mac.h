@@ -38,7 +38,8 @@ inline constexpr std::string_view kHoldID = "0F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3
 
 class TestMac {
  public:
-  TestMac() {
+  // The Mac in a fresh folder in `under`, the tests' temporary folder unless named.
+  explicit TestMac(const std::string& under = ::testing::TempDir()) : temporary_(under) {
     for (const char* folder : {"LaunchDaemons", "LaunchAgents", "PrivilegedHelperTools"})
       temporary_.folder(std::string("mac/Library/") + folder);
     ::chmod(temporary_.path().c_str(), 0755);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -99,6 +100,60 @@ TEST_F(RootHelperServiceTest, EraseRemovesTheIDFolder) {
   EXPECT_EQ(handle({.verb = RootHelperVerb::erase, .id = std::string(kHoldID)}), RootHelperReply{});
   EXPECT_TRUE(mac_.isEmptyFolder(kHeld));
   EXPECT_FALSE(mac_.exists(plist));
+}
+
+// Runs `request` in a child that ends itself as the service reaches the step `at`; whether it
+// got there.
+bool killedAt(const RootHelperService& service, const RootHelperRequest& request,
+              std::string_view at) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    RootHelperService killed = service;
+    killed.step = [at](std::string_view step) {
+      if (step == at) ::_exit(0);
+    };
+    killed.handle(request);
+    ::_exit(1);
+  }
+  int status = 0;
+  return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(RootHelperServiceTest, APutBackKilledAtAnyStepIsFinishedByItsRetry) {
+  const RootHelperRequest putBack{.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)};
+  for (const std::string_view at : {"mode", "move", "start", "clear"}) {
+    SCOPED_TRACE(at);
+    TestMac mac;
+    const std::string tool = mac.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+    const auto service = RootHelperService::live(mac.mac(), mac.launchctl("exit 113"));
+    ASSERT_TRUE(service.handle(mac.hold(tool)).ok());
+    ASSERT_TRUE(killedAt(service, putBack, at));
+
+    EXPECT_EQ(service.handle(putBack), RootHelperReply{});
+    EXPECT_EQ(mac.contents(tool), "#!/bin/sh\n");
+    EXPECT_EQ(mac.mode(tool), 0755);
+    EXPECT_TRUE(mac.isEmptyFolder(kHeld));
+  }
+}
+
+TEST_F(RootHelperServiceTest, AHoldKilledMidwayLeavesNothingStuck) {
+  const RootHelperRequest putBack{.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)};
+  // Killed before its record, the hold leaves an empty folder that the next look removes;
+  // killed before its move, a record whose file never left, which put back clears.
+  for (const auto& [at, reply] :
+       {std::pair{"digest", RootHelperReply{.refusal = Refusal::notFound}},
+        std::pair{"move", RootHelperReply{}}}) {
+    SCOPED_TRACE(at);
+    TestMac mac;
+    const std::string tool = mac.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+    const auto service = RootHelperService::live(mac.mac(), mac.launchctl("exit 113"));
+    ASSERT_TRUE(killedAt(service, mac.hold(tool), at));
+    ASSERT_FALSE(mac.isEmptyFolder(kHeld));
+
+    EXPECT_EQ(service.handle(putBack), reply);
+    EXPECT_EQ(mac.mode(tool), 04755);
+    EXPECT_TRUE(mac.isEmptyFolder(kHeld));
+  }
 }
 
 TEST_F(RootHelperServiceTest, ADemoLayoutIsServedInHostPathsBeneathItsBase) {

@@ -13,6 +13,8 @@ GrantCoverage coverageWithoutBytes(Got::Case state) {
   switch (state) {
     case Got::Case::refused:
       return GrantCoverage::of(GrantCoverage::Case::refused);
+    case Got::Case::link:
+      return GrantCoverage::of(GrantCoverage::Case::link);
     case Got::Case::locked:
       return GrantCoverage::of(GrantCoverage::Case::locked);
     case Got::Case::noFullDiskAccess:

@@ -36,17 +36,17 @@ PrivacyFiles PrivacyFiles::live(std::function<bool()> on, std::function<bool()> 
         path = macBase.appending(Parts{"private", "var", "db", "locationd", "clients.plist"});
         break;
     }
-    std::optional<base::Bytes> bytes = open(path);
-    if (!bytes) return {.state = Got::Case::refused, .data = {}};
-    return {.state = Got::Case::bytes, .data = std::move(*bytes)};
+    return open(path);
   }};
 }
 
 PrivacyFiles::Open PrivacyFiles::read(std::shared_ptr<const rimvale::FileSystem> fs) {
-  return [fs = std::move(fs)](const rimvale::ItemPath& path) -> std::optional<base::Bytes> {
+  return [fs = std::move(fs)](const rimvale::ItemPath& path) -> Got {
+    if (const auto node = fs->node(path); node && node->isLink())
+      return {.state = Got::Case::link, .data = {}};
     std::optional<base::Bytes> bytes = fs->contents(path, kLargest + 1);
-    if (!bytes || bytes->size() > kLargest) return std::nullopt;
-    return bytes;
+    if (!bytes || bytes->size() > kLargest) return {.state = Got::Case::refused, .data = {}};
+    return {.state = Got::Case::bytes, .data = std::move(*bytes)};
   };
 }
 

@@ -28,6 +28,7 @@ struct PrivacyFiles {
     enum class Case {
       bytes,             // the file was read: `data`
       refused,           // it could not be opened or read, or it is larger than 16 MiB
+      link,              // it is a symbolic link, which is never followed
       locked,            // it is not read on this macOS version
       noFullDiskAccess,  // the application lacks Full Disk Access, so nothing is read
       off,               // reading is switched off
@@ -38,7 +39,8 @@ struct PrivacyFiles {
     friend bool operator==(const Got&, const Got&) = default;
   };
 
-  using Open = std::function<std::optional<base::Bytes>(const rimvale::ItemPath&)>;
+  // Reads one store's file: `bytes`, `link` or `refused`.
+  using Open = std::function<Got(const rimvale::ItemPath&)>;
 
   // Reads one store; callable from any thread.
   std::function<Got(File)> get;
@@ -48,14 +50,14 @@ struct PrivacyFiles {
 
   // The live reader. Each `get` answers `off` in a scripted run or while `on` answers false,
   // `noFullDiskAccess` while `fullDiskAccess` answers false, `locked` for the account's
-  // database after macOS 26, and otherwise what `open` gives for the store's path (nothing is
-  // `refused`). The fixed paths lie below `macBase`, the account's below `home`.
+  // database after macOS 26, and otherwise what `open` gives for the store's path. The fixed
+  // paths lie below `macBase`, the account's below `home`.
   static PrivacyFiles live(std::function<bool()> on, std::function<bool()> fullDiskAccess,
                            int macOS, const rimvale::ItemPath& home, bool scripted, Open open,
                            const rimvale::ItemPath& macBase);
 
-  // The live `open` over the Mac's file system: a regular file of at most 16 MiB, never read
-  // through a link; nothing otherwise.
+  // The live `open` over the Mac's file system: the bytes of a regular file of at most 16 MiB;
+  // `link` for a link, never read through; `refused` otherwise.
   static Open read(std::shared_ptr<const rimvale::FileSystem> fs);
 };
 

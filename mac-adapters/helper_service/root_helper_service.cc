@@ -28,6 +28,11 @@ RootHelperService RootHelperService::live(std::shared_ptr<const HelperMac> mac, 
 }
 
 RootHelperReply RootHelperService::handle(const RootHelperRequest& request) const {
+  const bool takesHeld =
+      request.verb == RootHelperVerb::putBack || request.verb == RootHelperVerb::erase;
+  if (takesHeld && RootHelperPolicy::isValidHoldID(request.id)) {
+    if (auto busy = settle(*request.id)) return *std::move(busy);
+  }
   if (const auto refusal = policy.check(request, *fs)) return RootHelperReply{.refusal = refusal};
   switch (request.verb) {
     case RootHelperVerb::version:
@@ -82,6 +87,10 @@ void RootHelperService::removeMarker(std::string_view label) const {
   if (!marker) return;
   const platform::UniqueFd folder = mac->openRootFolder(marker->parent());
   if (folder) platform::unlinkAt(entries::slotIn(folder, marker->name()));
+}
+
+void RootHelperService::tell(std::string_view stepName) const {
+  if (step) step(stepName);
 }
 
 int RootHelperService::bootstrap(const std::string& plist) const {

@@ -16,9 +16,16 @@
 // fstat with what was checked; moves are renames between folder descriptors that never
 // replace; the record and the markers are never written through a link or over a file.
 //
-// A hold keeps the order folder, record, rename, mode: a helper killed midway leaves the file
-// in place, or held beside its record.
+// A hold keeps the order folder, digest, record, rename, mode: a helper killed midway leaves
+// the file in place, or held beside its record. The item folder is locked (flock) from its
+// making to the hold's end, so a put back or erase of a hold still underway is answered
+// `failed` "still holding" rather than `notFound`, and the lock goes with the process, so a
+// folder a killed hold left without a file or record is known as a leftover and removed.
+// A put back gives the held file its mode before the no-replace rename, so the rename is the
+// last change to it; one whose file is already in place (its digest, and its recorded or safe
+// mode) finishes by clearing the record.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +45,12 @@ struct RootHelperService {
   std::shared_ptr<const rimvale::FileSystem> fs;  // how the policy looks at files
   ToolRun run;                                    // how "/bin/launchctl" runs
   std::shared_ptr<const HelperMac> mac;           // where the changes are made
+  // Whether the caller still waits for the reply: a hold whose caller has gone is not started.
+  // Unset, it always waits.
+  std::function<bool()> callerWaits{};
+  // Told the name of each step of a hold or put back before it runs ("digest", "mode",
+  // "move", "start", "clear"); tests slow a step down or end the process there.
+  std::function<void(std::string_view step)> step{};
 
   // The service the helper runs for `mac`: its roots, the default holding folder of its local
   // Library, `rootParents` true with every folder's chain from the host's root checked, its
@@ -63,6 +76,12 @@ struct RootHelperService {
   RootHelperReply erase(const RootHelperRequest& request) const;
   RootHelperReply stopJob(const RootHelperRequest& request) const;
   RootHelperReply startJob(const RootHelperRequest& request) const;
+  // For a put back or erase of `id`: `failed` "still holding" while a hold of it is underway;
+  // else nothing, once a folder that a killed hold left with neither file nor record is gone.
+  std::optional<RootHelperReply> settle(const std::string& id) const;
+  // Ends a put back whose file is back: the job its hold stopped starts, then the record goes.
+  RootHelperReply finishPutBack(const std::string& id, const RootHeldRecord& record) const;
+  void tell(std::string_view stepName) const;
   // Removes the stop marker of `label`.
   void removeMarker(std::string_view label) const;
   // Starts the job of a marker again with "bootstrap system PLIST"; its status.

@@ -1,8 +1,10 @@
 // RootHelperService: holding a file, putting it back and erasing it, on descriptors.
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cmath>
 
 #include "RimvaleCore/leftovers/id_rules.h"
@@ -48,11 +50,28 @@ std::optional<std::string> encoded(const RootHeldRecord& record) {
   }
 }
 
-// The held sub-folder `id` of the open holding folder.
+// The held sub-folder `id` of the open holding folder, opened for reading so it can be locked.
 UniqueFd openItemFolder(const UniqueFd& holding, const std::string& id) {
   if (!holding) return UniqueFd();
   return UniqueFd(
-      ::openat(holding.get(), id.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      ::openat(holding.get(), id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// Takes the open item folder's lock without waiting: false while a hold holds it.
+bool lockItemFolder(const UniqueFd& item) {
+  return item && ::flock(item.get(), LOCK_EX | LOCK_NB) == 0;
+}
+
+RootHelperReply stillHolding() { return failed("still holding"); }
+
+// Whether the file `file` is the held one back in place: its digest, and the mode a put back
+// gives it or, when the hold ended before its move, the mode it always had.
+bool isInPlace(const UniqueFd& file, const RootHeldRecord& record) {
+  const auto status = entries::statusOf(file.get());
+  if (!status || !S_ISREG(status->st_mode)) return false;
+  const auto mode = static_cast<std::uint16_t>(status->st_mode & 07777);
+  if (mode != RootHeldRecord::safe(record.mode) && mode != record.mode) return false;
+  return entries::digestOf(file.get()) == record.sha256;
 }
 
 // The record in the open item folder; nothing when it does not read.
@@ -76,9 +95,9 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
   const auto status = entries::statusOf(file.get());
   if (!status || status->st_nlink != 1) return unreadable();
   if (!isAsRequested(*status, request)) return refused(RootHelperRefusal::changed);
-  const auto digest = entries::digestOf(file.get());
-  if (!digest) return unreadable();
 
+  // The item folder exists, locked, before the long digest, so that from now on the id is
+  // answered for; a caller that has gone by then gets no hold at all.
   const UniqueFd holding = mac->openRootFolder(policy.holding);
   if (!holding || !entries::isRootFolder(holding, 077))
     return failed("the holding folder isn't the helper's");
@@ -86,6 +105,20 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
     return failed("no folder for it");
   const UniqueFd item = openItemFolder(holding, id);
   const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)); };
+  if (!lockItemFolder(item)) {
+    dropFolder();
+    return failed("no folder for it");
+  }
+  if (callerWaits && !callerWaits()) {
+    dropFolder();
+    return failed("the caller has gone");
+  }
+  tell("digest");
+  const auto digest = entries::digestOf(file.get());
+  if (!digest) {
+    dropFolder();
+    return unreadable();
+  }
 
   std::optional<std::string> stoppedLabel;
   if (request.label && rimvale::IDRules::looksLikeID(*request.label) &&
@@ -95,12 +128,13 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
   const auto mode = static_cast<std::uint16_t>(status->st_mode & 07777);
   const auto record = encoded(RootHeldRecord{
       .original = *request.path, .sha256 = *digest, .mode = mode, .stoppedLabel = stoppedLabel});
-  if (!item || !record ||
+  if (!record ||
       platform::writeNewFileAt(entries::slotIn(item, std::string(kRecord)), *record, 0600) != 0) {
     dropFolder();
     return failed("no record");
   }
 
+  tell("move");
   if (const int error = platform::renameWithoutReplacing(entries::slotIn(from, path.name()),
                                                          entries::slotIn(item, std::string(kItem)));
       error != 0) {
@@ -125,30 +159,67 @@ RootHelperReply RootHelperService::putBack(const RootHelperRequest& request) con
   const std::string& id = *request.id;
   const UniqueFd holding = mac->openRootFolder(policy.holding);
   const UniqueFd item = openItemFolder(holding, id);
+  if (item && !lockItemFolder(item)) return stillHolding();
   const auto record = recordIn(item);
   if (!record) return refused(RootHelperRefusal::notFound);
-
-  const UniqueFd file = entries::openFile(item, std::string(kItem));
-  const auto digest = file ? entries::digestOf(file.get()) : std::nullopt;
-  if (!digest || *digest != record->sha256) return refused(RootHelperRefusal::damaged);
 
   const ItemPath original(record->original);
   const UniqueFd to = mac->openRootFolder(original.parent());
   if (!to || !entries::isRootFolder(to, 022)) return refused(RootHelperRefusal::outsideAllowed);
+  if (!platform::statusAt(item.get(), kItem.data())) {
+    // A put back ended after its move, or a hold before its own: the file is in place.
+    if (isInPlace(entries::openFile(to, original.name()), *record))
+      return finishPutBack(id, *record);
+    return refused(RootHelperRefusal::notFound);
+  }
+  const UniqueFd file = entries::openFile(item, std::string(kItem));
+  const auto digest = entries::digestOf(file.get());
+  if (!digest || *digest != record->sha256) return refused(RootHelperRefusal::damaged);
+
+  // The mode first, so that the move is the last change the file sees; it goes back to the held
+  // mode when the move fails.
+  tell("mode");
+  if (const int error = platform::setModeOf(file.get(), RootHeldRecord::safe(record->mode)))
+    return failed(platform::systemErrorText(error));
+  tell("move");
   if (const int error = platform::renameWithoutReplacing(entries::slotIn(item, std::string(kItem)),
                                                          entries::slotIn(to, original.name()));
       error != 0) {
-    return failed(platform::systemErrorText(error));
+    platform::setModeOf(file.get(), 0400);
+    return error == EEXIST ? refused(RootHelperRefusal::placeTaken)
+                           : failed(platform::systemErrorText(error));
   }
-  ::fchmod(file.get(), RootHeldRecord::safe(record->mode));
-  platform::removeTreeAt(entries::slotIn(holding, id));
-  if (record->stoppedLabel) {
-    if (const auto plist = stoppedPlist(*record->stoppedLabel)) {
+  return finishPutBack(id, *record);
+}
+
+RootHelperReply RootHelperService::finishPutBack(const std::string& id,
+                                                 const RootHeldRecord& record) const {
+  // The job starts before the record goes, so a put back ended between the two still starts
+  // it when tried again; its marker goes with the start, so it starts once.
+  tell("start");
+  if (record.stoppedLabel) {
+    if (const auto plist = stoppedPlist(*record.stoppedLabel)) {
       bootstrap(*plist);
-      removeMarker(*record->stoppedLabel);
+      removeMarker(*record.stoppedLabel);
     }
   }
+  tell("clear");
+  const UniqueFd holding = mac->openRootFolder(policy.holding);
+  if (!holding) return failed("the holding folder isn't the helper's");
+  if (const int error = platform::removeTreeAt(entries::slotIn(holding, id)); error != 0)
+    return failed(platform::systemErrorText(error));
   return RootHelperReply{};
+}
+
+std::optional<RootHelperReply> RootHelperService::settle(const std::string& id) const {
+  const UniqueFd holding = mac->openRootFolder(policy.holding);
+  const UniqueFd item = openItemFolder(holding, id);
+  if (!item) return std::nullopt;
+  if (!lockItemFolder(item)) return stillHolding();
+  // With neither a held file nor a record, nothing was moved: the rename comes after the record.
+  if (!platform::statusAt(item.get(), kItem.data()) && !recordIn(item))
+    platform::removeTreeAt(entries::slotIn(holding, id));
+  return std::nullopt;
 }
 
 RootHelperReply RootHelperService::erase(const RootHelperRequest& request) const {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
 #include "base/json.h"
+#include "base/uuid.h"
 #include "mac-adapters/helper/root_helper_client.h"
 
 namespace tarvik {
@@ -15,6 +17,21 @@ namespace {
 
 // The most bytes a record may have; a larger "record.json" is not one of ours.
 constexpr std::size_t kRecordLimit = 4 * 1024 * 1024;
+
+// A step of a hold takes moments; what has been left untouched this long was left by one that
+// was cut short.
+constexpr std::int64_t kLeftoverSeconds = 3600;
+
+bool isStale(const platform::FileStatus& status) {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::seconds>(now).count() - status.modified.seconds >
+         kLeftoverSeconds;
+}
+
+// A record's temporary file, as an atomic write names it before the rename.
+bool isRecordTemporary(std::string_view name) {
+  return name.starts_with(".record.json.") && name.ends_with(".tmp");
+}
 
 }  // namespace
 
@@ -28,9 +45,29 @@ rimvale::ItemPath Holding::itemFolder(const base::UUID& id) const {
   return folder.appending(id.text());
 }
 
+void Holding::clearLeftovers(const std::string& name) const {
+  if (!base::isUUID(name)) return;
+  const rimvale::ItemPath itemFolder = folder.appending(name);
+  // The folder's own time before anything in it goes, which would make it new.
+  const auto status = disk->status(itemFolder);
+  const auto names = disk->names(itemFolder);
+  if (!status || !names) return;
+  bool keeps = false;
+  for (const std::string& entry : *names) {
+    const rimvale::ItemPath path = itemFolder.appending(entry);
+    const auto entryStatus = disk->status(path);
+    if (isRecordTemporary(entry) && entryStatus && entryStatus->isRegular() &&
+        isStale(*entryStatus) && disk->removeFile(path) == 0)
+      continue;
+    keeps = true;
+  }
+  if (!keeps && isStale(*status)) disk->removeTree(itemFolder);
+}
+
 std::vector<HeldItem> Holding::list() const {
   std::vector<HeldItem> found;
   for (const std::string& name : disk->names(folder).value_or(std::vector<std::string>{})) {
+    clearLeftovers(name);
     const auto bytes =
         disk->readFile(folder.appending(name).appending(Holding::kRecordName), kRecordLimit);
     if (!bytes) continue;

@@ -63,7 +63,8 @@ struct Holding {
   HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
                   base::Date now) const;
   // The records in the holding folder that read and whose id is their folder's name, newest
-  // `held` first (equal dates in listing order); [] when the folder cannot be listed.
+  // `held` first (equal dates in listing order); [] when the folder cannot be listed. What a
+  // step cut short left goes on the way (`clearLeftovers`).
   std::vector<HeldItem> list() const;
   // Returns held files to their places, with their mode and attributes, then starts the jobs
   // their holds stopped. `held`: the items back in place; `skipped`: (original, why).
@@ -92,6 +93,12 @@ struct Holding {
 
   // The item folder of a held file.
   rimvale::ItemPath itemFolder(const base::UUID& id) const;
+
+  // Removes from the item folder `name` the record's temporary files that an atomic write cut
+  // short left, then the folder itself when nothing else is in it; only what has been left
+  // untouched for an hour, so no step under way loses a file. A folder with a record, a held
+  // file or anything else in it stays.
+  void clearLeftovers(const std::string& name) const;
 };
 
 }  // namespace tarvik

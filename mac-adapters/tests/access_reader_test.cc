@@ -22,10 +22,9 @@ const ItemPath kReaderHome("/mac/Users/ann");
 struct RecordingOpen {
   std::shared_ptr<std::vector<std::string>> paths = std::make_shared<std::vector<std::string>>();
   PrivacyFiles::Open open() const {
-    return [paths = paths](const ItemPath& path) -> std::optional<base::Bytes> {
+    return [paths = paths](const ItemPath& path) {
       paths->push_back(path.string());
-      if (path.name() == "missing") return std::nullopt;
-      return base::Bytes{1, 2, 3};
+      return Got{.state = Got::Case::bytes, .data = {1, 2, 3}};
     };
   }
 };
@@ -76,11 +75,12 @@ TEST(PrivacyFiles, ReadTakesRegularFilesUpTo16MiB) {
   fs->file("/empty", "");
   fs->link("/link", "/empty");
   const PrivacyFiles::Open open = PrivacyFiles::read(fs);
-  EXPECT_EQ(open(ItemPath("/exact"))->size(), PrivacyFiles::kLargest);
-  EXPECT_FALSE(open(ItemPath("/over")));
-  EXPECT_EQ(open(ItemPath("/empty")), base::Bytes());
-  EXPECT_FALSE(open(ItemPath("/link")));
-  EXPECT_FALSE(open(ItemPath("/missing")));
+  EXPECT_EQ(open(ItemPath("/exact")).data.size(), PrivacyFiles::kLargest);
+  EXPECT_EQ(open(ItemPath("/over")).state, Got::Case::refused);
+  EXPECT_EQ(open(ItemPath("/empty")), (Got{.state = Got::Case::bytes, .data = {}}));
+  // A link is never read through, and says so.
+  EXPECT_EQ(open(ItemPath("/link")).state, Got::Case::link);
+  EXPECT_EQ(open(ItemPath("/missing")).state, Got::Case::refused);
 }
 
 TEST(AccessReader, AsksEachStoreOnceInOrder) {
@@ -93,7 +93,7 @@ TEST(AccessReader, AsksEachStoreOnceInOrder) {
       case File::account:
         return Got{.state = Got::Case::locked, .data = {}};
       case File::location:
-        return Got{.state = Got::Case::refused, .data = {}};
+        return Got{.state = Got::Case::link, .data = {}};
     }
     return Got{.state = Got::Case::off, .data = {}};
   }};
@@ -102,7 +102,7 @@ TEST(AccessReader, AsksEachStoreOnceInOrder) {
   EXPECT_EQ(read.at, base::Date(42));
   EXPECT_EQ(read.macWide.state, GrantCoverage::Case::unknownLayout);
   EXPECT_EQ(read.account.state, GrantCoverage::Case::locked);
-  EXPECT_EQ(read.location.state, GrantCoverage::Case::refused);
+  EXPECT_EQ(read.location.state, GrantCoverage::Case::link);
 }
 
 TEST(SystemVersion, MajorNumberOfProductVersion) {

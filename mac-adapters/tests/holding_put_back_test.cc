@@ -116,6 +116,44 @@ TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
   EXPECT_TRUE(Holding(mac.path("none"), LaunchControl{}, mac.disk()).list().empty());
 }
 
+// Sets the entry's modification time two hours back.
+void ageTwoHours(const rimvale::ItemPath& path) {
+  const struct timespec times[2] = {{::time(nullptr) - 7200, 0}, {::time(nullptr) - 7200, 0}};
+  ::utimensat(AT_FDCWD, path.string().c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+TEST(HoldingPutBackTest, ListClearsWhatAStepCutShortLeftLongAgo) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  const HeldItem kept = heldFile(holding, mac.path("kept"));
+  const auto folder = [&](const std::string& name) { return mac.heldFolder().appending(name); };
+  const std::string empty = base::UUID::random().text(), temporary = base::UUID::random().text(),
+                    moved = base::UUID::random().text(), fresh = base::UUID::random().text();
+  std::filesystem::create_directories(folder(empty).string());
+  writeText(folder(temporary).appending(".record.json.a1b2.tmp"), "{\"id\":");
+  writeText(folder(kept.id.text()).appending(".record.json.c3d4.tmp"), "{\"id\":");
+  writeText(folder(moved).appending("item"), "held bytes");
+  std::filesystem::create_directories(folder(fresh).string());
+  writeText(folder("loose"), "x");
+  for (const std::string& name : {empty, temporary, kept.id.text(), moved}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder(name).string()))
+      ageTwoHours(rimvale::ItemPath(entry.path().string()));
+    ageTwoHours(folder(name));
+  }
+
+  EXPECT_EQ(holding.list(), std::vector{kept});
+  // Gone: the empty folder, the temporary files and the folder that held only one.
+  EXPECT_FALSE(std::filesystem::exists(folder(empty).string()));
+  EXPECT_FALSE(std::filesystem::exists(folder(temporary).string()));
+  EXPECT_FALSE(
+      std::filesystem::exists(folder(kept.id.text()).appending(".record.json.c3d4.tmp").string()));
+  // Kept: a record, a held file without a record, a folder made moments ago, a loose file.
+  EXPECT_TRUE(std::filesystem::exists(folder(kept.id.text()).appending("record.json").string()));
+  EXPECT_TRUE(std::filesystem::exists(folder(moved).appending("item").string()));
+  EXPECT_TRUE(std::filesystem::exists(folder(fresh).string()));
+  EXPECT_TRUE(std::filesystem::exists(folder("loose").string()));
+}
+
 TEST(HoldingPutBackTest, TheDigestOfAnEmptyFileAndOfNoFile) {
   TestMac mac;
   writeText(mac.path("empty"), "");

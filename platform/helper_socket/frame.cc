@@ -84,6 +84,14 @@ std::variant<std::string, FrameFailure> readFrame(int socket, FrameDeadline dead
   return bytes;
 }
 
+bool peerHasGone(int socket) {
+  pollfd watched{.fd = socket, .events = POLLRDHUP, .revents = 0};
+  while (::poll(&watched, 1, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
 FrameDeadline deadlineIn(double seconds) {
   return std::chrono::steady_clock::now() +
          std::chrono::duration_cast<std::chrono::steady_clock::duration>(

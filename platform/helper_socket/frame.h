@@ -39,6 +39,10 @@ std::optional<FrameFailure> writeFrame(int socket, std::string_view bytes, Frame
 // Reads one frame.
 std::variant<std::string, FrameFailure> readFrame(int socket, FrameDeadline deadline);
 
+// Whether the peer of the connected socket has closed its end, or the connection is broken:
+// what a side waiting for a reply would never do. Looks without waiting and reads nothing.
+bool peerHasGone(int socket);
+
 // The deadline `seconds` from now.
 FrameDeadline deadlineIn(double seconds);
 

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/http/curl_support.h"
+#include "platform/http/http_quit.h"
 
 namespace platform {
 namespace {
@@ -34,11 +35,17 @@ std::size_t receive(char* data, std::size_t size, std::size_t count, void* conte
   return length;
 }
 
+// Called at least once a second during the transfer; non-zero ends it.
+int lookAtQuit(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<const std::stop_token*>(context)->stop_requested() ? 1 : 0;
+}
+
 }  // namespace
 
 std::optional<HttpResponse> httpGet(const std::string& url, const HttpGetOptions& options) {
   const auto scheme = allowedScheme(url);
-  if (!scheme || !curl::ready()) return std::nullopt;
+  const std::stop_token quit = quitToken();
+  if (!scheme || !curl::ready() || quit.stop_requested()) return std::nullopt;
   const curl::Handle<CURL> handle(curl_easy_init());
   if (!handle) return std::nullopt;
   CURL* const curl = handle.get();
@@ -62,7 +69,10 @@ std::optional<HttpResponse> httpGet(const std::string& url, const HttpGetOptions
                    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                                     static_cast<curl_off_t>(options.bodyLimit)) == CURLE_OK &&
                    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receive) == CURLE_OK &&
-                   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver) == CURLE_OK;
+                   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &receiver) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtQuit) == CURLE_OK &&
+                   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &quit) == CURLE_OK;
   if (!set || curl_easy_perform(curl) != CURLE_OK) return std::nullopt;
   long status = 0;
   if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) != CURLE_OK) return std::nullopt;

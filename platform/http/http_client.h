@@ -28,8 +28,9 @@ struct HttpGetOptions {
 // One GET of `url` with the project's rules: HTTPS only, with the server's certificate and
 // name verified (plain HTTP only to the loopback address 127.0.0.1, for tests); no redirect is
 // followed (a 3xx answer is returned as it is); no cookie is kept or sent; nothing is cached;
-// "User-Agent: Tarvik". Nothing for any other address, a transport failure, a time-out, or a
-// body longer than the limit. Safe on any thread.
+// "User-Agent: Tarvik". Nothing for any other address, a transport failure, a time-out, a
+// body longer than the limit, or once quitting has stopped every request
+// (platform/http/http_quit.h). Safe on any thread.
 std::optional<HttpResponse> httpGet(const std::string& url, const HttpGetOptions& options = {});
 
 }  // namespace platform

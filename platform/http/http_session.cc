@@ -9,6 +9,7 @@
 
 #include "base/url.h"
 #include "platform/http/curl_support.h"
+#include "platform/http/http_quit.h"
 
 namespace platform {
 namespace {
@@ -27,6 +28,7 @@ struct Transfer {
   const std::function<bool(const char*, std::size_t)>& sink;
   const HttpSession::Progress& progress;
   const std::stop_token& stop;
+  std::stop_token quit = quitToken();
   CURL* curl;
   std::int64_t limit;
   std::int64_t received = 0;
@@ -56,12 +58,16 @@ std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* c
 }
 
 // Called often during a transfer and at least once a second while it waits; non-zero ends it.
+bool isStopped(const Transfer& transfer) {
+  return transfer.stop.stop_requested() || transfer.quit.stop_requested();
+}
+
 int lookAtStop(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(context)->stop.stop_requested() ? 1 : 0;
+  return isStopped(*static_cast<Transfer*>(context)) ? 1 : 0;
 }
 
 HttpError errorOf(CURLcode code, const Transfer& transfer) {
-  if (transfer.stop.stop_requested()) return HttpError::cancelled;
+  if (isStopped(transfer)) return HttpError::cancelled;
   switch (code) {
     case CURLE_ABORTED_BY_CALLBACK:
       return HttpError::cancelled;
@@ -131,14 +137,16 @@ HttpSession::HttpSession(HttpSessionOptions options)
 
 HttpSession::~HttpSession() = default;
 
-std::variant<HttpBody, HttpError> HttpSession::get(const std::string& url, std::size_t limit,
-                                                   std::stop_token stop) const {
+std::variant<HttpBody, HttpError> HttpSession::get(
+    const std::string& url, std::size_t limit, std::stop_token stop,
+    std::optional<std::chrono::seconds> deadline) const {
   base::Bytes body;
   const Sink sink = [&body](const char* data, std::size_t length) {
     body.insert(body.end(), data, data + length);
     return true;
   };
-  auto head = perform(url, static_cast<std::int64_t>(limit), sink, {}, stop);
+  auto head = perform(url, static_cast<std::int64_t>(limit), sink, {}, stop,
+                      deadline.value_or(options_.deadline));
   if (auto* error = std::get_if<HttpError>(&head)) return *error;
   return HttpBody{std::get<HttpHead>(std::move(head)), std::move(body)};
 }
@@ -150,20 +158,22 @@ std::variant<HttpHead, HttpError> HttpSession::download(const std::string& url, 
   const Sink sink = [fd](const char* data, std::size_t length) {
     return writeAll(fd, data, length);
   };
-  return perform(url, limit, sink, progress, stop);
+  return perform(url, limit, sink, progress, stop, options_.deadline);
 }
 
 std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, std::int64_t limit,
                                                        const Sink& sink, const Progress& progress,
-                                                       const std::stop_token& stop) const {
+                                                       const std::stop_token& stop,
+                                                       std::chrono::seconds deadline) const {
   if (!curl::ready() || !isHttpsWithHost(url)) return HttpError::refused;
-  if (stop.stop_requested()) return HttpError::cancelled;
+  if (stop.stop_requested() || quitToken().stop_requested()) return HttpError::cancelled;
   const curl::Handle<CURL> handle(curl_easy_init());
   CURLSH* const share = shared_->get();
   if (!handle || share == nullptr) return HttpError::transport;
   CURL* const curl = handle.get();
   Transfer transfer{.sink = sink, .progress = progress, .stop = stop, .curl = curl, .limit = limit};
   const long idle = static_cast<long>(options_.idleTimeout.count());
+  const long whole = static_cast<long>(deadline.count());
   // curl keeps and sends no cookies unless a cookie file or jar is set, caches nothing, and
   // asks for no encoding unless told.
   bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
@@ -175,6 +185,7 @@ std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, s
              curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
+             curl_easy_setopt(curl, CURLOPT_TIMEOUT, whole) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
              curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==

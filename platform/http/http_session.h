@@ -4,10 +4,12 @@
 // HTTPS GET over libcurl for callers that judge each answer themselves: the rules of every
 // download from the outside (HTTPS only, the server's certificate and name verified, no cookie
 // kept or sent, nothing cached, no Accept-Encoding) with redirects never followed by libcurl: a
-// 3xx answer carries its absolute target, and the caller decides whether to ask again. There
-// is no overall time-out, only an idle one: a transfer that receives nothing for that long
-// fails. One session shares its name look-ups between requests (each request has a connection
-// and a TLS session of its own); every request may be made from any thread.
+// 3xx answer carries its absolute target, and the caller decides whether to ask again. A
+// transfer that receives nothing for the idle time-out fails, and so does one that is not done
+// by its deadline, however slowly bytes still arrive. Every request ends on its own stop token
+// and on the one that quitting trips (platform/http/http_quit.h). One session shares its name
+// look-ups between requests (each request has a connection and a TLS session of its own); every
+// request may be made from any thread.
 
 #include <chrono>
 #include <cstddef>
@@ -27,6 +29,8 @@ struct HttpSessionOptions {
   std::string userAgent = "Tarvik";
   // The longest wait for a connection or for more data.
   std::chrono::seconds idleTimeout{30};
+  // The longest a whole request may take, unless the request names its own.
+  std::chrono::seconds deadline{60};
   // For tests only: a PEM file of the roots to trust in place of the system's.
   std::optional<std::string> trustedRoots = {};
 };
@@ -43,7 +47,7 @@ enum class HttpError {
   refused,    // not an https address with a host: nothing was sent
   cancelled,  // the stop token asked for the end
   overLimit,  // the body grew past its limit
-  timedOut,   // nothing arrived for the idle time-out
+  timedOut,   // nothing arrived for the idle time-out, or the deadline passed
   shortBody,  // the connection ended before the announced length
   transport,  // no connection, a TLS failure, a broken answer, a failed write
 };
@@ -63,9 +67,11 @@ class HttpSession {
   HttpSession(const HttpSession&) = delete;
   HttpSession& operator=(const HttpSession&) = delete;
 
-  // The answer with its body in memory, at most `limit` bytes of it.
-  std::variant<HttpBody, HttpError> get(const std::string& url, std::size_t limit,
-                                        std::stop_token stop = {}) const;
+  // The answer with its body in memory, at most `limit` bytes of it, within `deadline` (the
+  // session's when none is given).
+  std::variant<HttpBody, HttpError> get(
+      const std::string& url, std::size_t limit, std::stop_token stop = {},
+      std::optional<std::chrono::seconds> deadline = std::nullopt) const;
 
   // The answer with its body written to `fd` where it stands, at most `limit` bytes of it.
   std::variant<HttpHead, HttpError> download(const std::string& url, int fd, std::int64_t limit,
@@ -78,7 +84,8 @@ class HttpSession {
 
   std::variant<HttpHead, HttpError> perform(const std::string& url, std::int64_t limit,
                                             const Sink& sink, const Progress& progress,
-                                            const std::stop_token& stop) const;
+                                            const std::stop_token& stop,
+                                            std::chrono::seconds deadline) const;
 
   HttpSessionOptions options_;
   std::unique_ptr<Shared> shared_;

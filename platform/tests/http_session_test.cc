@@ -6,7 +6,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <thread>
+
 #include "base/unique_fd.h"
+#include "platform/http/http_client.h"
+#include "platform/http/http_quit.h"
 #include "platform/tests/loopback_http_server.h"
 
 namespace platform {
@@ -103,6 +108,57 @@ TEST_F(HttpSessionTest, AStopEndsTheTransfer) {
   EXPECT_EQ(std::get<HttpError>(download("/slow", 1000, stop.get_token()).first),
             HttpError::cancelled);
   stopper.join();
+}
+
+// A body that keeps trickling in never outlasts the deadline.
+TEST_F(HttpSessionTest, ATricklingBodyEndsAtTheDeadline) {
+  server.answer("/trickle", {.status = 200,
+                             .body = std::string(100, 'x'),
+                             .piece = 1,
+                             .pause = std::chrono::milliseconds(100)});
+  const HttpSession deadlined{{.idleTimeout = std::chrono::seconds(5),
+                               .deadline = std::chrono::seconds(1),
+                               .trustedRoots = server.rootsFile()}};
+  EXPECT_EQ(std::get<HttpError>(deadlined.get(server.url("/trickle"), 1000)), HttpError::timedOut);
+  EXPECT_EQ(
+      std::get<HttpError>(session.get(server.url("/trickle"), 1000, {}, std::chrono::seconds(1))),
+      HttpError::timedOut);
+}
+
+// Quitting ends the requests under way, of both clients, and refuses every later one. It is
+// for good, so it runs in a process of its own.
+TEST_F(HttpSessionTest, QuittingEndsEveryRequest) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto quitting = [this] {
+    server.answer("/trickle", {.status = 200,
+                               .body = std::string(1000, 'x'),
+                               .piece = 1,
+                               .pause = std::chrono::milliseconds(100)});
+    LoopbackHttpServer plain;
+    plain.answer("/trickle", {.status = 200,
+                              .body = std::string(1000, 'x'),
+                              .piece = 1,
+                              .pause = std::chrono::milliseconds(100)});
+    const HttpSession patient{{.idleTimeout = std::chrono::seconds(60),
+                               .deadline = std::chrono::seconds(600),
+                               .trustedRoots = server.rootsFile()}};
+    std::thread quitter([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      stopAllRequests();
+    });
+    std::thread feed([&] {
+      if (httpGet(plain.url("/trickle"), {.timeout = std::chrono::seconds(600)})) std::_Exit(2);
+    });
+    const auto answer = patient.get(server.url("/trickle"), 10000);
+    feed.join();
+    quitter.join();
+    const bool ended = std::get_if<HttpError>(&answer) != nullptr &&
+                       std::get<HttpError>(answer) == HttpError::cancelled;
+    const bool later =
+        std::get<HttpError>(patient.get(server.url("/trickle"), 10)) == HttpError::cancelled;
+    std::_Exit(ended && later && !httpGet(plain.url("/trickle")) ? 0 : 1);
+  };
+  EXPECT_EXIT(quitting(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

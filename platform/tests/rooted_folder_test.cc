@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/folder_entries.h"
 #include "platform/network_volume.h"
@@ -139,6 +140,25 @@ TEST_F(RootedFolderTest, ReadsWholeFilesUpToALimit) {
   for (const std::string_view refused : {"pipe", "Library", "missing", "Users/to-host"}) {
     EXPECT_EQ(folder.readFile(refused, 100), std::nullopt) << refused;
   }
+}
+
+// What this process has read through read calls so far, by /proc/self/io.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:") return value;
+  return 0;
+}
+
+TEST_F(RootedFolderTest, AFileLargerThanTheLimitIsRefusedUnread) {
+  mac.file("huge.bom", "");
+  ASSERT_EQ(::truncate(mac.at("huge.bom").c_str(), std::int64_t{3} << 30), 0);  // sparse
+  const RootedFolder folder = open(Resolution::inRoot);
+  const std::uint64_t before = bytesReadSoFar();
+  EXPECT_EQ(folder.readFile("huge.bom", std::size_t{64} << 20), std::nullopt);
+  EXPECT_LT(bytesReadSoFar() - before, std::uint64_t{1} << 20);
 }
 
 TEST_F(RootedFolderTest, DeepFoldersOpenBelowAStartInPieces) {

@@ -19,8 +19,9 @@ namespace platform::testing {
 
 class TemporaryFolder {
  public:
-  TemporaryFolder() {
-    std::string pattern = (std::filesystem::path(::testing::TempDir()) / "tarvik-XXXXXX").string();
+  // A fresh folder in `under`, the tests' temporary folder unless named.
+  explicit TemporaryFolder(const std::string& under = ::testing::TempDir()) {
+    std::string pattern = (std::filesystem::path(under) / "tarvik-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
     // The folder's own path with links resolved, so host paths below it compare as texts.
     path_ = std::filesystem::canonical(pattern).string();

@@ -146,7 +146,10 @@ SignatureFacts CodeSignatures::signature(const ItemPath& path) const {
                         .signer = std::move(information.signer),
                         .isApple = information.apple,
                         .notarized = false,
-                        .groups = groupsOf(information.entitlements)};
+                        .groups = groupsOf(information.entitlements),
+                        .identifier = information.apple && !information.identifier.empty()
+                                          ? std::optional(std::move(information.identifier))
+                                          : std::nullopt};
 }
 
 }  // namespace rimvale

@@ -90,12 +90,18 @@ TEST_F(CodeSignaturesTest, ASignedBundleGivesItsTeamSignerAndGroups) {
 }
 
 TEST_F(CodeSignaturesTest, AppleCodeIsSignedByApple) {
-  fs->file(ItemPath("/usr/bin/tool"), signing::signedMachO({.signer = appleLeaf}));
+  fs->file(ItemPath("/usr/bin/tool"),
+           signing::signedMachO({.identifier = "com.apple.sh", .signer = appleLeaf}));
   const auto facts = signature(ItemPath("/usr/bin/tool"));
   EXPECT_EQ(facts.state, State::signed_);
   EXPECT_TRUE(facts.isApple);
   EXPECT_FALSE(facts.notarized);
   EXPECT_EQ(facts.signer, "Software Signing");
+  // Which of Apple's programs it is; other code keeps no identifier.
+  EXPECT_EQ(facts.identifier, "com.apple.sh");
+  fs->file(ItemPath("/usr/local/bin/tool"),
+           signing::signedMachO({.identifier = "com.apple.sh", .signer = developerLeaf}));
+  EXPECT_EQ(signature(ItemPath("/usr/local/bin/tool")).identifier, std::nullopt);
 }
 
 TEST_F(CodeSignaturesTest, AdHocCodeHasNoSignerButKeepsItsGroups) {

@@ -101,6 +101,7 @@ Downloads::Downloads(std::shared_ptr<const DiskFileSystem> disk, double stallSec
       session_({.userAgent = "Rimvale update",
                 .idleTimeout = std::chrono::seconds(
                     std::max<long>(1, static_cast<long>(std::ceil(stallSeconds)))),
+                .deadline = kDownloadDeadline,
                 .trustedRoots = std::move(trustedRoots)}) {}
 
 bool Downloads::admits(const base::Url& url) { return url.scheme() == "https" && url.host(); }

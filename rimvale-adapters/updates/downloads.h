@@ -6,6 +6,7 @@
 // door's `download`. One object serves every download of a door; its downloads may run at once
 // from several threads.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -25,6 +26,8 @@ class Downloads {
  public:
   // Redirects followed for one download; one more counts as refused.
   static constexpr int kMostRedirects = 16;
+  // The longest one request of a download may take, however steadily its bytes arrive.
+  static constexpr std::chrono::seconds kDownloadDeadline{3600};
 
   // Downloads into `disk` (the Mac's), failing after `stallSeconds` without data. Tests name
   // the roots to trust in place of the system's.
@@ -39,7 +42,7 @@ class Downloads {
   //   - appTransportSecurityRequiresSecureConnection for an address not admitted, before any
   //     request;
   //   - cancelled when the body passed `limit` or `stop` asked for the end;
-  //   - timedOut after the stall time-out without data;
+  //   - timedOut after the stall time-out without data, or past kDownloadDeadline;
   //   - networkConnectionLost for a final status other than 200 (a refused redirect included:
   //     one to an address not admitted, or past kMostRedirects), a body shorter or longer than
   //     announced, or a transport failure;

@@ -88,6 +88,8 @@ std::vector<std::string> headerLines(const AccessTab& tab, const LiveUse& live,
               Words::readLocked()};
     case Reading::refused:
       return {Words::readRefused()};
+    case Reading::link:
+      return {Words::readLink()};
     case Reading::unknownLayout:
       return {Words::readUnknown()};
     case Reading::noFullDiskAccess:

@@ -91,6 +91,11 @@ TEST_F(AccessScreenTest, HeaderLinesByReading) {
                 "Tarvik can't read macOS's list any more. Full Disk Access is off."});
   EXPECT_TRUE(headerOffersFullDiskAccess(noFda));
   EXPECT_FALSE(headerOffersFullDiskAccess(none));
+  const AccessTab link = tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::link));
+  EXPECT_EQ(headerLines(link, LiveUse::none, std::nullopt),
+            std::vector<std::string>{
+                "Not read: a link. Tarvik never follows a link in place of macOS's list."});
+  EXPECT_FALSE(headerOffersFullDiskAccess(link));
 }
 
 TEST_F(AccessScreenTest, HeaderLinesOfUnreadLists) {

@@ -343,13 +343,13 @@ void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead)
 struct MacOfSize {
   int jobs;
   std::string base;
-  std::shared_ptr<rimvale::DiskFileSystem> disk;
-  std::shared_ptr<ReadRecorder> recorder;
-  std::set<std::string> read;  // the files the look read, the receipts included
-  std::vector<base::Bytes> lists;
+  std::shared_ptr<rimvale::DiskFileSystem> disk = {};
+  std::shared_ptr<ReadRecorder> recorder = {};
+  std::set<std::string> read = {};  // the files the look read, the receipts included
+  std::vector<base::Bytes> lists = {};
   std::size_t items = 0;
-  LookParts parts;
-  std::optional<std::map<std::string, long>> starts;
+  LookParts parts = {};
+  std::optional<std::map<std::string, long>> starts = {};
 };
 
 std::string named(std::string_view what, int jobs) {
@@ -436,14 +436,19 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& times = reporter.times();
   std::optional<std::map<std::string, long>> calls;
+  const auto timed = [&](int jobs) {
+    for (const std::string_view name : {"Look", "ReadItsFiles", "ParseItsPropertyLists"})
+      if (times.count(named(name, jobs)) == 0) return false;
+    return true;
+  };
   for (const MacOfSize& mac : macs) {
-    if (times.count(named("Look", mac.jobs)) == 0) continue;
+    if (!timed(mac.jobs)) continue;
     printSize(mac, times);
     if (mac.jobs == kCountedSize) calls = callsOfOneLook(mac.base);
   }
 
   const auto perJob = [&](int jobs) { return times.at(named("Look", jobs)) / jobs; };
-  if (times.count(named("Look", kSizes[0])) != 0 && times.count(named("Look", 8000)) != 0)
+  if (timed(kSizes[0]) && timed(8000))
     std::printf("time per job at 8000 jobs / at 500 jobs = %.2f (goal: flat, at most 1.25)\n",
                 perJob(8000) / perJob(kSizes[0]));
   std::string starts;
@@ -452,7 +457,7 @@ int main(int argc, char** argv) {
   std::printf("process starts of one look:%s (goal: not growing with the jobs)\n", starts.c_str());
   for (const MacOfSize& mac : macs) {
     const std::string alone = named("InventoryAlone", mac.jobs);
-    if (times.count(alone) == 0) continue;
+    if (times.count(alone) == 0 || !timed(mac.jobs)) continue;
     std::printf(
         "inventory alone (no live facts) at %d jobs / (reading + parsing) = %.3f (goal: at most "
         "2.5)\n",

@@ -388,16 +388,24 @@ std::string startsText(const std::optional<std::map<std::string, long>>& starts)
   return std::to_string(total) + (byName.empty() ? "" : " (" + byName.substr(2) + ")");
 }
 
-void printSize(const MacOfSize& mac, const std::map<std::string, double>& times) {
+// The look's time over that of reading and parsing its files, in `times`.
+double lookRatio(const MacOfSize& mac, const std::map<std::string, double>& times) {
+  return times.at(named("Look", mac.jobs)) / (times.at(named("ReadItsFiles", mac.jobs)) +
+                                              times.at(named("ParseItsPropertyLists", mac.jobs)));
+}
+
+void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
+               const std::map<std::string, double>& processorTimes) {
   const double look = times.at(named("Look", mac.jobs));
   const double floor = times.at(named("ReadItsFiles", mac.jobs)) +
                        times.at(named("ParseItsPropertyLists", mac.jobs));
   const LookParts& parts = mac.parts;
   std::printf(
-      "%d jobs: %zu items, %zu files read; look %.1f ms = %.2f x (reading + parsing %.1f ms)%s; "
-      "%.1f us per job\n",
+      "%d jobs: %zu items, %zu files read; look %.1f ms = %.2f x (reading + parsing %.1f ms)%s, "
+      "by processor time %.2f x; %.1f us per job\n",
       mac.jobs, mac.items, mac.read.size(), look, look / floor, floor,
-      mac.jobs == kCountedSize ? " (goal: at most 3)" : "", 1000 * look / mac.jobs);
+      mac.jobs == kCountedSize ? " (goal: at most 3)" : "", lookRatio(mac, processorTimes),
+      1000 * look / mac.jobs);
   std::printf(
       "  where a look goes: %.1f ms, of which the live inventory made (picture, apps, crontab) "
       "%.1f ms, the items %.1f ms, in them provenance %.1f ms (%zu receipts read once: %.1f ms), "
@@ -443,7 +451,7 @@ int main(int argc, char** argv) {
   };
   for (const MacOfSize& mac : macs) {
     if (!timed(mac.jobs)) continue;
-    printSize(mac, times);
+    printSize(mac, times, reporter.processorTimes());
     if (mac.jobs == kCountedSize) calls = callsOfOneLook(mac.base);
   }
 
@@ -458,12 +466,14 @@ int main(int argc, char** argv) {
   for (const MacOfSize& mac : macs) {
     const std::string alone = named("InventoryAlone", mac.jobs);
     if (times.count(alone) == 0 || !timed(mac.jobs)) continue;
+    const std::string plainRead = named("ReadItsFiles", mac.jobs);
+    const std::string parse = named("ParseItsPropertyLists", mac.jobs);
+    const auto& cpu = reporter.processorTimes();
     std::printf(
-        "inventory alone (no live facts) at %d jobs / (reading + parsing) = %.3f (goal: at most "
-        "2.5)\n",
-        mac.jobs,
-        times.at(alone) / (times.at(named("ReadItsFiles", mac.jobs)) +
-                           times.at(named("ParseItsPropertyLists", mac.jobs))));
+        "inventory alone (no live facts) at %d jobs / (reading + parsing) = %.3f, by processor "
+        "time %.3f (goal: at most 2.5)\n",
+        mac.jobs, times.at(alone) / (times.at(plainRead) + times.at(parse)),
+        cpu.at(alone) / (cpu.at(plainRead) + cpu.at(parse)));
   }
   const std::string plain = named("ReadItsFiles", kCountedSize);
   const std::string confined = named("ReadItsFilesConfined", kCountedSize);

@@ -152,6 +152,7 @@ std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  markLaunchPhase("main");  // the program loaded and its statics made
   base::registerMainThread();
   platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
   platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);

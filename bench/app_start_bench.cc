@@ -1,10 +1,19 @@
 // Start-up of tarvik on a laid-out demo Mac (onboarded, so the main window opens) against a bare
 // QApplication with one empty window: the time from starting each program to its first exposed
-// window (median and worst of 10 starts), and its resident memory after 5 s idle (with tarvik's
-// model begun and its watches running). Both run under Xvfb, or on Qt's offscreen platform when
-// Xvfb is missing. Goals: under 0.3 s to the first window and under 60 MB resident.
+// window (median and worst of 10 starts), the median time at which tarvik finished each phase of
+// its launch before that window, its resident memory after 5 s idle (with tarvik's model begun
+// and its watches running) and how often its main thread wakes while idle after that (over
+// 10 s). Then the first launch of all, which lays out the demo Mac itself
+// and opens the first-run window (median and worst of 3, each in a fresh data folder). Both run
+// under Xvfb, or on Qt's offscreen platform when Xvfb is missing.
+// Goals: the median first window within 1.5 times the bare window's and the worst under 0.3 s;
+// the first launch under 0.5 s; resident memory within 2 times the bare window's; idle, at most
+// one wake-up of the main thread every few seconds (20 a minute).
 //
-// tarvik-bench-app-start TARVIK BARE_WINDOW
+// tarvik-bench-app-start TARVIK BARE_WINDOW [DISPLAY]
+//
+// DISPLAY (such as ":65") is the display number of the bench's own Xvfb; by default one made of
+// the process id.
 
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -35,7 +45,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
 constexpr int kRuns = 10;
+constexpr int kFirstLaunches = 3;
 constexpr auto kIdle = std::chrono::seconds(5);
+constexpr auto kWakeWindow = std::chrono::seconds(10);
 constexpr auto kWindowTimeout = std::chrono::seconds(30);
 
 std::int64_t nowNanos() {
@@ -57,11 +69,26 @@ pid_t spawn(const std::vector<std::string>& command, const std::vector<std::stri
   return pid;
 }
 
-std::optional<std::int64_t> readMark(const fs::path& file) {
+// The phases of the mark file ("<phase> <nanoseconds>" lines, "window" last) in order; nothing
+// until the file is there.
+std::optional<std::vector<std::pair<std::string, std::int64_t>>> readMarks(const fs::path& file) {
   std::ifstream in(file);
-  std::int64_t value = 0;
-  if (in >> value) return value;
-  return std::nullopt;
+  if (!in) return std::nullopt;
+  std::vector<std::pair<std::string, std::int64_t>> marks;
+  std::string phase;
+  std::int64_t nanos = 0;
+  while (in >> phase >> nanos) marks.emplace_back(phase, nanos);
+  if (marks.empty() || marks.back().first != "window") return std::nullopt;
+  return marks;
+}
+
+// How often the main thread of `pid` has gone to sleep so far (its voluntary context switches):
+// each is followed by one wake-up, by a timer or by work handed to it.
+long mainThreadSleeps(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
+  return 0;
 }
 
 // Kilobytes of VmRSS of `pid`.
@@ -77,10 +104,12 @@ std::optional<long> residentKB(pid_t pid) {
 struct Run {
   double seconds;
   long residentKB;
+  std::vector<std::pair<std::string, double>> phases;  // seconds from the start, in order
+  std::optional<double> wakeupsPerMinute = {};
 };
 
 std::optional<Run> runOnce(const std::string& program, const std::vector<std::string>& env,
-                           const fs::path& scratch) {
+                           const fs::path& scratch, bool countWakeups = false) {
   const fs::path mark = scratch / "first-window";
   fs::remove(mark);
   std::vector<std::string> withMark = env;
@@ -89,46 +118,109 @@ std::optional<Run> runOnce(const std::string& program, const std::vector<std::st
   const pid_t pid = spawn({program}, withMark);
   if (pid < 0) return std::nullopt;
   const auto deadline = Clock::now() + kWindowTimeout;
-  std::optional<std::int64_t> shown;
-  while (!(shown = readMark(mark)) && Clock::now() < deadline) {
+  std::optional<std::vector<std::pair<std::string, std::int64_t>>> marks;
+  while (!(marks = readMarks(mark)) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   std::this_thread::sleep_for(kIdle);
   const std::optional<long> resident = residentKB(pid);
+  std::optional<double> wakeups;
+  if (countWakeups) {
+    const long before = mainThreadSleeps(pid);
+    std::this_thread::sleep_for(kWakeWindow);
+    wakeups = static_cast<double>(mainThreadSleeps(pid) - before) * 60 /
+              static_cast<double>(kWakeWindow.count());
+  }
   kill(pid, SIGTERM);
   int status = 0;
   waitpid(pid, &status, 0);
-  if (!shown || !resident) return std::nullopt;
-  return Run{.seconds = static_cast<double>(*shown - start) / 1e9, .residentKB = *resident};
+  if (!marks || !resident) return std::nullopt;
+  Run run{.seconds = static_cast<double>(marks->back().second - start) / 1e9,
+          .residentKB = *resident,
+          .phases = {},
+          .wakeupsPerMinute = wakeups};
+  for (const auto& [phase, nanos] : *marks)
+    run.phases.emplace_back(phase, static_cast<double>(nanos - start) / 1e9);
+  return run;
+}
+
+double medianOf(std::vector<double> values) {
+  std::ranges::sort(values);
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The median time of each phase over the runs, in the order of the first run.
+void printPhases(const std::vector<Run>& runs) {
+  std::map<std::string, std::vector<double>> times;
+  for (const Run& run : runs)
+    for (const auto& [phase, seconds] : run.phases) times[phase].push_back(seconds);
+  std::string line;
+  double before = 0;
+  for (const auto& [phase, seconds] : runs.front().phases) {
+    const double at = medianOf(times[phase]);
+    char text[96];
+    std::snprintf(text, sizeof text, " %s %.3f (+%.3f)", phase.c_str(), at, at - before);
+    line += text;
+    before = at;
+  }
+  std::printf("  phases, median s from the start (+ since the one before):%s\n", line.c_str());
 }
 
 struct Summary {
-  double medianSeconds, worstSeconds, medianMB;
+  double medianSeconds, worstSeconds, medianMB, wakeupsPerMinute;
 };
 
 std::optional<Summary> measure(const char* name, const std::string& program,
                                const std::vector<std::string>& env, const fs::path& scratch) {
+  std::vector<Run> runs;
   std::vector<double> times, memory;
   for (int i = 0; i < kRuns; ++i) {
-    const std::optional<Run> run = runOnce(program, env, scratch);
+    const std::optional<Run> run = runOnce(program, env, scratch, i == kRuns - 1);
     if (!run) {
       std::fprintf(stderr, "%s: no window within %lld s\n", name,
                    static_cast<long long>(kWindowTimeout.count()));
       return std::nullopt;
     }
+    runs.push_back(*run);
     times.push_back(run->seconds);
     memory.push_back(static_cast<double>(run->residentKB) / 1024);
   }
-  std::ranges::sort(times);
-  std::ranges::sort(memory);
-  const Summary summary{.medianSeconds = (times[kRuns / 2 - 1] + times[kRuns / 2]) / 2,
-                        .worstSeconds = times.back(),
-                        .medianMB = (memory[kRuns / 2 - 1] + memory[kRuns / 2]) / 2};
+  const Summary summary{.medianSeconds = medianOf(times),
+                        .worstSeconds = *std::ranges::max_element(times),
+                        .medianMB = medianOf(memory),
+                        .wakeupsPerMinute = runs.back().wakeupsPerMinute.value_or(0)};
   std::printf(
-      "%-8s first window: median %.3f s, worst %.3f s; resident after %lld s idle: %.1f MB\n", name,
-      summary.medianSeconds, summary.worstSeconds, static_cast<long long>(kIdle.count()),
-      summary.medianMB);
+      "%-8s first window: median %.3f s, worst %.3f s; resident after %lld s idle: %.1f MB; "
+      "idle after that, the main thread wakes %.0f times a minute\n",
+      name, summary.medianSeconds, summary.worstSeconds, static_cast<long long>(kIdle.count()),
+      summary.medianMB, summary.wakeupsPerMinute);
+  if (runs.front().phases.size() > 1) printPhases(runs);
   return summary;
+}
+
+// The first launch of all: no demo Mac yet (it is laid out by the program) and a fresh data
+// folder; median and worst over kFirstLaunches, each in a folder of its own.
+std::optional<std::pair<double, double>> firstLaunches(const std::string& program,
+                                                       const std::vector<std::string>& env,
+                                                       const fs::path& scratch) {
+  std::vector<Run> runs;
+  std::vector<double> times;
+  for (int i = 0; i < kFirstLaunches; ++i) {
+    const fs::path data = scratch / ("first-" + std::to_string(i));
+    std::vector<std::string> fresh = env;
+    fresh.push_back("XDG_DATA_HOME=" + data.string());
+    const std::optional<Run> run = runOnce(program, fresh, scratch);
+    if (!run) return std::nullopt;
+    runs.push_back(*run);
+    times.push_back(run->seconds);
+  }
+  const double median = medianOf(times);
+  const double worst = *std::ranges::max_element(times);
+  std::printf("tarvik   first launch (lays out the demo Mac): median %.3f s, worst %.3f s\n",
+              median, worst);
+  printPhases(runs);
+  return std::pair(median, worst);
 }
 
 // An X server of its own for the runs; nothing when Xvfb is not there.
@@ -147,8 +239,8 @@ std::optional<pid_t> startXvfb(const std::string& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s TARVIK BARE_WINDOW\n", argv[0]);
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: %s TARVIK BARE_WINDOW [DISPLAY]\n", argv[0]);
     return 2;
   }
   const fs::path scratch =
@@ -167,30 +259,39 @@ int main(int argc, char** argv) {
   fs::create_directories(scratch / "runtime");
   fs::permissions(scratch / "runtime", fs::perms::owner_all);
 
-  const std::string display = ":" + std::to_string(90 + getpid() % 100);
+  const std::string display = argc == 4 ? argv[3] : ":" + std::to_string(90 + getpid() % 100);
   const std::optional<pid_t> xvfb = startXvfb(display);
-  std::vector<std::string> env = {"TARVIK_MAC=" + mac.string(),
-                                  "XDG_RUNTIME_DIR=" + (scratch / "runtime").string(),
-                                  "XDG_STATE_HOME=" + (scratch / "state").string()};
+  std::vector<std::string> common = {"XDG_RUNTIME_DIR=" + (scratch / "runtime").string(),
+                                     "XDG_STATE_HOME=" + (scratch / "state").string()};
   if (xvfb) {
-    env.push_back("DISPLAY=" + display);
-    env.push_back("QT_QPA_PLATFORM=xcb");
+    common.push_back("DISPLAY=" + display);
+    common.push_back("QT_QPA_PLATFORM=xcb");
     std::printf("Under Xvfb %s, %d starts each.\n", display.c_str(), kRuns);
   } else {
-    env.push_back("QT_QPA_PLATFORM=offscreen");
+    common.push_back("QT_QPA_PLATFORM=offscreen");
     std::printf("Xvfb is missing: on Qt's offscreen platform, %d starts each.\n", kRuns);
   }
+  std::vector<std::string> env = common;
+  env.push_back("TARVIK_MAC=" + mac.string());
   const auto app = measure("tarvik", argv[1], env, scratch);
   const auto bare = measure("bare Qt", argv[2], env, scratch);
+  const auto first = firstLaunches(argv[1], common, scratch);
   if (xvfb) {
     kill(*xvfb, SIGTERM);
     waitpid(*xvfb, nullptr, 0);
   }
   fs::remove_all(scratch);
-  if (!app || !bare) return 1;
-  std::printf("ratio tarvik / bare: first window %.2f (median), resident %.2f\n",
-              app->medianSeconds / bare->medianSeconds, app->medianMB / bare->medianMB);
-  std::printf("goals: first window under 0.3 s (%s), resident under 60 MB (%s)\n",
-              app->medianSeconds < 0.3 ? "met" : "missed", app->medianMB < 60 ? "met" : "missed");
+  if (!app || !bare || !first) return 1;
+  const double windowRatio = app->medianSeconds / bare->medianSeconds;
+  const double memoryRatio = app->medianMB / bare->medianMB;
+  std::printf("ratio tarvik / bare: first window %.2f (median), resident %.2f\n", windowRatio,
+              memoryRatio);
+  const auto verdict = [](bool met) { return met ? "met" : "missed"; };
+  std::printf(
+      "goals: median first window within 1.5 x the bare window's (%s), worst under 0.3 s (%s), "
+      "first launch under 0.5 s (%s), resident within 2 x the bare window's (%s), idle at most "
+      "20 wake-ups a minute (%s)\n",
+      verdict(windowRatio <= 1.5), verdict(app->worstSeconds < 0.3), verdict(first->second < 0.5),
+      verdict(memoryRatio <= 2), verdict(app->wakeupsPerMinute <= 20));
   return 0;
 }

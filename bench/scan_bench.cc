@@ -296,6 +296,23 @@ Matches commandMatches(const std::string& output) {
   return matches;
 }
 
+// Forgets the process's peak resident memory, so that the next reading of it covers only what
+// runs from now on; false where the kernel does not allow it.
+bool resetPeakResident() {
+  std::ofstream clear("/proc/self/clear_refs");
+  clear << "5";
+  clear.flush();
+  return static_cast<bool>(clear);
+}
+
+// The process's peak resident memory in MiB (VmHWM); 0 when it cannot be read.
+double peakResidentMiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
 bool coldScan(const Mac& mac, std::uintmax_t target) {
   const std::string corpus = mac.folder + "/corpus";
   const std::uintmax_t total = makeCorpus(corpus, target);
@@ -311,7 +328,9 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
       return false;
     }
     tarvik::ScanReport report;
+    const bool peakKnown = resetPeakResident();
     const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/corpus"); });
+    const double peak = peakResidentMiB();
     std::string output;
     const std::vector<std::string> command = {
         "yara", "-N", "-r", "-w", "-p", std::to_string(workers), rules, corpus};
@@ -329,6 +348,9 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
         workers, mib / scanCost.seconds, mib / commandCost.seconds,
         commandCost.seconds / scanCost.seconds, commandCost.processor / scanCost.processor,
         mib / readTime, ours.size(), same ? "the same" : "DIFFERENT");
+    if (peakKnown)
+      std::printf("  peak resident while the scan ran: %.0f MiB%s\n", peak,
+                  workers == 8 ? " (goal: under 300 MB)" : "");
     if (!same)
       std::printf("  scan read %lld of %zu files, %lld unreadable; yara %s, %zu matches\n",
                   static_cast<long long>(report.read), files.size(),

@@ -1,23 +1,22 @@
-// One full look at the startup items of a generated Mac (2,000 launchd property lists, 300
-// apps with login items and scripts) against merely reading every file the look read, in the
-// same run; prints the ratio of the two times at the end (the goal is at most 2). Two more
-// show what parts of any look cost against plain reading: reading the same files through the
-// confined disk, which checks every file before it opens it, and parsing the property lists
-// among them from memory.
+// The look at the startup items as the program makes it, on generated Macs of 500, 2,000 and
+// 8,000 launchd jobs (demo::layOutGeneratedMac: apps in proportion, installer receipts for half
+// the jobs, downloaded scripts, a crontab), against merely reading and parsing every file the
+// look read, in the same run. For each size it prints the ratio, the time per job, where a
+// look's time goes (the apps, the items, each live fact) and the processes one look starts, by
+// program; then the same look without its live facts (the inventory alone) against reading and
+// parsing, and, where strace is installed, the system calls of one look per file read.
 //
 //   tarvik-bench-startup-look [benchmark flags]
 //
-// The Mac is laid out in $TMPDIR (or /tmp) in the demo layout, read through the confined disk
-// as the demo Mac is, and removed afterwards. Both sides run warm.
-//
-// At the end, where strace is installed, the program runs one more warm look of the same Mac
-// in a child under strace and prints the system calls it made, by name and per file read.
+// Each Mac is laid out in $TMPDIR (or /tmp), read through the confined disk as the demo Mac is
+// and removed afterwards. Both sides run warm.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -33,93 +32,31 @@
 #include "base/process_runner.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
+#include "demo/generated_mac.h"
+#include "platform/receipts/receipt_index.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace {
 
 using rimvale::ItemPath;
+using Clock = std::chrono::steady_clock;
 
-constexpr int kApps = 300;
-constexpr int kJobs = 2000;
-const std::string kMachO("\xCF\xFA\xED\xFE\x0C\x00\x00\x01", 8);
-
-void write(const std::string& path, const std::string& contents) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-  std::ofstream(path, std::ios::binary) << contents;
-}
-
-std::string script(int number) {
-  std::string text = "#!/bin/sh\n# Job " + std::to_string(number) + "\n";
-  for (int line = 0; line < 20; ++line)
-    text += "echo \"step " + std::to_string(line) + "\" >> /tmp/job.log\n";
-  return text;
-}
-
-void makeApp(const std::string& base, int number) {
-  const std::string name = "App" + std::to_string(number);
-  const std::string contents = base + "/Applications/" + name + ".app/Contents";
-  const std::string id = "com.maker" + std::to_string(number) + ".app";
-  write(contents + "/Info.plist",
-        base::xmlPlist(base::PlistDictionary{{"CFBundleIdentifier", id},
-                                             {"CFBundleName", name},
-                                             {"CFBundleExecutable", name},
-                                             {"CFBundlePackageType", "APPL"}})
-            .value());
-  write(contents + "/MacOS/" + name, kMachO);
-  write(contents + "/Resources/fixture-signature.json",
-        "{\"team\": \"TEAM" + std::to_string(number) + "\", \"notarized\": true}\n");
-  write(contents + "/Resources/helper.sh", script(number) + "/bin/sh ./cleanup.sh\n");
-  write(contents + "/Resources/cleanup.sh", script(number));
-  const std::string login = contents + "/Library/LoginItems/Helper.app/Contents";
-  write(login + "/Info.plist",
-        base::xmlPlist(base::PlistDictionary{{"CFBundleIdentifier", id + ".helper"},
-                                             {"CFBundleExecutable", "Helper"}})
-            .value());
-  write(login + "/MacOS/Helper", kMachO);
-}
-
-// Job `number` runs, by turns, an app's program, an app's script that hands over to another,
-// a script of the user's own and inline code.
-base::PlistArray argumentsOf(const std::string& base, int number) {
-  const std::string app = "App" + std::to_string(number % kApps);
-  const std::string bundle = base + "/Applications/" + app + ".app/Contents";
-  switch (number % 4) {
-    case 0:
-      return {bundle + "/MacOS/" + app, "--background"};
-    case 1:
-      return {"/bin/sh", bundle + "/Resources/helper.sh"};
-    case 2:
-      return {base + "/Users/fixture/Scripts/job" + std::to_string(number) + ".sh"};
-    default:
-      return {"/bin/sh", "-c", "echo inline " + std::to_string(number)};
-  }
-}
-
+constexpr int kSizes[] = {500, 2000, 8000};
+constexpr int kCountedSize = 2000;  // the size whose system calls are counted
 constexpr std::string_view kCountOneLook = "--count-one-look=";
 constexpr const char* kStrace = "/usr/bin/strace";
 // Two requests no look makes, so that the trace shows where the counted look begins and ends.
 constexpr const char* kLookBegins = "/tarvik-bench-look-begins";
 constexpr const char* kLookEnds = "/tarvik-bench-look-ends";
 
-std::string makeMac() {
+// 300 apps for 2,000 jobs, as on the Mac the first figures came from.
+tarvik::demo::GeneratedMacSize sizeOf(int jobs) { return {.apps = jobs * 3 / 20, .jobs = jobs}; }
+
+std::string makeMac(int jobs) {
   const char* temporary = std::getenv("TMPDIR");
   std::string base = std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-look-XXXXXX";
   if (::mkdtemp(base.data()) == nullptr) std::abort();
-  for (int app = 0; app < kApps; ++app) makeApp(base, app);
-  const std::string folders[] = {base + "/Users/fixture/Library/LaunchAgents",
-                                 base + "/Library/LaunchAgents", base + "/Library/LaunchDaemons"};
-  for (int job = 0; job < kJobs; ++job) {
-    const std::string label =
-        "com.maker" + std::to_string(job % kApps) + ".job" + std::to_string(job);
-    write(folders[job % 3] + "/" + label + ".plist",
-          base::xmlPlist(base::PlistDictionary{{"Label", label},
-                                               {"ProgramArguments", argumentsOf(base, job)},
-                                               {"RunAtLoad", job % 2 == 0},
-                                               {"KeepAlive", job % 5 == 0}})
-              .value());
-    if (job % 4 == 2)
-      write(base + "/Users/fixture/Scripts/job" + std::to_string(job) + ".sh", script(job));
-  }
+  tarvik::demo::layOutGeneratedMac(base, sizeOf(jobs));
   return base;
 }
 
@@ -233,11 +170,88 @@ std::vector<base::Bytes> propertyLists(const std::set<std::string>& files) {
   return lists;
 }
 
+// The receipt files of the Mac at `mac`, which the look reads through the Mac's folder.
+std::set<std::string> receiptFiles(const std::string& mac) {
+  std::set<std::string> files;
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(mac + "/var/db/receipts", ignored))
+    files.insert(entry.path().string());
+  return files;
+}
+
+std::shared_ptr<const tarvik::TraitReading> lookTraits() {
+  static const auto traits = std::make_shared<tarvik::MarkerTraits>(
+      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
+  return traits;
+}
+
+// The look as the program makes it: the live inventory of the Mac with all its facts.
 std::vector<tarvik::StartupItem> lookAt(const std::string& mac,
                                         std::shared_ptr<const rimvale::FileSystem> disk) {
-  const auto traits = std::make_shared<tarvik::MarkerTraits>(
-      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
-  return tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), traits).items();
+  return tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), lookTraits()).items();
+}
+
+// The same look without its live facts: no provenance, download marks or downloaded-by.
+std::vector<tarvik::StartupItem> inventoryAlone(const std::string& mac,
+                                                std::shared_ptr<const rimvale::FileSystem> disk) {
+  tarvik::Inventory inventory =
+      tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), lookTraits());
+  inventory.downloadedBy = {};
+  inventory.provenance = {};
+  inventory.marks = {};
+  return inventory.items();
+}
+
+double millisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Where the time of one look goes, in milliseconds.
+struct LookParts {
+  double total = 0;
+  double setUp = 0;  // the live inventory made: the picture, the apps, the crontab
+  double provenance = 0;
+  double marks = 0;
+  double downloadedBy = 0;
+  double receipts = 0;  // reading the receipts once, measured on its own
+  std::size_t receiptCount = 0;
+};
+
+// Adds the time each call of `reader` takes to `spent`.
+template <class Reader>
+Reader timed(Reader reader, double& spent) {
+  if (!reader) return reader;
+  return [reader = std::move(reader), &spent](const ItemPath& path) {
+    const Clock::time_point start = Clock::now();
+    auto answer = reader(path);
+    spent += millisecondsSince(start);
+    return answer;
+  };
+}
+
+// The parts of `looks` looks, averaged.
+LookParts partsOf(const std::string& mac, const std::shared_ptr<const rimvale::FileSystem>& disk,
+                  const rimvale::DiskFileSystem& folder, int looks) {
+  LookParts sum;
+  for (int look = 0; look < looks; ++look) {
+    const Clock::time_point start = Clock::now();
+    tarvik::Inventory inventory = tarvik::demo::demoMacInventory(ItemPath(mac), disk, lookTraits());
+    sum.setUp += millisecondsSince(start);
+    inventory.provenance = timed(std::move(inventory.provenance), sum.provenance);
+    inventory.marks = timed(std::move(inventory.marks), sum.marks);
+    inventory.downloadedBy = timed(std::move(inventory.downloadedBy), sum.downloadedBy);
+    benchmark::DoNotOptimize(inventory.items());
+    sum.total += millisecondsSince(start);
+    const Clock::time_point reading = Clock::now();
+    const auto index =
+        platform::ReceiptIndex::read(platform::ReceiptFolder::ofMac(folder.folder(), true));
+    sum.receipts += millisecondsSince(reading);
+    sum.receiptCount = index.receiptCount();
+  }
+  for (double* part :
+       {&sum.total, &sum.setUp, &sum.provenance, &sum.marks, &sum.downloadedBy, &sum.receipts})
+    *part /= looks;
+  return sum;
 }
 
 // The child's part: one warm look at `mac`, between the two marker requests.
@@ -251,33 +265,63 @@ int countedLook(const std::string& mac) {
   return 0;
 }
 
-// The system calls of one look, by name, from strace's trace of the child.
-std::optional<std::map<std::string, long>> callsOfOneLook(const std::string& mac) {
+// The trace lines of one look at `mac` in a child under strace, `calls` its system calls to
+// trace (all without one); nothing without strace or when the child fails.
+std::optional<std::vector<std::string>> traceOfOneLook(const std::string& mac,
+                                                       const std::string& calls) {
   if (::access(kStrace, X_OK) != 0) return std::nullopt;
   const std::string trace = mac + ".trace";
-  const base::ProcessResult run = base::runProcess(
-      {.executable = kStrace,
-       .arguments = {"-f", "-o", trace, std::filesystem::read_symlink("/proc/self/exe").string(),
-                     std::string(kCountOneLook) + mac},
-       .limit = 600});
-  std::map<std::string, long> calls;
-  std::ifstream lines(trace);
+  std::vector<std::string> arguments = {"-f", "-qq", "-o", trace};
+  if (!calls.empty()) arguments.insert(arguments.end(), {"--seccomp-bpf", "-e", "trace=" + calls});
+  arguments.insert(arguments.end(), {std::filesystem::read_symlink("/proc/self/exe").string(),
+                                     std::string(kCountOneLook) + mac});
+  const base::ProcessResult run =
+      base::runProcess({.executable = kStrace, .arguments = arguments, .limit = 1200});
+  std::vector<std::string> lines;
+  std::ifstream in(trace);
   bool counting = false;
-  for (std::string line; std::getline(lines, line);) {
+  for (std::string line; std::getline(in, line);) {
     if (line.find(kLookBegins) != std::string::npos) {
       counting = true;
     } else if (line.find(kLookEnds) != std::string::npos) {
       break;
     } else if (counting) {
-      // "<pid> <name>(<arguments>) = <result>"
-      std::istringstream fields(line);
-      std::string pid, call;
-      fields >> pid >> call;
-      ++calls[call.substr(0, call.find('('))];
+      lines.push_back(line);
     }
   }
   std::filesystem::remove(trace);
-  if (run.status != 0 || calls.empty()) return std::nullopt;
+  if (run.status != 0) return std::nullopt;
+  return lines;
+}
+
+// The name of the system call of a trace line: "<pid> <name>(<arguments>) = <result>".
+std::string callName(const std::string& line) {
+  std::istringstream fields(line);
+  std::string pid, call;
+  fields >> pid >> call;
+  return call.substr(0, call.find('('));
+}
+
+// The programs one look at `mac` starts, by file name, with how often; nothing without strace.
+std::optional<std::map<std::string, long>> processStarts(const std::string& mac) {
+  const auto lines = traceOfOneLook(mac, "execve,access");
+  if (!lines) return std::nullopt;
+  std::map<std::string, long> starts;
+  for (const std::string& line : *lines) {
+    if (callName(line) != "execve") continue;
+    const std::size_t quote = line.find('"');
+    const std::string program = line.substr(quote + 1, line.find('"', quote + 1) - quote - 1);
+    ++starts[std::filesystem::path(program).filename().string()];
+  }
+  return starts;
+}
+
+// The system calls of one look, by name.
+std::optional<std::map<std::string, long>> callsOfOneLook(const std::string& mac) {
+  const auto lines = traceOfOneLook(mac, "");
+  if (!lines || lines->empty()) return std::nullopt;
+  std::map<std::string, long> calls;
+  for (const std::string& line : *lines) ++calls[callName(line)];
   return calls;
 }
 
@@ -288,9 +332,87 @@ void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead)
     total += count;
     byName += " " + name + " " + std::to_string(count);
   }
-  std::printf("one look: %ld system calls for %zu files read = %.2f per file (goal: at most 6)\n",
-              total, filesRead, static_cast<double>(total) / static_cast<double>(filesRead));
+  std::printf(
+      "one look at %d jobs: %ld system calls for %zu files read = %.2f per file "
+      "(goal: at most 6)\n",
+      kCountedSize, total, filesRead, static_cast<double>(total) / static_cast<double>(filesRead));
   std::printf("  by name:%s\n", byName.c_str());
+}
+
+// One generated Mac and what its look read.
+struct MacOfSize {
+  int jobs;
+  std::string base;
+  std::shared_ptr<rimvale::DiskFileSystem> disk = {};
+  std::shared_ptr<ReadRecorder> recorder = {};
+  std::set<std::string> read = {};  // the files the look read, the receipts included
+  std::vector<base::Bytes> lists = {};
+  std::size_t items = 0;
+  LookParts parts = {};
+  std::optional<std::map<std::string, long>> starts = {};
+};
+
+std::string named(std::string_view what, int jobs) {
+  return std::string(what) + "/" + std::to_string(jobs);
+}
+
+void registerBenchmarks(MacOfSize& mac) {
+  const auto time = [](std::string name, auto work) {
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [work](benchmark::State& state) {
+                                   for (auto _ : state) work();
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  };
+  time(named("Look", mac.jobs), [&mac] { benchmark::DoNotOptimize(lookAt(mac.base, mac.disk)); });
+  time(named("InventoryAlone", mac.jobs),
+       [&mac] { benchmark::DoNotOptimize(inventoryAlone(mac.base, mac.disk)); });
+  time(named("ReadItsFiles", mac.jobs), [&mac] { benchmark::DoNotOptimize(readAll(mac.read)); });
+  time(named("ParseItsPropertyLists", mac.jobs), [&mac] {
+    for (const base::Bytes& list : mac.lists) benchmark::DoNotOptimize(base::parsePlist(list));
+  });
+  if (mac.jobs == kCountedSize)
+    time(named("ReadItsFilesConfined", mac.jobs),
+         [&mac] { benchmark::DoNotOptimize(readAllConfined(*mac.disk, mac.read)); });
+}
+
+std::string startsText(const std::optional<std::map<std::string, long>>& starts) {
+  if (!starts) return "not counted (no strace)";
+  long total = 0;
+  std::string byName;
+  for (const auto& [name, count] : *starts) {
+    total += count;
+    byName += ", " + name + " " + std::to_string(count);
+  }
+  return std::to_string(total) + (byName.empty() ? "" : " (" + byName.substr(2) + ")");
+}
+
+// The look's time over that of reading and parsing its files, in `times`.
+double lookRatio(const MacOfSize& mac, const std::map<std::string, double>& times) {
+  return times.at(named("Look", mac.jobs)) / (times.at(named("ReadItsFiles", mac.jobs)) +
+                                              times.at(named("ParseItsPropertyLists", mac.jobs)));
+}
+
+void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
+               const std::map<std::string, double>& processorTimes) {
+  const double look = times.at(named("Look", mac.jobs));
+  const double floor = times.at(named("ReadItsFiles", mac.jobs)) +
+                       times.at(named("ParseItsPropertyLists", mac.jobs));
+  const LookParts& parts = mac.parts;
+  std::printf(
+      "%d jobs: %zu items, %zu files read; look %.1f ms = %.2f x (reading + parsing %.1f ms)%s, "
+      "by processor time %.2f x; %.1f us per job\n",
+      mac.jobs, mac.items, mac.read.size(), look, look / floor, floor,
+      mac.jobs == kCountedSize ? " (goal: at most 3)" : "", lookRatio(mac, processorTimes),
+      1000 * look / mac.jobs);
+  std::printf(
+      "  where a look goes: %.1f ms, of which the live inventory made (picture, apps, crontab) "
+      "%.1f ms, the items %.1f ms, in them provenance %.1f ms (%zu receipts read once: %.1f ms), "
+      "download marks %.1f ms, downloaded-by %.1f ms\n",
+      parts.total, parts.setUp, parts.total - parts.setUp, parts.provenance, parts.receiptCount,
+      parts.receipts, parts.marks, parts.downloadedBy);
+  std::printf("  process starts of one look: %s\n", startsText(mac.starts).c_str());
 }
 
 }  // namespace
@@ -299,77 +421,71 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kCountOneLook))
     return countedLook(std::string(std::string_view(argv[1]).substr(kCountOneLook.size())));
   benchmark::Initialize(&argc, argv);
-  const std::string mac = makeMac();
-  const ItemPath base(mac);
-  const auto disk = rimvale::DiskFileSystem::demoMac(base);
-  if (!disk) {
-    std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.c_str());
-    return 1;
+  std::vector<MacOfSize> macs;
+  macs.reserve(std::size(kSizes));
+  for (const int jobs : kSizes) {
+    MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .base = makeMac(jobs)});
+    mac.disk = rimvale::DiskFileSystem::demoMac(ItemPath(mac.base));
+    if (!mac.disk) {
+      std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.base.c_str());
+      return 1;
+    }
+    mac.recorder = std::make_shared<ReadRecorder>(mac.disk);
+    mac.items = lookAt(mac.base, mac.recorder).size();
+    mac.read = mac.recorder->read();
+    mac.read.merge(receiptFiles(mac.base));
+    mac.lists = propertyLists(mac.read);
+    mac.parts = partsOf(mac.base, mac.disk, *mac.disk, 3);
+    mac.starts = processStarts(mac.base);
+    registerBenchmarks(mac);
   }
-  const auto recorder = std::make_shared<ReadRecorder>(disk);
-  const auto look = [&] { return lookAt(mac, recorder); };
-  const std::size_t items = look().size();
-
-  benchmark::RegisterBenchmark("Look",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state) benchmark::DoNotOptimize(look());
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-  benchmark::RegisterBenchmark("ReadItsFiles",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state)
-                                   benchmark::DoNotOptimize(readAll(recorder->read()));
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-
-  benchmark::RegisterBenchmark(
-      "ReadItsFilesConfined",
-      [&](benchmark::State& state) {
-        for (auto _ : state) benchmark::DoNotOptimize(readAllConfined(*disk, recorder->read()));
-      })
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
-
-  const std::vector<base::Bytes> lists = propertyLists(recorder->read());
-  benchmark::RegisterBenchmark("ParseItsPropertyLists",
-                               [&](benchmark::State& state) {
-                                 for (auto _ : state)
-                                   for (const base::Bytes& list : lists)
-                                     benchmark::DoNotOptimize(base::parsePlist(list));
-                               })
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
 
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("items: %zu; files read: %zu (%lld bytes)\n", items, recorder->read().size(),
-              readAll(recorder->read()));
-  const auto calls = callsOfOneLook(mac);
-  std::error_code ignored;
-  std::filesystem::remove_all(mac, ignored);
-
   const auto& times = reporter.times();
-  if (times.count("Look") != 0 && times.count("ReadItsFiles") != 0)
-    std::printf("look time / time to read its files = %.3f (goal: at most 2)\n",
-                times.at("Look") / times.at("ReadItsFiles"));
-  if (times.count("ReadItsFiles") != 0 && times.count("ReadItsFilesConfined") != 0)
-    std::printf("confined reading / plain reading = %.3f\n",
-                times.at("ReadItsFilesConfined") / times.at("ReadItsFiles"));
-  if (times.count("ReadItsFiles") != 0 && times.count("ParseItsPropertyLists") != 0) {
-    std::printf("parsing its %zu property lists / plain reading = %.3f\n", lists.size(),
-                times.at("ParseItsPropertyLists") / times.at("ReadItsFiles"));
-    if (times.count("Look") != 0)
-      std::printf(
-          "look time / (reading + parsing) = %.3f (goal: at most 2.5)\n",
-          times.at("Look") / (times.at("ReadItsFiles") + times.at("ParseItsPropertyLists")));
+  std::optional<std::map<std::string, long>> calls;
+  const auto timed = [&](int jobs) {
+    for (const std::string_view name : {"Look", "ReadItsFiles", "ParseItsPropertyLists"})
+      if (times.count(named(name, jobs)) == 0) return false;
+    return true;
+  };
+  for (const MacOfSize& mac : macs) {
+    if (!timed(mac.jobs)) continue;
+    printSize(mac, times, reporter.processorTimes());
+    if (mac.jobs == kCountedSize) calls = callsOfOneLook(mac.base);
   }
-  if (calls) {
-    printCalls(*calls, recorder->read().size());
-  } else {
-    std::printf("system calls not counted: %s did not run\n", kStrace);
+
+  const auto perJob = [&](int jobs) { return times.at(named("Look", jobs)) / jobs; };
+  if (timed(kSizes[0]) && timed(8000))
+    std::printf("time per job at 8000 jobs / at 500 jobs = %.2f (goal: flat, at most 1.25)\n",
+                perJob(8000) / perJob(kSizes[0]));
+  std::string starts;
+  for (const MacOfSize& mac : macs)
+    starts += " " + std::to_string(mac.jobs) + " jobs: " + startsText(mac.starts) + ";";
+  std::printf("process starts of one look:%s (goal: not growing with the jobs)\n", starts.c_str());
+  for (const MacOfSize& mac : macs) {
+    const std::string alone = named("InventoryAlone", mac.jobs);
+    if (times.count(alone) == 0 || !timed(mac.jobs)) continue;
+    const std::string plainRead = named("ReadItsFiles", mac.jobs);
+    const std::string parse = named("ParseItsPropertyLists", mac.jobs);
+    const auto& cpu = reporter.processorTimes();
+    std::printf(
+        "inventory alone (no live facts) at %d jobs / (reading + parsing) = %.3f, by processor "
+        "time %.3f (goal: at most 2.5)\n",
+        mac.jobs, times.at(alone) / (times.at(plainRead) + times.at(parse)),
+        cpu.at(alone) / (cpu.at(plainRead) + cpu.at(parse)));
   }
+  const std::string plain = named("ReadItsFiles", kCountedSize);
+  const std::string confined = named("ReadItsFilesConfined", kCountedSize);
+  if (times.count(plain) != 0 && times.count(confined) != 0)
+    std::printf("confined reading / plain reading at %d jobs = %.3f\n", kCountedSize,
+                times.at(confined) / times.at(plain));
+  for (const MacOfSize& mac : macs) {
+    if (calls && mac.jobs == kCountedSize) printCalls(*calls, mac.read.size());
+    std::error_code ignored;
+    std::filesystem::remove_all(mac.base, ignored);
+  }
+  if (!calls) std::printf("system calls not counted: %s did not run\n", kStrace);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "CrandleUI/login_item.h"
 #include "CrandleUI/standard_menus.h"
+#include "Tarvik/app/first_window_mark.h"
 #include "Tarvik/app/launch_locale.h"
 #include "Tarvik/model/command_route.h"
 #include "Tarvik/model/launch_start.h"
@@ -46,10 +47,12 @@ void AppDelegate::finishLaunching() {
       },
       std::nullopt));
   model_ = setup_.makeModel();
+  markLaunchPhase("model");
   model_->loadLog();
   // Lists the held items from the holding store, then hands on those past their time (none
   // while the settings are damaged).
   model_->expireHeldItems();
+  markLaunchPhase("stores");
   startOrFirstRun();
 }
 
@@ -57,10 +60,13 @@ void AppDelegate::startOrFirstRun() {
   const LaunchStart start = tarvik::startOrFirstRun(*model_->settings, launchedAtLogin_);
   if (start.kind == LaunchStart::Kind::normal) {
     startNormally();
+    markLaunchPhase("watches");
     // Without a tray to show the item, the main window is the only way in.
     if (!start.showMainWindow && status_->inTray()) return;
     model_->refreshIfStale();
+    markLaunchPhase("look");
     showMainWindow();
+    markLaunchPhase("shown");
     return;
   }
   fullDiskMonitor_ = std::make_unique<crandle::ui::PermissionMonitor>(

@@ -5,10 +5,30 @@
 #include <QFile>
 #include <QWindow>
 #include <chrono>
+#include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace tarvik {
 
 namespace {
+
+long long nowNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The phases noted so far; noting ends with the first window.
+struct Phases {
+  bool noting = std::getenv(kFirstWindowVariable) != nullptr;
+  std::vector<std::pair<const char*, long long>> noted;
+};
+
+Phases& phases() {
+  static Phases phases;
+  return phases;
+}
 
 class FirstWindowMark final : public QObject {
  public:
@@ -19,11 +39,16 @@ class FirstWindowMark final : public QObject {
     if (event->type() != QEvent::Expose) return false;
     const auto* window = qobject_cast<QWindow*>(watched);
     if (!window || !window->isExposed()) return false;
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    QFile out(file_);
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-      out.write(QByteArray::number(static_cast<qlonglong>(
-          std::chrono::duration_cast<std::chrono::nanoseconds>(now).count())));
+    markLaunchPhase("window");
+    QByteArray lines;
+    for (const auto& [phase, nanos] : phases().noted)
+      lines += QByteArray(phase) + ' ' + QByteArray::number(nanos) + '\n';
+    phases() = Phases{.noting = false, .noted = {}};
+    QFile out(file_ + ".part");
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(lines) == lines.size()) {
+      out.close();
+      QFile::remove(file_);
+      out.rename(file_);
     }
     parent()->removeEventFilter(this);
     deleteLater();
@@ -40,6 +65,10 @@ void watchFirstWindow(QApplication& application) {
   const QString file = qEnvironmentVariable(kFirstWindowVariable);
   if (file.isEmpty()) return;
   application.installEventFilter(new FirstWindowMark(file, &application));
+}
+
+void markLaunchPhase(const char* phase) {
+  if (phases().noting) phases().noted.emplace_back(phase, nowNanos());
 }
 
 }  // namespace tarvik

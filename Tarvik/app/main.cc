@@ -7,7 +7,9 @@
 #include <QDBusConnection>
 #include <QIcon>
 #include <QMessageBox>
+#include <QTimer>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -47,6 +49,7 @@ namespace {
 using namespace tarvik;
 
 constexpr int kRefused = 2;
+constexpr std::chrono::seconds kLaunchSettles(2);
 constexpr int kOtherMac = 1;
 constexpr int kNoDisplay = 1;
 
@@ -150,6 +153,7 @@ std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  markLaunchPhase("main");  // the program loaded and its statics made
   base::registerMainThread();
   platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
   platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
@@ -164,9 +168,11 @@ int main(int argc, char** argv) {
     return refuse(argc, argv, refusal->message);
   }
   const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
+  markLaunchPhase("mac");
 
   QApplication application(argc, argv);
   qInstallMessageHandler(qtHandler);
+  markLaunchPhase("qt");
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
@@ -196,9 +202,11 @@ int main(int argc, char** argv) {
   logInfoPlistProblems(context->subsystem());
   const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
+  markLaunchPhase("context");
   std::optional<Sources> sources =
       makeLiveSources(LiveSourcesSetup::of(mac, context->folders().app, bundleId));
   if (!sources) return refuse(argc, argv, "the Mac's folder " + mac.folder + " cannot be opened");
+  markLaunchPhase("sources");
 
   QtMainLoop loop(&application);
   PoolWorkers workers;
@@ -262,11 +270,12 @@ int main(int argc, char** argv) {
     app.prepareToQuit();
   });
   watchFirstWindow(application);
+  markLaunchPhase("delegate");
   app.finishLaunching();
-  // What the launch freed (the traits' rules compiled, the stores read) goes back on the loop's
-  // first turn, so the first window does not wait for it; each later look and scan gives back
-  // what it freed as it ends.
-  QMetaObject::invokeMethod(&application, platform::returnFreedMemory, Qt::QueuedConnection);
+  // What the launch freed (the stores read, the code it ran) goes back once the first window is
+  // painted and the launch has settled, so the first paint neither waits for it nor runs its
+  // code in again; each later look and scan gives back what it freed as it ends.
+  QTimer::singleShot(kLaunchSettles, &application, platform::returnFreedMemory);
   const FreedMemoryReturn afterWork(*app.model(), platform::returnFreedMemory);
   if (!links.empty()) app.openURLs(links);
   const int status = QApplication::exec();

@@ -1,6 +1,7 @@
 #include "Tarvik/live/live_sources.h"
 
 #include <chrono>
+#include <mutex>
 
 #include "CrandleKit/permissions/full_disk_access.h"
 #include "CrandleKit/permissions/running_mac.h"
@@ -48,6 +49,25 @@ std::optional<std::string> infoText(const std::optional<base::PlistDictionary>& 
   return std::nullopt;
 }
 
+// The built-in trait rules, compiled on the first look that asks for them rather than at
+// launch, before the first window. Callable from any thread.
+class BuiltInTraits {
+ public:
+  explicit BuiltInTraits(std::optional<ItemPath> folder) : folder_(std::move(folder)) {}
+
+  std::shared_ptr<const TraitReading> traits() const {
+    std::call_once(compiled_, [this] {
+      if (folder_) traits_ = YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), *folder_);
+    });
+    return traits_;
+  }
+
+ private:
+  const std::optional<ItemPath> folder_;  // none without the application's resources
+  mutable std::once_flag compiled_;
+  mutable std::shared_ptr<const TraitReading> traits_;
+};
+
 // What the closures share: one Mac, one rule store, one scan cache and walk cache.
 struct Shared {
   platform::MacChoice choice;
@@ -56,7 +76,7 @@ struct Shared {
   std::optional<RuleFeed> feed;
   std::string appVersion;
   std::string account;
-  std::shared_ptr<const TraitReading> traits;
+  std::shared_ptr<const BuiltInTraits> traits;
   LiveScan scans;
   std::shared_ptr<const MacTools> tools;
   std::set<std::string> selfIDs;
@@ -80,8 +100,8 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
   const ItemPath builtin(setup.resources ? *setup.resources + "/Rules" : std::string(kNoResources));
   auto store = diskRuleStore(ItemPath(setup.dataFolder + "/Rules"), builtin,
                              feed ? std::optional(feed->key) : std::nullopt);
-  std::shared_ptr<const TraitReading> traits;
-  if (setup.resources) traits = YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), builtin);
+  auto traits = std::make_shared<const BuiltInTraits>(setup.resources ? std::optional(builtin)
+                                                                      : std::nullopt);
   LiveScan scans(mac.disk(), mac, store, LiveScan::applicationCache(),
                  LiveScan::applicationWalkCache());
   const std::string account =
@@ -102,7 +122,8 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
 
 void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   sources.items = [shared] {
-    return shared->mac.inventory(shared->traits, shared->matcher(), shared->fullDiskAccess())
+    return shared->mac
+        .inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
         .items();
   };
   sources.scan = [shared](const std::vector<Sources::Paths>& areas, ScanStop& stop,

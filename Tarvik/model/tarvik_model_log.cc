@@ -24,8 +24,11 @@ void TarvikModel::loadUseLog() { useLog.set(tarvik::loadUseLog(*folders_.compute
 void TarvikModel::mergeLiveUse(const LiveUse& sample, base::Date at) {
   std::optional<UseLog> merged = mergedUseSample(*useLog, sample, at);
   if (!merged) return;
+  // Only the sessions are stored: a sample that moved no more than the time of the last one
+  // writes nothing.
+  const bool stored = merged->sessions != useLog->sessions;
   useLog.set(std::move(*merged));
-  saveUseLog(*folders_.computer, *useLog);
+  if (stored) saveUseLog(*folders_.computer, *useLog);
 }
 
 }  // namespace tarvik

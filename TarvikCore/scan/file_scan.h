@@ -17,6 +17,7 @@
 #include "TarvikCore/scan/change_journal.h"
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/file_reading.h"
+#include "TarvikCore/scan/read_budget.h"
 #include "TarvikCore/scan/rule_matcher.h"
 #include "TarvikCore/scan/scan_cache.h"
 #include "TarvikCore/scan/scan_progress.h"
@@ -40,8 +41,11 @@ namespace tarvik {
 //
 // Both `run` operations block the caller: the walk runs on the calling thread, then `workers`
 // threads read and match, each taking the next file in turn, and all are joined before `run`
-// returns. The progress closure is called on the calling thread before the workers start and on
-// the workers while they run, possibly two at once, never under a lock of the scan.
+// returns. Reads above kSmallRead bytes share a budget of kReadBudget bytes across the workers
+// (a worker frees its buffer after each), so a scan holds at most about
+// workers × kSmallRead + kReadBudget bytes of file contents. The progress closure is called on the
+// calling thread before the workers start and on the workers while they run, possibly two at once,
+// never under a lock of the scan.
 class FileScan {
  public:
   // What a walk gives: the files chosen for reading, in walk order, and the files it saw.
@@ -110,6 +114,11 @@ class FileScan {
     const AreaProgress report_;
     std::int64_t sinceSent_ = 0;
   };
+
+  // Reads up to this many bytes go through a worker's own buffer, which it keeps.
+  static constexpr std::int64_t kSmallRead = 4 * 1024 * 1024;
+  // The bytes of larger reads that a scan's workers may hold at once.
+  static constexpr std::int64_t kReadBudget = 128 * 1024 * 1024;
 
   // Progress is sent after this many handled files at most.
   static constexpr std::int64_t kTallyEvery = 100;
@@ -180,13 +189,17 @@ class FileScan {
                const std::function<void(std::int64_t, bool)>& handled) const;
   // One worker's loop.
   void work(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
-            const std::function<void(std::int64_t, bool)>& handled) const;
+            ReadBudget& budget, const std::function<void(std::int64_t, bool)>& handled) const;
   // Handles one file, read through the worker's `buffer`; whether it matched.
-  bool handle(const rimvale::Node& node, State& state, base::Bytes& buffer) const;
+  bool handle(const rimvale::Node& node, State& state, ReadBudget& budget,
+              base::Bytes& buffer) const;
+  // matchParts, a read above kSmallRead with a share of `budget` and its buffer freed after.
+  std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node, ReadBudget& budget,
+                                                   base::Bytes& buffer) const;
   // The merged hits of the file's parts, head first, each once; nothing when a part could not be
   // read or matched.
-  std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node,
-                                                   base::Bytes& buffer) const;
+  std::optional<std::vector<RuleHit>> matchParts(const rimvale::Node& node,
+                                                 base::Bytes& buffer) const;
 
   std::shared_ptr<const rimvale::FileSystem> fs_;
   std::shared_ptr<const FileReading> reader_;

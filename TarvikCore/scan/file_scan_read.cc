@@ -14,12 +14,14 @@ void FileScan::readAll(const std::vector<Node>& files, const ScanStop& stop, Sta
                        const std::function<void(std::int64_t, bool)>& handled) const {
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(workers_));
+  ReadBudget budget(kReadBudget);
   for (std::int64_t worker = 0; worker < workers_; ++worker)
-    threads.emplace_back([&] { work(files, stop, state, handled); });
+    threads.emplace_back([&] { work(files, stop, state, budget, handled); });
   for (std::thread& thread : threads) thread.join();
 }
 
 void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State& state,
+                    ReadBudget& budget,
                     const std::function<void(std::int64_t, bool)>& handled) const {
   const auto count = static_cast<std::int64_t>(files.size());
   // Every file this worker reads goes through this one buffer.
@@ -27,12 +29,13 @@ void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State&
   while (!stop.isStopped()) {
     const std::optional<std::int64_t> index = state.next(count);
     if (!index) return;
-    const bool matched = handle(files[static_cast<std::size_t>(*index)], state, buffer);
+    const bool matched = handle(files[static_cast<std::size_t>(*index)], state, budget, buffer);
     if (handled) handled(*index, matched);
   }
 }
 
-bool FileScan::handle(const Node& node, State& state, base::Bytes& buffer) const {
+bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
+                      base::Bytes& buffer) const {
   // The stamp serves the cache alone, so a scan without one takes none.
   const std::optional<double> stamp = cache_ ? reader_->stamp(node.path) : std::nullopt;
   const bool partial = node.bytes > largeLimit_;
@@ -51,7 +54,7 @@ bool FileScan::handle(const Node& node, State& state, base::Bytes& buffer) const
       return matched;
     }
   }
-  std::optional<std::vector<RuleHit>> hits = readAndMatch(node, buffer);
+  std::optional<std::vector<RuleHit>> hits = readAndMatch(node, budget, buffer);
   if (!hits) {
     state.record(State::Outcome::failed, std::nullopt);
     return false;
@@ -62,8 +65,18 @@ bool FileScan::handle(const Node& node, State& state, base::Bytes& buffer) const
   return matched;
 }
 
-std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node,
+std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, ReadBudget& budget,
                                                            base::Bytes& buffer) const {
+  const std::int64_t part = node.bytes > largeLimit_ ? largeLimit_ / 2 : node.bytes;
+  if (part <= kSmallRead) return matchParts(node, buffer);
+  const ReadBudget::Share share = budget.take(part);
+  std::optional<std::vector<RuleHit>> hits = matchParts(node, buffer);
+  base::Bytes().swap(buffer);  // a large buffer goes with its share
+  return hits;
+}
+
+std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node,
+                                                         base::Bytes& buffer) const {
   std::vector<RuleHit> merged;
   const auto matchPart = [&](bool read) {
     if (!read) return false;

@@ -1,9 +1,25 @@
 #include "TarvikCore/scan/rule_store.h"
 
+#include "CrandleKit/store/kit_log.h"
+#include "TarvikCore/helper/helper_identity.h"
+#include "TarvikCore/scan/rule_imports.h"
 #include "base/digest.h"
 #include "base/utf8.h"
 
 namespace tarvik {
+namespace {
+
+// Tells of every module the rules import that no rule uses: it costs every file scanned.
+void warnOfUnusedImports(const std::string& rules, std::int64_t version) {
+  for (const std::string& module : unusedImports(rules))
+    crandle::kitLog({.subsystem = HelperIdentity::bundleID(HelperIdentity::Program::app),
+                     .category = "rules",
+                     .level = crandle::LogMessage::Level::info,
+                     .text = "rule pack " + std::to_string(version) + " imports the module \"" +
+                             module + "\", which no rule uses"});
+}
+
+}  // namespace
 
 RuleStore::RuleStore(std::shared_ptr<const rimvale::FileSystem> files,
                      std::shared_ptr<RulePackInstalling> installer, RuleCompiling compile,
@@ -48,6 +64,7 @@ std::variant<RuleStore::Compiled, RuleCompileFailure> RuleStore::matcher() {
   }
   auto made = compile_(text);
   if (auto* failure = std::get_if<RuleCompileFailure>(&made)) return std::move(*failure);
+  warnOfUnusedImports(text, version);
   const std::lock_guard guard(lock_);
   compiled_ = Compiled{.version = version,
                        .matcher = std::get<std::shared_ptr<const RuleMatcher>>(std::move(made))};

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CrandleKit/store/kit_log.h"
 #include "RimvaleCore/files/memory_file_system.h"
+#include "TarvikCore/scan/rule_imports.h"
 #include "TarvikCore/tests/rule_pack_maker.h"
 
 namespace tarvik {
@@ -138,6 +140,19 @@ TEST_F(RuleStoreTest, CompilesOncePerVersion) {
   EXPECT_EQ(compiled, (std::vector<std::string>{"builtin", "installed", "installed"}));
 }
 
+TEST_F(RuleStoreTest, TellsOfAnImportNoRuleUsesOnceItCompiles) {
+  std::vector<std::string> logged;
+  const crandle::LogSink before = crandle::useLogSink(
+      [&](const crandle::LogMessage& message) { logged.push_back(message.text); });
+  RuleStore rules = store(keys.publicKey);
+  put(kBuiltin, makePack(keys, 5, "import \"pe\"\nimport \"math\"\nrule a { condition: math.x }"));
+  ASSERT_TRUE(std::holds_alternative<RuleStore::Compiled>(rules.matcher()));
+  ASSERT_TRUE(std::holds_alternative<RuleStore::Compiled>(rules.matcher()));
+  crandle::useLogSink(before);
+  EXPECT_EQ(logged,
+            std::vector<std::string>{"rule pack 5 imports the module \"pe\", which no rule uses"});
+}
+
 TEST_F(RuleStoreTest, MatcherFailsOnRulesThatAreNotUtf8OrDoNotCompile) {
   RuleStore rules = store(keys.publicKey);
   put(kBuiltin, makePack(keys, 5, "\xff"));
@@ -165,6 +180,28 @@ TEST_F(RuleStoreTest, InstallRefusesWithoutTouchingTheDisk) {
                 rules.install(newer.manifest, newer.rules, keys.publicKey, "1.0")),
             RulePack::Refusal{Kind::notSaved});
   EXPECT_EQ(currentVersion(rules), 5);
+}
+
+TEST(RuleImportsTest, AnImportIsUnusedUnlessARuleNamesTheModule) {
+  const struct {
+    const char* rules;
+    std::vector<std::string> unused;
+  } cases[] = {
+      {"import \"pe\"\nrule a { condition: true }", {"pe"}},
+      {"import \"pe\"\nrule a { condition: pe.number_of_sections > 1 }", {}},
+      {"import \"macho\"\nrule a { condition: macho.segments[0].segname == \"x\" }", {}},
+      {"import \"pe\" import \"math\" rule a { condition: math.entropy(0, 10) > 7 }", {"pe"}},
+      // Named only in a comment or a quoted text, or as part of another name.
+      {"import \"pe\"\n// pe.is_dll()\n/* pe.x */ rule a { strings: $s = \"pe.x\" condition: $s }",
+       {"pe"}},
+      {"import \"pe\" rule a { condition: type.x and ape.y }", {"pe"}},
+      {"import \"pe\" import \"pe\" rule a { condition: true }", {"pe"}},
+      {"rule import_pe { condition: true }", {}},
+  };
+  for (const auto& [rules, unused] : cases) {
+    SCOPED_TRACE(rules);
+    EXPECT_EQ(unusedImports(rules), unused);
+  }
 }
 
 }  // namespace

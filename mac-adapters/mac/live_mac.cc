@@ -55,13 +55,10 @@ bool isRefusal(int error) { return error == EPERM || error == EACCES; }
 
 }  // namespace
 
-LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
-                 std::shared_ptr<const MacTools> tools, std::shared_ptr<ProvenanceCache> cache)
+LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac)
     : kind_(choice.kind),
       mac_(std::move(mac)),
       top_(choice.kind == platform::MacChoice::Kind::demo ? ItemPath(choice.folder) : ItemPath()),
-      tools_(std::move(tools)),
-      cache_(std::move(cache)),
       facts_(mac_.fileSystem) {
   if (kind_ == platform::MacChoice::Kind::demo) {
     attributes_ = std::make_shared<SidecarAttributes>(mac_.fileSystem);
@@ -76,7 +73,7 @@ LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
 std::optional<LiveMac> LiveMac::open(const platform::MacChoice& choice) {
   auto mac = rimvale::openMacDisk(choice);
   if (!mac) return std::nullopt;
-  return LiveMac(choice, std::move(*mac), standInTools(choice));
+  return LiveMac(choice, std::move(*mac));
 }
 
 WalkBounds LiveMac::walkBounds() const { return WalkBounds::user(firmlinks(), top_); }
@@ -118,13 +115,10 @@ bool LiveMac::refused(const ItemPath& path) const {
 std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
   for (const std::string& component : path.components())
     if (component.ends_with(".app")) return std::nullopt;
-  const auto stamp = facts_->stamp(path);
-  if (!stamp) return std::nullopt;
-  const std::string key = path.string() + "|" + *stamp;
-  if (auto known = cache_->find(key)) return *known;
+  if (!facts_->stamp(path)) return std::nullopt;
 
   Provenance found;
-  if (const auto text = runTool(*tools_, "/usr/sbin/pkgutil", {"--file-info", path.string()}))
+  if (const auto text = receiptText(path))
     if (const auto receipt = Provenance::receipt(*text)) {
       found.package = receipt->package;
       found.installed = receipt->installed;
@@ -134,10 +128,22 @@ std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
       found.app = download->app;
       found.downloaded = download->date;
     }
-  const std::optional<Provenance> answer =
-      found.isEmpty() ? std::nullopt : std::optional<Provenance>(found);
-  cache_->store(key, answer);
-  return answer;
+  if (found.isEmpty()) return std::nullopt;
+  return found;
+}
+
+std::optional<std::string> LiveMac::receiptText(const ItemPath& path) const {
+  const auto relative = mac_.fileSystem->relativeOf(path);
+  if (!relative || relative->empty()) return std::nullopt;
+  if (!receipts_) return platform::ReceiptIndex::read(receiptFolder()).fileInfo(*relative);
+  std::call_once(receipts_->read,
+                 [&] { receipts_->index = platform::ReceiptIndex::read(receiptFolder()); });
+  return receipts_->index.fileInfo(*relative);
+}
+
+platform::ReceiptFolder LiveMac::receiptFolder() const {
+  return platform::ReceiptFolder::ofMac(mac_.fileSystem->folder(),
+                                        kind_ == platform::MacChoice::Kind::demo);
 }
 
 std::optional<std::string> LiveMac::downloadedBy(const ItemPath& path) const {

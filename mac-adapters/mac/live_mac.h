@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,9 +19,9 @@
 #include "TarvikCore/startup/traits.h"
 #include "base/bytes.h"
 #include "mac-adapters/checks/mac_tools.h"
-#include "mac-adapters/mac/provenance_cache.h"
 #include "platform/code_signature/signing_anchors.h"
 #include "platform/mac_choice.h"
+#include "platform/receipts/receipt_index.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik {
@@ -38,14 +39,10 @@ using RequirementTest =
 // ("/System/Volumes" is base/System/Volumes). The readers may be called from any thread.
 class LiveMac {
  public:
-  // The Mac `choice` read through `mac` (its `rimvale::openMacDisk`), reaching its tools
-  // through `tools` and keeping provenance in `cache`. A mounted Mac's signatures are checked
-  // against the roots of appleRootsFile().
-  LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac,
-          std::shared_ptr<const MacTools> tools,
-          std::shared_ptr<ProvenanceCache> cache = ProvenanceCache::shared());
-  // The Mac `choice` through its own disk and the stand-ins of the tool folder; nothing when
-  // its folder cannot be opened.
+  // The Mac `choice` read through `mac` (its `rimvale::openMacDisk`). A mounted Mac's
+  // signatures are checked against the roots of appleRootsFile().
+  LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac);
+  // The Mac `choice` through its own disk; nothing when its folder cannot be opened.
   static std::optional<LiveMac> open(const platform::MacChoice& choice);
 
   const std::shared_ptr<rimvale::DiskFileSystem>& disk() const { return mac_.fileSystem; }
@@ -77,7 +74,8 @@ class LiveMac {
   // fresh CachedFileSystem and ReadCachingFileSystem, dropped with the value); signatures
   // through the process-wide SignatureCache over ProgramSignatures over the Mac's reader (the
   // demo's sidecars, or a mounted Mac's code signatures with its page check); its installed
-  // apps, read at once; its crontab; and downloadedBy, provenance and marks as below.
+  // apps, read at once; its crontab; and downloadedBy, provenance and marks as below, the
+  // provenance of every file from one reading of the Mac's receipts, made on the first question.
   Inventory inventory(std::shared_ptr<const TraitReading> traits,
                       std::shared_ptr<const RuleMatcher> matcher, bool fullDiskAccess) const;
   // The same, the picture read through `reads`, which serves the paths of the Mac's disk (the
@@ -114,10 +112,10 @@ class LiveMac {
   bool refused(const rimvale::ItemPath& path) const;
 
   // Where the file at `path` came from: its installer package, from the package tool's
-  // "--file-info" answer (the stand-in reads the Mac's receipts), and the app and day of its
-  // download, from its quarantine text. Nothing for a path inside an app bundle (no tool runs)
-  // or a missing one; otherwise kept in the cache under the path and the file's stamp, so an
-  // unchanged file is asked about once, a found nothing included.
+  // "--file-info" answer as the Mac's receipts give it (read in this process, never by running
+  // the tool: in the facts of one look once for the whole look, otherwise on every call), and
+  // the app and day of its download, from its quarantine text. Nothing for a path inside an app
+  // bundle or a missing one.
   std::optional<Provenance> provenance(const rimvale::ItemPath& path) const;
 
   // One run with standard error to the null device: the text of standard output when the tool
@@ -126,8 +124,18 @@ class LiveMac {
                                             const std::vector<std::string>& arguments);
 
  private:
-  // A copy whose stamps and demo sidecars are read through `fs`, a picture of the Mac's disk.
+  // The receipts of one look, read on the first question.
+  struct LookReceipts {
+    std::once_flag read;
+    platform::ReceiptIndex index;
+  };
+
+  // A copy whose stamps and demo sidecars are read through `fs`, a picture of the Mac's disk,
+  // and whose receipts are read once for all its questions.
   LiveMac readingFactsThrough(std::shared_ptr<const rimvale::FileSystem> fs) const;
+  // What the package tool answers for "--file-info" and `path`.
+  std::optional<std::string> receiptText(const rimvale::ItemPath& path) const;
+  platform::ReceiptFolder receiptFolder() const;
   // The signature reading of the Mac through `fs`.
   std::shared_ptr<const rimvale::SignatureReading> signaturesThrough(
       const std::shared_ptr<const rimvale::FileSystem>& fs) const;
@@ -135,12 +143,11 @@ class LiveMac {
   platform::MacChoice::Kind kind_;
   rimvale::MacDisk mac_;
   rimvale::ItemPath top_;  // the folder that stands for the Mac's "/" in its paths
-  std::shared_ptr<const MacTools> tools_;
-  std::shared_ptr<ProvenanceCache> cache_;
   std::shared_ptr<const MacAttributes> attributes_;
   // What stamps, and a demo Mac's sidecars, are read through: the Mac's disk, or in the facts
   // of one look its picture (see `inventory`).
   std::shared_ptr<const rimvale::FileSystem> facts_;
+  std::shared_ptr<LookReceipts> receipts_;  // in the facts of one look; none outside one
   platform::SigningAnchors anchors_;
 };
 

@@ -37,6 +37,7 @@ LiveMac LiveMac::readingFactsThrough(std::shared_ptr<const rimvale::FileSystem> 
   if (kind_ == platform::MacChoice::Kind::demo)
     copy.attributes_ = std::make_shared<SidecarAttributes>(fs);
   copy.facts_ = std::move(fs);
+  copy.receipts_ = std::make_shared<LookReceipts>();
   return copy;
 }
 

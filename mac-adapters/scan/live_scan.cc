@@ -5,6 +5,7 @@
 #include "mac-adapters/scan/bulk_disk.h"
 #include "mac-adapters/scan/disk_reader.h"
 #include "mac-adapters/scan/power.h"
+#include "platform/memory/freed_memory.h"
 
 namespace tarvik {
 
@@ -34,6 +35,8 @@ std::optional<FileScan> LiveScan::made(std::int64_t workers,
   // One scan's walk and reads share the folders they open: each file's status and contents
   // then resolve one name from the folder that was listed.
   const auto disk = disk_->keepingFolders();
+  // A worker's buffer for a read above the small bound is freed after it, back to the system.
+  platform::mapBlocksFrom(FileScan::kSmallRead);
   return FileScan(std::make_shared<BulkDisk>(disk), std::make_shared<DiskReader>(disk),
                   rules->matcher, cache_, rules->version, kLargeLimit, workers, mac_.walkBounds(),
                   std::move(walkCache), nullptr);

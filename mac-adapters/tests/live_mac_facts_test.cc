@@ -4,7 +4,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -12,6 +13,7 @@
 
 #include "base/plist.h"
 #include "demo/demo_mac.h"
+#include "demo/generated_mac.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "platform/tests/temporary_folder.h"
 
@@ -21,37 +23,15 @@ namespace {
 using platform::testing::TemporaryFolder;
 using rimvale::ItemPath;
 
-// The stand-ins, with a count of the package tool's runs.
-class CountingTools final : public MacTools {
- public:
-  explicit CountingTools(std::shared_ptr<const MacTools> inner) : inner_(std::move(inner)) {}
-  std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
-                             Streams streams) const override {
-    if (tool == "/usr/sbin/pkgutil") ++pkgutilRuns;
-    return inner_->run(tool, arguments, streams);
-  }
-  mutable std::atomic<int> pkgutilRuns = 0;
-
- private:
-  std::shared_ptr<const MacTools> inner_;
-};
-
 platform::MacChoice macChoiceOf(const std::string& folder) {
   auto checked = platform::checkedMac(
       platform::MacRequest{.folder = folder, .source = platform::MacRequest::Source::argument});
   return std::get<platform::MacChoice>(checked);
 }
 
-struct OpenedMac {
-  std::shared_ptr<CountingTools> tools;
-  LiveMac mac;
-};
-
-OpenedMac openCounted(const std::string& folder) {
+LiveMac openMac(const std::string& folder) {
   const auto choice = macChoiceOf(folder);
-  auto tools = std::make_shared<CountingTools>(standInTools(choice, TARVIK_TOOL_FOLDER));
-  return {tools, LiveMac(choice, rimvale::openMacDisk(choice).value(), tools,
-                         std::make_shared<ProvenanceCache>())};
+  return LiveMac(choice, rimvale::openMacDisk(choice).value());
 }
 
 class DemoMacFactsTest : public ::testing::Test {
@@ -67,8 +47,8 @@ class DemoMacFactsTest : public ::testing::Test {
   std::string base_ = folder_.at("demo-mac");
 };
 
-TEST_F(DemoMacFactsTest, TheHelperToolComesFromItsPackageAndIsAskedAboutOnce) {
-  auto [tools, mac] = openCounted(base_);
+TEST_F(DemoMacFactsTest, TheHelperToolComesFromItsPackageAsTheReceiptsSay) {
+  const LiveMac mac = openMac(base_);
   const ItemPath tool =
       onMac("/Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged");
   const ItemPath agent =
@@ -77,19 +57,16 @@ TEST_F(DemoMacFactsTest, TheHelperToolComesFromItsPackageAndIsAskedAboutOnce) {
                             .installed = base::Date::fromUnix(1736847000)};
   EXPECT_EQ(mac.provenance(tool), expected);
   EXPECT_EQ(mac.provenance(agent), std::nullopt);
-  EXPECT_EQ(tools->pkgutilRuns.load(), 2);
-  EXPECT_EQ(mac.provenance(tool), expected);
-  EXPECT_EQ(mac.provenance(agent), std::nullopt);
-  EXPECT_EQ(tools->pkgutilRuns.load(), 2);
-
-  // A changed file is asked about again; a file inside an app never.
-  folder_.file(
-      "demo-mac/Users/fixture/Library/LaunchAgents/com.lanternworks.LanternVPN.agent.plist",
-      "changed");
-  EXPECT_EQ(mac.provenance(agent), std::nullopt);
+  // The receipt lists the app's files, but a file inside an app has no provenance.
   EXPECT_EQ(mac.provenance(onMac("/Applications/Lantern VPN.app/Contents/Info.plist")),
             std::nullopt);
-  EXPECT_EQ(tools->pkgutilRuns.load(), 3);
+
+  // Without the receipt the Mac answers so at once; a look keeps the receipts it read.
+  const Inventory look = mac.inventory({}, {}, false);
+  EXPECT_EQ(look.provenance(tool), expected);
+  std::filesystem::remove(base_ + "/var/db/receipts/com.lanternworks.LanternVPN.pkg.plist");
+  EXPECT_EQ(mac.provenance(tool), std::nullopt);
+  EXPECT_EQ(look.provenance(tool), expected);
 }
 
 const StartupItem& itemLabelled(const std::vector<StartupItem>& items, std::string_view label) {
@@ -99,8 +76,7 @@ const StartupItem& itemLabelled(const std::vector<StartupItem>& items, std::stri
 }
 
 TEST_F(DemoMacFactsTest, TheInventoryHasTheReceiptsAndDownloadsOfItsPrograms) {
-  auto [tools, mac] = openCounted(base_);
-  const auto items = mac.inventory({}, {}, false).items();
+  const auto items = openMac(base_).inventory({}, {}, false).items();
   const StartupItem& daemon = itemLabelled(items, "com.lanternworks.LanternVPN.privileged");
   ASSERT_TRUE(daemon.cameFrom);
   EXPECT_EQ(daemon.cameFrom->package, "com.lanternworks.LanternVPN.pkg");
@@ -110,11 +86,56 @@ TEST_F(DemoMacFactsTest, TheInventoryHasTheReceiptsAndDownloadsOfItsPrograms) {
   EXPECT_EQ(helper.cameFrom->app, "Safari");
   EXPECT_EQ(helper.cameFrom->downloaded, base::Date::fromUnix(0x65a1b2c3));
   EXPECT_EQ(helper.downloadedBy, "Safari");
+}
 
-  const int runs = tools->pkgutilRuns.load();
-  EXPECT_GT(runs, 0);
-  EXPECT_EQ(mac.inventory({}, {}, false).items().size(), items.size());
-  EXPECT_EQ(tools->pkgutilRuns.load(), runs);
+// The package tool's receipt for the file at `path`.
+std::optional<Provenance::Receipt> toolReceipt(const MacTools& tools, const ItemPath& path) {
+  const auto text = LiveMac::runTool(tools, "/usr/sbin/pkgutil", {"--file-info", path.string()});
+  return text ? Provenance::receipt(*text) : std::nullopt;
+}
+
+bool insideAnApp(const ItemPath& path) {
+  for (const std::string& component : path.components())
+    if (component.ends_with(".app")) return true;
+  return false;
+}
+
+// For the program and the own file of every item of a look at the Mac in `folder`: the package
+// and install time of the look's provenance are the package tool's answer, but for a file inside
+// an app or a missing one (which have none). Gives how many of them the tool placed.
+int expectTheToolsReceipts(const std::string& folder) {
+  const auto choice = macChoiceOf(folder);
+  const auto tools = standInTools(choice, TARVIK_TOOL_FOLDER);
+  const Inventory look = openMac(folder).inventory({}, {}, false);
+  int placed = 0;
+  std::set<ItemPath> asked;
+  for (const StartupItem& item : look.items()) {
+    for (const auto& path : {std::optional(item.path), item.program}) {
+      if (!path || !asked.insert(*path).second) continue;
+      SCOPED_TRACE(path->string());
+      const auto provenance = look.provenance(*path);
+      const bool hasOne = !insideAnApp(*path) && look.fs->stamp(*path);
+      const auto tool = hasOne ? toolReceipt(*tools, *path) : std::nullopt;
+      EXPECT_EQ(provenance ? provenance->package : std::nullopt,
+                tool ? std::optional(tool->package) : std::nullopt);
+      EXPECT_EQ(provenance ? provenance->installed : std::nullopt,
+                tool ? tool->installed : std::nullopt);
+      if (tool) ++placed;
+    }
+  }
+  return placed;
+}
+
+TEST_F(DemoMacFactsTest, TheLookReadsTheReceiptsAsThePackageToolDoes) {
+  EXPECT_GE(expectTheToolsReceipts(base_), 1);
+}
+
+TEST(GeneratedMacFacts, TheLookReadsTheReceiptsAsThePackageToolDoes) {
+  const TemporaryFolder folder;
+  const std::string base = folder.at("mac");
+  demo::layOutGeneratedMac(base, {.apps = 4, .jobs = 44});
+  // Two readable receipts of ten jobs each (the third bill is damaged), one file listed twice.
+  EXPECT_GE(expectTheToolsReceipts(base), 20);
 }
 
 // A mounted Mac whose files carry the Mac's attributes as the volume's own.
@@ -140,7 +161,7 @@ TEST_F(MountedMacFactsTest, ReadsTheQuarantineAndWhereFromsOfTheVolume) {
   ASSERT_TRUE(setAttribute(
       "com.apple.metadata:kMDItemWhereFroms",
       base::rawText(base::binaryPlist(base::PlistArray{"", "https://example.com/a.dmg"}).value())));
-  auto [tools, mac] = openCounted(mac_.path());
+  const LiveMac mac = openMac(mac_.path());
   EXPECT_EQ(mac.downloadedBy(file_), "Safari");
   EXPECT_EQ(
       mac.marks(file_),
@@ -162,20 +183,9 @@ TEST_F(MountedMacFactsTest, ReadsTheQuarantineAndWhereFromsOfTheVolume) {
   EXPECT_TRUE(mark->download);
 }
 
-TEST(ProvenanceCacheBound, EmptiesBeforeAStorePastItsBound) {
-  ProvenanceCache cache;
-  for (std::size_t i = 0; i <= ProvenanceCache::kLimit; ++i) cache.store(std::to_string(i), {});
-  EXPECT_EQ(cache.size(), ProvenanceCache::kLimit + 1);
-  cache.store("one more", Provenance{.package = "p"});
-  EXPECT_EQ(cache.size(), 1u);
-  EXPECT_EQ(cache.find("one more"),
-            std::optional<std::optional<Provenance>>(Provenance{.package = "p"}));
-  EXPECT_EQ(cache.find("0"), std::nullopt);
-}
-
 TEST_F(DemoMacFactsTest, TheCrontabKeepsItsLinesButTheEmptyOnes) {
   folder_.file("demo-mac/usr/lib/cron/tabs/fixture", "  0 * * * * x\n\n# note\n\n@reboot y\n");
-  EXPECT_EQ(openCounted(base_).mac.crontab(),
+  EXPECT_EQ(openMac(base_).crontab(),
             (std::vector<std::string>{"  0 * * * * x", "# note", "@reboot y"}));
 }
 
@@ -188,11 +198,11 @@ TEST(LiveMacRefused, AnswersByTheKernelsRefusal) {
   mac.link("link", "open");
   ::chmod(mac.path().c_str(), 0755);
   ::chmod(mac.at("secret").c_str(), 0000);
-  const auto opened = openCounted(mac.path());
-  EXPECT_FALSE(opened.mac.refused(ItemPath("/missing")));
-  EXPECT_FALSE(opened.mac.refused(ItemPath("/link")));
-  EXPECT_FALSE(opened.mac.refused(ItemPath("/open")));
-  EXPECT_FALSE(opened.mac.refused(ItemPath("/pipe")));  // answers at once, never opened
+  const LiveMac opened = openMac(mac.path());
+  EXPECT_FALSE(opened.refused(ItemPath("/missing")));
+  EXPECT_FALSE(opened.refused(ItemPath("/link")));
+  EXPECT_FALSE(opened.refused(ItemPath("/open")));
+  EXPECT_FALSE(opened.refused(ItemPath("/pipe")));  // answers at once, never opened
 
   // Root may read anything, so the refusal is asked by a child as nobody.
   if (::geteuid() != 0) GTEST_SKIP() << "only root can ask as another user";
@@ -200,8 +210,8 @@ TEST(LiveMacRefused, AnswersByTheKernelsRefusal) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
-    const bool secret = opened.mac.refused(ItemPath("/secret"));
-    const bool open = opened.mac.refused(ItemPath("/open"));
+    const bool secret = opened.refused(ItemPath("/secret"));
+    const bool open = opened.refused(ItemPath("/open"));
     ::_exit(secret && !open ? 0 : 1);
   }
   int status = 0;

@@ -22,14 +22,13 @@
 #include "base/plist.h"
 #include "platform/mac_tools/mac_tool.h"
 #include "platform/receipts/receipt_folder.h"
+#include "platform/receipts/receipt_index.h"
 
 namespace platform::mac_tools {
 namespace {
 
-// The demo layout keeps its receipts where its fixture roots place them; a Mac keeps them
-// below /private, where its /var leads.
 ReceiptFolder receiptsOf(const MacFiles& mac) {
-  return ReceiptFolder(mac.folder(), mac.isDemo() ? "var/db/receipts" : "private/var/db/receipts");
+  return ReceiptFolder::ofMac(mac.folder(), mac.isDemo());
 }
 
 // The Mac path of `path` relative to the Mac's "/" (components joined by "/"); nothing when it
@@ -60,31 +59,13 @@ ToolAnswer noReceipt(const std::string& identifier) {
   return {.status = kCannotTell, .error = "No receipt for '" + identifier + "' found at '/'.\n"};
 }
 
-bool listsPath(const ReceiptFolder& receipts, const ReceiptInfo& info,
-               const std::string& relative) {
-  const std::string location = ReceiptFolder::installLocation(info);
-  if (!location.empty() && !relative.starts_with(location + "/")) return false;
-  const auto files = receipts.files(info.identifier);
-  if (!files) return false;
-  for (const std::string& path : ReceiptFolder::installedPaths(info, *files))
-    if (path == relative) return true;
-  return false;
-}
-
 ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
   const auto relative = macRelative(mac, path);
   if (!relative || relative->empty())
     return ToolAnswer::cannotTell("pkgutil", path + " is no file of this Mac");
-  const ReceiptFolder receipts = receiptsOf(mac);
-  std::string packages;
-  for (const std::string& identifier : receipts.identifiers()) {
-    const auto info = receipts.info(identifier);
-    if (!info || info->identifier != identifier || !listsPath(receipts, *info, *relative)) continue;
-    packages += "\npkgid: " + info->identifier + "\npkg-version: " + info->version + "\n";
-    if (info->installTime) packages += "install-time: " + std::to_string(*info->installTime) + "\n";
-  }
-  if (packages.empty()) return noReceipt(path);
-  return {.output = "volume: /\npath: /" + *relative + "\n" + packages};
+  auto text = ReceiptIndex::read(receiptsOf(mac)).fileInfo(*relative);
+  if (!text) return noReceipt(path);
+  return {.output = std::move(*text)};
 }
 
 // The texts one to a line. A text that holds a line feed cannot be told apart from two in the

@@ -44,6 +44,10 @@ std::string cleanInstallPrefix(std::string_view prefix) {
 
 }  // namespace
 
+ReceiptFolder ReceiptFolder::ofMac(RootedFolder mac, bool demoLayout) {
+  return ReceiptFolder(std::move(mac), demoLayout ? "var/db/receipts" : "private/var/db/receipts");
+}
+
 bool ReceiptFolder::isPlainName(std::string_view identifier) {
   return !identifier.empty() && identifier != "." && identifier != ".." &&
          identifier.find('/') == std::string_view::npos &&

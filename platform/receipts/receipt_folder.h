@@ -30,6 +30,10 @@ class ReceiptFolder {
   ReceiptFolder(RootedFolder mac, std::string relative)
       : mac_(std::move(mac)), relative_(std::move(relative)) {}
 
+  // The receipts of the Mac in `mac`: below "private/var/db/receipts", where a Mac's /var
+  // leads, or, in the demo layout, where its fixture roots place them ("var/db/receipts").
+  static ReceiptFolder ofMac(RootedFolder mac, bool demoLayout);
+
   // Whether `identifier` is one plain name: not empty, not "." or "..", without "/" or NUL.
   static bool isPlainName(std::string_view identifier);
 

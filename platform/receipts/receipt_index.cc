@@ -1,0 +1,43 @@
+#include "platform/receipts/receipt_index.h"
+
+namespace platform {
+
+ReceiptIndex ReceiptIndex::read(const ReceiptFolder& receipts) {
+  ReceiptIndex index;
+  for (const std::string& identifier : receipts.identifiers()) {
+    auto info = receipts.info(identifier);
+    if (!info || info->identifier != identifier) continue;
+    const auto files = receipts.files(identifier);
+    if (!files) continue;
+    const auto position = static_cast<std::uint32_t>(index.receipts_.size());
+    for (std::string& path : ReceiptFolder::installedPaths(*info, *files)) {
+      std::vector<std::uint32_t>& listing = index.listed_[std::move(path)];
+      // A bill that names a path twice lists it once.
+      if (listing.empty() || listing.back() != position) listing.push_back(position);
+    }
+    index.receipts_.push_back(std::move(*info));
+  }
+  return index;
+}
+
+std::vector<const ReceiptInfo*> ReceiptIndex::listing(std::string_view relative) const {
+  std::vector<const ReceiptInfo*> infos;
+  const auto found = listed_.find(std::string(relative));
+  if (found == listed_.end()) return infos;
+  infos.reserve(found->second.size());
+  for (const std::uint32_t position : found->second) infos.push_back(&receipts_[position]);
+  return infos;
+}
+
+std::optional<std::string> ReceiptIndex::fileInfo(std::string_view relative) const {
+  const std::vector<const ReceiptInfo*> infos = listing(relative);
+  if (infos.empty()) return std::nullopt;
+  std::string text = "volume: /\npath: /" + std::string(relative) + "\n";
+  for (const ReceiptInfo* info : infos) {
+    text += "\npkgid: " + info->identifier + "\npkg-version: " + info->version + "\n";
+    if (info->installTime) text += "install-time: " + std::to_string(*info->installTime) + "\n";
+  }
+  return text;
+}
+
+}  // namespace platform

@@ -113,7 +113,8 @@ QSize BusyBar::sizeHint() const { return QWidget::sizeHint().expandedTo(QSize(0,
 QWidget* BusyBar::line(std::optional<double> value) {
   if (value) return progress_ = new GlassProgress(sentence_, *value, kLineHeight, this);
   auto* track = new DashTrack(this);
-  dashes_ = new FlowDashes({0, 0.5}, {1, 0.5}, UiEnv::accent(this).top, 0.8, 3, track);
+  const FlowDashes::Color accentTop = [](const QWidget& view) { return UiEnv::accent(&view).top; };
+  dashes_ = new FlowDashes({0, 0.5}, {1, 0.5}, accentTop, 0.8, 3, track);
   return track;
 }
 

@@ -417,6 +417,24 @@ TEST(DiagnosticsSheetTest, ReturnComposesTheMailAndEscapeOnlyCloses) {
                                                 "--body", "two", "mailto:help@example.com"}));
 }
 
+TEST(DiagnosticsSheetTest, TheSheetWearsTheAppearanceOfItsEnvironment) {
+  for (const AppearanceMatch match : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    testing::Stage stage(QSize(600, 500), match);
+    auto* sheet = new DiagnosticsSheet(tarvikReport(), "the report", {}, &stage.root());
+    sheet->show();
+    QApplication::processEvents();
+    const QImage image = testing::render(*sheet);
+    const QColor window = image.pixelColor(4, 4);
+    const QColor text = image.pixelColor(sheet->reportView()->geometry().center());
+    EXPECT_EQ(window, testing::colorOf(Surface::windowTop().resolve(match)));
+    EXPECT_EQ(window.lightness() < 128, match == AppearanceMatch::dark);
+    EXPECT_EQ(text.lightness() < 128, match == AppearanceMatch::dark);
+    EXPECT_EQ(sheet->palette().color(QPalette::Text),
+              testing::colorOf(Ink::primary().resolve(match)));
+    sheet->reject();
+  }
+}
+
 TEST(DiagnosticsSheetTest, TheRecipientIsAMailLinkOrNothing) {
   ReportApp app = tarvikReport();
   app.config = OwnerConfig({{"CFBundleDisplayName", "Tarvik"},

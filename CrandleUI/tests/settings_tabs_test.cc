@@ -177,7 +177,7 @@ TEST(GeneralSettingsTabWidgetTest, OutsideTheShellItIsAGroupedFormWithTheWarning
   tab->loginToggle()->click();
   QApplication::processEvents();
   ASSERT_NE(tab->errorLine(), nullptr);
-  EXPECT_EQ(tab->errorLine()->text()->text().toStdString(), Copy::Settings::loginFailed());
+  EXPECT_EQ(tab->errorLine()->title()->text().toStdString(), Copy::Settings::loginFailed());
   EXPECT_FALSE(tab->loginToggle()->isChecked());
   const QImage image = testing::render(*tab);
   testing::savePng(image, "general-tab-form");

@@ -4,8 +4,10 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "CrandleUI/busy_bar.h"
+#include "CrandleUI/equal_digits.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -15,10 +17,12 @@
 namespace crandle::ui {
 namespace {
 
-// The note as a link: its text in the accent's ink, no chrome, the pointing hand.
+// The note as a link: its text in the accent's ink with digits of equal width, no chrome, the
+// pointing hand.
 class NoteLink final : public QAbstractButton {
  public:
-  NoteLink(const QString& text, const QString& hint, QWidget* parent) : QAbstractButton(parent) {
+  NoteLink(const QString& text, const QString& hint, QWidget* parent)
+      : QAbstractButton(parent), digits_(qFont(Fonts::captionText)) {
     setText(text);
     setFont(qFont(Fonts::captionText));
     setAccessibleName(text);
@@ -27,7 +31,7 @@ class NoteLink final : public QAbstractButton {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   }
   QSize sizeHint() const override {
-    return QSize(fontMetrics().horizontalAdvance(text()) + 1, fontMetrics().height());
+    return QSize(int(std::ceil(digits_.width(text()))) + 1, fontMetrics().height());
   }
   QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
 
@@ -35,9 +39,11 @@ class NoteLink final : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(tokenColor(UiEnv::accent(this).ink, this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, width()));
+    digits_.draw(painter, QRectF(rect()), digits_.elided(text(), width()), Qt::AlignLeft);
   }
+
+ private:
+  EqualDigits digits_;
 };
 
 }  // namespace
@@ -65,6 +71,7 @@ void ActionBar::buildAction(const QString& line, const QString& action, bool ena
   auto* column = new QVBoxLayout;
   column->setSpacing(2);
   auto* text = new PlainText(line, Fonts::body13, Ink::secondary(), 1, Qt::AlignLeft, this);
+  text->setEqualDigits(true);
   text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   line_ = text;
   column->addWidget(text);
@@ -75,6 +82,7 @@ void ActionBar::buildAction(const QString& line, const QString& action, bool ena
   } else if (note) {
     auto* plain =
         new PlainText(note->text, Fonts::captionText, Ink::secondary(), 1, Qt::AlignLeft, this);
+    plain->setEqualDigits(true);
     plain->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     note_ = plain;
   }

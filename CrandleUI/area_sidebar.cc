@@ -208,7 +208,9 @@ void AreaRow::setArea(const FlowArea& area) {
   if (parts_->dashes && (!flows || parts_->dashesSelected != selected_))
     delete std::exchange(parts_->dashes, nullptr);
   if (flows && !parts_->dashes) {
-    const TwoTone color = selected_ ? Ink::onAccent() : UiEnv::accent(this).ink;
+    const FlowDashes::Color color = [selected = selected_](const QWidget& view) {
+      return selected ? Ink::onAccent() : UiEnv::accent(&view).ink;
+    };
     parts_->dashes = new FlowDashes({0, 0.5}, {1, 0.5}, color, 0.6, 3, tile_);
     parts_->dashes->setGeometry(kTrack.toRect());
     parts_->dashes->setMask(QRegion(capsulePath(QRectF(0, 0, 24, 3)).toFillPolygon().toPolygon()));

@@ -1,13 +1,12 @@
 #include "CrandleUI/busy_bar.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/glass_progress.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
@@ -64,34 +63,11 @@ class DashTrack final : public QWidget {
   }
 };
 
-// Hides a dash track, children and all.
-class HiddenAccessible final : public QAccessibleWidget {
- public:
-  explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
-  int childCount() const override { return 0; }
-  QAccessibleInterface* child(int) const override { return nullptr; }
-  QAccessible::State state() const override {
-    QAccessible::State state = QAccessibleWidget::state();
-    state.invisible = true;
-    return state;
-  }
-};
-
-QAccessibleInterface* hiddenAccessible(const QString&, QObject* object) {
-  if (auto* track = dynamic_cast<DashTrack*>(object)) return new HiddenAccessible(track);
-  return nullptr;
-}
-
 }  // namespace
 
 BusyBar::BusyBar(const QString& sentence, std::optional<double> value,
                  std::optional<std::function<void()>> stop, QWidget* parent)
     : QWidget(parent), sentence_(sentence) {
-  static const bool installed = [] {
-    QAccessible::installFactory(hiddenAccessible);
-    return true;
-  }();
-  (void)installed;
   setMinimumHeight(kMinimumHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
@@ -113,7 +89,9 @@ QSize BusyBar::sizeHint() const { return QWidget::sizeHint().expandedTo(QSize(0,
 QWidget* BusyBar::line(std::optional<double> value) {
   if (value) return progress_ = new GlassProgress(sentence_, *value, kLineHeight, this);
   auto* track = new DashTrack(this);
-  dashes_ = new FlowDashes({0, 0.5}, {1, 0.5}, UiEnv::accent(this).top, 0.8, 3, track);
+  hideFromAccessibility(track);
+  const FlowDashes::Color accentTop = [](const QWidget& view) { return UiEnv::accent(&view).top; };
+  dashes_ = new FlowDashes({0, 0.5}, {1, 0.5}, accentTop, 0.8, 3, track);
   return track;
 }
 

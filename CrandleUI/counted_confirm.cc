@@ -117,6 +117,45 @@ class ConfirmEdge final : public QWidget {
   }
 };
 
+// Fades a window in (from 0 once shown) or out (to 0, then `done`) by its opacity, on its
+// environment's clock; goes with the window.
+class WindowFade final : public QObject {
+ public:
+  static void run(QWidget* window, const Animation& animation, bool in,
+                  std::function<void()> done = {}) {
+    new WindowFade(window, animation, in, std::move(done));
+  }
+
+ private:
+  WindowFade(QWidget* window, const Animation& animation, bool in, std::function<void()> done)
+      : QObject(window),
+        window_(window),
+        clock_(UiEnv::clock(window)),
+        opacity_(in ? 0 : 1),
+        done_(std::move(done)) {
+    opacity_.moveTo(in ? 1 : 0, animation, clock_->now());
+    frame();
+  }
+
+  void frame() {
+    window_->setWindowOpacity(opacity_.value(clock_->now()));
+    if (opacity_.moving(clock_->now())) {
+      if (!frames_) frames_ = clock_->everyFrame([this] { frame(); });
+      return;
+    }
+    frames_.reset();
+    const std::function<void()> done = std::move(done_);
+    deleteLater();
+    if (done) done();
+  }
+
+  QWidget* window_;
+  std::shared_ptr<Clock> clock_;
+  Tween opacity_;
+  std::function<void()> done_;
+  std::unique_ptr<ClockTicket> frames_;
+};
+
 }  // namespace
 
 // ConfirmSheet
@@ -226,6 +265,7 @@ void ConfirmCount::present(const CountedConfirm& question,
     });
     dialog_ = dialog;
     dialog->show();
+    if (animation) WindowFade::run(dialog, *animation, true);
     sheet_->cancelButton()->setFocus();
     return;
   }
@@ -252,10 +292,18 @@ void ConfirmCount::takeAway(const std::optional<Animation>& animation) {
   shownId_.reset();
   sheet_.clear();
   if (dialog_) {
-    dialog_->disconnect(this);
-    dialog_->hide();
-    dialog_->deleteLater();
+    QDialog* dialog = dialog_.data();
     dialog_.clear();
+    dialog->disconnect(this);
+    const auto close = [dialog] {
+      dialog->hide();
+      dialog->deleteLater();
+    };
+    if (!animation || !dialog->isVisible()) return close();
+    // Answered already: it only fades, and takes no more keys or clicks.
+    dialog->setEnabled(false);
+    WindowFade::run(dialog, *animation, false, close);
+    return;
   }
   if (!overlay_) return;
   auto* overlay = static_cast<ConfirmOverlay*>(overlay_.data());

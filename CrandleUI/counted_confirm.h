@@ -7,8 +7,9 @@
 // replaces the one shown; clearing the value takes it away. Cancel (and Escape) clears the
 // value; the confirming button (and Return, when the question says so) clears it and then
 // runs the question. Keyboard focus stays inside the card, which assistive technologies see as
-// modal. When the caller sets the value under an animation, the in-place card fades in and out
-// with it. Texts are plain text. Main thread only.
+// modal. When the caller sets the value under an animation, the card fades in and out with it:
+// in place as a picture, as a sheet by its window's opacity. Texts are plain text. Main thread
+// only.
 
 #include <QDialog>
 #include <QPointer>

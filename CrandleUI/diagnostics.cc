@@ -139,6 +139,7 @@ std::string Diagnostics::userName() {
 DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailComposer mail,
                                    QWidget* parent)
     : QDialog(parent), app_(std::move(app)), text_(text), mail_(std::move(mail)) {
+  setPalette(appearancePalette(this));
   setWindowModality(Qt::WindowModal);
   setFixedWidth(kWidth);
   setWindowTitle(sheetText(Copy::Diagnostics::title()));
@@ -197,6 +198,15 @@ DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailCompo
     Diagnostics::mail(app_, text_.toStdString(), mail_);
     accept();
   });
+}
+
+void DiagnosticsSheet::paintEvent(QPaintEvent* event) {
+  // The appearance may change while the sheet is open; the environment repaints it then.
+  if (const QPalette wanted = appearancePalette(this); wanted != palette()) {
+    setPalette(wanted);
+    showCopied(copied_);
+  }
+  QDialog::paintEvent(event);
 }
 
 void DiagnosticsSheet::copy() {

@@ -73,8 +73,9 @@ struct Diagnostics {
 };
 
 // The window-modal sheet, 520 px wide: title, lead, the report (selectable plain text) and the
-// row of Copy, Cancel (Escape) and Open in Mail (Return). Copy writes the environment's
-// pasteboard and shows a check mark for 1.5 s on the environment's clock.
+// row of Copy, Cancel (Escape) and Open in Mail (Return), in the colours of its environment's
+// appearance (appearancePalette), light or dark. Copy writes the environment's pasteboard and
+// shows a check mark for 1.5 s on the environment's clock.
 class DiagnosticsSheet final : public QDialog {
  public:
   static constexpr int kWidth = 520;
@@ -89,6 +90,9 @@ class DiagnosticsSheet final : public QDialog {
   QAbstractButton* cancelButton() const { return cancel_; }
   QAbstractButton* mailButton() const { return mailButton_; }
   QPlainTextEdit* reportView() const { return view_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   void copy();

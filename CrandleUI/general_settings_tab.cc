@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -14,7 +13,6 @@
 #include "CrandleUI/on_screen.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"
-#include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {
@@ -23,18 +21,11 @@ namespace {
 QString generalText(const std::string& value) { return QString::fromStdString(value); }
 
 // The warning symbol in Ink.danger, as tall as a line of text.
-class WarningSymbol final : public QWidget {
- public:
-  explicit WarningSymbol(QWidget* parent) : QWidget(parent) { setFixedSize(14, 14); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawSymbol(painter, "exclamationmark.triangle.fill", QRectF(rect()),
-               tokenColor(Ink::danger(), this));
-  }
-};
+// A line with the warning symbol before it in Ink.danger.
+IconLabel* warning(const QString& text, QWidget* parent) {
+  return DangerIconLabelStyle().makeBody({.title = text, .icon = "exclamationmark.triangle.fill"},
+                                         parent);
+}
 
 QLabel* plainText(const QString& text, QWidget* parent) {
   auto* label = new QLabel(parent);
@@ -52,15 +43,6 @@ QVBoxLayout* column(QWidget* widget, int spacing) {
 }
 
 }  // namespace
-
-DangerIconLabel::DangerIconLabel(const QString& text, QWidget* parent) : QWidget(parent) {
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(6);
-  row->addWidget(new WarningSymbol(this), 0, Qt::AlignTop);
-  text_ = plainText(text, this);
-  row->addWidget(text_, 1);
-}
 
 GeneralSettingsTab::GeneralSettingsTab(UpdatesState updates, bool offersLoginItem, QWidget* extra,
                                        QWidget* parent)
@@ -195,8 +177,7 @@ QWidget* GeneralSettingsTab::formLook() {
       approvalRow_ = new QWidget(section);
       auto* labelled = new QHBoxLayout(approvalRow_);
       labelled->setContentsMargins(0, 0, 0, 0);
-      labelled->addWidget(
-          new DangerIconLabel(generalText(Copy::Settings::needsApproval()), approvalRow_), 1);
+      labelled->addWidget(warning(generalText(Copy::Settings::needsApproval()), approvalRow_), 1);
       auto* open = new QPushButton(literalMnemonic(generalText(Copy::Settings::openLoginItems())),
                                    approvalRow_);
       openLoginItems_ = open;
@@ -208,7 +189,7 @@ QWidget* GeneralSettingsTab::formLook() {
       });
     }
     if (login_.error) {
-      errorLine_ = new DangerIconLabel(generalText(*login_.error), section);
+      errorLine_ = warning(generalText(*login_.error), section);
       rows->addWidget(errorLine_);
     }
     stack->addWidget(section);

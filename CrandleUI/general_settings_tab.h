@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "CrandleUI/icon_label.h"
 #include "CrandleUI/logic/general_settings_tab.h"
 
 class QAbstractButton;
@@ -27,17 +28,6 @@ struct UpdatesState {
   bool configured = false;  // the app has an update feed
   bool canCheck = false;    // a check can start now
   std::function<void()> check;
-};
-
-// A text with the warning symbol before it in Ink.danger, the text itself unchanged.
-class DangerIconLabel final : public QWidget {
- public:
-  DangerIconLabel(const QString& text, QWidget* parent = nullptr);
-
-  QLabel* text() const { return text_; }
-
- private:
-  QLabel* text_;
 };
 
 class GeneralSettingsTab final : public QWidget {
@@ -55,7 +45,7 @@ class GeneralSettingsTab final : public QWidget {
   QCheckBox* loginToggle() const { return loginToggle_; }       // form
   QWidget* approvalRow() const { return approvalRow_; }
   QAbstractButton* openLoginItemsButton() const { return openLoginItems_; }
-  DangerIconLabel* errorLine() const { return errorLine_; }  // form
+  IconLabel* errorLine() const { return errorLine_; }  // form
   QAbstractButton* checkButton() const { return checkButton_; }
   QLabel* updateDetailLabel() const { return updateDetail_; }
   QWidget* lookWidget() const { return look_; }
@@ -81,7 +71,7 @@ class GeneralSettingsTab final : public QWidget {
   QCheckBox* loginToggle_ = nullptr;
   QWidget* approvalRow_ = nullptr;
   QAbstractButton* openLoginItems_ = nullptr;
-  DangerIconLabel* errorLine_ = nullptr;
+  IconLabel* errorLine_ = nullptr;
   QAbstractButton* checkButton_ = nullptr;
   QLabel* updateDetail_ = nullptr;
 };

@@ -23,6 +23,18 @@ class HeadingAccessible final : public QAccessibleWidget {
   }
 };
 
+class HiddenAccessible final : public QAccessibleWidget {
+ public:
+  explicit HiddenAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::NoRole) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.invisible = true;
+    return state;
+  }
+};
+
 class SectionLabelAccessible final : public QAccessibleWidget {
  public:
   explicit SectionLabelAccessible(SectionLabel* label)
@@ -171,6 +183,12 @@ void markAsHeading(QWidget* widget) {
   if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
   QAccessible::registerAccessibleInterface(new HeadingAccessible(widget));
+}
+
+void hideFromAccessibility(QWidget* widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  QAccessible::registerAccessibleInterface(new HiddenAccessible(widget));
 }
 
 }  // namespace crandle::ui

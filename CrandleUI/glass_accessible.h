@@ -5,7 +5,7 @@
 // label is a heading; a chip picker is a group labelled with its title holding one button per
 // chip, the chosen one selected, each pressed as a tap; a slider is one adjustable element
 // labelled with its title and valued with its text, whose increment and decrement move it by
-// one step, snapped and clamped. Any widget can be made a heading.
+// one step, snapped and clamped. Any widget can be made a heading, or hidden.
 
 class QWidget;
 
@@ -19,6 +19,10 @@ void installGlassAccessibility();
 // their own, which no factory can tell apart: the interface is registered with the widget
 // itself, in place of any made for it before, and goes with it.
 void markAsHeading(QWidget* widget);
+
+// Has assistive tools pass `widget` by, children and all: no role, invisible, nothing inside.
+// For drawings beside a text that says it all. Registered as markAsHeading registers.
+void hideFromAccessibility(QWidget* widget);
 
 }  // namespace crandle::ui
 

@@ -70,12 +70,13 @@ QString stepperLocaleText(std::int64_t value) {
   return locale.toString(static_cast<qlonglong>(value));
 }
 
-// Not typed: one adjustable element with no children. Typed: the field alone.
+// A spin box. Not typed: one adjustable element with no children. Typed: the field alone.
+// Whether it is typed is fixed at construction, so an interface made before the field exists
+// answers as the finished stepper does.
 class StepperAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit StepperAccessible(GlassStepper* stepper)
-      : QAccessibleWidget(stepper,
-                          stepper->field() ? QAccessible::Grouping : QAccessible::SpinBox) {}
+      : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (typed()) return QAccessibleWidget::interface_cast(type);
@@ -88,13 +89,13 @@ class StepperAccessible final : public QAccessibleWidget, public QAccessibleValu
     if (kind == QAccessible::Value && !typed()) return stepper()->valueText();
     return QAccessibleWidget::text(kind);
   }
-  int childCount() const override { return typed() ? 1 : 0; }
+  int childCount() const override { return stepper()->field() ? 1 : 0; }
   QAccessibleInterface* child(int index) const override {
-    if (!typed() || index != 0) return nullptr;
+    if (!stepper()->field() || index != 0) return nullptr;
     return QAccessible::queryAccessibleInterface(stepper()->field());
   }
   int indexOfChild(const QAccessibleInterface* child) const override {
-    return typed() && child && child->object() == stepper()->field() ? 0 : -1;
+    return stepper()->field() && child && child->object() == stepper()->field() ? 0 : -1;
   }
 
   // The value.
@@ -117,7 +118,7 @@ class StepperAccessible final : public QAccessibleWidget, public QAccessibleValu
 
  private:
   GlassStepper* stepper() const { return static_cast<GlassStepper*>(widget()); }
-  bool typed() const { return stepper()->field() != nullptr; }
+  bool typed() const { return stepper()->typed(); }
 };
 
 QAccessibleInterface* stepperAccessible(const QString& key, QObject* object) {
@@ -154,6 +155,7 @@ GlassStepper::GlassStepper(const QString& title, ValueBinding<std::int64_t> valu
       range_(range),
       step_(step),
       valueText_(std::move(valueText)),
+      typed_(typed),
       minus_(new StepButton("minus", this)),
       plus_(new StepButton("plus", this)) {
   static const bool installed = [] {
@@ -234,6 +236,11 @@ void GlassStepper::refresh() {
 }
 
 void GlassStepper::storeTyped() {
+  // A field that loses its focus because its window goes (closed, or being destroyed while the
+  // binding's owner may be gone already) touches no binding: the typed text stays in the field
+  // until a Return or a focus change while it is shown.
+  // (A window on its way out is hidden before its focus moves, though still visible then.)
+  if (!isVisible() || window()->isHidden()) return;
   const std::optional<std::int64_t> typed = typedNumber(asciiNumberText(field_->text(), QLocale()));
   if (typed)
     store(*typed);

@@ -9,7 +9,9 @@
 // focus, the four arrow keys step, and to assistive technologies it is one adjustable element
 // (title, value text, increase and decrease). Typed, the value sits in a frameless field that
 // reads and writes whole numbers in the user's locale without group separators and stores on
-// Return or when it loses focus; there Up and Down step and Left and Right move the caret.
+// Return or when it loses focus while shown (never as its window closes or is destroyed); there
+// Up and Down step and Left and Right move the caret. Either form is a spin box to assistive
+// technologies.
 // While the capsule or its field has focus its edge is the accent's top at 0.7. Main thread
 // only.
 
@@ -53,6 +55,7 @@ class GlassStepper final : public QWidget {
 
   QAbstractButton* minusButton() const { return minus_; }
   QAbstractButton* plusButton() const { return plus_; }
+  bool typed() const { return typed_; }
   // Null unless typed.
   QLineEdit* field() const { return field_; }
   // Null when typed.
@@ -80,6 +83,7 @@ class GlassStepper final : public QWidget {
   StepRange range_;
   std::int64_t step_;
   std::function<QString(std::int64_t)> valueText_;
+  bool typed_;
   QAbstractButton* minus_;
   QAbstractButton* plus_;
   QLineEdit* field_ = nullptr;

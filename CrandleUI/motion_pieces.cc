@@ -104,10 +104,16 @@ void PulseGlyph::paintAt(QPainter& painter, std::optional<double> value) const {
 
 FlowDashes::FlowDashes(QPointF from, QPointF to, TwoTone color, double cyclesPerSecond,
                        double lineWidth, QWidget* parent)
+    : FlowDashes(
+          from, to, [color](const QWidget&) { return color; }, cyclesPerSecond, lineWidth, parent) {
+}
+
+FlowDashes::FlowDashes(QPointF from, QPointF to, Color color, double cyclesPerSecond,
+                       double lineWidth, QWidget* parent)
     : LoopPiece(std::nullopt, dashLoop(cyclesPerSecond), parent),
       from_(from),
       to_(to),
-      color_(color),
+      color_(std::move(color)),
       lineWidth_(lineWidth) {}
 
 void FlowDashes::setCyclesPerSecond(double cyclesPerSecond) {
@@ -123,7 +129,8 @@ QLineF FlowDashes::line() const {
 
 void FlowDashes::paintAt(QPainter& painter, std::optional<double> value) const {
   painter.setRenderHint(QPainter::Antialiasing);
-  QPen pen(tokenColor(color_, this), lineWidth_, Qt::CustomDashLine, Qt::RoundCap, Qt::MiterJoin);
+  QPen pen(tokenColor(color_(*this), this), lineWidth_, Qt::CustomDashLine, Qt::RoundCap,
+           Qt::MiterJoin);
   // Qt counts dash patterns and offsets in pen widths.
   const double width = std::max(lineWidth_, 1e-3);
   pen.setDashPattern({kDash / width, kGap / width});

@@ -14,6 +14,7 @@
 #include <QPainterPath>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,7 +77,13 @@ class PulseGlyph final : public LoopPiece {
 // second; still at 0 cycles.
 class FlowDashes final : public LoopPiece {
  public:
+  // The dashes' colour, asked of the view at each paint, so that one taken from the
+  // environment (the accent) follows a change while the view lives.
+  using Color = std::function<TwoTone(const QWidget& view)>;
+
   FlowDashes(QPointF from, QPointF to, TwoTone color, double cyclesPerSecond, double lineWidth,
+             QWidget* parent = nullptr);
+  FlowDashes(QPointF from, QPointF to, Color color, double cyclesPerSecond, double lineWidth,
              QWidget* parent = nullptr);
 
   // Replaces the loop only when the rate differs from the running one.
@@ -89,7 +96,7 @@ class FlowDashes final : public LoopPiece {
 
  private:
   QPointF from_, to_;
-  TwoTone color_;
+  Color color_;
   double lineWidth_;
 };
 

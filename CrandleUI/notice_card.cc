@@ -11,6 +11,7 @@
 #include "CrandleUI/clipped_text.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
@@ -36,6 +37,33 @@ bool noticeDark(const QWidget* widget) {
 QColor noticeAccentTop(const QWidget* widget) {
   return qColor(UiEnv::accent(widget).top.resolve(UiEnv::appearance(widget)));
 }
+
+// The badge's white rim: a circle stroked inside `disc` at `opacity`, line width 1.
+void paintRim(QPainter& painter, const QRectF& disc, double opacity) {
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(255 * opacity))), 1));
+  painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+}
+
+// The rim over the drawn check, which is a view of its own the card cannot paint over.
+class CheckRim final : public QWidget {
+ public:
+  CheckRim(double opacity, QWidget* check) : QWidget(check), opacity_(opacity) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(check->rect());
+    hideFromAccessibility(this);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintRim(painter, QRectF(rect()), opacity_);
+  }
+
+ private:
+  double opacity_;
+};
 
 // The folder's symbol and name in the accent's ink, without button chrome.
 class NoticeFolderButton final : public QAbstractButton {
@@ -130,6 +158,7 @@ NoticeCard::NoticeCard(NoticeOutcome outcome, std::optional<std::string> symbol,
     badgeColumn->addItem(badgeSlot_);
   } else {
     check_ = new CheckDraw(kBadge, this);
+    new CheckRim(badge_.rimOpacity, check_);
     badgeColumn->addWidget(check_);
   }
   badgeColumn->addStretch();
@@ -295,9 +324,7 @@ void NoticeCard::paintBadge(QPainter& painter) const {
   const QPointF half(kNoticeBadgeSymbol / 2, kNoticeBadgeSymbol / 2);
   drawSymbol(painter, *badge_.symbol, QRectF(disc.center() - half, disc.center() + half),
              tokenColor(badge_.onAccent ? Ink::onAccent() : Ink::secondary(), this), true);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QColor(255, 255, 255, int(std::lround(255 * badge_.rimOpacity))), 1));
-  painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+  paintRim(painter, disc, badge_.rimOpacity);
 }
 
 }  // namespace crandle::ui

@@ -23,6 +23,30 @@ QColor faded(QColor color, double opacity) {
   return color;
 }
 
+QPalette appearancePalette(const QWidget* widget) {
+  const QColor window = tokenColor(Surface::windowTop(), widget);
+  // A translucent surface as it shows over the window: the palette's colours are opaque.
+  const auto overWindow = [&](const TwoTone& token) {
+    const QColor top = tokenColor(token, widget);
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + window.redF() * (1 - a)),
+                            float(top.greenF() * a + window.greenF() * (1 - a)),
+                            float(top.blueF() * a + window.blueF() * (1 - a)));
+  };
+  const QColor text = tokenColor(Ink::primary(), widget);
+  const QColor button = overWindow(Surface::control());
+  QPalette palette(text, button, button.lighter(130), button.darker(160), button.darker(130), text,
+                   text, overWindow(Surface::card()), window);
+  palette.setColor(QPalette::PlaceholderText, tokenColor(Ink::secondary(), widget));
+  palette.setColor(QPalette::AlternateBase, palette.color(QPalette::Base));
+  palette.setColor(QPalette::Highlight, tokenColor(UiEnv::accent(widget).top, widget));
+  palette.setColor(QPalette::HighlightedText, tokenColor(Ink::onAccent(), widget));
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    palette.setColor(QPalette::Disabled, role, tokenColor(Ink::tertiary(), widget));
+  return palette;
+}
+
 QFont qFont(const FontSpec& spec) {
   QFont font = QApplication::font();
   // Pixel sizes are whole in QFont; a point size at the font's own 72 dpi keeps the fraction.

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPalette>
 #include <QRectF>
 #include <functional>
 
@@ -24,6 +25,12 @@ QColor qColor(const Tone& tone);
 QColor tokenColor(const TwoTone& token, const QWidget* widget);
 // `color` at `opacity` times its own alpha.
 QColor faded(QColor color, double opacity);
+
+// The platform widgets' palette in the tokens' colours of the widget's appearance, for the
+// few places that show plain platform widgets (a sheet's text view and push buttons): windows
+// in Surface.windowTop, text backgrounds in the card surface over it, buttons in the control
+// surface, text in the inks, selection in the accent.
+QPalette appearancePalette(const QWidget* widget);
 
 // The desktop's default family at the token's size in pixels (11.5 stays 11.5).
 QFont qFont(const FontSpec& spec);

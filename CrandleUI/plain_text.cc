@@ -40,6 +40,15 @@ void PlainText::setCut(Qt::TextElideMode cut) {
   update();
 }
 
+void PlainText::setEqualDigits(bool equal) {
+  if (equal == equalDigits_.has_value()) return;
+  equalDigits_.reset();
+  if (equal) equalDigits_.emplace(font());
+  laidWidth_ = -1;
+  updateGeometry();
+  update();
+}
+
 int PlainText::lineHeight() const {
   return static_cast<int>(std::ceil(QFontMetricsF(font()).height()));
 }
@@ -53,7 +62,10 @@ QStringList PlainText::lines(int width) const {
 }
 
 void PlainText::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) laidWidth_ = -1;
+  if (event->type() == QEvent::FontChange) {
+    laidWidth_ = -1;
+    if (equalDigits_) equalDigits_.emplace(font());
+  }
   QWidget::changeEvent(event);
 }
 
@@ -61,6 +73,11 @@ QStringList PlainText::layOut(int width) const {
   const QFontMetricsF metrics(font());
   QStringList out;
   if (text_.isEmpty()) return out;
+  if (equalDigits_) {
+    QString line = text_;
+    line.replace(QChar('\n'), QChar(' '));
+    return {equalDigits_->elided(line, width)};
+  }
   QTextOption option;
   option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
   QTextLayout layout(text_, font());
@@ -81,14 +98,15 @@ QStringList PlainText::layOut(int width) const {
 }
 
 QSize PlainText::sizeHint() const {
-  const double width = QFontMetricsF(font()).horizontalAdvance(text_);
+  const double width =
+      equalDigits_ ? equalDigits_->width(text_) : QFontMetricsF(font()).horizontalAdvance(text_);
   return QSize(static_cast<int>(std::ceil(width)) + 1, lineHeight());
 }
 
 QSize PlainText::minimumSizeHint() const { return QSize(0, lineHeight()); }
 
 int PlainText::heightForWidth(int width) const {
-  if (maxLines_ == 1) return lineHeight();  // one line at any width
+  if (maxLines_ == 1 || equalDigits_) return lineHeight();  // one line at any width
   return std::max<int>(1, static_cast<int>(lines(width).size())) * lineHeight();
 }
 
@@ -96,14 +114,18 @@ void PlainText::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QColor color = tokenColor(color_, this);
   const QString key = text_ + QChar(0) + color.name(QColor::HexArgb) + QChar(0) +
-                      QString::number(int(alignment_)) + '|' + QString::number(int(cut_));
+                      QString::number(int(alignment_)) + '|' + QString::number(int(cut_)) +
+                      (equalDigits_ ? "|=" : "");
   cache_.paint(painter, *this, key, [&](QPainter& into) {
     into.setPen(color);
     const int step = lineHeight();
     int y = 0;
     for (const QString& line : lines(width())) {
-      into.drawText(QRect(0, y, width(), step),
-                    int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine, line);
+      if (equalDigits_)
+        equalDigits_->draw(into, QRectF(0, y, width(), step), line, alignment_);
+      else
+        into.drawText(QRect(0, y, width(), step),
+                      int(alignment_ | Qt::AlignVCenter) | Qt::TextSingleLine, line);
       y += step;
     }
   });

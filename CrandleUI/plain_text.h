@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <optional>
 
+#include "CrandleUI/equal_digits.h"
 #include "CrandleUI/logic/tokens.h"
 #include "CrandleUI/paint_cache.h"
 
@@ -28,6 +30,8 @@ class PlainText final : public QWidget {
   void setColor(const TwoTone& color);
   // Where the last line is cut when it does not fit: Qt::ElideRight unless set.
   void setCut(Qt::TextElideMode cut);
+  // Digits of equal width (EqualDigits), for a one-line text cut at its end; off unless set.
+  void setEqualDigits(bool equal);
   // The lines drawn at `width`, laid out once per text, font, cut and width.
   QStringList lines(int width) const;
 
@@ -49,6 +53,7 @@ class PlainText final : public QWidget {
   int maxLines_;
   Qt::Alignment alignment_;
   Qt::TextElideMode cut_ = Qt::ElideRight;
+  std::optional<EqualDigits> equalDigits_;
   // The last layout: layout and paint ask for the same width again and again.
   mutable int laidWidth_ = -1;
   mutable QStringList laidLines_;

@@ -16,10 +16,8 @@ RollingNumber::RollingNumber(double value, QString text, QFont font, QWidget* pa
       value_(value),
       text_(std::move(text)),
       font_(std::move(font)),
+      digits_(font_),
       clock_(UiEnv::clock(parent)) {
-  const QFontMetricsF metrics(font_);
-  for (char digit = '0'; digit <= '9'; ++digit)
-    digitWidth_ = std::max(digitWidth_, metrics.horizontalAdvance(QChar(digit)));
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -60,29 +58,18 @@ void RollingNumber::frame() {
   if (!frames_) frames_ = clock_->everyFrame([this] { frame(); });
 }
 
-double RollingNumber::advance(QChar character) const {
-  if (character.isDigit()) return digitWidth_;
-  return QFontMetricsF(font_).horizontalAdvance(character);
-}
-
-double RollingNumber::textWidth(const QString& text) const {
-  double width = 0;
-  for (const QChar character : text) width += advance(character);
-  return width;
-}
-
 QSize RollingNumber::sizeHint() const {
-  return QSize(int(std::ceil(textWidth(text_))), int(std::ceil(QFontMetricsF(font_).height())));
+  return QSize(int(std::ceil(digits_.width(text_))), int(std::ceil(QFontMetricsF(font_).height())));
 }
 
 void RollingNumber::paintText(QPainter& painter, const QString& text, const QString& other,
                               double progress, bool entering) const {
   const double height = this->height();
   const double direction = rising_ ? 1 : -1;  // rising: in from below, out at the top
-  double right = textWidth(text_);
+  double right = digits_.width(text_);
   for (qsizetype fromRight = 0; fromRight < text.size(); ++fromRight) {
     const QChar character = text[text.size() - 1 - fromRight];
-    const double left = right - advance(character);
+    const double left = right - digits_.advance(character);
     const bool same = fromRight < other.size() && other[other.size() - 1 - fromRight] == character;
     right = left;
     if (same && !entering) continue;
@@ -94,7 +81,7 @@ void RollingNumber::paintText(QPainter& painter, const QString& text, const QStr
     }
     if (opacity <= 0) continue;
     painter.setOpacity(opacity);
-    painter.drawText(QRectF(left, shift, advance(character), height), Qt::AlignCenter,
+    painter.drawText(QRectF(left, shift, digits_.advance(character), height), Qt::AlignCenter,
                      QString(character));
   }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "CrandleUI/equal_digits.h"
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/motion.h"
 #include "CrandleUI/logic/tokens.h"
@@ -40,9 +41,6 @@ class RollingNumber final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // The width of `character`: the widest digit's for a digit, its own advance otherwise.
-  double advance(QChar character) const;
-  double textWidth(const QString& text) const;
   // Draws `text` right-aligned at the new text's width, `progress` of the way through the
   // roll: characters that differ from `other` at the same place from the right roll in (or
   // out, when not `entering`), those that match stand still and are drawn once.
@@ -56,7 +54,7 @@ class RollingNumber final : public QWidget {
   bool rising_ = true;
   QFont font_;
   TwoTone color_ = Ink::primary();
-  double digitWidth_ = 0;
+  EqualDigits digits_;
   std::shared_ptr<Clock> clock_;
   Tween roll_{1};
   std::function<Animation(bool reduce)> motion_;

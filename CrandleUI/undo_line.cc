@@ -10,6 +10,7 @@
 #include "CrandleUI/announce.h"
 #include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/soft_shadow.h"
@@ -51,7 +52,7 @@ UndoCard::UndoCard(const QString& text, std::function<void()> undo, QWidget* par
   row->setContentsMargins(kEdge, 8, 8, 8);
   row->setSpacing(static_cast<int>(Space::m));
   auto* arrow = new UndoArrow(this);
-  arrow->setAccessibleName(QString());
+  hideFromAccessibility(arrow);
   row->addWidget(arrow, 0, Qt::AlignVCenter);
   text_ = new PlainText(text, Fonts::body13, Ink::primary(), 2, Qt::AlignLeft, this);
   row->addWidget(text_, 1, Qt::AlignVCenter);

@@ -5,6 +5,7 @@
 #include <unicode/timezone.h>
 #include <unicode/unistr.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <unordered_map>
@@ -32,6 +33,51 @@ std::optional<int> zoneOffset(std::string_view zone) {
 }
 
 std::atomic<std::uint64_t> nextSerial{0};
+
+// The seconds east of UTC of "GMT" or "±hhmm"; nothing for anything else.
+std::optional<int> feedZoneOffset(std::string_view zone) {
+  if (zone == "GMT") return 0;
+  if (zone.size() != 5 || (zone[0] != '+' && zone[0] != '-')) return std::nullopt;
+  const auto hours = digits(zone, 1, 2), minutes = digits(zone, 3, 2);
+  if (!hours || !minutes || *hours > 23 || *minutes > 59) return std::nullopt;
+  return (zone[0] == '-' ? -1 : 1) * (*hours * 3600 + *minutes * 60);
+}
+
+// The index of `name` in `names`, or nothing.
+template <std::size_t N>
+std::optional<unsigned> indexIn(const std::array<std::string_view, N>& names,
+                                std::string_view name) {
+  for (unsigned i = 0; i < N; ++i)
+    if (names[i] == name) return i;
+  return std::nullopt;
+}
+
+// "Ddd, DD Mmm YYYY HH:MM:SS ZONE" exactly as the feed readers read it; nothing for a text they
+// might read otherwise (other spacing, names or digits, a weekday that does not fit, a year
+// before the Gregorian calendar held everywhere).
+std::optional<Date> commonFeedDate(std::string_view text) {
+  using namespace std::chrono;
+  static constexpr std::array<std::string_view, 7> kDays{"Sun", "Mon", "Tue", "Wed",
+                                                         "Thu", "Fri", "Sat"};
+  static constexpr std::array<std::string_view, 12> kMonths{
+      "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text.size() < 29 || text.substr(3, 2) != ", " || text[7] != ' ' || text[11] != ' ' ||
+      text[16] != ' ' || text[19] != ':' || text[22] != ':' || text[25] != ' ')
+    return std::nullopt;
+  const auto weekdayIndex = indexIn(kDays, text.substr(0, 3));
+  const auto monthIndex = indexIn(kMonths, text.substr(8, 3));
+  const auto d = digits(text, 5, 2), y = digits(text, 12, 4);
+  const auto h = digits(text, 17, 2), mi = digits(text, 20, 2), s = digits(text, 23, 2);
+  const auto offset = feedZoneOffset(text.substr(26));
+  if (!weekdayIndex || !monthIndex || !d || !y || !h || !mi || !s || !offset || *y < 1600 ||
+      *h > 23 || *mi > 59 || *s > 59)
+    return std::nullopt;
+  const year_month_day ymd{year(*y), month(*monthIndex + 1), day(static_cast<unsigned>(*d))};
+  if (!ymd.ok() || weekday(sys_days(ymd)).c_encoding() != *weekdayIndex) return std::nullopt;
+  const auto seconds =
+      sys_days(ymd).time_since_epoch().count() * 86400LL + *h * 3600LL + *mi * 60LL + *s - *offset;
+  return Date::fromUnix(static_cast<double>(seconds));
+}
 
 }  // namespace
 
@@ -69,6 +115,14 @@ std::optional<Date> FixedDateFormat::parse(std::string_view text) const {
   const UDate milliseconds = format->parse(unicode, position);
   if (position.getErrorIndex() >= 0 || position.getIndex() != unicode.length()) return std::nullopt;
   return Date::fromUnix(milliseconds / 1000.0);
+}
+
+std::optional<Date> parseFeedDate(std::string_view text) {
+  static const FixedDateFormat numericZone("EEE, dd MMM yyyy HH:mm:ss Z");
+  static const FixedDateFormat namedZone("EEE, dd MMM yyyy HH:mm:ss zzz");
+  if (const auto date = commonFeedDate(text)) return date;
+  if (const auto date = numericZone.parse(text)) return date;
+  return namedZone.parse(text);
 }
 
 std::optional<Date> parseInternetDate(std::string_view text) {

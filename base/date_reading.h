@@ -44,6 +44,14 @@ class FixedDateFormat {
   std::unique_ptr<icu::SimpleDateFormat> format_;  // the original; never parses itself
 };
 
+// A feed's date (RFC 822 as RSS feeds write it): what "EEE, dd MMM yyyy HH:mm:ss Z" reads
+// (a numeric zone such as +0000), else what "EEE, dd MMM yyyy HH:mm:ss zzz" reads (a zone name
+// such as GMT), both FixedDateFormats. The usual form, "Tue, 05 Mar 2024 10:00:00 +0000" or with
+// "GMT", with a weekday that fits the date from 1600 on, is read here directly and once: the
+// date readers take a lock of the library's, which serializes threads that read many feeds at
+// once. Every other text goes to the two readers.
+std::optional<Date> parseFeedDate(std::string_view text);
+
 // An internet date-time of RFC 3339 without fractions of a second:
 // "YYYY-MM-DDTHH:MM:SS" then "Z" or an offset "+hh:mm" / "-hh:mm". Nothing for any other text
 // ("2024-05-14T16:06:50.123Z", "2024-05-14") or for a date that does not exist.

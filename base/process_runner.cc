@@ -165,6 +165,7 @@ class ChildWatch {
   bool done() const { return !output_ && exited(); }
   int waitStatus() const { return *status_; }
   const std::string& bytes() const { return bytes_; }
+  bool cut() const { return cut_; }
   void dropOutput() { output_.reset(); }
 
   // Waits for output, the exit or a stop until `deadline`; false once the deadline has passed.
@@ -214,6 +215,7 @@ class ChildWatch {
       return;
     }
     const auto room = kOutputLimit - bytes_.size();
+    if (static_cast<std::size_t>(got) > room) cut_ = true;
     bytes_.append(buffer.data(), std::min(static_cast<std::size_t>(got), room));
   }
 
@@ -224,6 +226,7 @@ class ChildWatch {
   bool stopSent_ = false;
   std::optional<int> status_;
   std::string bytes_;
+  bool cut_ = false;
   std::stop_callback<std::function<void()>> onStop_;
 };
 
@@ -264,15 +267,18 @@ std::optional<ProcessEnd> runProcessToEnd(const ProcessRun& run) {
   ChildWatch watch(std::move(*child), std::move(pidfd), run);
   if (!watchToEnd(watch, run)) return std::nullopt;
   const int status = watch.waitStatus();
-  if (WIFSIGNALED(status))
-    return ProcessEnd{WTERMSIG(status), true, repairUtf8(watch.bytes()), errorText(error)};
-  return ProcessEnd{WEXITSTATUS(status), false, repairUtf8(watch.bytes()), errorText(error)};
+  const bool bySignal = WIFSIGNALED(status);
+  return ProcessEnd{.status = bySignal ? WTERMSIG(status) : WEXITSTATUS(status),
+                    .bySignal = bySignal,
+                    .output = repairUtf8(watch.bytes()),
+                    .error = errorText(error),
+                    .cut = watch.cut()};
 }
 
 ProcessResult runProcess(const ProcessRun& run) {
   const auto end = runProcessToEnd(run);
   if (!end || end->bySignal) return {-1, ""};
-  return {end->status, end->output};
+  return {.status = end->status, .output = end->output, .cut = end->cut};
 }
 
 }  // namespace base

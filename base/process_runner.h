@@ -61,11 +61,13 @@ struct ProcessResult {
   // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to
   // kOutputLimit bytes; empty when the run went past its limit.
   std::string output;
+  // Whether the program wrote more than kOutputLimit bytes, so `output` holds only their start.
+  bool cut = false;
 
   friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
 };
 
-// Output kept of one run; the rest is read and dropped.
+// Output kept of one run; the rest is read and dropped, and the run's end says it was cut.
 inline constexpr std::size_t kOutputLimit = 1024 * 1024;
 
 // How a run that ended within its limit ended.
@@ -75,6 +77,7 @@ struct ProcessEnd {
   bool bySignal;
   std::string output;   // as in ProcessResult
   std::string error{};  // standard error, with keepError; repaired as the output is
+  bool cut = false;     // as in ProcessResult, for the output
 
   friend bool operator==(const ProcessEnd&, const ProcessEnd&) = default;
 };

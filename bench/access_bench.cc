@@ -158,7 +158,7 @@ void boardFree(benchmark::State& state) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
-  tarvik::TextCatalog::useSearch(tarvik::liveCatalogSearch());
+  tarvik::useLiveTextSearches();
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("AccessTabSwitch", accessTabSwitch)
       ->Unit(benchmark::kMillisecond)

@@ -185,7 +185,7 @@ void logItemViewNewEntry(benchmark::State& state) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
-  tarvik::TextCatalog::useSearch(tarvik::liveCatalogSearch());
+  tarvik::useLiveTextSearches();
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("HeldFirstPaint", heldFirstPaint)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("HeldItemViewFirstPaint", heldItemViewFirstPaint)

@@ -37,6 +37,8 @@ packages=(
   xvfb
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
+  # a face with digits of unequal width, for the tests of digits drawn equally wide
+  fonts-cantarell
   # at run time: the administrator's approval for setting TarvikHelper up
   pkexec
   # the install test's checks of the desktop entry and the AppStream metainfo, and the library

@@ -62,6 +62,29 @@ TEST(DeadlineTest, RunGivesTheValueOrNothing) {
   EXPECT_LT(secondsSince(start), 0.25);
 }
 
+TEST(DeadlineTest, FinishedRunsKeepNothingWaitingForTheirLimit) {
+  Deadline::Pool pool(2);
+  // Limits of earlier tests may still be waiting; none of this test's may stay.
+  const std::size_t before = Deadline::waitingLimits();
+  constexpr int kRuns = 100'000;
+  std::atomic<int> values = 0;
+  std::latch settled(kRuns);
+  for (int i = 0; i < kRuns; ++i) {
+    Deadline::run<int>(
+        3600, &pool, [](const auto&) { return 1; }, {},
+        [&](std::optional<int> value) {
+          values += value.value_or(0);
+          settled.count_down();
+        });
+  }
+  settled.wait();
+  EXPECT_EQ(values, kRuns);
+  // The last runs' work threads drop their limits just after handing over their values.
+  for (int waited = 0; Deadline::waitingLimits() > before && waited < 500; ++waited)
+    std::this_thread::sleep_for(10ms);
+  EXPECT_LE(Deadline::waitingLimits(), before);
+}
+
 TEST(DeadlineTest, CancelledBeforeItStartsNeverRuns) {
   std::stop_source source;
   source.request_stop();

@@ -18,10 +18,7 @@ namespace crandle {
 namespace {
 
 std::optional<ReleaseDay> dayOf(std::string_view text) {
-  static const base::FixedDateFormat numericZone("EEE, dd MMM yyyy HH:mm:ss Z");
-  static const base::FixedDateFormat namedZone("EEE, dd MMM yyyy HH:mm:ss zzz");
-  std::optional<base::Date> date = numericZone.parse(text);
-  if (!date) date = namedZone.parse(text);
+  const std::optional<base::Date> date = base::parseFeedDate(text);
   if (!date) return std::nullopt;
   return ReleaseDay::of(*date);
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <map>
+#include <unordered_map>
 
 namespace crandle {
 namespace {
@@ -9,19 +10,40 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The one timer thread of the process: jobs by the moment they are due, in the order added
-// for equal moments.
+// for equal moments, each found again by its ticket until it runs or is dropped.
 class TimerThread {
  public:
+  using Ticket = std::uint64_t;
+
   static TimerThread& shared() {
     // Kept for the life of the process: its thread never ends.
     static TimerThread* timer = new TimerThread;
     return *timer;
   }
 
-  void after(Clock::duration delay, std::function<void()> job) {
+  Ticket after(Clock::duration delay, std::function<void()> job) {
     const std::lock_guard guard(lock_);
-    due_.emplace(Clock::now() + delay, std::move(job));
+    const Ticket ticket = ++issued_;
+    byTicket_.emplace(ticket, due_.emplace(Clock::now() + delay, Job{ticket, std::move(job)}));
     changed_.notify_one();
+    return ticket;
+  }
+
+  void drop(Ticket ticket) {
+    std::function<void()> dropped;  // destroyed after the lock is given up
+    {
+      const std::lock_guard guard(lock_);
+      const auto found = byTicket_.find(ticket);
+      if (found == byTicket_.end()) return;
+      dropped = std::move(found->second->second.run);
+      due_.erase(found->second);
+      byTicket_.erase(found);
+    }
+  }
+
+  std::size_t waiting() const {
+    const std::lock_guard guard(lock_);
+    return due_.size();
   }
 
  private:
@@ -37,11 +59,13 @@ class TimerThread {
         continue;
       }
       const auto first = due_.begin();
-      if (first->first > Clock::now()) {
-        changed_.wait_until(held, first->first);
+      if (const Clock::time_point due = first->first; due > Clock::now()) {
+        // A copy: the entry may be dropped while this thread waits.
+        changed_.wait_until(held, due);
         continue;
       }
-      std::function<void()> job = std::move(first->second);
+      std::function<void()> job = std::move(first->second.run);
+      byTicket_.erase(first->second.ticket);
       due_.erase(first);
       held.unlock();
       job();
@@ -50,9 +74,17 @@ class TimerThread {
     }
   }
 
-  std::mutex lock_;
+  struct Job {
+    Ticket ticket;
+    std::function<void()> run;
+  };
+  using Due = std::multimap<Clock::time_point, Job>;
+
+  mutable std::mutex lock_;
   std::condition_variable changed_;
-  std::multimap<Clock::time_point, std::function<void()>> due_;
+  Due due_;
+  std::unordered_map<Ticket, Due::iterator> byTicket_;
+  Ticket issued_ = 0;
 };
 
 }  // namespace
@@ -96,12 +128,16 @@ void Deadline::Pool::add(std::function<void()> job) {
   queue_->added.notify_one();
 }
 
-void Deadline::after(double seconds, std::function<void()> job) {
+Deadline::Ticket Deadline::after(double seconds, std::function<void()> job) {
   const auto delay = seconds > 0 ? std::chrono::duration_cast<Clock::duration>(
                                        std::chrono::duration<double>(std::min(seconds, 1e9)))
                                  : Clock::duration::zero();
-  TimerThread::shared().after(delay, std::move(job));
+  return TimerThread::shared().after(delay, std::move(job));
 }
+
+void Deadline::drop(Ticket ticket) { TimerThread::shared().drop(ticket); }
+
+std::size_t Deadline::waitingLimits() { return TimerThread::shared().waiting(); }
 
 void Deadline::schedule(Pool* pool, std::function<void()> job) {
   if (pool != nullptr) {

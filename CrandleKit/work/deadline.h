@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -64,9 +65,16 @@ class Deadline {
                               std::function<T(const std::function<bool()>&)> work,
                               std::stop_token cancel = {});
 
+  // The limits the timer thread still waits for (each run's limit is dropped once its work has
+  // ended): for tests that memory stays flat.
+  static std::size_t waitingLimits();
+
  private:
+  using Ticket = std::uint64_t;
   // Calls `job` on the shared timer thread once `seconds` have passed (at once for none).
-  static void after(double seconds, std::function<void()> job);
+  static Ticket after(double seconds, std::function<void()> job);
+  // Drops the job of `ticket` unless it has run or is running.
+  static void drop(Ticket ticket);
   // Runs `job` on `pool`, or on a new thread of its own.
   static void schedule(Pool* pool, std::function<void()> job);
 
@@ -137,12 +145,16 @@ void Deadline::run(double seconds, Pool* pool, std::function<T(const std::functi
   // Held by the job and the timer, so it is never destroyed by the cancelling thread.
   const auto registration = std::make_shared<Registration>(cancel, onCancel);
   if (once->finished()) return;
-  schedule(pool, [once, registration, work = std::move(work)] {
-    if (once->finished()) return;
-    const std::function<bool()> expired = [once] { return once->finished(); };
-    once->finish(work(expired));
+  // The limit is set first, so the work, however quick, always finds it to drop: a finished
+  // run keeps nothing waiting until its limit.
+  const Ticket limit = after(seconds, [once, registration] { once->finish(std::nullopt); });
+  schedule(pool, [once, registration, limit, work = std::move(work)] {
+    if (!once->finished()) {
+      const std::function<bool()> expired = [once] { return once->finished(); };
+      once->finish(work(expired));
+    }
+    drop(limit);
   });
-  after(seconds, [once, registration] { once->finish(std::nullopt); });
 }
 
 template <class T>

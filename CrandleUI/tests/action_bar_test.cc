@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QTest>
 
 #include "CrandleUI/busy_bar.h"
@@ -115,6 +117,33 @@ TEST(ActionBarTest, ALongLineIsCutToOneLineAtLeast12PixelsBeforeTheButton) {
   EXPECT_GE(s.bar->button()->geometry().left() - line->geometry().right() - 1, 12);
   EXPECT_LE(s.bar->button()->geometry().right(), 520 - 18);
   EXPECT_EQ(s.bar->height(), ActionBar::kMinimumHeight);
+}
+
+TEST(ActionBarTest, TheLineAndTheNoteHaveDigitsOfEqualWidthInAnyFont) {
+  // A face whose own digits differ in width; the desktop's default may have equal ones.
+  testing::ensureApplication();
+  const QFont before = QApplication::font();
+  QFont proportional("Cantarell");
+  proportional.setPointSizeF(before.pointSizeF());
+  QApplication::setFont(proportional);
+  const QFontMetricsF metrics(qFont(Fonts::body13));
+  if (QFontInfo(proportional).family() != "Cantarell" ||
+      metrics.horizontalAdvance('1') == metrics.horizontalAdvance('8')) {
+    QApplication::setFont(before);
+    GTEST_SKIP() << "no face with digits of unequal width";
+  }
+  const auto widths = [](const QString& digits) {
+    BarStage s;
+    s.make("Hold " + digits + " items", true, true, std::nullopt,
+           ActionBar::Note{digits + " more", "", std::nullopt});
+    BarStage linked;
+    linked.make("", true, true, std::nullopt, ActionBar::Note{digits + " more", "", [] {}});
+    return std::vector{s.bar->lineLabel()->sizeHint().width(),
+                       s.bar->noteLabel()->sizeHint().width(),
+                       linked.bar->noteLabel()->sizeHint().width()};
+  };
+  EXPECT_EQ(widths("111"), widths("888"));
+  QApplication::setFont(before);
 }
 
 TEST(ActionBarTest, Screenshot) {

@@ -57,6 +57,16 @@ TEST(BusyBarTest, WithoutAFractionTheDashesFlowAlongAHiddenCapsule) {
     accentDrawn = accentDrawn || testing::pixelNear(image, QPoint(x, at.y()),
                                                     colorOf(Accent::standard().top.light), 6);
   EXPECT_TRUE(accentDrawn);
+
+  // An accent set while the bar lives colours the dashes from the next paint on.
+  const Accent other(AccentPair::tarvik);
+  UiEnv::setAccent(&stage.root(), other);
+  const QImage changed = testing::render(stage.root());
+  bool otherDrawn = false;
+  for (int x = at.x(); x < at.x() + 300; ++x)
+    otherDrawn =
+        otherDrawn || testing::pixelNear(changed, QPoint(x, at.y()), colorOf(other.top.light), 6);
+  EXPECT_TRUE(otherDrawn);
 }
 
 TEST(BusyBarTest, OffscreenTheDashesStandStill) {

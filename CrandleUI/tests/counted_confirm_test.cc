@@ -219,6 +219,34 @@ TEST(CountedConfirmViewTest, InPlaceTheCardFadesWithTheCallersAnimation) {
   EXPECT_EQ(s.host->findChild<FadePicture*>(), nullptr);
 }
 
+TEST(CountedConfirmViewTest, AsASheetTheCardFadesWithTheCallersAnimation) {
+  ConfirmStage s(false);
+  s.show();
+  CountedConfirm question(2, "Delete?", "", "Delete", true, [] {});
+  s.pending->set(question, Motion::quick);
+  QApplication::processEvents();
+  QPointer<QDialog> dialog = s.attached->dialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NEAR(dialog->windowOpacity(), 0, 0.01);
+  s.stage.clock().advance(Motion::quick.duration() / 2);
+  EXPECT_GT(dialog->windowOpacity(), 0.05);
+  EXPECT_LT(dialog->windowOpacity(), 0.95);
+  s.stage.clock().advance(Motion::quick.duration());
+  EXPECT_NEAR(dialog->windowOpacity(), 1, 0.01);
+
+  s.pending->set(std::nullopt, Motion::quick);
+  QApplication::processEvents();
+  EXPECT_EQ(s.attached->dialog(), nullptr);
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isEnabled());
+  s.stage.clock().advance(Motion::quick.duration() / 2);
+  EXPECT_LT(dialog->windowOpacity(), 0.95);
+  s.stage.clock().advance(Motion::quick.duration());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(dialog);
+}
+
 TEST(CountedConfirmViewTest, Screenshot) {
   for (AppearanceMatch look : {AppearanceMatch::light, AppearanceMatch::dark}) {
     const QString name = look == AppearanceMatch::dark ? "dark" : "light";

@@ -4,6 +4,7 @@
 
 #include <QAccessible>
 #include <QTest>
+#include <memory>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/rolling_number.h"
@@ -41,7 +42,6 @@ struct StepperStage {
 
   void key(QWidget* to, Qt::Key key) { QTest::keyClick(to, key); }
 
-  // The owner's state outlives the window, which stores a typed value as it closes.
   std::int64_t value;
   std::vector<std::int64_t> writes;
   testing::Stage stage;
@@ -132,6 +132,50 @@ TEST(GlassStepperTest, TypedNumbersAreLimitedAndOtherTextChangesNothing) {
   EXPECT_FALSE(s.stepper->typing());
 }
 
+// A window that keeps the stepper's value in state of its own, freed before the window's own
+// teardown hides it and moves the focus away.
+class OwningWindow final : public QWidget {
+ public:
+  OwningWindow() : state_(std::make_unique<std::int64_t>(5)) {
+    std::int64_t* state = state_.get();
+    stepper = new GlassStepper(
+        "Copies", {[state] { return *state; }, [state](const std::int64_t& v) { *state = v; }},
+        {0, 50}, 1, true, plainText, this);
+    stepper->setGeometry(QRect(QPoint(10, 10), stepper->sizeHint()));
+    resize(200, 60);
+  }
+  GlassStepper* stepper;
+
+ private:
+  std::unique_ptr<std::int64_t> state_;
+};
+
+TEST(GlassStepperTest, ATypedValueIsNotStoredOnceItsWindowGoes) {
+  testing::ensureApplication();
+  auto window = std::make_unique<OwningWindow>();
+  window->show();
+  window->activateWindow();
+  ASSERT_TRUE(testing::waitFor([&] { return window->isActiveWindow(); }));
+  QLineEdit* field = window->stepper->field();
+  field->setFocus();
+  ASSERT_TRUE(testing::waitFor([&] { return field->hasFocus(); }));
+  field->selectAll();
+  QTest::keyClicks(field, "12");
+  // Destroyed with the field still focused: the binding's state is already gone by then, so
+  // any read or write there is a use after free (AddressSanitizer stops the test).
+  window.reset();
+
+  // Closing without destroying keeps the typed text unstored, for the next Return.
+  StepperStage s(5, {0, 50}, 1, true);
+  s.stepper->field()->setFocus();
+  ASSERT_TRUE(testing::waitFor([&] { return s.stepper->field()->hasFocus(); }));
+  s.stepper->field()->selectAll();
+  QTest::keyClicks(s.stepper->field(), "12");
+  s.stage.root().close();
+  EXPECT_EQ(s.value, 5);
+  EXPECT_EQ(s.stepper->field()->text(), "12");
+}
+
 TEST(GlassStepperTest, TheTypedFieldIsAsWideAsTheUpperBound) {
   for (auto [range, width] : {std::pair{StepRange{0, 250}, 35},
                               {StepRange{0, 1000}, 44},
@@ -158,8 +202,11 @@ TEST(GlassStepperTest, ForAssistiveTechnologiesItIsOneAdjustableElement) {
   actions->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(s.writes.size(), 4u);
 
+  EXPECT_EQ(access->role(), QAccessible::SpinBox);
+
   StepperStage typed(3, {0, 10}, 2, true);
   QAccessibleInterface* field = QAccessible::queryAccessibleInterface(typed.stepper);
+  EXPECT_EQ(field->role(), QAccessible::SpinBox);
   EXPECT_EQ(field->valueInterface(), nullptr);
   ASSERT_EQ(field->childCount(), 1);
   EXPECT_EQ(field->child(0)->object(), typed.stepper->field());

@@ -57,6 +57,24 @@ TEST(NoticeCardTest, TheOutcomeChoosesTheBadge) {
   }
 }
 
+TEST(NoticeCardTest, TheWhiteRimIsDrawnOverTheDrawnCheckToo) {
+  testing::Stage stage(QSize(400, 200), AppearanceMatch::dark, Tone{0x101010u, 1});
+  UiEnv::setReduceMotionOverride(&stage.root(), true);
+  NoticeCard* card = noticeOn(&stage.root(), NoticeOutcome::done);
+  stage.show();
+  stage.clock().advance(2);
+  ASSERT_TRUE(card->check()->isDrawn());
+  const QImage image = testing::render(stage.root());
+  testing::savePng(image, "notice-card-check-rim");
+  // Down the disc's middle: its top row wears the rim, lighter than the disc just below it.
+  const QRect disc =
+      QRect(card->check()->mapTo(&stage.root(), QPoint(0, 0)), card->check()->size());
+  const QColor rim = image.pixelColor(disc.center().x(), disc.top());
+  const QColor inside = image.pixelColor(disc.center().x(), disc.top() + 3);
+  EXPECT_GT(rim.lightness(), inside.lightness() + 8)
+      << rim.name().toStdString() << " over " << inside.name().toStdString();
+}
+
 TEST(NoticeCardTest, TheWidthIsExactlyTheWidthWhateverTheTexts) {
   testing::Stage stage(QSize(400, 400));
   QString longTitle;

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <optional>
 
+#include "CrandleUI/icon_label.h"
+#include "CrandleUI/testing/screenshot.h"
+
 namespace crandle::ui {
 namespace {
 
@@ -36,6 +39,31 @@ QImage shapeInBands(QSize size, double ratio, std::optional<QRect> clip, bool in
 
 // Bands of at most 64 device rows cover what the clip shows, and nothing else; the pixels are
 // those of one fill.
+TEST(DangerIconLabelStyleTest, TheIconTurnsDangerAndTheTitleStaysAsItIs) {
+  for (const AppearanceMatch match : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    testing::Stage stage(QSize(240, 40), match);
+    IconLabel* plain =
+        new IconLabel({.title = "Key expired", .icon = "key.fill"}, std::nullopt, &stage.root());
+    IconLabel* danger = DangerIconLabelStyle().makeBody(
+        {.title = "Key expired", .icon = "key.fill"}, &stage.root());
+    danger->move(0, 20);
+    stage.show();
+    EXPECT_EQ(danger->title()->text(), "Key expired");
+    EXPECT_EQ(danger->title()->palette(), plain->title()->palette());
+    const QImage image = testing::render(stage.root());
+    const auto holds = [&](QWidget* icon, const QColor& color) {
+      const QRect box(icon->mapTo(&stage.root(), QPoint()), icon->size());
+      for (int x = box.left(); x <= box.right(); ++x)
+        for (int y = box.top(); y <= box.bottom(); ++y)
+          if (testing::pixelNear(image, QPoint(x, y), color, 8)) return true;
+      return false;
+    };
+    const QColor danger_ = testing::colorOf(Ink::danger().resolve(match));
+    EXPECT_TRUE(holds(danger->icon(), danger_));
+    EXPECT_FALSE(holds(plain->icon(), danger_));
+  }
+}
+
 TEST(PaintInBandsTest, BandsCoverTheClipAndLeaveThePixelsOfOneFill) {
   struct Case {
     QSize size;

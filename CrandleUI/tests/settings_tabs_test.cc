@@ -177,7 +177,7 @@ TEST(GeneralSettingsTabWidgetTest, OutsideTheShellItIsAGroupedFormWithTheWarning
   tab->loginToggle()->click();
   QApplication::processEvents();
   ASSERT_NE(tab->errorLine(), nullptr);
-  EXPECT_EQ(tab->errorLine()->text()->text().toStdString(), Copy::Settings::loginFailed());
+  EXPECT_EQ(tab->errorLine()->title()->text().toStdString(), Copy::Settings::loginFailed());
   EXPECT_FALSE(tab->loginToggle()->isChecked());
   const QImage image = testing::render(*tab);
   testing::savePng(image, "general-tab-form");
@@ -415,6 +415,24 @@ TEST(DiagnosticsSheetTest, ReturnComposesTheMailAndEscapeOnlyCloses) {
   ASSERT_EQ(mails.size(), 1u);
   EXPECT_EQ(mails[0], (std::vector<std::string>{"--utf8", "--subject", "Tarvik report 1.2 (34)",
                                                 "--body", "two", "mailto:help@example.com"}));
+}
+
+TEST(DiagnosticsSheetTest, TheSheetWearsTheAppearanceOfItsEnvironment) {
+  for (const AppearanceMatch match : {AppearanceMatch::light, AppearanceMatch::dark}) {
+    testing::Stage stage(QSize(600, 500), match);
+    auto* sheet = new DiagnosticsSheet(tarvikReport(), "the report", {}, &stage.root());
+    sheet->show();
+    QApplication::processEvents();
+    const QImage image = testing::render(*sheet);
+    const QColor window = image.pixelColor(4, 4);
+    const QColor text = image.pixelColor(sheet->reportView()->geometry().center());
+    EXPECT_EQ(window, testing::colorOf(Surface::windowTop().resolve(match)));
+    EXPECT_EQ(window.lightness() < 128, match == AppearanceMatch::dark);
+    EXPECT_EQ(text.lightness() < 128, match == AppearanceMatch::dark);
+    EXPECT_EQ(sheet->palette().color(QPalette::Text),
+              testing::colorOf(Ink::primary().resolve(match)));
+    sheet->reject();
+  }
 }
 
 TEST(DiagnosticsSheetTest, TheRecipientIsAMailLinkOrNothing) {

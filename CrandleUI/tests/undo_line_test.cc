@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -177,6 +178,27 @@ TEST_F(UndoLineTest, AHostDestroyedWithTheTimerPendingClearsNothing) {
   stage->clock().advance(10);
   EXPECT_TRUE(binding->get());
   EXPECT_EQ(binding->watchers(), 0u);
+}
+
+TEST_F(UndoLineTest, ScreenReadersMeetTheTextAndUndoButNotTheArrow) {
+  make(false, false);
+  note();
+  QCoreApplication::processEvents();
+  UndoCard* card = line->card();
+  ASSERT_NE(card, nullptr);
+  QAccessibleInterface* access = QAccessible::queryAccessibleInterface(card);
+  int shown = 0;
+  for (int i = 0; i < access->childCount(); ++i) {
+    QAccessibleInterface* child = access->child(i);
+    if (child->object() == card->textLine() || child->object() == card->undoButton()) {
+      ++shown;
+      continue;
+    }
+    EXPECT_EQ(child->role(), QAccessible::NoRole);
+    EXPECT_TRUE(child->state().invisible);
+    EXPECT_EQ(child->childCount(), 0);
+  }
+  EXPECT_EQ(shown, 2);
 }
 
 TEST_F(UndoLineTest, ACardSetOrClearedUnderAnAnimationFades) {

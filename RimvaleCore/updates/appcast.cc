@@ -43,14 +43,6 @@ const Names& names() {
   return shared;
 }
 
-// The two date forms of feeds, tried in order.
-std::optional<base::Date> feedDate(std::string_view text) {
-  static const base::FixedDateFormat numericZone("EEE, dd MMM yyyy HH:mm:ss Z");
-  static const base::FixedDateFormat namedZone("EEE, dd MMM yyyy HH:mm:ss zzz");
-  if (const auto date = numericZone.parse(text)) return date;
-  return namedZone.parse(text);
-}
-
 std::optional<std::string> owned(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
   return std::string(*text);
@@ -95,7 +87,7 @@ class Delegate final : public base::XmlEvents {
     } else if (std::optional<std::string>* field = textField(name)) {
       *field = std::move(value);
     } else if (name == "pubDate") {
-      cur_->date = feedDate(value);
+      cur_->date = base::parseFeedDate(value);
     }
   }
 

@@ -21,25 +21,40 @@ namespace {
 struct Question {
   std::optional<base::Url> address;
   bool store = false;
+  const AppIdentity* app = nullptr;  // the app a feed is asked for
 };
 
-// What came back for one question, already read: the feed's items (nothing when it does not
-// parse) or the store's results. Reading happens on the asking thread, so long feeds are read
+std::optional<UpdateFinding> feedFinding(const AppIdentity& app,
+                                         const std::vector<AppcastItem>& items,
+                                         const SystemFacts& system) {
+  const std::optional<AppcastItem> item = Appcast::best(items, system, app.version);
+  if (!item || Updates::compare(app.version, app.build, *item) != Updates::Comparison::newer)
+    return std::nullopt;
+  const Updates::ShownVersions shown =
+      Updates::shown(app.version, app.build, item->shortVersion, item->version);
+  return UpdateFinding::make(app, UpdateFinding::Source::feed, shown.to, shown.from, item->date,
+                             item->size, item->notesURL, UpdateRoute::fromFeed(app, *item));
+}
+
+// What came back for one question, already worked out: the feed's finding for its app (none
+// when the feed does not parse or offers nothing newer) or the store's results. The work
+// happens on the asking thread, so long feeds are read, and their items weighed and let go,
 // side by side.
 struct Reply {
   bool answered = false;
-  std::optional<std::vector<AppcastItem>> items;
+  std::optional<UpdateFinding> finding;
   std::vector<AppStoreLookup::Result> results;
 };
 
-Reply replyTo(const Question& question, const std::optional<base::Bytes>& bytes) {
-  Reply reply{.answered = bytes.has_value(), .items = {}, .results = {}};
+Reply replyTo(const Question& question, const std::optional<base::Bytes>& bytes,
+              const SystemFacts& system) {
+  Reply reply{.answered = bytes.has_value(), .finding = {}, .results = {}};
   if (!bytes) return reply;
   if (question.store) {
     reply.results = AppStoreLookup::parse(*bytes);
-  } else if (auto parsed = Appcast::parse(*bytes);
-             auto* items = std::get_if<std::vector<AppcastItem>>(&parsed)) {
-    reply.items = std::move(*items);
+  } else if (const auto parsed = Appcast::parse(*bytes);
+             const auto* items = std::get_if<std::vector<AppcastItem>>(&parsed)) {
+    reply.finding = feedFinding(*question.app, *items, system);
   }
   return reply;
 }
@@ -81,7 +96,8 @@ std::optional<base::Bytes> ask(const UpdateFetch& fetch, const std::optional<bas
 
 // Runs every question on a thread of its own and gathers the replies by question on the
 // calling thread, each as it arrives. No lock is held while `fetch` runs.
-std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFetch& fetch) {
+std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFetch& fetch,
+                          const SystemFacts& system) {
   ReplyQueue queue;
   std::vector<Reply> replies(questions.size());
   std::vector<std::jthread> threads;
@@ -89,7 +105,7 @@ std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFe
   for (std::size_t i = 0; i < questions.size(); ++i)
     threads.emplace_back([&, i] {
       const Question& question = questions[i];
-      queue.put(i, replyTo(question, ask(fetch, question.address)));
+      queue.put(i, replyTo(question, ask(fetch, question.address), system));
     });
   for (std::size_t left = questions.size(); left > 0; --left) {
     auto [question, reply] = queue.take();
@@ -120,18 +136,6 @@ std::optional<UpdateFinding> brewFinding(const AppIdentity& app, const Homebrew:
                              {}, std::move(route));
 }
 
-std::optional<UpdateFinding> feedFinding(const AppIdentity& app,
-                                         const std::vector<AppcastItem>& items,
-                                         const SystemFacts& system) {
-  const std::optional<AppcastItem> item = Appcast::best(items, system, app.version);
-  if (!item || Updates::compare(app.version, app.build, *item) != Updates::Comparison::newer)
-    return std::nullopt;
-  const Updates::ShownVersions shown =
-      Updates::shown(app.version, app.build, item->shortVersion, item->version);
-  return UpdateFinding::make(app, UpdateFinding::Source::feed, shown.to, shown.from, item->date,
-                             item->size, item->notesURL, UpdateRoute::fromFeed(app, *item));
-}
-
 }  // namespace
 
 namespace UpdateCheck {
@@ -155,7 +159,7 @@ UpdateReport run(const std::vector<AppIdentity>& apps,
     if (storePaths.contains(app.path) || Homebrew::outdatedCask(app.path, casks, outdated))
       continue;
     feedQuestion.emplace(app.path, questions.size());
-    questions.push_back({.address = feed});
+    questions.push_back({.address = feed, .app = &app});
   }
   const bool askStore = !plan.appStore.empty();
   if (askStore) {
@@ -164,7 +168,7 @@ UpdateReport run(const std::vector<AppIdentity>& apps,
     questions.push_back(
         {.address = base::Url::parse(AppStoreLookup::url(ids, storeHosts)), .store = true});
   }
-  const std::vector<Reply> replies = askAll(questions, fetch);
+  const std::vector<Reply> replies = askAll(questions, fetch, system);
 
   UpdateReport report;
   report.asked = static_cast<std::int64_t>(questions.size());
@@ -182,8 +186,7 @@ UpdateReport run(const std::vector<AppIdentity>& apps,
     } else if (const auto cask = Homebrew::outdatedCask(app.path, casks, outdated)) {
       finding = brewFinding(app, *cask, outdated.at(cask->token));
     } else if (const auto question = feedQuestion.find(app.path); question != feedQuestion.end()) {
-      if (const auto& items = replies[question->second].items)
-        finding = feedFinding(app, *items, system);
+      finding = replies[question->second].finding;
     } else {
       ++report.unlisted;
     }

@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
   base::registerMainThread();
   platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
   platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
-  TextCatalog::useSearch(liveCatalogSearch());
+  useLiveTextSearches();
   const std::vector<std::string> arguments(argv, argv + argc);
   const std::vector<std::string> given(arguments.begin() + 1, arguments.end());
   if (const std::optional<int> status = answered(given)) return *status;

@@ -8,12 +8,8 @@ namespace tarvik {
 void TarvikModel::appendLog(LogEntry::Kind kind, std::string title, std::int64_t count) {
   std::vector<LogEntry> lines = *log;
   lines.insert(lines.begin(), LogEntry::make(kind, sources.now(), std::move(title), count));
+  if (lines.size() > kLogLimit) lines.erase(lines.begin() + kLogLimit, lines.end());
   log.set(std::move(lines));
-  if (log->size() > kLogLimit) {
-    std::vector<LogEntry> trimmed = *log;
-    trimmed.erase(trimmed.begin() + kLogLimit, trimmed.end());
-    log.set(std::move(trimmed));
-  }
   saveActivityLog(*folders_.app, *log);
 }
 

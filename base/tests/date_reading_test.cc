@@ -34,6 +34,34 @@ TEST(FixedDateFormatTest, OneFormatServesSeveralThreads) {
   for (std::thread& thread : threads) thread.join();
 }
 
+TEST(FeedDateTest, ReadsEveryTextAsTheTwoFormatsDo) {
+  const FixedDateFormat numeric("EEE, dd MMM yyyy HH:mm:ss Z");
+  const FixedDateFormat named("EEE, dd MMM yyyy HH:mm:ss zzz");
+  const auto byFormats = [&](std::string_view text) {
+    const auto date = numeric.parse(text);
+    return date ? date : named.parse(text);
+  };
+  EXPECT_EQ(parseFeedDate("Tue, 05 Mar 2024 10:00:00 +0000"), kMarchFifth);
+  EXPECT_EQ(parseFeedDate("Tue, 05 Mar 2024 10:00:00 GMT"), kMarchFifth);
+  EXPECT_EQ(parseFeedDate("Tue, 05 Mar 2024 05:30:00 -0430"), kMarchFifth);
+  for (const std::string_view text :
+       {"Tue, 05 Mar 2024 10:00:00 +0000", "Tue, 05 Mar 2024 10:00:00 GMT",
+        "Thu, 29 Feb 2024 23:59:59 +2359", "Sat, 01 Jan 1600 00:00:00 -2359",
+        "Fri, 31 Dec 9999 23:59:59 +0000",
+        // The forms the direct reading leaves to the formats.
+        "Mon, 05 Mar 2024 10:00:00 +0000", "Tuesday, 05 Mar 2024 10:00:00 +0000",
+        "Tue, 5 Mar 2024 10:00:00 +0000", "tue, 05 mar 2024 10:00:00 +0000",
+        "Tue, 05 March 2024 10:00:00 +0000", "Tue,  05 Mar 2024 10:00:00 +0000",
+        "Fri, 30 Feb 2024 10:00:00 +0000", "Tue, 05 Mar 2024 24:00:00 +0000",
+        "Tue, 05 Mar 2024 10:60:00 +0000", "Tue, 05 Mar 2024 10:00:60 +0000",
+        "Tue, 05 Mar 2024 10:00:00 +2400", "Tue, 05 Mar 2024 10:00:00 +00:00",
+        "Tue, 05 Mar 2024 10:00:00 UT", "Tue, 05 Mar 2024 10:00:00 PDT",
+        "Tue, 05 Mar 2024 10:00:00 EST", "Tue, 05 Mar 2024 10:00:00 Z",
+        "Tue, 05 Mar 2024 10:00:00 GMT+01:00", "Wed, 05 Mar 1500 10:00:00 +0000",
+        "Tue, 05 Mar 2024 10:00:00 +0000 ", "Tue, 05 Mar 2024 10:00:00", "", "2024-03-05"})
+    EXPECT_EQ(parseFeedDate(text), byFormats(text)) << text;
+}
+
 TEST(InternetDateTest, WholeSecondsWithZoneOrOffset) {
   EXPECT_EQ(parseInternetDate("2024-03-05T10:00:00Z"), kMarchFifth);
   EXPECT_EQ(parseInternetDate("2024-03-05T12:30:00+02:30"), kMarchFifth);

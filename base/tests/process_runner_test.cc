@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -166,6 +167,18 @@ TEST_F(ProcessRunnerTest, KeepsTheFirstMebibyteOfOutputAndDrainsTheRest) {
   const auto result = runProcess({.executable = tool});
   EXPECT_EQ(result.status, 4);
   EXPECT_EQ(result.output, std::string(kOutputLimit, 'a'));
+  EXPECT_TRUE(result.cut);
+}
+
+TEST_F(ProcessRunnerTest, OnlyOutputPastTheMebibyteIsCut) {
+  for (const std::size_t length : {kOutputLimit - 1, kOutputLimit, kOutputLimit + 1}) {
+    const auto tool = script("tool", "head -c " + std::to_string(length) + " /dev/zero");
+    const auto end = runProcessToEnd({.executable = tool});
+    ASSERT_TRUE(end.has_value());
+    EXPECT_EQ(end->output.size(), std::min(length, kOutputLimit));
+    EXPECT_EQ(end->cut, length > kOutputLimit) << length;
+    EXPECT_EQ(runProcess({.executable = tool}).cut, length > kOutputLimit) << length;
+  }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams) 
   run.errorInOutput = streams == MacTools::Streams::outputAndErrors;
   base::ProcessResult result = base::runProcess(run);
   if (result.status < 0) return std::nullopt;
-  return ToolRun{.output = std::move(result.output), .status = result.status};
+  return ToolRun{.output = std::move(result.output), .status = result.status, .cut = result.cut};
 }
 
 class StandInTools final : public MacTools {

@@ -21,6 +21,8 @@ namespace tarvik {
 struct ToolRun {
   std::string output;
   int status;
+  // Whether it printed more than the process runner keeps, so `output` is only its start.
+  bool cut = false;
 
   friend bool operator==(const ToolRun&, const ToolRun&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <variant>
 
 #include "TarvikCore/helper/helper_identity.h"
@@ -32,15 +33,23 @@ HelperState stateOf(platform::HelperSetup setup) {
   return HelperState::on;
 }
 
-// The setup tool's message, or a text of its own when it gave none.
-std::string setupFailureText(const base::ProcessResult& result) {
-  const std::string message = base::trimmingWhitespaceAndNewlines(result.output);
-  if (!message.empty()) return message;
-  if (result.status == -1) return "The helper's setup could not be run or did not finish.";
-  if (result.status == 126 || result.status == 127) {
+// The most of the setup tool's message an error carries.
+constexpr std::size_t kSetupMessageLimit = 500;
+
+// The setup tool's message (standard error, where it writes its refusals, else standard output),
+// or a text of its own when it gave none.
+std::string setupFailureText(const std::optional<base::ProcessEnd>& end) {
+  if (end) {
+    for (const std::string* said : {&end->error, &end->output}) {
+      const std::string message = base::trimmingWhitespaceAndNewlines(*said);
+      if (!message.empty()) return base::prefixGraphemes(message, kSetupMessageLimit);
+    }
+  }
+  if (!end || end->bySignal) return "The helper's setup could not be run or did not finish.";
+  if (end->status == 126 || end->status == 127) {
     return "The administrator's approval was not given.";
   }
-  return "The helper's setup failed with status " + std::to_string(result.status) + ".";
+  return "The helper's setup failed with status " + std::to_string(end->status) + ".";
 }
 
 }  // namespace
@@ -89,11 +98,12 @@ void RootHelperClient::turnOn(const std::string& macFolder) {
 }
 
 void RootHelperClient::turnOn(const SetupRun& run, const std::string& macFolder, uid_t user) {
-  const auto result = base::runProcess(
+  const auto end = base::runProcessToEnd(
       {.executable = run.pkexec,
        .arguments = {run.setupTool, "--mac", macFolder, "--user", std::to_string(user)},
-       .limit = run.limit});
-  if (result.status != 0) throw HelperSetupError(setupFailureText(result));
+       .limit = run.limit,
+       .keepError = true});
+  if (!end || end->bySignal || end->status != 0) throw HelperSetupError(setupFailureText(end));
 }
 
 }  // namespace tarvik

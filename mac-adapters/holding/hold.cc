@@ -105,7 +105,7 @@ class Holder {
       return undo(target, record, error);
     const auto digest = holding_.disk->digest(item, status.inode);
     if (!digest) return undo(target, record, EIO);
-    holding_.disk->setMode(item, (record.mode & 0666) | 0400);
+    holding_.disk->setMode(item, Holding::heldMode(record.mode));
     record.sha256 = *digest;
     if (const int error = holding_.writeRecord(record, folder); error != 0)
       return undo(target, record, error);
@@ -113,17 +113,24 @@ class Holder {
   }
 
   // After a failure once the item folder may exist: the file goes back when it was moved and
-  // its place is free, with its mode restored before the move; when it cannot go back, its
-  // record stays, so it remains a listed held item that put back finishes.
+  // its place is free, with its mode restored before the move; when it cannot go back, it wears
+  // the held mode again and its record stays, so it remains a listed held item that put back
+  // finishes.
   void undo(const HoldTarget& target, const HeldItem& record, int error) {
     const rimvale::ItemPath folder = holding_.itemFolder(record.id);
     const rimvale::ItemPath item = folder.appending(Holding::kItemName);
     const auto held = holding_.disk->status(item);
     const bool neverMoved = !held && errno == ENOENT;  // any other failure tells nothing
-    if (neverMoved || (held && holding_.disk->setMode(item, record.mode) == 0 &&
-                       holding_.disk->move(item, target.path) == 0))
+    if (neverMoved || (held && movedBack(item, target.path, record.mode)))
       holding_.disk->removeTree(folder);
     skip(target, error == EPERM ? HoldSkip::refused : Holding::skipReason(error));
+  }
+
+  bool movedBack(const rimvale::ItemPath& item, const rimvale::ItemPath& place, mode_t mode) {
+    if (holding_.disk->setMode(item, mode) != 0) return false;
+    if (holding_.disk->move(item, place) == 0) return true;
+    holding_.disk->setMode(item, Holding::heldMode(mode));
+    return false;
   }
 
   // TarvikHelper holds the file. Only a refusal other than `failed` proves that the helper left

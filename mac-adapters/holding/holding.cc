@@ -33,6 +33,22 @@ bool isRecordTemporary(std::string_view name) {
   return name.starts_with(".record.json.") && name.ends_with(".tmp");
 }
 
+// The record in `bytes` when it decodes and its own "id" text is `name` exactly: a record whose
+// id names another folder, or the same id written in another case, is not this folder's.
+std::optional<HeldItem> recordNamed(const base::Bytes& bytes, const std::string& name) {
+  const auto json =
+      base::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!json || !json->is_object()) return std::nullopt;
+  const auto id = json->find("id");
+  if (id == json->end() || !id->is_string() || id->get_ref<const std::string&>() != name)
+    return std::nullopt;
+  try {
+    return base::fromJson<HeldItem>(*json);
+  } catch (const base::DecodeError&) {
+    return std::nullopt;
+  }
+}
+
 }  // namespace
 
 Holding::Holding(rimvale::ItemPath folder, LaunchControl launch, std::shared_ptr<HoldingDisk> disk)
@@ -71,9 +87,7 @@ std::vector<HeldItem> Holding::list() const {
     const auto bytes =
         disk->readFile(folder.appending(name).appending(Holding::kRecordName), kRecordLimit);
     if (!bytes) continue;
-    const auto item = base::parseJsonAs<HeldItem>(
-        std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-    if (item && item->id.text() == name) found.push_back(*item);
+    if (auto item = recordNamed(*bytes, name)) found.push_back(*std::move(item));
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const HeldItem& a, const HeldItem& b) { return a.held > b.held; });

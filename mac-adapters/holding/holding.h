@@ -91,6 +91,10 @@ struct Holding {
   // another disk, EROFS a read-only one, anything else a failure.
   static HoldSkip skipReason(int error);
 
+  // The permission bits a held file wears: its own read and write bits and its owner's read,
+  // never an execute or set-id bit. Its recorded mode comes back only on its way out.
+  static mode_t heldMode(std::uint32_t mode) { return (mode & 0666) | 0400; }
+
   // The item folder of a held file.
   rimvale::ItemPath itemFolder(const base::UUID& id) const;
 

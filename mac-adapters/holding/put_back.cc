@@ -27,12 +27,15 @@ class PutBacker {
     if (const int error = holding_.disk->makeFolder(item.original.parent(), 0777, true))
       return skip(item, Holding::skipReason(error));
     // The file gets its mode and attributes while it is still held, so that once it is back
-    // nothing is left to do to it.
+    // nothing is left to do to it; a move that fails gives it the held mode again, so no
+    // set-id or writable copy stays behind.
     if (const int error = holding_.disk->setMode(held, item.mode))
       return skip(item, Holding::skipReason(error));
     for (const auto& [name, value] : item.xattrs) holding_.disk->setAttribute(held, name, value);
-    if (const int error = holding_.disk->move(held, item.original))
+    if (const int error = holding_.disk->move(held, item.original)) {
+      holding_.disk->setMode(held, Holding::heldMode(item.mode));
       return skip(item, error == EEXIST ? HoldSkip::placeTaken : Holding::skipReason(error));
+    }
     finish(item);
   }
 

@@ -8,7 +8,9 @@ std::vector<rimvale::Receipt> macReceipts(const MacTools& tools, const rimvale::
   const rimvale::PkgUtil::Run run = [&tools](const std::vector<std::string>& arguments) {
     const auto answer = tools.run(std::string(rimvale::PkgUtil::kProgram), arguments,
                                   MacTools::Streams::outputOnly);
-    return answer ? base::bytesOf(answer->output) : base::Bytes();
+    if (!answer) return std::optional<base::Bytes>(base::Bytes());
+    if (answer->cut) return std::optional<base::Bytes>();
+    return std::optional(base::bytesOf(answer->output));
   };
   return rimvale::PkgUtil::all(run, roots.receipts);
 }

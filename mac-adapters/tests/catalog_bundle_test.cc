@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RimvaleCore/leftovers/known_apps.h"
+#include "RimvaleCore/text/words.h"
 #include "TarvikCore/text/word_table.h"
 #include "TarvikCore/text/words.h"
 #include "mac-adapters/text/catalog_search.h"
@@ -11,11 +13,18 @@
 namespace tarvik {
 namespace {
 
-// Every catalog text of this program comes from the shipped bundle.
+// Every text of this program comes from the shipped bundles, found as a program finds them.
 const bool kLiveCatalog = [] {
-  TextCatalog::useSearch(liveCatalogSearch());
+  useLiveTextSearches();
   return true;
 }();
+
+TEST(CatalogBundleTest, AProgramsStartFindsTheSiblingToolsTextsToo) {
+  // Without a search the first of these would stop the process.
+  EXPECT_EQ(rimvale::Words::finderDidNotMove(), "Finder didn't move it");
+  EXPECT_TRUE(
+      rimvale::KnownApps::shipped(rimvale::Roots::live("/Users/me", "/tmp", {})).rows.empty());
+}
 
 TEST(CatalogBundleTest, TheBuildShipsEveryKeyWithItsEnglishDefault) {
   const TextTable& shipped = TextCatalog::shared().moduleBundle();

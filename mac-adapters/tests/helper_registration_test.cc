@@ -148,6 +148,31 @@ TEST_F(TurnOnTest, ADismissedPromptOrAFailureThrowsTheToolsMessage) {
   }
 }
 
+TEST_F(TurnOnTest, TheToolsRefusalOnStandardErrorIsTheMessageBoundedAndRepaired) {
+  const std::string longLine(2000, 'x');
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"echo 'The Mac folder must be an absolute path: relative/mac' >&2\nexit 64\n",
+       "The Mac folder must be an absolute path: relative/mac"},
+      {"printf 'bad \\377 byte\\n' >&2\nexit 64\n", "bad \uFFFD byte"},
+      {"printf '%s' " + longLine + " >&2\nexit 64\n", longLine.substr(0, 500)},
+      {"exit 64\n", "The helper's setup failed with status 64."},
+  };
+  for (const auto& [script, message] : cases) {
+    folder_.file("pkexec", "#!/bin/sh\n" + script);
+    ::chmod(folder_.at("pkexec").c_str(), 0755);
+    const RootHelperClient::SetupRun run{.pkexec = folder_.at("pkexec"), .setupTool = "/x"};
+    try {
+      RootHelperClient::turnOn(run, "relative/mac", 1000);
+      ADD_FAILURE() << script << " did not throw";
+    } catch (const HelperSetupError& error) {
+      EXPECT_EQ(error.what(), message);
+    }
+  }
+}
+
 TEST_F(TurnOnTest, AMissingPkexecThrows) {
   auto run = standIn(0);
   run.pkexec = folder_.at("missing");

@@ -1,6 +1,10 @@
 // Put back, delete for good, list and the helper's side of holding.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
 
 #include "base/json.h"
 #include "mac-adapters/holding/holding.h"
@@ -77,6 +81,28 @@ TEST(HoldingPutBackTest, ATakenPlaceIsNeverReplaced) {
   }
 }
 
+TEST(HoldingPutBackTest, AFailedMoveLeavesTheHeldCopyInItsHeldMode) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  writeText(mac.path("tool"), "held bytes");
+  ::chmod(mac.path("tool").string().c_str(), 04777);
+  const HoldResult result =
+      holding.hold({putBackTargetAt(mac.path("tool"))}, std::nullopt, kPutBackNow);
+  ASSERT_EQ(result.held.size(), 1u);
+  const HeldItem item = result.held[0];
+  EXPECT_EQ(item.mode, 04777);
+  const Holding failing = mac.holding(std::make_shared<testing::FaultyHoldingDisk>(
+      mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "move"));
+  EXPECT_EQ(putBackSkipsOf(failing.putBack({item})), std::vector{HoldSkip::failed});
+  struct stat held {};
+  ASSERT_EQ(::lstat((holding.itemFolder(item.id).string() + "/item").c_str(), &held), 0);
+  EXPECT_EQ(held.st_mode & 07777, Holding::heldMode(04777));
+  EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
+  struct stat back {};
+  ASSERT_EQ(::lstat(mac.path("tool").string().c_str(), &back), 0);
+  EXPECT_EQ(back.st_mode & 07777, 04777u);
+}
+
 TEST(HoldingPutBackTest, AFolderDeletedMeanwhileIsMadeAgain) {
   TestMac mac;
   const Holding holding = mac.holding();
@@ -111,6 +137,13 @@ TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
   holding.writeRecord(elsewhere, folder(base::UUID::random().text()));
   writeText(folder("not-a-uuid").appending("record.json"), base::compactJson(base::toJson(older)));
   writeText(folder("loose"), "x");
+  // The record's own id text must be the folder's name: the same id in lower case is not.
+  const std::string upper = base::UUID::random().text();
+  std::string lower = upper;
+  std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+  auto lowerRecord = base::toJson(older);
+  lowerRecord["id"] = lower;
+  writeText(folder(upper).appending("record.json"), base::compactJson(lowerRecord));
   EXPECT_EQ(holding.list(), (std::vector{newer, older}));
 
   EXPECT_TRUE(Holding(mac.path("none"), LaunchControl{}, mac.disk()).list().empty());

@@ -17,6 +17,7 @@
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/receipts/package_receipts.h"
 #include "platform/tests/temporary_folder.h"
 #include "platform/tool_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
@@ -59,6 +60,38 @@ TEST(MacToolRunners, OneTakesErrorsAndEveryStatusTheOtherOnlyASuccessfulOutput) 
   const auto quiet = executable(folder, "quiet", "echo out; echo err >&2");
   EXPECT_EQ(LiveMac::runTool(*tools, quiet, {}), "out\n");
   EXPECT_EQ(MacChecks::runTool(*tools, folder.at("missing"), {}), std::nullopt);
+}
+
+TEST(MacToolRunners, OutputPastWhatTheRunnerKeepsReadsAsCut) {
+  const TemporaryFolder folder;
+  const auto tools = directTools();
+  const auto small = executable(folder, "small", "echo Tool.app");
+  const auto large = executable(folder, "large", "head -c 2000000 /dev/zero | tr '\\0' a");
+  EXPECT_FALSE(tools->run(small, {}, MacTools::Streams::outputOnly).value().cut);
+  EXPECT_TRUE(tools->run(large, {}, MacTools::Streams::outputOnly).value().cut);
+}
+
+// Answers the package tool's calls: one package whose file list is `files`, cut or whole.
+class PackageTool final : public MacTools {
+ public:
+  explicit PackageTool(bool cut) : cut_(cut) {}
+  std::optional<ToolRun> run(const std::string&, const std::vector<std::string>& arguments,
+                             Streams) const override {
+    if (arguments.at(0) == "--pkgs") return ToolRun{.output = "net.maker.app\n", .status = 0};
+    if (arguments.at(0) == "--files")
+      return ToolRun{.output = "Maker.app\n", .status = 0, .cut = cut_};
+    return ToolRun{.output = base::xmlPlist(base::PlistValue(base::PlistDictionary{})).value(),
+                   .status = 0};
+  }
+
+ private:
+  bool cut_;
+};
+
+TEST(MacToolRunners, AReceiptWhoseFileListWasCutIsNotRead) {
+  const auto roots = rimvale::Roots::fixture(rimvale::ItemPath("/mac"));
+  EXPECT_EQ(macReceipts(PackageTool(false), roots).size(), 1u);
+  EXPECT_TRUE(macReceipts(PackageTool(true), roots).empty());
 }
 
 TEST(MacToolRunners, TheToolSeesNoDescriptorOfTheCaller) {

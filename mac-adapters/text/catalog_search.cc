@@ -3,6 +3,7 @@
 #include "platform/main_bundle.h"
 #include "platform/user_languages.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/text/resource_search.h"
 
 namespace tarvik {
 namespace {
@@ -25,6 +26,11 @@ CatalogSearch liveCatalogSearch() {
                                      platform::userLanguages());
           },
   };
+}
+
+void useLiveTextSearches() {
+  TextCatalog::useSearch(liveCatalogSearch());
+  rimvale::ResourceBundle::useSearch(rimvale::liveResourceSearch());
 }
 
 }  // namespace tarvik

@@ -12,7 +12,8 @@ bool slowsTheMachine(const std::string& tripType) {
 }
 
 // Whether the zone's temperature has reached one of its throttling trip points
-// (trip_point_N_type and trip_point_N_temp, numbered from 0).
+// (trip_point_N_type and trip_point_N_temp, numbered from 0). A trip at or below 0 m°C is a
+// placeholder some firmware reports, not a limit, and is passed over.
 bool zoneIsHot(const std::filesystem::path& zone) {
   if (sysfsValue(zone / "mode") == "disabled") return false;
   const auto temperature = sysfsNumber(zone / "temp");
@@ -22,7 +23,7 @@ bool zoneIsHot(const std::filesystem::path& zone) {
     const auto type = sysfsValue(zone / (name + "_type"));
     if (!type) return false;
     const auto limit = sysfsNumber(zone / (name + "_temp"));
-    if (limit && slowsTheMachine(*type) && *temperature >= *limit) return true;
+    if (limit && *limit > 0 && slowsTheMachine(*type) && *temperature >= *limit) return true;
   }
 }
 

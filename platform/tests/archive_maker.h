@@ -23,6 +23,7 @@ struct ArchiveEntry {
   Kind kind = Kind::file;
   std::string contents = {};  // a file's bytes, or a link's target
   int mode = 0644;
+  int owner = 0;  // user and group id
 };
 
 enum class ArchiveFormat { zip, tar, tarGzip };
@@ -41,6 +42,8 @@ inline void writeArchive(const std::string& path, ArchiveFormat format,
     struct archive_entry* entry = archive_entry_new();
     archive_entry_set_pathname(entry, given.name.c_str());
     archive_entry_set_mtime(entry, 1700000000, 0);
+    archive_entry_set_uid(entry, given.owner);
+    archive_entry_set_gid(entry, given.owner);
     switch (given.kind) {
       case ArchiveEntry::Kind::file:
         archive_entry_set_filetype(entry, AE_IFREG);

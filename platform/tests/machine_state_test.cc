@@ -112,6 +112,9 @@ TEST(ThermalStateTest, HotAtOrAboveAThrottlingTripPointOfAnEnabledZone) {
        true},
       {"a disabled zone", "95000", "disabled", {{"hot", "90000"}}, false},
       {"no trip points", "120000", "enabled", {}, false},
+      {"a passive trip at 0", "30000", "", {{"passive", "0"}}, false},
+      {"a passive trip below 0", "30000", "", {{"passive", "-273000"}, {"hot", "90000"}}, false},
+      {"a hot trip after one at 0", "95000", "", {{"passive", "0"}, {"hot", "90000"}}, true},
   };
   for (const auto& [what, temp, mode, trips, hot] : cases) {
     SCOPED_TRACE(what);

@@ -31,8 +31,12 @@ std::string textOr(const base::PlistDictionary& info, const std::string& key,
 
 std::optional<Receipt> receiptOf(const PkgUtil::Run& run, const std::string& id,
                                  const ItemPath& receiptsFolder) {
-  const std::optional<base::PlistValue> parsed = base::parsePlist(run({"--pkg-info-plist", id}));
+  const std::optional<base::Bytes> infoBytes = run({"--pkg-info-plist", id});
+  if (!infoBytes) return std::nullopt;
+  const std::optional<base::PlistValue> parsed = base::parsePlist(*infoBytes);
   if (!parsed || !parsed->dictionary()) return std::nullopt;
+  const std::optional<base::Bytes> files = run({"--files", id});
+  if (!files) return std::nullopt;
   const base::PlistDictionary& info = *parsed->dictionary();
   ItemPath prefix(textOr(info, "volume", "/"));
   const std::string location = textOr(info, "install-location", "");
@@ -47,7 +51,7 @@ std::optional<Receipt> receiptOf(const PkgUtil::Run& run, const std::string& id,
   return Receipt{.id = id,
                  .version = textOr(info, "pkg-version", ""),
                  .prefix = prefix,
-                 .files = lines(run({"--files", id})),
+                 .files = lines(*files),
                  .path = receiptsFolder.appending(id + ".plist")};
 }
 
@@ -55,7 +59,9 @@ std::optional<Receipt> receiptOf(const PkgUtil::Run& run, const std::string& id,
 
 std::vector<Receipt> PkgUtil::all(const Run& run, const ItemPath& receiptsFolder) {
   std::vector<Receipt> receipts;
-  for (const std::string& id : lines(run({"--pkgs"}))) {
+  const std::optional<base::Bytes> packages = run({"--pkgs"});
+  if (!packages) return receipts;
+  for (const std::string& id : lines(*packages)) {
     if (id.starts_with("com.apple.")) continue;
     if (std::optional<Receipt> receipt = receiptOf(run, id, receiptsFolder)) {
       receipts.push_back(std::move(*receipt));

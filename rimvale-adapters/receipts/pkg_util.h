@@ -5,6 +5,7 @@
 // packages, each package's information and each package's list of files.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,19 @@ namespace rimvale {
 class PkgUtil {
  public:
   // Runs the package tool with the arguments and gives what it wrote to its standard output;
-  // empty data when it cannot be started. Its exit status is not looked at.
-  using Run = std::function<base::Bytes(const std::vector<std::string>& arguments)>;
+  // empty data when it cannot be started, nothing when what it wrote was cut short (too long to
+  // keep whole). Its exit status is not looked at.
+  using Run = std::function<std::optional<base::Bytes>(const std::vector<std::string>& arguments)>;
 
   // The path of the package tool on a Mac.
   static constexpr std::string_view kProgram = "/usr/sbin/pkgutil";
 
   // Every receipt whose package identifier does not begin with "com.apple." (letter case
-  // counts), in the tool's order. A package whose information is no property list dictionary
-  // is left out. Each receipt's record is `receiptsFolder` + "<identifier>.plist", not checked
-  // to exist. Never fails: nothing readable gives an empty list.
+  // counts), in the tool's order. A package whose information is no property list dictionary,
+  // or whose information or file list was cut short, is left out: a part of a list is never
+  // taken for all of it. Each receipt's record is `receiptsFolder` + "<identifier>.plist", not
+  // checked to exist. Never fails: nothing readable (a cut package list too) gives an empty
+  // list.
   static std::vector<Receipt> all(const Run& run, const ItemPath& receiptsFolder);
 
   PkgUtil() = delete;

@@ -312,17 +312,21 @@ TEST_F(FinderTrashTest, TheStandInRunsOnlyTheFinderTrashsScripts) {
   EXPECT_TRUE(std::filesystem::exists(at("Users/fixture/Documents/kept.txt")));
 }
 
-#ifndef NDEBUG
-TEST_F(FinderTrashTest, RefusesTheMainThread) {
+TEST_F(FinderTrashTest, RefusesTheMainThreadInEveryBuild) {
   auto trash = recording(nothing);
   EXPECT_DEATH(
       {
         base::registerMainThread();
         trash.trashAll({path("Users/fixture/Documents/a")});
       },
-      "isMainThread");
+      "FinderTrash::trashAll must not run on the main thread");
+  EXPECT_DEATH(
+      {
+        base::registerMainThread();
+        trash.restoreAll({});
+      },
+      "FinderTrash::restoreAll must not run on the main thread");
 }
-#endif
 
 }  // namespace
 }  // namespace rimvale::finder_trash_test

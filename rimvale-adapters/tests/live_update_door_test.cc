@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -155,6 +156,22 @@ TEST_F(UnpackTest, GnuTarWithTheDoorsArgumentsWritesNothingOutside) {
   EXPECT_FALSE(fs::exists(folder.at("d/evil")));
   // The absolute name lands inside the destination.
   EXPECT_TRUE(fs::exists(folder.at("d/dest") + outside + "/evil"));
+}
+
+TEST_F(UnpackTest, ATarNeverGivesItsOwnersNorSetIdBits) {
+  platform::testing::writeArchive(folder.at("x.tar"), ArchiveFormat::tar,
+                                  {{"X.app/Contents/MacOS/X", Kind::file, "x", 06777, 4321},
+                                   {"X.app/Contents/Info.plist", Kind::file, "p", 0666, 4321}});
+  ASSERT_TRUE(std::holds_alternative<std::vector<ItemPath>>(
+      unpack(folder.at("x.tar"), UpdateRoute::Archive::tar, folder.at("dest"))));
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  for (const auto& [name, mode] : {std::pair{"MacOS/X", 0777}, {"Info.plist", 0666}}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat(folder.at(std::string("dest/X.app/Contents/") + name).c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, ::geteuid()) << name;
+    EXPECT_EQ(status.st_mode & 07777, static_cast<mode_t>(mode) & ~mask) << name;
+  }
 }
 
 TEST_F(UnpackTest, ADiskImageIsAttachedCopiedFromAndDetached) {

@@ -6,20 +6,24 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace rimvale {
 namespace {
 
-// Answers calls from a table and notes each call's arguments.
+// Answers calls from a table and notes each call's arguments; an answer of nothing stands for
+// output that was cut short.
 struct RecordingRunner {
-  std::map<std::vector<std::string>, std::string> answers;
+  std::map<std::vector<std::string>, std::optional<std::string>> answers;
   std::vector<std::vector<std::string>> calls;
 
   PkgUtil::Run run() {
-    return [this](const std::vector<std::string>& arguments) {
+    return [this](const std::vector<std::string>& arguments) -> std::optional<base::Bytes> {
       calls.push_back(arguments);
       auto found = answers.find(arguments);
-      return found == answers.end() ? base::Bytes() : base::bytesOf(found->second);
+      if (found == answers.end()) return base::Bytes();
+      if (!found->second) return std::nullopt;
+      return base::bytesOf(*found->second);
     };
   }
 };
@@ -79,6 +83,22 @@ TEST(PkgUtilTest, LeavesOutAPackageWhoseInformationCannotBeRead) {
   EXPECT_EQ(receipts[0].prefix, ItemPath("/Volumes/X"));
   EXPECT_EQ(receipts[1].id, "d.last");
   EXPECT_EQ(receipts[1].prefix, ItemPath("/opt"));
+}
+
+TEST(PkgUtilTest, APackageWhoseAnswerWasCutIsLeftOut) {
+  RecordingRunner tool;
+  tool.answers = {
+      {{"--pkgs"}, "a.files\nb.info\nc.whole"},    {{"--pkg-info-plist", "a.files"}, info("")},
+      {{"--files", "a.files"}, std::nullopt},      {{"--pkg-info-plist", "b.info"}, std::nullopt},
+      {{"--pkg-info-plist", "c.whole"}, info("")}, {{"--files", "c.whole"}, "c.app"},
+  };
+  const std::vector<Receipt> receipts = PkgUtil::all(tool.run(), kReceipts);
+  ASSERT_EQ(receipts.size(), 1u);
+  EXPECT_EQ(receipts[0].id, "c.whole");
+  EXPECT_EQ(receipts[0].files, std::vector<std::string>{"c.app"});
+
+  tool.answers[{"--pkgs"}] = std::nullopt;
+  EXPECT_TRUE(PkgUtil::all(tool.run(), kReceipts).empty());
 }
 
 TEST(PkgUtilTest, GivesNothingWhenTheToolCannotRun) {

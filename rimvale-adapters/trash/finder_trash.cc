@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cassert>
 #include <map>
 #include <optional>
 #include <string_view>
@@ -101,7 +100,7 @@ FileFailure FinderTrash::failureFor(const std::string& err) const {
 }
 
 std::vector<TrashResult> FinderTrash::trashAll(const std::vector<ItemPath>& paths) {
-  assert(!base::isMainThread());
+  base::requireOffMainThread("FinderTrash::trashAll");
   if (paths.empty()) return {};
   const DiskFileSystem& disk = *setup_.disk;
   std::vector<std::optional<Node>> before;
@@ -143,7 +142,7 @@ std::vector<TrashResult> FinderTrash::trashAll(const std::vector<ItemPath>& path
 }
 
 std::vector<RestoreResult> FinderTrash::restoreAll(const std::vector<Return>& items) {
-  assert(!base::isMainThread());
+  base::requireOffMainThread("FinderTrash::restoreAll");
   std::vector<RestoreResult> results(items.size(), failureFor(""));
   const DiskFileSystem& disk = *setup_.disk;
   const auto trash = disk.node(setup_.trashFolder);

@@ -11,8 +11,8 @@
 // printed on standard error: `passwordCancelled` when it holds "-128", else `finderNotAllowed`
 // for "-1743", else `finderDidNotMove`.
 //
-// The batch forms block while the Finder or the prompt is busy and refuse the main thread (a
-// debug assertion). Nothing is kept between calls.
+// The batch forms block while the Finder or the prompt is busy and refuse the main thread in
+// every build (base::requireOffMainThread stops the program). Nothing is kept between calls.
 
 #include <sys/types.h>
 

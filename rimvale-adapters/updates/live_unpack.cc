@@ -86,8 +86,11 @@ UnpackResult unpackArchive(const UnpackPlace& place, const ItemPath& archive,
           runTool(place, "/usr/bin/ditto", {"-x", "-k", *archiveHost, *destHost}, seconds, stop));
       break;
     case UpdateRoute::Archive::tar:
-      failed = succeeded(
-          runTool(place, "/usr/bin/tar", {"-xf", *archiveHost, "-C", *destHost}, seconds, stop));
+      // Never the archive's owners nor its set-id bits, whoever runs the unpacking.
+      failed = succeeded(runTool(
+          place, "/usr/bin/tar",
+          {"--no-same-owner", "--no-same-permissions", "-xf", *archiveHost, "-C", *destHost},
+          seconds, stop));
       break;
     case UpdateRoute::Archive::dmg:
       failed = unpackImage(place, *archiveHost, dest, *destHost, seconds, stop);

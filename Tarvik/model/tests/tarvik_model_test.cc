@@ -119,10 +119,11 @@ TEST_F(TarvikModelTest, TheThousandAndFirstLineDropsTheOldest) {
   for (int i = 0; i < 1000; ++i)
     full.push_back(LogEntry::make(LogEntry::Kind::held, *now, std::to_string(i), 1));
   model->log.set(full);
-  int published = 0;
-  const Observation observation = model->log.observe([&](auto&) { ++published; });
+  std::vector<std::size_t> published;
+  const Observation observation = model->log.observe(
+      [&](const std::vector<LogEntry>& lines) { published.push_back(lines.size()); });
   model->appendLog(LogEntry::Kind::scanned, "new", 5);
-  EXPECT_EQ(published, 2) << "the insert, then the trim";
+  EXPECT_EQ(published, std::vector<std::size_t>{1000}) << "one publication, already trimmed";
   ASSERT_EQ(model->log->size(), 1000u);
   EXPECT_EQ(model->log->front().title, "new");
   EXPECT_EQ(model->log->back().title, "998");

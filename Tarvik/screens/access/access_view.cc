@@ -170,11 +170,14 @@ void AccessView::hideEvent(QHideEvent* event) {
 
 void AccessView::startRefresh() {
   stopRefresh();
-  refreshPass(generation_);
+  refreshing_ = true;
+  // Never two refreshes at once: a refresh still out starts this loop when it returns.
+  if (!refreshOut_) refreshPass(generation_);
 }
 
 void AccessView::stopRefresh() {
   ++generation_;
+  refreshing_ = false;
   nextPass_.reset();
 }
 
@@ -182,8 +185,14 @@ void AccessView::refreshPass(int generation) {
   auto model = model_.lock();
   if (!model || generation != generation_) return;
   const QPointer<AccessView> self(this);
+  refreshOut_ = true;
   model->refreshLiveUse(true, [self, generation] {
-    if (!self || generation != self->generation_) return;
+    if (!self) return;
+    self->refreshOut_ = false;
+    if (generation != self->generation_) {
+      if (self->refreshing_) self->refreshPass(self->generation_);
+      return;
+    }
     self->nextPass_ = crandle::ui::UiEnv::clock(self)->after(kRefreshEvery, [self, generation] {
       if (self) self->refreshPass(generation);
     });

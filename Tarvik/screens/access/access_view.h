@@ -80,6 +80,8 @@ class AccessView final : public QWidget {
   FullDiskAccessAsk* ask_ = nullptr;
   AccessFoot* foot_ = nullptr;
   int generation_ = 0;
+  bool refreshing_ = false;  // the refresh loop runs (or waits for the refresh still out)
+  bool refreshOut_ = false;  // a refresh was asked for and has not returned
   std::unique_ptr<crandle::ui::ClockTicket> nextPass_;
   std::vector<Observation> observations_;
 };

@@ -318,6 +318,25 @@ TEST_P(AccessViewTest, TheLiveLoopSamplesEveryTwoSecondsAndRestartsForAnotherKin
   EXPECT_EQ(keySamples_, started + 4);
 }
 
+TEST_P(AccessViewTest, AKindPickedWhileASampleIsOutWaitsForIt) {
+  auto* view =
+      showWith(boardWith(tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount))));
+  loop.runUntilIdle();
+  const int started = keySamples_;
+  model_->accessKind.set(AccessKind::keyboard);
+  EXPECT_EQ(keySamples_, started + 1);
+  // Its sample has not come back yet: the next kind's pass waits for it, then starts at once.
+  model_->accessKind.set(AccessKind::microphone);
+  view->hide();
+  view->show();
+  EXPECT_EQ(keySamples_, started + 1);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 2);
+  stage_.clock().advance(2.05);
+  loop.runUntilIdle();
+  EXPECT_EQ(keySamples_, started + 3);
+}
+
 TEST_P(AccessViewTest, KeyReadersFillTheKeyboardTabWhileReadingIsOff) {
   AccessTab tab = tabOf(AccessKind::keyboard, AccessReading::of(AccessReading::Case::off));
   for (const char* name : {"keyd", "typist"}) {

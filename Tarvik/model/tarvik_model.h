@@ -182,8 +182,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Recomputes `rows` from `startup` and `filter`, and selects `pendingSelection` once listed.
   void refreshStartupRows();
   void setFilter(StartupList::Filter value);
-  // Shows the startup area on the item at `path`, now or after the next look that lists it.
-  void showStartupItem(const std::string& path);
+  // Shows the startup area on the item of `id`, now or after the next look that lists it.
+  void showStartupItem(const std::string& id);
   // Shows the items that need a look, the first of them selected.
   void showNeedALook();
   std::optional<StartupEntry> selectedStartupEntry() const;

@@ -113,7 +113,9 @@ void TarvikModel::publishLook(const LookResult& result) {
 }
 
 void TarvikModel::mergeMovedPins(const LookResult& result) {
-  TrustList merged = *trusted;
+  std::vector<StartupItem> items;
+  for (const StartupEntry& entry : result.list.entries) items.push_back(entry.item);
+  TrustList merged = trusted->keyedTo(items);
   for (const TrustedItem& pin : result.movedPins) {
     if (!merged.find(pin.id)) merged.items.push_back(pin);
   }

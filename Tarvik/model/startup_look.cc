@@ -52,7 +52,7 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   const rimvale::FileSystem& fs = *sources.pinFS;
 
   std::vector<TrustedItem> moved = movedOver(items, now, ignored, trusted, fs);
-  TrustList list = trusted;
+  TrustList list = trusted.keyedTo(items);
   list.items.insert(list.items.end(), moved.begin(), moved.end());
   std::set<std::string> present;
   for (const StartupItem& item : items) present.insert(item.id());

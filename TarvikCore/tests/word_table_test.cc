@@ -497,6 +497,7 @@ kind.daemon = Runs in the background for every user
 kind.appLoginItem = Opens at login once you allow it
 kind.cron = Runs on a schedule you set with cron
 kind.loginHook = Runs a script at every login
+kind.logoutHook = Runs a script at every logout
 kind.kext = Loads into macOS itself at startup
 kind.systemExtension = Runs beside macOS once you allow it
 when.seconds = Runs every %lld seconds
@@ -677,8 +678,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 605u);
-  EXPECT_EQ(kWordTable.size(), 605u);
+  EXPECT_EQ(typed.size(), 606u);
+  EXPECT_EQ(kWordTable.size(), 606u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -687,7 +688,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18},   {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 9},
-      {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},    {"startup", 6},
+      {"kind", 9},      {"panel", 8},     {"signer", 8},   {"helper", 6},    {"startup", 6},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},    {"about", 3},
       {"scheduled", 2}, {"row", 1},       {"update", 6},   {"heldIssue", 9},

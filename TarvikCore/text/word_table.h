@@ -680,13 +680,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "A held file without its record: Tarvik can't tell where it came from."},
     {"heldIssue.beside", "Put Back Beside"},
     {"heldIssue.showFolder", "Show in Folder"},
-    // kind (8)
+    // kind (9)
     {"kind.userAgent", "Starts when you log in"},
     {"kind.allUsersAgent", "Starts when anyone logs in"},
     {"kind.daemon", "Runs in the background for every user"},
     {"kind.appLoginItem", "Opens at login once you allow it"},
     {"kind.cron", "Runs on a schedule you set with cron"},
     {"kind.loginHook", "Runs a script at every login"},
+    {"kind.logoutHook", "Runs a script at every logout"},
     {"kind.kext", "Loads into macOS itself at startup"},
     {"kind.systemExtension", "Runs beside macOS once you allow it"},
     // panel (8)

@@ -374,8 +374,9 @@ class Words final {
   // ---- Item facts --------------------------------------------------------------------------
 
   static std::string kind(StartupItem::Kind kind);
-  // When a launch agent or daemon runs, by its trigger; the kind text for the others. Calendar
-  // times and days are written in the current locale and time zone.
+  // When a launch agent or daemon runs, by its trigger; for a logout hook that it runs at every
+  // logout; the kind text for the others. Calendar times and days are written in the current
+  // locale and time zone.
   static std::string when(const StartupItem& item);
   static std::string signer(const StartupItem& item);
   // The developer's name as the signature states it, or its team; no lookup.

@@ -93,6 +93,12 @@ std::vector<ExpectedFinding> demoMacExpectedFindings();
 std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& macFolder,
                                                            double unixNow);
 
+// The demo Mac's application's holding folder, at its Mac path, and what it holds for a Mac
+// laid out at `unixNow` (seconds since 1970): the record of a file held two days before the
+// layout day whose held copy was then removed by hand, each folder before what it holds.
+rimvale::ItemPath demoMacHeldFolder();
+std::vector<DemoEntry> demoMacHeldEntries(double unixNow);
+
 // The start of the UTC day of `unixNow`, from which the demo Mac's last uses are counted.
 double demoLayoutDay(double unixNow);
 

@@ -198,9 +198,9 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
   return std::nullopt;
 }
 
-// The demo Mac with its privacy stores made for `macFolder` now, and its rule feed with a new
-// key unless it has one already (so a pack that the feed's key signed stays valid across
-// updates).
+// The demo Mac with its privacy stores and its held file made for `macFolder` now, and its
+// rule feed with a new key unless it has one already (so a pack that the feed's key signed
+// stays valid across updates).
 Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
   const auto now = static_cast<double>(::time(nullptr));
   if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries(), now)) {
@@ -210,6 +210,8 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
       demoMacAccessEntries(macFolder.string(), now);
   if (!access) return "Cannot make the privacy databases of " + macFolder.string();
   if (const Failure failure = writeEntries(folder, macFolder, *access, now)) return failure;
+  if (const Failure failure = writeEntries(folder, macFolder, demoMacHeldEntries(now), now))
+    return failure;
   struct stat found {};
   if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
     return std::nullopt;

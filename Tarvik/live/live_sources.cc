@@ -7,6 +7,7 @@
 #include "CrandleKit/permissions/running_mac.h"
 #include "Tarvik/live/live_watch.h"
 #include "Tarvik/model/rule_fetch.h"
+#include "TarvikCore/helper/root_helper_policy.h"
 #include "TarvikCore/watch/watch_rule.h"
 #include "base/text.h"
 #include "mac-adapters/access/access_look.h"
@@ -95,6 +96,21 @@ struct Shared {
   }
 };
 
+// The data folder as the Mac's path: on the demo Mac its host path, on a mounted Mac the path
+// below the Mac folder.
+ItemPath dataFolderOnMac(const LiveSourcesSetup& setup) {
+  const ItemPath data(setup.dataFolder);
+  const ItemPath mac(setup.mac.folder);
+  if (setup.mac.kind == platform::MacChoice::Kind::demo || !data.isInside(mac)) return data;
+  return ItemPath("/" + base::joined(*data.relative(mac), "/"));
+}
+
+// What no scan reads: the data folder, and the folder in which the helper keeps its held files
+// and stop markers.
+std::vector<ItemPath> ownFolders(const LiveSourcesSetup& setup, const rimvale::Roots& roots) {
+  return {dataFolderOnMac(setup), RootHelperPolicy(roots, std::nullopt, false).holding.parent()};
+}
+
 std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac mac) {
   const std::optional<RuleFeed> feed = RuleFeed::configured(setup.info);
   const ItemPath builtin(setup.resources ? *setup.resources + "/Rules" : std::string(kNoResources));
@@ -104,6 +120,7 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
                                                                       : std::nullopt);
   LiveScan scans(mac.disk(), mac, store, LiveScan::applicationCache(),
                  LiveScan::applicationWalkCache());
+  scans.leaveOut(ownFolders(setup, mac.roots()));
   const std::string account =
       setup.bundleId.empty() ? std::string(kDefaultAccount) : setup.bundleId;
   return std::make_shared<const Shared>(Shared{
@@ -185,14 +202,9 @@ void addWatches(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   };
 }
 
-// "Held" in the data folder, as the Mac's path: on the demo Mac its host path, on a mounted Mac
-// the path below the Mac folder.
+// "Held" in the data folder, as the Mac's path.
 ItemPath heldFolder(const LiveSourcesSetup& setup) {
-  const ItemPath data(setup.dataFolder);
-  const ItemPath mac(setup.mac.folder);
-  if (setup.mac.kind == platform::MacChoice::Kind::demo || !data.isInside(mac))
-    return data.appending("Held");
-  return ItemPath("/" + base::joined(*data.relative(mac), "/")).appending("Held");
+  return dataFolderOnMac(setup).appending("Held");
 }
 
 void addFileFacts(Sources& sources, const std::shared_ptr<const Shared>& shared) {

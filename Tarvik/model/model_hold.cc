@@ -174,7 +174,7 @@ void TarvikModel::finishHold(const HoldResult& result) {
     message.set(first.path.name() + ": " + Words::skip(first.why));
   }
   for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
-  held.set(holdingStore().list());
+  listHeld();
   if (!result.held.empty()) {
     undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(result.held.size())),
                                    [weak = weak_from_this()] {
@@ -230,21 +230,76 @@ void TarvikModel::putBackHeld(const HeldItem& item) {
     motion->forgetHeldRows();
   }
   const Area area = heldItemsArea(group);
-  enqueueHoldJob<HoldResult>(
-      [group = std::move(group)](const Holding& store) { return store.putBack(group); },
-      [weak = weak_from_this(), id = item.id.text(), title = item.title,
-       area](const HoldResult& result) {
-        const auto model = weak.lock();
-        if (!model) return;
-        model->afterPutBack(result);
-        if (!result.held.empty()) model->motion->fly(id, title, area);
-      });
+  enqueueHoldJob<HoldResult>([group](const Holding& store) { return store.putBack(group); },
+                             [weak = weak_from_this(), id = item.id.text(), title = item.title,
+                              area, group](const HoldResult& result) {
+                               const auto model = weak.lock();
+                               if (!model) return;
+                               model->afterPutBack(result, group);
+                               if (!result.held.empty()) model->motion->fly(id, title, area);
+                             });
 }
 
-void TarvikModel::afterPutBack(const HoldResult& result) {
+void TarvikModel::putBackHeldBeside(const HeldItem& item) {
+  const Area area = heldItemsArea({item});
+  enqueueHoldJob<HoldResult>([item](const Holding& store) { return store.putBackBeside(item); },
+                             [weak = weak_from_this(), item, area](const HoldResult& result) {
+                               const auto model = weak.lock();
+                               if (!model) return;
+                               model->afterPutBack(result, {item});
+                               if (!result.held.empty())
+                                 model->motion->fly(item.id.text(), item.title, area);
+                             });
+}
+
+ItemPath TarvikModel::heldItemFolder(const HeldItem& item) {
+  return holdingStore().itemFolder(item.id);
+}
+
+void TarvikModel::showHeld(const HeldItem& item) { system.mac.reveal({heldItemFolder(item)}); }
+
+void TarvikModel::showHeldEntry(const ItemPath& entry) { system.mac.reveal({entry}); }
+
+void TarvikModel::listHeld() {
+  HeldSurvey survey = holdingStore().survey();
+  std::erase_if(damagedHeld, [&](const std::string& id) {
+    return std::ranges::none_of(survey.items,
+                                [&](const HeldItem& item) { return item.id.text() == id; });
+  });
+  for (const std::string& id : damagedHeld) survey.issues[id] = HeldIssue::damaged;
+  heldIssues.set(std::move(survey.issues));
+  heldStrays.set(std::move(survey.strays));
+  held.set(std::move(survey.items));
+}
+
+// What a skipped put back says: the item, and what is missing or in the way and where.
+std::string TarvikModel::putBackMessage(const HoldResult::Skipped& skipped,
+                                        const std::vector<HeldItem>& asked) {
+  const auto item = std::ranges::find_if(
+      asked, [&](const HeldItem& each) { return each.original == skipped.path; });
+  if (item == asked.end()) return Words::skip(skipped.why);
+  const std::string folder = heldItemFolder(*item).string();
+  std::string said;
+  if (skipped.why == HoldSkip::missing)
+    said = Words::heldIssue(HeldIssue::missing, folder);
+  else if (skipped.why == HoldSkip::damaged)
+    said = Words::heldIssue(HeldIssue::damaged, folder);
+  else if (skipped.why == HoldSkip::placeTaken)
+    said = Words::heldIssue(HeldIssue::placeTaken, item->original.string());
+  else
+    said = Words::skip(skipped.why);
+  return item->title + ": " + said;
+}
+
+void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked) {
   for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::putBack, item.title, 1);
-  held.set(holdingStore().list());
-  if (!result.skipped.empty()) message.set(Words::skip(result.skipped.front().why));
+  for (const HoldResult::Skipped& skipped : result.skipped) {
+    if (skipped.why != HoldSkip::damaged) continue;
+    for (const HeldItem& item : asked)
+      if (item.original == skipped.path) damagedHeld.insert(item.id.text());
+  }
+  listHeld();
+  if (!result.skipped.empty()) message.set(putBackMessage(result.skipped.front(), asked));
   if (const ScanReport* report = finishedReport(*scanPhase)) {
     if (auto restored = findingsAfterPutBack(report->findings, scanFindings, result.held)) {
       ScanReport shown = *report;
@@ -285,12 +340,12 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
         for (const base::UUID& id : ids) model->deletingHeld.erase(id);
         for (const HeldItem& item : deleted)
           model->appendLog(LogEntry::Kind::deleted, item.title, 1);
-        model->held.set(model->holdingStore().list());
+        model->listHeld();
       });
 }
 
 void TarvikModel::expireHeldItems() {
-  held.set(holdingStore().list());
+  listHeld();
   if (settings->keepHeld || *settingsDamaged) return;
   const base::Date now = sources.now();
   std::vector<HeldItem> expired;

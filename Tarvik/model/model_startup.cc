@@ -33,9 +33,9 @@ LogEntry::Kind logKindOf(const StartupChange& change) {
       change.value());
 }
 
-const StartupEntry* entryAt(const StartupList& list, std::string_view path) {
+const StartupEntry* entryAt(const StartupList& list, std::string_view id) {
   const auto found = std::ranges::find_if(
-      list.entries, [&](const StartupEntry& entry) { return entry.item.path.string() == path; });
+      list.entries, [&](const StartupEntry& entry) { return entry.id() == id; });
   return found == list.entries.end() ? nullptr : &*found;
 }
 
@@ -44,7 +44,7 @@ std::vector<StartupChange> keptChanges(std::vector<StartupChange> changes,
                                        const StartupList& list) {
   std::erase_if(changes, [&](const StartupChange& change) {
     if (!std::holds_alternative<StartupChange::Rewritten>(change.value())) return false;
-    const StartupEntry* entry = entryAt(list, change.item()->path.string());
+    const StartupEntry* entry = entryAt(list, change.item()->id());
     return entry && entry->changedSinceTrusted();
   });
   return changes;
@@ -113,7 +113,9 @@ void TarvikModel::publishLook(const LookResult& result) {
 }
 
 void TarvikModel::mergeMovedPins(const LookResult& result) {
-  TrustList merged = *trusted;
+  std::vector<StartupItem> items;
+  for (const StartupEntry& entry : result.list.entries) items.push_back(entry.item);
+  TrustList merged = trusted->keyedTo(items);
   for (const TrustedItem& pin : result.movedPins) {
     if (!merged.find(pin.id)) merged.items.push_back(pin);
   }
@@ -152,7 +154,7 @@ std::vector<Notice> TarvikModel::noteStartupChanges(const std::vector<StartupCha
     const StartupItem* item = change.item();
     appendLog(logKindOf(change), item ? startupLogTitle(*item, shared) : change.title(), 1);
     if (!item) continue;
-    notices.push_back({.id = "startup|" + item->path.string(),
+    notices.push_back({.id = "startup|" + item->id(),
                        .title = Words::changeTitle(change),
                        .line = Words::changeLine(*item, dateAndTimeText(item->added))});
   }
@@ -205,15 +207,15 @@ void TarvikModel::setFilter(StartupList::Filter value) {
   refreshStartupRows();
 }
 
-void TarvikModel::showStartupItem(const std::string& path) {
+void TarvikModel::showStartupItem(const std::string& id) {
   setFilter(StartupList::Filter::all);
   area.set(Area::startup);
-  if (*startup && entryAt(**startup, path)) {
+  if (*startup && entryAt(**startup, id)) {
     crandle::ListSelection<std::string> updated = *rows;
-    updated.set(path);
+    updated.set(id);
     rows.set(std::move(updated));
   } else {
-    pendingSelection = path;
+    pendingSelection = id;
   }
 }
 

@@ -35,8 +35,8 @@ std::set<std::string> keysLeft(const std::vector<StartupItem>& items,
   std::set<std::string> left;
   for (const auto& [key, title] : ignored) left.insert(key);
   for (const TrustedItem& pin : moved) {
-    const auto item = std::ranges::find_if(
-        items, [&](const StartupItem& each) { return each.path.string() == pin.id; });
+    const auto item =
+        std::ranges::find_if(items, [&](const StartupItem& each) { return each.id() == pin.id; });
     if (item != items.end()) left.erase(item->ignoreKey());
   }
   return left;
@@ -52,10 +52,10 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   const rimvale::FileSystem& fs = *sources.pinFS;
 
   std::vector<TrustedItem> moved = movedOver(items, now, ignored, trusted, fs);
-  TrustList list = trusted;
+  TrustList list = trusted.keyedTo(items);
   list.items.insert(list.items.end(), moved.begin(), moved.end());
   std::set<std::string> present;
-  for (const StartupItem& item : items) present.insert(item.path.string());
+  for (const StartupItem& item : items) present.insert(item.id());
   list = list.pruned(present, now);
 
   std::set<std::string> left = keysLeft(items, ignored, moved);

@@ -182,8 +182,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Recomputes `rows` from `startup` and `filter`, and selects `pendingSelection` once listed.
   void refreshStartupRows();
   void setFilter(StartupList::Filter value);
-  // Shows the startup area on the item at `path`, now or after the next look that lists it.
-  void showStartupItem(const std::string& path);
+  // Shows the startup area on the item of `id`, now or after the next look that lists it.
+  void showStartupItem(const std::string& id);
   // Shows the items that need a look, the first of them selected.
   void showNeedALook();
   std::optional<StartupEntry> selectedStartupEntry() const;
@@ -261,6 +261,14 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void undoLastHold();
   // Puts back the item and every held item of its group.
   void putBackHeld(const HeldItem& item);
+  // Puts the one held file back beside its taken place under a free name.
+  void putBackHeldBeside(const HeldItem& item);
+  // Shows a held item's own folder in the holding folder, or an entry of it, in the file
+  // manager.
+  void showHeld(const HeldItem& item);
+  // The held item's own folder in the holding folder.
+  rimvale::ItemPath heldItemFolder(const HeldItem& item);
+  void showHeldEntry(const rimvale::ItemPath& entry);
   // Asks before deleting the items for good.
   void confirmDeleteForGood(const std::vector<HeldItem>& items);
   // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
@@ -388,6 +396,13 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // never queued.
   std::set<base::UUID> deletingHeld;
 
+  // What stands in the way of putting each held item back, by id text, and the entries of the
+  // holding folder that are no held item; both follow `held`.
+  Published<std::map<std::string, HeldIssue>> heldIssues;
+  Published<std::vector<HeldSurvey::Stray>> heldStrays;
+  // The held items whose last put back found their held copy changed, by id text.
+  std::set<std::string> damagedHeld;
+
   // Stopping trust changed the list but its save failed: the next look saves it again.
   bool trustUnsaved = false;
   // trusted.json was set aside and its bytes are not yet kept beside it.
@@ -427,7 +442,12 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void heldFindings(const HoldResult& result);
   void finishHold(const HoldResult& result);
   void noteHeldRows(const std::vector<HeldRow>& rows);
-  void afterPutBack(const HoldResult& result);
+  std::string putBackMessage(const HoldResult::Skipped& skipped,
+                             const std::vector<HeldItem>& asked);
+  // Lists the holding folder again into `held`, `heldIssues` and `heldStrays`.
+  void listHeld();
+  // `asked` are the items the put back was asked for, whose skips it names in `message`.
+  void afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked = {});
   void deleteHeld(std::vector<HeldItem> items);
   void updateFindingRows(const std::vector<FileFinding>& findings);
   void settleDownloads(RetryCounts retries, std::function<void()> done);

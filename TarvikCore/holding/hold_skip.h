@@ -23,6 +23,7 @@ enum class HoldSkip {
   placeTaken,  // on put back, something else now occupies the original path
   damaged,     // on put back, the held copy no longer has its recorded SHA-256
   failed,      // any other failure, a holding folder that could not be prepared included
+  inHolding,   // the path lies inside the holding folder: it is held already, or a record
 };
 
 // The key under which the text catalog shows a skip: "skip." and the case name, except
@@ -43,7 +44,8 @@ struct base::EnumTable<tarvik::HoldSkip> {
                                       std::pair{S::otherDisk, std::string_view("otherDisk")},
                                       std::pair{S::placeTaken, std::string_view("placeTaken")},
                                       std::pair{S::damaged, std::string_view("damaged")},
-                                      std::pair{S::failed, std::string_view("failed")}};
+                                      std::pair{S::failed, std::string_view("failed")},
+                                      std::pair{S::inHolding, std::string_view("inHolding")}};
 };
 
 #endif  // TARVIK_TARVIKCORE_HOLDING_HOLD_SKIP_H_

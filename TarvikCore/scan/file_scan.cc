@@ -26,9 +26,11 @@ FileScan::FileScan(std::shared_ptr<const rimvale::FileSystem> fs,
 ScanReport FileScan::run(const std::vector<ItemPath>& folders, std::optional<Walked> walked,
                          ScanStop& stop, const ListProgress& progress) const {
   std::int64_t archives = 0;
+  std::int64_t leftOut = 0;
   if (!walked) {
     Walk made = walk(folders, &stop);
     archives = made.archives;
+    leftOut = made.leftOut;
     walked = std::move(made.files);
   }
   const auto count = static_cast<std::int64_t>(walked->toRead.size());
@@ -48,6 +50,7 @@ ScanReport FileScan::run(const std::vector<ItemPath>& folders, std::optional<Wal
   report.unreadable = counts.failed;
   report.unchanged = counts.unchanged;
   report.folders = folders;
+  report.leftOut = leftOut;
   return report;
 }
 
@@ -109,6 +112,7 @@ ScanReport FileScan::run(const std::vector<std::vector<ItemPath>>& areas, ScanSt
   report.unreadable = counts.failed;
   report.unchanged = counts.unchanged;
   report.folders = std::move(roots);
+  report.leftOut = walked.leftOut;
   const std::vector<std::int64_t> readIn = tally.readIn();
   const std::vector<std::int64_t> found = foundPerArea(report.findings, areas);
   for (std::size_t area = 0; area < areas.size(); ++area)

@@ -177,6 +177,7 @@ class FileScan {
     Walked files;
     std::vector<RootCount> roots;  // one per root given, in order
     std::int64_t archives = 0;
+    std::int64_t leftOut = 0;  // own folders (`WalkBounds::own`) passed over
   };
   class Walker;
 

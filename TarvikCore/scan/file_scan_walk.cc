@@ -47,7 +47,12 @@ class FileScan::Walker {
 
   // False when the walk was stopped.
   bool walkRoot(const ItemPath& root) {
-    if (!scan_.bounds_.allowsRoot(root, scan_.reader_->real(root))) return true;
+    const std::optional<ItemPath> real = scan_.reader_->real(root);
+    if (scan_.bounds_.isOwn(root) || (real && scan_.bounds_.isOwn(*real))) {
+      ++result_.leftOut;
+      return true;
+    }
+    if (!scan_.bounds_.allowsRoot(root, real)) return true;
     const std::optional<Node> node = scan_.fs_->node(root);
     if (!node) return true;
     const std::optional<std::string> volume = scan_.reader_->volume(root);
@@ -70,6 +75,10 @@ class FileScan::Walker {
       stack.pop_back();
       if (stop_ != nullptr && stop_->isStopped()) return false;
       if (!visited_.insert(folder.path).second) continue;
+      if (scan_.bounds_.isOwn(folder.path)) {
+        ++result_.leftOut;
+        continue;
+      }
       if (folder.path != root.path && !mayEnter(folder.path, volume)) continue;
       if (scan_.reader_->inCloud(folder.path)) continue;
       WalkCache::Folder listing = listingOf(folder, root.device);

@@ -71,6 +71,7 @@ base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
       .field("noRules", report.noRules)
       .field("folders", report.folders)
       .field("areas", report.areas)
+      .field("leftOut", report.leftOut > 0 ? std::optional(report.leftOut) : std::nullopt)
       .take();
 }
 
@@ -87,5 +88,6 @@ ScanReport base::JsonCoding<ScanReport>::decode(const Json& json) {
       .noRules = reader.required<bool>("noRules"),
       .folders = reader.required<std::vector<rimvale::ItemPath>>("folders"),
       .areas = reader.required<std::vector<ScanReport::AreaCount>>("areas"),
+      .leftOut = reader.optional<std::int64_t>("leftOut").value_or(0),
   };
 }

@@ -69,6 +69,7 @@ struct ScanReport {
   bool noRules = false;                      // no rules were available, so nothing was scanned
   std::vector<rimvale::ItemPath> folders{};  // what the scan was asked to cover, in order
   std::vector<AreaCount> areas{};  // one per scan area, in order; none for a plain folder list
+  std::int64_t leftOut = 0;        // the application's own folders the walk passed over
 
   // One place per entry of `areas`, given the scan's own areas in the scan's order. A stopped
   // report stopped at the first area whose read count is below its toRead or that walked no
@@ -83,7 +84,8 @@ struct ScanReport {
 
 }  // namespace tarvik
 
-// JSON forms: keys equal to the field names, all required.
+// JSON forms: keys equal to the field names, all required, except "leftOut", written only when
+// it is not 0 and read as 0 when missing.
 template <>
 struct base::JsonCoding<tarvik::ScanReport::AreaCount> {
   static Json encode(const tarvik::ScanReport::AreaCount& count);

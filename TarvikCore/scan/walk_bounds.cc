@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 
 namespace tarvik {
@@ -33,6 +34,18 @@ WalkBounds::WalkBounds(std::vector<ItemPath> refused, std::optional<std::vector<
     : refused_(std::move(refused)),
       allowed_(std::move(allowed)),
       firmlinks_(firmlinks.begin(), firmlinks.end()) {}
+
+WalkBounds WalkBounds::leavingOut(std::vector<ItemPath> own) const {
+  WalkBounds bounds = *this;
+  bounds.own_.insert(bounds.own_.end(), std::make_move_iterator(own.begin()),
+                     std::make_move_iterator(own.end()));
+  return bounds;
+}
+
+bool WalkBounds::isOwn(const ItemPath& path) const {
+  return std::any_of(own_.begin(), own_.end(),
+                     [&](const ItemPath& own) { return path.isSameOrInside(own); });
+}
 
 WalkBounds WalkBounds::user(const std::vector<ItemPath>& firmlinks, const ItemPath& top) {
   return WalkBounds(placedBelow(top, pathsOf({"/System/Volumes"})), std::nullopt,
@@ -96,8 +109,9 @@ bool WalkBounds::passes(const ItemPath& path) const {
 }
 
 bool WalkBounds::isRefused(const ItemPath& path) const {
-  return std::any_of(refused_.begin(), refused_.end(),
-                     [&](const ItemPath& refused) { return path.isSameOrInside(refused); });
+  return isOwn(path) || std::any_of(refused_.begin(), refused_.end(), [&](const ItemPath& refused) {
+           return path.isSameOrInside(refused);
+         });
 }
 
 bool WalkBounds::liesIn(const ItemPath& path, const ItemPath& allowed) const {

@@ -40,8 +40,16 @@ class WalkBounds {
   // is these joined with the ones the Mac's own firmlinks file names.
   static const std::vector<rimvale::ItemPath>& knownFirmlinks();
 
+  // The same bounds leaving out `own` as well: the application's own folders (its data, held
+  // files and the helper's holding folder), never walked like refused ones, and counted by a
+  // walk that passes one over, so that a scan can say it left them out.
+  WalkBounds leavingOut(std::vector<rimvale::ItemPath> own) const;
+
   // Folders never walked: neither a root nor a folder met at or under one is listed.
   const std::vector<rimvale::ItemPath>& refused() const { return refused_; }
+  const std::vector<rimvale::ItemPath>& own() const { return own_; }
+  // Whether `path` lies at or under one of `own()`.
+  bool isOwn(const rimvale::ItemPath& path) const;
   // When present, a root is walked only at or under one of these (and not behind a firmlink
   // strictly inside it); when absent, roots are not limited.
   const std::optional<std::vector<rimvale::ItemPath>>& allowed() const { return allowed_; }
@@ -49,11 +57,12 @@ class WalkBounds {
   const std::unordered_set<rimvale::ItemPath>& firmlinks() const { return firmlinks_; }
 
   // Whether a walk may start at `root`, whose real path (every link resolved) is `real`. Both
-  // paths must pass; a root whose real path cannot be told never does.
+  // paths must pass, neither being refused or own; a root whose real path cannot be told never
+  // does.
   bool allowsRoot(const rimvale::ItemPath& root,
                   const std::optional<rimvale::ItemPath>& real) const;
   // Whether a walk may enter `folder`, met below one of its roots: not a firmlink itself and
-  // not at or under a refused folder. `allowed` plays no part below a root.
+  // not at or under a refused or own folder. `allowed` plays no part below a root.
   bool allowsDescent(const rimvale::ItemPath& folder) const;
 
  private:
@@ -63,6 +72,7 @@ class WalkBounds {
   bool liesIn(const rimvale::ItemPath& path, const rimvale::ItemPath& allowed) const;
 
   std::vector<rimvale::ItemPath> refused_;
+  std::vector<rimvale::ItemPath> own_;
   std::optional<std::vector<rimvale::ItemPath>> allowed_;
   std::unordered_set<rimvale::ItemPath> firmlinks_;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 
 #include "TarvikCore/startup/finishing.h"
 #include "TarvikCore/startup/owner_finding.h"
@@ -109,8 +110,14 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
 
 std::vector<StartupItem> readCronItems(const Inventory& inventory) {
   std::vector<StartupItem> items;
-  for (const std::string& line : inventory.crontab)
-    if (auto item = readCronLine(inventory, line)) items.push_back(std::move(*item));
+  std::map<std::string, int> copies;  // by path
+  for (const std::string& line : inventory.crontab) {
+    auto item = readCronLine(inventory, line);
+    if (!item) continue;
+    const int copy = ++copies[item->path.string()];
+    if (copy > 1) item->path = ItemPath(item->path.string() + "#" + std::to_string(copy));
+    items.push_back(std::move(*item));
+  }
   return items;
 }
 

@@ -31,7 +31,8 @@ std::string cronLineID(std::string_view line);
 // empty lines, comments, settings (NAME=value) and lines without a command.
 std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_view line);
 
-// The items of the inventory's crontab lines, in order.
+// The items of the inventory's crontab lines, in order. A line that comes again is an item of
+// its own: its n-th copy has "#n" after its path.
 std::vector<StartupItem> readCronItems(const Inventory& inventory);
 
 }  // namespace tarvik

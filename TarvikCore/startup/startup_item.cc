@@ -9,6 +9,7 @@ namespace tarvik {
 namespace {
 
 constexpr std::string_view kAppSuffix = ".app";
+constexpr std::string_view kLogoutHook = "LogoutHook";
 
 // `piece` with each backslash, "|" and U+001F behind a backslash, so that the joined pieces of
 // a key can be told apart again. Texts without them stay as they are.
@@ -76,6 +77,16 @@ std::string textOf(const std::optional<std::string>& text) {
 }
 
 }  // namespace
+
+std::string StartupItem::id() const {
+  if (kind == Kind::loginHook && label == kLogoutHook) return path.string() + "#" + *label;
+  return path.string();
+}
+
+std::string StartupItem::placeID() const {
+  const std::string text = path.string();
+  return kind == Kind::cron ? text.substr(0, text.find('#')) : text;
+}
 
 std::string StartupItem::name() const {
   if (program) {

@@ -79,8 +79,13 @@ struct StartupItem {
   std::string contentHash{};  // SHA-256 of the scripts it runs, as hex; empty when not followed
   bool inHomebrew = false;
 
-  // The text of `path`: what identifies the item in lists and snapshots.
-  std::string id() const { return path.string(); }
+  // What identifies the item in lists, snapshots, the trusted list and notices: the text of
+  // `path`, except that a logout hook, which shares its file with the login hook, adds
+  // "#LogoutHook" to it. Later copies of one cron line carry their count in their paths.
+  std::string id() const;
+  // The id items had before those sharing a place were told apart: the text of `path`, without
+  // the count of a cron line's copy. Files saved then name items by it.
+  std::string placeID() const;
 
   // The name the item is shown under: the app its program lies in (with the program's name
   // when that differs, except for login items), else for bundles the bundle's name without

@@ -18,31 +18,37 @@ Entry entryOf(const StartupItem& item, base::Date firstSeen) {
                .content = item.contentHash};
 }
 
-// The saved entries of each id, in saved order. Several items can share an id (the login and
-// the logout hook both live in the login window's preferences), so the n-th item of an id is
-// compared with the n-th entry saved for it; comparing each with the first would report the
-// second as changed at every look.
+// The saved entries of each id, in saved order. Files saved before items of one place were told
+// apart hold several entries of one id (a login and a logout hook, copies of one cron line):
+// the n-th item of such a place is compared with the n-th entry saved for it.
 class SavedEntries {
  public:
   explicit SavedEntries(const StartupSnapshot& snapshot) {
     for (const Entry& entry : snapshot.entries) byID_[entry.id].push_back(&entry);
   }
 
-  // The saved entry for the next item of `id`, or nothing when all of them are taken.
-  const Entry* next(const std::string& id) {
-    const auto found = byID_.find(id);
-    if (found == byID_.end()) return nullptr;
-    const std::size_t index = taken_[id]++;
-    return index < found->second.size() ? found->second[index] : nullptr;
+  // The saved entry for the next item of `id`, else the next one left of the item's place
+  // under its former id; nothing when there is none.
+  const Entry* next(const StartupItem& item) {
+    if (const Entry* saved = nextOf(item.id())) return saved;
+    return nextOf(item.placeID());
   }
 
+  bool taken(const Entry& entry) const { return taken_.contains(&entry); }
+
  private:
-  using Index = std::unordered_map<std::string, std::size_t, base::CanonicalTextHash,
-                                   base::CanonicalTextEqual>;
+  const Entry* nextOf(const std::string& id) {
+    const auto found = byID_.find(id);
+    if (found == byID_.end()) return nullptr;
+    for (const Entry* entry : found->second)
+      if (taken_.insert(entry).second) return entry;
+    return nullptr;
+  }
+
   std::unordered_map<std::string, std::vector<const Entry*>, base::CanonicalTextHash,
                      base::CanonicalTextEqual>
       byID_;
-  Index taken_;
+  std::unordered_set<const Entry*> taken_;
 };
 
 // Compares one item with its saved entry; appends its change, if any, and returns its entry.
@@ -80,13 +86,10 @@ Timeline::Comparison Timeline::compare(const std::optional<StartupSnapshot>& las
     return result;
   }
   SavedEntries saved(*last);
-  std::unordered_set<std::string, base::CanonicalTextHash, base::CanonicalTextEqual> currentIDs;
-  for (const StartupItem& item : items) {
-    result.next.entries.push_back(compareItem(item, saved.next(item.id()), now, result.changes));
-    currentIDs.insert(item.id());
-  }
+  for (const StartupItem& item : items)
+    result.next.entries.push_back(compareItem(item, saved.next(item), now, result.changes));
   for (const Entry& entry : last->entries) {
-    if (!currentIDs.contains(entry.id)) result.changes.push_back(StartupChange::Removed{entry});
+    if (!saved.taken(entry)) result.changes.push_back(StartupChange::Removed{entry});
   }
   return result;
 }

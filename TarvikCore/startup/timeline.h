@@ -23,11 +23,13 @@ class Timeline final {
 
   // Without a last snapshot (a first look) nothing is reported, and each item's first-seen
   // date is its `added` date. Otherwise each item, in order, is compared with the first saved
-  // entry of its id: none makes it added; other runs (unless the entry's runs are empty, as in
-  // older files) make it changed; the same runs with content hashes that are both known and
-  // differ make it rewritten. Saved entries whose id no item has follow as removed, in saved
-  // order. Every item gets one entry in `next`, taken at `now`: a new or changed one is first
-  // seen `now`, an unchanged one keeps its date and, when its hash is empty, its saved content.
+  // entry of its id that no earlier item took, else with the first one left under its former
+  // id (`StartupItem::placeID`, as older files have it): none makes it added; other runs
+  // (unless the entry's runs are empty, as in older files) make it changed; the same runs with
+  // content hashes that are both known and differ make it rewritten. Saved entries that no item
+  // took follow as removed, in saved order. Every item gets one entry in `next`, taken at `now`: a
+  // new or changed one is first seen `now`, an unchanged one keeps its date and, when its hash is
+  // empty, its saved content.
   static Comparison compare(const std::optional<StartupSnapshot>& last,
                             const std::vector<StartupItem>& items, base::Date now);
 };

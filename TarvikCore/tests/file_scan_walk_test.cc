@@ -79,6 +79,33 @@ TEST(FileScanWalkTest, TheWalkEntersNoLinkOtherDeviceFirmlinkRefusedFolderOrOthe
   EXPECT_EQ(walked.walked, 1);
 }
 
+// The application's own folders are never read, as roots or below a root, and the report counts
+// each one passed over; the plain list form (a single file) too.
+TEST(FileScanWalkTest, OwnFoldersAreLeftOutAndCounted) {
+  ScanParts parts;
+  rimvale::MemoryFileSystem& tree = *parts.tree;
+  tree.file("/home/a.sh", "EVIL");
+  tree.file("/home/Support/tarvik/Held/1/item", "EVIL");
+  tree.file("/home/Support/tarvik/log.json", "x");
+  tree.file("/home/Support/other/b.sh", "x");
+  tree.file("/lib/Tarvik/Held/2/item", "EVIL");
+  parts.bounds = WalkBounds(paths({}), std::nullopt, {})
+                     .leavingOut(paths({"/home/Support/tarvik", "/lib/Tarvik"}));
+  const ScanReport report = scanAreas(
+      parts.scan(), {paths({"/home"}), paths({"/lib"}), paths({"/home/Support/tarvik/Held"})});
+  EXPECT_EQ(report.leftOut, 3);
+  EXPECT_EQ(report.checked, 2);
+  ASSERT_EQ(report.findings.size(), 1u);
+  EXPECT_EQ(report.findings[0].path, ItemPath("/home/a.sh"));
+
+  ScanStop stop;
+  const ScanReport file =
+      parts.scan().run(paths({"/home/Support/tarvik/Held/1/item"}), std::nullopt, stop, nullptr);
+  EXPECT_EQ(file.leftOut, 1);
+  EXPECT_EQ(file.checked, 0);
+  EXPECT_TRUE(file.findings.empty());
+}
+
 TEST(FileScanWalkTest, RootsThatMayNotBeWalkedAreSkippedSilently) {
   ScanParts parts;
   rimvale::MemoryFileSystem& tree = *parts.tree;

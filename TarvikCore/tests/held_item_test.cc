@@ -176,7 +176,7 @@ TEST(HoldSkipTest, RawTextsAndTextKeys) {
   for (const char* text : {"admin", "NeedsAdmin", ""}) {
     EXPECT_EQ(base::caseNamed<HoldSkip>(text), std::nullopt) << text;
   }
-  EXPECT_EQ(base::allCases<HoldSkip>().size(), 10u);
+  EXPECT_EQ(base::allCases<HoldSkip>().size(), 11u);
   EXPECT_EQ(base::parseJsonAs<HoldSkip>(R"("placeTaken")"), HoldSkip::placeTaken);
   EXPECT_EQ(base::parseJsonAs<HoldSkip>(R"("PlaceTaken")"), std::nullopt);
   EXPECT_EQ(base::compactJson(base::toJson(HoldSkip::readOnly)), R"("readOnly")");
@@ -184,6 +184,7 @@ TEST(HoldSkipTest, RawTextsAndTextKeys) {
   EXPECT_EQ(textKey(HoldSkip::needsAdmin), "skip.admin");
   EXPECT_EQ(textKey(HoldSkip::refused), "skip.refused");
   EXPECT_EQ(textKey(HoldSkip::otherDisk), "skip.otherDisk");
+  EXPECT_EQ(textKey(HoldSkip::inHolding), "skip.inHolding");
 }
 
 TEST(HoldTargetTest, EqualityCoversWhatWasSeen) {

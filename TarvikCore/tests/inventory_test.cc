@@ -196,6 +196,11 @@ TEST_F(InventoryTest, LoginHooks) {
   EXPECT_EQ(items[1].program, ItemPath("/opt/out.sh now"));
   EXPECT_FALSE(items[1].programExists);
   for (const StartupItem& item : items) EXPECT_EQ(item.path, ItemPath(plist));
+  // One file, two items: each hook has an id of its own, the login hook keeping the file's.
+  EXPECT_EQ(items[0].id(), plist);
+  EXPECT_EQ(items[1].id(), plist + "#LogoutHook");
+  for (const StartupItem& item : items) EXPECT_EQ(item.placeID(), plist);
+  EXPECT_NE(items[0].ignoreKey(), items[1].ignoreKey());
   EXPECT_EQ(items[0].pinFiles.size(), 2u);
 
   fs->plistFile(plist, {{"LoginHook", ""}, {"LogoutHook", 5}});
@@ -226,6 +231,23 @@ TEST_F(InventoryTest, CrontabLines) {
   for (const char* none : {"", "   ", "# 0 3 * * * /bin/job", "MAILTO=me", "PATH=/bin /usr/bin",
                            "0 3 * * *", "@reboot"})
     EXPECT_EQ(readCronLine(look, none), std::nullopt) << none;
+}
+
+// A line written twice is two items: the second copy carries its count, and its former id is
+// that of the line.
+TEST_F(InventoryTest, CopiesOfACrontabLineAreItemsOfTheirOwn) {
+  const std::string line = "@reboot /opt/job";
+  const std::string id = "/cron/" + cronLineID(line);
+  crontab = {line, "@reboot /opt/other", " " + line, line};
+  const std::vector<StartupItem> items = inventory().items();
+  std::vector<std::string> ids, placeIDs;
+  for (const StartupItem& item : items) {
+    ids.push_back(item.id());
+    placeIDs.push_back(item.placeID());
+  }
+  const std::string other = "/cron/" + cronLineID("@reboot /opt/other");
+  EXPECT_THAT(ids, ElementsAre(id, other, id + "#2", id + "#3"));
+  EXPECT_THAT(placeIDs, ElementsAre(id, other, id, id));
 }
 
 // Everything an item keeps of its line, and every reason judged from it, as one text.

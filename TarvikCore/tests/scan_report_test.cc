@@ -112,6 +112,13 @@ TEST(ScanReportTest, TheEmptyReportReadsBackAndEveryKeyIsRequired) {
   base::Json countMissing = json;
   countMissing["areas"][0].erase("found");
   EXPECT_THROW(base::fromJson<ScanReport>(countMissing), base::DecodeError);
+
+  // The count of own folders left out is written only when there were some.
+  ScanReport leftOut = report;
+  leftOut.leftOut = 2;
+  const base::Json withLeftOut = base::toJson(leftOut);
+  EXPECT_EQ(withLeftOut.at("leftOut"), 2);
+  EXPECT_EQ(base::fromJson<ScanReport>(withLeftOut), leftOut);
 }
 
 TEST(ScanReportTest, PlacesShowWhereAStoppedScanStopped) {

@@ -161,6 +161,72 @@ TEST(TimelineTest, RepeatedIDs) {
   EXPECT_THAT(result.next.entries, IsEmpty());
 }
 
+StartupItem hook(std::string label, std::string program) {
+  StartupItem item = agent("/Library/Preferences/com.apple.loginwindow.plist", std::move(label));
+  item.kind = StartupItem::Kind::loginHook;
+  item.program = rimvale::ItemPath(program);
+  item.arguments = {program};
+  return item;
+}
+
+StartupItem cronLine(std::string path, std::string command) {
+  StartupItem item = agent(path, command);
+  item.kind = StartupItem::Kind::cron;
+  return item;
+}
+
+// A snapshot saved before items of one place had ids of their own names each by its place, in
+// the order of the look. Read back after the upgrade it reports nothing, and the next snapshot
+// carries each item's own id with its first-seen date kept.
+TEST(TimelineTest, ASnapshotOfSharedIdsReadsWithoutFalseChanges) {
+  const std::vector<StartupItem> items{
+      agent("/L/a.plist"),
+      hook("LoginHook", "/opt/in.sh"),
+      hook("LogoutHook", "/opt/out.sh"),
+      cronLine("/cron/c8cf", "/bin/job"),
+      cronLine("/cron/c8cf#2", "/bin/job"),
+  };
+  base::Json saved = *base::parseJson(R"({"taken":7.0,"entries":[)"
+                                      R"({"id":"/L/a.plist","firstSeen":1.0},)"
+                                      R"({"id":"/Library/Preferences/com.apple.loginwindow.plist",)"
+                                      R"("firstSeen":2.0},)"
+                                      R"({"id":"/Library/Preferences/com.apple.loginwindow.plist",)"
+                                      R"("firstSeen":3.0},)"
+                                      R"({"id":"/cron/c8cf","firstSeen":4.0},)"
+                                      R"({"id":"/cron/c8cf","firstSeen":5.0}]})");
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    saved["entries"][i]["name"] = items[i].name();
+    saved["entries"][i]["runs"] = items[i].runs();
+  }
+  const auto last = StartupSnapshot::read(base::compactJson(saved));
+  ASSERT_TRUE(last.has_value());
+
+  const auto result = Timeline::compare(last, items, kNow);
+  EXPECT_THAT(result.changes, IsEmpty());
+  std::vector<std::string> nextIDs;
+  std::vector<Date> firstSeen;
+  for (const Entry& entry : result.next.entries) {
+    nextIDs.push_back(entry.id);
+    firstSeen.push_back(entry.firstSeen);
+  }
+  EXPECT_THAT(nextIDs, ElementsAre("/L/a.plist", "/Library/Preferences/com.apple.loginwindow.plist",
+                                   "/Library/Preferences/com.apple.loginwindow.plist#LogoutHook",
+                                   "/cron/c8cf", "/cron/c8cf#2"));
+  EXPECT_THAT(firstSeen, ElementsAre(Date(1), Date(2), Date(3), Date(4), Date(5)));
+
+  // Saved so, the next look finds each item by its own id.
+  EXPECT_THAT(Timeline::compare(result.next, items, kNow).changes, IsEmpty());
+
+  // A lone logout hook finds the entry of its file; with the login hook gone, the logout hook's
+  // entry is the one left over and the login hook's is removed.
+  EXPECT_THAT(
+      Timeline::compare(StartupSnapshot{kBefore, {last->entries[2]}}, {items[2]}, kNow).changes,
+      IsEmpty());
+  EXPECT_THAT(
+      ids(Timeline::compare(result.next, {items[0], items[2], items[3], items[4]}, kNow).changes),
+      ElementsAre("removed|/Library/Preferences/com.apple.loginwindow.plist"));
+}
+
 TEST(StartupChangeTest, TitleItemAndHash) {
   const StartupItem item = agent("/L/a.plist");
   const StartupChange added(StartupChange::Added{item});

@@ -6,6 +6,7 @@
 
 #include <unordered_set>
 
+#include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/trust/pin_state.h"
 #include "TarvikCore/trust/trust.h"
 #include "base/base64.h"
@@ -171,6 +172,34 @@ TEST(TrustListTest, FindGivesTheFirstItemOfAnId) {
   ASSERT_NE(list.find("/a"), nullptr);
   EXPECT_EQ(list.find("/a"), &list.items[0]);
   EXPECT_EQ(list.find("/A"), nullptr);
+}
+
+StartupItem hookItem(std::string label, std::string program) {
+  StartupItem item = testing::agent("/L/com.apple.loginwindow.plist", program);
+  item.kind = StartupItem::Kind::loginHook;
+  item.label = std::move(label);
+  item.owner.reset();
+  return item;
+}
+
+// Trust given before the hooks of one file had ids of their own: a lone logout hook keeps its
+// trust under its own id; the trust of a login hook never passes to the logout hook.
+TEST(TrustListTest, TrustOfAFormerIdStaysWithItsItem) {
+  const StartupItem login = hookItem("LoginHook", "/opt/in.sh");
+  const StartupItem logout = hookItem("LogoutHook", "/opt/out.sh");
+  TrustedItem before = trusted(logout.placeID());
+  before.name = logout.name();
+  const TrustList lone{.items = {before}};
+  ASSERT_EQ(lone.keyedTo({logout}).items.size(), 1u);
+  EXPECT_EQ(lone.keyedTo({logout}).items[0].id, logout.id());
+  EXPECT_EQ(lone.keyedTo({login, logout}), lone) << "the login hook holds that id now";
+
+  TrustedItem loginTrust = trusted(login.id());
+  loginTrust.name = login.name();
+  const TrustList ofLogin{.items = {loginTrust}};
+  EXPECT_EQ(ofLogin.keyedTo({logout}), ofLogin) << "another name: the login hook's trust";
+  const TrustList both{.items = {before, trusted(logout.id())}};
+  EXPECT_EQ(both.keyedTo({logout}), both) << "its own id is trusted already";
 }
 
 }  // namespace

@@ -206,6 +206,7 @@ scan.offered = Check %@
 scan.offered.line = Another app asked Tarvik to check %@. Nothing starts until you choose it.
 scan.found = %lld files match a rule
 scan.unreadable = %lld files couldn't be read, or are only in iCloud and were left there.
+scan.leftOut = Tarvik's own folders were left out: its held files, settings and logs.
 scan.ruleNamed = Rule %@
 scan.ruleFrom = From the %@ rules (%@)
 scan.summary = %lld files checked. %lld could carry code and were read against the rules.
@@ -273,6 +274,15 @@ held.kept = Kept until you delete it
 held.keepSetting = Keep held files until I delete them
 held.keepSetting.line = Otherwise each is deleted 30 days after it was held. Held shows the days left.
 held.from = From %@
+heldIssue.missing = Its held copy is gone, and its record is kept. It was in %@.
+heldIssue.damaged = Its held copy changed since it was held, so it stays held. It is in %@.
+heldIssue.placeTaken = Something else is in its place now. Put it back beside it under another name. Its place: %@
+heldIssue.inHolding = It was held from inside Tarvik's holding folder, so it can't go back there.
+heldIssue.sameOriginal = Another held file came from the same place. Put back one, then the other beside it. The place: %@
+heldIssue.stray = Tarvik didn't put this here and has no record of it.
+heldIssue.strayHeld = A held file without its record: Tarvik can't tell where it came from.
+heldIssue.beside = Put Back Beside
+heldIssue.showFolder = Show in Folder
 skip.refused = macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and Folders in System Settings, Privacy & Security.
 skip.changed = It changed after the scan, so it was left alone.
 skip.missing = It's gone.
@@ -283,6 +293,7 @@ skip.otherDisk = It's on another disk. Show it in Finder to remove it yourself.
 skip.placeTaken = Something else is in its old place now.
 skip.damaged = Its bytes changed in the holding folder, so it stays there.
 skip.failed = macOS refused the move.
+skip.inHolding = It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held.
 log.scanned = Checked %lld files: %@
 log.held = Held %@
 log.putBack = Put back %@
@@ -486,6 +497,7 @@ kind.daemon = Runs in the background for every user
 kind.appLoginItem = Opens at login once you allow it
 kind.cron = Runs on a schedule you set with cron
 kind.loginHook = Runs a script at every login
+kind.logoutHook = Runs a script at every logout
 kind.kext = Loads into macOS itself at startup
 kind.systemExtension = Runs beside macOS once you allow it
 when.seconds = Runs every %lld seconds
@@ -666,27 +678,27 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 594u);
-  EXPECT_EQ(kWordTable.size(), 594u);
+  EXPECT_EQ(typed.size(), 606u);
+  EXPECT_EQ(kWordTable.size(), 606u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 93},   {"reason", 82},   {"trust", 45},   {"scan", 27},   {"setup", 29},
-      {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18}, {"hold", 19},
-      {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},  {"when", 12},
-      {"rounds", 11},   {"schedule", 11}, {"skip", 10},    {"change", 10}, {"held", 9},
-      {"kind", 8},      {"panel", 8},     {"signer", 8},   {"helper", 6},  {"startup", 6},
-      {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},     {"download", 4},
-      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},  {"about", 3},
-      {"scheduled", 2}, {"row", 1},       {"update", 6},
+      {"access", 93},   {"reason", 82},   {"trust", 45},   {"scan", 28},     {"setup", 29},
+      {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18},   {"hold", 19},
+      {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 12},
+      {"rounds", 11},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 9},
+      {"kind", 9},      {"panel", 8},     {"signer", 8},   {"helper", 6},    {"startup", 6},
+      {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
+      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},    {"about", 3},
+      {"scheduled", 2}, {"row", 1},       {"update", 6},   {"heldIssue", 9},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {
     ++counted[std::string(entry.key.substr(0, entry.key.find('.')))];
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(expected.size(), 38u);
+  EXPECT_EQ(expected.size(), 39u);
 }
 
 TEST(WordTableTest, OnlyTwoEllipsesStepOutsideAscii) {

@@ -47,6 +47,12 @@ TEST(WordsFactsTest, IntervalsInTheirLargestWholeUnit) {
   StartupItem cron = agentWith(Trigger::Every{60});
   cron.kind = StartupItem::Kind::cron;
   EXPECT_EQ(Words::when(cron), "Runs on a schedule you set with cron");
+  StartupItem hook = cron;
+  hook.kind = StartupItem::Kind::loginHook;
+  hook.label = "LoginHook";
+  EXPECT_EQ(Words::when(hook), "Runs a script at every login");
+  hook.label = "LogoutHook";
+  EXPECT_EQ(Words::when(hook), "Runs a script at every logout");
 }
 
 TEST(WordsFactsTest, CalendarPhrasesInTheCurrentLocale) {

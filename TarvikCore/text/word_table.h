@@ -308,7 +308,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.count", "%lld items trusted"},
     {"trust.stopAll.confirm", "Stop trusting all %lld items?"},
     {"trust.row", "%@. Trusted on %@. %@."},
-    // scan (27)
+    // scan (28)
     {"scan.quick", "Quick Scan"},
     {"scan.quick.line", "Downloads, Desktop and the folders things start from."},
     {"scan.full", "Full Scan"},
@@ -335,6 +335,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Another app asked Tarvik to check %@. Nothing starts until you choose it."},
     {"scan.found", "%lld files match a rule"},
     {"scan.unreadable", "%lld files couldn't be read, or are only in iCloud and were left there."},
+    {"scan.leftOut", "Tarvik's own folders were left out: its held files, settings and logs."},
     {"scan.ruleNamed", "Rule %@"},
     {"scan.ruleFrom", "From the %@ rules (%@)"},
     {"scan.summary", "%lld files checked. %lld could carry code and were read against the rules."},
@@ -624,7 +625,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"schedule.lowPower", "%@: waiting while Low Power Mode is on."},
     {"schedule.hot", "%@: waiting for the Mac to cool down."},
     {"schedule.inUse", "%@: waiting until you step away."},
-    // skip (10)
+    // skip (11)
     {"skip.refused",
      "macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and "
      "Folders in System Settings, Privacy & Security."},
@@ -639,6 +640,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"skip.placeTaken", "Something else is in its old place now."},
     {"skip.damaged", "Its bytes changed in the holding folder, so it stays there."},
     {"skip.failed", "macOS refused the move."},
+    {"skip.inHolding",
+     "It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held."},
     // change (10)
     {"change.added", "%@ was set to start by itself"},
     {"change.removed", "%@ no longer starts by itself"},
@@ -661,13 +664,30 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"held.keepSetting.line",
      "Otherwise each is deleted 30 days after it was held. Held shows the days left."},
     {"held.from", "From %@"},
-    // kind (8)
+    // heldIssue (9)
+    {"heldIssue.missing", "Its held copy is gone, and its record is kept. It was in %@."},
+    {"heldIssue.damaged",
+     "Its held copy changed since it was held, so it stays held. It is in %@."},
+    {"heldIssue.placeTaken",
+     "Something else is in its place now. Put it back beside it under another name. Its place: %@"},
+    {"heldIssue.inHolding",
+     "It was held from inside Tarvik's holding folder, so it can't go back there."},
+    {"heldIssue.sameOriginal",
+     "Another held file came from the same place. Put back one, then the other beside it. The "
+     "place: %@"},
+    {"heldIssue.stray", "Tarvik didn't put this here and has no record of it."},
+    {"heldIssue.strayHeld",
+     "A held file without its record: Tarvik can't tell where it came from."},
+    {"heldIssue.beside", "Put Back Beside"},
+    {"heldIssue.showFolder", "Show in Folder"},
+    // kind (9)
     {"kind.userAgent", "Starts when you log in"},
     {"kind.allUsersAgent", "Starts when anyone logs in"},
     {"kind.daemon", "Runs in the background for every user"},
     {"kind.appLoginItem", "Opens at login once you allow it"},
     {"kind.cron", "Runs on a schedule you set with cron"},
     {"kind.loginHook", "Runs a script at every login"},
+    {"kind.logoutHook", "Runs a script at every logout"},
     {"kind.kext", "Loads into macOS itself at startup"},
     {"kind.systemExtension", "Runs beside macOS once you allow it"},
     // panel (8)

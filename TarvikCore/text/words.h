@@ -15,6 +15,7 @@
 #include "TarvikCore/app/first_run.h"
 #include "TarvikCore/checks/system_check.h"
 #include "TarvikCore/helper/helper_state.h"
+#include "TarvikCore/holding/held_survey.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/log/log_entry.h"
 #include "TarvikCore/reasons/level.h"
@@ -130,6 +131,7 @@ class Words final {
   static std::string offeredLine(std::string_view name);
   static std::string found(std::int64_t files);
   static std::string unreadable(std::int64_t files);
+  static const std::string& leftOut();
   static std::string ruleNamed(std::string_view rule);
   static std::string ruleFrom(std::string_view source, std::string_view licence);
   static std::string scanSummary(std::int64_t checked, std::int64_t read);
@@ -204,6 +206,15 @@ class Words final {
   static std::string heldFrom(std::string_view folder);
 
   static std::string skip(HoldSkip skip);
+  // What stands in the way of putting a held file back. `place` is the folder of its held copy
+  // for `missing` and `damaged`, its original place for `placeTaken` and `sameOriginal`; it is
+  // not used for `inHolding`.
+  static std::string heldIssue(HeldIssue issue, std::string_view place);
+  // An entry of the holding folder that is no held item: a held file without its record, or
+  // anything else.
+  static const std::string& heldStray(bool heldFile);
+  static const std::string& putBackBeside();
+  static const std::string& showInFolder();
   static std::string logLine(const LogEntry& entry);
 
   // ---- Trust -----------------------------------------------------------------------------
@@ -363,8 +374,9 @@ class Words final {
   // ---- Item facts --------------------------------------------------------------------------
 
   static std::string kind(StartupItem::Kind kind);
-  // When a launch agent or daemon runs, by its trigger; the kind text for the others. Calendar
-  // times and days are written in the current locale and time zone.
+  // When a launch agent or daemon runs, by its trigger; for a logout hook that it runs at every
+  // logout; the kind text for the others. Calendar times and days are written in the current
+  // locale and time zone.
   static std::string when(const StartupItem& item);
   static std::string signer(const StartupItem& item);
   // The developer's name as the signature states it, or its team; no lookup.

@@ -62,10 +62,33 @@ std::string Words::skip(HoldSkip skip) {
       return say<"skip.placeTaken">();
     case HoldSkip::damaged:
       return say<"skip.damaged">();
+    case HoldSkip::inHolding:
+      return say<"skip.inHolding">();
     default:
       return say<"skip.failed">();
   }
 }
+
+std::string Words::heldIssue(HeldIssue issue, std::string_view place) {
+  switch (issue) {
+    case HeldIssue::missing:
+      return say<"heldIssue.missing">(place);
+    case HeldIssue::damaged:
+      return say<"heldIssue.damaged">(place);
+    case HeldIssue::placeTaken:
+      return say<"heldIssue.placeTaken">(place);
+    case HeldIssue::inHolding:
+      return say<"heldIssue.inHolding">();
+    default:
+      return say<"heldIssue.sameOriginal">(place);
+  }
+}
+
+const std::string& Words::heldStray(bool heldFile) {
+  return heldFile ? kept<"heldIssue.strayHeld">() : kept<"heldIssue.stray">();
+}
+const std::string& Words::putBackBeside() { return kept<"heldIssue.beside">(); }
+const std::string& Words::showInFolder() { return kept<"heldIssue.showFolder">(); }
 
 std::string Words::logLine(const LogEntry& entry) {
   using Kind = LogEntry::Kind;

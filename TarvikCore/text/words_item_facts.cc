@@ -90,6 +90,7 @@ std::string Words::when(const StartupItem& item) {
   using Kind = StartupItem::Kind;
   const bool launchd =
       item.kind == Kind::userAgent || item.kind == Kind::allUsersAgent || item.kind == Kind::daemon;
+  if (item.kind == Kind::loginHook && item.label == "LogoutHook") return say<"kind.logoutHook">();
   if (!launchd || !item.trigger) return kind(item.kind);
   const auto& trigger = item.trigger->value();
   if (const auto* every = std::get_if<Trigger::Every>(&trigger)) return everyText(every->seconds);

@@ -72,6 +72,7 @@ std::string Words::checkFolder(std::string_view name) { return say<"scan.offered
 std::string Words::offeredLine(std::string_view name) { return say<"scan.offered.line">(name); }
 std::string Words::found(std::int64_t files) { return say<"scan.found">(files); }
 std::string Words::unreadable(std::int64_t files) { return say<"scan.unreadable">(files); }
+const std::string& Words::leftOut() { return kept<"scan.leftOut">(); }
 std::string Words::ruleNamed(std::string_view rule) { return say<"scan.ruleNamed">(rule); }
 
 std::string Words::ruleFrom(std::string_view source, std::string_view licence) {

@@ -67,6 +67,24 @@ TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now
   return kept;
 }
 
+TrustList TrustList::keyedTo(const std::vector<StartupItem>& present) const {
+  std::set<std::string> ids;
+  for (const StartupItem& item : present) ids.insert(item.id());
+  std::set<std::string> trustedIDs;
+  for (const TrustedItem& item : items) trustedIDs.insert(item.id);
+  TrustList keyed = *this;
+  for (TrustedItem& trusted : keyed.items) {
+    if (ids.contains(trusted.id)) continue;
+    std::vector<const StartupItem*> heirs;
+    for (const StartupItem& item : present)
+      if (item.placeID() == trusted.id && item.id() != trusted.id && item.name() == trusted.name)
+        heirs.push_back(&item);
+    if (heirs.size() != 1 || !trustedIDs.insert(heirs.front()->id()).second) continue;
+    trusted.id = heirs.front()->id();
+  }
+  return keyed;
+}
+
 }  // namespace tarvik
 
 using tarvik::TrustList;

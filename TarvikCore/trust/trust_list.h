@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trusted_item.h"
 #include "base/bytes.h"
@@ -62,6 +63,12 @@ struct TrustList {
   // loses its `goneSince`; an item missed keeps its `goneSince`, or takes `now`, and is dropped
   // once it has been gone more than `Trust::keepGone` (exactly that long keeps it).
   TrustList pruned(const std::set<std::string>& present, base::Date now) const;
+
+  // The list with trust given before items of one place had ids of their own kept with its
+  // item: an entry that no item's id names takes the id of the one item whose former id
+  // (`StartupItem::placeID`) it is, has another id and the entry's name, unless an entry has
+  // that id already. Every other entry stays as it is.
+  TrustList keyedTo(const std::vector<StartupItem>& items) const;
 
   friend bool operator==(const TrustList&, const TrustList&) = default;
 };

@@ -30,7 +30,7 @@ struct PinnedFile {
 
 // A startup item the user trusted: what it looked like then, and its pinned files.
 struct TrustedItem {
-  std::string id;    // the startup item's id, its path as text
+  std::string id;    // the startup item's id
   std::string name;  // its name when it was trusted
   base::Date trusted;
   Level level;                            // the judge's level, before trust was taken into account

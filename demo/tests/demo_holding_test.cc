@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 
 #include "TarvikCore/verdicts/startup_entry.h"
 #include "demo/demo_inventory.h"
@@ -15,6 +16,7 @@ namespace tarvik::demo {
 namespace {
 
 using rimvale::ItemPath;
+using Parts = std::vector<std::string>;
 
 class DemoHoldingTest : public ::testing::Test {
  protected:
@@ -82,6 +84,25 @@ TEST_F(DemoHoldingTest, AHeldAgentLeavesTheLookAndComesBackWhole) {
     EXPECT_EQ(*disk->contents(path, 1 << 20), before[path.string()].first) << path.string();
     EXPECT_EQ(disk->node(path)->mode, before[path.string()].second) << path.string();
   }
+}
+
+// The demo Mac's held file whose copy was removed by hand: its row keeps the record, and put
+// back says what is missing without touching it.
+TEST_F(DemoHoldingTest, TheHeldFileWhoseCopyWasRemovedKeepsItsRecord) {
+  const Holding holding(base.appending(demoMacHeldFolder().components()), LaunchControl{},
+                        HoldingDisk::live(disk));
+  const HeldSurvey survey = holding.survey();
+  ASSERT_EQ(survey.items.size(), 1u);
+  const HeldItem& item = survey.items[0];
+  EXPECT_EQ(item.original, base.appending(Parts{"Users", "fixture", "Downloads", item.title}));
+  EXPECT_EQ(survey.issues.at(item.id.text()), HeldIssue::missing);
+  EXPECT_TRUE(survey.strays.empty());
+  EXPECT_EQ(item.daysLeft(base::Date::fromUnix(static_cast<double>(::time(nullptr))), 30), 28);
+
+  const HoldResult back = holding.putBack({item});
+  ASSERT_EQ(back.skipped.size(), 1u);
+  EXPECT_EQ(back.skipped[0].why, HoldSkip::missing);
+  EXPECT_EQ(holding.list(), std::vector{item});
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(DemoStartupItemsTest, ALookFindsEveryItemOfTheDemoMac) {
                             "systemextension"),
                at("/Library/Extensions/PixelParrotAudio.kext"),
                at("/Library/Preferences/com.apple.loginwindow.plist"),
-               at("/Library/Preferences/com.apple.loginwindow.plist"),
+               at("/Library/Preferences/com.apple.loginwindow.plist#LogoutHook"),
                "/cron/" + cronLineID("15 3 * * * ~/bin/tidy-downloads.sh --older-than 30"),
                "/cron/" + cronLineID("@reboot /bin/echo booted")));
 

@@ -64,6 +64,7 @@ class Holder {
   Holder(const Holding& holding, HoldCall& call) : holding_(holding), call_(call) {}
 
   void holdOne(const HoldTarget& target) {
+    if (target.path.isSameOrInside(holding_.folder)) return skip(target, HoldSkip::inHolding);
     const auto status = holding_.disk->status(target.path);
     if (!status) return skip(target, HoldSkip::missing);
     if (!status->isRegular()) return skip(target, HoldSkip::folder);

@@ -33,6 +33,7 @@
 #include "TarvikCore/helper/root_helper_reply.h"
 #include "TarvikCore/helper/root_helper_request.h"
 #include "TarvikCore/holding/held_item.h"
+#include "TarvikCore/holding/held_survey.h"
 #include "TarvikCore/holding/hold_result.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/holding/hold_target.h"
@@ -59,16 +60,26 @@ struct Holding {
   Holding(rimvale::ItemPath folder, LaunchControl launch, std::shared_ptr<HoldingDisk> disk);
 
   // Holds each target, in order: every one ends either among `held` (its record) or among
-  // `skipped`. `label` is the launchd job of a startup item, stopped when its plist is held.
+  // `skipped`. A path inside the holding folder is skipped `inHolding`: a held copy is never
+  // held again. `label` is the launchd job of a startup item, stopped when its plist is held.
   HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
                   base::Date now) const;
   // The records in the holding folder that read and whose id is their folder's name, newest
   // `held` first (equal dates in listing order); [] when the folder cannot be listed. What a
   // step cut short left goes on the way (`clearLeftovers`).
   std::vector<HeldItem> list() const;
+  // The held items with what stands in the way of each (besides `recordIssues`: a held copy
+  // gone from its item folder, something at the original place) and the entries of the folder
+  // that are no held item. Reads names, records and statuses only; changes nothing.
+  HeldSurvey survey() const;
   // Returns held files to their places, with their mode and attributes, then starts the jobs
   // their holds stopped. `held`: the items back in place; `skipped`: (original, why).
   HoldResult putBack(const std::vector<HeldItem>& items) const;
+  // Puts a file the application holds back beside its taken place, in the same folder under the
+  // first free name of "<name> (put back)", "<name> (put back 2)", ... (the extension kept at
+  // the end), as `putBack` would otherwise; its stopped job is not started, since its
+  // property list no longer has the job's place. A file the helper holds is skipped `failed`.
+  HoldResult putBackBeside(const HeldItem& item) const;
   // Removes held files and their records; gives the items deleted, in order.
   std::vector<HeldItem> deleteForGood(const std::vector<HeldItem>& items) const;
 

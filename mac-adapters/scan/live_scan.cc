@@ -38,8 +38,8 @@ std::optional<FileScan> LiveScan::made(std::int64_t workers,
   // A worker's buffer for a read above the small bound is freed after it, back to the system.
   platform::mapBlocksFrom(FileScan::kSmallRead);
   return FileScan(std::make_shared<BulkDisk>(disk), std::make_shared<DiskReader>(disk),
-                  rules->matcher, cache_, rules->version, kLargeLimit, workers, mac_.walkBounds(),
-                  std::move(walkCache), nullptr);
+                  rules->matcher, cache_, rules->version, kLargeLimit, workers,
+                  mac_.walkBounds().leavingOut(own_), std::move(walkCache), nullptr);
 }
 
 std::optional<FileScan> LiveScan::planScan(std::optional<std::int64_t> workers) const {

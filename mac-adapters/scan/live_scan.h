@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -22,7 +23,8 @@ namespace tarvik {
 //     limit of 64 MiB, the worker count of `Power` read when the scan starts, the Mac's walk
 //     bounds read then too, and no change journal (Linux keeps no history to replay);
 //   - a scan of one file: the same without walk cache and journal, one worker, a stop of its own
-//     and no progress.
+//     and no progress;
+//   - in both, the folders given to `leaveOut` are never read.
 // Each scan made reads the Mac's disk through a form of its own that keeps the folders it
 // opened (`DiskFileSystem::keepingFolders`), so a scan is made for one run.
 // When the store has no usable rules no scan is made: the report is the empty one with
@@ -43,6 +45,10 @@ class LiveScan {
   // An empty scan cache of 1,000,000 paths and an empty walk cache of 400,000 listings.
   static std::shared_ptr<ScanCache> applicationCache();
   static std::shared_ptr<WalkCache> applicationWalkCache();
+
+  // Leaves the application's own folders, as paths of the Mac's disk, out of every scan made
+  // from now on (`WalkBounds::leavingOut`).
+  void leaveOut(std::vector<rimvale::ItemPath> own) { own_ = std::move(own); }
 
   // The scan of a plan, with `workers` in place of the machine's count when given; nothing when
   // the store has no usable rules.
@@ -65,6 +71,7 @@ class LiveScan {
   std::shared_ptr<ScanCache> cache_;
   std::shared_ptr<WalkCache> walkCache_;
   std::filesystem::path sysfs_;
+  std::vector<rimvale::ItemPath> own_;
 };
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "Tarvik/live/tests/demo_mac_model.h"
 
@@ -45,6 +46,87 @@ TEST_F(ModelOnDemoMacTest, AQuickScanFindsThePlantedFiles) {
   EXPECT_EQ(found, planted);
   EXPECT_EQ((*model->lastScan)->matched, static_cast<std::int64_t>(planted.size()));
   EXPECT_TRUE(std::ifstream(data() + "/last-scan.json").good());
+}
+
+// Held copies lie in the data folder, which no scan reads: a Full Scan after a hold neither
+// finds nor counts them, nor any other file of Tarvik's, and says that it left them out. A held
+// copy is never held again.
+TEST_F(ModelOnDemoMacTest, AFullScanAfterAHoldLeavesOutTheHeldCopiesAndTarviksOwnFiles) {
+  const auto fullScan = [&] {
+    model->startScan(ScanPlan::full(), false);
+    loop.runUntilIdle();
+    const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+    return done ? done->report : ScanReport{};
+  };
+  const ScanReport before = fullScan();
+  ASSERT_FALSE(before.findings.empty());
+  std::set<std::string> ticked;
+  for (const FileFinding& finding : before.findings) ticked.insert(finding.path.string());
+  model->ticked.set(ticked);
+  model->holdTickedFindings();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), before.findings.size());
+
+  const ScanReport after = fullScan();
+  EXPECT_TRUE(after.findings.empty());
+  EXPECT_EQ(after.checked, before.checked - static_cast<std::int64_t>(before.findings.size()))
+      << "nothing of Tarvik's is counted, though it wrote its log and last scan meanwhile";
+  EXPECT_GE(after.leftOut, 1);
+
+  const HeldItem& held = model->held->front();
+  const ItemPath copy(data() + "/Held/" + held.id.text() + "/item");
+  const HoldResult again = model->sources.holding().hold(
+      {{.path = copy, .seen = std::nullopt, .title = "item"}}, std::nullopt, model->sources.now());
+  EXPECT_TRUE(again.held.empty());
+  ASSERT_EQ(again.skipped.size(), 1u);
+  EXPECT_EQ(again.skipped[0].why, HoldSkip::inHolding);
+  EXPECT_TRUE(std::filesystem::exists(copy.string()));
+}
+
+// The logout hook shares its file with the login hook: held alone, only its script moves.
+TEST_F(ModelOnDemoMacTest, TheLogoutHookIsHeldAlone) {
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  const auto& entries = (*model->startup)->entries;
+  const auto logout = std::ranges::find_if(
+      entries, [](const StartupEntry& entry) { return entry.item.label == "LogoutHook"; });
+  const auto login = std::ranges::find_if(
+      entries, [](const StartupEntry& entry) { return entry.item.label == "LoginHook"; });
+  ASSERT_NE(logout, entries.end());
+  ASSERT_NE(login, entries.end());
+  ASSERT_TRUE(logout->item.program && login->item.program);
+  const std::string script = logout->item.program->string();
+  const std::string other = login->item.program->string();
+  model->holdStartupEntry(*logout);
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u);
+  EXPECT_EQ(model->held->front().original.string(), script);
+  EXPECT_FALSE(std::filesystem::exists(script));
+  EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// A held copy removed by hand: put back keeps the record, says what is gone and where, and the
+// row offers to show the folder instead.
+TEST_F(ModelOnDemoMacTest, APutBackWhoseHeldCopyWasRemovedKeepsTheRecordAndSaysWhere) {
+  const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  model->ticked.set({mac() + planted.path.string()});
+  model->holdTickedFindings();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u);
+  const HeldItem item = model->held->front();
+  const std::string folder = data() + "/Held/" + item.id.text();
+  ASSERT_TRUE(std::filesystem::remove(folder + "/item"));
+
+  model->putBackHeld(item);
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u) << "the record is kept";
+  EXPECT_TRUE(std::filesystem::exists(folder + "/record.json"));
+  EXPECT_EQ(model->heldIssues->at(item.id.text()), HeldIssue::missing);
+  ASSERT_TRUE(*model->message);
+  EXPECT_NE(model->message->value().find(item.title), std::string::npos);
+  EXPECT_NE(model->message->value().find(folder), std::string::npos);
 }
 
 TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {

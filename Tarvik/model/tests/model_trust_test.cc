@@ -114,6 +114,45 @@ TEST_F(ModelTrustTest, TrustingOneItemSealsTheListLogsItAndWatchesItsFolders) {
   EXPECT_TRUE(watches.last->stopped);
 }
 
+// The login and the logout hook live in one file; trusting the logout hook trusts it alone.
+TEST_F(ModelTrustTest, TheLogoutHookIsTrustedAlone) {
+  const std::string plist = "/Library/Preferences/com.apple.loginwindow.plist";
+  disk->file(plist, "<plist/>", 5);
+  disk->file("/opt/in.sh", "in", 5);
+  disk->file("/opt/out.sh", "out", 5);
+  items.clear();
+  for (const auto& [label, program] :
+       {std::pair{"LoginHook", "/opt/in.sh"}, std::pair{"LogoutHook", "/opt/out.sh"}}) {
+    StartupItem hook = pinnedAgent(plist, program);
+    hook.kind = StartupItem::Kind::loginHook;
+    hook.label = label;
+    hook.pinFiles = {PinFile{.path = ItemPath(program), .role = PinFile::Role::program}};
+    items.push_back(hook);
+  }
+  const auto model = looked();
+  const StartupEntry logout = (*model->startup)->entries[1];
+  ASSERT_NE(logout.id(), (*model->startup)->entries[0].id());
+  model->askTrustSingle(logout);
+  ASSERT_TRUE(*model->trustAsk);
+  ASSERT_EQ((*model->trustAsk)->entries.size(), 1u);
+  EXPECT_EQ((*model->trustAsk)->entries[0].item.program, ItemPath("/opt/out.sh"));
+  model->answerTrust(**model->trustAsk);
+
+  ASSERT_EQ(model->trusted->items.size(), 1u);
+  EXPECT_EQ(model->trusted->items[0].id, plist + "#LogoutHook");
+  ASSERT_EQ(model->trusted->items[0].files.size(), 1u);
+  EXPECT_EQ(model->trusted->items[0].files[0].path, ItemPath("/opt/out.sh"));
+  EXPECT_NE((*model->startup)->entries[0].verdict.level, Level::yours);
+  EXPECT_EQ((*model->startup)->entries[1].verdict.level, Level::yours);
+
+  // The next look finds the trusted hook by its id: it is not gone.
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->trusted->items.size(), 1u);
+  EXPECT_EQ(model->trusted->items[0].goneSince, std::nullopt);
+  EXPECT_EQ((*model->startup)->entries[1].verdict.level, Level::yours);
+}
+
 TEST_F(ModelTrustTest, ThePinWatchStartsALookOnlyForAPinnedFile) {
   const auto model = looked();
   trustFirst(*model);

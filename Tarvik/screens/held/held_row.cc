@@ -90,9 +90,7 @@ HeldRow::HeldRow(QWidget* parent, Actions actions)
   row->addWidget(expiry_, 0, Qt::AlignVCenter);
   row->addWidget(putBack_, 0, Qt::AlignVCenter);
   row->addWidget(delete_, 0, Qt::AlignVCenter);
-  connect(putBack_, &QAbstractButton::clicked, this, [this] {
-    if (item_ && actions_.putBack) actions_.putBack(*item_);
-  });
+  connect(putBack_, &QAbstractButton::clicked, this, [this] { runAction(); });
   connect(delete_, &QAbstractButton::clicked, this, [this] {
     if (item_ && actions_.deleteForGood) actions_.deleteForGood(*item_);
   });
@@ -105,22 +103,53 @@ int HeldRow::heightFor(bool withWhy) const {
   return 1 + 2 * kHeldRowPad + std::max(texts, buttons);
 }
 
-void HeldRow::fill(const HeldItem& item, const HeldRowLook& look, std::size_t index, bool busy,
-                   bool arriving) {
-  if (item_ != item) {
-    item_ = item;
-    title_->setText(qText(look.title));
-    from_->setText(qText(look.from));
-    why_->setText(qText(look.why.value_or("")));
-    why_->setVisible(look.why.has_value());
-    putBack_->setAccessibleDescription(qText(look.title));
-    delete_->setAccessibleDescription(qText(look.title));
+void HeldRow::runAction() {
+  if (stray_) {
+    if (actions_.showEntry) actions_.showEntry(stray_->path);
+    return;
   }
+  if (!item_) return;
+  const auto& act = action_ == HeldRowAction::putBack         ? actions_.putBack
+                    : action_ == HeldRowAction::putBackBeside ? actions_.putBackBeside
+                                                              : actions_.show;
+  if (act) act(*item_);
+}
+
+void HeldRow::show(const HeldRowLook& look) {
+  title_->setText(qText(look.title));
+  from_->setText(qText(look.from));
+  why_->setText(qText(look.why.value_or("")));
+  why_->setVisible(look.why.has_value());
+  action_ = look.action;
+  putBack_->setText(qText(look.action == HeldRowAction::putBack         ? Words::putBack()
+                          : look.action == HeldRowAction::putBackBeside ? Words::putBackBeside()
+                                                                        : Words::showInFolder()));
+  putBack_->setAccessibleDescription(qText(look.title));
+  delete_->setAccessibleDescription(qText(look.title));
+  delete_->setVisible(look.canDelete);
   if (expiry_->text() != qText(look.expiry)) {
     expiry_->setText(qText(look.expiry));
     expiry_->setFixedWidth(expiry_->sizeHint().width());
   }
   expiry_->setColor(look.expiryInk);
+}
+
+void HeldRow::fill(const HeldSurvey::Stray& stray, const HeldRowLook& look, std::size_t index) {
+  item_.reset();
+  stray_ = stray;
+  show(look);
+  putBack_->setEnabled(true);
+  divider_ = index > 0;
+  arriving_ = false;
+  content_->setVisible(true);
+  update();
+}
+
+void HeldRow::fill(const HeldItem& item, const HeldRowLook& look, std::size_t index, bool busy,
+                   bool arriving) {
+  stray_.reset();
+  item_ = item;
+  show(look);
   putBack_->setEnabled(!busy);
   delete_->setEnabled(!busy);
   const bool redraw = divider_ != (index > 0) || arriving_ != arriving;

@@ -3,7 +3,9 @@
 
 // One held file of the Held list, a cell the list fills again for whichever file scrolls into
 // view: a hairline above every row but the first, the title over the folder it came from (cut
-// in the middle) and its first reason, then the expiry text, Put Back and Delete for Good. A
+// in the middle) and what stands in its way or its first reason, then the expiry text, the
+// first action (Put Back, Put Back Beside or Show in Folder) and Delete for Good. An entry of
+// the holding folder that is no held item fills the same cell with Show in Folder alone. A
 // row whose face is still flying back is laid out but drawn empty. Outside texts are plain
 // text. Main thread only.
 
@@ -32,6 +34,9 @@ class HeldRow final : public crandle::ui::RecycledCell {
   struct Actions {
     std::function<void(const HeldItem&)> putBack;
     std::function<void(const HeldItem&)> deleteForGood;
+    std::function<void(const HeldItem&)> putBackBeside;
+    std::function<void(const HeldItem&)> show;
+    std::function<void(const rimvale::ItemPath&)> showEntry;
   };
 
   HeldRow(QWidget* parent, Actions actions);
@@ -39,20 +44,24 @@ class HeldRow final : public crandle::ui::RecycledCell {
   // The row's height, its hairline included, with or without the line of its reason.
   int heightFor(bool withWhy) const;
 
-  // Shows `item` as row `index`; `busy` disables both buttons. Texts are set only when they
-  // changed.
+  // Shows `item` as row `index`; `busy` disables both buttons.
   void fill(const HeldItem& item, const HeldRowLook& look, std::size_t index, bool busy,
             bool arriving);
+  // Shows an entry that is no held item as row `index`.
+  void fill(const HeldSurvey::Stray& stray, const HeldRowLook& look, std::size_t index);
 
-  // The file shown, once filled.
+  // The file shown, once filled; nothing while an entry that is no held item is.
   const std::optional<HeldItem>& item() const { return item_; }
+  const std::optional<HeldSurvey::Stray>& stray() const { return stray_; }
   bool hasDivider() const { return divider_; }
   bool arriving() const { return arriving_; }
   const crandle::ui::PlainText& title() const { return *title_; }
   QString from() const;
   const crandle::ui::PlainText& why() const { return *why_; }
   const crandle::ui::PlainText& expiry() const { return *expiry_; }
+  // The first action's button: Put Back, Put Back Beside or Show in Folder.
   crandle::ui::PillButton& putBack() const { return *putBack_; }
+  HeldRowAction action() const { return action_; }
   crandle::ui::DangerButton& deleteForGood() const { return *delete_; }
 
  protected:
@@ -67,7 +76,13 @@ class HeldRow final : public crandle::ui::RecycledCell {
   crandle::ui::PlainText* expiry_;
   crandle::ui::PillButton* putBack_;
   crandle::ui::DangerButton* delete_;
+  // Shows the texts, the first action and whether Delete for Good is offered.
+  void show(const HeldRowLook& look);
+  void runAction();
+
   std::optional<HeldItem> item_;
+  std::optional<HeldSurvey::Stray> stray_;
+  HeldRowAction action_ = HeldRowAction::putBack;
   bool divider_ = false;
   bool arriving_ = false;
 };

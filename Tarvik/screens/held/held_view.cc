@@ -15,6 +15,9 @@ const HeldRow& heldRowOf(const crandle::ui::RecycledCell& cell) {
   return static_cast<const HeldRow&>(cell);
 }
 
+// The row id of an entry that is no held item, never a held file's id.
+std::string strayID(const HeldSurvey::Stray& stray) { return "stray|" + stray.path.string(); }
+
 }  // namespace
 
 HeldList::HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent)
@@ -27,19 +30,34 @@ HeldList::HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent)
   sizer_->hide();
 }
 
-const HeldItem& HeldList::itemAt(int row) const {
-  return (*model_->held)[static_cast<std::size_t>(row)];
+const HeldItem* HeldList::itemAt(int row) const {
+  const auto index = static_cast<std::size_t>(row);
+  return index < model_->held->size() ? &(*model_->held)[index] : nullptr;
 }
 
-int HeldList::rowCount() { return static_cast<int>(model_->held->size()); }
+const HeldSurvey::Stray& HeldList::strayAt(int row) const {
+  return (*model_->heldStrays)[static_cast<std::size_t>(row) - model_->held->size()];
+}
 
-double HeldList::rowHeightAt(int row) { return itemAt(row).why.empty() ? withoutWhy_ : withWhy_; }
+int HeldList::rowCount() {
+  return static_cast<int>(model_->held->size() + model_->heldStrays->size());
+}
 
-std::string HeldList::rowId(int row) const { return itemAt(row).id.text(); }
+double HeldList::rowHeightAt(int row) {
+  const HeldItem* item = itemAt(row);
+  const bool withWhy = !item || !item->why.empty() || model_->heldIssues->contains(item->id.text());
+  return withWhy ? withWhy_ : withoutWhy_;
+}
+
+std::string HeldList::rowId(int row) const {
+  const HeldItem* item = itemAt(row);
+  return item ? item->id.text() : strayID(strayAt(row));
+}
 
 std::string HeldList::cellId(const crandle::ui::RecycledCell& cell) const {
-  const std::optional<HeldItem>& shown = heldRowOf(cell).item();
-  return shown ? shown->id.text() : std::string();
+  const HeldRow& row = heldRowOf(cell);
+  if (row.stray()) return strayID(*row.stray());
+  return row.item() ? row.item()->id.text() : std::string();
 }
 
 crandle::ui::RecycledCell* HeldList::cellFor(int index) {
@@ -56,12 +74,34 @@ crandle::ui::RecycledCell* HeldList::cellFor(int index) {
                            [weak](const HeldItem& item) {
                              if (auto model = weak.lock())
                                model->confirmDeleteForGood(heldGroupOf(*model->held, item));
+                           },
+                       .putBackBeside =
+                           [weak](const HeldItem& item) {
+                             if (auto model = weak.lock()) model->putBackHeldBeside(item);
+                           },
+                       .show =
+                           [weak](const HeldItem& item) {
+                             if (auto model = weak.lock()) model->showHeld(item);
+                           },
+                       .showEntry =
+                           [weak](const rimvale::ItemPath& entry) {
+                             if (auto model = weak.lock()) model->showHeldEntry(entry);
                            }});
   }
-  const HeldItem& item = itemAt(index);
-  row->fill(item, heldRowLook(item, model_->sources.now(), model_->settings->keepHeld),
-            static_cast<std::size_t>(index), *model_->holdingBusy,
-            model_->motion->arriving->contains(item.id.text()));
+  const HeldItem* item = itemAt(index);
+  if (!item) {
+    const HeldSurvey::Stray& stray = strayAt(index);
+    row->fill(stray, strayRowLook(stray), static_cast<std::size_t>(index));
+    return row;
+  }
+  const auto issue = model_->heldIssues->find(item->id.text());
+  row->fill(
+      *item,
+      heldRowLook(*item, model_->sources.now(), model_->settings->keepHeld,
+                  issue == model_->heldIssues->end() ? std::nullopt : std::optional(issue->second),
+                  model_->heldItemFolder(*item)),
+      static_cast<std::size_t>(index), *model_->holdingBusy,
+      model_->motion->arriving->contains(item->id.text()));
   return row;
 }
 
@@ -104,6 +144,8 @@ HeldView::HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* 
   const auto shown = [this](const auto&) { refresh(); };
   list_->onPutBack([this](const HeldItem& item) { puttingBack_.insert(item.group.text()); });
   observations_.push_back(model->held.observe([this](const auto&) { followHeld(); }));
+  observations_.push_back(model->heldIssues.observe(shown));
+  observations_.push_back(model->heldStrays.observe(shown));
   observations_.push_back(model->settings.observe(shown));
   observations_.push_back(model->holdingBusy.observe([this](bool busy) {
     // The queue ran dry: a group still held was not put back.
@@ -142,7 +184,7 @@ void HeldView::refresh() {
   if (!model) return;
   // The list first: the frames of rows that left stay until the model's flights took them.
   list_->refresh();
-  showRows(!model->held->empty());
+  showRows(!model->held->empty() || !model->heldStrays->empty());
 }
 
 }  // namespace tarvik::screens

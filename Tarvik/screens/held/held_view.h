@@ -6,9 +6,11 @@
 // empty state when nothing is held. Each time the area comes into view the model deletes the
 // files whose time is up. The list keeps cells only for the rows on screen, fills them by held
 // file id and updates them in place as the model publishes, reports their frames to the hold
-// motion and draws a row still being flown back to as empty. The rows a Put Back from this
-// area took away leave under the snappy motion (its reduced fade under Reduce Motion); rows that
-// go otherwise (deleted for good, expired) go at once. Main thread only.
+// motion and draws a row still being flown back to as empty. A held file that cannot go back
+// says why and offers what can be done instead; entries of the holding folder that are no held
+// item follow the held files, each with what it is and Show in Folder. The rows a Put Back from
+// this area took away leave under the snappy motion (its reduced fade under Reduce Motion); rows
+// that go otherwise (deleted for good, expired) go at once. Main thread only.
 
 #include <functional>
 #include <memory>
@@ -45,7 +47,9 @@ class HeldList final : public KeyedRowList {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  const HeldItem& itemAt(int row) const;
+  // The held file of a row, or nothing for a row of an entry that is no held item.
+  const HeldItem* itemAt(int row) const;
+  const HeldSurvey::Stray& strayAt(int row) const;
   // Rows that left go at once, or with `later` on the next turn of the event loop.
   void reportFrames(const QObject* later = nullptr);
 

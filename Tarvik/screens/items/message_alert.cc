@@ -1,12 +1,32 @@
 #include "Tarvik/screens/items/message_alert.h"
 
+#include <QEvent>
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
+namespace {
+
+constexpr int kSide = 16;
+
+// The first sentence of a text, and what follows it, if anything.
+std::pair<std::string, std::optional<std::string>> firstSentence(const std::string& text) {
+  const std::size_t end = text.find(". ");
+  if (end == std::string::npos) return {text, std::nullopt};
+  return {text.substr(0, end + 1), text.substr(end + 2)};
+}
+
+}  // namespace
 
 MessageAlert::MessageAlert(QWidget* host, std::shared_ptr<TarvikModel> model)
     : QObject(host), host_(host), model_(model) {
+  host_->installEventFilter(this);
   observation_ = model->message.observe([this](const auto&) { follow(); });
   follow();
 }
@@ -15,26 +35,42 @@ void MessageAlert::follow() {
   auto model = model_.lock();
   if (!model) return;
   const std::optional<std::string>& message = *model->message;
-  if (!message) {
-    if (alert_) alert_->close();
-    return;
+  if (card_ && (!message || *message != shown_)) {
+    card_->hide();
+    card_->deleteLater();
+    card_ = nullptr;
   }
-  if (alert_) {
-    alert_->setText(qText(*message));
-    return;
-  }
-  auto* alert = new QMessageBox(host_);
-  alert->setWindowModality(Qt::WindowModal);
-  alert->setTextFormat(Qt::PlainText);
-  alert->setText(qText(*message));
-  alert->addButton(qText(Words::done()), QMessageBox::AcceptRole);
-  alert->setAttribute(Qt::WA_DeleteOnClose);
-  connect(alert, &QDialog::finished, this, [this] {
-    auto held = model_.lock();
-    if (held && held->message->has_value()) held->message.set(std::nullopt);
-  });
-  alert_ = alert;
-  alert->open();
+  if (!message || card_) return;
+  shown_ = *message;
+  const double width = std::min(kWidest, static_cast<double>(host_->width() - 2 * kSide));
+  const auto [title, rest] = firstSentence(*message);
+  card_ = new crandle::ui::NoticeCard(
+      crandle::ui::NoticeOutcome::failed, std::nullopt, qText(title),
+      rest ? std::optional(qText(*rest)) : std::nullopt, std::nullopt, std::nullopt,
+      {{.title = Words::done(),
+        .prominent = true,
+        .run =
+            [weak = model_] {
+              if (auto held = weak.lock(); held && held->message->has_value())
+                held->message.set(std::nullopt);
+            }}},
+      std::max(width, 0.0), host_);
+  place();
+  card_->show();
+  card_->raise();
+}
+
+void MessageAlert::place() {
+  if (!card_) return;
+  const QSize size = card_->sizeHint();
+  card_->setGeometry((host_->width() - size.width()) / 2,
+                     host_->height() - crandle::ui::UndoLine::kBand - size.height(), size.width(),
+                     size.height());
+}
+
+bool MessageAlert::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == host_ && event->type() == QEvent::Resize) place();
+  return QObject::eventFilter(watched, event);
 }
 
 }  // namespace tarvik::screens

@@ -13,20 +13,54 @@ namespace {
 // At or below this many days left the expiry text turns from tertiary to primary ink.
 constexpr std::int64_t kHeldSoonDays = 3;
 
+// The place an issue's text names.
+std::string issuePlace(HeldIssue issue, const HeldItem& item, const rimvale::ItemPath& itemFolder) {
+  if (issue == HeldIssue::missing || issue == HeldIssue::damaged) return itemFolder.string();
+  if (issue == HeldIssue::sameOriginal) return item.original.parent().string();
+  return item.original.string();
+}
+
+HeldRowAction actionFor(std::optional<HeldIssue> issue) {
+  if (!issue) return HeldRowAction::putBack;
+  switch (*issue) {
+    case HeldIssue::placeTaken:
+      return HeldRowAction::putBackBeside;
+    case HeldIssue::sameOriginal:
+      return HeldRowAction::putBack;
+    default:
+      return HeldRowAction::showFolder;
+  }
+}
+
 }  // namespace
 
-HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld) {
+HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld,
+                        std::optional<HeldIssue> issue, const rimvale::ItemPath& itemFolder) {
   HeldRowLook look{.title = shownText(item.title),
                    .from = Words::heldFrom(shownText(item.original.parent().string())),
                    .why = std::nullopt,
                    .expiry = Words::keptUntilDeleted(),
-                   .expiryInk = crandle::ui::Ink::tertiary()};
-  if (!item.why.empty()) look.why = shownText(item.why.front());
+                   .expiryInk = crandle::ui::Ink::tertiary(),
+                   .action = actionFor(issue)};
+  if (issue)
+    look.why = shownText(Words::heldIssue(*issue, issuePlace(*issue, item, itemFolder)));
+  else if (!item.why.empty())
+    look.why = shownText(item.why.front());
   if (keepHeld) return look;
   const std::int64_t left = item.daysLeft(now, kKeepHeldDays);
   look.expiry = Words::daysLeft(left);
   if (left <= kHeldSoonDays) look.expiryInk = crandle::ui::Ink::primary();
   return look;
+}
+
+HeldRowLook strayRowLook(const HeldSurvey::Stray& stray) {
+  return HeldRowLook{.title = shownText(stray.path.name()),
+                     .from = Words::heldFrom(shownText(stray.path.parent().string())),
+                     .why = Words::heldStray(stray.heldFile),
+                     .expiry = "",
+                     .expiryInk = crandle::ui::Ink::tertiary(),
+                     .action = HeldRowAction::showFolder,
+                     .canDelete = false};
 }
 
 std::vector<HeldItem> heldGroupOf(const std::vector<HeldItem>& held, const HeldItem& item) {

@@ -39,6 +39,7 @@ std::vector<ResultNote> resultNotes(const ScanReport& report) {
   std::vector<ResultNote> notes;
   if (report.stopped) notes.push_back({Words::stopped(), false});
   if (report.unreadable > 0) notes.push_back({Words::unreadable(report.unreadable), true});
+  if (report.leftOut > 0) notes.push_back({Words::leftOut(), true});
   return notes;
 }
 

@@ -51,7 +51,8 @@ struct ResultNote {
   bool tertiary;
 };
 
-// The stopped note, then the unreadable count when above 0.
+// The stopped note, then the unreadable count when above 0, then that own folders were left
+// out, when some were.
 std::vector<ResultNote> resultNotes(const ScanReport& report);
 
 }  // namespace tarvik::screens

@@ -128,7 +128,7 @@ PanelLook panelLook(const std::optional<StartupList>& startup, const LiveUse& li
     look.downloadPaths.push_back(downloads[i].finding.path.string());
   for (std::size_t i = 0; i < look.changes.size(); ++i) {
     const StartupItem* item = changes[i].change.item();
-    look.changeIds.push_back(item ? item->path.string() : std::string());
+    look.changeIds.push_back(item ? item->id() : std::string());
   }
   return look;
 }

@@ -19,9 +19,8 @@ std::string pinnedName(const TrustedItem& item) {
 const std::string& stateWord(const TrustedItem& item, const std::optional<StartupList>& startup) {
   if (item.goneSince) return Words::goneMark();
   if (!startup) return Words::unchangedMark();
-  const auto entry = std::ranges::find_if(startup->entries, [&](const StartupEntry& listed) {
-    return listed.item.path.string() == item.id;
-  });
+  const auto entry = std::ranges::find_if(
+      startup->entries, [&](const StartupEntry& listed) { return listed.id() == item.id; });
   if (entry == startup->entries.end()) return Words::goneMark();
   if (entry->pinState && entry->pinState->kind == PinState::Kind::changed) {
     return Words::changedMark();

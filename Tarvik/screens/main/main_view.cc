@@ -162,7 +162,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   message_ = new MessageAlert(this, model);
 }
 
-QMessageBox* MainView::alert() const { return message_->alert(); }
+crandle::ui::NoticeCard* MainView::alert() const { return message_->card(); }
 
 MainView::~MainView() {
   // The view stops following the model first: what the landings publish must not rebuild

@@ -10,7 +10,6 @@
 // published fields. Showing it starts a look when there is no startup list yet. An area's body is
 // built the first time that area is chosen and kept from then on. Main thread only.
 
-#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 #include <map>
@@ -32,6 +31,7 @@ namespace crandle::ui {
 class ActionBar;
 class AreaSidebar;
 class ConfirmCount;
+class NoticeCard;
 class PillButton;
 class PlainText;
 class UndoLine;
@@ -69,7 +69,8 @@ class MainView final : public QWidget {
   crandle::ui::ActionBar* holdBar() const { return holdBar_; }
   QWidget* body() const;
   TrustSheet* trustSheet() const { return sheet_; }
-  QMessageBox* alert() const;
+  // The card of the model's message, or null.
+  crandle::ui::NoticeCard* alert() const;
   crandle::ui::UndoLine& undoLine() const { return *undoLine_; }
   crandle::ui::ConfirmCount& confirmation() const { return *confirm_; }
   // The header's spinner of a running look ("readingSpinner") or of holding work

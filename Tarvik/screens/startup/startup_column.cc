@@ -207,8 +207,7 @@ void StartupColumn::showGroups() {
     stack_->removeWidget(group->heading);
     stack_->removeWidget(group->card);
   }
-  // Rows go by entry id: of entries that share one (a login and a logout hook name the same
-  // file), the first listed stands for them all.
+  // Rows go by entry id: should entries share one, the first listed stands for them all.
   std::unordered_set<std::string> shown;
   for (StartupList::Group& from : groups) {
     std::erase_if(from.entries,

@@ -76,8 +76,8 @@ NewThisWeek::NewThisWeek(std::shared_ptr<TarvikModel> model, const StartupList& 
   for (const StartupEntry& entry : look.rows) {
     if (!rows_.empty()) column->addWidget(new crandle::ui::Hairline);
     rows_.push_back(weekRow(list, entry));
-    const std::string path = entry.item.path.string();
-    connect(rows_.back(), &QAbstractButton::clicked, this, [this, path] { open(path); });
+    const std::string id = entry.id();
+    connect(rows_.back(), &QAbstractButton::clicked, this, [this, id] { open(id); });
     column->addWidget(rows_.back());
   }
   column->addWidget(new crandle::ui::Hairline);

@@ -10,9 +10,11 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "CrandleUI/clipped_text.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/notice_card.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
@@ -352,11 +354,11 @@ TEST_F(ChecksTabTest, AStopTrustingThatIsNotSavedSaysSo) {
   ChecksTab* tab = showTab();
   model_->trusted.set(TrustList{.items = {trustedItem("/a.plist", "Foo")}});
   QTest::mouseClick(tab->trustedCard()->rows()[0].stop, Qt::LeftButton);
-  const QMessageBox* alert = tab->messageAlert()->alert();
+  const crandle::ui::NoticeCard* alert = tab->messageAlert()->card();
   ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->text(),
-            "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits.");
-  EXPECT_EQ(alert->textFormat(), Qt::PlainText);
+  EXPECT_EQ(alert->titleText()->text(), "Tarvik couldn't save your trusted list.");
+  ASSERT_NE(alert->previewText(), nullptr);
+  EXPECT_EQ(alert->previewText()->text(), "The change lasts until Tarvik quits.");
 }
 
 TEST_F(ChecksTabTest, NotifyControlShowsEachState) {

@@ -273,6 +273,53 @@ TEST_P(HeldLogViewTest, DeleteForGoodAsksAboutTheWholeGroupAndPutBackReturnsIt) 
   EXPECT_TRUE(model->motion->rowFrames.empty()) << "then the row's frame goes";
 }
 
+// What stands in a held file's way is said on its row, with what can be done instead; an entry
+// that is no held item is listed with what it is. Nothing moves until a button is pressed.
+TEST_P(HeldLogViewTest, RowsThatCannotGoBackSayWhyAndOfferWhatCanBeDone) {
+  const HeldItem gone = holdGroup({"gone.sh"}, 1)[0];
+  const HeldItem taken = holdGroup({"taken.sh"}, 2)[0];
+  std::filesystem::remove(mac.holding().itemFolder(gone.id).string() + "/item");
+  tarvik::testing::writeText(taken.original, "someone else");
+  const ItemPath stray = mac.holding().folder.appending("notes.txt");
+  tarvik::testing::writeText(stray, "not held");
+  const auto model = make();
+  auto* view = showView(new HeldView(model));
+  model->expireHeldItems();
+  loop.runUntilIdle();
+  ASSERT_EQ(view->list().numberOfRows(), 3);
+
+  HeldRow* goneRow = view->list().rowOf(gone.id);
+  ASSERT_NE(goneRow, nullptr);
+  const std::string folder = mac.holding().itemFolder(gone.id).string();
+  EXPECT_EQ(goneRow->why().text().toStdString(),
+            "Its held copy is gone, and its record is kept. It was in " + folder + ".");
+  EXPECT_EQ(goneRow->putBack().text(), "Show in Folder");
+  EXPECT_TRUE(goneRow->deleteForGood().isVisibleTo(goneRow));
+  QTest::mouseClick(&goneRow->putBack(), Qt::LeftButton);
+  ASSERT_FALSE(system.revealed.empty());
+  EXPECT_EQ(system.revealed.back(), std::vector{ItemPath(folder)});
+
+  HeldRow* takenRow = view->list().rowOf(taken.id);
+  ASSERT_NE(takenRow, nullptr);
+  EXPECT_EQ(takenRow->putBack().text(), "Put Back Beside");
+  const QImage image = shot("held-problems");
+  (void)image;
+  QTest::mouseClick(&takenRow->putBack(), Qt::LeftButton);
+  loop.runUntilIdle();
+  const ItemPath beside = taken.original.parent().appending("taken (put back).sh");
+  EXPECT_TRUE(std::filesystem::exists(beside.string()));
+  EXPECT_EQ(model->held->size(), 1u);
+
+  ASSERT_EQ(view->list().numberOfRows(), 2);
+  const auto* strayRow = dynamic_cast<HeldRow*>(view->list().cellsOnScreen().rbegin()->second);
+  ASSERT_NE(strayRow, nullptr);
+  ASSERT_TRUE(strayRow->stray());
+  EXPECT_EQ(strayRow->title().text(), "notes.txt");
+  EXPECT_EQ(strayRow->why().text(), "Tarvik didn't put this here and has no record of it.");
+  EXPECT_FALSE(strayRow->deleteForGood().isVisibleTo(strayRow)) << "nothing deletes it";
+  EXPECT_TRUE(std::filesystem::exists(stray.string()));
+}
+
 TEST_P(HeldLogViewTest, PutBackRowsLeaveUnderTheSnappyMotion) {
   for (const bool reduce : {false, true}) {
     SCOPED_TRACE(reduce ? "reduced" : "full");

@@ -14,10 +14,12 @@
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
+#include "CrandleUI/clipped_text.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/fade_picture.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/notice_card.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/standard_menus.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -248,12 +250,18 @@ TEST_F(MainViewTest, TheAlertShowsTheMessageAndDoneClearsIt) {
   showView();
   model_->message.set("X");
   ASSERT_NE(view_->alert(), nullptr);
-  EXPECT_EQ(view_->alert()->text(), "X");
-  ASSERT_EQ(view_->alert()->buttons().size(), 1);
-  EXPECT_EQ(view_->alert()->buttons()[0]->text(), "Done");
-  view_->alert()->buttons()[0]->click();
+  EXPECT_EQ(view_->alert()->titleText()->text(), "X");
+  EXPECT_TRUE(view_->alert()->isVisible());
+  EXPECT_EQ(view_->alert()->parentWidget(), view_.get()) << "the window's own card, no dialog";
+  EXPECT_LE(view_->alert()->geometry().bottom(), view_->height() - crandle::ui::UndoLine::kBand)
+      << "above the undo line's band";
+  ASSERT_EQ(view_->alert()->actionButtons().size(), 1u);
+  EXPECT_EQ(view_->alert()->actionButtons()[0]->text(), "Done");
+  view_->alert()->actionButtons()[0]->click();
   QCoreApplication::processEvents();
   EXPECT_EQ(*model_->message, std::nullopt);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view_->alert(), nullptr);
 }
 
 TEST_F(MainViewTest, ANewAskReplacesTheSheet) {

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
-#include <set>
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/glass.h"
@@ -73,10 +72,20 @@ TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsW
   auto* startup = dynamic_cast<StartupView*>(view_->body());
   ASSERT_NE(startup, nullptr);
   ASSERT_NE(startup->column(), nullptr);
-  // Rows go by entry id; the demo Mac's login and logout hooks share theirs (their file).
-  std::set<std::string> ids;
-  for (const StartupEntry& entry : entries) ids.insert(entry.id());
-  EXPECT_EQ(startup->column()->rows().size(), ids.size());
+  // One row per item: the login and the logout hook, which share their file, too.
+  EXPECT_EQ(entries.size(), 16u);
+  EXPECT_EQ(startup->column()->rows().size(), entries.size());
+  const auto logout = std::ranges::find_if(
+      entries, [](const StartupEntry& entry) { return entry.item.label == "LogoutHook"; });
+  ASSERT_NE(logout, entries.end());
+  StartupRow* hookRow = startup->column()->row(logout->id());
+  ASSERT_NE(hookRow, nullptr);
+  startup->column()->scroll().ensureWidgetVisible(hookRow);
+  QTest::mouseClick(hookRow, Qt::LeftButton);
+  settle();
+  auto* hookDetail = dynamic_cast<ItemDetail*>(startup->detail());
+  ASSERT_NE(hookDetail, nullptr);
+  EXPECT_EQ(hookDetail->entry().id(), logout->id()) << "the logout hook opens its own detail";
 
   const auto agent = std::ranges::find_if(entries, [&](const StartupEntry& entry) {
     return entry.item.path.string().starts_with(launchAgents()) && !entry.verdict.reasons.empty();

@@ -259,7 +259,7 @@ TEST_F(StartupViewTest, ALongListMakesOnlyTheRowsNearTheScreenAndKeepsThemInPlac
 }
 
 TEST_F(StartupViewTest, EntriesSharingAnIdShowOneRowWithNoGapOrStrayRow) {
-  // A login and a logout hook both name the login window's settings file.
+  // Two entries of one id, as two items of one place had before each got its own.
   StartupList list{};
   list.now = base::Date(kListNow);
   list.entries = {listed("/L/a.plist", Level::normal, kListDay),

@@ -1,6 +1,7 @@
 #include "Tarvik/updater/feed_updates.h"
 
 #include <algorithm>
+#include <cctype>
 #include <compare>
 #include <iterator>
 
@@ -27,12 +28,22 @@ bool isPreRelease(const crandle::AppcastEntry& entry) {
          rimvale::Appcast::isPreRelease(entry.displayVersion);
 }
 
-// The version order, but a final release orders after each pre-release that begins with it.
+// Whether the pre-release `pre` is one of the final release `final`: it begins with it, and
+// what follows is a marker, not more of the number ("2.0b1" and "2.0-rc1" are, "2.0.1b1" and
+// "2.01b1" are not).
+bool isPreReleaseOf(std::string_view pre, std::string_view final) {
+  if (!pre.starts_with(final) || pre.size() == final.size()) return false;
+  const std::string_view rest = pre.substr(final.size());
+  const auto isDigit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+  return !isDigit(rest[0]) && !(rest[0] == '.' && rest.size() > 1 && isDigit(rest[1]));
+}
+
+// The version order, but a final release orders after each of its own pre-releases.
 std::weak_ordering releaseOrder(std::string_view a, std::string_view b) {
   const bool aPre = rimvale::Appcast::isPreRelease(a);
   const bool bPre = rimvale::Appcast::isPreRelease(b);
-  if (aPre && !bPre && a.starts_with(b)) return std::weak_ordering::less;
-  if (bPre && !aPre && b.starts_with(a)) return std::weak_ordering::greater;
+  if (aPre && !bPre && isPreReleaseOf(a, b)) return std::weak_ordering::less;
+  if (bPre && !aPre && isPreReleaseOf(b, a)) return std::weak_ordering::greater;
   return rimvale::Updates::order(a, b);
 }
 

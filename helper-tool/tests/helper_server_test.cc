@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <future>
+#include <semaphore>
 #include <thread>
 #include <vector>
 
@@ -168,6 +169,37 @@ TEST_F(HelperServerTest, ASilentPeerBlocksNobodyAndIsClosedAtTheDeadline) {
   EXPECT_EQ(send(kVersion), replied(kVersionReply));
   // Well before the 5 s a peer has by default.
   EXPECT_TRUE(closedWithoutReply(silent.get(), 3s));
+}
+
+// A service learns whether the caller of its request is still connected: one that closed
+// after sending is seen as gone, one that waits for its reply is not.
+TEST_F(HelperServerTest, AServiceSeesWhetherItsCallerStillWaits) {
+  std::binary_semaphore entered(0);
+  std::binary_semaphore go(0);
+  std::binary_semaphore looked(0);
+  std::vector<bool> waited;
+  start([&](CallerWaits callerWaits) -> Service {
+    return [&, callerWaits](const RootHelperRequest&) {
+      entered.release();
+      go.acquire();
+      waited.push_back(callerWaits());
+      looked.release();
+      return RootHelperReply{.version = "1"};
+    };
+  });
+  {
+    const platform::UniqueFd gone = connect();
+    ASSERT_FALSE(platform::writeFrame(gone.get(), kVersion, platform::deadlineIn(10)));
+    entered.acquire();
+  }
+  go.release();
+  looked.acquire();
+  auto waiting = exchangeLater(kVersion);
+  entered.acquire();
+  go.release();
+  looked.acquire();
+  EXPECT_EQ(waiting.get(), kVersionReply);
+  EXPECT_EQ(waited, (std::vector<bool>{false, true}));
 }
 
 TEST_F(HelperServerTest, EightClientsAreServedAtOnceAndANinthWaits) {

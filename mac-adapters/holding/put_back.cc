@@ -71,6 +71,16 @@ class PutBacker {
     finish(item);
   }
 
+  // Whether a file the helper no longer holds is back at its place: a put back whose reply came
+  // too late for the client finished there. The file is the held one by its digest, or taken to
+  // be when the application may not read it (the helper's files are root's).
+  bool isBackInPlace(const HeldItem& item) const {
+    const auto there = holding_.disk->status(item.original);
+    if (!there || !there->isRegular()) return false;
+    const auto digest = holding_.disk->digest(item.original, there->inode);
+    return !digest || *digest == item.sha256;
+  }
+
   void putBackThroughHelper(const HeldItem& item) {
     if (!holding_.helper) return skip(item, HoldSkip::needsAdmin);
     const RootHelperReply reply =
@@ -85,6 +95,7 @@ class PutBacker {
       }
       return skip(item, HoldSkip::missing);
     }
+    if (reply.refusal == RootHelperRefusal::notFound && isBackInPlace(item)) return finish(item);
     switch (*reply.refusal) {
       case RootHelperRefusal::placeTaken:
         return skip(item, HoldSkip::placeTaken);

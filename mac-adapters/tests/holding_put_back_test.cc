@@ -292,6 +292,28 @@ TEST_F(HoldingHelperTest, PutBackAndDeleteNeedTheHelper) {
   EXPECT_TRUE(holding().list().empty());
 }
 
+// The helper put the file back after the client stopped waiting for the reply: tried again,
+// the helper holds nothing, the file is in its place, and the record goes. A file of another
+// content there is no put back.
+TEST_F(HoldingHelperTest, APutBackTheClientGaveUpOnFinishesWhenTriedAgain) {
+  const HeldItem item =
+      holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);
+  Holding late = holding();
+  late.helper = [this](const RootHelperRequest& request) {
+    helper_.answer(request);
+    return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = "no answer"};
+  };
+  EXPECT_EQ(putBackSkipsOf(late.putBack({item})), std::vector{HoldSkip::failed});
+  ASSERT_TRUE(std::filesystem::exists(plist_.string()));
+  ASSERT_EQ(holding().list(), std::vector{item});
+
+  writeText(plist_, "another plist");
+  EXPECT_EQ(putBackSkipsOf(holding().putBack({item})), std::vector{HoldSkip::failed});
+  writeText(plist_, "plist");
+  EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
+  EXPECT_TRUE(holding().list().empty());
+}
+
 TEST_F(HoldingHelperTest, AnUnfinishedHelperHoldThatHoldsNothingIsCleared) {
   // A hold that stopped after its first record and before the helper moved anything.
   HeldItem item = holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);

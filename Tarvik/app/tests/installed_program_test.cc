@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -84,6 +85,9 @@ void InstalledProgramTest::checkTheTree() const {
         "share/polkit-1/actions/com.velquarin.crandle.tarvik.helper-setup.policy"}) {
     EXPECT_TRUE(QFile::exists(usr(expected))) << expected;
   }
+  // The Mac tools are links to one program, installed below the prefix given at install too.
+  EXPECT_EQ(QFileInfo(usr("libexec/tarvik/launchctl")).symLinkTarget().toStdString(),
+            usr("libexec/tarvik/mac-tools").toStdString());
 }
 
 void InstalledProgramTest::checkTheEntry() const {

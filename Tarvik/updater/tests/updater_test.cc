@@ -254,10 +254,12 @@ TEST(FeedUpdatesPickTest, PreReleasesGoOnlyToPreReleaseUsersAndFinalsBeatTheirPr
     std::vector<std::string> feed;
     std::optional<std::string> offered;
   };
-  for (const Case& c : {Case{"2.0", {"2.0b1"}, std::nullopt},
-                        Case{"1.9", {"2.0b1", "1.9.1"}, "1.9.1"}, Case{"2.0b1", {"2.0"}, "2.0"},
-                        Case{"2.0b1", {"2.0b2", "2.0"}, "2.0"}, Case{"2.0b1", {"2.0b2"}, "2.0b2"},
-                        Case{"2.0b1", {"2.1b1"}, "2.1b1"}, Case{"2.0", {"2.0.1"}, "2.0.1"}}) {
+  for (const Case& c :
+       {Case{"2.0", {"2.0b1"}, std::nullopt}, Case{"1.9", {"2.0b1", "1.9.1"}, "1.9.1"},
+        Case{"2.0b1", {"2.0"}, "2.0"}, Case{"2.0b1", {"2.0b2", "2.0"}, "2.0"},
+        Case{"2.0b1", {"2.0b2"}, "2.0b2"}, Case{"2.0b1", {"2.1b1"}, "2.1b1"},
+        Case{"2.0", {"2.0.1"}, "2.0.1"}, Case{"2.0.1b1", {"2.0"}, std::nullopt},
+        Case{"2.0.1b1", {"2.0", "2.0.1"}, "2.0.1"}}) {
     std::vector<crandle::AppcastEntry> entries;
     for (const std::string& version : c.feed)
       entries.push_back({.version = version, .displayVersion = version});

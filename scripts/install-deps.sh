@@ -25,6 +25,8 @@ packages=(
   libpulse-dev
   # private message buses for the tests of D-Bus peers
   dbus-daemon
+  # a Secret Service of the tests' own, for the trust key in a keyring
+  gnome-keyring
   # a private sound server and a recorder for the tests of the microphone reader
   pulseaudio pulseaudio-utils
   # user interface, and the X server's own library for desktop switches

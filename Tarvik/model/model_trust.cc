@@ -87,6 +87,11 @@ std::optional<TrustKey> TarvikModel::trustedListKey() {
   return trustKeyKept;
 }
 
+TrustKeyPlace TarvikModel::trustKeyPlace() {
+  trustedListKey();
+  return sources.trustKeyPlace ? sources.trustKeyPlace() : TrustKeyPlace{};
+}
+
 void TarvikModel::loadTrust() {
   if (trustLoaded) return;
   const DataFolder::Read read = folders_.app->read(kTrustedFile);

@@ -213,6 +213,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   bool saveTrust();
   // The list's key, kept after the first read that gave one.
   std::optional<TrustKey> trustedListKey();
+  // Where the list's key is kept, asking for the key first when it was not had yet.
+  TrustKeyPlace trustKeyPlace();
   void rebuildStartupList();
   // Matches the pin watch to the folders of the pinned files, once the watchers run.
   void updatePinWatch();

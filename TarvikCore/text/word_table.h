@@ -280,6 +280,23 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.notSaved", "Tarvik couldn't save your trusted list, so nothing was trusted."},
     {"trust.notSaved.stop",
      "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits."},
+    {"trust.key.title", "Trust key"},
+    {"trust.key.keyring", "The key that seals your trusted list is kept in your keyring."},
+    {"trust.key.file",
+     "The key that seals your trusted list is kept in %@, readable only by you. A keyring would "
+     "keep it safer."},
+    {"trust.key.keyringFailed",
+     "Your keyring gave Tarvik no key for your trusted list, so nothing can be trusted for now."},
+    {"trust.key.unwritable",
+     "No keyring runs and Tarvik couldn't write the key file %@, so nothing can be trusted for "
+     "now."},
+    {"trust.key.unfit",
+     "Tarvik doesn't use the key file %@: %@. Nothing you trusted is lost, and nothing can be "
+     "trusted until the file is fixed or removed."},
+    {"trust.key.unreadable", "it can't be read"},
+    {"trust.key.size", "it doesn't hold exactly 32 bytes"},
+    {"trust.key.link", "it is a link"},
+    {"trust.key.owner", "it belongs to another user"},
     {"trust.title", "Trust %@?"},
     {"trust.title.many", "Trust %lld items?"},
     {"trust.body.one",

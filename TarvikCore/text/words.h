@@ -29,6 +29,7 @@
 #include "TarvikCore/startup/owner.h"
 #include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/trust/trust_key_place.h"
 #include "TarvikCore/verdicts/startup_list.h"
 #include "TarvikCore/watch/watch_target.h"
 
@@ -244,6 +245,9 @@ class Words final {
   static const std::string& trustNotSaved();
   // A change of the trusted list that could not be saved, kept until the application quits.
   static const std::string& trustNotSavedStop();
+  static const std::string& trustKeyTitle();
+  // Where the trust key is kept, or why there is none; empty before it was asked for.
+  static std::string trustKeyPlace(const TrustKeyPlace& place);
   static std::string trustTitle(std::string_view name);
   static std::string trustTitleMany(std::int64_t items);
   // Exactly 2 and exactly 1 have sentences of their own; every other count the counted one.

@@ -35,8 +35,8 @@ packages=(
   qt6-image-formats-plugins
   # keyboard layouts, and faked key presses for the tests of global hot keys
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xtest0-dev
-  # an X server of the tests' own, for the tray icon
-  xvfb
+  # an X server of the tests' own, for the tray icon, and a compositor to run on it
+  xvfb xcompmgr
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
   # a face with digits of unequal width, for the tests of digits drawn equally wide

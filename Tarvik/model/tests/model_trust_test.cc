@@ -362,6 +362,18 @@ TEST_F(ModelTrustTest, WithoutAKeyringTheKeyFileKeepsTheListAcrossRestartsAndNot
   EXPECT_EQ(folder.contents("data/tarvik/trust.key"), "short");
 }
 
+TEST_F(ModelTrustTest, WhereTheDesktopLacksAFileManagerOrLoginSettingsTheMessageSaysSo) {
+  const auto model = looked();
+  trustFirst(*model);
+  model->system.mac.reveal = [](const std::vector<ItemPath>&) { return false; };
+  model->system.mac.openLoginItems = [] { return false; };
+  model->revealTrusted(model->trusted->items.front());
+  EXPECT_EQ(*model->message, "No file manager answered. The item is at " + kProgram);
+  model->message.set(std::nullopt);
+  model->openLoginItems();
+  EXPECT_EQ(*model->message, "This desktop has no settings for what starts at login.");
+}
+
 TEST(TrustAskTest, SaysWhatTheSheetShows) {
   StartupItem two = testing::agent("/L/two.plist", "/p");
   two.pinFiles = {PinFile{.path = ItemPath("/L/two.plist"), .role = PinFile::Role::plist},

@@ -21,10 +21,12 @@ using platform::testing::TemporaryFolder;
 using testing::PrivateBus;
 using testing::SessionBus;
 
-// A keyring daemon serving the Secret Service on the bus at `address`, its files under `home`.
+// A keyring daemon serving the Secret Service on the bus at `address`, its files under `home`;
+// `unlocked` gives it a login keyring, else it has no collection to keep items in (and no one
+// on the bus to ask for a password).
 class TestKeyring {
  public:
-  TestKeyring(const std::string& address, const std::string& home) {
+  TestKeyring(const std::string& address, const std::string& home, bool unlocked) {
     int password[2];
     if (::pipe(password) != 0) return;
     pid_ = ::fork();
@@ -37,8 +39,12 @@ class TestKeyring {
       ::setenv("HOME", home.c_str(), 1);
       ::setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-      ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
-               "--components=secrets", nullptr);
+      if (unlocked)
+        ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground", "--unlock",
+                 "--components=secrets", nullptr);
+      else
+        ::execlp("gnome-keyring-daemon", "gnome-keyring-daemon", "--foreground",
+                 "--components=secrets", nullptr);
       ::_exit(127);
     }
     ::close(password[0]);
@@ -58,21 +64,24 @@ class TestKeyring {
   pid_t pid_ = -1;
 };
 
+// Whether the keyring on the bus answers, once it took its name (a moment after it starts).
+bool answers(const TestKeyring& keyring) {
+  for (int i = 0; i < 100 && keyring.started(); ++i) {
+    if (platform::findSecret("probe", "probe").outcome == platform::SecretLookup::Outcome::none)
+      return true;
+    ::usleep(50'000);
+  }
+  return false;
+}
+
 TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
   const TemporaryFolder folder;
   const PrivateBus privateBus(folder);
   if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
   folder.folder("home");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"));
+  const TestKeyring keyring(privateBus.address(), folder.at("home"), true);
   const SessionBus bus(privateBus.address().c_str(), folder.path());
-  // The daemon takes its name on the bus a moment after it starts.
-  bool serving = false;
-  for (int i = 0; i < 100 && keyring.started() && !serving; ++i) {
-    serving =
-        platform::findSecret("probe", "probe").outcome == platform::SecretLookup::Outcome::none;
-    if (!serving) ::usleep(50'000);
-  }
-  if (!serving) GTEST_SKIP() << "no keyring daemon to start";
+  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
 
   const std::string path = folder.at("data/tarvik/trust.key");
   DesktopTrustKey first("com.example.tarvik", path);
@@ -80,6 +89,23 @@ TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
   ASSERT_TRUE(made.has_value());
   EXPECT_EQ(first.place(), TrustKeyPlace{.kind = TrustKeyPlace::Kind::keyring});
   EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
+}
+
+TEST(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
+  const TemporaryFolder folder;
+  const PrivateBus privateBus(folder);
+  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
+  folder.folder("home");
+  const TestKeyring keyring(privateBus.address(), folder.at("home"), false);
+  const SessionBus bus(privateBus.address().c_str(), folder.path());
+  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
+
+  const std::string path = folder.at("data/tarvik/trust.key");
+  DesktopTrustKey first("com.example.tarvik", path);
+  const auto made = first.key();
+  ASSERT_TRUE(made.has_value());
+  EXPECT_EQ(first.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = path}));
   EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
 }
 

@@ -62,6 +62,9 @@ std::optional<TrustKey> DesktopTrustKey::fromKeyring() {
   // Anything but a key of the right size goes the keyring's own way: a new item where there is
   // none, and no key where an item of another size stands.
   if (!key) key = LiveTrustKey::keychain(account_);
+  // A keyring that holds no key and takes none (no collection it can make, no one to unlock
+  // it) keeps nothing that a key file could orphan.
+  if (!key && lookup.outcome == platform::SecretLookup::Outcome::none) return fromNewFile();
   place_ = key ? TrustKeyPlace{.kind = TrustKeyPlace::Kind::keyring}
                : TrustKeyPlace{.kind = TrustKeyPlace::Kind::none, .fault = Fault::keyring};
   return key;

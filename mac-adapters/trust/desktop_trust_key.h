@@ -10,7 +10,8 @@
 namespace tarvik {
 
 // The trust key on any Linux desktop: in the user's keyring through the Secret Service, or,
-// where no Secret Service is on the session's bus, in a key file of the user's own (mode 0600).
+// where no Secret Service is on the session's bus (or the one there holds no key and takes
+// none), in a key file of the user's own (mode 0600).
 // A key file, once there, is used from then on, even after a keyring appears, so that the list
 // sealed with its key stays readable. A key file that is unfit (unreadable, of another size, a
 // link, another user's) is neither used nor replaced: there is then no key, and the place says

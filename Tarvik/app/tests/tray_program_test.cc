@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,11 @@ struct PanelScene {
   crandle::ui::AppearanceMatch look;
   bool compositor;
 };
+
+void PrintTo(const PanelScene& scene, std::ostream* out) {
+  *out << (scene.look == crandle::ui::AppearanceMatch::dark ? "dark" : "light")
+       << (scene.compositor ? ", composited" : "");
+}
 
 class TrayPanelPaintTest : public TrayProgramTest,
                            public ::testing::WithParamInterface<PanelScene> {};

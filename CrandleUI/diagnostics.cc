@@ -70,11 +70,11 @@ ReportServices ReportServices::live() {
       .mail =
           [](const std::vector<std::string>& arguments) {
             const QString program = QStandardPaths::findExecutable("xdg-email");
-            if (program.isEmpty()) return;
+            if (program.isEmpty()) return false;
             QStringList list;
             for (const std::string& argument : arguments) list << QString::fromStdString(argument);
             // Each argument as it is, never through a shell.
-            QProcess::startDetached(program, list);
+            return QProcess::startDetached(program, list);
           },
   };
 }
@@ -98,9 +98,9 @@ std::vector<std::string> Diagnostics::mailArguments(const ReportApp& app,
   return arguments;
 }
 
-void Diagnostics::mail(const ReportApp& app, const std::string& report,
+bool Diagnostics::mail(const ReportApp& app, const std::string& report,
                        const MailComposer& composer) {
-  if (composer) composer(mailArguments(app, report));
+  return composer && composer(mailArguments(app, report));
 }
 
 std::string Diagnostics::macOSVersion() {
@@ -186,17 +186,25 @@ DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailCompo
   row->addWidget(cancel);
   row->addWidget(openMail);
 
+  noMail_ = new QLabel(
+      sheetText(Copy::Diagnostics::noMail(app_.config.supportEmail().value_or(""))), this);
+  noMail_->setTextFormat(Qt::PlainText);
+  noMail_->setWordWrap(true);
+  noMail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  noMail_->hide();
+
   column->addWidget(title);
   column->addWidget(lead);
   column->addWidget(view_);
+  column->addWidget(noMail_);
   column->addLayout(row);
 
   showCopied(false);
   connect(copy, &QAbstractButton::clicked, this, &DiagnosticsSheet::copy);
   connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);  // Escape rejects too
   connect(openMail, &QAbstractButton::clicked, this, [this] {
-    Diagnostics::mail(app_, text_.toStdString(), mail_);
-    accept();
+    if (Diagnostics::mail(app_, text_.toStdString(), mail_)) return accept();
+    noMail_->show();
   });
 }
 

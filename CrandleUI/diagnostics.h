@@ -21,6 +21,7 @@
 #include "CrandleUI/logic/diagnostics.h"
 
 class QAbstractButton;
+class QLabel;
 class QPlainTextEdit;
 
 namespace crandle::ui {
@@ -38,8 +39,8 @@ struct ReportApp {
   static ReportApp of(const AppContext& context);
 };
 
-// Hands the arguments of one mail to the mail program.
-using MailComposer = std::function<void(const std::vector<std::string>& arguments)>;
+// Hands the arguments of one mail to the mail program; whether one started.
+using MailComposer = std::function<bool(const std::vector<std::string>& arguments)>;
 
 // What a report is made from, live or as a test gives it.
 struct ReportServices {
@@ -49,7 +50,7 @@ struct ReportServices {
 
   // The system's own facts (the Mac looked at for the version; /sys for the model; the pretty
   // host name of /etc/machine-info, else the host name; the login name), the process's log,
-  // and xdg-email when it is installed (nothing happens without it).
+  // and xdg-email when it is installed (none starts without it).
   static ReportServices live();
 };
 
@@ -63,7 +64,8 @@ struct Diagnostics {
   // carry) and, when the app has a support address that forms a mail link, that address as a
   // mailto URI (which no option can be read from).
   static std::vector<std::string> mailArguments(const ReportApp& app, const std::string& report);
-  static void mail(const ReportApp& app, const std::string& report, const MailComposer& composer);
+  // Whether a mail program started.
+  static bool mail(const ReportApp& app, const std::string& report, const MailComposer& composer);
 
   // The live facts, one by one.
   static std::string macOSVersion();
@@ -75,7 +77,8 @@ struct Diagnostics {
 // The window-modal sheet, 520 px wide: title, lead, the report (selectable plain text) and the
 // row of Copy, Cancel (Escape) and Open in Mail (Return), in the colours of its environment's
 // appearance (appearancePalette), light or dark. Copy writes the environment's pasteboard and
-// shows a check mark for 1.5 s on the environment's clock.
+// shows a check mark for 1.5 s on the environment's clock. Where no mail program starts, the
+// sheet stays open and says so, with the address to send the copied report to.
 class DiagnosticsSheet final : public QDialog {
  public:
   static constexpr int kWidth = 520;
@@ -90,6 +93,8 @@ class DiagnosticsSheet final : public QDialog {
   QAbstractButton* cancelButton() const { return cancel_; }
   QAbstractButton* mailButton() const { return mailButton_; }
   QPlainTextEdit* reportView() const { return view_; }
+  // Hidden until no mail program started.
+  QLabel* noMailLine() const { return noMail_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -107,6 +112,7 @@ class DiagnosticsSheet final : public QDialog {
   QAbstractButton* cancel_;
   QAbstractButton* mailButton_;
   QPlainTextEdit* view_;
+  QLabel* noMail_;
 };
 
 }  // namespace crandle::ui

@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -92,6 +94,21 @@ GlassFrame::GlassFrame(GlassWindow& owner, bool resizable, bool closesOnEscape, 
 
 void GlassFrame::userClose() { QWidget::close(); }
 
+void GlassFrame::setMenus(QMenuBar* menus) {
+  if (menuButton_ || !menus) return;
+  menuPopup_ = new QMenu(this);
+  for (QAction* menu : menus->actions()) menuPopup_->addAction(menu);
+  menuButton_ = new WindowButton("ellipsis", QStringLiteral("Menus"), this);
+  connect(menuButton_, &QAbstractButton::clicked, this, [this] { openMenus(); });
+  menuButton_->show();
+  placeButtons();
+}
+
+void GlassFrame::openMenus() {
+  if (!menuPopup_) return;
+  menuPopup_->popup(menuButton_->mapToGlobal(QPoint(0, menuButton_->height() + 4)));
+}
+
 void GlassFrame::closeEvent(QCloseEvent* event) {
   const bool forced = std::exchange(forced_, false);
   if (!forced && !owner_.mayClose()) {
@@ -103,12 +120,29 @@ void GlassFrame::closeEvent(QCloseEvent* event) {
 }
 
 void GlassFrame::keyPressEvent(QKeyEvent* event) {
+  // Pressing Alt reports itself as a modifier on some platforms and not on others.
+  altAlone_ = event->key() == Qt::Key_Alt && (event->modifiers() & ~Qt::AltModifier) == 0;
+  if (menuPopup_ && event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    openMenus();
+    return;
+  }
   if (closesOnEscape_ && event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
     userClose();
     return;
   }
   QWidget::keyPressEvent(event);
+}
+
+void GlassFrame::keyReleaseEvent(QKeyEvent* event) {
+  const bool alone = std::exchange(altAlone_, false);
+  if (menuPopup_ && alone && event->key() == Qt::Key_Alt) {
+    event->accept();
+    openMenus();
+    return;
+  }
+  QWidget::keyReleaseEvent(event);
 }
 
 void GlassFrame::mousePressEvent(QMouseEvent* event) {
@@ -141,6 +175,12 @@ void GlassFrame::placeButtons() {
   }
   closeButton_->raise();
   minimizeButton_->raise();
+  if (!menuButton_) return;
+  const int step = kButtonSize + kButtonGap;
+  menuButton_->move(
+      corner_ == ButtonCorner::leading ? minimizeButton_->x() + step : minimizeButton_->x() - step,
+      y);
+  menuButton_->raise();
 }
 
 // GlassWindow
@@ -159,6 +199,7 @@ void GlassWindow::show(const QString& title, QSize size,
   if (shouldClose) ask_ = std::move(*shouldClose);
   if (!frame_) {
     frame_ = new GlassFrame(*this, resizable_, closesOnEscape_, corner_);
+    frame_->setMenus(menus_);
     if (resizable_) {
       frame_->setMinimumSize(320, 240);
       frame_->resize(size);
@@ -184,6 +225,11 @@ void GlassWindow::show(const QString& title, QSize size,
   frame_->show();
   frame_->raise();
   frame_->activateWindow();
+}
+
+void GlassWindow::setMenus(QMenuBar* menus) {
+  menus_ = menus;
+  if (frame_) frame_->setMenus(menus);
 }
 
 void GlassWindow::close() {

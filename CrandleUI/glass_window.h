@@ -6,7 +6,9 @@
 // top trailing corner. It builds its content on a show, asks before a user's close (the close
 // button, Escape, a close from the desktop), lets Escape close it when asked to, keeps a
 // fixed-size window as tall as its content, and keeps its window when closed, so the next
-// show builds fresh content in the same window at the same place. Main thread only.
+// show builds fresh content in the same window at the same place. Given the app's menus, it
+// shows a menu button beside its own buttons that opens them, as Alt alone and F10 do, for
+// desktops where no menu bar of the app's shows. Main thread only.
 
 #include <QPointer>
 #include <QSize>
@@ -23,6 +25,8 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QMenu;
+class QMenuBar;
 
 namespace crandle::ui {
 
@@ -44,17 +48,25 @@ class GlassFrame final : public QWidget {
   void userClose();
   QAbstractButton* closeButton() const { return closeButton_; }
   QAbstractButton* minimizeButton() const { return minimizeButton_; }
+  // Null until the window is given menus.
+  QAbstractButton* menuButton() const { return menuButton_; }
+  // The menus' popup, open or not; null until the window is given menus.
+  QMenu* menuPopup() const { return menuPopup_; }
+  // Opens the menus' popup under the menu button.
+  void openMenus();
   Backdrop* backdrop() const { return backdrop_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
   friend class GlassWindow;
   void placeButtons();
+  void setMenus(QMenuBar* menus);
 
   GlassWindow& owner_;
   bool resizable_;
@@ -64,6 +76,9 @@ class GlassFrame final : public QWidget {
   Backdrop* backdrop_;
   QAbstractButton* closeButton_;
   QAbstractButton* minimizeButton_;
+  QAbstractButton* menuButton_ = nullptr;
+  QMenu* menuPopup_ = nullptr;
+  bool altAlone_ = false;  // Alt is down and nothing else was pressed with it
 };
 
 class GlassWindow final : public QObject {
@@ -86,6 +101,8 @@ class GlassWindow final : public QObject {
             std::optional<std::function<bool()>> shouldClose, const Builder& content);
   // Closes the window without asking.
   void close();
+  // The app's menus, opened from the window's menu button; `menus` outlives the window.
+  void setMenus(QMenuBar* menus);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +118,7 @@ class GlassWindow final : public QObject {
   ButtonCorner corner_;
   GlassFrame* frame_ = nullptr;
   QPointer<QWidget> content_;
+  QPointer<QMenuBar> menus_;
   bool hosted_ = false;
   std::function<void()> onClose_;
   std::function<bool()> ask_;

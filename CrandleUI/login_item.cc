@@ -78,8 +78,8 @@ void LoginItem::set(bool on) const {
     remove(bundleId_);
 }
 
-void LoginItem::openLoginItemsSettings() {
-  MacCalls::live().open(QUrl(QString::fromStdString(Links::loginItems())));
+bool LoginItem::openLoginItemsSettings() {
+  return MacCalls::live().open(QUrl(QString::fromStdString(Links::loginItems())));
 }
 
 bool LoginItem::helperOn(const std::string& helperId) const {

@@ -27,7 +27,7 @@ class LoginItem {
   // Writes the entry atomically (mode 0644, never through a link at its place), or removes it.
   void set(bool on) const;
   // Shows the Login Items settings (the settings router's target for them).
-  static void openLoginItemsSettings();
+  static bool openLoginItemsSettings();
 
   // Whether the helper `helperId` opens at login.
   bool helperOn(const std::string& helperId) const;

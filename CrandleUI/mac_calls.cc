@@ -16,13 +16,14 @@ const MacCalls& MacCalls::live() {
       .isLive = true,
       .loginStatus = [] { return LoginItem::forApp().status(); },
       .setLogin = [](bool on) { LoginItem::forApp().set(on); },
-      .openLoginItems = [] { LoginItem::openLoginItemsSettings(); },
+      .openLoginItems = [] { return LoginItem::openLoginItemsSettings(); },
       .quit = [] { QCoreApplication::quit(); },
       .open = [](const QUrl& url) { return LinkOpener::live().open(url); },
       .reveal =
           [](const std::vector<QUrl>& items) {
-            revealItems(items, QDBusConnection::sessionBus(),
-                        [](const QUrl& folder) { return QDesktopServices::openUrl(folder); });
+            return revealItems(items, QDBusConnection::sessionBus(), [](const QUrl& folder) {
+              return QDesktopServices::openUrl(folder);
+            });
           },
       .openPanel = [](const OpenAsk& ask) { return runOpenDialog(ask); },
       .savePanel = [](const SaveAsk& ask) { return runSaveDialog(ask); },

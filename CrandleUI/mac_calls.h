@@ -24,11 +24,13 @@ struct MacCalls {
   std::function<LoginStatus()> loginStatus;
   // Throws std::system_error when the entry cannot be written or removed.
   std::function<void(bool on)> setLogin;
-  std::function<void()> openLoginItems;
+  // Whether the desktop had settings to open for them.
+  std::function<bool()> openLoginItems;
   std::function<void()> quit;
   // Whether the link was opened (see LinkOpener for what may be).
   std::function<bool(const QUrl& url)> open;
-  std::function<void(const std::vector<QUrl>& items)> reveal;
+  // Whether a file manager (or the folder's handler) took the items.
+  std::function<bool(const std::vector<QUrl>& items)> reveal;
   // The chosen items; empty when cancelled.
   std::function<std::vector<QUrl>(const OpenAsk& ask)> openPanel;
   // Nothing when cancelled.

@@ -73,11 +73,20 @@ class MenuBarPanel::Surface final : public PanelSurface {
     effect->setOpacity(opacity);
     effect->setScale(scale);
     effect->setPivot(QPointF(pivot.x * panel_.frame_->width(), pivot.y * panel_.frame_->height()));
+    if (!effectDraws()) {
+      // The window's own opacity fades it where a compositor runs; without one it shows at once.
+      panel_.window_->setWindowOpacity(opacity);
+      return;
+    }
     // At rest the content draws directly, so effects inside it are never nested in this one.
     effect->setEnabled(opacity < 1 || scale != 1);
   }
 
  private:
+  // On X11 a graphics effect over the whole content of this translucent tool window reaches
+  // the screen black, in every frame and with a compositor too.
+  static bool effectDraws() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
+
   MenuBarPanel& panel_;
 };
 

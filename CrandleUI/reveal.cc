@@ -1,5 +1,6 @@
 #include "CrandleUI/reveal.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
@@ -7,6 +8,19 @@
 #include <QFileInfo>
 
 namespace crandle::ui {
+namespace {
+
+const QString kFileManager = QStringLiteral("org.freedesktop.FileManager1");
+
+// A file manager owns its name on the bus, or the bus can start one.
+bool fileManagerOn(const QDBusConnection& bus) {
+  const QDBusConnectionInterface* daemon = bus.interface();
+  if (!daemon) return false;
+  if (daemon->isServiceRegistered(kFileManager).value()) return true;
+  return daemon->activatableServiceNames().value().contains(kFileManager);
+}
+
+}  // namespace
 
 QString commonFolder(const std::vector<QUrl>& items) {
   QStringList common;
@@ -27,15 +41,15 @@ QString commonFolder(const std::vector<QUrl>& items) {
   return first ? QString() : "/" + common.join('/');
 }
 
-void revealItems(const std::vector<QUrl>& items, const QDBusConnection& bus,
+bool revealItems(const std::vector<QUrl>& items, const QDBusConnection& bus,
                  const std::function<bool(const QUrl& folder)>& openFolder) {
   QStringList uris;
   for (const QUrl& item : items)
     if (item.isLocalFile()) uris << item.toString(QUrl::FullyEncoded);
-  if (uris.isEmpty()) return;
+  if (uris.isEmpty()) return false;
   const QString folder = commonFolder(items);
-  QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.FileManager1",
-                                                     "/org/freedesktop/FileManager1",
+  if (!fileManagerOn(bus)) return openFolder(QUrl::fromLocalFile(folder));
+  QDBusMessage call = QDBusMessage::createMethodCall(kFileManager, "/org/freedesktop/FileManager1",
                                                      "org.freedesktop.FileManager1", "ShowItems");
   call << uris << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
@@ -44,6 +58,7 @@ void revealItems(const std::vector<QUrl>& items, const QDBusConnection& bus,
                      if (watcher->isError()) openFolder(QUrl::fromLocalFile(folder));
                      watcher->deleteLater();
                    });
+  return true;
 }
 
 }  // namespace crandle::ui

@@ -25,6 +25,8 @@ packages=(
   libpulse-dev
   # private message buses for the tests of D-Bus peers
   dbus-daemon
+  # a Secret Service of the tests' own, for the trust key in a keyring
+  gnome-keyring
   # a private sound server and a recorder for the tests of the microphone reader
   pulseaudio pulseaudio-utils
   # user interface, and the X server's own library for desktop switches
@@ -33,8 +35,8 @@ packages=(
   qt6-image-formats-plugins
   # keyboard layouts, and faked key presses for the tests of global hot keys
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xtest0-dev
-  # an X server of the tests' own, for the tray icon
-  xvfb
+  # an X server of the tests' own, for the tray icon, and a compositor to run on it
+  xvfb xcompmgr
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
   # a face with digits of unequal width, for the tests of digits drawn equally wide

@@ -141,6 +141,13 @@ std::string Copy::Diagnostics::openInMail() {
 }
 std::string Copy::Diagnostics::copy() { return kitText("diagnostics.copy", "Copy"); }
 std::string Copy::Diagnostics::cancel() { return kitText("diagnostics.cancel", "Cancel"); }
+std::string Copy::Diagnostics::noMail(std::string_view email) {
+  if (email.empty())
+    return kitText("diagnostics.noMail.noAddress",
+                   "No mail program answered. Copy the report to send it yourself.");
+  return kitText("diagnostics.noMail",
+                 "No mail program answered. Copy the report and send it to %@.", {textArg(email)});
+}
 
 std::string Copy::stepOf(std::int64_t step, std::int64_t steps) {
   return kitText("onboarding.stepOf", "Step %lld of %lld", {step, steps});

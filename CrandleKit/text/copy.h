@@ -175,6 +175,9 @@ struct Copy {
     static std::string openInMail();
     static std::string copy();
     static std::string cancel();
+    // No mail program started; takes the support address (the address's sentence is left out
+    // when it is empty).
+    static std::string noMail(std::string_view email);
     static std::string footer(std::string_view appName);
     // Not looked up: app, " report ", version, " (", build, ")".
     static std::string subject(std::string_view app, std::string_view version,

@@ -7,14 +7,18 @@ MacCalls recordingCalls(CallRecord& record) {
       .isLive = false,
       .loginStatus = [&record] { return record.status; },
       .setLogin = [&record](bool on) { record.logins.push_back(on); },
-      .openLoginItems = [&record] { ++record.loginItemOpens; },
+      .openLoginItems = [&record] { return ++record.loginItemOpens, true; },
       .quit = [&record] { ++record.quits; },
       .open =
           [&record](const QUrl& url) {
             record.opened << url.toString();
             return record.opens;
           },
-      .reveal = [&record](const std::vector<QUrl>& items) { record.revealed.push_back(items); },
+      .reveal =
+          [&record](const std::vector<QUrl>& items) {
+            record.revealed.push_back(items);
+            return true;
+          },
       .openPanel = [](const OpenAsk&) { return std::vector<QUrl>{}; },
       .savePanel = [](const SaveAsk&) { return std::optional<QUrl>{}; },
       .board = std::make_shared<RecordingPasteboard>(),

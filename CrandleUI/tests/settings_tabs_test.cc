@@ -220,6 +220,7 @@ struct AboutWorld {
                            .log = &log,
                            .mail = [this](const std::vector<std::string>& arguments) {
                              mails.push_back(arguments);
+                             return true;
                            }}};
   }
 
@@ -401,6 +402,7 @@ TEST(DiagnosticsSheetTest, ReturnComposesTheMailAndEscapeOnlyCloses) {
   std::vector<std::vector<std::string>> mails;
   const MailComposer composer = [&](const std::vector<std::string>& arguments) {
     mails.push_back(arguments);
+    return true;
   };
   auto* escaped = new DiagnosticsSheet(tarvikReport(), "one", composer, &stage.root());
   stage.show();
@@ -433,6 +435,21 @@ TEST(DiagnosticsSheetTest, TheSheetWearsTheAppearanceOfItsEnvironment) {
               testing::colorOf(Ink::primary().resolve(match)));
     sheet->reject();
   }
+}
+
+TEST(DiagnosticsSheetTest, WithoutAMailProgramTheSheetStaysAndGivesTheAddress) {
+  testing::Stage stage(QSize(600, 500));
+  auto* sheet = new DiagnosticsSheet(
+      tarvikReport(), "the report", [](const std::vector<std::string>&) { return false; },
+      &stage.root());
+  stage.show();
+  sheet->show();
+  EXPECT_FALSE(sheet->noMailLine()->isVisible());
+  sheet->mailButton()->click();
+  EXPECT_TRUE(sheet->isVisible());
+  EXPECT_TRUE(sheet->noMailLine()->isVisible());
+  EXPECT_EQ(sheet->noMailLine()->text(),
+            "No mail program answered. Copy the report and send it to help@example.com.");
 }
 
 TEST(DiagnosticsSheetTest, TheRecipientIsAMailLinkOrNothing) {

@@ -1,5 +1,10 @@
 #include "Tarvik/app/app_delegate.h"
 
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+#include "CrandleKit/text/copy.h"
 #include "CrandleUI/login_item.h"
 #include "CrandleUI/standard_menus.h"
 #include "Tarvik/app/first_window_mark.h"
@@ -46,6 +51,8 @@ void AppDelegate::finishLaunching() {
         if (self) self->openSettings();
       },
       std::nullopt));
+  addCheckAgain();
+  main_.setMenus(menus_.get());
   model_ = setup_.makeModel();
   markLaunchPhase("model");
   model_->loadLog();
@@ -54,6 +61,18 @@ void AppDelegate::finishLaunching() {
   model_->expireHeldItems();
   markLaunchPhase("stores");
   startOrFirstRun();
+}
+
+void AppDelegate::addCheckAgain() {
+  QMenu* app = menus_->actions().front()->menu();
+  auto* check = new QAction(qText(Words::checkAgain()), app);
+  app->insertAction(app->actions().front(), check);
+  const QPointer<AppDelegate> self(this);
+  connect(check, &QAction::triggered, this, [self] {
+    if (!self || !self->started_ || *self->model_->looking) return;
+    self->model_->lookAtStartup();
+    self->showMainWindow();
+  });
 }
 
 void AppDelegate::startOrFirstRun() {
@@ -132,9 +151,44 @@ void AppDelegate::finishFirstRun(bool runQuickScan) {
   if (runQuickScan) model_->startScan(ScanPlan::quick(), false);
 }
 
+bool AppDelegate::closingQuits() const { return !status_ || !status_->inTray(); }
+
+bool AppDelegate::busy() const {
+  return std::holds_alternative<ScanPhase::Running>(model_->scanPhase->value) ||
+         *model_->holdingBusy;
+}
+
+bool AppDelegate::mayCloseMainWindow() {
+  if (!closingQuits() || !busy()) return true;
+  if (quitAsk_) {
+    quitAsk_->raise();
+    return false;
+  }
+  const QString name = qText(setup_.context->product().name);
+  quitAsk_ = new QMessageBox(QMessageBox::Question, name, qText(Words::quitWhileBusy()),
+                             QMessageBox::NoButton, main_.window());
+  quitAsk_->setAttribute(Qt::WA_DeleteOnClose);
+  QPushButton* quit = quitAsk_->addButton(qText(crandle::Copy::Menus::quit(name.toStdString())),
+                                          QMessageBox::DestructiveRole);
+  quitAsk_->addButton(qText(crandle::Copy::Doing::cancel()), QMessageBox::RejectRole);
+  const QPointer<AppDelegate> self(this);
+  connect(quit, &QPushButton::clicked, this, [self] {
+    if (self) self->setup_.quit();
+  });
+  quitAsk_->open();
+  return false;
+}
+
 void AppDelegate::showMainWindow() {
-  main_.show(qText(setup_.context->product().name), kMainSize, std::nullopt, std::nullopt,
-             [this] { return setup_.screens->mainView(model_); });
+  const QPointer<AppDelegate> self(this);
+  main_.show(
+      qText(setup_.context->product().name), kMainSize,
+      [self] {
+        // Without a tray to show the item, nothing would be left to reach the program by.
+        if (self && self->closingQuits()) self->setup_.quit();
+      },
+      [self] { return !self || self->mayCloseMainWindow(); },
+      [this] { return setup_.screens->mainView(model_); });
   // The whole window, its backdrop included, in the application's accent and tint.
   screens::writeWindowEnv(main_.window(), model_);
 }
@@ -197,6 +251,8 @@ void AppDelegate::reopen() {
 
 void AppDelegate::prepareToQuit() {
   if (firstRun_) firstRun_->leave();
+  // The workers are waited for as the program ends: a running scan stops rather than finish.
+  if (model_ && model_->scanStop) model_->scanStop->stop();
 }
 
 }  // namespace tarvik

@@ -8,6 +8,7 @@
 // its `Screens`. Main thread only; every callback it hands out holds it weakly.
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -57,6 +58,8 @@ class AppDelegate final : public QObject {
   void startOrFirstRun();
   void startNormally();
   void finishFirstRun(bool runQuickScan);
+  // Shows the main window. Closing it quits where no tray shows the item (asking first while a
+  // scan or a hold runs); with a tray the program goes on, reached through its item.
   void showMainWindow();
   // Shows the settings window, on `tab` when one is given, else on the tab chosen last.
   void openSettings(std::optional<screens::SettingsTab> tab = std::nullopt);
@@ -69,7 +72,8 @@ class AppDelegate final : public QObject {
   void openURLs(const std::vector<std::string>& links);
   // The application was launched again while running.
   void reopen();
-  // The application quits: a first run in progress closes without finishing.
+  // The application quits: a first run in progress closes without finishing, and a running scan
+  // stops.
   void prepareToQuit();
 
   bool launchedAtLogin() const { return launchedAtLogin_; }
@@ -82,12 +86,21 @@ class AppDelegate final : public QObject {
   // settings window's general tab shows of updates comes from it (updatesStateOf).
   const std::shared_ptr<Updater>& updater() const { return updater_; }
   const QTimer& schedule() const { return schedule_; }
-  // The standard menus; their actions' shortcuts work in every window.
+  // The standard menus, with Check Again first in the app's menu; their actions' shortcuts work
+  // in every window, and the main window's menu button opens them.
   QMenuBar* menus() const { return menus_.get(); }
   // The scheduler's name: the bundle identifier and ".schedule".
   std::string scheduleName() const;
 
  private:
+  void addCheckAgain();
+  // Whether closing the main window ends the program: no tray shows the item.
+  bool closingQuits() const;
+  // A scan or a hold runs.
+  bool busy() const;
+  // The main window's close gate: false while the question to quit is open.
+  bool mayCloseMainWindow();
+
   DelegateSetup setup_;
   std::shared_ptr<TarvikModel> model_;
   std::unique_ptr<crandle::ui::PermissionMonitor> fullDiskMonitor_;
@@ -101,6 +114,7 @@ class AppDelegate final : public QObject {
   Observation iconWatch_;
   QTimer schedule_;
   std::unique_ptr<QMenuBar> menus_;
+  QPointer<QMessageBox> quitAsk_;
   bool launchedAtLogin_;
   bool started_ = false;
 };

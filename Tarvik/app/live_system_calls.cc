@@ -47,7 +47,8 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
               if (host && liesInside(running.choice.folder, *host))
                 urls.push_back(QUrl::fromLocalFile(QString::fromStdString(*host)));
             }
-            if (!urls.empty()) calls.reveal(urls);
+            // A path outside the Mac is refused, not missed.
+            return urls.empty() || calls.reveal(urls);
           },
       .openPanel =
           [&calls, mac](const crandle::ui::OpenAsk& ask) {
@@ -58,7 +59,7 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             }
             return chosen;
           },
-      .openLoginItems = [&calls] { calls.openLoginItems(); },
+      .openLoginItems = [&calls] { return calls.openLoginItems(); },
   };
 }
 

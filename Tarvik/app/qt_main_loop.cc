@@ -48,6 +48,8 @@ std::unique_ptr<LoopTimer> QtMainLoop::after(double seconds, std::function<void(
 
 double QtMainLoop::uptime() const { return static_cast<double>(clock_.nsecsElapsed()) / 1e9; }
 
+PoolWorkers::~PoolWorkers() { QThreadPool::globalInstance()->waitForDone(); }
+
 void PoolWorkers::run(std::function<void()> work) {
   QThreadPool::globalInstance()->start(std::move(work));
 }

@@ -27,8 +27,15 @@ class QtMainLoop final : public MainLoop {
   QElapsedTimer clock_;
 };
 
+// Work still running when the workers go is waited for, so that nothing it posts reaches a loop
+// that has gone.
 class PoolWorkers final : public Workers {
  public:
+  PoolWorkers() = default;
+  PoolWorkers(const PoolWorkers&) = delete;
+  PoolWorkers& operator=(const PoolWorkers&) = delete;
+  ~PoolWorkers() override;
+
   void run(std::function<void()> work) override;
 };
 

@@ -23,7 +23,7 @@
 #include "mac-adapters/scan/live_scan.h"
 #include "mac-adapters/scan/mac_state.h"
 #include "mac-adapters/scan/power.h"
-#include "mac-adapters/trust/live_trust_key.h"
+#include "mac-adapters/trust/desktop_trust_key.h"
 #include "platform/main_bundle.h"
 
 namespace tarvik {
@@ -246,7 +246,10 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   const auto shared = sharedOf(setup, std::move(*mac));
   Sources sources;
   sources.pinFS = shared->mac.disk();
-  sources.trustKey = [account = shared->account] { return LiveTrustKey::keychain(account); };
+  const auto trustKey = std::make_shared<DesktopTrustKey>(
+      shared->account, DesktopTrustKey::defaultKeyFile().value_or(std::string()));
+  sources.trustKey = [trustKey] { return trustKey->key(); };
+  sources.trustKeyPlace = [trustKey] { return trustKey->place(); };
   sources.now = currentDate;
   sources.roots = shared->mac.roots();
   sources.gentle = [] { return Power::onBattery() || Power::lowPowerMode(); };

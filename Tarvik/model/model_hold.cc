@@ -45,10 +45,15 @@ void TarvikModel::refreshHelperState() {
   holdingStore().helper = on ? system.helperSend : Holding::Helper();
 }
 
+void TarvikModel::openLoginItems() {
+  if (system.mac.openLoginItems && system.mac.openLoginItems()) return;
+  message.set(Words::noLoginSettings());
+}
+
 void TarvikModel::turnOnHelper() {
   if (auto failure = system.helperTurnOn()) helperError.set(std::move(*failure));
   refreshHelperState();
-  if (*helperStatus == HelperState::needsApproval) system.mac.openLoginItems();
+  if (*helperStatus == HelperState::needsApproval) openLoginItems();
 }
 
 void TarvikModel::enqueueHoldWork(HoldWork work) {

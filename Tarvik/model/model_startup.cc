@@ -240,7 +240,12 @@ std::optional<StartupEntry> TarvikModel::selectedStartupEntry() const {
 
 void TarvikModel::revealItem(const StartupItem& item) {
   const bool program = item.programExists && item.program;
-  system.mac.reveal({program ? *item.program : item.path});
+  reveal(program ? *item.program : item.path);
+}
+
+void TarvikModel::reveal(const rimvale::ItemPath& file) {
+  if (system.mac.reveal && system.mac.reveal({file})) return;
+  message.set(Words::noFileManager(file.string()));
 }
 
 }  // namespace tarvik

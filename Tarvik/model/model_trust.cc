@@ -87,6 +87,11 @@ std::optional<TrustKey> TarvikModel::trustedListKey() {
   return trustKeyKept;
 }
 
+TrustKeyPlace TarvikModel::trustKeyPlace() {
+  trustedListKey();
+  return sources.trustKeyPlace ? sources.trustKeyPlace() : TrustKeyPlace{};
+}
+
 void TarvikModel::loadTrust() {
   if (trustLoaded) return;
   const DataFolder::Read read = folders_.app->read(kTrustedFile);
@@ -264,8 +269,8 @@ void TarvikModel::revealTrusted(const TrustedItem& item) {
   const auto runs = std::ranges::find_if(item.files, [](const PinnedFile& file) {
     return file.role == PinFile::Role::program || file.role == PinFile::Role::script;
   });
-  if (runs != item.files.end()) return system.mac.reveal({runs->path});
-  if (!item.files.empty()) system.mac.reveal({item.files.front().path});
+  if (runs != item.files.end()) return reveal(runs->path);
+  if (!item.files.empty()) reveal(item.files.front().path);
 }
 
 void TarvikModel::ignoreFinding(const std::string& key, const std::string& title) {

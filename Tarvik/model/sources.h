@@ -28,6 +28,7 @@
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/trust/trust_key.h"
+#include "TarvikCore/trust/trust_key_place.h"
 #include "base/date.h"
 #include "mac-adapters/holding/holding.h"
 #include "mac-adapters/launch/launch_control.h"
@@ -46,6 +47,8 @@ struct Sources {
   std::shared_ptr<const rimvale::FileSystem> pinFS;
   // The trusted list's key; none when no key store answers.
   std::function<std::optional<TrustKey>()> trustKey;
+  // Where the last `trustKey` found or kept the key, or why it gave none.
+  std::function<TrustKeyPlace()> trustKeyPlace;
   // A watch over the folders of pinned files, latency 1 s.
   std::function<Watching(const Paths& folders, PathsHeard heard)> watchPins;
   std::function<base::Date()> now;

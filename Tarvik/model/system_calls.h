@@ -24,11 +24,12 @@ namespace tarvik {
 struct MacActions {
   // Opens a link (a settings link included); false when nothing opened it.
   std::function<bool(std::string_view link)> open;
-  // Shows the files selected in the file manager.
-  std::function<void(const std::vector<rimvale::ItemPath>& files)> reveal;
+  // Shows the files selected in the file manager; false when nothing took them.
+  std::function<bool(const std::vector<rimvale::ItemPath>& files)> reveal;
   // The chosen items; empty when cancelled.
   std::function<std::vector<rimvale::ItemPath>(const crandle::ui::OpenAsk& ask)> openPanel;
-  std::function<void()> openLoginItems;
+  // Whether the desktop had settings to open for them.
+  std::function<bool()> openLoginItems;
 };
 
 struct SystemCalls {

@@ -189,6 +189,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   std::optional<StartupEntry> selectedStartupEntry() const;
   // Shows the item's program when it exists, else its own file, in the file manager.
   void revealItem(const StartupItem& item);
+  // Shows `file` in the file manager; where nothing takes it, the message says so with its
+  // path.
+  void reveal(const rimvale::ItemPath& file);
 
   // --- Trust and pinned files (model_trust.cc) ---
 
@@ -213,6 +216,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   bool saveTrust();
   // The list's key, kept after the first read that gave one.
   std::optional<TrustKey> trustedListKey();
+  // Where the list's key is kept, asking for the key first when it was not had yet.
+  TrustKeyPlace trustKeyPlace();
   void rebuildStartupList();
   // Matches the pin watch to the folders of the pinned files, once the watchers run.
   void updatePinWatch();
@@ -278,6 +283,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Reads the helper's state and gives the store the helper while it is on.
   void refreshHelperState();
   void turnOnHelper();
+  // Opens the desktop's settings of what starts at login; where it has none, the message says
+  // so.
+  void openLoginItems();
   // Queues a job: `body` runs on a worker with a copy of the store, `then` on the loop's thread
   // with its result. Jobs run one at a time; a result within 50 ms is handed back before this
   // returns, a later one through the loop.

@@ -358,6 +358,16 @@ trust.changed.runBy = %lld startup items run it.
 trust.count = %lld items trusted
 trust.stopAll.confirm = Stop trusting all %lld items?
 trust.row = %@. Trusted on %@. %@.
+trust.key.title = Trust key
+trust.key.keyring = The key that seals your trusted list is kept in your keyring.
+trust.key.file = The key that seals your trusted list is kept in %@, readable only by you. A keyring would keep it safer.
+trust.key.keyringFailed = Your keyring gave Tarvik no key for your trusted list, so nothing can be trusted for now.
+trust.key.unwritable = No keyring runs and Tarvik couldn't write the key file %@, so nothing can be trusted for now.
+trust.key.unfit = Tarvik doesn't use the key file %@: %@. Nothing you trusted is lost, and nothing can be trusted until the file is fixed or removed.
+trust.key.unreadable = it can't be read
+trust.key.size = it doesn't hold exactly 32 bytes
+trust.key.link = it is a link
+trust.key.owner = it belongs to another user
 # Access texts
 access.camera = Camera
 access.chip.camera = Camera
@@ -571,7 +581,6 @@ status.showingOf = Showing %lld of %lld set to start by themselves this week.
 status.yours = You trust %lld of them.
 status.checked = Tarvik checked %lld startup items and moved nothing.
 status.alsoUnusual = It also lists %lld unusual ones.
-notify.status.off = Notifications for Tarvik are off in System Settings. New startup items and files that match a rule show only in this window.
 notify.status.failed = macOS answered Tarvik's request for notifications with an error. New startup items and files that match a rule show only in this window.
 notify.failed = macOS answered Tarvik's request with an error. See if System Settings lists Tarvik under Notifications.
 change.added = %@ was set to start by itself
@@ -612,7 +621,6 @@ setup.checks.prompt = The first scan reads Downloads and your Desktop, so macOS 
 setup.notify.title = Notifications
 setup.notify.line = A macOS notification when a new file matches a rule, or when something new is set to start by itself.
 setup.notify.on = On
-setup.notify.off = Off in System Settings
 setup.next = Next
 setup.back = Back
 setup.notNow = Not Now
@@ -635,6 +643,12 @@ update.releasePage = Open Release Page
 update.badSignature = The download didn't check out, so Tarvik deleted it.
 update.newest = Tarvik %@ is the newest version.
 update.failed = Tarvik couldn't check for updates.
+# What the desktop lacks
+desktop.quitBusy = A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window quits Tarvik.
+desktop.noFileManager = No file manager answered. The item is at %@
+desktop.noLoginSettings = This desktop has no settings for what starts at login.
+desktop.noNotifications = This desktop shows no notifications.
+desktop.noNotifications.line = This desktop shows no notifications. New startup items and files that match a rule show only in this window.
 )table";
 
 std::map<std::string, std::string> typedTable() {
@@ -678,27 +692,27 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 606u);
-  EXPECT_EQ(kWordTable.size(), 606u);
+  EXPECT_EQ(typed.size(), 619u);
+  EXPECT_EQ(kWordTable.size(), 619u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 93},   {"reason", 82},   {"trust", 45},   {"scan", 28},     {"setup", 29},
+      {"access", 93},   {"reason", 82},   {"trust", 55},   {"scan", 28},     {"setup", 28},
       {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18},   {"hold", 19},
       {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 12},
       {"rounds", 11},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 9},
       {"kind", 9},      {"panel", 8},     {"signer", 8},   {"helper", 6},    {"startup", 6},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
-      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 3},    {"about", 3},
-      {"scheduled", 2}, {"row", 1},       {"update", 6},   {"heldIssue", 9},
+      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},    {"about", 3},
+      {"scheduled", 2}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 5},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {
     ++counted[std::string(entry.key.substr(0, entry.key.find('.')))];
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(expected.size(), 39u);
+  EXPECT_EQ(expected.size(), 40u);
 }
 
 TEST(WordTableTest, OnlyTwoEllipsesStepOutsideAscii) {

@@ -243,7 +243,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Posting to a server and sending your files away look the same in a script."},
     {"reason.madeHere.note", "A program already on your Mac can make files like this too."},
     {"reason.nameMatchesFolder.note", "Names are easy to copy, so this counts for little."},
-    // trust (44)
+    // trust (55)
     {"trust.button", "This Is Mine"},
     {"trust.button.help",
      "Tell Tarvik you know this item. It watches its files and tells you if they change."},
@@ -280,6 +280,23 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.notSaved", "Tarvik couldn't save your trusted list, so nothing was trusted."},
     {"trust.notSaved.stop",
      "Tarvik couldn't save your trusted list. The change lasts until Tarvik quits."},
+    {"trust.key.title", "Trust key"},
+    {"trust.key.keyring", "The key that seals your trusted list is kept in your keyring."},
+    {"trust.key.file",
+     "The key that seals your trusted list is kept in %@, readable only by you. A keyring would "
+     "keep it safer."},
+    {"trust.key.keyringFailed",
+     "Your keyring gave Tarvik no key for your trusted list, so nothing can be trusted for now."},
+    {"trust.key.unwritable",
+     "No keyring runs and Tarvik couldn't write the key file %@, so nothing can be trusted for "
+     "now."},
+    {"trust.key.unfit",
+     "Tarvik doesn't use the key file %@: %@. Nothing you trusted is lost, and nothing can be "
+     "trusted until the file is fixed or removed."},
+    {"trust.key.unreadable", "it can't be read"},
+    {"trust.key.size", "it doesn't hold exactly 32 bytes"},
+    {"trust.key.link", "it is a link"},
+    {"trust.key.owner", "it belongs to another user"},
     {"trust.title", "Trust %@?"},
     {"trust.title.many", "Trust %lld items?"},
     {"trust.body.one",
@@ -343,7 +360,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "%lld files checked. %lld could carry code. %lld changed since the last scan and were read "
      "again."},
     {"scan.archives", "%lld disk images and archives were counted, not opened."},
-    // setup (29)
+    // setup (28)
     {"setup.welcome.title", "Tarvik checks your Mac for known malware"},
     {"setup.welcome.body",
      "It looks when you ask, and at each new file in Downloads and on your Desktop a few seconds "
@@ -378,7 +395,6 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "A macOS notification when a new file matches a rule, or when something new is set to start "
      "by itself."},
     {"setup.notify.on", "On"},
-    {"setup.notify.off", "Off in System Settings"},
     {"setup.next", "Next"},
     {"setup.back", "Back"},
     {"setup.notNow", "Not Now"},
@@ -773,10 +789,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"handoff.title", "It came with %@"},
     {"handoff.line", "That app is still installed. Rimvale can remove it and what it left."},
     {"handoff.button", "Open in Rimvale"},
-    // notify (3)
-    {"notify.status.off",
-     "Notifications for Tarvik are off in System Settings. New startup items and files that match "
-     "a rule show only in this window."},
+    // notify (2)
     {"notify.status.failed",
      "macOS answered Tarvik's request for notifications with an error. New startup items and files "
      "that match a rule show only in this window."},
@@ -805,6 +818,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"update.badSignature", "The download didn't check out, so Tarvik deleted it."},
     {"update.newest", "Tarvik %@ is the newest version."},
     {"update.failed", "Tarvik couldn't check for updates."},
+    // desktop (5)
+    {"desktop.quitBusy",
+     "A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window "
+     "quits Tarvik."},
+    {"desktop.noFileManager", "No file manager answered. The item is at %@"},
+    {"desktop.noLoginSettings", "This desktop has no settings for what starts at login."},
+    {"desktop.noNotifications", "This desktop shows no notifications."},
+    {"desktop.noNotifications.line",
+     "This desktop shows no notifications. New startup items and files that match a rule show "
+     "only in this window."},
 });
 
 // The entry of `key`; a key the table lacks stops the compilation.

@@ -29,6 +29,7 @@
 #include "TarvikCore/startup/owner.h"
 #include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/trust/trust_key_place.h"
 #include "TarvikCore/verdicts/startup_list.h"
 #include "TarvikCore/watch/watch_target.h"
 
@@ -244,6 +245,9 @@ class Words final {
   static const std::string& trustNotSaved();
   // A change of the trusted list that could not be saved, kept until the application quits.
   static const std::string& trustNotSavedStop();
+  static const std::string& trustKeyTitle();
+  // Where the trust key is kept, or why there is none; empty before it was asked for.
+  static std::string trustKeyPlace(const TrustKeyPlace& place);
   static std::string trustTitle(std::string_view name);
   static std::string trustTitleMany(std::int64_t items);
   // Exactly 2 and exactly 1 have sentences of their own; every other count the counted one.
@@ -419,7 +423,6 @@ class Words final {
   static std::string showingOf(std::int64_t shown, std::int64_t total);
   static std::string yoursCount(std::int64_t yours);
   static std::string checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours);
-  static const std::string& notifyOffStatus();
   static const std::string& notifyFailedStatus();
   static const std::string& notifyFailed();
   static std::string changeTitle(const StartupChange& change);
@@ -459,7 +462,6 @@ class Words final {
   static const std::string& setupNotifyTitle();
   static const std::string& setupNotifyLine();
   static const std::string& setupNotifyOn();
-  static const std::string& setupNotifyOff();
   // Nothing for `openSystemSettings`.
   static std::optional<std::string> setupButton(FirstRun::Action action);
   static const std::string& settings();
@@ -479,6 +481,17 @@ class Words final {
   static const std::string& updateBadSignature();
   static std::string updateNewest(std::string_view version);
   static const std::string& updateFailed();
+
+  // ---- What the desktop lacks --------------------------------------------------------------
+
+  // Closing the main window without a tray while a scan or a hold runs.
+  static const std::string& quitWhileBusy();
+  // Takes the item's path, so that it can be copied.
+  static std::string noFileManager(std::string_view path);
+  static const std::string& noLoginSettings();
+  static const std::string& noNotifications();
+  // The status area's line under the same circumstance.
+  static const std::string& noNotificationsLine();
 };
 
 }  // namespace tarvik

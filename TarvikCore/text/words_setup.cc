@@ -28,7 +28,6 @@ const std::string& Words::setupChecksPrompt() { return kept<"setup.checks.prompt
 const std::string& Words::setupNotifyTitle() { return kept<"setup.notify.title">(); }
 const std::string& Words::setupNotifyLine() { return kept<"setup.notify.line">(); }
 const std::string& Words::setupNotifyOn() { return kept<"setup.notify.on">(); }
-const std::string& Words::setupNotifyOff() { return kept<"setup.notify.off">(); }
 
 std::optional<std::string> Words::setupButton(FirstRun::Action action) {
   using Action = FirstRun::Action;

@@ -45,7 +45,6 @@ std::string Words::checkedStartup(std::int64_t entries, std::int64_t unusual, st
   return text;
 }
 
-const std::string& Words::notifyOffStatus() { return kept<"notify.status.off">(); }
 const std::string& Words::notifyFailedStatus() { return kept<"notify.status.failed">(); }
 const std::string& Words::notifyFailed() { return kept<"notify.failed">(); }
 

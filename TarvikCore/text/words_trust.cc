@@ -32,6 +32,37 @@ const std::string& Words::trustUnavailable() { return kept<"trust.unavailable">(
 const std::string& Words::trustSetAside() { return kept<"trust.setAside">(); }
 const std::string& Words::trustNotSaved() { return kept<"trust.notSaved">(); }
 const std::string& Words::trustNotSavedStop() { return kept<"trust.notSaved.stop">(); }
+const std::string& Words::trustKeyTitle() { return kept<"trust.key.title">(); }
+
+std::string Words::trustKeyPlace(const TrustKeyPlace& place) {
+  using Fault = TrustKeyPlace::Fault;
+  switch (place.kind) {
+    case TrustKeyPlace::Kind::unasked:
+      return {};
+    case TrustKeyPlace::Kind::keyring:
+      return say<"trust.key.keyring">();
+    case TrustKeyPlace::Kind::file:
+      return say<"trust.key.file">(place.path);
+    case TrustKeyPlace::Kind::none:
+      break;
+  }
+  switch (place.fault) {
+    case Fault::none:
+    case Fault::keyring:
+      return say<"trust.key.keyringFailed">();
+    case Fault::fileUnwritable:
+      return say<"trust.key.unwritable">(place.path);
+    case Fault::fileUnreadable:
+      return say<"trust.key.unfit">(place.path, say<"trust.key.unreadable">());
+    case Fault::fileSize:
+      return say<"trust.key.unfit">(place.path, say<"trust.key.size">());
+    case Fault::fileLink:
+      return say<"trust.key.unfit">(place.path, say<"trust.key.link">());
+    case Fault::fileOwner:
+      return say<"trust.key.unfit">(place.path, say<"trust.key.owner">());
+  }
+  return {};
+}
 
 std::string Words::trustTitle(std::string_view name) { return say<"trust.title">(name); }
 std::string Words::trustTitleMany(std::int64_t items) { return say<"trust.title.many">(items); }

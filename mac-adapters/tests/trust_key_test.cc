@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "mac-adapters/tests/session_bus.h"
 #include "mac-adapters/trust/live_trust_key.h"
 #include "platform/tests/temporary_folder.h"
 
@@ -17,6 +18,8 @@ namespace tarvik {
 namespace {
 
 using platform::testing::TemporaryFolder;
+using testing::PrivateBus;
+using testing::SessionBus;
 
 std::string contentsOf(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -59,36 +62,6 @@ TEST(KeyFile, GivesNoKeyWhenItsFolderCannotBeMade) {
   EXPECT_FALSE(std::filesystem::exists(folder.at("plain/app")));
 }
 
-// Sets the session's bus variables for one test and puts them back afterwards.
-class SessionBus {
- public:
-  SessionBus(const char* address, const std::string& runtime)
-      : address_(saved("DBUS_SESSION_BUS_ADDRESS")), runtime_(saved("XDG_RUNTIME_DIR")) {
-    set("DBUS_SESSION_BUS_ADDRESS", address ? std::optional<std::string>(address) : std::nullopt);
-    set("XDG_RUNTIME_DIR", runtime);
-  }
-  ~SessionBus() {
-    set("DBUS_SESSION_BUS_ADDRESS", address_);
-    set("XDG_RUNTIME_DIR", runtime_);
-  }
-
- private:
-  static std::optional<std::string> saved(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void set(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
-  std::optional<std::string> address_;
-  std::optional<std::string> runtime_;
-};
-
 TEST(Keyring, WithoutASessionBusThereIsNoKey) {
   const TemporaryFolder runtime;
   const SessionBus bus(nullptr, runtime.path());
@@ -101,39 +74,6 @@ TEST(Keyring, ABusThatCannotBeReachedGivesNoKey) {
   const SessionBus bus(address.c_str(), runtime.path());
   EXPECT_EQ(LiveTrustKey::keychain("com.example.tarvik"), std::nullopt);
 }
-
-// A message bus of the test's own, on which no service can be started.
-class PrivateBus {
- public:
-  explicit PrivateBus(const TemporaryFolder& folder) : socket_(folder.at("bus")) {
-    const std::string config = folder.at("bus.conf");
-    std::ofstream(config) << "<busconfig><type>session</type><listen>unix:path=" << socket_
-                          << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                             "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
-                             "<allow own=\"*\"/></policy>"
-                             "</busconfig>";
-    const std::string option = "--config-file=" + config;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
-      ::execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nopidfile", option.c_str(), nullptr);
-      ::_exit(127);
-    }
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket_); ++i) ::usleep(10'000);
-  }
-  ~PrivateBus() {
-    if (pid_ <= 0) return;
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
-  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
-  std::string address() const { return "unix:path=" + socket_; }
-
- private:
-  std::string socket_;
-  pid_t pid_ = -1;
-};
 
 // Last in this file: the bus connection it opens stays with the process.
 TEST(Keyring, ABusWithoutASecretServiceGivesNoKey) {

@@ -73,6 +73,41 @@ std::optional<base::Bytes> readKeyFile(const std::string& path, std::size_t limi
   return bytes;
 }
 
+OwnKeyFile readOwnKeyFile(const std::string& path, std::size_t size) {
+  using State = OwnKeyFile::State;
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0)
+    return {.state = errno == ENOENT || errno == ENOTDIR ? State::missing : State::unreadable};
+  if (S_ISLNK(status.st_mode)) return {.state = State::link};
+  if (!S_ISREG(status.st_mode)) return {.state = State::unreadable};
+  if (status.st_uid != ::geteuid()) return {.state = State::otherOwner};
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat opened {};
+  // What was opened is what was looked at, not something put in its place since.
+  if (!file || ::fstat(file.get(), &opened) != 0 || opened.st_ino != status.st_ino ||
+      opened.st_dev != status.st_dev)
+    return {.state = State::unreadable};
+  if (static_cast<std::size_t>(opened.st_size) != size) return {.state = State::wrongSize};
+  base::Bytes bytes(size + 1);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      base::wipe(bytes);
+      return {.state = State::unreadable};
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled != size) {
+    base::wipe(bytes);
+    return {.state = State::wrongSize};
+  }
+  bytes.resize(size);
+  return {.state = State::read, .bytes = std::move(bytes)};
+}
+
 bool replaceKeyFile(const std::string& path, const base::Bytes& secret) {
   if (path.empty() || path.back() == '/' || !makeFolders(parentOf(path))) return false;
   const auto fresh = newNameBeside(path);

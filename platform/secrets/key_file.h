@@ -15,6 +15,24 @@ namespace platform {
 // such file or it cannot be read.
 std::optional<base::Bytes> readKeyFile(const std::string& path, std::size_t limit);
 
+// What stands at a key file's path, read only when it is fit to hold a secret of the user's.
+struct OwnKeyFile {
+  enum class State {
+    missing,     // nothing at the path, or no folder on the way to it
+    read,        // a regular file of the user's own of exactly the size asked for: `bytes`
+    unreadable,  // it cannot be read, or it is not a regular file
+    wrongSize,   // a file of the user's own of another size
+    link,        // a symbolic link, which is never followed
+    otherOwner,  // a file that belongs to another user
+  };
+  State state;
+  base::Bytes bytes{};
+};
+
+// The key file at `path` when it is a regular file of this process's user holding exactly
+// `size` bytes; otherwise what is wrong with it. Nothing is changed at the path.
+OwnKeyFile readOwnKeyFile(const std::string& path, std::size_t size);
+
 // Puts `secret` in place of whatever is at `path`. Missing folders on the way are made (mode
 // 0700); the secret goes into a new file beside the path, created with mode 0600 in the same
 // step that makes it (no other mode is ever seen) and flushed, which is then renamed over the

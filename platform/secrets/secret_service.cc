@@ -28,6 +28,12 @@ const SecretSchema* itemSchema() {
   return &schema;
 }
 
+// The bus's answer when no program owns the service's name and none can be started for it.
+bool meansNoService(const GError* error) {
+  return error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+                                           error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+}
+
 struct ErrorHolder {
   GError* error = nullptr;
   ~ErrorHolder() {
@@ -48,7 +54,7 @@ bool sessionBusPresent() {
 }
 
 SecretLookup findSecret(const std::string& service, const std::string& account) {
-  if (!sessionBusPresent()) return {.outcome = SecretLookup::Outcome::unreachable};
+  if (!sessionBusPresent()) return {.outcome = SecretLookup::Outcome::absent};
   const CancelDeadline deadline(kSecretServiceTimeout);
   ErrorHolder failure;
   SecretValue* value = secret_password_lookup_binary_sync(
@@ -56,7 +62,8 @@ SecretLookup findSecret(const std::string& service, const std::string& account) 
       account.c_str(), nullptr);
   if (failure.error != nullptr) {
     if (value != nullptr) secret_value_unref(value);
-    return {.outcome = SecretLookup::Outcome::unreachable};
+    return {.outcome = meansNoService(failure.error) ? SecretLookup::Outcome::absent
+                                                     : SecretLookup::Outcome::unreachable};
   }
   if (value == nullptr) return {.outcome = SecretLookup::Outcome::none};
   gsize length = 0;

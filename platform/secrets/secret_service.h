@@ -28,7 +28,8 @@ struct SecretLookup {
   enum class Outcome {
     found,        // the item exists; `secret` holds its bytes
     none,         // the service answered that there is no such item
-    unreachable,  // no bus, no service, an error or no answer in time
+    absent,       // no bus, or no Secret Service on it (none runs and none can be started)
+    unreachable,  // a service is there but failed, or gave no answer in time
   };
   Outcome outcome;
   base::Bytes secret{};

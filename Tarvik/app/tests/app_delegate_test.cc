@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
 #include <QTest>
 
 #include "CrandleUI/glass.h"
@@ -21,6 +23,7 @@
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/settings/settings_root.h"
+#include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
@@ -373,6 +376,72 @@ TEST_F(AppDelegateTest, ClosingTheMainWindowKeepsRunningAndAReopenBringsItBack) 
   EXPECT_EQ(log.mainViews, 2);
 }
 
+TEST_F(AppDelegateTest, WithoutATrayClosingTheMainWindowQuitsAskingFirstWhileWorkRuns) {
+  log.trayMissing = true;
+  const auto delegate = launch(R"({"onboarded":true})");
+  ASSERT_TRUE(mainShown(*delegate));
+  delegate->model()->holdingBusy.set(true);
+  delegate->mainWindow().window()->close();
+  EXPECT_TRUE(mainShown(*delegate)) << "a hold runs: asked first";
+  EXPECT_EQ(quits, 0);
+  auto* ask = delegate->mainWindow().window()->findChild<QMessageBox*>();
+  ASSERT_NE(ask, nullptr);
+  EXPECT_EQ(ask->text().toStdString(), Words::quitWhileBusy());
+  delegate->mainWindow().window()->close();
+  EXPECT_EQ(delegate->mainWindow().window()->findChildren<QMessageBox*>().size(), 1)
+      << "asked once";
+  QAbstractButton* quit = nullptr;
+  for (QAbstractButton* button : ask->buttons())
+    if (ask->buttonRole(button) == QMessageBox::DestructiveRole) quit = button;
+  ASSERT_NE(quit, nullptr);
+  quit->click();
+  EXPECT_EQ(quits, 1);
+
+  delegate->model()->holdingBusy.set(false);
+  delegate->reopen();
+  delegate->mainWindow().window()->close();
+  EXPECT_FALSE(mainShown(*delegate));
+  EXPECT_EQ(quits, 2) << "nothing runs: closing quits at once";
+}
+
+TEST_F(AppDelegateTest, TheMainWindowsMenuButtonAndAltOpenTheStandardMenus) {
+  const auto delegate = launch(R"({"onboarded":true})");
+  crandle::ui::GlassFrame* window = delegate->mainWindow().window();
+  ASSERT_NE(window->menuButton(), nullptr);
+  QMenu* popup = window->menuPopup();
+  ASSERT_NE(popup, nullptr);
+  std::vector<std::string> menus;
+  std::vector<std::string> entries;
+  for (QAction* menu : popup->actions()) {
+    menus.push_back(menu->text().toStdString());
+    for (QAction* entry : menu->menu()->actions())
+      if (!entry->isSeparator()) entries.push_back(entry->text().toStdString());
+  }
+  const std::string name = delegate->model()->context->product().name;
+  EXPECT_EQ(menus, (std::vector<std::string>{name, "Edit", "Window"}));
+  for (const std::string& wanted : {std::string("Check Again"), std::string("Settings\u2026"),
+                                    "Quit " + name, std::string("Find"), std::string("Close")})
+    EXPECT_NE(std::ranges::find(entries, wanted), entries.end()) << wanted;
+
+  QTest::mouseClick(window->menuButton(), Qt::LeftButton);
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
+  QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(window, Qt::Key_Alt);
+  EXPECT_TRUE(popup->isVisible());
+  popup->hide();
+  // Alt with another key is that key's shortcut, not the menus.
+  QTest::keyPress(window, Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyClick(window, Qt::Key_X, Qt::AltModifier);
+  QTest::keyRelease(window, Qt::Key_Alt);
+  EXPECT_FALSE(popup->isVisible());
+
+  const int before = looks;
+  popup->actions().front()->menu()->actions().front()->trigger();
+  loop.runUntilIdle();
+  EXPECT_EQ(looks, before + 1) << "Check Again looks again";
+}
+
 TEST_F(AppDelegateTest, ARelaunchQuitsOnlyOnceTheNewInstanceStarted) {
   const auto delegate = launch(R"({"onboarded":false})", {"--mac", "/m"});
   startWorks = false;
@@ -437,11 +506,13 @@ void expectButtonsClear(const crandle::ui::GlassWindow& glass, const std::string
     if (!control->isVisibleTo(window)) continue;
     ++controls;
     const QRect frame(control->mapTo(window, QPoint(0, 0)), control->size());
-    for (const QAbstractButton* own : {window->closeButton(), window->minimizeButton()})
-      EXPECT_FALSE(frame.intersects(own->geometry()))
-          << where << ": " << control->metaObject()->className() << " "
-          << control->accessibleName().toStdString() << " under "
-          << own->accessibleName().toStdString();
+    for (const QAbstractButton* own :
+         {window->closeButton(), window->minimizeButton(), window->menuButton()})
+      if (own)
+        EXPECT_FALSE(frame.intersects(own->geometry()))
+            << where << ": " << control->metaObject()->className() << " "
+            << control->accessibleName().toStdString() << " under "
+            << own->accessibleName().toStdString();
   }
   EXPECT_GT(controls, 0) << where;
 }

@@ -120,9 +120,9 @@ class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture 
     bus = crandle::ui::testing::PrivateBus::start();
     ASSERT_TRUE(bus) << "dbus-daemon did not start";
     mac.reveal = [this](const std::vector<QUrl>& items) {
-      crandle::ui::revealItems(items, bus->connect("app"), [this](const QUrl& folder) {
+      return crandle::ui::revealItems(items, bus->connect("app"), [this](const QUrl& folder) {
         foldersOpened.push_back(folder);
-        return true;
+        return folderOpens;
       });
     };
     model = make();
@@ -134,6 +134,7 @@ class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture 
   platform::testing::TemporaryFolder temporary;
   std::unique_ptr<crandle::ui::testing::PrivateBus> bus;
   std::vector<QUrl> foldersOpened;
+  bool folderOpens = true;
   std::shared_ptr<TarvikModel> model;
 };
 
@@ -156,6 +157,21 @@ TEST_F(FindingRevealTest, ShowInFinderHandsTheFileManagerOneFileUriAndOpensNothi
                                             "/Users/fixture/Downloads/a%20b%231.sh"});
   EXPECT_TRUE(foldersOpened.empty());
   EXPECT_TRUE(record.opened.isEmpty()) << "the file itself is never opened";
+}
+
+TEST_F(FindingRevealTest, WithoutAFileManagerOrAFolderHandlerTheWindowGivesThePath) {
+  folderOpens = false;
+  temporary.file("Users/fixture/Downloads/a.sh", "#!/bin/sh\n");
+  const std::string path = temporary.at("Users/fixture/Downloads/a.sh");
+  const FileFinding finding{.path = rimvale::ItemPath(path),
+                            .hits = {RuleHit{.rule = "MacOS_Trojan_X", .family = "Trojan X"}},
+                            .bytes = 10,
+                            .partial = false};
+  screens::FindingDetail detail(model);
+  detail.show(finding);
+  detail.showInFinder().click();
+  ASSERT_EQ(foldersOpened.size(), 1u) << "the folder is tried first";
+  EXPECT_EQ(*model->message, "No file manager answered. The item is at " + path);
 }
 
 }  // namespace

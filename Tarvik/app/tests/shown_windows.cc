@@ -45,7 +45,10 @@ std::vector<ShownWindow> shownWindows(const QString& display) {
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
     const Owned<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &free);
-    if (geometry) shown.push_back({.width = geometry->width, .title = titleOf(connection, window)});
+    if (geometry)
+      shown.push_back({.id = window,
+                       .frame = QRect(geometry->x, geometry->y, geometry->width, geometry->height),
+                       .title = titleOf(connection, window)});
   }
   xcb_disconnect(connection);
   return shown;

@@ -3,14 +3,17 @@
 
 // The top-level windows an X server shows now, as the program tests look at them.
 
+#include <QRect>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 namespace tarvik::testing {
 
 struct ShownWindow {
-  int width = 0;
-  QString title;  // WM_NAME
+  std::uint32_t id = 0;  // the X window
+  QRect frame;           // on the screen
+  QString title;         // WM_NAME
 };
 
 // The mapped children of the root window of `display`; none when it cannot be reached.

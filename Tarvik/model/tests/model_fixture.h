@@ -47,12 +47,13 @@ struct RecordingSystem {
     };
     calls.mac.reveal = [this](const std::vector<rimvale::ItemPath>& files) {
       revealed.push_back(files);
+      return true;
     };
     calls.mac.openPanel = [this](const crandle::ui::OpenAsk& ask) {
       asked.push_back(ask);
       return chosen;
     };
-    calls.mac.openLoginItems = [this] { ++loginItemsOpened; };
+    calls.mac.openLoginItems = [this] { return ++loginItemsOpened, true; };
     calls.helperStatus = [this] { return helper; };
     calls.helperTurnOn = [this] { return turnOnFailure; };
     calls.helperSend = [this](const RootHelperRequest& request) {

@@ -7,6 +7,9 @@
 #include "Tarvik/model/pin_changes.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
+#include "mac-adapters/tests/session_bus.h"
+#include "mac-adapters/trust/desktop_trust_key.h"
+#include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
 namespace {
@@ -320,6 +323,55 @@ TEST_F(ModelTrustTest, AChangedScriptOfTwoItemsIsNoticedOnceForBoth) {
   model->lookAtStartup();
   loop.runUntilIdle();
   EXPECT_EQ(system.notified.size(), 1u);
+}
+
+TEST_F(ModelTrustTest, WithoutAKeyringTheKeyFileKeepsTheListAcrossRestartsAndNoticesChanges) {
+  const platform::testing::TemporaryFolder folder;
+  const testing::SessionBus noBus(nullptr, folder.path());
+  const std::string keyFile = folder.at("data/tarvik/trust.key");
+  const auto relaunch = [&] {
+    auto desktop = std::make_shared<DesktopTrustKey>("com.example.tarvik", keyFile);
+    sources.trustKey = [desktop] { return desktop->key(); };
+    sources.trustKeyPlace = [desktop] { return desktop->place(); };
+    return looked();
+  };
+  const auto model = relaunch();
+  trustFirst(*model);
+  EXPECT_EQ(model->trusted->items.size(), 1u);
+  EXPECT_EQ(model->trustKeyPlace(),
+            (TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = keyFile}));
+  const std::string sealed = app->files["trusted.json"];
+
+  const auto relaunched = relaunch();
+  EXPECT_FALSE(*relaunched->trustSetAside);
+  EXPECT_EQ(relaunched->trusted->items.size(), 1u);
+  EXPECT_EQ((*relaunched->startup)->entries[0].verdict.level, Level::yours);
+
+  app->files["trusted.json"].back() ^= 1;
+  EXPECT_TRUE(*relaunch()->trustSetAside);
+
+  // A key file that is not fit is not replaced: nothing is trusted, and the list stays.
+  app->files["trusted.json"] = sealed;
+  folder.file("data/tarvik/trust.key", "short");
+  const auto unfit = relaunch();
+  EXPECT_TRUE(*unfit->trustUnavailable);
+  EXPECT_EQ(unfit->trustKeyPlace().fault, TrustKeyPlace::Fault::fileSize);
+  trustFirst(*unfit);
+  EXPECT_EQ(*unfit->message, "Tarvik couldn't save your trusted list, so nothing was trusted.");
+  EXPECT_EQ(app->files["trusted.json"], sealed);
+  EXPECT_EQ(folder.contents("data/tarvik/trust.key"), "short");
+}
+
+TEST_F(ModelTrustTest, WhereTheDesktopLacksAFileManagerOrLoginSettingsTheMessageSaysSo) {
+  const auto model = looked();
+  trustFirst(*model);
+  model->system.mac.reveal = [](const std::vector<ItemPath>&) { return false; };
+  model->system.mac.openLoginItems = [] { return false; };
+  model->revealTrusted(model->trusted->items.front());
+  EXPECT_EQ(*model->message, "No file manager answered. The item is at " + kProgram);
+  model->message.set(std::nullopt);
+  model->openLoginItems();
+  EXPECT_EQ(*model->message, "This desktop has no settings for what starts at login.");
 }
 
 TEST(TrustAskTest, SaysWhatTheSheetShows) {

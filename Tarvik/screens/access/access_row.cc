@@ -143,8 +143,8 @@ void AccessRow::showButton() {
     if (!held) return;
     if (buttonLook_.action == AccessRowButton::Action::turnOff) {
       held->openPrivacyPane(kind_);
-    } else if (entry_.app && held->system.mac.reveal) {
-      held->system.mac.reveal({*entry_.app});
+    } else if (entry_.app) {
+      held->reveal(*entry_.app);
     }
   });
 }

@@ -88,11 +88,12 @@ void NotifyControl::build() {
       auto* column = new QVBoxLayout(content);
       column->setContentsMargins(0, 0, 0, 0);
       column->setSpacing(6);
-      column->addWidget(new crandle::ui::InkLabel(qText(Words::setupNotifyOff()),
+      // Without a notification server there is nothing to turn on, and no settings for it.
+      column->addWidget(new crandle::ui::InkLabel(qText(Words::noNotifications()),
                                                   Fonts::captionText, Ink::secondary()),
                         0, Qt::AlignRight);
-      column->addWidget(pillFor(openSettings, actions_.openSettings, actions_.canOpenSettings), 0,
-                        Qt::AlignRight);
+      if (actions_.canOpenSettings)
+        column->addWidget(pillFor(openSettings, actions_.openSettings, true), 0, Qt::AlignRight);
       break;
     }
     case NotifyControlLook::nothing:

@@ -4,7 +4,8 @@
 // The notification-permission control at the end of a Notifications row, shared by the first
 // run's checks page and the settings window's Checks tab. By the permission and the failed
 // flag (logic/notify_control.h) it shows nothing, the check mark in the accent's ink with
-// "On", "Allow", "Open Settings", or "Off in System Settings" over "Open Settings". It keeps
+// "On", "Allow", "Open Settings", or "This desktop shows no notifications." over "Open Settings"
+// (only where the desktop has settings to open). It keeps
 // no state of its own: its owner hands it each new permission. Main thread only.
 
 #include <QWidget>

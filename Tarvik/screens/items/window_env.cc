@@ -25,8 +25,10 @@ crandle::ui::MacCalls modelMacCalls(const std::weak_ptr<TarvikModel>& model) {
     const auto held = model.lock();
     return held && held->system.mac.open(url.toString().toStdString());
   };
+  // The model's message says when the desktop has nothing to open.
   calls.openLoginItems = [model] {
-    if (const auto held = model.lock()) held->system.mac.openLoginItems();
+    if (const auto held = model.lock()) held->openLoginItems();
+    return true;
   };
   return calls;
 }

@@ -15,7 +15,7 @@ enum class NotifyControlLook {
   allowedMark,      // the check mark and "On"
   allow,            // "Allow", which asks
   openSettings,     // "Open Settings" alone, after a failed request
-  offOpenSettings,  // "Off in System Settings" over "Open Settings"
+  offOpenSettings,  // no notifications on this desktop, over "Open Settings" where it has them
 };
 
 NotifyControlLook notifyControlLook(const std::optional<FirstRun::Notify>& state, bool failed);

@@ -117,7 +117,7 @@ bool notifyProblem(const std::optional<FirstRun::Notify>& notify, bool failed) {
 
 std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& notify, bool failed) {
   if (!notifyProblem(notify, failed)) return std::nullopt;
-  return notify == FirstRun::Notify::refused ? Words::notifyOffStatus()
+  return notify == FirstRun::Notify::refused ? Words::noNotificationsLine()
                                              : Words::notifyFailedStatus();
 }
 

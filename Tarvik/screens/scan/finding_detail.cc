@@ -103,9 +103,7 @@ FindingDetail::FindingDetail(std::shared_ptr<TarvikModel> model, QWidget* parent
     const FileFinding finding = finding_;
     model_->ignoreFinding(finding.ignoreKey(), finding.path.name());
   });
-  connect(reveal_, &QAbstractButton::clicked, this, [this] {
-    if (model_->system.mac.reveal) model_->system.mac.reveal({finding_.path});
-  });
+  connect(reveal_, &QAbstractButton::clicked, this, [this] { model_->reveal(finding_.path); });
 }
 
 void FindingDetail::show(const FileFinding& finding) {

@@ -238,7 +238,7 @@ void ChecksTab::showHolding() {
   } else if (look.button == HelperRowLook::Button::openLoginItems) {
     helperButton_ = plainButton(Words::openLoginItems());
     connect(helperButton_, &QAbstractButton::clicked, card, [this] {
-      if (const auto model = model_.lock()) model->system.mac.openLoginItems();
+      if (const auto model = model_.lock()) model->openLoginItems();
     });
   }
   helperRow_ = new SettingsRow(qText(Words::helperTitle()), qText(look.detail), helperButton_);

@@ -34,6 +34,7 @@ void TrustedCard::follow() {
   empty_ = nullptr;
   count_ = nullptr;
   stopAll_ = nullptr;
+  keyRow_ = nullptr;
   auto* card = new crandle::ui::SettingsCard(qText(Words::trustedTitle()));
   const std::vector<TrustedRow> rows = trustedRows(*model->trusted, *model->startup);
   if (rows.empty()) {
@@ -70,6 +71,10 @@ void TrustedCard::follow() {
                     [](TarvikModel& model) { model.confirmStopTrustingAll(); });
     count_ = new crandle::ui::SettingsRow(qText(*count), std::nullopt, stopAll_);
     card->addRow(count_);
+  }
+  if (const std::string place = Words::trustKeyPlace(model->trustKeyPlace()); !place.empty()) {
+    keyRow_ = new crandle::ui::SettingsRow(qText(Words::trustKeyTitle()), qText(place));
+    card->addRow(keyRow_);
   }
   slot_->replace(card);
 }

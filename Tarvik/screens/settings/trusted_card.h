@@ -3,7 +3,8 @@
 
 // The Checks tab's card of trusted items, "Trusted": "Nothing trusted yet." while the list is
 // empty, else a row per item by name with its line, Show in Finder and Stop Trusting, and for
-// two items or more the count row with Stop Trusting All. It follows the model's trusted list
+// two items or more the count row with Stop Trusting All, and last a row that says where the
+// key sealing the list is kept (or why there is none). It follows the model's trusted list
 // and startup list and keeps no state. Main thread only.
 
 #include <QWidget>
@@ -39,6 +40,8 @@ class TrustedCard final : public QWidget {
   crandle::ui::SettingsRow* emptyRow() const { return empty_; }
   crandle::ui::SettingsRow* countRow() const { return count_; }
   QAbstractButton* stopAllButton() const { return stopAll_; }
+  // Null while the key was never asked for.
+  crandle::ui::SettingsRow* keyRow() const { return keyRow_; }
 
  private:
   void follow();
@@ -49,6 +52,7 @@ class TrustedCard final : public QWidget {
   crandle::ui::SettingsRow* empty_ = nullptr;
   crandle::ui::SettingsRow* count_ = nullptr;
   QAbstractButton* stopAll_ = nullptr;
+  crandle::ui::SettingsRow* keyRow_ = nullptr;
   std::vector<Observation> observations_;
 };
 

@@ -138,8 +138,7 @@ QWidget* ItemDetail::trustState() {
     }
     auto* showFile = plainButton(Words::showInFinder());
     connect(showFile, &QAbstractButton::clicked, this, [this, file = change.file] {
-      auto held = model_.lock();
-      if (held && held->system.mac.reveal) held->system.mac.reveal({file});
+      if (auto held = model_.lock()) held->reveal(file);
     });
     buttons->addWidget(showFile);
     buttons->addStretch(1);

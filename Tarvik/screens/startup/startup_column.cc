@@ -114,7 +114,7 @@ StartupColumn::StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent
   auto* open = new crandle::ui::PillButton(qText(Words::openLoginItems()), false, false);
   connect(open, &QAbstractButton::clicked, this, [this] {
     auto held = model_.lock();
-    if (held && held->system.mac.openLoginItems) held->system.mac.openLoginItems();
+    if (held) held->openLoginItems();
   });
   footer->addWidget(open, 0, Qt::AlignTop);
   stack_->addLayout(footer);

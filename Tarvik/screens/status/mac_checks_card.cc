@@ -27,10 +27,10 @@ using crandle::ui::Ink;
 
 constexpr int kLineInset = 15;
 
-// Open Settings for `link`, disabled where this desktop has nothing to open for it.
+// Open Settings for `link`, hidden where this desktop has nothing to open for it.
 crandle::ui::PillButton* openSettingsButton(const std::string& link) {
   auto* button = plainButton(Words::openSettings());
-  button->setEnabled(crandle::ui::SettingsRouter::hasTarget(link));
+  button->setVisible(crandle::ui::SettingsRouter::hasTarget(link));
   return button;
 }
 

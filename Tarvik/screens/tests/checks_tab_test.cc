@@ -387,7 +387,7 @@ TEST_F(ChecksTabTest, NotifyControlShowsEachState) {
       {Notify::refused, true, "Open Settings"},
       {Notify::notAsked, false, "Allow"},
       {Notify::allowed, false, "On"},
-      {Notify::refused, false, "Off in System Settings|Open Settings"},
+      {Notify::refused, false, "This desktop shows no notifications.|Open Settings"},
       {std::nullopt, false, ""},
   };
   for (const auto& [state, failed, shown] : cases) {

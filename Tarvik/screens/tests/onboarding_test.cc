@@ -196,8 +196,7 @@ TEST_F(OnboardingTest, TheNotificationRowFollowsEveryRead) {
   ASSERT_EQ(reads.size(), 1u) << "each show reads the permission";
   reads[0](Notify::refused);
   EXPECT_EQ(control->look(), NotifyControlLook::offOpenSettings);
-  ASSERT_NE(control->button(), nullptr);
-  EXPECT_EQ(control->button()->text(), "Open Settings");
+  EXPECT_EQ(control->button(), nullptr) << "no notification settings to open here";
 
   window->show();
   ASSERT_EQ(reads.size(), 2u);
@@ -329,8 +328,7 @@ TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage)
   EXPECT_TRUE(inked);
 
   control->setState(Notify::refused, false);
-  ASSERT_NE(control->button(), nullptr);
-  EXPECT_FALSE(control->button()->isEnabled()) << "no notification settings to open here";
+  EXPECT_EQ(control->button(), nullptr) << "no notification settings to open here";
   control->setState(Notify::notAsked, false);
   QTest::mouseClick(control->button(), Qt::LeftButton);
   EXPECT_EQ(allowed, 1);

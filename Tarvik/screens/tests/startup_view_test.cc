@@ -68,7 +68,7 @@ class StartupViewTest : public ::testing::Test, protected tarvik::testing::Model
   StartupViewTest() : stage_(QSize(1000, 700)) {
     testing::useUtc();
     model_ = make();
-    model_->system.mac.openLoginItems = [this] { ++loginItemsOpened_; };
+    model_->system.mac.openLoginItems = [this] { return ++loginItemsOpened_, true; };
     view_ = new StartupView(model_, &stage_.root());
     view_->setGeometry(0, 0, 1000, 700);
     stage_.root().setObjectName("tarvik.main");

@@ -138,8 +138,8 @@ TEST_F(StatusCardsTest, CheckRowsDotsAndLinks) {
   ASSERT_EQ(buttons(0).size(), 1u);
   EXPECT_TRUE(buttons(1).isEmpty());
   EXPECT_TRUE(buttons(2).isEmpty());
-  // Mac protections have no target on this computer: the button is off, its link exact.
-  EXPECT_FALSE(buttons(0).front()->isEnabled());
+  // Mac protections have no target on this computer: the button is hidden, its link exact.
+  EXPECT_FALSE(buttons(0).front()->isVisibleTo(card));
   emit buttons(0).front()->clicked();
   EXPECT_EQ(system.opened, std::vector<std::string>{
                                "x-apple.systempreferences:com.apple.preference.security?Firewall"});
@@ -174,8 +174,11 @@ TEST_F(StatusCardsTest, NotifyLineOnlyWhileNotificationsFail) {
   stage_.show();
   EXPECT_TRUE(line->isVisible());
   EXPECT_EQ(line->text(),
-            "Notifications for Tarvik are off in System Settings. New startup items and files "
-            "that match a rule show only in this window.");
+            "This desktop shows no notifications. New startup items and files that match a rule "
+            "show only in this window.");
+  const auto settings = line->findChildren<crandle::ui::PillButton*>();
+  ASSERT_EQ(settings.size(), 1u);
+  EXPECT_FALSE(settings.front()->isVisibleTo(line)) << "nothing to open on this desktop";
   EXPECT_TRUE(crandle::ui::hasSymbol("bell.slash")) << "the line's mark draws nothing";
   model_->notify.set(FirstRun::Notify::allowed);
   model_->notifyFailed.set(true);

@@ -34,6 +34,7 @@ class UpdateNoticeTest : public ::testing::Test {
     };
     calls.reveal = [this](const std::vector<QUrl>& items) {
       for (const QUrl& item : items) revealed.push_back(item.toLocalFile());
+      return true;
     };
     window.resize(400, 300);
     window.show();

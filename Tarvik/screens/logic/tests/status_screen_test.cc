@@ -246,8 +246,8 @@ TEST(StatusScreenTest, CheckTextsOfTheMacShowControlCharactersEscaped) {
 TEST(StatusScreenTest, NotifyLineStates) {
   using Notify = FirstRun::Notify;
   const std::string off =
-      "Notifications for Tarvik are off in System Settings. New startup items and files that "
-      "match a rule show only in this window.";
+      "This desktop shows no notifications. New startup items and files that match a rule show "
+      "only in this window.";
   const std::string failed =
       "macOS answered Tarvik's request for notifications with an error. New startup items and "
       "files that match a rule show only in this window.";

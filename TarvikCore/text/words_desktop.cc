@@ -1,0 +1,19 @@
+// Texts for what the desktop lacks: a tray, a file manager, settings, notifications.
+
+#include "TarvikCore/text/word_lookup.h"
+#include "TarvikCore/text/words.h"
+
+namespace tarvik {
+
+using words::kept;
+using words::say;
+
+const std::string& Words::quitWhileBusy() { return kept<"desktop.quitBusy">(); }
+std::string Words::noFileManager(std::string_view path) {
+  return say<"desktop.noFileManager">(path);
+}
+const std::string& Words::noLoginSettings() { return kept<"desktop.noLoginSettings">(); }
+const std::string& Words::noNotifications() { return kept<"desktop.noNotifications">(); }
+const std::string& Words::noNotificationsLine() { return kept<"desktop.noNotifications.line">(); }
+
+}  // namespace tarvik

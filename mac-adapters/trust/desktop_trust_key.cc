@@ -1,0 +1,82 @@
+#include "mac-adapters/trust/desktop_trust_key.h"
+
+#include "base/secrets.h"
+#include "mac-adapters/trust/live_trust_key.h"
+#include "platform/secrets/key_file.h"
+#include "platform/secrets/secret_service.h"
+#include "platform/user_folders.h"
+
+namespace tarvik {
+namespace {
+
+using Fault = TrustKeyPlace::Fault;
+using State = platform::OwnKeyFile::State;
+
+Fault faultOf(State state) {
+  switch (state) {
+    case State::wrongSize:
+      return Fault::fileSize;
+    case State::link:
+      return Fault::fileLink;
+    case State::otherOwner:
+      return Fault::fileOwner;
+    default:
+      return Fault::fileUnreadable;
+  }
+}
+
+}  // namespace
+
+DesktopTrustKey::DesktopTrustKey(std::string account, std::string keyFile)
+    : account_(std::move(account)), keyFile_(std::move(keyFile)) {}
+
+std::optional<std::string> DesktopTrustKey::defaultKeyFile() {
+  const std::optional<std::string> data = platform::dataHome();
+  if (!data) return std::nullopt;
+  return *data + "/tarvik/trust.key";
+}
+
+std::optional<TrustKey> DesktopTrustKey::key() {
+  platform::OwnKeyFile file = platform::readOwnKeyFile(keyFile_, TrustKey::kSize);
+  if (file.state == State::read) {
+    const std::optional<TrustKey> key = TrustKey::fromBytes(file.bytes);
+    base::wipe(file.bytes);
+    place_ = {.kind = TrustKeyPlace::Kind::file, .path = keyFile_};
+    return key;
+  }
+  if (file.state != State::missing) {
+    place_ = {.kind = TrustKeyPlace::Kind::none, .path = keyFile_, .fault = faultOf(file.state)};
+    return std::nullopt;
+  }
+  return fromKeyring();
+}
+
+std::optional<TrustKey> DesktopTrustKey::fromKeyring() {
+  platform::SecretLookup lookup = platform::findSecret(std::string(TrustKey::kService), account_);
+  if (lookup.outcome == platform::SecretLookup::Outcome::absent) return fromNewFile();
+  std::optional<TrustKey> key;
+  if (lookup.outcome == platform::SecretLookup::Outcome::found) {
+    key = TrustKey::fromBytes(lookup.secret);
+    base::wipe(lookup.secret);
+  }
+  // Anything but a key of the right size goes the keyring's own way: a new item where there is
+  // none, and no key where an item of another size stands.
+  if (!key) key = LiveTrustKey::keychain(account_);
+  // A keyring that holds no key and takes none (no collection it can make, no one to unlock
+  // it) keeps nothing that a key file could orphan.
+  if (!key && lookup.outcome == platform::SecretLookup::Outcome::none) return fromNewFile();
+  place_ = key ? TrustKeyPlace{.kind = TrustKeyPlace::Kind::keyring}
+               : TrustKeyPlace{.kind = TrustKeyPlace::Kind::none, .fault = Fault::keyring};
+  return key;
+}
+
+std::optional<TrustKey> DesktopTrustKey::fromNewFile() {
+  std::optional<TrustKey> key = LiveTrustKey::file(keyFile_);
+  place_ = key ? TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = keyFile_}
+               : TrustKeyPlace{.kind = TrustKeyPlace::Kind::none,
+                               .path = keyFile_,
+                               .fault = Fault::fileUnwritable};
+  return key;
+}
+
+}  // namespace tarvik

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reader of every JSON file the application keeps: its settings,
-// the startup snapshot, the sealed trusted list, the last scan's summary, the activity log and
-// the use log. Whatever one of them reads must come back unchanged through its writer.
+// the startup snapshot, the sealed trusted list, the last scan's summary, the activity log, the
+// use log and the record beside each held file. Whatever one of them reads must come back unchanged
+// through its writer.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +17,13 @@
 #include "Tarvik/model/last_scan_file.h"
 #include "TarvikCore/access/use_log.h"
 #include "TarvikCore/app/tarvik_settings.h"
+#include "TarvikCore/holding/held_item.h"
 #include "TarvikCore/log/log_entry.h"
 #include "TarvikCore/startup/startup_snapshot.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "base/json.h"
+#include "fuzz/json_round_trip.h"
 
 namespace {
 
@@ -82,5 +85,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   readLastScan(text);
   readActivityLog(bytes);
   readUseLog(bytes);
+  fuzzing::checkJsonRoundTrip<HeldItem>(text);
   return 0;
 }

@@ -18,6 +18,7 @@
 #include "Tarvik/model/last_scan_file.h"
 #include "TarvikCore/access/use_log.h"
 #include "TarvikCore/app/tarvik_settings.h"
+#include "TarvikCore/holding/held_item.h"
 #include "TarvikCore/log/log_entry.h"
 #include "TarvikCore/startup/startup_snapshot.h"
 #include "TarvikCore/trust/trust_key.h"
@@ -149,6 +150,24 @@ void writeKeptFiles() {
   write("kept_json", "log",
         LogEntry::encodeAll({LogEntry::make(LogEntry::Kind::scanned, at, "Quick scan", 412),
                              LogEntry::make(LogEntry::Kind::held, at, "Player.app", 1)}));
+
+  const HeldItem held{
+      .id = *base::UUID::parse("5B2A0C1E-9F4D-4C3B-8A71-2D6E0F1A3B4C"),
+      .group = *base::UUID::parse("0D9E8F7A-6B5C-4D3E-8F1A-2B3C4D5E6F70"),
+      .original = rimvale::ItemPath("/Users/fixture/Library/LaunchAgents/com.swiftupdate.plist"),
+      .mode = 0644,
+      .xattrs = {{"com.apple.quarantine", base::bytesOf("0083;65a1b2c3;Safari;")}},
+      .sha256 = std::string(64, 'd'),
+      .bytes = 412,
+      .title = "com.swiftupdate",
+      .why = {"Fetches and runs code from the web"},
+      .held = at,
+      .stoppedLabel = "com.swiftupdate",
+      .stoppedPlist =
+          rimvale::ItemPath("/Users/fixture/Library/LaunchAgents/com.swiftupdate.plist"),
+      .owner = 501,
+      .helperHeld = false};
+  write("kept_json", "held-record", *jsonFileText(base::toJson(held)));
 
   UseLog use;
   use.record(LiveUse{.cameraOn = true,

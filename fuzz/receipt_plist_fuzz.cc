@@ -30,8 +30,8 @@ const std::filesystem::path& receiptsFolder() {
 
 bool isCleanRelative(const std::string& path) {
   const std::string wrapped = "/" + path + "/";
-  return path.empty() || (wrapped.find("//") == std::string::npos &&
-                          wrapped.find("/./") == std::string::npos);
+  return path.empty() ||
+         (wrapped.find("//") == std::string::npos && wrapped.find("/./") == std::string::npos);
 }
 
 }  // namespace

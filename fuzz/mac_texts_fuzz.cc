@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the readers of short texts a Mac gives: each line as a crontab line,
 // the whole as the output of "launchctl print", as a quarantine text and as the package tool's
 // file information. Every text must be answered without a crash or a sanitizer report; a cron
-// line's id must not depend on the blanks around it.
+// line's id must not depend on the blanks around it, and no two crontab items share an id.
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (item.has_value() != padded.has_value() || (item && item->id() != padded->id()))
       std::abort();
   }
-  tarvik::readCronItems(inventory);
+  std::set<std::string> ids;
+  for (const tarvik::StartupItem& item : tarvik::readCronItems(inventory)) {
+    if (!ids.insert(item.id()).second) std::abort();
+  }
   tarvik::printNamesPlist(text, "/Library/LaunchDaemons/com.example.plist");
   tarvik::Provenance::download(text);
   tarvik::quarantineAgent(text);

@@ -6,7 +6,6 @@
 #include <pulse/proplist.h>
 
 #include <charconv>
-#include <cstring>
 #include <memory>
 
 namespace platform {
@@ -35,11 +34,7 @@ struct Listing {
 
 int processID(const pa_proplist* properties) {
   const char* text = pa_proplist_gets(properties, PA_PROP_APPLICATION_PROCESS_ID);
-  int pid = 0;
-  if (text == nullptr) return 0;
-  const char* end = text + std::strlen(text);
-  const auto [stop, error] = std::from_chars(text, end, pid);
-  return error == std::errc() && stop == end && pid > 0 ? pid : 0;
+  return text == nullptr ? 0 : streamProcessID(text);
 }
 
 void takeStream(pa_context*, const pa_source_output_info* info, int last, void* data) {
@@ -63,6 +58,13 @@ bool turn(pa_mainloop* loop, Clock::time_point deadline) {
 }
 
 }  // namespace
+
+int streamProcessID(std::string_view text) {
+  int pid = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, pid);
+  return error == std::errc() && stop == end && pid > 0 ? pid : 0;
+}
 
 std::optional<std::vector<CaptureStream>> soundServerCaptures(
     const std::optional<std::string>& server, std::chrono::milliseconds wait) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,6 +17,10 @@ struct CaptureStream {
   bool corked;  // paused: it takes no sound now
   int pid;      // its "application.process.id"; 0 when the stream names none or an unreadable one
 };
+
+// The process a stream names by its "application.process.id" text: a decimal number above 0,
+// else 0.
+int streamProcessID(std::string_view text);
 
 // The capture streams of the server at `server` (a libpulse server text such as
 // "unix:/run/user/1000/pulse/native"; the user's default server without one). Never starts a

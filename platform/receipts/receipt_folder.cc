@@ -24,7 +24,10 @@ std::optional<std::int64_t> receiptUnixSeconds(const base::PlistDictionary& info
                                                const std::string& key) {
   const auto found = info.find(key);
   if (found == info.end() || !found->second.date()) return std::nullopt;
-  return static_cast<std::int64_t>(std::floor(found->second.date()->unixSeconds()));
+  const double seconds = std::floor(found->second.date()->unixSeconds());
+  // A binary list's date is any double: one that no 64-bit count of seconds holds is no date.
+  if (!(seconds >= -0x1p63 && seconds < 0x1p63)) return std::nullopt;
+  return static_cast<std::int64_t>(seconds);
 }
 
 // The install location as components joined by "/", without "." or empty ones.

@@ -18,10 +18,11 @@ namespace platform {
 
 // What a receipt's property list says.
 struct ReceiptInfo {
-  std::string identifier;                        // "PackageIdentifier"
-  std::string version;                           // "PackageVersion"; empty when missing
-  std::optional<std::int64_t> installTime = {};  // "InstallDate", whole seconds since 1970
-  std::string installPrefix;                     // "InstallPrefixPath"; empty when missing
+  std::string identifier;  // "PackageIdentifier"
+  std::string version;     // "PackageVersion"; empty when missing
+  // "InstallDate", whole seconds since 1970; nothing when missing or past what 64 bits hold
+  std::optional<std::int64_t> installTime = {};
+  std::string installPrefix;  // "InstallPrefixPath"; empty when missing
 };
 
 class ReceiptFolder {

@@ -1,0 +1,2 @@
+#!/bin/sh
+rm -rf /Users/fixture/Library/Caches/com.example.*

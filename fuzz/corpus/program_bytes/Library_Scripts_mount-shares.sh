@@ -1,0 +1,2 @@
+#!/bin/sh
+/sbin/mount_smbfs //guest@fileserver/Public /Volumes/Public

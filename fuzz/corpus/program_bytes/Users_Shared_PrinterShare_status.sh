@@ -1,0 +1,2 @@
+#!/bin/sh
+lpstat -p > /tmp/printers.txt

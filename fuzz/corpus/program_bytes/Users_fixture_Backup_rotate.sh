@@ -1,0 +1,2 @@
+#!/bin/sh
+find /Volumes/Second/Backup -mtime +30 -delete

@@ -1,0 +1,2 @@
+#!/bin/zsh
+find ~/Downloads -mtime +30 -delete

@@ -63,7 +63,7 @@ TEST(DeadlineTest, RunGivesTheValueOrNothing) {
 }
 
 TEST(DeadlineTest, FinishedRunsKeepNothingWaitingForTheirLimit) {
-  Deadline::Pool pool(2);
+  Deadline::Pool pool(1);
   // Limits of earlier tests may still be waiting; none of this test's may stay.
   const std::size_t before = Deadline::waitingLimits();
   constexpr int kRuns = 100'000;

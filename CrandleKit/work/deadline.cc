@@ -24,8 +24,11 @@ class TimerThread {
   Ticket after(Clock::duration delay, std::function<void()> job) {
     const std::lock_guard guard(lock_);
     const Ticket ticket = ++issued_;
-    byTicket_.emplace(ticket, due_.emplace(Clock::now() + delay, Job{ticket, std::move(job)}));
-    changed_.notify_one();
+    const auto entry = due_.emplace(Clock::now() + delay, Job{ticket, std::move(job)});
+    byTicket_.emplace(ticket, entry);
+    // The thread sleeps until the first moment it saw, never later than any entry's but a new
+    // first one's, so only a new first entry needs to wake it.
+    if (entry == due_.begin()) changed_.notify_one();
     return ticket;
   }
 

@@ -68,10 +68,15 @@ bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
 std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, ReadBudget& budget,
                                                            base::Bytes& buffer) const {
   const std::int64_t part = node.bytes > largeLimit_ ? largeLimit_ / 2 : node.bytes;
-  if (part <= kSmallRead) return matchParts(node, buffer);
-  const ReadBudget::Share share = budget.take(part);
+  if (part > kSmallRead) {
+    const ReadBudget::Share share = budget.take(part);
+    std::optional<std::vector<RuleHit>> hits = matchParts(node, buffer);
+    base::Bytes().swap(buffer);  // a large buffer goes with its share
+    return hits;
+  }
   std::optional<std::vector<RuleHit>> hits = matchParts(node, buffer);
-  base::Bytes().swap(buffer);  // a large buffer goes with its share
+  // A file that has grown past kSmallRead since the walk was read whole: its buffer is not kept.
+  if (buffer.capacity() > static_cast<std::size_t>(kSmallRead)) base::Bytes().swap(buffer);
   return hits;
 }
 

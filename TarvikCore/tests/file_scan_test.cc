@@ -108,6 +108,57 @@ TEST(FileScanLargeTest, AFileAboveTheLimitIsReadAsHeadAndTailAndMarkedPartial) {
   EXPECT_EQ(sizes, (std::vector<std::size_t>{8, 8, 16}));
 }
 
+// Reads into the worker's buffer, as the live reader does, and notes the buffer's capacity as
+// each read begins.
+class BufferNotingReader final : public FileReading {
+ public:
+  explicit BufferNotingReader(std::shared_ptr<const rimvale::FileSystem> fs)
+      : base_(std::move(fs), {}) {}
+
+  std::optional<base::Bytes> head(const ItemPath& path, std::int64_t count) const override {
+    return base_.head(path, count);
+  }
+  std::optional<base::Bytes> tail(const ItemPath& path, std::int64_t count) const override {
+    return base_.tail(path, count);
+  }
+  bool headInto(const ItemPath& path, std::int64_t count, base::Bytes& bytes) const override {
+    capacities.push_back(bytes.capacity());
+    const std::optional<base::Bytes> read = head(path, count);
+    if (!read) return false;
+    bytes.assign(read->begin(), read->end());
+    return true;
+  }
+  std::optional<double> stamp(const ItemPath& path) const override { return base_.stamp(path); }
+  std::optional<std::string> volume(const ItemPath& path) const override {
+    return base_.volume(path);
+  }
+  std::optional<ItemPath> real(const ItemPath& path) const override { return base_.real(path); }
+
+  mutable std::vector<std::size_t> capacities;  // one worker only
+
+ private:
+  FileSystemReader base_;
+};
+
+TEST(FileScanLargeTest, AFileGrownPastTheSmallReadSinceTheWalkLeavesNoLargeBufferKept) {
+  ScanParts parts;
+  parts.largeLimit = 4 * FileScan::kSmallRead;
+  parts.tree->file("/r/grown.log", std::string(FileScan::kSmallRead + 1, '.'));
+  parts.tree->file("/r/next.sh", "EVIL");
+  const auto reader = std::make_shared<BufferNotingReader>(parts.tree);
+  parts.reader = reader;
+  FileScan::Walked walked{.toRead = {*parts.tree->node(ItemPath("/r/grown.log")),
+                                     *parts.tree->node(ItemPath("/r/next.sh"))},
+                          .walked = 2};
+  walked.toRead[0].bytes = 100;  // as the walk saw it, before it grew
+
+  ScanStop stop;
+  const ScanReport report = parts.scan().run(paths({"/r"}), walked, stop, nullptr);
+  EXPECT_EQ(findingPaths(report), std::vector<std::string>{"/r/next.sh"});
+  ASSERT_EQ(reader->capacities.size(), 2U);
+  EXPECT_LE(reader->capacities[1], static_cast<std::size_t>(FileScan::kSmallRead));
+}
+
 class FileScanCacheTest : public ::testing::Test {
  protected:
   FileScanCacheTest() {

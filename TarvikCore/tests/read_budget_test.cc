@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace tarvik {
 namespace {
@@ -40,6 +41,28 @@ TEST(ReadBudgetTest, AShareAboveTheWholeBudgetGoesAheadAlone) {
     const ReadBudget::Share large = budget.take(500);
     EXPECT_EQ(budget.held(), 500);
   }
+  EXPECT_EQ(budget.held(), 0);
+}
+
+TEST(ReadBudgetTest, EightWorkersWithSharesAboveAndBelowTheBudgetAllFinishWithinIt) {
+  ReadBudget budget(100);
+  std::atomic<std::int64_t> held = 0;
+  std::atomic<int> overdrawn = 0;
+  std::vector<std::thread> workers;
+  for (int worker = 0; worker < 8; ++worker) {
+    workers.emplace_back([&, worker] {
+      for (int read = 0; read < 300; ++read) {
+        const std::int64_t bytes = (read + worker) % 7 == 0 ? 150 : 10 + 15 * ((read + worker) % 4);
+        const ReadBudget::Share share = budget.take(bytes);
+        // Within the budget, or one share above it held alone.
+        if (const std::int64_t now = held += bytes; now > 100 && now != bytes) ++overdrawn;
+        std::this_thread::yield();
+        held -= bytes;
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(overdrawn, 0);
   EXPECT_EQ(budget.held(), 0);
 }
 

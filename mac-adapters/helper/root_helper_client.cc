@@ -37,10 +37,13 @@ HelperState stateOf(platform::HelperSetup setup) {
 constexpr std::size_t kSetupMessageLimit = 500;
 
 // The setup tool's message (standard error, where it writes its refusals, else standard output),
-// or a text of its own when it gave none.
+// or a text of its own when it gave none. pkexec's own refusals (status 126 or 127) come with its
+// text on standard error, which is not the tool's: they read as the approval not given.
 std::string setupFailureText(const std::optional<base::ProcessEnd>& end) {
   if (end) {
+    const bool pkexecRefused = !end->bySignal && (end->status == 126 || end->status == 127);
     for (const std::string* said : {&end->error, &end->output}) {
+      if (pkexecRefused && said == &end->error) continue;
       const std::string message = base::trimmingWhitespaceAndNewlines(*said);
       if (!message.empty()) return base::prefixGraphemes(message, kSetupMessageLimit);
     }

@@ -159,6 +159,9 @@ TEST_F(TurnOnTest, TheToolsRefusalOnStandardErrorIsTheMessageBoundedAndRepaired)
       {"printf 'bad \\377 byte\\n' >&2\nexit 64\n", "bad \uFFFD byte"},
       {"printf '%s' " + longLine + " >&2\nexit 64\n", longLine.substr(0, 500)},
       {"exit 64\n", "The helper's setup failed with status 64."},
+      // pkexec's own words for a dismissed prompt, on standard error.
+      {"echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
+       "The administrator's approval was not given."},
   };
   for (const auto& [script, message] : cases) {
     folder_.file("pkexec", "#!/bin/sh\n" + script);

@@ -3,6 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <memory>
@@ -30,9 +31,12 @@ ArchiveHandle diskWriter(int flags) {
   return out;
 }
 
-// Writes the entry just read from `in` through `out`; why not, or "".
+// Writes the entry just read from `in` through `out`, without set-user-id or set-group-id bits
+// (restored otherwise whenever its owner is the one unpacking, root included); why not, or "".
 std::string writeEntry(struct archive* in, struct archive* out, struct archive_entry* entry) {
   const std::string name = archive_entry_pathname(entry);
+  archive_entry_set_perm(entry,
+                         archive_entry_perm(entry) & ~static_cast<mode_t>(S_ISUID | S_ISGID));
   if (archive_write_header(out, entry) != ARCHIVE_OK) return errorOf(out, name);
   const void* block = nullptr;
   size_t size = 0;

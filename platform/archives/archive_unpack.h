@@ -5,8 +5,9 @@
 // archive into a folder, and copying a bundle's tree. Both write only below their destination:
 // entries with ".." in their names, absolute names and entries that would be written through a
 // link are refused (ARCHIVE_EXTRACT_SECURE_NODOTDOT, _SECURE_SYMLINKS, _SECURE_NOABSOLUTEPATHS),
-// owners are never restored, modes and times are. Both change the process's working folder
-// while they run, so they belong in a program of its own (the stand-in), not in a threaded one.
+// owners and set-id bits are never restored, other modes and times are. Both change the process's
+// working folder while they run, so they belong in a program of its own (the stand-in), not in a
+// threaded one.
 
 #include <string>
 

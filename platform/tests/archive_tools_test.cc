@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,21 @@ TEST_F(ArchiveToolsTest, DittoRefusesEntriesThatLeaveTheDestination) {
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_FALSE(fs::exists(folder.at("evil")));
   }
+}
+
+TEST_F(ArchiveToolsTest, DittoNeverKeepsSetIdBitsOfItsOwnUser) {
+  // Owned by the user unpacking (root too), the bits would be restored as they stand.
+  const int self = static_cast<int>(::geteuid());
+  platform::testing::writeArchive(folder.at("x.zip"), ArchiveFormat::zip,
+                                  {{"Zipped", Kind::file, "code", 06755, self}});
+  folder.file("Copied", "code");
+  ::chmod(folder.at("Copied").c_str(), 06755);
+  folder.folder("dest");
+
+  ASSERT_EQ(run("ditto", {"-x", "-k", folder.at("x.zip"), folder.at("dest")}), 0);
+  ASSERT_EQ(run("ditto", {folder.at("Copied"), folder.at("dest/Copied")}), 0);
+  EXPECT_EQ(modeOf(folder.at("dest/Zipped")), 0755u);
+  EXPECT_EQ(modeOf(folder.at("dest/Copied")), 0755u);
 }
 
 TEST_F(ArchiveToolsTest, DittoCopiesATreeWithLinksAsLinks) {

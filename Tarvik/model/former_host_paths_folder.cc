@@ -11,7 +11,11 @@ DataFolder::Read FormerHostPathsFolder::read(std::string_view name) const {
     return read;
   auto json = base::parseJson(read.bytes);
   if (!json || !toMacPaths(*json, hostFolder_)) return read;
-  if (auto text = jsonFileText(*json)) read.bytes = std::move(*text);
+  auto text = jsonFileText(*json);
+  if (!text) return read;
+  // Stored converted at once, so the conversion is made once.
+  inner_->write(name, *text);
+  read.bytes = std::move(*text);
   return read;
 }
 

@@ -10,8 +10,8 @@
 namespace tarvik {
 
 // A data folder whose JSON files read with their former host paths below `hostFolder` turned
-// into Mac paths (TarvikCore/app/former_host_paths.h; a file that names none reads as it is);
-// writes go through unchanged, so the records are stored in Mac paths from their next save.
+// into Mac paths (TarvikCore/app/former_host_paths.h), each stored so as it is first read; a
+// file that names none reads as it is. Writes go through unchanged.
 class FormerHostPathsFolder final : public DataFolder {
  public:
   FormerHostPathsFolder(std::shared_ptr<DataFolder> inner, std::string hostFolder)

@@ -111,7 +111,7 @@ TEST_F(DemoPrivacyTest, EveryStoreReadsWithTheUnreadableRowCounted) {
 }
 
 TEST_F(DemoPrivacyTest, APrivacyDatabaseThatIsALinkReadsAsALink) {
-  const std::string database = base.string() + "/Library/Application Support/com.apple.TCC/TCC.db";
+  const std::string database = folder.at("mac/Library/Application Support/com.apple.TCC/TCC.db");
   std::filesystem::rename(database, database + ".real");
   std::filesystem::create_symlink("TCC.db.real", database);
   const GrantRead read = readStores();

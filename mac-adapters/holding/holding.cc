@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "CrandleKit/store/kit_log.h"
 #include "TarvikCore/app/former_host_paths.h"
 #include "base/bytes.h"
 #include "base/json.h"
@@ -19,6 +20,7 @@ namespace {
 
 // The most bytes a record may have; a larger "record.json" is not one of ours.
 constexpr std::size_t kRecordLimit = 4 * 1024 * 1024;
+constexpr std::string_view kLogSubsystem = "tarvik";
 
 // A step of a hold takes moments; what has been left untouched this long was left by one that
 // was cut short.
@@ -56,6 +58,12 @@ std::optional<ReadRecord> recordNamed(const base::Bytes& bytes, const std::strin
   } catch (const base::DecodeError&) {
     return std::nullopt;
   }
+}
+
+// Whether a path of the record holds ".." pieces, which could lead its put back elsewhere than
+// where the file was.
+bool climbsOut(const HeldItem& item) {
+  return item.original.hasDotParts() || (item.stoppedPlist && item.stoppedPlist->hasDotParts());
 }
 
 }  // namespace
@@ -98,6 +106,14 @@ std::vector<HeldItem> Holding::list() const {
     if (!bytes) continue;
     const auto record = recordNamed(*bytes, name, formerHostFolder);
     if (!record) continue;
+    if (climbsOut(record->item)) {
+      crandle::kitLog(
+          {.subsystem = std::string(kLogSubsystem),
+           .category = "holding",
+           .level = crandle::LogMessage::Level::error,
+           .text = "held record " + name + " set aside: its path climbs out with \"..\""});
+      continue;
+    }
     if (record->converted) writeRecord(record->item, folder.appending(name));
     found.push_back(record->item);
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +24,12 @@
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik::testing {
+
+// The whole file at the host path `path`; empty when it cannot be read.
+inline std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
 
 template <class Base>
 class DemoMacModelOn : public Base {

@@ -145,10 +145,7 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_EQ(notified[0].first, "startup|" + added);
 }
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using testing::contentsOf;
 
 TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettleAndCanBeHeld) {
   const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();

@@ -74,13 +74,13 @@ TEST_F(ModelOnDemoMacTest, AFullScanAfterAHoldLeavesOutTheHeldCopiesAndTarviksOw
   EXPECT_GE(after.leftOut, 1);
 
   const HeldItem& held = model->held->front();
-  const ItemPath copy(data() + "/Held/" + held.id.text() + "/item");
+  const ItemPath copy(std::string(kDataFolder) + "/Held/" + held.id.text() + "/item");
   const HoldResult again = model->sources.holding().hold(
       {{.path = copy, .seen = std::nullopt, .title = "item"}}, std::nullopt, model->sources.now());
   EXPECT_TRUE(again.held.empty());
   ASSERT_EQ(again.skipped.size(), 1u);
   EXPECT_EQ(again.skipped[0].why, HoldSkip::inHolding);
-  EXPECT_TRUE(std::filesystem::exists(copy.string()));
+  EXPECT_TRUE(std::filesystem::exists(host(copy.string())));
 }
 
 // The logout hook shares its file with the login hook: held alone, only its script moves.
@@ -101,8 +101,8 @@ TEST_F(ModelOnDemoMacTest, TheLogoutHookIsHeldAlone) {
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u);
   EXPECT_EQ(model->held->front().original.string(), script);
-  EXPECT_FALSE(std::filesystem::exists(script));
-  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_FALSE(std::filesystem::exists(host(script)));
+  EXPECT_TRUE(std::filesystem::exists(host(other)));
 }
 
 // A held copy removed by hand: put back keeps the record, says what is gone and where, and the
@@ -111,18 +111,18 @@ TEST_F(ModelOnDemoMacTest, APutBackWhoseHeldCopyWasRemovedKeepsTheRecordAndSaysW
   const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
   model->startScan(ScanPlan::quick(), false);
   loop.runUntilIdle();
-  model->ticked.set({mac() + planted.path.string()});
+  model->ticked.set({planted.path.string()});
   model->holdTickedFindings();
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u);
   const HeldItem item = model->held->front();
-  const std::string folder = data() + "/Held/" + item.id.text();
-  ASSERT_TRUE(std::filesystem::remove(folder + "/item"));
+  const std::string folder = std::string(kDataFolder) + "/Held/" + item.id.text();
+  ASSERT_TRUE(std::filesystem::remove(host(folder) + "/item"));
 
   model->putBackHeld(item);
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u) << "the record is kept";
-  EXPECT_TRUE(std::filesystem::exists(folder + "/record.json"));
+  EXPECT_TRUE(std::filesystem::exists(host(folder) + "/record.json"));
   EXPECT_EQ(model->heldIssues->at(item.id.text()), HeldIssue::missing);
   ASSERT_TRUE(*model->message);
   EXPECT_NE(model->message->value().find(item.title), std::string::npos);

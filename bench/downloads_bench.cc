@@ -43,12 +43,12 @@ int main(int argc, char** argv) {
       platform::testing::LoopbackHttpServer::Transport::tls);
   server.answer("/big.zip", {.status = 200, .generated = bytes});
 
-  const rimvale::Downloads downloads(rimvale::DiskFileSystem::demoMac(rimvale::ItemPath(base)), 30,
+  const rimvale::Downloads downloads(rimvale::DiskFileSystem::mountedMac(base), 30,
                                      server.rootsFile());
   const auto ours = [&] {
     fs::remove(base + "/ours.zip");
     return !downloads.get(base::Url::parse(server.url("/big.zip")).value(),
-                          rimvale::ItemPath(base + "/ours.zip"), static_cast<std::int64_t>(bytes),
+                          rimvale::ItemPath("/ours.zip"), static_cast<std::int64_t>(bytes),
                           [](double) {}, {}) &&
            fs::file_size(base + "/ours.zip") == bytes;
   };

@@ -48,9 +48,9 @@ int main(int argc, char** argv) {
   fs::create_directories(base + "/Users/ann");
   writeFile(file, mebibytes);
 
-  const auto mac = rimvale::DiskFileSystem::demoMac(rimvale::ItemPath(base));
-  const tarvik::Holding holding(rimvale::ItemPath(base + "/Users/ann/Held"),
-                                tarvik::LaunchControl{}, tarvik::HoldingDisk::live(mac));
+  const auto mac = rimvale::DiskFileSystem::mountedMac(base);
+  const tarvik::Holding holding(rimvale::ItemPath("/Users/ann/Held"), tarvik::LaunchControl{},
+                                tarvik::HoldingDisk::live(mac));
   const std::string command = "sha256sum '" + file + "' > /dev/null";
   const double digests = secondsOf([&] {
     for (int i = 0; i < 2; ++i)
@@ -58,10 +58,11 @@ int main(int argc, char** argv) {
   });
   tarvik::HoldResult held;
   const double hold = secondsOf([&] {
-    held = holding.hold(
-        {tarvik::HoldTarget{
-            .path = rimvale::ItemPath(file), .seen = std::nullopt, .title = "big", .why = {}}},
-        std::nullopt, base::Date(0));
+    held = holding.hold({tarvik::HoldTarget{.path = rimvale::ItemPath("/Users/ann/big.bin"),
+                                            .seen = std::nullopt,
+                                            .title = "big",
+                                            .why = {}}},
+                        std::nullopt, base::Date(0));
   });
   const double putBack = secondsOf([&] { holding.putBack(held.held); });
   const bool whole = held.held.size() == 1 && fs::exists(file);

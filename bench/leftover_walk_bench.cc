@@ -125,9 +125,9 @@ rimvale::Receipt writeReceipt(const fs::path& base, const GeneratedApp& app) {
   files.insert(files.end(), placed.begin(), placed.end());
   return {.id = id,
           .version = "1.0",
-          .prefix = ItemPath(base.string()),
+          .prefix = ItemPath(),
           .files = files,
-          .path = ItemPath((receipts / (id + ".plist")).string())};
+          .path = ItemPath("/var/db/receipts").appending(id + ".plist")};
 }
 
 struct GeneratedMac {
@@ -293,9 +293,8 @@ std::size_t walkAll(const rimvale::Matcher& matcher, const rimvale::InstalledApp
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   const GeneratedMac mac = makeMac();
-  const ItemPath base(mac.base);
-  const rimvale::Roots roots = rimvale::Roots::fixture(base);
-  const std::shared_ptr<rimvale::FileSystem> disk = rimvale::DiskFileSystem::demoMac(base);
+  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const std::shared_ptr<rimvale::FileSystem> disk = rimvale::DiskFileSystem::mountedMac(mac.base);
   if (!disk) {
     std::fprintf(stderr, "cannot open %s\n", mac.base.c_str());
     return 1;

@@ -149,12 +149,13 @@ long long readAll(const std::set<std::string>& files) {
   return total;
 }
 
-// Reads each file whole through the confined disk of the demo Mac, as the look must: the
-// floor that the disk's own checks set for any look.
-long long readAllConfined(const rimvale::FileSystem& disk, const std::set<std::string>& files) {
+// Reads each file (a host path below the Mac folder `base`) whole through the confined disk of
+// the demo Mac, as the look must: the floor that the disk's own checks set for any look.
+long long readAllConfined(const rimvale::FileSystem& disk, const std::string& base,
+                          const std::set<std::string>& files) {
   long long total = 0;
   for (const std::string& file : files)
-    if (const auto bytes = disk.contents(ItemPath(file), std::size_t{1} << 30))
+    if (const auto bytes = disk.contents(ItemPath(file.substr(base.size())), std::size_t{1} << 30))
       total += static_cast<long long>(bytes->size());
   return total;
 }
@@ -256,7 +257,7 @@ LookParts partsOf(const std::string& mac, const std::shared_ptr<const rimvale::F
 
 // The child's part: one warm look at `mac`, between the two marker requests.
 int countedLook(const std::string& mac) {
-  const auto disk = rimvale::DiskFileSystem::demoMac(ItemPath(mac));
+  const auto disk = rimvale::DiskFileSystem::mountedMac(mac);
   if (!disk) return 1;
   lookAt(mac, disk);
   ::access(kLookBegins, F_OK);
@@ -345,7 +346,7 @@ struct MacOfSize {
   std::string base;
   std::shared_ptr<rimvale::DiskFileSystem> disk = {};
   std::shared_ptr<ReadRecorder> recorder = {};
-  std::set<std::string> read = {};  // the files the look read, the receipts included
+  std::set<std::string> read = {};  // the host paths of the files the look read, receipts too
   std::vector<base::Bytes> lists = {};
   std::size_t items = 0;
   LookParts parts = {};
@@ -374,7 +375,7 @@ void registerBenchmarks(MacOfSize& mac) {
   });
   if (mac.jobs == kCountedSize)
     time(named("ReadItsFilesConfined", mac.jobs),
-         [&mac] { benchmark::DoNotOptimize(readAllConfined(*mac.disk, mac.read)); });
+         [&mac] { benchmark::DoNotOptimize(readAllConfined(*mac.disk, mac.base, mac.read)); });
 }
 
 std::string startsText(const std::optional<std::map<std::string, long>>& starts) {
@@ -425,14 +426,14 @@ int main(int argc, char** argv) {
   macs.reserve(std::size(kSizes));
   for (const int jobs : kSizes) {
     MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .base = makeMac(jobs)});
-    mac.disk = rimvale::DiskFileSystem::demoMac(ItemPath(mac.base));
+    mac.disk = rimvale::DiskFileSystem::mountedMac(mac.base);
     if (!mac.disk) {
       std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.base.c_str());
       return 1;
     }
     mac.recorder = std::make_shared<ReadRecorder>(mac.disk);
     mac.items = lookAt(mac.base, mac.recorder).size();
-    mac.read = mac.recorder->read();
+    for (const std::string& path : mac.recorder->read()) mac.read.insert(mac.base + path);
     mac.read.merge(receiptFiles(mac.base));
     mac.lists = propertyLists(mac.read);
     mac.parts = partsOf(mac.base, mac.disk, *mac.disk, 3);

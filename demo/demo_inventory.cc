@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "RimvaleCore/files/roots.h"
+#include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "platform/mac_choice.h"
 
@@ -16,7 +16,7 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                                                      .folder = base.string(),
                                                      .user = std::string(platform::kDemoUser)});
   if (!mac)
-    return Inventory{.roots = rimvale::Roots::fixture(base),
+    return Inventory{.roots = demoMacRoots(),
                      .fs = std::move(fs),
                      .signatures = {},
                      .apps = {},

@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/roots.h"
 
 namespace tarvik::demo {
 
-// Contents may name places of the demo Mac by this token followed by their Mac path
-// ("{{mac}}/Users/fixture/run.sh"). The demo Mac's paths are host paths, so the layout writes
-// the host folder it lays the Mac out in in the token's place (escaped for XML in an XML
-// property list).
-inline constexpr std::string_view kMacFolder = "{{mac}}";
+// The places of the demo Mac as a Mac of its one user "fixture" names them: those of a running
+// Mac with the home /Users/fixture and the user's temporary folder below /private/var/folders.
+// The demo Mac is read as any Mac folder is, so its files name these Mac paths.
+rimvale::Roots demoMacRoots();
 
 // One entry of the demo Mac at its Mac path: a folder, a file with its contents, or a link.
 struct DemoEntry {
@@ -22,7 +22,7 @@ struct DemoEntry {
   std::optional<std::string> contents = {};  // nothing for a folder or a link
   bool executable = false;
   bool othersMayWrite = false;  // a file every account may change
-  bool binary = false;          // written byte for byte: kMacFolder is never replaced in it
+  bool binary = false;          // written byte for byte
   // For a link: its target, relative to the link's folder ("../../Applications/..."), so the
   // link leads to the same place wherever the Mac is laid out.
   std::optional<std::string> linkTarget = {};
@@ -37,7 +37,7 @@ struct DemoEntry {
 // Everything the demo Mac holds, each folder before what it holds: the user "fixture" with a
 // library, Downloads and Desktop; the library of all users with its launch agents and daemons;
 // app bundles with their property lists and signature sidecars; installer receipts; the
-// temporary folders. The places are those of the fixture layout.
+// temporary folders. The places are those of demoMacRoots().
 std::vector<DemoEntry> demoMacEntries();
 
 // The startup items of the demo Mac, one of every kind, with what they run (part of
@@ -45,7 +45,8 @@ std::vector<DemoEntry> demoMacEntries();
 // plain shell-script agent that hands over to a second script, a hidden-folder agent that
 // fetches and runs code, a launch daemon with a stand-alone tool, one of Apple's tools run
 // with orders of its own, a kernel extension, login and logout hooks, crontab lines, a
-// program from Downloads with a quarantine mark, and a property list others may change.
+// program from Downloads with a quarantine mark, and a property list others may change; and
+// the system's own programs they run, Apple-signed, in the Mac's sealed system folders.
 std::vector<DemoEntry> demoMacStartupItems();
 
 // What Lantern VPN, Tide Tables and Harbor Notes keep besides their bundles (part of
@@ -83,15 +84,13 @@ struct ExpectedFinding {
 // Every file of the demo Mac that a quick scan with the built-in rules finds, in path order.
 std::vector<ExpectedFinding> demoMacExpectedFindings();
 
-// What the demo Mac holds for its privacy access, made for the Mac laid out into the host
-// folder `macFolder` at `unixNow` (seconds since 1970), since path clients name the Mac's own
-// host paths and last uses lie before the layout: its SystemVersion.plist (macOS 14.5), the
-// Mac-wide and the account's privacy databases (written with SQLite, the account's in
-// write-ahead-log mode), the location-services list (a binary property list) and the last-used
-// dates of Harbor Notes (the day before the layout day) and Pixel Parrot (200 days before it).
-// Each folder comes before what it holds. Nothing when SQLite cannot make a database.
-std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& macFolder,
-                                                           double unixNow);
+// What the demo Mac holds for its privacy access, made for the Mac laid out at `unixNow`
+// (seconds since 1970), since last uses lie before the layout: its SystemVersion.plist
+// (macOS 14.5), the Mac-wide and the account's privacy databases (written with SQLite, the
+// account's in write-ahead-log mode), the location-services list (a binary property list) and the
+// last-used dates of Harbor Notes (the day before the layout day) and Pixel Parrot (200 days before
+// it). Each folder comes before what it holds. Nothing when SQLite cannot make a database.
+std::optional<std::vector<DemoEntry>> demoMacAccessEntries(double unixNow);
 
 // The demo Mac's application's holding folder, at its Mac path, and what it holds for a Mac
 // laid out at `unixNow` (seconds since 1970): the record of a file held two days before the

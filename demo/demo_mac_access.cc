@@ -90,12 +90,11 @@ base::Bytes developerRequirement(const std::string& id, const std::string& team)
                 req::certFieldEquals(0, "subject.OU", team)));
 }
 
-std::vector<PrivacyRow> macWideRows(const std::string& macFolder) {
+std::vector<PrivacyRow> macWideRows() {
   return {
       {.service = "kTCCServiceSystemPolicyAllFiles", .client = "com.lanternworks.LanternVPN"},
       {.service = "kTCCServiceSystemPolicyAllFiles",
-       .client =
-           macFolder + "/Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged",
+       .client = "/Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged",
        .clientType = 1},
       {.service = "kTCCServiceScreenCapture", .client = "com.tidewise.TideTables", .value = 0},
       {.service = "kTCCServiceAccessibility", .client = "com.lanternworks.LanternVPN", .reason = 6},
@@ -130,13 +129,12 @@ std::vector<PrivacyRow> accountRows() {
   };
 }
 
-std::string locationList(const std::string& macFolder) {
+std::string locationList() {
   const base::PlistDictionary clients{
       {"icom.tidewise.TideTables",
        base::PlistDictionary{{"BundleId", "com.tidewise.TideTables"}, {"Authorized", true}}},
-      {"e" + macFolder + "/usr/local/bin/geotag",
-       base::PlistDictionary{{"BundlePath", macFolder + "/usr/local/bin/geotag"},
-                             {"Authorized", false}}},
+      {"e/usr/local/bin/geotag",
+       base::PlistDictionary{{"BundlePath", "/usr/local/bin/geotag"}, {"Authorized", false}}},
   };
   return base::rawText(base::binaryPlist(clients).value());
 }
@@ -170,11 +168,10 @@ void addLastUse(AccessEntries& entries, const ItemPath& app, double unixSeconds)
 
 double demoLayoutDay(double unixNow) { return std::floor(unixNow / kDay) * kDay; }
 
-std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& macFolder,
-                                                           double unixNow) {
+std::optional<std::vector<DemoEntry>> demoMacAccessEntries(double unixNow) {
   const std::string scratch = std::filesystem::temp_directory_path().string();
   const std::optional<base::Bytes> macWide =
-      fixtures::sqliteDatabase(privacySql(macWideRows(macFolder)), scratch);
+      fixtures::sqliteDatabase(privacySql(macWideRows()), scratch);
   const std::optional<base::Bytes> account =
       fixtures::sqliteDatabase(privacySql(accountRows()), scratch, /*wal=*/true);
   if (!macWide || !account) return std::nullopt;
@@ -187,7 +184,7 @@ std::optional<std::vector<DemoEntry>> demoMacAccessEntries(const std::string& ma
       false);
   entries.file(ItemPath("/").appending(kPrivacyDatabase), base::rawText(*macWide), true);
   entries.file(kDemoHome.appending(kPrivacyDatabase), base::rawText(*account), true);
-  entries.file(ItemPath("/private/var/db/locationd/clients.plist"), locationList(macFolder), true);
+  entries.file(ItemPath("/private/var/db/locationd/clients.plist"), locationList(), true);
   const double day = demoLayoutDay(unixNow);
   addLastUse(entries, ItemPath("/Applications/Harbor Notes.app"), day - kDay);
   addLastUse(entries, ItemPath("/Applications/Pixel Parrot.app"), day - 200 * kDay);

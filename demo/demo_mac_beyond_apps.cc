@@ -102,7 +102,7 @@ void addGames(Entries& entries, const rimvale::Roots& roots) {
 }  // namespace
 
 std::vector<DemoEntry> demoMacBeyondApps() {
-  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const rimvale::Roots roots = demoMacRoots();
   Entries entries;
   addBrowsers(entries, roots.library().appending("Application Support"));
   addAddOn(entries, roots.library().appending(Parts{"PreferencePanes", "Tide Clock.prefPane"}),

@@ -224,8 +224,13 @@ void addWebApp(EntryList& entries, const ItemPath& folder) {
 
 }  // namespace
 
+rimvale::Roots demoMacRoots() {
+  return rimvale::Roots::live("/Users/fixture",
+                              "/private/var/folders/zz/zyxvpxvq6csfxvn_n0000000000000/T", {});
+}
+
 std::vector<DemoEntry> demoMacEntries() {
-  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const rimvale::Roots roots = demoMacRoots();
   EntryList entries;
 
   entries.folder(roots.home);

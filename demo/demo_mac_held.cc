@@ -35,8 +35,7 @@ std::vector<DemoEntry> demoMacHeldEntries(double unixNow) {
                       .why = {"AdLoad"},
                       .held = base::Date::fromUnix(demoLayoutDay(unixNow) - kHeldSecondsAgo),
                       .owner = 501};
-  base::Json record = base::toJson(item);
-  record["original"] = std::string(kMacFolder) + original.string();
+  const base::Json record = base::toJson(item);
   const ItemPath data = demoMacHeldFolder().parent();
   const ItemPath itemFolder = demoMacHeldFolder().appending(std::string(kHeldID));
   return {DemoEntry{.path = data}, DemoEntry{.path = demoMacHeldFolder()},

@@ -130,35 +130,6 @@ fs::path hostPath(const fs::path& folder, const rimvale::ItemPath& path) {
   return folder / path.string().substr(1);
 }
 
-std::string escapedForXml(const std::string& text) {
-  std::string escaped;
-  for (const char c : text) {
-    if (c == '&') {
-      escaped += "&amp;";
-    } else if (c == '<') {
-      escaped += "&lt;";
-    } else if (c == '>') {
-      escaped += "&gt;";
-    } else {
-      escaped += c;
-    }
-  }
-  return escaped;
-}
-
-// The entry's contents with the Mac's host folder in place of each kMacFolder; a binary
-// entry's contents as they are.
-std::string contentsFor(const DemoEntry& entry, const fs::path& macFolder) {
-  std::string contents = *entry.contents;
-  if (entry.binary) return contents;
-  const std::string folder =
-      contents.starts_with("<?xml") ? escapedForXml(macFolder.string()) : macFolder.string();
-  for (std::size_t at = contents.find(kMacFolder); at != std::string::npos;
-       at = contents.find(kMacFolder, at + folder.size()))
-    contents.replace(at, kMacFolder.size(), folder);
-  return contents;
-}
-
 mode_t modeOf(const DemoEntry& entry) {
   return (entry.executable ? kExecutableMode : kFileMode) | (entry.othersMayWrite ? 0002 : 0);
 }
@@ -175,18 +146,17 @@ Failure dateBack(const fs::path& path, double age, double unixNow) {
   return failedBecause("Cannot date", path, errno);
 }
 
-// Writes `entries` below `folder`, which exists, for the Mac that will be at `macFolder`, laid
+// Writes `entries` below `folder`, which exists, laid
 // out at `unixNow`. Entries come parent first, and each folder is made or checked to be a real
 // folder before anything is written inside it. Aged entries are dated last, those inside a
 // folder before the folder, since writing into a folder changes its date.
-Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
-                     const std::vector<DemoEntry>& entries, double unixNow) {
+Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entries,
+                     double unixNow) {
   for (const DemoEntry& entry : entries) {
     const fs::path path = hostPath(folder, entry.path);
     const Failure failure = entry.isFolder() ? makeFolder(path)
-                            : entry.isLink()
-                                ? writeLink(path, *entry.linkTarget)
-                                : writeFile(path, contentsFor(entry, macFolder), modeOf(entry));
+                            : entry.isLink() ? writeLink(path, *entry.linkTarget)
+                                             : writeFile(path, *entry.contents, modeOf(entry));
     if (failure) return failure;
   }
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
@@ -198,24 +168,22 @@ Failure writeEntries(const fs::path& folder, const fs::path& macFolder,
   return std::nullopt;
 }
 
-// The demo Mac with its privacy stores and its held file made for `macFolder` now, and its
-// rule feed with a new key unless it has one already (so a pack that the feed's key signed
-// stays valid across updates).
-Failure writeEntries(const fs::path& folder, const fs::path& macFolder) {
+// The demo Mac with its privacy stores and its held file made now, and its rule feed with a
+// new key unless it has one already (so a pack that the feed's key signed stays valid across
+// updates).
+Failure writeEntries(const fs::path& folder) {
   const auto now = static_cast<double>(::time(nullptr));
-  if (const Failure failure = writeEntries(folder, macFolder, demoMacEntries(), now)) {
+  if (const Failure failure = writeEntries(folder, demoMacEntries(), now)) {
     return failure;
   }
-  const std::optional<std::vector<DemoEntry>> access =
-      demoMacAccessEntries(macFolder.string(), now);
-  if (!access) return "Cannot make the privacy databases of " + macFolder.string();
-  if (const Failure failure = writeEntries(folder, macFolder, *access, now)) return failure;
-  if (const Failure failure = writeEntries(folder, macFolder, demoMacHeldEntries(now), now))
-    return failure;
+  const std::optional<std::vector<DemoEntry>> access = demoMacAccessEntries(now);
+  if (!access) return "Cannot make the privacy databases of " + folder.string();
+  if (const Failure failure = writeEntries(folder, *access, now)) return failure;
+  if (const Failure failure = writeEntries(folder, demoMacHeldEntries(now), now)) return failure;
   struct stat found {};
   if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
     return std::nullopt;
-  return writeEntries(folder, macFolder, DemoFeed::entries(), now);
+  return writeEntries(folder, DemoFeed::entries(), now);
 }
 
 Failure makeParents(const fs::path& folder) {
@@ -238,7 +206,7 @@ Failure replaceWhole(const fs::path& folder) {
   if (!fresh || ::chmod(fresh->c_str(), kFolderMode) != 0)
     return failedBecause("Cannot make a folder beside", folder, errno);
   std::error_code ignored;
-  if (const Failure failure = writeEntries(*fresh, folder)) {
+  if (const Failure failure = writeEntries(*fresh)) {
     fs::remove_all(*fresh, ignored);
     return failure;
   }
@@ -271,7 +239,7 @@ std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout l
   if (const Failure failure = makeParents(folder)) return failure;
   if (layout == Layout::fresh) return replaceWhole(folder);
   if (const Failure failure = makeFolder(folder)) return failure;
-  return writeEntries(folder, folder);
+  return writeEntries(folder);
 }
 
 }  // namespace tarvik::demo

@@ -88,8 +88,7 @@ void addDriftwood(Leftovers& library, Leftovers& home) {
   library.file("Saved Application State/" + id + ".savedState/windows.plist", "state", age);
   library.file("LaunchAgents/" + id + ".agent.plist",
                plistText({{"Label", id + ".agent"},
-                          {"Program", std::string(kMacFolder) +
-                                          "/Applications/Driftwood.app/Contents/MacOS/agent"},
+                          {"Program", "/Applications/Driftwood.app/Contents/MacOS/agent"},
                           {"RunAtLoad", true}}),
                age);
   home.file(".Trash/Driftwood.app/Contents/Info.plist",
@@ -114,7 +113,7 @@ std::vector<DemoEntry> lanternOutsideTheLibrary(const rimvale::Roots& roots) {
 }  // namespace
 
 std::vector<DemoEntry> demoMacLeftovers() {
-  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const rimvale::Roots roots = demoMacRoots();
   Leftovers library(roots.library());
   addLanternVPN(library);
   addTideTables(library);

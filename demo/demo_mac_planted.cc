@@ -41,7 +41,7 @@ ItemPath downloads(const rimvale::Roots& roots) { return roots.home.appending("D
 }  // namespace
 
 std::vector<DemoEntry> demoMacPlantedFiles() {
-  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const rimvale::Roots roots = demoMacRoots();
   const auto plain = [](ItemPath path, std::string_view text) {
     return DemoEntry{.path = std::move(path), .contents = std::string(text)};
   };
@@ -57,7 +57,7 @@ std::vector<DemoEntry> demoMacPlantedFiles() {
 
 // No other file of the demo Mac matches a built-in rule.
 std::vector<ExpectedFinding> demoMacExpectedFindings() {
-  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath());
+  const rimvale::Roots roots = demoMacRoots();
   return {
       {roots.home.appending("Desktop").appending("Apply Update.sh"),
        {"tarvik_macos_fake_password_dialog"}},

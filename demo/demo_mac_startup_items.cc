@@ -28,9 +28,6 @@ const ItemPath kUserAgents = kHome.appending(Parts{"Library", "LaunchAgents"});
 const ItemPath kAgents("/Library/LaunchAgents");
 const ItemPath kDaemons("/Library/LaunchDaemons");
 
-// A place of the demo Mac as its property lists name it.
-std::string onMac(const ItemPath& path) { return std::string(kMacFolder) + path.string(); }
-
 class StartupEntries {
  public:
   void file(const ItemPath& path, std::string contents, bool executable = false) {
@@ -64,8 +61,7 @@ void addAppAgent(StartupEntries& entries) {
   entries.job(
       kUserAgents, "com.lanternworks.LanternVPN.agent",
       {{"ProgramArguments",
-        PlistArray{onMac(ItemPath("/Applications/Lantern VPN.app/Contents/MacOS/Lantern VPN")),
-                   "--menu-bar"}},
+        PlistArray{"/Applications/Lantern VPN.app/Contents/MacOS/Lantern VPN", "--menu-bar"}},
        {"RunAtLoad", true}});
 }
 
@@ -76,11 +72,10 @@ void addHomebrewService(StartupEntries& entries) {
   const std::string label = "homebrew.mxcl.redis";
   const PlistDictionary keys{
       {"Label", label},
-      {"ProgramArguments",
-       PlistArray{onMac(server), onMac(ItemPath("/opt/homebrew/etc/redis.conf"))}},
+      {"ProgramArguments", PlistArray{server.string(), "/opt/homebrew/etc/redis.conf"}},
       {"RunAtLoad", true},
       {"KeepAlive", true},
-      {"WorkingDirectory", onMac(ItemPath("/opt/homebrew/var"))}};
+      {"WorkingDirectory", "/opt/homebrew/var"}};
   entries.job(kUserAgents, label, keys);
   entries.file(redis.appending(label + ".plist"), plistText(keys));
   entries.file(server, kExecutable, true);
@@ -92,7 +87,7 @@ void addHomebrewService(StartupEntries& entries) {
 void addBackupScript(StartupEntries& entries) {
   const ItemPath folder = kHome.appending("Backup");
   entries.job(kUserAgents, "com.fixture.backup",
-              {{"ProgramArguments", PlistArray{onMac(folder.appending("run.sh"))}},
+              {{"ProgramArguments", PlistArray{folder.appending("run.sh").string()}},
                {"StartCalendarInterval", PlistDictionary{{"Hour", 2}, {"Minute", 30}}}});
   entries.file(folder.appending("run.sh"),
                "#!/bin/sh\n# Nightly copy of the documents.\n"
@@ -106,7 +101,7 @@ void addBackupScript(StartupEntries& entries) {
 void addHiddenUpdater(StartupEntries& entries) {
   const ItemPath script = kHome.appending(Parts{".local", "share", ".swiftupdate", "update.sh"});
   entries.job(kUserAgents, "com.swiftupdate.agent",
-              {{"ProgramArguments", PlistArray{"/bin/bash", onMac(script)}},
+              {{"ProgramArguments", PlistArray{"/bin/bash", script.string()}},
                {"KeepAlive", true},
                {"StartInterval", 3600}});
   entries.file(script,
@@ -117,7 +112,7 @@ void addHiddenUpdater(StartupEntries& entries) {
 void addDownloadedHelper(StartupEntries& entries) {
   const ItemPath program = kHome.appending(Parts{"Downloads", "FreeConvert", "FreeConvert Helper"});
   entries.job(kUserAgents, "com.freeconvert.helper",
-              {{"ProgramArguments", PlistArray{onMac(program), "--watch"}}, {"RunAtLoad", true}});
+              {{"ProgramArguments", PlistArray{program.string(), "--watch"}}, {"RunAtLoad", true}});
   entries.file(program, kExecutable, true);
   entries.attributes(
       program,
@@ -129,9 +124,9 @@ void addDownloadedHelper(StartupEntries& entries) {
 // An agent for all users whose property list every account may change.
 void addSharedPrinterAgent(StartupEntries& entries) {
   const ItemPath script("/Users/Shared/PrinterShare/status.sh");
-  entries.job(kAgents, "com.printershare.status",
-              {{"ProgramArguments", PlistArray{"/bin/sh", onMac(script)}}, {"StartInterval", 300}},
-              true);
+  entries.job(
+      kAgents, "com.printershare.status",
+      {{"ProgramArguments", PlistArray{"/bin/sh", script.string()}}, {"StartInterval", 300}}, true);
   entries.file(script, "#!/bin/sh\nlpstat -p > /tmp/printers.txt\n", true);
 }
 
@@ -140,7 +135,7 @@ void addPrivilegedTool(StartupEntries& entries) {
   const std::string label = "com.lanternworks.LanternVPN.privileged";
   const ItemPath tool = ItemPath("/Library/PrivilegedHelperTools").appending(label);
   entries.job(kDaemons, label,
-              {{"Program", onMac(tool)}, {"MachServices", PlistDictionary{{label, true}}}});
+              {{"Program", tool.string()}, {"MachServices", PlistDictionary{{label, true}}}});
   entries.file(tool, kExecutable, true);
   entries.signature(tool, {{"team", "LW8X3N5P2R"},
                            {"signer", "Developer ID Application: Lantern Works (LW8X3N5P2R)"},
@@ -176,8 +171,8 @@ void addKernelExtension(StartupEntries& entries) {
 void addLoginHooks(StartupEntries& entries) {
   const ItemPath scripts("/Library/Scripts");
   entries.file(ItemPath("/Library/Preferences/com.apple.loginwindow.plist"),
-               plistText({{"LoginHook", onMac(scripts.appending("mount-shares.sh"))},
-                          {"LogoutHook", onMac(scripts.appending("clear-caches.sh"))}}));
+               plistText({{"LoginHook", scripts.appending("mount-shares.sh").string()},
+                          {"LogoutHook", scripts.appending("clear-caches.sh").string()}}));
   entries.file(scripts.appending("mount-shares.sh"),
                "#!/bin/sh\n/sbin/mount_smbfs //guest@fileserver/Public /Volumes/Public\n", true);
   entries.file(scripts.appending("clear-caches.sh"),
@@ -199,8 +194,24 @@ ItemPath sidecarOf(const ItemPath& file) {
   return file.parent().appending("." + file.name() + ".sidecar");
 }
 
+// The system's own programs the items run, each the start of an Apple-signed executable, as a
+// Mac keeps them in its sealed system folders.
+void addSystemPrograms(StartupEntries& entries) {
+  // A 64-bit Mach-O header of an arm64 executable without load commands.
+  const std::string header(
+      "\xCF\xFA\xED\xFE\x0C\x00\x00\x01\x00\x00\x00\x00\x02\x00\x00\x00"
+      "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00",
+      32);
+  for (const std::string_view program : {"/bin/sh", "/bin/bash", "/bin/echo", "/usr/bin/curl"}) {
+    const ItemPath path(program);
+    entries.file(path, header, true);
+    entries.signature(path, {{"apple", true}, {"signer", "Software Signing"}, {"notarized", true}});
+  }
+}
+
 std::vector<DemoEntry> demoMacStartupItems() {
   StartupEntries entries;
+  addSystemPrograms(entries);
   addAppAgent(entries);
   addHomebrewService(entries);
   addBackupScript(entries);

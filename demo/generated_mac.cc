@@ -60,17 +60,17 @@ std::string userScript(int job) {
 }
 
 // Job `number` runs, by turns, an app's program, an app's script that hands over to another,
-// a script of the user's own and inline code.
-base::PlistArray argumentsOf(const std::string& base, int number, int apps) {
+// a script of the user's own and inline code, named by the Mac's paths.
+base::PlistArray argumentsOf(int number, int apps) {
   const std::string app = "App" + std::to_string(number % apps);
-  const std::string bundle = base + "/Applications/" + app + ".app/Contents";
+  const std::string bundle = "/Applications/" + app + ".app/Contents";
   switch (number % 4) {
     case 0:
       return {bundle + "/MacOS/" + app, "--background"};
     case 1:
       return {"/bin/sh", bundle + "/Resources/helper.sh"};
     case 2:
-      return {base + "/" + userScript(number)};
+      return {"/" + userScript(number)};
     default:
       return {"/bin/sh", "-c", "echo inline " + std::to_string(number)};
   }
@@ -126,7 +126,7 @@ void layOutGeneratedMac(const std::string& base, const GeneratedMacSize& size) {
     const std::string label = jobLabel(job, size.apps);
     write(base + "/" + jobFolder(job) + "/" + label + ".plist",
           plist({{"Label", label},
-                 {"ProgramArguments", argumentsOf(base, job, size.apps)},
+                 {"ProgramArguments", argumentsOf(job, size.apps)},
                  {"RunAtLoad", job % 2 == 0},
                  {"KeepAlive", job % 5 == 0}}));
     if (job % 4 == 2) {
@@ -136,8 +136,7 @@ void layOutGeneratedMac(const std::string& base, const GeneratedMacSize& size) {
     if (job % (2 * kJobsPerReceipt) == 0) receipt(base, job, size);
   }
   write(base + "/usr/lib/cron/tabs/" + std::string(platform::kDemoUser),
-        "# the user's own\n0 * * * * /bin/sh " + base + "/" + userScript(2) +
-            "\n@reboot /usr/bin/true\n");
+        "# the user's own\n0 * * * * /bin/sh /" + userScript(2) + "\n@reboot /usr/bin/true\n");
 }
 
 }  // namespace tarvik::demo

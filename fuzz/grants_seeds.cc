@@ -14,8 +14,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: grants_seeds FOLDER\n";
     return 2;
   }
-  // A fixed folder and moment, so the seeds are the same at every run.
-  const auto entries = tarvik::demo::demoMacAccessEntries("/Volumes/Demo Mac", 1750000000);
+  // A fixed moment, so the seeds are the same at every run.
+  const auto entries = tarvik::demo::demoMacAccessEntries(1750000000);
   if (!entries) {
     std::cerr << "SQLite could not make the databases\n";
     return 1;

@@ -75,8 +75,8 @@ void writeDemoMacFiles() {
     }
     if (isProgramOrScript(entry)) write("program_bytes", seedName(entry), *entry.contents);
   }
-  // A fixed folder and moment, so the seeds are the same at every run.
-  const auto access = tarvik::demo::demoMacAccessEntries("/Volumes/Demo Mac", 1750000000);
+  // A fixed moment, so the seeds are the same at every run.
+  const auto access = tarvik::demo::demoMacAccessEntries(1750000000);
   for (const DemoEntry& entry : access.value_or(std::vector<DemoEntry>{})) {
     if (entry.path.name() == "clients.plist")
       write("location_clients", "demo-mac", *entry.contents);

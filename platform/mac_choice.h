@@ -13,7 +13,8 @@ namespace platform {
 // The Mac the programs look at is a folder, chosen once at launch: the switch `--mac FOLDER`
 // (with `--mac-user NAME` for a mounted Mac with several users), else the environment variable
 // TARVIK_MAC, else the demo Mac in the user's data folder. A folder that holds Users/fixture is
-// laid out as the demo Mac; any other is a mounted Mac volume or a copy of one.
+// the demo Mac, whose programs' signatures are the demo's own; any other is a mounted Mac
+// volume or a copy of one. Both are read alike, in the Mac's own paths.
 
 inline constexpr std::string_view kMacSwitch = "--mac";
 inline constexpr std::string_view kMacUserSwitch = "--mac-user";

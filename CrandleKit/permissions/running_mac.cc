@@ -18,17 +18,10 @@ std::optional<RunningMac>& currentMac() {
   return mac;
 }
 
-bool isDemo(const platform::MacChoice& choice) {
-  return choice.kind == platform::MacChoice::Kind::demo;
-}
-
 }  // namespace
 
 RunningMac RunningMac::of(const platform::MacChoice& choice) {
-  // The demo layout is that of a Mac below its folder; a mounted Mac is served from the root.
-  const std::string base = isDemo(choice) ? choice.folder : "";
-  RunningMac mac{
-      .choice = choice, .localLibrary = base + "/Library", .home = base + "/Users/" + choice.user};
+  RunningMac mac{.choice = choice, .localLibrary = "/Library", .home = "/Users/" + choice.user};
   const auto folder = mac.folder();
   const auto bytes =
       folder ? folder->readFile(kSystemVersionPlist, kSystemVersionLimit) : std::nullopt;
@@ -55,15 +48,12 @@ std::optional<int> RunningMac::majorVersion(const base::Bytes& systemVersionPlis
 }
 
 std::optional<platform::RootedFolder> RunningMac::folder() const {
-  return platform::RootedFolder::open(
-      choice.folder, isDemo(choice) ? platform::Resolution::beneath : platform::Resolution::inRoot);
+  return platform::RootedFolder::open(choice.folder, platform::Resolution::inRoot);
 }
 
 std::optional<std::string> RunningMac::relativeOf(std::string_view path) const {
-  const std::string_view prefix = isDemo(choice) ? std::string_view(choice.folder) : "";
-  if (path == prefix) return std::string();
-  if (!path.starts_with(prefix) || path.substr(prefix.size(), 1) != "/") return std::nullopt;
-  return std::string(path.substr(prefix.size() + 1));
+  if (!path.starts_with('/')) return std::nullopt;
+  return std::string(path.substr(1));
 }
 
 void RunningMac::set(RunningMac mac) {

@@ -24,8 +24,7 @@ struct RunningMac {
       "System/Library/CoreServices/SystemVersion.plist";
 
   platform::MacChoice choice;
-  // The library of all users and the user's home, in the path form that Mac's disk uses: host
-  // paths of the fixture layout in the demo Mac, Mac paths in a mounted one.
+  // The library of all users and the user's home, as Mac paths ("/Library", "/Users/NAME").
   std::string localLibrary;
   std::string home;
   int macOSMajor = kDefaultMacOSMajor;
@@ -36,11 +35,11 @@ struct RunningMac {
   // property list.
   static std::optional<int> majorVersion(const base::Bytes& systemVersionPlist);
 
-  // The Mac folder, opened with the confinement of its kind: beneath for the demo layout, in
-  // root for a mounted Mac. Nothing when it cannot be opened (errno tells why).
+  // The Mac folder, opened so that every path, links and ".." included, resolves inside it.
+  // Nothing when it cannot be opened (errno tells why).
   std::optional<platform::RootedFolder> folder() const;
-  // The path below the Mac folder of `path`, which is in the Mac's path form; nothing for a
-  // path that is not inside the Mac.
+  // The path below the Mac folder of the Mac path `path`; nothing for a path that is not
+  // absolute.
   std::optional<std::string> relativeOf(std::string_view path) const;
 
   // The process's Mac; set once, at launch, before any use. Later calls change nothing, so the
@@ -51,7 +50,8 @@ struct RunningMac {
   // The process's Mac, or nothing when none was set (a family tool that looks at no Mac).
   static std::optional<RunningMac> currentIfSet();
 
-  // The host path of `path`, which is in the Mac's path form; nothing for a path outside it.
+  // The host path of the Mac path `path` (the Mac folder and the path); nothing for a path that
+  // is not absolute. Only for a person or a program of the host: it is not confined.
   std::optional<std::string> hostPathOf(std::string_view path) const;
 };
 

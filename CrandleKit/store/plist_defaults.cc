@@ -1,30 +1,39 @@
 #include "CrandleKit/store/plist_defaults.h"
 
-#include <filesystem>
-#include <variant>
-
-#include "platform/file_moves.h"
-#include "platform/user_folders.h"
+#include "platform/entry_writes.h"
 
 namespace crandle {
 namespace {
 
 // Defaults files larger than this read as empty.
 constexpr std::size_t kDefaultsLimit = 16 * 1024 * 1024;
+constexpr mode_t kFolderMode = 0755;
 
-base::PlistDictionary readDomain(const std::string& path) {
-  const auto bytes = platform::readWholeFile(path, kDefaultsLimit);
-  const auto* data = std::get_if<base::Bytes>(&bytes);
-  if (data == nullptr) return {};
-  const auto plist = base::parsePlist(*data);
+base::PlistDictionary readDomain(const std::optional<platform::RootedFolder>& folder,
+                                 const std::string& relative) {
+  const auto bytes = folder ? folder->readFile(relative, kDefaultsLimit) : std::nullopt;
+  const auto plist = bytes ? base::parsePlist(*bytes) : std::nullopt;
   if (!plist || plist->dictionary() == nullptr) return {};
   return *plist->dictionary();
 }
 
+// `path` without its leading "/"s.
+std::string belowRoot(std::string_view path) {
+  while (path.starts_with('/')) path.remove_prefix(1);
+  return std::string(path);
+}
+
 }  // namespace
 
-PlistDefaults::PlistDefaults(std::string path)
-    : path_(std::move(path)), values_(readDomain(path_)) {}
+PlistDefaults::PlistDefaults(const std::string& path)
+    : folder_(platform::RootedFolder::open("/", platform::Resolution::anywhere)),
+      relative_(belowRoot(path)),
+      values_(readDomain(folder_, relative_)) {}
+
+PlistDefaults::PlistDefaults(platform::RootedFolder folder, std::string relative)
+    : folder_(std::move(folder)),
+      relative_(belowRoot(relative)),
+      values_(readDomain(folder_, relative_)) {}
 
 std::string PlistDefaults::domainFile(const std::optional<std::string>& suite,
                                       std::string_view home, std::string_view bundleID) {
@@ -71,10 +80,12 @@ void PlistDefaults::store(std::string_view key, std::optional<base::PlistValue> 
     values_.erase(std::string(key));
   }
   const auto xml = base::xmlPlist(values_);
-  if (!xml) return;
-  const std::string folder = std::filesystem::path(path_).parent_path().string();
-  if (!folder.empty() && platform::makeFolders(folder) != 0) return;
-  platform::writeAtomically(path_, *xml);
+  if (!xml || !folder_) return;
+  const std::size_t end = relative_.rfind('/');
+  if (end != std::string::npos &&
+      platform::makeFoldersIn(*folder_, relative_.substr(0, end), kFolderMode) != 0)
+    return;
+  if (const auto slot = folder_->slot(relative_)) platform::writeAtomicallyAt(*slot, *xml);
 }
 
 }  // namespace crandle

@@ -1,9 +1,10 @@
 #ifndef TARVIK_CRANDLEKIT_STORE_PLIST_DEFAULTS_H_
 #define TARVIK_CRANDLEKIT_STORE_PLIST_DEFAULTS_H_
 
-// A defaults domain kept as a property-list file (host path): read as XML or binary when
-// opened, written as XML through the atomic write after every change. A damaged or missing
-// file reads as empty. Safe on any thread.
+// A defaults domain kept as a property-list file: read as XML or binary when opened, written as
+// XML through the atomic write after every change. The file is reached through a rooted folder,
+// so the domain of a Mac's user stays inside that Mac's folder. A damaged or missing file reads
+// as empty. Safe on any thread.
 
 #include <memory>
 #include <mutex>
@@ -13,19 +14,21 @@
 
 #include "CrandleKit/store/defaults.h"
 #include "base/plist.h"
+#include "platform/rooted_folder.h"
 
 namespace crandle {
 
 class PlistDefaults final : public Defaults {
  public:
-  explicit PlistDefaults(std::string path);
+  // The file at the host path `path`, reached from the host's "/".
+  explicit PlistDefaults(const std::string& path);
+  // The file at `relative` below `folder`, resolved as that folder resolves every path.
+  PlistDefaults(platform::RootedFolder folder, std::string relative);
 
   // The file of a domain: the suite "<suite>.plist" when one is named, else the standard
   // domain "<home>/Library/Preferences/<bundle id>.plist".
   static std::string domainFile(const std::optional<std::string>& suite, std::string_view home,
                                 std::string_view bundleID);
-
-  const std::string& path() const { return path_; }
 
   std::optional<bool> boolean(std::string_view key) const override;
   std::optional<std::string> text(std::string_view key) const override;
@@ -40,7 +43,8 @@ class PlistDefaults final : public Defaults {
   const base::PlistValue* find(std::string_view key) const;
   void store(std::string_view key, std::optional<base::PlistValue> value);
 
-  std::string path_;
+  std::optional<platform::RootedFolder> folder_;  // nothing when "/" cannot be opened
+  std::string relative_;
   mutable std::mutex lock_;
   base::PlistDictionary values_;
 };

@@ -36,10 +36,10 @@ class FullDiskAccessOnDiskTest : public ::testing::Test {
   TemporaryFolder host;
 };
 
-TEST_F(FullDiskAccessOnDiskTest, ProbesAreInTheMacsPathForm) {
+TEST_F(FullDiskAccessOnDiskTest, ProbesAreTheMacsPaths) {
   EXPECT_EQ(FullDiskAccess::probes(demo()),
-            (std::vector<std::string>{mac.at(kTCC),
-                                      mac.at("Users/fixture/Library/Safari/CloudTabs.db")}));
+            (std::vector<std::string>{"/" + std::string(kTCC),
+                                      "/Users/fixture/Library/Safari/CloudTabs.db"}));
   EXPECT_EQ(FullDiskAccess::probes(mounted()),
             (std::vector<std::string>{"/" + std::string(kTCC),
                                       "/Users/ann/Library/Safari/CloudTabs.db"}));
@@ -54,17 +54,16 @@ TEST_F(FullDiskAccessOnDiskTest, OpensWhatIsThereAndMissesTheRest) {
     EXPECT_TRUE(FullDiskAccess::granted(
         probes, [&](const std::string& path) { return FullDiskAccess::open(running, path); }));
   }
-  // A path that is not on the Mac names nothing there.
+  // A host path names nothing on the Mac.
   EXPECT_EQ(FullDiskAccess::open(demo(), host.at("TCC.db")), Opened::missing);
-  EXPECT_EQ(FullDiskAccess::open(demo(), mac.path() + "-other/" + std::string(kTCC)),
-            Opened::missing);
+  EXPECT_EQ(FullDiskAccess::open(demo(), mac.at(kTCC)), Opened::missing);
   EXPECT_EQ(FullDiskAccess::open(mounted(), std::string(kTCC)), Opened::missing);
 }
 
 TEST_F(FullDiskAccessOnDiskTest, APipeInThePlaceOfAProbeDoesNotHoldUp) {
   mac.folder("Library/Application Support/com.apple.TCC");
   mac.fifo(kTCC);
-  EXPECT_EQ(FullDiskAccess::open(demo(), mac.at(kTCC)), Opened::opened);
+  EXPECT_EQ(FullDiskAccess::open(demo(), "/" + std::string(kTCC)), Opened::opened);
 }
 
 // The probe runs in a child that gives up root (the tests run as root, who enters every
@@ -80,7 +79,7 @@ TEST_F(FullDiskAccessOnDiskTest, AProbeInAFolderThatCannotBeEnteredIsRefused) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
-    ::_exit(static_cast<int>(FullDiskAccess::open(running, mac.at(kTCC))));
+    ::_exit(static_cast<int>(FullDiskAccess::open(running, "/" + std::string(kTCC))));
   }
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

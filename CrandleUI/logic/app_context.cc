@@ -21,9 +21,26 @@ std::optional<std::string> defaultsFileFor(const StoreFolders& folders,
                                            const StoreFolders::Places& places,
                                            std::string_view bundleId) {
   if (folders.defaultsSuite) return PlistDefaults::domainFile(folders.defaultsSuite, "", bundleId);
-  if (places.mac) return PlistDefaults::domainFile(std::nullopt, places.mac->home, bundleId);
+  if (places.mac)
+    return places.mac->hostPathOf(
+        PlistDefaults::domainFile(std::nullopt, places.mac->home, bundleId));
   if (places.dataHome) return PlistDefaults::domainFile(std::nullopt, *places.dataHome, bundleId);
   return std::nullopt;
+}
+
+// The defaults of the domain: a Mac user's standard domain through that Mac's folder, so that
+// its links resolve inside the Mac; any other file from the host's "/". In memory when there is
+// no file, or the Mac's folder cannot be opened.
+std::shared_ptr<Defaults> defaultsFor(const std::optional<std::string>& file,
+                                      const StoreFolders& folders,
+                                      const StoreFolders::Places& places,
+                                      std::string_view bundleId) {
+  if (!file) return std::make_shared<MemoryDefaults>();
+  if (folders.defaultsSuite || !places.mac) return std::make_shared<PlistDefaults>(*file);
+  auto macFolder = places.mac->folder();
+  if (!macFolder) return std::make_shared<MemoryDefaults>();
+  return std::make_shared<PlistDefaults>(
+      std::move(*macFolder), PlistDefaults::domainFile(std::nullopt, places.mac->home, bundleId));
 }
 
 // The text under `key` of the main bundle's Info.plist.
@@ -50,12 +67,8 @@ AppContext::AppContext(std::string bundleId, const AccentPair& accent, OwnerConf
       product_(config_.product()),
       accent_(accent),
       folders_(StoreFolders::live(bundleId_, arguments, debug, places)),
-      defaultsFile_(defaultsFileFor(folders_, places, bundleId_)) {
-  if (defaultsFile_)
-    defaults_ = std::make_shared<PlistDefaults>(*defaultsFile_);
-  else
-    defaults_ = std::make_shared<MemoryDefaults>();
-}
+      defaultsFile_(defaultsFileFor(folders_, places, bundleId_)),
+      defaults_(defaultsFor(defaultsFile_, folders_, places, bundleId_)) {}
 
 std::shared_ptr<AppContext> AppContext::make(std::string bundleId, const AccentPair& accent,
                                              OwnerConfig config,

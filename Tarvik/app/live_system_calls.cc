@@ -69,7 +69,6 @@ std::optional<std::string> macPathOfHost(const platform::MacChoice& mac, std::st
   const std::string_view folder = mac.folder;
   if (host != folder && !(host.starts_with(folder) && host.substr(folder.size(), 1) == "/"))
     return std::nullopt;
-  if (mac.kind == platform::MacChoice::Kind::demo) return std::string(host);
   const std::string_view rest = host.substr(folder.size());
   return rest.empty() ? std::string("/") : std::string(rest);
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "Tarvik/model/former_host_paths_folder.h"
 #include "platform/entry_writes.h"
 #include "platform/user_folders.h"
 
@@ -44,9 +45,7 @@ std::optional<HostDataFolder> HostDataFolder::open(const std::string& folder,
                                                    const std::optional<platform::MacChoice>& mac) {
   if (mac && (folder == mac->folder ||
               (folder.starts_with(mac->folder) && folder[mac->folder.size()] == '/'))) {
-    const bool demo = mac->kind == platform::MacChoice::Kind::demo;
-    auto root = platform::RootedFolder::open(
-        mac->folder, demo ? platform::Resolution::beneath : platform::Resolution::inRoot);
+    auto root = platform::RootedFolder::open(mac->folder, platform::Resolution::inRoot);
     if (!root) return std::nullopt;
     return HostDataFolder(std::move(*root), trimmed(folder.substr(mac->folder.size())));
   }
@@ -90,15 +89,30 @@ bool HostDataFolder::write(std::string_view name, std::string_view bytes) {
   return slot && platform::writeAtomicallyAt(*slot, bytes) == 0;
 }
 
+std::string formerHostFolderOf(const platform::MacChoice& mac) {
+  return mac.kind == platform::MacChoice::Kind::demo ? mac.folder : std::string();
+}
+
 std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
                                              const platform::MacChoice& mac) {
   const std::optional<std::string> state = platform::stateHome();
   if (!state) return std::nullopt;
+  return liveModelFolders(appFolder, mac, *state + "/tarvik");
+}
+
+std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
+                                             const platform::MacChoice& mac,
+                                             const std::string& computerFolder) {
   auto app = HostDataFolder::open(appFolder, mac);
-  auto computer = HostDataFolder::open(*state + "/tarvik", std::nullopt);
+  auto computer = HostDataFolder::open(computerFolder, std::nullopt);
   if (!app || !computer) return std::nullopt;
-  return ModelFolders{.app = std::make_shared<HostDataFolder>(std::move(*app)),
-                      .computer = std::make_shared<HostDataFolder>(std::move(*computer))};
+  std::shared_ptr<DataFolder> appFolderOfMac = std::make_shared<HostDataFolder>(std::move(*app));
+  std::string former = formerHostFolderOf(mac);
+  if (!former.empty())
+    appFolderOfMac = std::make_shared<FormerHostPathsFolder>(std::move(appFolderOfMac), former);
+  return ModelFolders{.app = std::move(appFolderOfMac),
+                      .computer = std::make_shared<HostDataFolder>(std::move(*computer)),
+                      .formerHostFolder = std::move(former)};
 }
 
 }  // namespace tarvik

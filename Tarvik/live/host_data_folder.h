@@ -21,8 +21,8 @@ class HostDataFolder final : public DataFolder {
   static constexpr std::size_t kReadLimit = 64 << 20;
 
   // The folder at the host path `folder`: below the Mac folder of `mac` when it lies inside it,
-  // resolved as that Mac's paths are (beneath a demo layout, in the root of a mounted Mac);
-  // otherwise from "/". Nothing when the folder it is reached through cannot be opened.
+  // resolved as that Mac's paths are (in the root of the Mac folder); otherwise from "/". Nothing
+  // when the folder it is reached through cannot be opened.
   static std::optional<HostDataFolder> open(const std::string& folder,
                                             const std::optional<platform::MacChoice>& mac);
 
@@ -45,10 +45,19 @@ class HostDataFolder final : public DataFolder {
 
 // The model's two folders: the app's data folder `appFolder` (a host path, inside the Mac
 // folder of `mac` as the store folders place it) and this computer's state folder
-// ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik) for the use log. Nothing when either
-// cannot be reached.
+// ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik) for the use log. On the demo Mac the
+// app's records in former host paths read in Mac paths (FormerHostPathsFolder). Nothing when
+// either cannot be reached.
+// The host folder by whose paths older records of the Mac `mac` name its files: the demo Mac's
+// folder, which it was once read in; empty for a mounted Mac.
+std::string formerHostFolderOf(const platform::MacChoice& mac);
+
 std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
                                              const platform::MacChoice& mac);
+// The same with this computer's folder at the host path `computerFolder`.
+std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
+                                             const platform::MacChoice& mac,
+                                             const std::string& computerFolder);
 
 }  // namespace tarvik
 

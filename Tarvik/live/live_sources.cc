@@ -5,6 +5,7 @@
 
 #include "CrandleKit/permissions/full_disk_access.h"
 #include "CrandleKit/permissions/running_mac.h"
+#include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_watch.h"
 #include "Tarvik/model/rule_fetch.h"
 #include "TarvikCore/helper/root_helper_policy.h"
@@ -96,12 +97,12 @@ struct Shared {
   }
 };
 
-// The data folder as the Mac's path: on the demo Mac its host path, on a mounted Mac the path
-// below the Mac folder.
+// The data folder as the Mac's path: the path below the Mac folder (a data folder outside the
+// Mac, for a debug state folder, as its host path).
 ItemPath dataFolderOnMac(const LiveSourcesSetup& setup) {
   const ItemPath data(setup.dataFolder);
   const ItemPath mac(setup.mac.folder);
-  if (setup.mac.kind == platform::MacChoice::Kind::demo || !data.isInside(mac)) return data;
+  if (!data.isInside(mac)) return data;
   return ItemPath("/" + base::joined(*data.relative(mac), "/"));
 }
 
@@ -178,10 +179,7 @@ void addAccess(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   sources.managed = [shared] { return ManagedMac(shared->tools).enrolled(); };
   sources.fullDiskAccess = [shared] { return shared->fullDiskAccess(); };
   sources.checks = [shared] {
-    const MacChecks checks(shared->tools, shared->mac.disk(),
-                           shared->choice.kind == platform::MacChoice::Kind::demo
-                               ? ItemPath(shared->choice.folder)
-                               : ItemPath());
+    const MacChecks checks(shared->tools, shared->mac.disk());
     return checks.all();
   };
 }
@@ -254,8 +252,11 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   sources.roots = shared->mac.roots();
   sources.gentle = [] { return Power::onBattery() || Power::lowPowerMode(); };
   sources.launch = LaunchControl::live();
-  sources.holding = [disk = shared->mac.disk(), folder = heldFolder(setup)] {
-    return Holding(folder, LaunchControl::live(), HoldingDisk::live(disk));
+  sources.holding = [disk = shared->mac.disk(), folder = heldFolder(setup),
+                     former = formerHostFolderOf(setup.mac)] {
+    Holding holding(folder, LaunchControl::live(), HoldingDisk::live(disk));
+    holding.formerHostFolder = former;
+    return holding;
   };
   sources.mac = [] { return MacState::now(); };
   addStartupAndRules(sources, shared);

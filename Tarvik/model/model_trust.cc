@@ -9,6 +9,7 @@
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/model/pin_changes.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/app/former_host_paths.h"
 #include "TarvikCore/text/words.h"
 #include "TarvikCore/trust/trust.h"
 #include "base/bytes.h"
@@ -110,6 +111,16 @@ void TarvikModel::loadTrust() {
   trustLoaded = true;
   auto opened = TrustList::open(base::bytesOf(read.bytes), *key);
   if (auto* list = std::get_if<TrustList>(&opened)) {
+    // A list sealed in former host paths is sealed anew in Mac paths.
+    base::Json json = base::toJson(*list);
+    if (toMacPaths(json, folders_.formerHostFolder)) {
+      try {
+        *list = base::fromJson<TrustList>(json);
+        trustUnsaved = true;
+      } catch (const base::DecodeError&) {
+        // A list that does not decode once converted keeps its former paths.
+      }
+    }
     trusted.set(std::move(*list));
     return;
   }

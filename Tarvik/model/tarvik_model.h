@@ -67,6 +67,9 @@ struct ModelFolders {
   std::shared_ptr<DataFolder> app;
   // This computer's own folder, for the use log (the computer's live use, not the Mac's).
   std::shared_ptr<DataFolder> computer;
+  // The host folder by whose paths older records of this Mac name its files (the demo Mac's
+  // folder); empty when there is none. See TarvikCore/app/former_host_paths.h.
+  std::string formerHostFolder = {};
 };
 
 class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {

@@ -22,10 +22,10 @@ class DemoAccessTest : public ::testing::Test {
   void SetUp() override {
     base = ItemPath(folder.at("mac"));
     ASSERT_EQ(layOutDemoMac(base.string(), Layout::update), std::nullopt);
-    fs = rimvale::DiskFileSystem::demoMac(base);
+    fs = rimvale::DiskFileSystem::mountedMac(base.string());
   }
   std::optional<bool> holds(const base::Bytes& expression, const std::string& app) {
-    return demoRequirementHolds(fs, requirementBlob(expression), base.appending(app));
+    return demoRequirementHolds(fs, requirementBlob(expression), ItemPath().appending(app));
   }
 };
 

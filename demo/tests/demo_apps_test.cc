@@ -25,7 +25,7 @@ using Texts = std::vector<std::string>;
 
 // The app bundles the demo Mac lays out in its application folders, at their Mac paths.
 std::vector<ItemPath> appsLaidOut() {
-  const auto folders = rimvale::Roots::fixture(ItemPath()).allApplicationFolders();
+  const auto folders = demoMacRoots().allApplicationFolders();
   std::vector<ItemPath> apps;
   for (const DemoEntry& entry : demoMacEntries()) {
     const Texts parts = entry.path.components();
@@ -50,7 +50,7 @@ class DemoAppsTest : public ::testing::Test {
     host.link("demo-mac/Applications/Stray.app", host.at("outside/Applications/Stray.app"));
     host.link("demo-mac/Applications/Relative.app", "../../outside/Applications/Stray.app");
     host.link("demo-mac/Users/fixture/Applications/Outside", "../../../../outside/Applications");
-    disk = rimvale::DiskFileSystem::demoMac(base);
+    disk = rimvale::DiskFileSystem::mountedMac(mac);
     ASSERT_NE(disk, nullptr);
   }
 
@@ -62,8 +62,7 @@ class DemoAppsTest : public ::testing::Test {
 
   TemporaryFolder host;
   const std::string mac = host.at("demo-mac");
-  const ItemPath base{mac};
-  const rimvale::Roots roots = rimvale::Roots::fixture(base);
+  const rimvale::Roots roots = demoMacRoots();
   std::shared_ptr<rimvale::FileSystem> disk;
   rimvale::InstalledApps installed{{}, {}};
 };
@@ -74,7 +73,7 @@ TEST_F(DemoAppsTest, TheIndexFindsEveryAppOfTheDemoMacAndNoneOutside) {
   installed = rimvale::InstalledApps::scan(roots, *disk, reader, {});
 
   std::vector<ItemPath> expected;
-  for (const ItemPath& path : appsLaidOut()) expected.emplace_back(mac + path.string());
+  for (const ItemPath& path : appsLaidOut()) expected.push_back(path);
   std::vector<ItemPath> found;
   for (const AppIdentity& identity : installed.apps()) found.push_back(identity.path);
   std::ranges::sort(expected);

@@ -16,13 +16,12 @@ namespace tarvik::demo {
 namespace {
 
 using rimvale::ItemPath;
-using Parts = std::vector<std::string>;
 
 class DemoHoldingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
-    disk = rimvale::DiskFileSystem::demoMac(base);
+    disk = rimvale::DiskFileSystem::mountedMac(mac);
     ASSERT_NE(disk, nullptr);
   }
 
@@ -65,9 +64,9 @@ TEST_F(DemoHoldingTest, AHeldAgentLeavesTheLookAndComesBackWhole) {
         .path = path, .seen = disk->node(path), .title = "com.swiftupdate.agent", .why = {}});
   }
 
-  const Holding holding(rimvale::Roots::fixture(base).home.appending(
-                            "Library/Application Support/com.test.tarvik/Held"),
-                        LaunchControl{}, HoldingDisk::live(disk));
+  const Holding holding(
+      demoMacRoots().home.appending("Library/Application Support/com.test.tarvik/Held"),
+      LaunchControl{}, HoldingDisk::live(disk));
   const HoldResult held = holding.hold(targets, std::nullopt, base::Date(800000000));
   ASSERT_EQ(held.held.size(), paths.size());
   EXPECT_FALSE(hiddenAgent().has_value());
@@ -89,12 +88,11 @@ TEST_F(DemoHoldingTest, AHeldAgentLeavesTheLookAndComesBackWhole) {
 // The demo Mac's held file whose copy was removed by hand: its row keeps the record, and put
 // back says what is missing without touching it.
 TEST_F(DemoHoldingTest, TheHeldFileWhoseCopyWasRemovedKeepsItsRecord) {
-  const Holding holding(base.appending(demoMacHeldFolder().components()), LaunchControl{},
-                        HoldingDisk::live(disk));
+  const Holding holding(demoMacHeldFolder(), LaunchControl{}, HoldingDisk::live(disk));
   const HeldSurvey survey = holding.survey();
   ASSERT_EQ(survey.items.size(), 1u);
   const HeldItem& item = survey.items[0];
-  EXPECT_EQ(item.original, base.appending(Parts{"Users", "fixture", "Downloads", item.title}));
+  EXPECT_EQ(item.original, ItemPath("/Users/fixture/Downloads").appending(item.title));
   EXPECT_EQ(survey.issues.at(item.id.text()), HeldIssue::missing);
   EXPECT_TRUE(survey.strays.empty());
   EXPECT_EQ(item.daysLeft(base::Date::fromUnix(static_cast<double>(::time(nullptr))), 30), 28);

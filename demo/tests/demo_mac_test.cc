@@ -18,6 +18,7 @@
 #include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/disk/mac_disk.h"
 
 namespace tarvik::demo {
 namespace {
@@ -147,17 +148,19 @@ TEST_F(DemoMacTest, RefusesFoldersThatHoldSomethingElse) {
   EXPECT_EQ(namesIn(host.at("notes")), std::vector<std::string>{"todo.txt"});
 }
 
-TEST_F(DemoMacTest, TheFixtureRootsFindWhatWasLaidOut) {
+// The demo Mac is opened as any Mac folder is: its roots are those of its user on a Mac.
+TEST_F(DemoMacTest, TheMacsRootsFindWhatWasLaidOut) {
   ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
   const auto choice = platform::checkedMac(
       platform::MacRequest{.folder = mac, .source = platform::MacRequest::Source::demoDefault});
   ASSERT_TRUE(std::holds_alternative<platform::MacChoice>(choice));
   EXPECT_EQ(std::get<platform::MacChoice>(choice).kind, platform::MacChoice::Kind::demo);
 
-  const ItemPath base(mac);
-  const rimvale::Roots roots = rimvale::Roots::fixture(base);
-  const std::shared_ptr<rimvale::FileSystem> disk = rimvale::DiskFileSystem::demoMac(base);
-  ASSERT_NE(disk, nullptr);
+  const auto opened = rimvale::openMacDisk(std::get<platform::MacChoice>(choice));
+  ASSERT_TRUE(opened.has_value());
+  const rimvale::Roots& roots = opened->roots;
+  EXPECT_EQ(roots, demoMacRoots());
+  const std::shared_ptr<rimvale::FileSystem> disk = opened->fileSystem;
 
   std::vector<ItemPath> folders{roots.home.appending("Downloads"),
                                 roots.home.appending("Desktop"),

@@ -33,18 +33,17 @@ constexpr double kPrivacyDay = 86400;
 class DemoPrivacyTest : public ::testing::Test {
  protected:
   platform::testing::TemporaryFolder folder;
-  ItemPath base;
+  ItemPath base;  // the Mac's "/"
   std::shared_ptr<const rimvale::FileSystem> fs;
   rimvale::Roots roots;
   double laidOut = 0;
   std::vector<std::string> opened;
 
   void SetUp() override {
-    base = ItemPath(folder.at("mac"));
     laidOut = static_cast<double>(::time(nullptr));
-    ASSERT_EQ(layOutDemoMac(base.string(), Layout::update), std::nullopt);
-    fs = rimvale::DiskFileSystem::demoMac(base);
-    roots = rimvale::Roots::fixture(base);
+    ASSERT_EQ(layOutDemoMac(folder.at("mac"), Layout::update), std::nullopt);
+    fs = rimvale::DiskFileSystem::mountedMac(folder.at("mac"));
+    roots = demoMacRoots();
   }
 
   // The three stores, read with the macOS version the Mac says, every path recorded.
@@ -70,9 +69,9 @@ class DemoPrivacyTest : public ::testing::Test {
 
 TEST_F(DemoPrivacyTest, ReadsTheFixedPathsByTheMacsVersion) {
   const std::vector<std::string> all{
-      base.string() + "/Library/Application Support/com.apple.TCC/TCC.db",
-      base.string() + "/Users/fixture/Library/Application Support/com.apple.TCC/TCC.db",
-      base.string() + "/private/var/db/locationd/clients.plist"};
+      "/Library/Application Support/com.apple.TCC/TCC.db",
+      "/Users/fixture/Library/Application Support/com.apple.TCC/TCC.db",
+      "/private/var/db/locationd/clients.plist"};
   EXPECT_EQ(macMajorVersion(*fs, base), 14);
   EXPECT_TRUE(readStores().account.isRead());
   EXPECT_EQ(opened, all);
@@ -112,7 +111,7 @@ TEST_F(DemoPrivacyTest, EveryStoreReadsWithTheUnreadableRowCounted) {
 }
 
 TEST_F(DemoPrivacyTest, APrivacyDatabaseThatIsALinkReadsAsALink) {
-  const std::string database = base.string() + "/Library/Application Support/com.apple.TCC/TCC.db";
+  const std::string database = folder.at("mac/Library/Application Support/com.apple.TCC/TCC.db");
   std::filesystem::rename(database, database + ".real");
   std::filesystem::create_symlink("TCC.db.real", database);
   const GrantRead read = readStores();
@@ -141,7 +140,7 @@ TEST_F(DemoPrivacyTest, TheAppsDeclareTheirUses) {
 }
 
 TEST_F(DemoPrivacyTest, TheFinderMatchesGrantsToTheDemosPrograms) {
-  const Inventory inventory = demoMacInventory(base, fs);
+  const Inventory inventory = demoMacInventory(ItemPath(folder.at("mac")), fs);
   const AccessFinder::Mac mac =
       finderMac(inventory.apps, std::make_shared<SidecarAttributes>(fs),
                 [this](const base::Bytes& requirement, const ItemPath& path) {
@@ -198,7 +197,7 @@ TEST_F(DemoPrivacyTest, TheAccessLookBuildsTheMacsBoard) {
   ASSERT_EQ(computer.now(true).keys[0].path, tool);
 
   const auto mac = LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
-                                                     .folder = base.string(),
+                                                     .folder = folder.at("mac"),
                                                      .user = std::string(platform::kDemoUser)});
   ASSERT_TRUE(mac);
   const base::Date now = base::Date::fromUnix(laidOut);

@@ -10,6 +10,7 @@
 #include "TarvikCore/startup/cron_lines.h"
 #include "TarvikCore/startup/marker_traits.h"
 #include "TarvikCore/startup/program_reading.h"
+#include "TarvikCore/startup/script_reader.h"
 #include "TarvikCore/startup/timeline.h"
 #include "TarvikCore/verdicts/judge.h"
 #include "demo/demo_inventory.h"
@@ -56,7 +57,7 @@ class DemoStartupItemsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
-    disk = rimvale::DiskFileSystem::demoMac(base);
+    disk = rimvale::DiskFileSystem::mountedMac(mac);
     ASSERT_NE(disk, nullptr);
   }
 
@@ -66,7 +67,9 @@ class DemoStartupItemsTest : public ::testing::Test {
         .items();
   }
 
-  std::string at(std::string_view below) const { return mac + std::string(below); }
+  // The id of the item at the Mac path `below`, and the host path of a Mac path.
+  static std::string at(std::string_view below) { return std::string(below); }
+  std::string onHost(std::string_view below) const { return mac + std::string(below); }
 
   TemporaryFolder host;
   std::string mac = host.at("demo-mac");
@@ -103,16 +106,16 @@ TEST_F(DemoStartupItemsTest, ALookFindsEveryItemOfTheDemoMac) {
                "/cron/" + cronLineID("15 3 * * * ~/bin/tidy-downloads.sh --older-than 30"),
                "/cron/" + cronLineID("@reboot /bin/echo booted")));
 
-  // Nothing comes from the host: every file is the demo Mac's, or a system program that is not
-  // laid out and stands for itself.
+  // Nothing comes from the host: every file is the demo Mac's own, the system's programs
+  // among them, which Apple signed.
   for (const StartupItem& item : items) {
-    EXPECT_TRUE(item.kind == StartupItem::Kind::cron || item.path.isInside(base)) << item.id();
-    const bool standsForItself = item.program && !item.program->isInside(base);
-    if (standsForItself) {
-      EXPECT_EQ(item.signature, kLaidOutSystemProgram) << item.id();
+    EXPECT_TRUE(item.kind == StartupItem::Kind::cron || disk->exists(item.path)) << item.id();
+    if (item.program && ScriptReader::isSealed(item.program->string())) {
+      EXPECT_TRUE(disk->exists(*item.program)) << item.id();
+      EXPECT_TRUE(item.signature && item.signature->isApple) << item.id();
     }
     for (const PinFile& pin : item.pinFiles)
-      EXPECT_TRUE(pin.path.isInside(base) || pin.path == item.path || pin.path == item.program)
+      EXPECT_TRUE(disk->exists(pin.path) || pin.path == item.path || pin.path == item.program)
           << pin.path;
   }
 
@@ -163,9 +166,9 @@ TEST_F(DemoStartupItemsTest, ALookFindsEveryItemOfTheDemoMac) {
 TEST_F(DemoStartupItemsTest, AnAddedPlistIsTheOneChangeOfTheNextLook) {
   const Timeline::Comparison first = Timeline::compare(std::nullopt, look(), base::Date(800000000));
   const std::string added = at("/Users/fixture/Library/LaunchAgents/com.example.new.plist");
-  std::ofstream(added) << base::xmlPlist(base::PlistDictionary{{"Label", "com.example.new"},
-                                                               {"Program", "/bin/date"}})
-                              .value();
+  std::ofstream(onHost(added)) << base::xmlPlist(base::PlistDictionary{{"Label", "com.example.new"},
+                                                                       {"Program", "/bin/date"}})
+                                      .value();
   const Timeline::Comparison second = Timeline::compare(first.next, look(), base::Date(800000100));
   std::vector<std::string> addedIDs;
   for (const StartupChange& change : second.changes)

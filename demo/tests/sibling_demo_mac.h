@@ -79,8 +79,8 @@ class SiblingDemoMac : public ::testing::Test {
 
   platform::testing::TemporaryFolder host;
   const std::string mac = host.at("demo-mac");
-  const rimvale::ItemPath base{mac};
-  const rimvale::Roots roots = rimvale::Roots::fixture(base);
+  const rimvale::ItemPath base;  // the Mac's "/"
+  const rimvale::Roots roots = demoMacRoots();
   std::shared_ptr<rimvale::FileSystem> disk;
   std::uint32_t user = 0;
   std::shared_ptr<const rimvale::InstalledApps> installed;

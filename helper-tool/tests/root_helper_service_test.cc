@@ -156,18 +156,18 @@ TEST_F(RootHelperServiceTest, AHoldKilledMidwayLeavesNothingStuck) {
   }
 }
 
-TEST_F(RootHelperServiceTest, ADemoLayoutIsServedInHostPathsBeneathItsBase) {
+// The demo Mac is served as a mounted Mac is: in its own paths, never in the host's.
+TEST_F(RootHelperServiceTest, ADemoLayoutIsServedInTheMacsOwnPaths) {
   std::filesystem::create_directories(mac_.host("/Users/fixture"));
   const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
-  RootHelperRequest hold = mac_.hold(plist);
-  hold.path = mac_.host(plist);
+  RootHelperRequest byHostPath = mac_.hold(plist, "1F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3C");
+  byHostPath.path = mac_.host(plist);
+  EXPECT_EQ(handle(byHostPath).refusal, Refusal::outsideAllowed);
+  EXPECT_TRUE(mac_.exists(plist));
 
-  const RootHelperReply reply = handle(hold);
-  EXPECT_EQ(reply.held, mac_.host(held("item")));
+  const RootHelperReply reply = handle(mac_.hold(plist));
+  EXPECT_EQ(reply.held, held("item"));
   EXPECT_FALSE(mac_.exists(plist));
-  // A Mac path of a mounted Mac means nothing here.
-  EXPECT_EQ(handle(mac_.hold(plist, "1F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3C")).refusal,
-            Refusal::outsideAllowed);
 }
 
 // The root chain: a folder on the way that another user owns, or that others may write in,

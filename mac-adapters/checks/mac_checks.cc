@@ -9,7 +9,6 @@ namespace tarvik {
 namespace {
 
 using CheckKind = SystemCheck::Kind;
-using Parts = std::vector<std::string>;
 
 constexpr int kJobNotLoaded = 113;
 
@@ -21,15 +20,13 @@ bool isNumber(std::string_view text) {
 }  // namespace
 
 MacChecks::MacChecks(std::shared_ptr<const MacTools> tools,
-                     std::shared_ptr<const rimvale::FileSystem> disk, rimvale::ItemPath top)
-    : tools_(std::move(tools)), disk_(std::move(disk)), top_(std::move(top)) {}
+                     std::shared_ptr<const rimvale::FileSystem> disk)
+    : tools_(std::move(tools)), disk_(std::move(disk)) {}
 
 std::optional<MacChecks> MacChecks::open(const platform::MacChoice& choice) {
   auto mac = rimvale::openMacDisk(choice);
   if (!mac) return std::nullopt;
-  const bool demo = choice.kind == platform::MacChoice::Kind::demo;
-  return MacChecks(standInTools(choice), std::move(mac->fileSystem),
-                   demo ? rimvale::ItemPath(choice.folder) : rimvale::ItemPath());
+  return MacChecks(standInTools(choice), std::move(mac->fileSystem));
 }
 
 std::vector<SystemCheck> MacChecks::all() const {
@@ -43,7 +40,8 @@ std::vector<SystemCheck> MacChecks::all() const {
       SystemCheck::service(CheckKind::remoteLogin, launchdJobState("system/com.openssh.sshd")),
       SystemCheck::service(CheckKind::screenSharing,
                            launchdJobState("system/com.apple.screensharing")),
-      SystemCheck::macOS(threeNumbers(rimvale::macProductVersion(*disk_, top_).value_or(""))),
+      SystemCheck::macOS(
+          threeNumbers(rimvale::macProductVersion(*disk_, rimvale::ItemPath()).value_or(""))),
   };
 }
 
@@ -84,9 +82,8 @@ std::string MacChecks::toolText(const std::string& tool,
 }
 
 std::optional<base::Date> MacChecks::malwareListChanged() const {
-  const auto info =
-      disk_->node(top_.appending(Parts{"Library", "Apple", "System", "Library", "CoreServices",
-                                       "XProtect.bundle", "Contents", "Info.plist"}));
+  const auto info = disk_->node(rimvale::ItemPath(
+      "/Library/Apple/System/Library/CoreServices/XProtect.bundle/Contents/Info.plist"));
   if (!info || info->kind != rimvale::Node::Kind::file) return std::nullopt;
   return info->modified;
 }

@@ -22,10 +22,8 @@ namespace tarvik {
 
 class MacChecks {
  public:
-  // The Mac whose "/" is `top` in the paths of `disk` (its base on the demo Mac, "/" on a
-  // mounted one), with its tools reached through `tools`.
-  MacChecks(std::shared_ptr<const MacTools> tools, std::shared_ptr<const rimvale::FileSystem> disk,
-            rimvale::ItemPath top);
+  // The Mac whose Mac paths `disk` serves, with its tools reached through `tools`.
+  MacChecks(std::shared_ptr<const MacTools> tools, std::shared_ptr<const rimvale::FileSystem> disk);
   // The Mac `choice` through its own disk and the stand-ins of the tool folder; nothing when
   // its folder cannot be opened.
   static std::optional<MacChecks> open(const platform::MacChoice& choice);
@@ -55,7 +53,6 @@ class MacChecks {
 
   std::shared_ptr<const MacTools> tools_;
   std::shared_ptr<const rimvale::FileSystem> disk_;
-  rimvale::ItemPath top_;
 };
 
 class ManagedMac {

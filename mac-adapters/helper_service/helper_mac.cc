@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "platform/file_status.h"
-#include "platform/mac_choice.h"
 #include "platform/root_chain.h"
 
 namespace tarvik {
@@ -23,14 +22,10 @@ std::string temporaryFolder() {
 std::optional<HelperMac> HelperMac::open(const std::string& folder) {
   const rimvale::ItemPath base(folder);
   if (!folder.starts_with('/') || !platform::isFolder(folder)) return std::nullopt;
-  const bool demo =
-      platform::isFolder(base.appending("Users").appending(platform::kDemoUser).string());
-  auto fileSystem = demo ? rimvale::DiskFileSystem::demoMac(base)
-                         : rimvale::DiskFileSystem::mountedMac(base.string());
+  auto fileSystem = rimvale::DiskFileSystem::mountedMac(base.string());
   if (!fileSystem) return std::nullopt;
-  auto roots =
-      demo ? rimvale::Roots::fixture(base) : rimvale::Roots::live(kNoHome, temporaryFolder(), {});
-  return HelperMac(base.string(), std::move(roots), std::move(fileSystem));
+  return HelperMac(base.string(), rimvale::Roots::live(kNoHome, temporaryFolder(), {}),
+                   std::move(fileSystem));
 }
 
 std::optional<std::string> HelperMac::hostPath(const rimvale::ItemPath& path) const {

@@ -2,9 +2,8 @@
 #define TARVIK_MAC_ADAPTERS_HELPER_SERVICE_HELPER_MAC_H_
 
 // The one Mac folder TarvikHelper serves, named by its own configuration and opened by the
-// helper itself (it has no user to choose a Mac for). A folder holding Users/fixture is a demo
-// layout, served beneath its base in host paths with the fixture's Library; any other folder
-// is a mounted Mac, served in Mac paths inside it with the Library at "/Library".
+// helper itself (it has no user to choose a Mac for), demo or mounted: served in Mac paths
+// inside it, with the Library at "/Library".
 
 #include <memory>
 #include <optional>
@@ -24,7 +23,7 @@ class HelperMac {
 
   const std::string& folder() const { return folder_; }
   // As `RootHelperService::live` needs them: home "/var/empty", the process's temporary folder
-  // and no volumes for a mounted Mac; the fixture layout of the base for a demo Mac.
+  // and no volumes.
   const rimvale::Roots& roots() const { return roots_; }
   const std::shared_ptr<rimvale::DiskFileSystem>& fileSystem() const { return fileSystem_; }
 

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <utility>
 
+#include "CrandleKit/store/kit_log.h"
+#include "TarvikCore/app/former_host_paths.h"
+#include "base/bytes.h"
 #include "base/json.h"
 #include "base/uuid.h"
 #include "mac-adapters/helper/root_helper_client.h"
@@ -17,6 +20,7 @@ namespace {
 
 // The most bytes a record may have; a larger "record.json" is not one of ours.
 constexpr std::size_t kRecordLimit = 4 * 1024 * 1024;
+constexpr std::string_view kLogSubsystem = "tarvik";
 
 // A step of a hold takes moments; what has been left untouched this long was left by one that
 // was cut short.
@@ -33,20 +37,33 @@ bool isRecordTemporary(std::string_view name) {
   return name.starts_with(".record.json.") && name.ends_with(".tmp");
 }
 
-// The record in `bytes` when it decodes and its own "id" text is `name` exactly: a record whose
-// id names another folder, or the same id written in another case, is not this folder's.
-std::optional<HeldItem> recordNamed(const base::Bytes& bytes, const std::string& name) {
-  const auto json =
-      base::parseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+struct ReadRecord {
+  HeldItem item;
+  bool converted;  // read from former host paths
+};
+
+// The record in `bytes` when it decodes and its own "id" text is `name` exactly (a record whose
+// id names another folder, or the same id written in another case, is not this folder's), in
+// Mac paths.
+std::optional<ReadRecord> recordNamed(const base::Bytes& bytes, const std::string& name,
+                                      std::string_view formerHostFolder) {
+  auto json = base::parseJson(base::rawText(bytes));
   if (!json || !json->is_object()) return std::nullopt;
   const auto id = json->find("id");
   if (id == json->end() || !id->is_string() || id->get_ref<const std::string&>() != name)
     return std::nullopt;
+  const bool converted = toMacPaths(*json, formerHostFolder);
   try {
-    return base::fromJson<HeldItem>(*json);
+    return ReadRecord{.item = base::fromJson<HeldItem>(*json), .converted = converted};
   } catch (const base::DecodeError&) {
     return std::nullopt;
   }
+}
+
+// Whether a path of the record holds ".." pieces, which could lead its put back elsewhere than
+// where the file was.
+bool climbsOut(const HeldItem& item) {
+  return item.original.hasDotParts() || (item.stoppedPlist && item.stoppedPlist->hasDotParts());
 }
 
 }  // namespace
@@ -87,7 +104,18 @@ std::vector<HeldItem> Holding::list() const {
     const auto bytes =
         disk->readFile(folder.appending(name).appending(Holding::kRecordName), kRecordLimit);
     if (!bytes) continue;
-    if (auto item = recordNamed(*bytes, name)) found.push_back(*std::move(item));
+    const auto record = recordNamed(*bytes, name, formerHostFolder);
+    if (!record) continue;
+    if (climbsOut(record->item)) {
+      crandle::kitLog(
+          {.subsystem = std::string(kLogSubsystem),
+           .category = "holding",
+           .level = crandle::LogMessage::Level::error,
+           .text = "held record " + name + " set aside: its path climbs out with \"..\""});
+      continue;
+    }
+    if (record->converted) writeRecord(record->item, folder.appending(name));
+    found.push_back(record->item);
   }
   std::stable_sort(found.begin(), found.end(),
                    [](const HeldItem& a, const HeldItem& b) { return a.held > b.held; });

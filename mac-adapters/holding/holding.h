@@ -55,6 +55,9 @@ struct Holding {
   Helper helper;             // one request to TarvikHelper; empty when the helper is absent
   std::function<bool(std::uint32_t owner)> ownedByUser;  // whether a file is moved here
   std::shared_ptr<HoldingDisk> disk;                     // every file operation
+  // The host folder by whose paths older records name the Mac's files; their records are
+  // rewritten in Mac paths as `list` reads them (TarvikCore/app/former_host_paths.h).
+  std::string formerHostFolder = {};
 
   // `helper` empty; `ownedByUser` true for the real user id of this process.
   Holding(rimvale::ItemPath folder, LaunchControl launch, std::shared_ptr<HoldingDisk> disk);
@@ -65,8 +68,9 @@ struct Holding {
   HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
                   base::Date now) const;
   // The records in the holding folder that read and whose id is their folder's name, newest
-  // `held` first (equal dates in listing order); [] when the folder cannot be listed. What a
-  // step cut short left goes on the way (`clearLeftovers`).
+  // `held` first (equal dates in listing order), in Mac paths; [] when the folder cannot be
+  // listed. A record whose paths climb out with ".." is set aside (left as it is, not listed)
+  // with a line in the log. What a step cut short left goes on the way (`clearLeftovers`).
   std::vector<HeldItem> list() const;
   // The held items with what stands in the way of each (besides `recordIssues`: a held copy
   // gone from its item folder, something at the original place) and the entries of the folder

@@ -22,9 +22,8 @@ using rimvale::ItemPath;
 constexpr std::size_t kFirmlinksLimit = 1024 * 1024;
 
 // The text of the Mac's firmlinks file; empty when it cannot be read as such.
-std::string firmlinksText(const rimvale::FileSystem& disk, const ItemPath& top) {
-  const auto bytes = disk.contents(
-      top.appending(std::vector<std::string>{"usr", "share", "firmlinks"}), kFirmlinksLimit + 1);
+std::string firmlinksText(const rimvale::FileSystem& disk) {
+  const auto bytes = disk.contents(ItemPath("/usr/share/firmlinks"), kFirmlinksLimit + 1);
   if (!bytes || bytes->size() > kFirmlinksLimit) return {};
   std::string text(bytes->begin(), bytes->end());
   return base::isValidUtf8(text) ? text : std::string();
@@ -56,10 +55,7 @@ bool isRefusal(int error) { return error == EPERM || error == EACCES; }
 }  // namespace
 
 LiveMac::LiveMac(const platform::MacChoice& choice, rimvale::MacDisk mac)
-    : kind_(choice.kind),
-      mac_(std::move(mac)),
-      top_(choice.kind == platform::MacChoice::Kind::demo ? ItemPath(choice.folder) : ItemPath()),
-      facts_(mac_.fileSystem) {
+    : kind_(choice.kind), mac_(std::move(mac)), facts_(mac_.fileSystem) {
   if (kind_ == platform::MacChoice::Kind::demo) {
     attributes_ = std::make_shared<SidecarAttributes>(mac_.fileSystem);
   } else {
@@ -76,10 +72,10 @@ std::optional<LiveMac> LiveMac::open(const platform::MacChoice& choice) {
   return LiveMac(choice, std::move(*mac));
 }
 
-WalkBounds LiveMac::walkBounds() const { return WalkBounds::user(firmlinks(), top_); }
+WalkBounds LiveMac::walkBounds() const { return WalkBounds::user(firmlinks()); }
 
 WalkBounds LiveMac::walkBounds(const ItemPath& cleanSystemFor) const {
-  return WalkBounds::cleanSystem(cleanSystemFor, firmlinks(), top_);
+  return WalkBounds::cleanSystem(cleanSystemFor, firmlinks());
 }
 
 std::vector<ItemPath> LiveMac::firmlinks() const {
@@ -89,7 +85,7 @@ std::vector<ItemPath> LiveMac::firmlinks() const {
     if (seen.insert(firmlink).second) firmlinks.push_back(firmlink);
   };
   for (const ItemPath& known : WalkBounds::knownFirmlinks()) add(known);
-  for (const ItemPath& listed : listedFirmlinks(firmlinksText(*mac_.fileSystem, top_))) add(listed);
+  for (const ItemPath& listed : listedFirmlinks(firmlinksText(*mac_.fileSystem))) add(listed);
   return firmlinks;
 }
 

@@ -142,7 +142,6 @@ class LiveMac {
 
   platform::MacChoice::Kind kind_;
   rimvale::MacDisk mac_;
-  rimvale::ItemPath top_;  // the folder that stands for the Mac's "/" in its paths
   std::shared_ptr<const MacAttributes> attributes_;
   // What stamps, and a demo Mac's sidecars, are read through: the Mac's disk, or in the facts
   // of one look its picture (see `inventory`).

@@ -111,14 +111,15 @@ TEST_F(BulkDiskTest, ReadsAreTheLiveDisks) {
   EXPECT_EQ(bulk.contents(at("dir/link"), 5), std::nullopt);
 }
 
-TEST_F(BulkDiskTest, TheDemoMacsDiskListsNothingOutsideItsBase) {
+TEST_F(BulkDiskTest, AMacsDiskListsNothingOutsideItsFolder) {
   folder.file("mac/Users/fixture/file");
   folder.file("beside");
-  const BulkDisk demo(rimvale::DiskFileSystem::demoMac(at("mac")));
-  EXPECT_EQ(demo.children(at("mac/Users")).size(), 1u);
-  EXPECT_TRUE(demo.children(ItemPath(folder.path())).empty());
-  EXPECT_TRUE(demo.children(ItemPath("/")).empty());
-  EXPECT_TRUE(demo.children(at("mac/..")).empty());
+  const BulkDisk mac(rimvale::DiskFileSystem::mountedMac(folder.at("mac")));
+  EXPECT_EQ(mac.children(ItemPath("/Users/fixture")).size(), 1u);
+  EXPECT_TRUE(mac.children(ItemPath(folder.path())).empty());
+  std::vector<ItemPath> top;
+  for (const Node& node : mac.children(ItemPath("/"))) top.push_back(node.path);
+  EXPECT_EQ(top, std::vector<ItemPath>{ItemPath("/Users")});
 }
 
 }  // namespace

@@ -25,9 +25,7 @@ namespace {
 using platform::testing::TemporaryFolder;
 using rimvale::ItemPath;
 
-enum class Form { demo, mounted };
-
-class DiskReaderTest : public ::testing::TestWithParam<Form> {
+class DiskReaderTest : public ::testing::Test {
  protected:
   DiskReaderTest() {
     mac.file("Users/u/Downloads/six", "abcdef");
@@ -50,19 +48,16 @@ class DiskReaderTest : public ::testing::TestWithParam<Form> {
     ASSERT_EQ(::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   }
 
-  std::shared_ptr<rimvale::DiskFileSystem> disk(const TemporaryFolder& folder) const {
-    return GetParam() == Form::demo ? rimvale::DiskFileSystem::demoMac(ItemPath(folder.path()))
-                                    : rimvale::DiskFileSystem::mountedMac(folder.path());
+  static std::shared_ptr<rimvale::DiskFileSystem> disk(const TemporaryFolder& folder) {
+    return rimvale::DiskFileSystem::mountedMac(folder.path());
   }
-  // The Mac path of `relative` in the form under test.
-  ItemPath at(std::string_view relative) const {
-    return (GetParam() == Form::demo ? ItemPath(mac.path()) : ItemPath()).appending(relative);
-  }
+  // The Mac path of `relative`.
+  static ItemPath at(std::string_view relative) { return ItemPath().appending(relative); }
 
   TemporaryFolder mac;
 };
 
-TEST_P(DiskReaderTest, OnlyRegularFilesAreReadAndNothingElseWaits) {
+TEST_F(DiskReaderTest, OnlyRegularFilesAreReadAndNothingElseWaits) {
   const DiskReader reader(disk(mac));
   const auto started = std::chrono::steady_clock::now();
   for (const std::string_view absent :
@@ -76,7 +71,7 @@ TEST_P(DiskReaderTest, OnlyRegularFilesAreReadAndNothingElseWaits) {
   EXPECT_FALSE(reader.inCloud(at("Users/u/Downloads/six")));
 }
 
-TEST_P(DiskReaderTest, HeadsAndTails) {
+TEST_F(DiskReaderTest, HeadsAndTails) {
   const DiskReader reader(disk(mac));
   const ItemPath six = at("Users/u/Downloads/six");
   EXPECT_EQ(reader.head(at("Users/u/Downloads/empty"), 10), base::Bytes());
@@ -88,7 +83,7 @@ TEST_P(DiskReaderTest, HeadsAndTails) {
   EXPECT_EQ(reader.head(six, -4), base::Bytes());
 }
 
-TEST_P(DiskReaderTest, TheStampMovesWithAChangeOfModeNotWithARead) {
+TEST_F(DiskReaderTest, TheStampMovesWithAChangeOfModeNotWithARead) {
   const DiskReader reader(disk(mac));
   const ItemPath six = at("Users/u/Downloads/six");
   const auto before = reader.stamp(six);
@@ -108,23 +103,19 @@ TEST_P(DiskReaderTest, TheStampMovesWithAChangeOfModeNotWithARead) {
   EXPECT_TRUE(reader.stamp(at("Users/u/Downloads/sibling")).has_value());
 }
 
-TEST_P(DiskReaderTest, RealResolvesLinksInsideTheMac) {
+TEST_F(DiskReaderTest, RealResolvesLinksInsideTheMac) {
   const DiskReader reader(disk(mac));
   EXPECT_EQ(reader.real(at("Users/u/Downloads/sibling")), at("Users/u/Downloads/six"));
   EXPECT_EQ(reader.real(at("Users/u/Downloads/six")), at("Users/u/Downloads/six"));
   EXPECT_EQ(reader.real(at("Users/u/Downloads/pipe")), at("Users/u/Downloads/pipe"));
   EXPECT_EQ(reader.real(at("Users/u/Downloads/missing")), std::nullopt);
-  if (GetParam() == Form::mounted) {
-    EXPECT_EQ(reader.real(at("Users/u/Downloads/library")), ItemPath("/Library"));
-    EXPECT_EQ(reader.real(at("Users/u/Downloads/library/LaunchAgents/a.plist")),
-              ItemPath("/Library/LaunchAgents/a.plist"));
-  } else {
-    EXPECT_EQ(reader.real(at("Users/u/Downloads/library")), std::nullopt);
-    EXPECT_EQ(reader.real(ItemPath("/usr/bin")), std::nullopt);
-  }
+  EXPECT_EQ(reader.real(at("Users/u/Downloads/library")), ItemPath("/Library"));
+  EXPECT_EQ(reader.real(at("Users/u/Downloads/library/LaunchAgents/a.plist")),
+            ItemPath("/Library/LaunchAgents/a.plist"));
+  EXPECT_EQ(reader.real(ItemPath("/usr/bin")), std::nullopt);
 }
 
-TEST_P(DiskReaderTest, VolumesTellMountsApart) {
+TEST_F(DiskReaderTest, VolumesTellMountsApart) {
   const DiskReader reader(disk(mac));
   const auto downloads = reader.volume(at("Users/u/Downloads"));
   ASSERT_TRUE(downloads.has_value());
@@ -141,18 +132,15 @@ TEST_P(DiskReaderTest, VolumesTellMountsApart) {
     GTEST_SKIP() << "/dev/shm is not mounted apart from " << mac.path();
   const std::string shmMac = "/dev/shm/tarvik-reader-" + std::to_string(::getpid());
   std::filesystem::create_directories(shmMac + "/Users/u");
-  auto other = GetParam() == Form::demo ? rimvale::DiskFileSystem::demoMac(ItemPath(shmMac))
-                                        : rimvale::DiskFileSystem::mountedMac(shmMac);
-  const DiskReader elsewhere(other);
-  const auto shmVolume = elsewhere.volume(
-      (GetParam() == Form::demo ? ItemPath(shmMac) : ItemPath()).appending("Users/u"));
+  const DiskReader elsewhere(rimvale::DiskFileSystem::mountedMac(shmMac));
+  const auto shmVolume = elsewhere.volume(at("Users/u"));
   std::filesystem::remove_all(shmMac);
   ASSERT_TRUE(shmVolume.has_value());
   EXPECT_NE(*shmVolume, *downloads);
   EXPECT_TRUE(shmVolume->starts_with("/dev/shm|")) << *shmVolume;
 }
 
-TEST_P(DiskReaderTest, NothingOfTheHostIsRead) {
+TEST_F(DiskReaderTest, NothingOfTheHostIsRead) {
   ASSERT_TRUE(std::filesystem::exists("/etc/passwd"));
   const DiskReader reader(disk(mac));
   for (const ItemPath& host : {ItemPath("/etc/passwd"), ItemPath("/usr/bin/env")}) {
@@ -164,11 +152,6 @@ TEST_P(DiskReaderTest, NothingOfTheHostIsRead) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothForms, DiskReaderTest, ::testing::Values(Form::demo, Form::mounted),
-                         [](const auto& info) {
-                           return std::string(info.param == Form::demo ? "Demo" : "Mounted");
-                         });
-
 TEST(DemoMacReadingTest, TheQuickPlanAndTheReaderStayInsideTheDemoMac) {
   const TemporaryFolder folder;
   const std::string base = folder.at("demo-mac");
@@ -177,13 +160,13 @@ TEST(DemoMacReadingTest, TheQuickPlanAndTheReaderStayInsideTheDemoMac) {
       {.kind = platform::MacChoice::Kind::demo, .folder = base, .user = "fixture"});
   ASSERT_TRUE(mac.has_value());
   for (const ScanArea& area : ScanPlan::quick().areas(mac->roots)) {
-    for (const ItemPath& place : area.folders) EXPECT_TRUE(place.isInside(ItemPath(base))) << place;
+    for (const ItemPath& place : area.folders)
+      EXPECT_FALSE(place.isInside(ItemPath(base))) << place;
   }
 
   const DiskReader reader(mac->fileSystem);
-  const ItemPath helper =
-      ItemPath(base).appending("Users/fixture/Downloads/FreeConvert/FreeConvert Helper");
-  std::ifstream file(helper.string(), std::ios::binary);
+  const ItemPath helper("/Users/fixture/Downloads/FreeConvert/FreeConvert Helper");
+  std::ifstream file(base + helper.string(), std::ios::binary);
   const base::Bytes whole((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_GT(whole.size(), 8u);
   EXPECT_EQ(reader.head(helper, 8), base::Bytes(whole.begin(), whole.begin() + 8));

@@ -175,7 +175,8 @@ class ScriptedEvents final : public platform::FileEventSource {
 // A Mac laid out by hand in a temporary folder, reached as the demo Mac is.
 class FolderWatchTest : public ::testing::Test {
  protected:
-  ItemPath at(std::string_view relative) const { return ItemPath(folder.at(relative)); }
+  // The Mac path of an entry below the folder.
+  static ItemPath at(std::string_view relative) { return ItemPath().appending(relative); }
   std::unique_ptr<FolderWatch> watch(std::vector<ItemPath> folders, HeardLog& log,
                                      std::unique_ptr<platform::FileEventSource> events = nullptr) {
     if (!events) events = platform::openFileEvents();
@@ -188,7 +189,7 @@ class FolderWatchTest : public ::testing::Test {
 
   TemporaryFolder folder;
   std::shared_ptr<const rimvale::DiskFileSystem> mac =
-      rimvale::DiskFileSystem::demoMac(ItemPath(folder.path()));
+      rimvale::DiskFileSystem::mountedMac(folder.path());
 };
 
 TEST_F(FolderWatchTest, AFolderThatAppearsIsAnnouncedWithWhatItHoldsThenWatched) {
@@ -353,13 +354,12 @@ TEST_F(FolderWatchTest, StopFromInsideHeardReturns) {
 TEST(FolderWatchDemoMacTest, AFinishedDownloadIsCheckedOnceAndLinksOutAreNeverHeard) {
   TemporaryFolder folder;
   ASSERT_EQ(demo::layOutDemoMac(folder.at("mac"), demo::Layout::fresh), std::nullopt);
-  const ItemPath base(folder.at("mac"));
-  const auto mac = rimvale::DiskFileSystem::demoMac(base);
-  const ItemPath home = rimvale::Roots::fixture(base).home;
-  const WatchRule rule = WatchRule::forHome(home);
+  const std::string base = folder.at("mac");
+  const auto mac = rimvale::DiskFileSystem::mountedMac(base);
+  const WatchRule rule = WatchRule::forHome(demo::demoMacRoots().home);
+  const auto host = [&](const ItemPath& path) { return base + path.string(); };
   folder.folder("host-outside");
-  std::filesystem::create_symlink(folder.at("host-outside"),
-                                  rule.downloads.appending("out").string());
+  std::filesystem::create_symlink(folder.at("host-outside"), host(rule.downloads.appending("out")));
 
   std::mutex mutex;
   WatchQueue queue;
@@ -377,15 +377,15 @@ TEST(FolderWatchDemoMacTest, AFinishedDownloadIsCheckedOnceAndLinksOutAreNeverHe
     record(paths);
   });
 
-  const auto copy = [](const ItemPath& path) {
-    std::ofstream out(path.string(), std::ios::binary);
+  const auto copy = [&](const ItemPath& path) {
+    std::ofstream out(host(path), std::ios::binary);
     for (int i = 0; i < 64; ++i) out << std::string(4096, 'x') << std::flush;
   };
   copy(rule.downloads.appending("Installer.pkg"));
   copy(rule.downloads.appending("Installer.pkg.crdownload"));
   std::ofstream(folder.at("host-outside/planted.pkg")) << "x";
   // Events arrive in order: once this is heard, everything before it was.
-  std::filesystem::create_directory(rule.downloads.appending(".settled").string());
+  std::filesystem::create_directory(host(rule.downloads.appending(".settled")));
   ASSERT_TRUE(log.waitForPath(rule.downloads.appending(".settled")));
   watching.stop();
 

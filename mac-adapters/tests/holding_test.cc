@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrandleKit/store/kit_log.h"
 #include "mac-adapters/tests/faulty_holding_disk.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "platform/file_moves.h"
@@ -202,6 +203,28 @@ TEST(HoldingTest, AHeldFileKeepsItsInodeAndComesBackWhole) {
   EXPECT_EQ(snapshotOf(file), expected);
   EXPECT_TRUE(holding.list().empty());
   EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+}
+
+TEST(HoldingTest, ARecordWhosePathClimbsOutIsSetAsideWithALogLine) {
+  TestMac mac;
+  const rimvale::ItemPath file = mac.path("Users/ann/Library/LaunchAgents/com.x.plist");
+  writeText(file, "<plist/>");
+  const Holding holding = mac.holding();
+  const HoldResult result = holding.hold({holdTargetAt(file)}, std::nullopt, kHoldNow);
+  ASSERT_EQ(result.held.size(), 1u);
+  HeldItem climbing = result.held[0];
+  climbing.original = rimvale::ItemPath(mac.base() + "/Users/ann/../../../etc/x");
+  ASSERT_TRUE(climbing.original.hasDotParts());
+  ASSERT_EQ(holding.writeRecord(climbing, holding.itemFolder(climbing.id)), 0);
+
+  std::vector<std::string> logged;
+  const auto previous = crandle::useLogSink(
+      [&](const crandle::LogMessage& message) { logged.push_back(message.text); });
+  EXPECT_TRUE(holding.list().empty());
+  crandle::useLogSink(previous);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].find(climbing.id.text()), std::string::npos) << logged[0];
+  EXPECT_TRUE(std::filesystem::exists(holding.itemFolder(climbing.id).string() + "/record.json"));
 }
 
 TEST(HoldingTest, OnlyTheFirstLoadedPlistStopsItsJob) {

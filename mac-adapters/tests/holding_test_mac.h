@@ -25,19 +25,20 @@
 #include "base/digest.h"
 #include "mac-adapters/holding/holding.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
+#include "rimvale-adapters/tests/host_paths_disk.h"
 
 namespace tarvik::testing {
 
 namespace fs = std::filesystem;
 
-// A Mac laid out in a fresh folder (removed at the end), confined as the demo Mac is.
+// A Mac laid out in a fresh folder (removed at the end), served in host paths below it.
 class TestMac {
  public:
   explicit TestMac(const std::string& under = "/tmp") {
     std::string pattern = under + "/tarvik-holding-XXXXXX";
     base_ = ::mkdtemp(pattern.data());
     fs::create_directories(base_ + "/Users/ann/Library/LaunchAgents");
-    mac_ = rimvale::DiskFileSystem::demoMac(rimvale::ItemPath(base_));
+    mac_ = rimvale::testing::hostPathsBelow(base_);
   }
   ~TestMac() {
     std::error_code ignored;

@@ -39,9 +39,7 @@ class DemoMacFactsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(demo::layOutDemoMac(base_, demo::Layout::fresh), std::nullopt);
   }
-  ItemPath onMac(std::string_view path) const {
-    return ItemPath(base_).appending(ItemPath(path).components());
-  }
+  static ItemPath onMac(std::string_view path) { return ItemPath(path); }
 
   TemporaryFolder folder_;
   std::string base_ = folder_.at("demo-mac");

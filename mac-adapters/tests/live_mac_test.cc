@@ -97,7 +97,7 @@ TEST_F(MountedMacTest, BoundsSpeakTheMacsOwnPaths) {
   EXPECT_TRUE(clean.firmlinks().contains(ItemPath("/Custom")));
 }
 
-TEST(DemoMacTest, BoundsLieBelowTheBase) {
+TEST(DemoMacTest, BoundsSpeakTheDemoMacsOwnPaths) {
   const TemporaryFolder folder;
   const std::string base = folder.at("demo-mac");
   ASSERT_EQ(demo::layOutDemoMac(base, demo::Layout::fresh), std::nullopt);
@@ -109,10 +109,7 @@ TEST(DemoMacTest, BoundsLieBelowTheBase) {
   folder.file("demo-mac/usr/share/firmlinks", "/Custom\tCustom\n");
   const auto mac = LiveMac::open(*choice);
   ASSERT_TRUE(mac.has_value());
-  const ItemPath top(base);
-  const auto below = [&](std::string_view path) {
-    return top.appending(ItemPath(path).components());
-  };
+  const auto below = [](std::string_view path) { return ItemPath(path); };
 
   EXPECT_EQ(setOf(mac->firmlinks()), knownAnd({"/Custom"}));
   const WalkBounds user = mac->walkBounds();
@@ -120,7 +117,7 @@ TEST(DemoMacTest, BoundsLieBelowTheBase) {
   EXPECT_TRUE(user.allowsRoot(below("/Users/fixture"), below("/Users/fixture")));
   EXPECT_TRUE(user.firmlinks().contains(below("/Applications")));
   EXPECT_TRUE(user.firmlinks().contains(below("/Custom")));
-  EXPECT_FALSE(user.firmlinks().contains(ItemPath("/Applications")));
+  EXPECT_FALSE(user.firmlinks().contains(ItemPath(base).appending("Applications")));
   EXPECT_FALSE(user.allowsDescent(below("/Users")));
   EXPECT_TRUE(user.allowsDescent(below("/Users/fixture/Library")));
 

@@ -38,10 +38,6 @@ class LiveScanTest : public ::testing::Test {
 
   std::vector<ScanArea> quickAreas() const { return ScanPlan::quick().areas(disk_.roots); }
 
-  ItemPath onMac(const ItemPath& macPath) const {
-    return ItemPath(base_).appending(macPath.components());
-  }
-
   TemporaryFolder folder_;
   std::string base_ = folder_.at("demo-mac");
   platform::MacChoice choice_;
@@ -66,9 +62,9 @@ TEST_F(LiveScanTest, AQuickScanOfTheDemoMacFindsExactlyItsExpectedFindings) {
   std::vector<std::int64_t> foundIn(areas.size(), 0);
   for (std::size_t index = 0; index < expected.size(); ++index) {
     const FileFinding& finding = report.findings[index];
-    EXPECT_EQ(finding.path, onMac(expected[index].path));
+    EXPECT_EQ(finding.path, expected[index].path);
     EXPECT_EQ(ruleIds(finding), expected[index].rules) << finding.path.string();
-    EXPECT_TRUE(finding.path.isInside(ItemPath(base_))) << finding.path.string();
+    EXPECT_FALSE(finding.path.isInside(ItemPath(base_))) << finding.path.string();
     EXPECT_FALSE(finding.partial);
     ++foundIn[ScanArea::first(finding.path, areas).value()];
   }
@@ -92,7 +88,7 @@ TEST_F(LiveScanTest, AQuickScanOfTheDemoMacFindsExactlyItsExpectedFindings) {
 
 TEST_F(LiveScanTest, OneFileIsScannedAlone) {
   const LiveScan live = scanWith(TARVIK_RULES_FOLDER);
-  const ItemPath planted = onMac(demo::demoMacExpectedFindings().back().path);
+  const ItemPath planted = demo::demoMacExpectedFindings().back().path;
   const ScanReport report = live.scanFile(planted);
   ASSERT_EQ(report.findings.size(), 1U);
   EXPECT_EQ(report.findings[0].path, planted);

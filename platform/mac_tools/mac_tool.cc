@@ -21,10 +21,9 @@ ToolAnswer ToolAnswer::usage(std::string_view tool, std::string_view forms) {
 }
 
 std::optional<MacFiles> MacFiles::open(const MacChoice& choice) {
-  const bool demo = choice.kind == MacChoice::Kind::demo;
-  auto folder = RootedFolder::open(choice.folder, demo ? Resolution::beneath : Resolution::inRoot);
+  auto folder = RootedFolder::open(choice.folder, Resolution::inRoot);
   if (!folder) return std::nullopt;
-  return MacFiles(std::move(*folder), choice.kind, demo ? choice.folder : std::string());
+  return MacFiles(std::move(*folder), choice.kind);
 }
 
 std::optional<base::PlistDictionary> MacFiles::plist(std::string_view path) const {

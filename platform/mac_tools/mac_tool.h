@@ -40,9 +40,6 @@ class MacFiles {
   static std::optional<MacFiles> open(const MacChoice& choice);
 
   bool isDemo() const { return kind_ == MacChoice::Kind::demo; }
-  // The host folder that stands for the Mac's "/" in the paths the application's file system
-  // gives on the demo Mac; "" on a mounted Mac, whose paths are the Mac's own.
-  const std::string& pathBase() const { return pathBase_; }
   const RootedFolder& folder() const { return folder_; }
 
   // The dictionary of the property list at the Mac path `path` ("/Library/..."), read whole
@@ -50,12 +47,10 @@ class MacFiles {
   std::optional<base::PlistDictionary> plist(std::string_view path) const;
 
  private:
-  MacFiles(RootedFolder folder, MacChoice::Kind kind, std::string pathBase)
-      : folder_(std::move(folder)), kind_(kind), pathBase_(std::move(pathBase)) {}
+  MacFiles(RootedFolder folder, MacChoice::Kind kind) : folder_(std::move(folder)), kind_(kind) {}
 
   RootedFolder folder_;
   MacChoice::Kind kind_;
-  std::string pathBase_;
 };
 
 // One call of a stand-in.

@@ -32,14 +32,8 @@ ReceiptFolder receiptsOf(const MacFiles& mac) {
 }
 
 // The Mac path of `path` relative to the Mac's "/" (components joined by "/"); nothing when it
-// is not absolute, lies outside the demo folder or holds "." or "..".
-std::optional<std::string> macRelative(const MacFiles& mac, std::string_view path) {
-  if (!mac.pathBase().empty()) {
-    if (!path.starts_with(mac.pathBase())) return std::nullopt;
-    path.remove_prefix(mac.pathBase().size());
-    if (!path.empty() && !path.starts_with('/')) return std::nullopt;
-    if (path.empty()) path = "/";
-  }
+// is not absolute or holds "." or "..".
+std::optional<std::string> macRelative(std::string_view path) {
   if (!path.starts_with('/')) return std::nullopt;
   std::string relative;
   while (!path.empty()) {
@@ -60,7 +54,7 @@ ToolAnswer noReceipt(const std::string& identifier) {
 }
 
 ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
-  const auto relative = macRelative(mac, path);
+  const auto relative = macRelative(path);
   if (!relative || relative->empty())
     return ToolAnswer::cannotTell("pkgutil", path + " is no file of this Mac");
   auto text = ReceiptIndex::read(receiptsOf(mac)).fileInfo(*relative);
@@ -81,9 +75,6 @@ ToolAnswer packages(const MacFiles& mac) {
   return {.output = lineEach(receiptsOf(mac).identifiers())};
 }
 
-// The Mac's "/" as the application's file system names it.
-std::string volumeOf(const MacFiles& mac) { return mac.pathBase().empty() ? "/" : mac.pathBase(); }
-
 // Whether the install location climbs out of the Mac's "/" with a ".." component.
 bool climbsOut(const ReceiptInfo& info) {
   const std::string location = "/" + ReceiptFolder::installLocation(info) + "/";
@@ -95,7 +86,7 @@ ToolAnswer packageInfo(const MacFiles& mac, const std::string& identifier) {
   if (!info || climbsOut(*info)) return noReceipt(identifier);
   base::PlistDictionary answer{{"pkgid", info->identifier},
                                {"pkg-version", info->version},
-                               {"volume", volumeOf(mac)},
+                               {"volume", "/"},
                                {"install-location", info->installPrefix}};
   if (info->installTime) answer.emplace("install-time", *info->installTime);
   auto xml = base::xmlPlist(answer);

@@ -24,10 +24,8 @@ class MacToolsTest : public ::testing::TestWithParam<bool> {
   void SetUp() override { mac_.folder(demo() ? "Users/fixture" : "Users/ann"); }
 
   bool demo() const { return GetParam(); }
-  // The Mac path `path` as the application's file system names it.
-  std::string named(std::string_view path) const {
-    return demo() ? mac_.path() + std::string(path) : std::string(path);
-  }
+  // The Mac path `path` as the application names it: in the Mac's own paths on either.
+  static std::string named(std::string_view path) { return std::string(path); }
   void plist(std::string_view relative, const base::PlistDictionary& keys) {
     mac_.file(relative, base::xmlPlist(keys).value());
   }
@@ -78,9 +76,7 @@ TEST_P(MacToolsTest, PkgutilTakesOnlyAbsolutePathsOfTheMac) {
   receipt("com.maker.tool.pkg", "/", {"Library/tool"});
   EXPECT_EQ(run("pkgutil", {"--file-info", "Library/tool"}).status, 64);
   EXPECT_EQ(run("pkgutil", {"--file-info", named("/Library/x/../tool")}).status, 1);
-  if (demo()) {
-    EXPECT_EQ(run("pkgutil", {"--file-info", "/Library/tool"}).status, 1);
-  }
+  EXPECT_EQ(run("pkgutil", {"--file-info", mac_.path() + "/Library/tool"}).status, 1);
   EXPECT_EQ(base::runProcess({.executable = standIn("pkgutil"),
                               .arguments = {"--file-info", named("/Library/tool")}})
                 .status,
@@ -101,7 +97,7 @@ TEST_P(MacToolsTest, PkgutilListsTheReceiptsAndAnswersForEach) {
   ASSERT_TRUE(parsed && parsed->dictionary());
   EXPECT_EQ(*parsed->dictionary(), (base::PlistDictionary{{"pkgid", "com.maker.app.pkg"},
                                                           {"pkg-version", "2.1"},
-                                                          {"volume", demo() ? mac_.path() : "/"},
+                                                          {"volume", "/"},
                                                           {"install-location", "/Applications"},
                                                           {"install-time", 1736847000}}));
 

@@ -112,11 +112,6 @@ std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
   return root ? std::make_shared<DiskFileSystem>(std::move(*root), ItemPath()) : nullptr;
 }
 
-std::shared_ptr<DiskFileSystem> DiskFileSystem::demoMac(const ItemPath& base) {
-  auto folder = platform::RootedFolder::open(base.string(), platform::Resolution::beneath);
-  return folder ? std::make_shared<DiskFileSystem>(std::move(*folder), base) : nullptr;
-}
-
 std::shared_ptr<DiskFileSystem> DiskFileSystem::mountedMac(const std::string& folder) {
   auto mac = platform::RootedFolder::open(folder, platform::Resolution::inRoot);
   return mac ? std::make_shared<DiskFileSystem>(std::move(*mac), ItemPath()) : nullptr;

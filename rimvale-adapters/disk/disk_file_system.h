@@ -22,14 +22,12 @@ namespace rimvale {
 // It never follows a link on its own: every request describes the entry at the path itself,
 // and a link is reported as a link.
 //
-// Three forms share the one implementation:
+// Two forms share the one implementation:
 //   - `host()`: paths are the host's own.
-//   - `demoMac(base)`: paths are host paths of a Mac laid out below `base`. Nothing outside
-//     the base is ever reached: a path outside it, and one that would leave it through ".." or
-//     a link (absolute links always do), answers as missing.
-//   - `mountedMac(folder)`: paths are Mac paths (/Users/ann/Library/...) served from a mounted
-//     Mac volume; every component, absolute links and ".." included, is resolved inside the
-//     folder, and link targets come back as Mac paths.
+//   - `mountedMac(folder)`: paths are Mac paths (/Users/ann/Library/...) served from a Mac's
+//     folder (a mounted Mac volume, a copy of one, the demo Mac); every component, absolute
+//     links and ".." included, is resolved inside the folder, and link targets come back as
+//     Mac paths.
 //
 // Nodes: `created` is the birth time where the file system keeps one, else the modification
 // time (never the change time, which a change of mode moves). `device` is the device number
@@ -45,8 +43,7 @@ namespace rimvale {
 class DiskFileSystem final : public FileSystem {
  public:
   static std::shared_ptr<DiskFileSystem> host();
-  // Nothing when the base cannot be opened.
-  static std::shared_ptr<DiskFileSystem> demoMac(const ItemPath& base);
+  // Nothing when the folder cannot be opened.
   static std::shared_ptr<DiskFileSystem> mountedMac(const std::string& folder);
 
   std::optional<Node> node(const ItemPath& path) const override;
@@ -103,7 +100,8 @@ class DiskFileSystem final : public FileSystem {
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                        std::size_t limit) const override;
 
-  // Serves the paths inside `prefix` from `folder`; the factories above give the three forms.
+  // Serves the paths inside `prefix` from `folder`; the factories above give the two forms
+  // (tests also serve host paths below a folder they confine).
   DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)
       : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
 
@@ -145,7 +143,7 @@ class DiskFileSystem final : public FileSystem {
                  std::optional<platform::FileStatus>* opened = nullptr) const;
 
   platform::RootedFolder folder_;
-  ItemPath prefix_;  // the path the folder stands for: "/" or the demo Mac's base
+  ItemPath prefix_;  // the path the folder stands for
 };
 
 }  // namespace rimvale

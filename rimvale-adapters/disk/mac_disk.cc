@@ -34,13 +34,6 @@ MacDisk mountedMacDisk(std::shared_ptr<DiskFileSystem> mac, const std::string& u
 }  // namespace
 
 std::optional<MacDisk> openMacDisk(const platform::MacChoice& choice) {
-  if (choice.kind == platform::MacChoice::Kind::demo) {
-    const ItemPath base(choice.folder);
-    auto disk = DiskFileSystem::demoMac(base);
-    if (!disk) return std::nullopt;
-    return MacDisk{
-        .fileSystem = std::move(disk), .roots = Roots::fixture(base), .user = processUser()};
-  }
   auto disk = DiskFileSystem::mountedMac(choice.folder);
   if (!disk) return std::nullopt;
   return mountedMacDisk(std::move(disk), choice.user);

@@ -20,13 +20,12 @@ struct MacDisk {
   std::uint32_t user;
 };
 
-// The demo Mac: the confined disk below its folder and the fixture layout of that folder; its
-// files belong to the reading process's user (the real user id).
-// A mounted Mac: its Mac paths served from the folder, and the places of a running Mac for the
-// chosen user (home /Users/NAME; the temporary folder is the one under /private/var/folders
-// that the user owns, else /private/tmp). Its user is the owner of that home folder, as the
-// Mac's own accounts number it (a volume keeps the Mac's ids, which are not this computer's);
-// without a home folder, the reading process's user. Nothing when the folder cannot be opened.
+// The Mac, demo or mounted: its Mac paths served from the folder, and the places of a running
+// Mac for the chosen user (home /Users/NAME; the temporary folder is the one under
+// /private/var/folders that the user owns, else /private/tmp). Its user is the owner of that home
+// folder, as the Mac's own accounts number it (a volume keeps the Mac's ids, which are not this
+// computer's); without a home folder, the reading process's user. Nothing when the folder cannot be
+// opened.
 std::optional<MacDisk> openMacDisk(const platform::MacChoice& choice);
 
 }  // namespace rimvale

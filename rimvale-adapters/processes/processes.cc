@@ -38,7 +38,6 @@ std::optional<std::string> programOf(std::int32_t pid) {
 std::optional<ItemPath> macPathOf(const std::string& program, const platform::MacChoice& mac) {
   if (!program.starts_with(mac.folder + "/")) return std::nullopt;
   const std::string repaired = base::repairUtf8(program);
-  if (mac.kind == platform::MacChoice::Kind::demo) return ItemPath(repaired);
   return ItemPath(repaired.substr(mac.folder.size()));
 }
 

@@ -22,13 +22,11 @@ class DownloadsTest : public ::testing::Test {
  protected:
   platform::testing::TemporaryFolder mac;
   LoopbackHttpServer server{LoopbackHttpServer::Transport::tls};
-  Downloads downloads{DiskFileSystem::demoMac(ItemPath(mac.path())), 1, server.rootsFile()};
+  Downloads downloads{DiskFileSystem::mountedMac(mac.path()), 1, server.rootsFile()};
 
   DownloadsTest() { mac.folder("work"); }
 
-  ItemPath dest(const std::string& name = "archive.zip") const {
-    return ItemPath(mac.at("work/" + name));
-  }
+  ItemPath dest(const std::string& name = "archive.zip") const { return ItemPath("/work/" + name); }
   std::optional<FileFailure> get(const std::string& address, std::int64_t limit = 1 << 20,
                                  const DownloadProgress& progress = {}, std::stop_token stop = {}) {
     return downloads.get(base::Url::parse(address).value(), dest(), limit, progress, stop);
@@ -41,7 +39,7 @@ class DownloadsTest : public ::testing::Test {
     return names;
   }
   std::string landed() const {
-    std::ifstream file(dest().string(), std::ios::binary);
+    std::ifstream file(mac.at("work/archive.zip"), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
   }
 };
@@ -58,7 +56,7 @@ TEST_F(DownloadsTest, ABodyOfExactlyTheLimitLandsAndOneByteMoreDoesNot) {
   EXPECT_EQ(get(server.url("/a.zip"), 4096), std::nullopt);
   EXPECT_EQ(landed(), std::string(4096, 'a'));
   EXPECT_EQ(workFiles(), std::vector<std::string>{"archive.zip"});
-  EXPECT_EQ(std::filesystem::status(dest().string()).permissions(),
+  EXPECT_EQ(std::filesystem::status(mac.at("work/archive.zip")).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
@@ -111,7 +109,7 @@ TEST_F(DownloadsTest, RedirectsAreFollowedOnlyToHttps) {
                 {.status = 301, .headers = {"Location: http://127.0.0.1:" + port + "/to.zip"}});
   EXPECT_EQ(get(server.url("/other-host")), std::nullopt);
   EXPECT_EQ(landed(), "moved");
-  std::filesystem::remove(dest().string());
+  std::filesystem::remove(mac.at("work/archive.zip"));
   EXPECT_EQ(get(server.url("/plain")), error(FileError::networkConnectionLost));
   EXPECT_TRUE(workFiles().empty());
   EXPECT_EQ(server.paths(), (std::vector<std::string>{"/other-host", "/to.zip", "/plain"}));
@@ -124,7 +122,7 @@ TEST_F(DownloadsTest, ARedirectChainEndsAfterSixteenHops) {
   server.answer("/16", {.status = 200, .body = "far"});
   server.answer("/long", {.status = 302, .headers = {"Location: /0"}});
   EXPECT_EQ(get(server.url("/0")), std::nullopt);
-  std::filesystem::remove(dest().string());
+  std::filesystem::remove(mac.at("work/archive.zip"));
   EXPECT_EQ(get(server.url("/long")), error(FileError::networkConnectionLost));
   EXPECT_TRUE(workFiles().empty());
 }
@@ -163,7 +161,7 @@ TEST_F(DownloadsTest, ACancelledCallerGetsCancelledAndNothingStays) {
 TEST_F(DownloadsTest, RequestsNameTheUpdaterAndCarryNoCookie) {
   server.answer("/a.zip", {.status = 200, .body = "a", .headers = {"Set-Cookie: id=1"}});
   EXPECT_EQ(get(server.url("/a.zip")), std::nullopt);
-  std::filesystem::remove(dest().string());
+  std::filesystem::remove(mac.at("work/archive.zip"));
   EXPECT_EQ(get(server.url("/a.zip")), std::nullopt);
   for (const auto& request : server.requests()) {
     EXPECT_EQ(request.headers.at("user-agent"), "Rimvale update");

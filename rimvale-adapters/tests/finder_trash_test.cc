@@ -1,5 +1,5 @@
-// The Finder trash on a demo-layout Mac folder: its choices over a recording script runner that
-// acts as the Finder would, and the whole road through the script runner's stand-in.
+// The Finder trash on a demo Mac's folder, in the Mac's paths: its choices over a recording script
+// runner that acts as the Finder would, and the whole road through the script runner's stand-in.
 
 #include "rimvale-adapters/trash/finder_trash.h"
 
@@ -38,10 +38,13 @@ class FinderTrashTest : public ::testing::Test {
     mac_.folder("holding");
   }
 
+  // The host path of an entry below the Mac folder, its Mac path, and the host path of that.
   std::string at(std::string_view relative) const { return mac_.at(relative); }
-  ItemPath path(std::string_view relative) const { return ItemPath(at(relative)); }
-  std::string trashed(std::string_view name) const {
-    return at("Users/fixture/.Trash/" + std::string(name));
+  static std::string mac(std::string_view relative) { return "/" + std::string(relative); }
+  static ItemPath path(std::string_view relative) { return ItemPath(mac(relative)); }
+  std::string host(const std::string& macPath) const { return mac_.path() + macPath; }
+  static std::string trashed(std::string_view name) {
+    return mac("Users/fixture/.Trash/" + std::string(name));
   }
   ino_t inode(std::string_view relative) const {
     struct stat status {};
@@ -83,7 +86,7 @@ class FinderTrashTest : public ::testing::Test {
   }
 
   platform::testing::TemporaryFolder mac_;
-  std::shared_ptr<DiskFileSystem> disk_ = DiskFileSystem::demoMac(ItemPath(mac_.path()));
+  std::shared_ptr<DiskFileSystem> disk_ = DiskFileSystem::mountedMac(mac_.path());
   std::vector<Call> calls_;
 };
 
@@ -109,7 +112,7 @@ TEST_F(FinderTrashTest, AFailureIsWordedFromWhatTheRunnerReported) {
   // The missing item was still handed to the script, which skips it.
   EXPECT_EQ(calls_.back().script, platform::finderDeleteScript());
   EXPECT_EQ(calls_.back().arguments,
-            std::vector<std::string>{at("Users/fixture/Documents/gone.txt")});
+            std::vector<std::string>{mac("Users/fixture/Documents/gone.txt")});
 }
 
 TEST_F(FinderTrashTest, FindsTheNewPlacesByDeviceAndInode) {
@@ -120,10 +123,10 @@ TEST_F(FinderTrashTest, FindsTheNewPlacesByDeviceAndInode) {
   mac_.file("Users/fixture/.Trash/report.pdf", "older");
   // The Finder moves everything, renaming the report, and reports only the first two.
   auto trash = recording([this](const Call& call) {
-    std::filesystem::rename(call.arguments[0], trashed("Folder"));
-    std::filesystem::rename(call.arguments[1], trashed("report 2.pdf"));
-    std::filesystem::rename(call.arguments[2], trashed("quiet.txt"));
-    std::filesystem::rename(call.arguments[3], trashed("again.txt"));
+    std::filesystem::rename(host(call.arguments[0]), host(trashed("Folder")));
+    std::filesystem::rename(host(call.arguments[1]), host(trashed("report 2.pdf")));
+    std::filesystem::rename(host(call.arguments[2]), host(trashed("quiet.txt")));
+    std::filesystem::rename(host(call.arguments[3]), host(trashed("again.txt")));
     mac_.file("Users/fixture/Documents/again.txt", "a new one in its place");
     return FinderTrash::Printed{trashed("Folder") + "/\n\n" + trashed("report 2.pdf") + "\n", ""};
   });
@@ -146,7 +149,7 @@ class FinderPutBackTest : public FinderTrashTest {
       mac_.file("Users/fixture/.Trash/" + std::string(name), name);
     }
     for (const auto* name : {"one.txt", "two.txt"}) {
-      ASSERT_EQ(::chown(trashed(name).c_str(), kNobodysItems, kNobodysItems), 0);
+      ASSERT_EQ(::chown(host(trashed(name)).c_str(), kNobodysItems, kNobodysItems), 0);
     }
   }
   std::vector<Trash::Return> returns() const {
@@ -155,10 +158,10 @@ class FinderPutBackTest : public FinderTrashTest {
             {path("Users/fixture/.Trash/mine.txt"), path("Users/fixture/Documents/mine.txt")}};
   }
   // Does what the Finder's move would.
-  static FinderTrash::Printed moveLikeTheFinder(const Call& call) {
+  FinderTrash::Printed moveLikeTheFinder(const Call& call) const {
     for (std::size_t i = 1; i < call.arguments.size(); ++i) {
-      std::filesystem::rename(call.arguments[i],
-                              call.arguments[0] + "/" + ItemPath(call.arguments[i]).name());
+      std::filesystem::rename(host(call.arguments[i]),
+                              host(call.arguments[0] + "/" + ItemPath(call.arguments[i]).name()));
     }
     return {};
   }
@@ -166,7 +169,7 @@ class FinderPutBackTest : public FinderTrashTest {
 
 TEST_F(FinderPutBackTest, RootOwnedItemsGoInOneRunAfterOnePrompt) {
   auto trash = recording(
-      [](const Call& call) -> FinderTrash::Printed {
+      [this](const Call& call) -> FinderTrash::Printed {
         if (call.script == platform::finderMoveScript()) return moveLikeTheFinder(call);
         return {"no 1\nok 2\nok \nok x\nok 0\n", ""};
       },
@@ -177,18 +180,18 @@ TEST_F(FinderPutBackTest, RootOwnedItemsGoInOneRunAfterOnePrompt) {
   EXPECT_EQ(calls_[0].arguments,
             (std::vector<std::string>{
                 "Rimvale needs your Mac password to put back 2 items.", platform::putBackShell(),
-                at("holding"), std::to_string(kNobodysItems), at("Users/fixture/.Trash"),
+                mac("holding"), std::to_string(kNobodysItems), mac("Users/fixture/.Trash"),
                 std::to_string(::getuid()), std::to_string(inode("Users/fixture/.Trash/one.txt")),
-                "one.txt", at("Users/fixture/Documents/one.txt"),
+                "one.txt", mac("Users/fixture/Documents/one.txt"),
                 std::to_string(inode("Users/fixture/.Trash/two.txt")), "two.txt",
-                at("Users/fixture/Music/two.txt")}));
+                mac("Users/fixture/Music/two.txt")}));
   EXPECT_EQ(calls_[1].script, platform::finderMoveScript());
   EXPECT_EQ(results, (std::vector<RestoreResult>{failure(Words::finderDidNotMove()), std::nullopt,
                                                  std::nullopt}));
 }
 
 TEST_F(FinderPutBackTest, ACancelledPromptFailsOnlyTheRootOwnedItems) {
-  auto trash = recording([](const Call& call) -> FinderTrash::Printed {
+  auto trash = recording([this](const Call& call) -> FinderTrash::Printed {
     if (call.script == platform::finderMoveScript()) return moveLikeTheFinder(call);
     return {"", "execution error: User canceled. (-128)"};
   });
@@ -207,7 +210,7 @@ TEST_F(FinderPutBackTest, TheFindersRoadMovesOncePerFolderAndChecksTheItemCameBa
   // Music item by making something else there.
   auto trash = recording(
       [this](const Call& call) -> FinderTrash::Printed {
-        if (call.arguments[0] == at("Users/fixture/Music")) {
+        if (call.arguments[0] == mac("Users/fixture/Music")) {
           mac_.file("Users/fixture/Music/two.txt", "an impostor");
           return {};
         }
@@ -225,15 +228,15 @@ TEST_F(FinderPutBackTest, TheFindersRoadMovesOncePerFolderAndChecksTheItemCameBa
   const auto results = trash.restoreAll(items);
   ASSERT_EQ(calls_.size(), 2u);
   EXPECT_EQ(calls_[0].arguments,
-            (std::vector<std::string>{at("Users/fixture/Documents"), trashed("one.txt"),
+            (std::vector<std::string>{mac("Users/fixture/Documents"), trashed("one.txt"),
                                       trashed("mine.txt"), trashed("other.txt")}));
   EXPECT_EQ(calls_[1].arguments,
-            (std::vector<std::string>{at("Users/fixture/Music"), trashed("two.txt")}));
+            (std::vector<std::string>{mac("Users/fixture/Music"), trashed("two.txt")}));
   const RestoreResult didNotMove = failure(Words::finderDidNotMove());
   EXPECT_EQ(results,
             (std::vector<RestoreResult>{std::nullopt, didNotMove, std::nullopt, std::nullopt,
                                         didNotMove, didNotMove, didNotMove}));
-  EXPECT_TRUE(std::filesystem::exists(trashed("x")));
+  EXPECT_TRUE(std::filesystem::exists(host(trashed("x"))));
 }
 
 TEST_F(FinderPutBackTest, NothingRunsWithoutTheUsersTrashOrTheHoldingFolder) {
@@ -250,7 +253,7 @@ TEST_F(FinderPutBackTest, NothingRunsWithoutTheUsersTrashOrTheHoldingFolder) {
 TEST_F(FinderPutBackTest, RootOwnedItemsOnAnotherDeviceThanTheHoldingFolderTakeTheFindersRoad) {
   const test_volume::Volume volume(at("holding"));
   if (!volume.mounted()) GTEST_SKIP() << "no mount here";
-  auto trash = recording(moveLikeTheFinder);
+  auto trash = recording([this](const Call& call) { return moveLikeTheFinder(call); });
   EXPECT_EQ(trash.restoreAll(returns()),
             (std::vector<RestoreResult>{std::nullopt, std::nullopt, std::nullopt}));
   ASSERT_EQ(calls_.size(), 2u);
@@ -299,13 +302,13 @@ TEST_F(FinderTrashTest, TheStandInRunsOnlyTheFinderTrashsScripts) {
   const auto run = FinderTrash::live({platform::MacChoice::Kind::demo, mac_.path(), "fixture"},
                                      platform::MacTools(TARVIK_TOOL_FOLDER));
   const auto other =
-      run("do shell script \"touch /tmp/x\"", {at("Users/fixture/Documents/kept.txt")});
+      run("do shell script \"touch /tmp/x\"", {mac("Users/fixture/Documents/kept.txt")});
   EXPECT_EQ(other.out, "");
   EXPECT_EQ(other.err, "osascript: this script is not one the stand-in runs");
   // The put-back script runs no shell text but the put-back script itself.
   const auto shell = run(
       platform::finderPutBackScript(),
-      {"prompt", "touch " + at("touched"), at("holding"), "0", at("Users/fixture/.Trash"), "0"});
+      {"prompt", "touch " + at("touched"), mac("holding"), "0", mac("Users/fixture/.Trash"), "0"});
   EXPECT_EQ(shell.out, "");
   EXPECT_EQ(shell.err, "osascript: only the put-back script runs with administrator rights");
   EXPECT_FALSE(std::filesystem::exists(at("touched")));

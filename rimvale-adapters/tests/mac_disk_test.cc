@@ -24,42 +24,41 @@ class MacDiskTest : public ::testing::Test {
     host.folder("mac/Users/fixture/Desktop");
   }
 
-  ItemPath inMac(std::string_view relative) const {
-    return ItemPath(host.at("mac")).appending(relative);
-  }
-
   TemporaryFolder host;
 };
 
-TEST_F(MacDiskTest, TheDemoMacNeverReachesOutsideItsBase) {
+// The demo Mac is read as a mounted Mac is: its own paths, and nothing of the host's.
+TEST_F(MacDiskTest, TheDemoMacReadsItsOwnPathsAndNeverTheHosts) {
   ASSERT_TRUE(std::filesystem::exists("/usr/bin/env"));
   host.link("mac/Users/fixture/sh", "/usr/bin/env");
   host.link("mac/Users/fixture/escape", "../../../outside");
   host.link("mac/Users/fixture/host", host.at("outside"));
   host.link("mac/Users/fixture/library", "../../Library");
-  const auto demo = DiskFileSystem::demoMac(ItemPath(host.at("mac")));
-  ASSERT_NE(demo, nullptr);
+  const auto demo = openMacDisk(platform::MacChoice{
+      .kind = platform::MacChoice::Kind::demo, .folder = host.at("mac"), .user = "fixture"});
+  ASSERT_TRUE(demo.has_value());
+  const auto& disk = demo->fileSystem;
 
   EXPECT_TRUE(std::filesystem::exists(host.at("mac/Users/fixture/escape/secret")));
   for (const ItemPath& path :
-       {ItemPath("/usr/bin/env"), ItemPath("/usr/bin"), ItemPath("/"), ItemPath(host.at("outside")),
-        inMac("../outside/secret"), inMac("Users/../../outside/secret"),
-        inMac("Users/fixture/escape/secret"), inMac("Users/fixture/host/secret"),
-        inMac("Users/fixture/sh/..")}) {
+       {ItemPath("/usr/bin/env"), ItemPath("/usr/bin"), ItemPath(host.at("outside")),
+        ItemPath(host.at("mac/Library/Preferences/a.plist")), ItemPath("/../outside/secret"),
+        ItemPath("/Users/../../outside/secret"), ItemPath("/Users/fixture/escape/secret"),
+        ItemPath("/Users/fixture/host/secret"), ItemPath("/Users/fixture/sh/..")}) {
     SCOPED_TRACE(path.string());
-    EXPECT_EQ(demo->node(path), std::nullopt);
-    EXPECT_EQ(demo->contents(path, 100), std::nullopt);
-    EXPECT_TRUE(demo->children(path).empty());
-    EXPECT_FALSE(demo->canList(path));
-    EXPECT_EQ(demo->size(path), 0);
-    EXPECT_EQ(demo->linkTarget(path), std::nullopt);
+    EXPECT_EQ(disk->node(path), std::nullopt);
+    EXPECT_EQ(disk->contents(path, 100), std::nullopt);
+    EXPECT_TRUE(disk->children(path).empty());
+    EXPECT_FALSE(disk->canList(path));
+    EXPECT_EQ(disk->size(path), 0);
+    EXPECT_EQ(disk->linkTarget(path), std::nullopt);
   }
-  // The links themselves are inside and are described as links; their targets lead nowhere.
-  EXPECT_EQ(demo->linkTarget(inMac("Users/fixture/sh")), ItemPath("/usr/bin/env"));
-  EXPECT_EQ(demo->node(inMac("Users/fixture/sh"))->kind, Node::Kind::link);
-  EXPECT_EQ(demo->contents(inMac("Users/fixture/library/Preferences/a.plist"), 100),
+  EXPECT_EQ(disk->linkTarget(ItemPath("/Users/fixture/sh")), ItemPath("/usr/bin/env"));
+  EXPECT_EQ(disk->node(ItemPath("/Users/fixture/sh"))->kind, Node::Kind::link);
+  EXPECT_EQ(disk->contents(ItemPath("/Users/fixture/library/Preferences/a.plist"), 100),
             base::bytesOf("inside"));
-  EXPECT_TRUE(demo->isFolder(ItemPath(host.at("mac"))));
+  EXPECT_EQ(disk->contents(ItemPath("/Library/Preferences/a.plist"), 100), base::bytesOf("inside"));
+  EXPECT_TRUE(disk->isFolder(ItemPath("/")));
 }
 
 TEST_F(MacDiskTest, TheMountedMacResolvesEverythingInsideItsFolder) {
@@ -89,9 +88,9 @@ TEST_F(MacDiskTest, TheChoiceGivesTheFileSystemAndRoots) {
   const auto demo = openMacDisk(platform::MacChoice{
       .kind = platform::MacChoice::Kind::demo, .folder = host.at("mac"), .user = "fixture"});
   ASSERT_TRUE(demo.has_value());
-  EXPECT_EQ(demo->roots, Roots::fixture(ItemPath(host.at("mac"))));
+  EXPECT_EQ(demo->roots, Roots::live("/Users/fixture", "/private/tmp", {}));
   EXPECT_TRUE(demo->fileSystem->isFolder(demo->roots.home.appending("Desktop")));
-  EXPECT_EQ(demo->fileSystem->node(ItemPath("/Library")), std::nullopt);
+  EXPECT_TRUE(demo->fileSystem->isFolder(ItemPath("/Library/Preferences")));
 
   host.folder("mac/Users/ann");
   const auto withoutTemporary = openMacDisk(platform::MacChoice{

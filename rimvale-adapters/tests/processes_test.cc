@@ -107,7 +107,7 @@ class ProcessesTest : public ::testing::Test {
     return mac.at(relative);
   }
   AppIdentity app(const std::string& relative) const {
-    return appAt(mac.at(relative), "com.maker." + std::filesystem::path(relative).stem().string());
+    return appAt("/" + relative, "com.maker." + std::filesystem::path(relative).stem().string());
   }
   // Waits until /proc shows `pid` running a program inside the folder.
   void waitForStart(pid_t pid) const {
@@ -132,13 +132,13 @@ TEST_F(ProcessesTest, ProgramsInsideAnAppAndItsHelpersAreFound) {
   Child outside("/bin/sleep", {"30"});
   waitForStart(main.pid());
   waitForStart(helper.pid());
-  auto pids = Processes::pids(ItemPath(mac.at("X.app")), demo);
+  auto pids = Processes::pids(ItemPath("/X.app"), demo);
   std::sort(pids.begin(), pids.end());
   std::vector<std::int32_t> expected{main.pid(), helper.pid()};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(pids, expected);
   mac.folder("Empty.app");
-  EXPECT_TRUE(Processes::pids(ItemPath(mac.at("Empty.app")), demo).empty());
+  EXPECT_TRUE(Processes::pids(ItemPath("/Empty.app"), demo).empty());
   EXPECT_EQ(Processes::running({app("X.app"), app("Empty.app")}, demo),
             std::set<std::string>{"com.maker.X"});
   for (const ProcessEntry& entry : Processes::list(demo)) EXPECT_NE(entry.pid, outside.pid());

@@ -31,8 +31,8 @@ const platform::MacChoice kMounted{.kind = Kind::mounted, .folder = "/media/mac"
 
 TEST(LiveSystemCallsTest, HostPathsBecomeMacPathsOnlyInsideTheMacFolder) {
   const std::tuple<platform::MacChoice, std::string, std::optional<std::string>> cases[] = {
-      {kDemo, "/home/a/demo-mac/Users/fixture/x", "/home/a/demo-mac/Users/fixture/x"},
-      {kDemo, "/home/a/demo-mac", "/home/a/demo-mac"},
+      {kDemo, "/home/a/demo-mac/Users/fixture/x", "/Users/fixture/x"},
+      {kDemo, "/home/a/demo-mac", "/"},
       {kDemo, "/home/a/demo-mac-other/x", std::nullopt},
       {kDemo, "/etc/passwd", std::nullopt},
       {kMounted, "/media/mac/Users/ann/Downloads", "/Users/ann/Downloads"},
@@ -91,13 +91,13 @@ TEST_F(LiveCallsTest, AFolderLinkedOutOfTheMacIsNotRevealed) {
   const platform::MacChoice demo{
       .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
   const SystemCalls calls = liveSystemCalls(demo, mac, notices, loop);
-  const std::string agents = temporary.at("mac/Users/fixture/Library/LaunchAgents/");
+  const std::string agents = "/Users/fixture/Library/LaunchAgents/";
   calls.mac.reveal({rimvale::ItemPath(agents + "out/secret.txt")});
   EXPECT_TRUE(record.revealed.empty());
   calls.mac.reveal({rimvale::ItemPath(agents + "own.plist")});
   ASSERT_EQ(record.revealed.size(), 1u);
-  EXPECT_EQ(record.revealed[0],
-            std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(agents + "own.plist"))});
+  EXPECT_EQ(record.revealed[0], std::vector<QUrl>{QUrl::fromLocalFile(QString::fromStdString(
+                                    temporary.at("mac" + agents + "own.plist")))});
 }
 
 TEST_F(LiveCallsTest, NotifyReturnsAtOnceAndPostsOnALaterTurn) {
@@ -142,11 +142,10 @@ TEST_F(FindingRevealTest, ShowInFinderHandsTheFileManagerOneFileUriAndOpensNothi
   crandle::ui::testing::TestFileManager manager(bus->connect("files"));
   ASSERT_TRUE(manager.served());
   temporary.file("Users/fixture/Downloads/a b#1.sh", "#!/bin/sh\n");
-  const FileFinding finding{
-      .path = rimvale::ItemPath(temporary.at("Users/fixture/Downloads/a b#1.sh")),
-      .hits = {RuleHit{.rule = "MacOS_Trojan_X", .family = "Trojan X"}},
-      .bytes = 10,
-      .partial = false};
+  const FileFinding finding{.path = rimvale::ItemPath("/Users/fixture/Downloads/a b#1.sh"),
+                            .hits = {RuleHit{.rule = "MacOS_Trojan_X", .family = "Trojan X"}},
+                            .bytes = 10,
+                            .partial = false};
   screens::FindingDetail detail(model);
   detail.show(finding);
   detail.showInFinder().click();

@@ -1,8 +1,8 @@
 #ifndef TARVIK_TARVIK_APP_TESTS_PROGRAM_HOME_H_
 #define TARVIK_TARVIK_APP_TESTS_PROGRAM_HOME_H_
 
-// A home of the test's own for running the program `tarvik`: its runtime, data, state and
-// config folders, never the user's, and the environment that points the program at them.
+// A home of the test's own for running the program `tarvik`: its runtime, data, state, config
+// and temporary folders, never the user's, and the environment that points the program at them.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ class ProgramHome : public ::testing::Test {
   void SetUp() override {
     crandle::ui::testing::ensureApplication();
     ASSERT_TRUE(home.isValid());
-    for (const char* folder : {"run", "data", "state", "config", "home"}) {
+    for (const char* folder : {"run", "data", "state", "config", "home", "tmp"}) {
       ASSERT_TRUE(QDir(home.path()).mkpath(folder));
     }
     QFile::setPermissions(home.filePath("run"),
@@ -35,6 +35,7 @@ class ProgramHome : public ::testing::Test {
     base.insert("XDG_STATE_HOME", home.filePath("state"));
     base.insert("XDG_CONFIG_HOME", home.filePath("config"));
     base.insert("HOME", home.filePath("home"));
+    base.insert("TMPDIR", home.filePath("tmp"));
     base.insert("TARVIK_FIRST_WINDOW_FILE", home.filePath("first-window"));
     return base;
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +25,12 @@
 
 namespace tarvik::testing {
 
+// The whole file at the host path `path`; empty when it cannot be read.
+inline std::string contentsOf(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 template <class Base>
 class DemoMacModelOn : public Base {
  protected:
@@ -31,39 +38,46 @@ class DemoMacModelOn : public Base {
     static const bool catalog = (TextCatalog::useSearch(liveCatalogSearch()), true);
     (void)catalog;
     ASSERT_EQ(demo::layOutDemoMac(mac(), demo::Layout::fresh), std::nullopt);
-    const std::string dataFolder = data();
-    auto sources = makeLiveSources({.mac = {.kind = platform::MacChoice::Kind::demo,
-                                            .folder = mac(),
-                                            .user = std::string(platform::kDemoUser)},
+    model = modelOn(mac());
+    ASSERT_TRUE(model);
+  }
+
+  // A model over the demo Mac laid out in the host folder `folder`, its data folder placed and
+  // reached as the application's is.
+  std::shared_ptr<TarvikModel> modelOn(const std::string& folder) {
+    const platform::MacChoice choice{.kind = platform::MacChoice::Kind::demo,
+                                     .folder = folder,
+                                     .user = std::string(platform::kDemoUser)};
+    const std::string dataFolder = folder + std::string(kDataFolder);
+    auto sources = makeLiveSources({.mac = choice,
                                     .dataFolder = dataFolder,
                                     .bundleId = "com.example.tarvik",
                                     .resources = TARVIK_RESOURCES_FOLDER,
                                     .info = std::nullopt,
                                     .shortVersion = std::nullopt});
-    ASSERT_TRUE(sources);
-    auto folder = HostDataFolder::open(dataFolder, std::nullopt);
-    ASSERT_TRUE(folder);
+    auto folders = liveModelFolders(dataFolder, choice, temporary.at("state"));
+    if (!sources || !folders) return nullptr;
     sources->trustKey = [] { return std::optional<TrustKey>(); };
     adjust(*sources);
-    model = TarvikModel::make(
+    return TarvikModel::make(
         std::make_shared<const crandle::ui::AppContext>(
             "com.example.tarvik", crandle::AccentPair::tarvik, crandle::OwnerConfig(),
             std::vector<std::string>(), false,
             crandle::StoreFolders::Places{
                 .mac = std::nullopt, .dataHome = temporary.at("home"), .workingFolder = "/"}),
-        std::move(*sources), {}, calls(), loop, workers,
-        {.app = std::make_shared<HostDataFolder>(std::move(*folder)),
-         .computer = std::make_shared<HostDataFolder>(
-             *HostDataFolder::open(temporary.at("state"), std::nullopt))});
+        std::move(*sources), {}, calls(), loop, workers, std::move(*folders));
   }
 
+  // The data folder below the Mac folder, as the application places it.
+  static constexpr std::string_view kDataFolder =
+      "/Users/fixture/Library/Application Support/com.example.tarvik";
+
   std::string mac() const { return temporary.at("mac"); }
-  // The data folder inside the Mac, as the application places it.
-  std::string data() const {
-    return mac() + "/Users/fixture/Library/Application Support/com.example.tarvik";
-  }
-  // The demo user's launch agents, with the final "/".
-  std::string launchAgents() const { return mac() + "/Users/fixture/Library/LaunchAgents/"; }
+  // The host path of the Mac path `path`.
+  std::string host(const std::string& path) const { return mac() + path; }
+  std::string data() const { return host(std::string(kDataFolder)); }
+  // The demo user's launch agents, as the Mac's path with the final "/".
+  static std::string launchAgents() { return "/Users/fixture/Library/LaunchAgents/"; }
 
   platform::testing::TemporaryFolder temporary;
   ManualLoop loop;

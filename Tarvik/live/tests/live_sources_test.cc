@@ -57,9 +57,9 @@ TEST_F(LiveSourcesTest, TheStartupWatchFollowsTheThreeLaunchFoldersOfThatMac) {
   const auto sources = makeLiveSources(setup());
   ASSERT_TRUE(sources);
   EXPECT_EQ(launchFolders(sources->roots),
-            (std::vector<ItemPath>{ItemPath(mac() + "/Users/fixture/Library/LaunchAgents"),
-                                   ItemPath(mac() + "/Library/LaunchAgents"),
-                                   ItemPath(mac() + "/Library/LaunchDaemons")}));
+            (std::vector<ItemPath>{ItemPath("/Users/fixture/Library/LaunchAgents"),
+                                   ItemPath("/Library/LaunchAgents"),
+                                   ItemPath("/Library/LaunchDaemons")}));
 
   std::mutex lock;
   std::condition_variable woken;
@@ -74,7 +74,7 @@ TEST_F(LiveSourcesTest, TheStartupWatchFollowsTheThreeLaunchFoldersOfThatMac) {
     std::unique_lock hold(lock);
     const int before = batches;
     hold.unlock();
-    std::ofstream(folder.appending("com.example.new.plist").string()) << "<plist/>";
+    std::ofstream(mac() + folder.appending("com.example.new.plist").string()) << "<plist/>";
     hold.lock();
     EXPECT_TRUE(woken.wait_for(hold, std::chrono::seconds(10), [&] { return batches > before; }))
         << folder;
@@ -85,12 +85,12 @@ TEST_F(LiveSourcesTest, TheStartupWatchFollowsTheThreeLaunchFoldersOfThatMac) {
 TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
   const auto sources = makeLiveSources(setup());
   ASSERT_TRUE(sources);
-  const auto disk = rimvale::DiskFileSystem::host();
+  const auto disk = rimvale::DiskFileSystem::mountedMac(mac());
   const std::vector<std::string> expected =
       pathsOf(demo::demoMacInventory(ItemPath(mac()), disk).items());
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(pathsOf(sources->items()), expected);
-  EXPECT_EQ(sources->roots, rimvale::Roots::fixture(ItemPath(mac())));
+  EXPECT_EQ(sources->roots, demo::demoMacRoots());
 }
 
 TEST_F(LiveSourcesTest, TheBuiltInPackIsInUseAndScansFindThePlantedFiles) {
@@ -99,7 +99,7 @@ TEST_F(LiveSourcesTest, TheBuiltInPackIsInUseAndScansFindThePlantedFiles) {
   ASSERT_TRUE(sources->rules());
   const std::vector<demo::ExpectedFinding> planted = demo::demoMacExpectedFindings();
   ASSERT_FALSE(planted.empty());
-  const ScanReport report = sources->scanFile(ItemPath(mac() + planted.front().path.string()));
+  const ScanReport report = sources->scanFile(planted.front().path);
   EXPECT_FALSE(report.noRules);
   EXPECT_EQ(report.findings.size(), 1u);
 }
@@ -108,7 +108,7 @@ TEST_F(LiveSourcesTest, WithoutResourcesThereAreNoRulesAndScansSayNoRules) {
   const auto sources = makeLiveSources(setup(std::nullopt));
   ASSERT_TRUE(sources);
   EXPECT_FALSE(sources->rules());
-  const ScanReport report = sources->scanFile(ItemPath(mac() + "/Users/fixture/x"));
+  const ScanReport report = sources->scanFile(ItemPath("/Users/fixture/x"));
   EXPECT_TRUE(report.noRules);
   EXPECT_EQ(report.checked, 0);
   EXPECT_FALSE(pathsOf(sources->items()).empty()) << "items are read without rule hits";

@@ -42,7 +42,7 @@ TEST_F(ModelOnDemoMacTest, AQuickScanFindsThePlantedFiles) {
   for (const FileFinding& finding : done->report.findings) found.push_back(finding.path.string());
   std::vector<std::string> planted;
   for (const demo::ExpectedFinding& each : demo::demoMacExpectedFindings())
-    planted.push_back(mac() + each.path.string());
+    planted.push_back(each.path.string());
   EXPECT_EQ(found, planted);
   EXPECT_EQ((*model->lastScan)->matched, static_cast<std::int64_t>(planted.size()));
   EXPECT_TRUE(std::ifstream(data() + "/last-scan.json").good());
@@ -74,13 +74,13 @@ TEST_F(ModelOnDemoMacTest, AFullScanAfterAHoldLeavesOutTheHeldCopiesAndTarviksOw
   EXPECT_GE(after.leftOut, 1);
 
   const HeldItem& held = model->held->front();
-  const ItemPath copy(data() + "/Held/" + held.id.text() + "/item");
+  const ItemPath copy(std::string(kDataFolder) + "/Held/" + held.id.text() + "/item");
   const HoldResult again = model->sources.holding().hold(
       {{.path = copy, .seen = std::nullopt, .title = "item"}}, std::nullopt, model->sources.now());
   EXPECT_TRUE(again.held.empty());
   ASSERT_EQ(again.skipped.size(), 1u);
   EXPECT_EQ(again.skipped[0].why, HoldSkip::inHolding);
-  EXPECT_TRUE(std::filesystem::exists(copy.string()));
+  EXPECT_TRUE(std::filesystem::exists(host(copy.string())));
 }
 
 // The logout hook shares its file with the login hook: held alone, only its script moves.
@@ -101,8 +101,8 @@ TEST_F(ModelOnDemoMacTest, TheLogoutHookIsHeldAlone) {
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u);
   EXPECT_EQ(model->held->front().original.string(), script);
-  EXPECT_FALSE(std::filesystem::exists(script));
-  EXPECT_TRUE(std::filesystem::exists(other));
+  EXPECT_FALSE(std::filesystem::exists(host(script)));
+  EXPECT_TRUE(std::filesystem::exists(host(other)));
 }
 
 // A held copy removed by hand: put back keeps the record, says what is gone and where, and the
@@ -111,18 +111,18 @@ TEST_F(ModelOnDemoMacTest, APutBackWhoseHeldCopyWasRemovedKeepsTheRecordAndSaysW
   const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
   model->startScan(ScanPlan::quick(), false);
   loop.runUntilIdle();
-  model->ticked.set({mac() + planted.path.string()});
+  model->ticked.set({planted.path.string()});
   model->holdTickedFindings();
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u);
   const HeldItem item = model->held->front();
-  const std::string folder = data() + "/Held/" + item.id.text();
-  ASSERT_TRUE(std::filesystem::remove(folder + "/item"));
+  const std::string folder = std::string(kDataFolder) + "/Held/" + item.id.text();
+  ASSERT_TRUE(std::filesystem::remove(host(folder) + "/item"));
 
   model->putBackHeld(item);
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u) << "the record is kept";
-  EXPECT_TRUE(std::filesystem::exists(folder + "/record.json"));
+  EXPECT_TRUE(std::filesystem::exists(host(folder) + "/record.json"));
   EXPECT_EQ(model->heldIssues->at(item.id.text()), HeldIssue::missing);
   ASSERT_TRUE(*model->message);
   EXPECT_NE(model->message->value().find(item.title), std::string::npos);
@@ -137,7 +137,7 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_TRUE(std::ifstream(data() + "/startup-snapshot.json").good());
 
   const std::string added = launchAgents() + "com.example.newcomer.plist";
-  std::ofstream(added) << kNewAgent;
+  std::ofstream(host(added)) << kNewAgent;
   look();
   ASSERT_EQ(model->log->size(), 1u);
   EXPECT_EQ(model->log->front().kind, LogEntry::Kind::startupAdded);
@@ -145,15 +145,12 @@ TEST_F(ModelOnDemoMacTest, AnAgentAddedBetweenTwoLooksIsNoticedOnce) {
   EXPECT_EQ(notified[0].first, "startup|" + added);
 }
 
-std::string contentsOf(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
+using testing::contentsOf;
 
 TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettleAndCanBeHeld) {
   const demo::ExpectedFinding planted = demo::demoMacExpectedFindings().front();
-  const std::string dropped = mac() + "/Users/fixture/Downloads/dropped-" + planted.path.name();
-  std::filesystem::copy_file(mac() + planted.path.string(), dropped);
+  const std::string dropped = "/Users/fixture/Downloads/dropped-" + planted.path.name();
+  std::filesystem::copy_file(host(planted.path.string()), host(dropped));
   model->heardDownloads({ItemPath(dropped)});
   loop.advance(1);
   ASSERT_EQ(model->downloadFindings->size(), 1u);
@@ -162,24 +159,24 @@ TEST_F(ModelOnDemoMacTest, AMatchingFileDroppedInDownloadsIsFoundWithinTheSettle
   EXPECT_EQ(notified[0].first, "download|" + dropped);
   EXPECT_FALSE(model->checkingDownloads);
 
-  const std::string bytes = contentsOf(dropped);
+  const std::string bytes = contentsOf(host(dropped));
   model->reviewDownload(model->downloadFindings->front().finding);
   model->holdTickedFindings();
   loop.runUntilIdle();
   ASSERT_EQ(model->held->size(), 1u);
-  EXPECT_FALSE(std::filesystem::exists(dropped));
+  EXPECT_FALSE(std::filesystem::exists(host(dropped)));
   EXPECT_EQ(model->held->front().original, ItemPath(dropped));
   EXPECT_TRUE(std::filesystem::is_directory(data() + "/Held/" + model->held->front().id.text()));
 
   model->putBackHeld(model->held->front());
   loop.runUntilIdle();
   EXPECT_TRUE(model->held->empty());
-  EXPECT_EQ(contentsOf(dropped), bytes);
+  EXPECT_EQ(contentsOf(host(dropped)), bytes);
 }
 
 TEST_F(ModelOnDemoMacTest, APipeInDownloadsDoesNotHoldTheCheckUp) {
-  const std::string pipe = mac() + "/Users/fixture/Downloads/x";
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  const std::string pipe = "/Users/fixture/Downloads/x";
+  ASSERT_EQ(mkfifo(host(pipe).c_str(), 0644), 0);
   model->heardDownloads({ItemPath(pipe)});
   loop.advance(1);
   EXPECT_FALSE(model->checkingDownloads);
@@ -195,18 +192,18 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   });
   ASSERT_NE(entry, entries.end());
   const std::string plist = entry->item.path.string();
-  const std::string bytes = contentsOf(plist);
+  const std::string bytes = contentsOf(host(plist));
 
   model->holdStartupEntry(*entry);
   loop.runUntilIdle();
   ASSERT_FALSE(model->held->empty());
-  EXPECT_FALSE(std::filesystem::exists(plist));
+  EXPECT_FALSE(std::filesystem::exists(host(plist)));
   EXPECT_TRUE(std::filesystem::exists(data() + "/Held"));
 
   model->putBackHeld(model->held->front());
   loop.runUntilIdle();
   EXPECT_TRUE(model->held->empty());
-  EXPECT_EQ(contentsOf(plist), bytes);
+  EXPECT_EQ(contentsOf(host(plist)), bytes);
 }
 
 }  // namespace

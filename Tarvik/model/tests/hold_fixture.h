@@ -29,7 +29,7 @@ class ThreadWorkers final : public Workers {
 
 class ModelHoldTest : public ::testing::Test, protected ModelFixture {
  protected:
-  ModelHoldTest() : macDisk(rimvale::DiskFileSystem::demoMac(ItemPath(mac.base()))) {
+  ModelHoldTest() : macDisk(rimvale::testing::hostPathsBelow(mac.base())) {
     sources.holding = [this] {
       Holding store = mac.holding();
       if (notMine) store.ownedByUser = [](std::uint32_t) { return false; };

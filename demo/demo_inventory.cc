@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "RimvaleCore/files/roots.h"
-#include "mac-adapters/mac/live_mac.h"
 #include "platform/mac_choice.h"
 
 namespace tarvik::demo {
@@ -12,9 +11,7 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                            std::shared_ptr<const rimvale::FileSystem> fs,
                            std::shared_ptr<const TraitReading> traits,
                            std::shared_ptr<const RuleMatcher> matcher) {
-  const auto mac = LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
-                                                     .folder = base.string(),
-                                                     .user = std::string(platform::kDemoUser)});
+  const auto mac = demoLiveMac(base);
   if (!mac)
     return Inventory{.roots = rimvale::Roots::fixture(base),
                      .fs = std::move(fs),
@@ -24,6 +21,12 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                      .downloadedBy = {},
                      .provenance = {}};
   return mac->inventory(std::move(fs), std::move(traits), std::move(matcher), false);
+}
+
+std::optional<LiveMac> demoLiveMac(const rimvale::ItemPath& base) {
+  return LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
+                                           .folder = base.string(),
+                                           .user = std::string(platform::kDemoUser)});
 }
 
 }  // namespace tarvik::demo

@@ -7,6 +7,12 @@
 // parsing, and, where strace is installed, the system calls of one look per file read.
 //
 //   tarvik-bench-startup-look [benchmark flags]
+//   tarvik-bench-startup-look --profile=JOBS[,LOOKS[,alone]]
+//
+// The second form is for a profiler: it lays out one Mac of JOBS jobs, makes one look, then
+// LOOKS more (1 by default; "alone": without the live facts) inside `profiledLooks`, whose
+// stacks a profile can be narrowed to, e.g. `perf record --call-graph dwarf` (the disk's
+// requests are openat2 calls, which valgrind 3.19 does not know).
 //
 // Each Mac is laid out in $TMPDIR (or /tmp), read through the confined disk as the demo Mac is
 // and removed afterwards. Both sides run warm.
@@ -16,6 +22,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +51,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSizes[] = {500, 2000, 8000};
 constexpr int kCountedSize = 2000;  // the size whose system calls are counted
 constexpr std::string_view kCountOneLook = "--count-one-look=";
+constexpr std::string_view kProfile = "--profile=";
 constexpr const char* kStrace = "/usr/bin/strace";
 // Two requests no look makes, so that the trace shows where the counted look begins and ends.
 constexpr const char* kLookBegins = "/tarvik-bench-look-begins";
@@ -186,17 +194,22 @@ std::shared_ptr<const tarvik::TraitReading> lookTraits() {
   return traits;
 }
 
+// The live inventory of one look of `mac`, which the program holds from its launch on.
+tarvik::Inventory inventoryOf(const tarvik::LiveMac& mac,
+                              std::shared_ptr<const rimvale::FileSystem> disk) {
+  return mac.inventory(std::move(disk), lookTraits(), {}, false);
+}
+
 // The look as the program makes it: the live inventory of the Mac with all its facts.
-std::vector<tarvik::StartupItem> lookAt(const std::string& mac,
+std::vector<tarvik::StartupItem> lookAt(const tarvik::LiveMac& mac,
                                         std::shared_ptr<const rimvale::FileSystem> disk) {
-  return tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), lookTraits()).items();
+  return inventoryOf(mac, std::move(disk)).items();
 }
 
 // The same look without its live facts: no provenance, download marks or downloaded-by.
-std::vector<tarvik::StartupItem> inventoryAlone(const std::string& mac,
+std::vector<tarvik::StartupItem> inventoryAlone(const tarvik::LiveMac& mac,
                                                 std::shared_ptr<const rimvale::FileSystem> disk) {
-  tarvik::Inventory inventory =
-      tarvik::demo::demoMacInventory(ItemPath(mac), std::move(disk), lookTraits());
+  tarvik::Inventory inventory = inventoryOf(mac, std::move(disk));
   inventory.downloadedBy = {};
   inventory.provenance = {};
   inventory.marks = {};
@@ -231,12 +244,13 @@ Reader timed(Reader reader, double& spent) {
 }
 
 // The parts of `looks` looks, averaged.
-LookParts partsOf(const std::string& mac, const std::shared_ptr<const rimvale::FileSystem>& disk,
+LookParts partsOf(const tarvik::LiveMac& mac,
+                  const std::shared_ptr<const rimvale::FileSystem>& disk,
                   const rimvale::DiskFileSystem& folder, int looks) {
   LookParts sum;
   for (int look = 0; look < looks; ++look) {
     const Clock::time_point start = Clock::now();
-    tarvik::Inventory inventory = tarvik::demo::demoMacInventory(ItemPath(mac), disk, lookTraits());
+    tarvik::Inventory inventory = inventoryOf(mac, disk);
     sum.setUp += millisecondsSince(start);
     inventory.provenance = timed(std::move(inventory.provenance), sum.provenance);
     inventory.marks = timed(std::move(inventory.marks), sum.marks);
@@ -258,10 +272,11 @@ LookParts partsOf(const std::string& mac, const std::shared_ptr<const rimvale::F
 // The child's part: one warm look at `mac`, between the two marker requests.
 int countedLook(const std::string& mac) {
   const auto disk = rimvale::DiskFileSystem::mountedMac(mac);
-  if (!disk) return 1;
-  lookAt(mac, disk);
+  const auto live = tarvik::demo::demoLiveMac(ItemPath(mac));
+  if (!disk || !live) return 1;
+  lookAt(*live, disk);
   ::access(kLookBegins, F_OK);
-  lookAt(mac, disk);
+  lookAt(*live, disk);
   ::access(kLookEnds, F_OK);
   return 0;
 }
@@ -344,6 +359,7 @@ void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead)
 struct MacOfSize {
   int jobs;
   std::string base;
+  std::optional<tarvik::LiveMac> live = {};  // as the program holds it, for all its looks
   std::shared_ptr<rimvale::DiskFileSystem> disk = {};
   std::shared_ptr<ReadRecorder> recorder = {};
   std::set<std::string> read = {};  // the host paths of the files the look read, receipts too
@@ -366,9 +382,9 @@ void registerBenchmarks(MacOfSize& mac) {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   };
-  time(named("Look", mac.jobs), [&mac] { benchmark::DoNotOptimize(lookAt(mac.base, mac.disk)); });
+  time(named("Look", mac.jobs), [&mac] { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk)); });
   time(named("InventoryAlone", mac.jobs),
-       [&mac] { benchmark::DoNotOptimize(inventoryAlone(mac.base, mac.disk)); });
+       [&mac] { benchmark::DoNotOptimize(inventoryAlone(*mac.live, mac.disk)); });
   time(named("ReadItsFiles", mac.jobs), [&mac] { benchmark::DoNotOptimize(readAll(mac.read)); });
   time(named("ParseItsPropertyLists", mac.jobs), [&mac] {
     for (const base::Bytes& list : mac.lists) benchmark::DoNotOptimize(base::parsePlist(list));
@@ -416,27 +432,65 @@ void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
   std::printf("  process starts of one look: %s\n", startsText(mac.starts).c_str());
 }
 
+// The looks a profiler measures; kept out of line so that it can be named.
+[[gnu::noinline]] std::size_t profiledLooks(const tarvik::LiveMac& mac,
+                                            const std::shared_ptr<const rimvale::FileSystem>& disk,
+                                            int looks, bool alone) {
+  std::size_t items = 0;
+  for (int look = 0; look < looks; ++look)
+    items += alone ? inventoryAlone(mac, disk).size() : lookAt(mac, disk).size();
+  return items;
+}
+
+// "--profile=JOBS[,LOOKS[,alone]]": one warm look at a fresh Mac, then the profiled ones.
+int profile(std::string_view arguments) {
+  const int jobs = std::atoi(std::string(arguments).c_str());
+  const std::size_t comma = arguments.find(',');
+  const int looks = comma == std::string_view::npos
+                        ? 1
+                        : std::max(1, std::atoi(std::string(arguments.substr(comma + 1)).c_str()));
+  const bool alone = arguments.ends_with(",alone");
+  if (jobs <= 0) return 2;
+  const std::string mac = makeMac(jobs);
+  const auto disk = rimvale::DiskFileSystem::mountedMac(mac);
+  const auto live = tarvik::demo::demoLiveMac(ItemPath(mac));
+  if (!disk || !live) return 1;
+  lookAt(*live, disk);
+  const Clock::time_point start = Clock::now();
+  const std::size_t items = profiledLooks(*live, disk, looks, alone);
+  std::printf("%d looks at %d jobs%s: %zu items each, %.1f ms per look\n", looks, jobs,
+              alone ? " (inventory alone)" : "", items / static_cast<std::size_t>(looks),
+              millisecondsSince(start) / looks);
+  std::error_code ignored;
+  std::filesystem::remove_all(mac, ignored);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kCountOneLook))
     return countedLook(std::string(std::string_view(argv[1]).substr(kCountOneLook.size())));
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kProfile))
+    return profile(std::string_view(argv[1]).substr(kProfile.size()));
   benchmark::Initialize(&argc, argv);
   std::vector<MacOfSize> macs;
   macs.reserve(std::size(kSizes));
   for (const int jobs : kSizes) {
     MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .base = makeMac(jobs)});
     mac.disk = rimvale::DiskFileSystem::mountedMac(mac.base);
-    if (!mac.disk) {
+    mac.live = tarvik::demo::demoLiveMac(ItemPath(mac.base));
+    if (!mac.disk || !mac.live) {
       std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.base.c_str());
       return 1;
     }
     mac.recorder = std::make_shared<ReadRecorder>(mac.disk);
-    mac.items = lookAt(mac.base, mac.recorder).size();
+    // A fresh Mac value, so that this look reads every file and the recorder sees them all.
+    mac.items = lookAt(*tarvik::demo::demoLiveMac(ItemPath(mac.base)), mac.recorder).size();
     for (const std::string& path : mac.recorder->read()) mac.read.insert(mac.base + path);
     mac.read.merge(receiptFiles(mac.base));
     mac.lists = propertyLists(mac.read);
-    mac.parts = partsOf(mac.base, mac.disk, *mac.disk, 3);
+    mac.parts = partsOf(*mac.live, mac.disk, *mac.disk, 3);
     mac.starts = processStarts(mac.base);
     registerBenchmarks(mac);
   }

@@ -12,9 +12,7 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                            std::shared_ptr<const rimvale::FileSystem> fs,
                            std::shared_ptr<const TraitReading> traits,
                            std::shared_ptr<const RuleMatcher> matcher) {
-  const auto mac = LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
-                                                     .folder = base.string(),
-                                                     .user = std::string(platform::kDemoUser)});
+  const auto mac = demoLiveMac(base);
   if (!mac)
     return Inventory{.roots = demoMacRoots(),
                      .fs = std::move(fs),
@@ -24,6 +22,12 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                      .downloadedBy = {},
                      .provenance = {}};
   return mac->inventory(std::move(fs), std::move(traits), std::move(matcher), false);
+}
+
+std::optional<LiveMac> demoLiveMac(const rimvale::ItemPath& base) {
+  return LiveMac::open(platform::MacChoice{.kind = platform::MacChoice::Kind::demo,
+                                           .folder = base.string(),
+                                           .user = std::string(platform::kDemoUser)});
 }
 
 }  // namespace tarvik::demo

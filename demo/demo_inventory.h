@@ -2,12 +2,14 @@
 #define TARVIK_DEMO_DEMO_INVENTORY_H_
 
 #include <memory>
+#include <optional>
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/scan/rule_matcher.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/traits.h"
+#include "mac-adapters/mac/live_mac.h"
 
 namespace tarvik::demo {
 
@@ -26,6 +28,10 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                            std::shared_ptr<const rimvale::FileSystem> fs,
                            std::shared_ptr<const TraitReading> traits = {},
                            std::shared_ptr<const RuleMatcher> matcher = {});
+
+// The demo Mac laid out in `base` as the program holds it from its launch on, for as many
+// looks as it makes; nothing when `base` cannot be opened.
+std::optional<LiveMac> demoLiveMac(const rimvale::ItemPath& base);
 
 }  // namespace tarvik::demo
 

@@ -92,8 +92,8 @@ QWidget* ItemDetail::header() {
   row->addWidget(new ItemTile(entry_, kDetailTileSize));
   auto* names = new QVBoxLayout;
   names->setSpacing(kDetailLineGap);
-  names->addWidget(
-      wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary(), 1));
+  // The name wraps where the pane is narrow, so none of it is lost.
+  names->addWidget(wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary()));
   names->addWidget(
       wrappedText(shownText(Words::when(entry_.item)), Fonts::captionText, Ink::secondary()));
   row->addLayout(names, 1);
@@ -113,7 +113,7 @@ QWidget* ItemDetail::trustState() {
     column->addWidget(wrappedText(Words::changedLine(shownText(change.file.string()), on),
                                   Fonts::title13, Ink::primary()));
     column->addWidget(
-        new MonoText(qText(shownText(change.file.string())), Ink::secondary(), 1, Qt::ElideMiddle));
+        new MonoText(qText(shownText(change.file.string())), Ink::secondary(), 1, Qt::ElideLeft));
     column->addWidget(wrappedText(Words::changedNote(), Fonts::captionText, Ink::tertiary()));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 4, 0, 0);
@@ -243,7 +243,7 @@ QWidget* ItemDetail::factsPart() {
     title->setFixedWidth(kDetailFactTitleWidth);
     row->addWidget(title, 0, Qt::AlignTop);
     QWidget* value = fact.mono ? static_cast<QWidget*>(new MonoText(
-                                     qText(fact.value), Ink::primary(), 1, Qt::ElideMiddle))
+                                     qText(fact.value), Ink::primary(), 1, Qt::ElideLeft))
                                : wrappedText(fact.value, Fonts::body13, Ink::primary(), 1);
     row->addWidget(value, 1);
     rows->addLayout(row);

@@ -35,6 +35,15 @@ class HiddenAccessible final : public QAccessibleWidget {
   }
 };
 
+// A widget and what it holds, read as one text.
+class OneTextAccessible final : public QAccessibleWidget {
+ public:
+  explicit OneTextAccessible(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::StaticText) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
 class SectionLabelAccessible final : public QAccessibleWidget {
  public:
   explicit SectionLabelAccessible(SectionLabel* label)
@@ -189,6 +198,12 @@ void hideFromAccessibility(QWidget* widget) {
   if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
   QAccessible::registerAccessibleInterface(new HiddenAccessible(widget));
+}
+
+void markAsOneText(QWidget* widget) {
+  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+  QAccessible::registerAccessibleInterface(new OneTextAccessible(widget));
 }
 
 }  // namespace crandle::ui

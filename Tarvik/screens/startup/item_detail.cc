@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/model/date_texts.h"
@@ -235,7 +236,12 @@ QWidget* ItemDetail::factsPart() {
   rows->setSpacing(0);
   const StartupList* list = model && model->startup->has_value() ? &**model->startup : nullptr;
   for (const Fact& fact : factRows(entry_, list)) {
-    auto* row = new QHBoxLayout;
+    // One element for assistive tools, named by its title and value.
+    auto* line = new QWidget;
+    line->setAccessibleName(qText(fact.title) + ", " + qText(fact.value));
+    crandle::ui::markAsOneText(line);
+    factLines_.push_back(line);
+    auto* row = new QHBoxLayout(line);
     row->setContentsMargins(kDetailFactSide, kDetailFactTopBottom, kDetailFactSide,
                             kDetailFactTopBottom);
     row->setSpacing(kDetailHeaderGap);
@@ -246,7 +252,7 @@ QWidget* ItemDetail::factsPart() {
                                      qText(fact.value), Ink::primary(), 1, Qt::ElideLeft))
                                : wrappedText(fact.value, Fonts::body13, Ink::primary(), 1);
     row->addWidget(value, 1);
-    rows->addLayout(row);
+    rows->addWidget(line);
     facts_.emplace_back(qText(fact.title), qText(fact.value));
   }
   auto* card = new crandle::ui::Card(crandle::ui::Radius::card);

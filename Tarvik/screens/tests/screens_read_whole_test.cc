@@ -186,6 +186,12 @@ TEST_F(ScreensReadWholeTest, EveryAreaAfterALookAScanAndAHoldShowsItsTextsWhole)
   auto* scan = dynamic_cast<ScanView*>(view_->body());
   ASSERT_NE(scan, nullptr);
   readWhole("scan-start");
+  // A folder another app offers, deep enough to need lines of its own.
+  model->offered.set(ItemPath(
+      "/Users/fixture/Documents/Archive 2019–2024/Household/Invoices and Receipts/Scanned/Thing"));
+  readWhole("scan-start-offered");
+  model->offered.set(std::nullopt);
+  settle();
   press(Qt::Key_Return);  // Quick Scan
   ASSERT_EQ(scan->page(), ScanPage::rounds);
   readWhole("scan-rounds");

@@ -178,6 +178,13 @@ QAccessibleInterface* glassAccessible(const QString&, QObject* object) {
   return nullptr;
 }
 
+// Registers `made` for `widget`, in place of any interface made for it before.
+void registerFor(QWidget* widget, QAccessibleInterface* made) {
+  if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+  QAccessible::registerAccessibleInterface(made);
+}
+
 }  // namespace
 
 void installGlassAccessibility() {
@@ -188,22 +195,10 @@ void installGlassAccessibility() {
   (void)installed;
 }
 
-void markAsHeading(QWidget* widget) {
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  QAccessible::registerAccessibleInterface(new HeadingAccessible(widget));
-}
+void markAsHeading(QWidget* widget) { registerFor(widget, new HeadingAccessible(widget)); }
 
-void hideFromAccessibility(QWidget* widget) {
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  QAccessible::registerAccessibleInterface(new HiddenAccessible(widget));
-}
+void hideFromAccessibility(QWidget* widget) { registerFor(widget, new HiddenAccessible(widget)); }
 
-void markAsOneText(QWidget* widget) {
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  QAccessible::registerAccessibleInterface(new OneTextAccessible(widget));
-}
+void markAsOneText(QWidget* widget) { registerFor(widget, new OneTextAccessible(widget)); }
 
 }  // namespace crandle::ui

@@ -199,6 +199,7 @@ void AreaRow::setArea(const FlowArea& area) {
     parts_->count =
         new RollingNumber(static_cast<double>(*area.count), QString::number(*area.count),
                           qFont(Fonts::smallNumber), this);
+    parts_->count->show();  // a child made after its row was shown stays hidden otherwise
   } else if (countShown) {
     parts_->count->setValue(static_cast<double>(*area.count), QString::number(*area.count));
   } else if (parts_->count) {

@@ -74,11 +74,14 @@ EmptyState::EmptyState(std::string symbol, const QString& title, const QString& 
   (void)installed;
   heading_ = plainLabel(new HeadingLabel(title, this), Fonts::headline15, Ink::primary(), this);
   line_ = plainLabel(new QLabel(line, this), Fonts::body13, Ink::secondary(), this);
-  // As wide as its text up to 340, then wrapped.
+  // As wide as its text up to 340, then wrapped; an empty line takes no room.
   const int natural =
       static_cast<int>(std::ceil(QFontMetricsF(line_->font()).horizontalAdvance(line)));
   const int lineWidth = std::min(kLineWidth, natural + 1);
-  line_->setFixedSize(lineWidth, line_->heightForWidth(lineWidth));
+  if (line.isEmpty())
+    line_->hide();
+  else
+    line_->setFixedSize(lineWidth, line_->heightForWidth(lineWidth));
 
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(kPadding, kPadding, kPadding, kPadding);

@@ -35,6 +35,15 @@ class HiddenAccessible final : public QAccessibleWidget {
   }
 };
 
+// A widget and what it holds, read as one text.
+class OneTextAccessible final : public QAccessibleWidget {
+ public:
+  explicit OneTextAccessible(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::StaticText) {}
+  int childCount() const override { return 0; }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
 class SectionLabelAccessible final : public QAccessibleWidget {
  public:
   explicit SectionLabelAccessible(SectionLabel* label)
@@ -169,6 +178,13 @@ QAccessibleInterface* glassAccessible(const QString&, QObject* object) {
   return nullptr;
 }
 
+// Registers `made` for `widget`, in place of any interface made for it before.
+void registerFor(QWidget* widget, QAccessibleInterface* made) {
+  if (QAccessibleInterface* before = QAccessible::queryAccessibleInterface(widget))
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(before));
+  QAccessible::registerAccessibleInterface(made);
+}
+
 }  // namespace
 
 void installGlassAccessibility() {
@@ -179,16 +195,10 @@ void installGlassAccessibility() {
   (void)installed;
 }
 
-void markAsHeading(QWidget* widget) {
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  QAccessible::registerAccessibleInterface(new HeadingAccessible(widget));
-}
+void markAsHeading(QWidget* widget) { registerFor(widget, new HeadingAccessible(widget)); }
 
-void hideFromAccessibility(QWidget* widget) {
-  if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(widget))
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-  QAccessible::registerAccessibleInterface(new HiddenAccessible(widget));
-}
+void hideFromAccessibility(QWidget* widget) { registerFor(widget, new HiddenAccessible(widget)); }
+
+void markAsOneText(QWidget* widget) { registerFor(widget, new OneTextAccessible(widget)); }
 
 }  // namespace crandle::ui

@@ -24,6 +24,10 @@ void markAsHeading(QWidget* widget);
 // For drawings beside a text that says it all. Registered as markAsHeading registers.
 void hideFromAccessibility(QWidget* widget);
 
+// Has assistive tools read `widget` with all it holds as one text, named by its accessible name
+// (a row of a title and a value, say). Registered with the widget itself, as for a heading.
+void markAsOneText(QWidget* widget);
+
 }  // namespace crandle::ui
 
 #endif  // TARVIK_CRANDLEUI_GLASS_ACCESSIBLE_H_

@@ -100,26 +100,26 @@ QImage drawBlurredShape(const QPainterPath& shape, const QColor& color, double b
 void MotionEffect::setOpacity(double opacity) {
   if (opacity == opacity_) return;
   opacity_ = opacity;
-  update();
+  follow();
 }
 
 void MotionEffect::setScale(double scale) {
   if (scale == scale_) return;
   scale_ = scale;
   updateBoundingRect();
-  update();
+  follow();
 }
 
 void MotionEffect::setPivot(std::optional<QPointF> pivot) {
   pivot_ = pivot;
-  update();
+  follow();
 }
 
 void MotionEffect::setOffset(QPointF offset) {
   if (offset == offset_) return;
   offset_ = offset;
   updateBoundingRect();
-  update();
+  follow();
 }
 
 void MotionEffect::setShadows(std::vector<ShapeShadow> shadows) {
@@ -127,6 +127,13 @@ void MotionEffect::setShadows(std::vector<ShapeShadow> shadows) {
   shadows_ = std::move(shadows);
   shadowImages_.assign(shadows_.size(), QImage());
   updateBoundingRect();
+  follow();
+}
+
+void MotionEffect::follow() {
+  // A still effect without shadows draws the widget as it is: it stands aside, so that effects
+  // inside the widget (a button's press, a symbol's fade) are drawn as well.
+  setEnabled(opacity_ != 1 || scale_ != 1 || !offset_.isNull() || !shadows_.empty());
   update();
 }
 
@@ -163,11 +170,6 @@ const QImage& MotionEffect::shadowImage(std::size_t index) {
 }
 
 void MotionEffect::draw(QPainter* painter) {
-  const bool still = opacity_ == 1 && scale_ == 1 && offset_.isNull();
-  if (still && shadows_.empty()) {
-    drawSource(painter);
-    return;
-  }
   // The source comes in device pixels; shadows are drawn in the widget's own coordinates.
   QPoint origin;
   const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &origin, NoPad);

@@ -30,7 +30,7 @@ struct ShapeShadow {
 
 class MotionEffect final : public QGraphicsEffect {
  public:
-  explicit MotionEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
+  explicit MotionEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) { setEnabled(false); }
 
   void setOpacity(double opacity);
   void setScale(double scale);
@@ -53,6 +53,8 @@ class MotionEffect final : public QGraphicsEffect {
   void draw(QPainter* painter) override;
 
  private:
+  // Enables the effect only while it changes what is drawn, and redraws.
+  void follow();
   QPointF pivotIn(const QRectF& bounds) const;
   const QImage& shadowImage(std::size_t index);
 

@@ -25,6 +25,7 @@ void PlainText::setText(const QString& text) {
   text_ = text;
   laidWidth_ = -1;
   setAccessibleName(text);
+  if (cut_ == Qt::ElideLeft) setToolTip(text);
   updateGeometry();
   update();
 }
@@ -36,6 +37,7 @@ void PlainText::setColor(const TwoTone& color) {
 
 void PlainText::setCut(Qt::TextElideMode cut) {
   cut_ = cut;
+  setToolTip(cut == Qt::ElideLeft ? text_ : QString());
   laidWidth_ = -1;
   update();
 }

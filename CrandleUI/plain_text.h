@@ -4,7 +4,8 @@
 // A text of the caller's drawn as plain text (never as markup) in a font of the type scale and
 // a token colour resolved at paint time: wrapped at word boundaries to at most `maxLines`
 // lines (0 for any number), the last cut with an ellipsis (at its end unless told otherwise: a
-// path on one line is cut in the middle). Its height follows its width. It
+// path on one line is cut at its start, and then its tooltip is the whole text). Its height
+// follows its width. It
 // asks for its whole width but can be made narrower down to nothing. Its accessible name is
 // the text. Main thread only.
 
@@ -30,6 +31,7 @@ class PlainText final : public QWidget {
   void setColor(const TwoTone& color);
   // Where the last line is cut when it does not fit: Qt::ElideRight unless set.
   void setCut(Qt::TextElideMode cut);
+  Qt::TextElideMode cut() const { return cut_; }
   // Digits of equal width (EqualDigits), for a one-line text cut at its end; off unless set.
   void setEqualDigits(bool equal);
   // The lines drawn at `width`, laid out once per text, font, cut and width.

@@ -7,6 +7,8 @@
 #include <QTest>
 
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/rolling_number.h"
+#include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 
@@ -82,6 +84,21 @@ TEST(AreaSidebarTest, ALongTitleMovesAboveItsCount) {
   EXPECT_EQ(s.sidebar->row(0)->countBeside(), true);
   EXPECT_EQ(s.sidebar->row(1)->countBeside(), false);
   EXPECT_GT(s.sidebar->row(1)->height(), s.sidebar->row(0)->height());
+}
+
+TEST(AreaSidebarTest, ACountThatAppearsOnAShownSidebarShows) {
+  SidebarStage s({area("held", "Held")});
+  s.show();
+  s.sidebar->setAreas({area("held", "Held", std::nullopt, 2, "2 held")});
+  QApplication::processEvents();
+  // The number has no meta-object of its own, so it is found by its type.
+  const QList<QWidget*> parts = s.sidebar->row(0)->findChildren<QWidget*>();
+  const auto found = std::ranges::find_if(
+      parts, [](QWidget* part) { return dynamic_cast<RollingNumber*>(part) != nullptr; });
+  ASSERT_NE(found, parts.end());
+  const QWidget* count = *found;
+  EXPECT_TRUE(count->isVisible());
+  EXPECT_GT(count->width(), 0);
 }
 
 TEST(AreaSidebarTest, CtrlDigitsReachTheFirstNineAreasAndTheTenthAnswersClicksOnly) {

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -107,6 +109,19 @@ TEST(SettingsShellWidgetTest, TheLimitComesFromEveryScreen) {
   EXPECT_EQ(shell->tabScroll()->limit(), 540);
   EXPECT_EQ(shell->tabScroll()->scrollArea()->height(), 540);
   EXPECT_EQ(shell->tabScroll()->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  // A thin indicator without arrows, not a classic scroll bar.
+  QScrollBar* bar = shell->tabScroll()->scrollArea()->verticalScrollBar();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_LE(bar->width(), 10);
+  QStyleOptionSlider option;
+  option.initFrom(bar);
+  option.orientation = Qt::Vertical;
+  option.minimum = bar->minimum();
+  option.maximum = bar->maximum();
+  option.pageStep = bar->pageStep();
+  EXPECT_TRUE(bar->style()
+                  ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddLine, bar)
+                  .isEmpty());
 }
 
 TEST(SettingsShellWidgetTest, BeforeTheFirstMeasurementTheViewIsOnePixelHigh) {

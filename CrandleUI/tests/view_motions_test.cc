@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QScreen>
 
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -125,6 +126,40 @@ TEST_F(ViewMotionsTest, HoverLiftsOnlyWithMotion) {
     EXPECT_DOUBLE_EQ(effect->scale(), 1) << reduce;
     EXPECT_TRUE(effect->shadows().empty()) << reduce;
   }
+}
+
+TEST_F(ViewMotionsTest, AStillItemOnTheScreenDrawsTheMotionsInsideIt) {
+  // Qt cannot draw an effect inside another one on the screen: the inner widget would go
+  // missing with a warning. A still effect stands aside so that the inner one shows.
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type != QtDebugMsg) warnings << message;
+      });
+  auto* outer = new Tile(&stage_.root());
+  MotionEffect* still = motionEffectOf(outer);
+  still->setOpacity(0.5);
+  EXPECT_TRUE(still->isEnabled());
+  still->setOpacity(1);
+  EXPECT_FALSE(still->isEnabled());
+  auto* inner = new QWidget(outer);
+  inner->setAutoFillBackground(true);
+  QPalette red;
+  red.setColor(QPalette::Window, QColor(255, 0, 0));
+  inner->setPalette(red);
+  inner->setGeometry(10, 10, 20, 20);
+  motionEffectOf(inner)->setOpacity(0.5);
+  stage_.show();
+  stage_.root().repaint();
+  const QImage screen = stage_.root()
+                            .screen()
+                            ->grabWindow(stage_.root().winId())
+                            .toImage()
+                            .convertToFormat(QImage::Format_ARGB32);
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+  EXPECT_TRUE(pixelNear(screen, QPoint(40, 40), QColor(178, 50, 50), 3));
 }
 
 TEST_F(ViewMotionsTest, GrowthFliesAPictureUnlessMotionIsReduced) {

@@ -1,6 +1,8 @@
 #include "Tarvik/model/held_items_area.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace tarvik {
 
@@ -16,6 +18,20 @@ bool isStartupItem(const HeldItem& item) {
 
 Area heldItemsArea(const std::vector<HeldItem>& items) {
   return std::ranges::any_of(items, isStartupItem) ? Area::startup : Area::scan;
+}
+
+std::vector<std::string> heldTitles(const std::vector<HeldItem>& items) {
+  std::vector<std::string> titles;
+  std::set<std::pair<base::UUID, std::string>> counted;
+  for (const HeldItem& item : items) {
+    std::vector<HeldItem> group;
+    std::ranges::copy_if(items, std::back_inserter(group),
+                         [&](const HeldItem& each) { return each.group == item.group; });
+    const bool oneThing = heldItemsArea(group) == Area::startup;
+    if (oneThing && !counted.insert({item.group, item.title}).second) continue;
+    titles.push_back(item.title);
+  }
+  return titles;
 }
 
 }  // namespace tarvik

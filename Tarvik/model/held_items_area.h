@@ -1,6 +1,7 @@
 #ifndef TARVIK_TARVIK_MODEL_HELD_ITEMS_AREA_H_
 #define TARVIK_TARVIK_MODEL_HELD_ITEMS_AREA_H_
 
+#include <string>
 #include <vector>
 
 #include "TarvikCore/app/area.h"
@@ -11,6 +12,11 @@ namespace tarvik {
 // The area a group of held items belongs to: `startup` when one of them stopped a launchd job
 // or came from a LaunchAgents or LaunchDaemons folder, else `scan` (also for no items).
 Area heldItemsArea(const std::vector<HeldItem>& items);
+
+// The names of the things `items` stand for, in order, as the log and the undo line count
+// them: each file on its own, except that the files of one startup item (those of a group in
+// the startup area under the item's name) count once.
+std::vector<std::string> heldTitles(const std::vector<HeldItem>& items);
 
 }  // namespace tarvik
 

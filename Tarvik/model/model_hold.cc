@@ -178,10 +178,11 @@ void TarvikModel::finishHold(const HoldResult& result) {
     const HoldResult::Skipped& first = result.skipped.front();
     message.set(first.path.name() + ": " + Words::skip(first.why));
   }
-  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
+  const std::vector<std::string> titles = heldTitles(result.held);
+  for (const std::string& title : titles) appendLog(LogEntry::Kind::held, title, 1);
   listHeld();
   if (!result.held.empty()) {
-    undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(result.held.size())),
+    undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(titles.size())),
                                    [weak = weak_from_this()] {
                                      if (const auto model = weak.lock()) model->undoLastHold();
                                    }));
@@ -297,7 +298,8 @@ std::string TarvikModel::putBackMessage(const HoldResult::Skipped& skipped,
 }
 
 void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked) {
-  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::putBack, item.title, 1);
+  for (const std::string& title : heldTitles(result.held))
+    appendLog(LogEntry::Kind::putBack, title, 1);
   for (const HoldResult::Skipped& skipped : result.skipped) {
     if (skipped.why != HoldSkip::damaged) continue;
     for (const HeldItem& item : asked)
@@ -343,8 +345,8 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
         const auto model = weak.lock();
         if (!model) return;
         for (const base::UUID& id : ids) model->deletingHeld.erase(id);
-        for (const HeldItem& item : deleted)
-          model->appendLog(LogEntry::Kind::deleted, item.title, 1);
+        for (const std::string& title : heldTitles(deleted))
+          model->appendLog(LogEntry::Kind::deleted, title, 1);
         model->listHeld();
       });
 }

@@ -174,6 +174,7 @@ detail.origin = Where it came from
 detail.showInFinder = Show in Finder
 detail.pick = Pick an item to see what Tarvik read about it.
 startup.count = %lld things start by themselves on this Mac
+startup.count.one = %lld thing starts by itself on this Mac
 row.line = %@. %@.
 filter.all = All %lld
 filter.look = Need a look %lld
@@ -205,13 +206,16 @@ scan.known.line = A rule written for known Mac malware matches this file. Rules 
 scan.offered = Check %@
 scan.offered.line = Another app asked Tarvik to check %@. Nothing starts until you choose it.
 scan.found = %lld files match a rule
+scan.found.one = %lld file matches a rule
 scan.unreadable = %lld files couldn't be read, or are only in iCloud and were left there.
 scan.leftOut = Tarvik's own folders were left out: its held files, settings and logs.
+scan.unreadable.one = %lld file couldn't be read, or is only in iCloud and was left there.
 scan.ruleNamed = Rule %@
 scan.ruleFrom = From the %@ rules (%@)
 scan.summary = %lld files checked. %lld could carry code and were read against the rules.
 scan.summary.again = %lld files checked. %lld could carry code. %lld changed since the last scan and were read again.
 scan.archives = %lld disk images and archives were counted, not opened.
+scan.archives.one = %lld disk image or archive was counted, not opened.
 rounds.checking = Checking %@
 rounds.soFar = %lld of %lld files read so far.
 rounds.of = of %lld read
@@ -222,6 +226,7 @@ rounds.stopped = Stopped
 rounds.review = Review
 rounds.back = Back
 rounds.foot = This scan looks in these %lld places.
+rounds.foot.one = This scan looks in this %lld place.
 rounds.foot.opens = Tarvik doesn't stop a file as it opens. macOS does that.
 rules.title = Rules
 rules.updates = Get new rules from %@
@@ -268,8 +273,10 @@ hold.nothingIgnored = Nothing ignored.
 held.delete = Delete for Good
 held.delete.count = Delete %lld for Good
 held.delete.confirm = Delete %lld held files for good?
+held.delete.confirm.one = Delete %lld held file for good?
 held.delete.line = They can't be put back after this.
 held.daysLeft = Deleted in %lld days
+held.daysLeft.one = Deleted in %lld day
 held.kept = Kept until you delete it
 held.keepSetting = Keep held files until I delete them
 held.keepSetting.line = Otherwise each is deleted 30 days after it was held. Held shows the days left.
@@ -295,6 +302,7 @@ skip.damaged = Its bytes changed in the holding folder, so it stays there.
 skip.failed = macOS refused the move.
 skip.inHolding = It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held.
 log.scanned = Checked %lld files: %@
+log.scanned.one = Checked %lld file: %@
 log.held = Held %@
 log.putBack = Put back %@
 log.deleted = Deleted for good: %@
@@ -356,6 +364,7 @@ trust.changed = This file changed on %@, after you trusted it.
 trust.changed.noDate = This file changed after you trusted it.
 trust.changed.runBy = %lld startup items run it.
 trust.count = %lld items trusted
+trust.count.one = %lld item trusted
 trust.stopAll.confirm = Stop trusting all %lld items?
 trust.row = %@. Trusted on %@. %@.
 trust.key.title = Trust key
@@ -431,11 +440,15 @@ access.read.unknown = Tarvik couldn't read macOS's list. Tarvik doesn't know its
 access.read.refused = Tarvik couldn't read macOS's list. macOS refused.
 access.read.link = Not read: a link. Tarvik never follows a link in place of macOS's list.
 access.line = %lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list.
+access.line.one = %lld app can ask for this. Tarvik can't see who you let in. macOS keeps that list.
 access.canAskCount = %lld apps can ask for this.
+access.canAskCount.one = %lld app can ask for this.
 access.unreadable = Tarvik couldn't read the settings file of %lld apps, so they aren't listed.
+access.unreadable.one = Tarvik couldn't read the settings file of %lld app, so it isn't listed.
 access.read.lineOne = macOS lists 1 app as allowed here, and %lld as not allowed.
 access.read.line = macOS lists %lld apps as allowed here, and %lld as not allowed.
 access.read.partial = Tarvik couldn't read %lld entries, so they aren't shown.
+access.read.partial.one = Tarvik couldn't read %lld entry, so it isn't shown.
 access.read.source = Tarvik read macOS's list at %@. It can't change it. Only you can, in System Settings.
 access.unused = Not opened since %@
 access.turnOffHint = Look for %@ in the list.
@@ -448,6 +461,7 @@ access.row.controls = Can control %@.
 access.live.mic = %@ is using the microphone now.
 access.live.micMany = %lld apps are using the microphone now.
 access.live.keys = %lld programs are reading key presses right now.
+access.live.keys.one = %lld program is reading key presses right now.
 access.seen.mic = %@ used the microphone, %@ to %@.
 access.seen.micAt = %@ used the microphone %@.
 access.seen.cameraAt = The camera was on %@.
@@ -455,6 +469,7 @@ access.seen.camera = The camera was on, %@ to %@.
 access.todayAt = today at %@
 access.dayAt = %@ at %@
 status.access.gone = %lld apps Tarvik can't find on your Mac still have access.
+status.access.gone.one = %lld app Tarvik can't find on your Mac still has access.
 status.access.mixed = %lld apps still have access that Tarvik can't find or you haven't opened in 6 months.
 access.flag.notOpened = Not opened since %@. It is still allowed.
 access.flag.gone = Tarvik can't find this app on your Mac. macOS still lists it as allowed.
@@ -474,6 +489,7 @@ panel.scanning = A scan is running.
 panel.noScan = No scan since Tarvik opened.
 panel.lastScan = Last scan: %@, %@.
 panel.matched = %lld files matched a rule.
+panel.matched.one = %lld file matched a rule.
 download.matched = %@ matches a rule for known Mac malware
 download.rule = The rule names %@.
 download.from = It came through %@.
@@ -511,8 +527,11 @@ kind.logoutHook = Runs a script at every logout
 kind.kext = Loads into macOS itself at startup
 kind.systemExtension = Runs beside macOS once you allow it
 when.seconds = Runs every %lld seconds
+when.seconds.one = Runs every %lld second
 when.minutes = Runs every %lld minutes
+when.minutes.one = Runs every %lld minute
 when.hours = Runs every %lld hours
+when.hours.one = Runs every %lld hour
 when.calendar = Runs on a schedule: %@
 when.folder = Runs when a folder changes
 when.request = Starts when another program asks for it
@@ -580,7 +599,9 @@ status.startedThisWeek.one = %lld thing was set to start by itself this week.
 status.showingOf = Showing %lld of %lld set to start by themselves this week.
 status.yours = You trust %lld of them.
 status.checked = Tarvik checked %lld startup items and moved nothing.
+status.checked.one = Tarvik checked %lld startup item and moved nothing.
 status.alsoUnusual = It also lists %lld unusual ones.
+status.alsoUnusual.one = It also lists %lld unusual one.
 notify.status.failed = macOS answered Tarvik's request for notifications with an error. New startup items and files that match a rule show only in this window.
 notify.failed = macOS answered Tarvik's request with an error. See if System Settings lists Tarvik under Notifications.
 change.added = %@ was set to start by itself
@@ -597,6 +618,7 @@ handoff.title = It came with %@
 handoff.line = That app is still installed. Rimvale can remove it and what it left.
 handoff.button = Open in Rimvale
 scheduled.found = A scheduled scan found %lld files that match a rule
+scheduled.found.one = A scheduled scan found %lld file that matches a rule
 scheduled.hold = They're still in place. Open Tarvik to hold them.
 startup.checkAgain = Check Again
 hold.working = Working on held files
@@ -692,20 +714,20 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 619u);
-  EXPECT_EQ(kWordTable.size(), 619u);
+  EXPECT_EQ(typed.size(), 641u);
+  EXPECT_EQ(kWordTable.size(), 641u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 93},   {"reason", 82},   {"trust", 55},   {"scan", 28},     {"setup", 28},
-      {"checks", 27},   {"status", 25},   {"area", 22},    {"detail", 18},   {"hold", 19},
-      {"log", 18},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 12},
-      {"rounds", 11},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 9},
-      {"kind", 9},      {"panel", 8},     {"signer", 8},   {"helper", 6},    {"startup", 6},
+      {"access", 98},   {"reason", 82},   {"trust", 56},   {"scan", 31},     {"setup", 28},
+      {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},   {"hold", 19},
+      {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 15},
+      {"rounds", 12},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 11},
+      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},    {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},    {"about", 3},
-      {"scheduled", 2}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 5},
+      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 5},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {

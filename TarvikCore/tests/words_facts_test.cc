@@ -35,7 +35,9 @@ TEST(WordsFactsTest, IntervalsInTheirLargestWholeUnit) {
       {90, "Runs every 90 seconds"},
       {120, "Runs every 2 minutes"},
       {7200, "Runs every 2 hours"},
-      {3600, "Runs every 1 hours"},
+      {3600, "Runs every 1 hour"},
+      {60, "Runs every 1 minute"},
+      {1, "Runs every 1 second"},
   };
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(Words::when(agentWith(Trigger::Every{seconds})), text);

@@ -66,6 +66,31 @@ TEST(WordsTranslationTest, CountsHaveNoGroupingInAnyLocale) {
             "1500 apps can ask for this. Tarvik can't see who you let in. macOS keeps that list.");
 }
 
+TEST(WordsScreensTest, ANounAgreesWithItsCount) {
+  struct Case {
+    std::string (*say)(std::int64_t);
+    const char* one;
+    const char* two;
+  };
+  const Case cases[] = {
+      {&Words::canAskCount, "1 app can ask for this.", "2 apps can ask for this."},
+      {&Words::readPartial, "Tarvik couldn't read 1 entry, so it isn't shown.",
+       "Tarvik couldn't read 2 entries, so they aren't shown."},
+      {&Words::found, "1 file matches a rule", "2 files match a rule"},
+      {&Words::daysLeft, "Deleted in 1 day", "Deleted in 2 days"},
+      {&Words::startupCount, "1 thing starts by itself on this Mac",
+       "2 things start by themselves on this Mac"},
+      {&Words::trustedCount, "1 item trusted", "2 items trusted"},
+      {&Words::deleteConfirm, "Delete 1 held file for good?", "Delete 2 held files for good?"},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(each.say(1), each.one);
+    EXPECT_EQ(each.say(2), each.two);
+  }
+  EXPECT_EQ(Words::checkedStartup(1, 1, 0),
+            "Tarvik checked 1 startup item and moved nothing. It also lists 1 unusual one.");
+}
+
 TEST(WordsScreensTest, AreasAndLevels) {
   EXPECT_EQ(Words::area(Area::status), "Status");
   EXPECT_EQ(Words::area(Area::log), "Log");

@@ -44,6 +44,13 @@ std::string say(const Arguments&... arguments) {
   return TextCatalog::shared().text(entry.key, entry.english, {argument(arguments)...});
 }
 
+// The text of `One` for a count of 1 and of `Other` for any other count, the count first among
+// the arguments: where a count meets a noun, the noun agrees with it ("1 file", "2 files").
+template <WordName Other, WordName One, class... Arguments>
+std::string sayCounted(std::int64_t count, const Arguments&... rest) {
+  return count == 1 ? say<One>(count, rest...) : say<Other>(count, rest...);
+}
+
 // The fixed text of the key `Name`: looked up once, at the first call from any thread, and kept.
 // Members that show the same key share one text.
 template <WordName Name>

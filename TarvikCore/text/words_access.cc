@@ -8,6 +8,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 std::string Words::accessKind(AccessKind kind) {
   switch (kind) {
@@ -93,16 +94,24 @@ const std::string& Words::readUnknown() { return kept<"access.read.unknown">(); 
 const std::string& Words::readRefused() { return kept<"access.read.refused">(); }
 const std::string& Words::readLink() { return kept<"access.read.link">(); }
 
-std::string Words::accessLine(std::int64_t apps) { return say<"access.line">(apps); }
-std::string Words::canAskCount(std::int64_t apps) { return say<"access.canAskCount">(apps); }
-std::string Words::accessUnreadable(std::int64_t apps) { return say<"access.unreadable">(apps); }
+std::string Words::accessLine(std::int64_t apps) {
+  return sayCounted<"access.line", "access.line.one">(apps);
+}
+std::string Words::canAskCount(std::int64_t apps) {
+  return sayCounted<"access.canAskCount", "access.canAskCount.one">(apps);
+}
+std::string Words::accessUnreadable(std::int64_t apps) {
+  return sayCounted<"access.unreadable", "access.unreadable.one">(apps);
+}
 
 std::string Words::readLine(std::int64_t allowed, std::int64_t notAllowed) {
   if (allowed == 1) return say<"access.read.lineOne">(notAllowed);
   return say<"access.read.line">(allowed, notAllowed);
 }
 
-std::string Words::readPartial(std::int64_t entries) { return say<"access.read.partial">(entries); }
+std::string Words::readPartial(std::int64_t entries) {
+  return sayCounted<"access.read.partial", "access.read.partial.one">(entries);
+}
 
 std::string Words::readSource(std::string_view time) { return say<"access.read.source">(time); }
 std::string Words::notOpenedSince(std::string_view day) { return say<"access.unused">(day); }
@@ -126,7 +135,9 @@ std::string Words::liveMicMany(std::int64_t programs) {
   return say<"access.live.micMany">(programs);
 }
 
-std::string Words::liveKeys(std::int64_t programs) { return say<"access.live.keys">(programs); }
+std::string Words::liveKeys(std::int64_t programs) {
+  return sayCounted<"access.live.keys", "access.live.keys.one">(programs);
+}
 
 std::string Words::seenMic(std::string_view program, std::string_view start, std::string_view end) {
   return say<"access.seen.mic">(program, start, end);
@@ -151,7 +162,7 @@ std::string Words::dayAt(std::string_view day, std::string_view time) {
 }
 
 std::string Words::statusAccess(std::int64_t apps, bool onlyGone) {
-  if (onlyGone) return say<"status.access.gone">(apps);
+  if (onlyGone) return sayCounted<"status.access.gone", "status.access.gone.one">(apps);
   return say<"status.access.mixed">(apps);
 }
 

@@ -8,6 +8,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 const std::string& Words::hold() { return kept<"hold.one">(); }
 std::string Words::holdItems(std::int64_t ticked) { return say<"hold.items">(ticked); }
@@ -34,9 +35,13 @@ const std::string& Words::nothingIgnored() { return kept<"hold.nothingIgnored">(
 
 const std::string& Words::deleteForGood() { return kept<"held.delete">(); }
 std::string Words::deleteCount(std::int64_t files) { return say<"held.delete.count">(files); }
-std::string Words::deleteConfirm(std::int64_t files) { return say<"held.delete.confirm">(files); }
+std::string Words::deleteConfirm(std::int64_t files) {
+  return sayCounted<"held.delete.confirm", "held.delete.confirm.one">(files);
+}
 const std::string& Words::deleteLine() { return kept<"held.delete.line">(); }
-std::string Words::daysLeft(std::int64_t days) { return say<"held.daysLeft">(days); }
+std::string Words::daysLeft(std::int64_t days) {
+  return sayCounted<"held.daysLeft", "held.daysLeft.one">(days);
+}
 const std::string& Words::keptUntilDeleted() { return kept<"held.kept">(); }
 const std::string& Words::keepHeld() { return kept<"held.keepSetting">(); }
 const std::string& Words::keepHeldLine() { return kept<"held.keepSetting.line">(); }
@@ -95,7 +100,7 @@ std::string Words::logLine(const LogEntry& entry) {
   const std::string& title = entry.title;
   switch (entry.kind) {
     case Kind::scanned:
-      return say<"log.scanned">(entry.count, title);
+      return sayCounted<"log.scanned", "log.scanned.one">(entry.count, title);
     case Kind::held:
       return say<"log.held">(title);
     case Kind::putBack:

@@ -9,6 +9,7 @@ namespace tarvik {
 namespace {
 
 using words::say;
+using words::sayCounted;
 
 constexpr std::int64_t kSecondsPerHour = 3600;
 constexpr std::int64_t kSecondsPerMinute = 60;
@@ -23,9 +24,11 @@ std::optional<std::int64_t> momentField(const Trigger::Calendar& calendar, const
 }
 
 std::string everyText(std::int64_t seconds) {
-  if (seconds % kSecondsPerHour == 0) return say<"when.hours">(seconds / kSecondsPerHour);
-  if (seconds % kSecondsPerMinute == 0) return say<"when.minutes">(seconds / kSecondsPerMinute);
-  return say<"when.seconds">(seconds);
+  if (seconds % kSecondsPerHour == 0)
+    return sayCounted<"when.hours", "when.hours.one">(seconds / kSecondsPerHour);
+  if (seconds % kSecondsPerMinute == 0)
+    return sayCounted<"when.minutes", "when.minutes.one">(seconds / kSecondsPerMinute);
+  return sayCounted<"when.seconds", "when.seconds.one">(seconds);
 }
 
 // The phrase of one launchd calendar interval, in the current locale.

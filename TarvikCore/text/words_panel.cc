@@ -8,6 +8,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 const std::string& Words::newDownloads() { return kept<"panel.downloads">(); }
 std::string Words::openApp(std::string_view app) { return say<"panel.open">(app); }
@@ -22,7 +23,9 @@ std::string Words::lastScanLine(std::string_view what, std::string_view when,
          (matched != 0 ? filesMatched(matched) : nothingFound() + ".");
 }
 
-std::string Words::filesMatched(std::int64_t files) { return say<"panel.matched">(files); }
+std::string Words::filesMatched(std::int64_t files) {
+  return sayCounted<"panel.matched", "panel.matched.one">(files);
+}
 std::string Words::downloadMatched(std::string_view file) { return say<"download.matched">(file); }
 
 std::string Words::downloadLine(const FileFinding& finding, const std::optional<std::string>& from,

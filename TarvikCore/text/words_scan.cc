@@ -12,6 +12,7 @@ namespace {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 // Rule sets whose display name is not their name capitalised, by their name in lower case.
 constexpr std::array kRuleSetNames{
@@ -70,8 +71,12 @@ const std::string& Words::knownLine() { return kept<"scan.known.line">(); }
 
 std::string Words::checkFolder(std::string_view name) { return say<"scan.offered">(name); }
 std::string Words::offeredLine(std::string_view name) { return say<"scan.offered.line">(name); }
-std::string Words::found(std::int64_t files) { return say<"scan.found">(files); }
-std::string Words::unreadable(std::int64_t files) { return say<"scan.unreadable">(files); }
+std::string Words::found(std::int64_t files) {
+  return sayCounted<"scan.found", "scan.found.one">(files);
+}
+std::string Words::unreadable(std::int64_t files) {
+  return sayCounted<"scan.unreadable", "scan.unreadable.one">(files);
+}
 const std::string& Words::leftOut() { return kept<"scan.leftOut">(); }
 std::string Words::ruleNamed(std::string_view rule) { return say<"scan.ruleNamed">(rule); }
 
@@ -83,7 +88,9 @@ std::string Words::scanSummary(std::int64_t checked, std::int64_t read) {
   return say<"scan.summary">(checked, read);
 }
 
-std::string Words::archivesCounted(std::int64_t archives) { return say<"scan.archives">(archives); }
+std::string Words::archivesCounted(std::int64_t archives) {
+  return sayCounted<"scan.archives", "scan.archives.one">(archives);
+}
 
 std::string Words::scanSummary(const ScanReport& report) {
   std::string text =
@@ -109,7 +116,7 @@ const std::string& Words::reviewPlace() { return kept<"rounds.review">(); }
 const std::string& Words::backToPlaces() { return kept<"rounds.back">(); }
 
 std::string Words::roundsFoot(std::int64_t places) {
-  return say<"rounds.foot">(places) + " " + say<"rounds.foot.opens">();
+  return sayCounted<"rounds.foot", "rounds.foot.one">(places) + " " + say<"rounds.foot.opens">();
 }
 
 const std::string& Words::rulesTitle() { return kept<"rules.title">(); }

@@ -7,6 +7,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 const std::string& Words::reading() { return kept<"startup.reading">(); }
 const std::string& Words::noneMatch() { return kept<"startup.noneMatch">(); }
@@ -30,7 +31,9 @@ const std::string& Words::originLabel() { return kept<"detail.origin">(); }
 const std::string& Words::showInFinder() { return kept<"detail.showInFinder">(); }
 const std::string& Words::pickOne() { return kept<"detail.pick">(); }
 
-std::string Words::startupCount(std::int64_t count) { return say<"startup.count">(count); }
+std::string Words::startupCount(std::int64_t count) {
+  return sayCounted<"startup.count", "startup.count.one">(count);
+}
 
 std::string Words::rowLine(const StartupItem& item) {
   std::string signerText = signer(item);

@@ -8,6 +8,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 const std::string& Words::nothingNeedsALook() { return kept<"status.nothing">(); }
 const std::string& Words::newThisWeek() { return kept<"status.newThisWeek">(); }
@@ -39,8 +40,9 @@ std::string Words::showingOf(std::int64_t shown, std::int64_t total) {
 std::string Words::yoursCount(std::int64_t yours) { return say<"status.yours">(yours); }
 
 std::string Words::checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours) {
-  std::string text = say<"status.checked">(entries);
-  if (unusual > 0) text += " " + say<"status.alsoUnusual">(unusual);
+  std::string text = sayCounted<"status.checked", "status.checked.one">(entries);
+  if (unusual > 0)
+    text += " " + sayCounted<"status.alsoUnusual", "status.alsoUnusual.one">(unusual);
   if (yours > 0) text += " " + yoursCount(yours);
   return text;
 }
@@ -81,7 +83,9 @@ const std::string& Words::show() { return kept<"change.show">(); }
 std::string Words::openInRimvale(std::string_view app) { return say<"handoff.title">(app); }
 const std::string& Words::handoffLine() { return kept<"handoff.line">(); }
 const std::string& Words::openRimvale() { return kept<"handoff.button">(); }
-std::string Words::scheduledFound(std::int64_t files) { return say<"scheduled.found">(files); }
+std::string Words::scheduledFound(std::int64_t files) {
+  return sayCounted<"scheduled.found", "scheduled.found.one">(files);
+}
 const std::string& Words::openToHoldThem() { return kept<"scheduled.hold">(); }
 const std::string& Words::checkAgain() { return kept<"startup.checkAgain">(); }
 const std::string& Words::holdWorking() { return kept<"hold.working">(); }

@@ -7,6 +7,7 @@ namespace tarvik {
 
 using words::kept;
 using words::say;
+using words::sayCounted;
 
 const std::string& Words::thisIsMine() { return kept<"trust.button">(); }
 const std::string& Words::thisIsMineHelp() { return kept<"trust.button.help">(); }
@@ -101,7 +102,9 @@ std::string Words::changedLine(std::string_view /*file*/, const std::optional<st
 }
 
 std::string Words::runBy(std::int64_t items) { return say<"trust.changed.runBy">(items); }
-std::string Words::trustedCount(std::int64_t items) { return say<"trust.count">(items); }
+std::string Words::trustedCount(std::int64_t items) {
+  return sayCounted<"trust.count", "trust.count.one">(items);
+}
 
 std::string Words::stopAllConfirm(std::int64_t items) {
   return say<"trust.stopAll.confirm">(items);

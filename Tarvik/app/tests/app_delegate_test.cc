@@ -536,6 +536,25 @@ TEST_F(AppDelegateTest, TheWindowsOwnButtonsStandClearOfEveryControl) {
   }
 }
 
+TEST_F(AppDelegateTest, EveryWindowHasItsButtonsAtTheLeadingCorner) {
+  ProgramScreens program;
+  shownScreens = &program;
+  const auto delegate = launch("{}");
+  const auto atLeadingCorner = [](const crandle::ui::GlassWindow& glass) {
+    const crandle::ui::GlassFrame* window = glass.window();
+    return window != nullptr && window->isVisible() &&
+           window->closeButton()->geometry().right() < window->width() / 2 &&
+           window->closeButton()->x() < window->minimizeButton()->x();
+  };
+  EXPECT_TRUE(atLeadingCorner(firstRunWindow(*delegate).glass())) << "first run";
+  delegate->openSettings(screens::SettingsTab::general);
+  QApplication::processEvents();
+  EXPECT_TRUE(atLeadingCorner(delegate->settingsWindow())) << "settings";
+  delegate->showMainWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(atLeadingCorner(delegate->mainWindow())) << "main";
+}
+
 TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {
   ProgramScreens program;
   shownScreens = &program;

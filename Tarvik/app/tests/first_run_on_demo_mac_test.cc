@@ -2,7 +2,8 @@
 // loop and worker threads: a fresh data folder starts the first run; going through it to Run a
 // Quick Scan opens the main window on Status with the scan running; the next launch over the
 // same data folder starts normally. Launched with the Info.plist the build ships, every screen
-// that names the product names it.
+// that names the product names it. A look, a scan and holds as a person makes them, with every
+// window drawn on the way, leave no Qt warning.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QTest>
 #include <QThreadPool>
 
+#include "CrandleUI/action_bar.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/qt_main_loop.h"
@@ -20,6 +22,7 @@
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/logic/main_window.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
@@ -198,6 +201,88 @@ TEST_F(FirstRunOnDemoMacTest, TheShippedInfoPlistNamesTheProductOnEveryScreen) {
   for (const QString& text : access + about + titles) {
     EXPECT_FALSE(missesAName(text)) << text.toStdString();
   }
+}
+
+// Every Qt warning, critical or fatal message while it lives, but for the two the offscreen
+// platform gives itself: it raises no window and has no tray of its own.
+class WarningCatch {
+ public:
+  WarningCatch() { previous_ = qInstallMessageHandler(&WarningCatch::note); }
+  ~WarningCatch() { qInstallMessageHandler(previous_); }
+  static const QStringList& caught() { return caught_; }
+
+ private:
+  static void note(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) return;
+    if (message == "This plugin does not support raise()" ||
+        message.contains("QPlatformNativeInterface::systemTrayWindowChanged"))
+      return;
+    caught_ << message;
+  }
+  static inline QStringList caught_;
+  QtMessageHandler previous_;
+};
+
+TEST_F(FirstRunOnDemoMacTest, ALookAScanAndHoldsDrawnOnScreenLogNoQtWarning) {
+  const WarningCatch warnings;
+  const auto delegate = launch();
+  auto* front = dynamic_cast<FirstRunFront*>(delegate->firstRun());
+  ASSERT_NE(front, nullptr);
+  QWidget* first = front->window().glass().window();
+  QApplication::setActiveWindow(first);
+  ASSERT_TRUE(waitFor([&] { return first->isActiveWindow(); }));
+  first->repaint();
+  QTest::keyClick(first, Qt::Key_Return);
+  QTest::keyClick(first, Qt::Key_Escape);
+  first->repaint();
+  QTest::mouseClick(front->window().view()->barButtons().back(), Qt::LeftButton);
+  TarvikModel& model = *delegate->model();
+  QWidget* main = delegate->mainWindow().window();
+  // Waits up to `seconds` for `done` while the main window keeps being drawn.
+  const auto drawnUntil = [&](const std::function<bool()>& done, double seconds = 60) {
+    return waitFor(
+        [&] {
+          main->repaint();
+          return done();
+        },
+        seconds);
+  };
+  ASSERT_TRUE(
+      drawnUntil([&] { return std::holds_alternative<ScanPhase::Done>(model.scanPhase->value); }));
+  ASSERT_TRUE(drawnUntil([&] { return model.startup->has_value(); }));
+  QApplication::setActiveWindow(main);
+  ASSERT_TRUE(waitFor([&] { return main->isActiveWindow(); }));
+  QTest::keyClick(main, Qt::Key_Return);  // Review
+  ASSERT_TRUE(drawnUntil([&] { return *model.reviewing; }));
+  QTest::keyClick(main, Qt::Key_Return);  // Hold what is ticked
+  ASSERT_TRUE(drawnUntil([&] { return !model.held->empty(); }));
+  const std::size_t heldFiles = model.held->size();
+  // A startup item that can be held, asked for as a notice asks for it.
+  const auto& entries = (*model.startup)->entries;
+  const auto holdable = std::ranges::find_if(entries, [](const StartupEntry& entry) {
+    return screens::showsHoldBar(Area::startup, &entry);
+  });
+  ASSERT_NE(holdable, entries.end());
+  model.showStartupItem(holdable->id());
+  // The hold bar of the chosen startup item.
+  crandle::ui::ActionBar* bar = nullptr;
+  ASSERT_TRUE(drawnUntil(
+      [&] {
+        for (QWidget* part : main->findChildren<QWidget*>())
+          if (auto* shown = dynamic_cast<crandle::ui::ActionBar*>(part);
+              shown && shown->isVisible())
+            bar = shown;
+        return bar != nullptr;
+      },
+      5))
+      << "area " << static_cast<int>(*model.area);
+  QTest::mouseClick(bar->button(), Qt::LeftButton);
+  ASSERT_TRUE(drawnUntil([&] { return model.held->size() > heldFiles; }));
+  for (const Qt::Key area : {Qt::Key_1, Qt::Key_2, Qt::Key_4, Qt::Key_5, Qt::Key_6}) {
+    QTest::keyClick(main, area, Qt::ControlModifier);
+    drawnUntil([] { return false; }, 0.3);  // each area drawn for a moment
+  }
+  EXPECT_TRUE(warnings.caught().isEmpty()) << warnings.caught().join('\n').toStdString();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Tarvik/live/tests/demo_mac_model.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -187,23 +188,33 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   look();
   const std::string agents = launchAgents();
   const auto& entries = (*model->startup)->entries;
+  // One whose settings file and program are both held, so that its two files are one thing.
   const auto entry = std::ranges::find_if(entries, [&](const StartupEntry& each) {
-    return each.item.path.string().starts_with(agents) && !each.holdPaths().empty();
+    return each.item.path.string().starts_with(agents) && each.holdPaths().size() == 2;
   });
   ASSERT_NE(entry, entries.end());
   const std::string plist = entry->item.path.string();
+  const std::string name = entry->item.name();
   const std::string bytes = contentsOf(host(plist));
 
   model->holdStartupEntry(*entry);
   loop.runUntilIdle();
-  ASSERT_FALSE(model->held->empty());
+  ASSERT_EQ(model->held->size(), 2u);
   EXPECT_FALSE(std::filesystem::exists(host(plist)));
   EXPECT_TRUE(std::filesystem::exists(data() + "/Held"));
+  ASSERT_TRUE(model->undo->has_value());
+  EXPECT_EQ((*model->undo)->text, Words::heldCount(1));
+  const auto logged = [&](LogEntry::Kind kind) {
+    return std::ranges::count_if(
+        *model->log, [&](const LogEntry& line) { return line.kind == kind && line.title == name; });
+  };
+  EXPECT_EQ(logged(LogEntry::Kind::held), 1);
 
   model->putBackHeld(model->held->front());
   loop.runUntilIdle();
   EXPECT_TRUE(model->held->empty());
   EXPECT_EQ(contentsOf(host(plist)), bytes);
+  EXPECT_EQ(logged(LogEntry::Kind::putBack), 1);
 }
 
 }  // namespace

@@ -37,5 +37,33 @@ TEST(HeldItemsAreaTest, StartupWhenOneItemIsAStartupItem) {
   }
 }
 
+TEST(HeldItemsAreaTest, TheFilesOfOneStartupItemCountOnce) {
+  const base::UUID hold = base::UUID::random();
+  const auto inHold = [&](std::string_view original, std::string title) {
+    HeldItem item = heldFrom(original);
+    item.group = hold;
+    item.title = std::move(title);
+    return item;
+  };
+  HeldItem otherHold = heldFrom("/Users/u/Library/LaunchAgents/b.plist");
+  otherHold.title = "b";
+  struct Case {
+    std::vector<HeldItem> items;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {{}, {}},
+      // A startup item's property list and program, held together.
+      {{inHold("/Library/LaunchAgents/a.plist", "a"), inHold("/Users/Shared/a.sh", "a")}, {"a"}},
+      // Findings held together, even two of one name, are each a thing.
+      {{inHold("/Users/u/Downloads/x.sh", "x.sh"), inHold("/Users/u/Desktop/x.sh", "x.sh")},
+       {"x.sh", "x.sh"}},
+      {{inHold("/Library/LaunchAgents/a.plist", "a"), otherHold}, {"a", "b"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(heldTitles(cases[i].items), cases[i].titles) << "case " << i;
+  }
+}
+
 }  // namespace
 }  // namespace tarvik

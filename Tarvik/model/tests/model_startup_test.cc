@@ -141,6 +141,15 @@ TEST_F(ModelStartupTest, NoticesKeepTheNewestTwenty) {
   EXPECT_EQ(keptNotices(fresh, older).back().date, base::Date(3)) << "the oldest goes first";
 }
 
+TEST_F(ModelStartupTest, ANoticeIsKnownByItsChangeAndItsSecondsSince1970) {
+  const StartupChange change = StartupChange::Added{items[0]};
+  const std::string at = change.id() + "|";
+  EXPECT_EQ((StartupNotice{change, base::Date::fromUnix(1718000000)}.id()), at + "1718000000.0");
+  EXPECT_EQ((StartupNotice{change, base::Date::fromUnix(1718000000.25)}.id()),
+            at + "1718000000.25");
+  EXPECT_EQ((StartupNotice{change, base::Date::fromUnix(0)}.id()), at + "0.0");
+}
+
 TEST_F(ModelStartupTest, AnIgnoredItemMovesOverToTrustOnce) {
   disk->file(kA, "<plist/>");
   disk->file("/opt/a", "program");

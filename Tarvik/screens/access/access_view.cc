@@ -1,12 +1,10 @@
 #include "Tarvik/screens/access/access_view.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
 
-#include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/ui_env.h"
@@ -63,10 +61,7 @@ void AccessView::follow() {
     clearBody();
     retire(std::exchange(chips_, nullptr));
     body_ = AccessBody::loading;
-    auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
-    bar->setMaximumWidth(kBusyWidth);
-    busy_ = new QWidget;
-    (new QHBoxLayout(busy_))->addWidget(bar, 1, Qt::AlignCenter);
+    busy_ = centredBusyBar(Words::reading(), kBusyWidth);
     column_->addWidget(busy_, 1);
     return;
   }

@@ -28,10 +28,12 @@ constexpr int kHeldFlexibleGap = 8;
 
 }  // namespace
 
-// One line of plain text cut in the middle when it does not fit (a folder path).
+// One line of plain text that names a folder after a lead ("From "): where it does not fit,
+// the folder is cut at its start, so its own end shows, and the tooltip holds the whole line.
 class CutLine final : public QWidget {
  public:
-  CutLine(const crandle::ui::FontSpec& font, const crandle::ui::TwoTone& ink) : ink_(ink) {
+  CutLine(const crandle::ui::FontSpec& font, const crandle::ui::TwoTone& ink, QString lead)
+      : ink_(ink), lead_(std::move(lead)) {
     setFont(crandle::ui::qFont(font));
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
   }
@@ -41,6 +43,7 @@ class CutLine final : public QWidget {
     if (text == text_) return;
     text_ = text;
     setAccessibleName(text);
+    setToolTip(text);
     update();
   }
   QSize sizeHint() const override {
@@ -54,12 +57,19 @@ class CutLine final : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(crandle::ui::tokenColor(ink_, this));
-    const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown());
   }
 
  private:
+  QString shown() const {
+    const QFontMetricsF metrics(font());
+    if (!text_.startsWith(lead_)) return metrics.elidedText(text_, Qt::ElideLeft, width());
+    const double room = width() - metrics.horizontalAdvance(lead_);
+    return lead_ + metrics.elidedText(text_.mid(lead_.size()), Qt::ElideLeft, room);
+  }
+
   crandle::ui::TwoTone ink_;
+  QString lead_;
   QString text_;
 };
 
@@ -68,7 +78,7 @@ HeldRow::HeldRow(QWidget* parent, Actions actions)
       actions_(std::move(actions)),
       content_((setParent(parent), new QWidget(this))),
       title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 1)),
-      from_(new CutLine(Fonts::captionText, Ink::secondary())),
+      from_(new CutLine(Fonts::captionText, Ink::secondary(), qText(Words::heldFrom("")))),
       why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
       expiry_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
       putBack_(new crandle::ui::PillButton(qText(Words::putBack()), false, false)),

@@ -1,7 +1,9 @@
 #include "Tarvik/screens/items/layout_pieces.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "CrandleUI/busy_bar.h"
 #include "CrandleUI/literal_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 
@@ -42,6 +44,25 @@ QScrollArea* clearScroll(QWidget* content) {
     layer->setAutoFillBackground(false);
   }
   return scroll;
+}
+
+QWidget* centredBusyBar(const std::string& sentence, int width) {
+  auto* bar = new crandle::ui::BusyBar(qText(sentence), std::nullopt, std::nullopt);
+  bar->setMaximumWidth(width);
+  bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  auto* holder = new QWidget;
+  auto* rows = new QVBoxLayout(holder);
+  rows->setContentsMargins(0, 0, 0, 0);
+  auto* line = new QHBoxLayout;
+  // The bar's stretch outweighs the margins' until it reaches its width.
+  constexpr int kBarStretch = 1000;
+  line->addStretch(1);
+  line->addWidget(bar, kBarStretch);
+  line->addStretch(1);
+  rows->addStretch(1);
+  rows->addLayout(line);
+  rows->addStretch(1);
+  return holder;
 }
 
 crandle::ui::PillButton* plainButton(const std::string& title) {

@@ -28,6 +28,11 @@ crandle::ui::Card* fillingCard(QWidget* host, double radius);
 // so what lies under it (a card, the window) shows through; `content` scrolls in it.
 QScrollArea* clearScroll(QWidget* content);
 
+// A busy bar of `sentence` with neither progress nor stop button, at most `width` wide and
+// centred both ways in a widget that takes all the room it is given. (The bar asks for no
+// width of its own, so it is given its share of the line here.)
+QWidget* centredBusyBar(const std::string& sentence, int width);
+
 // A pill button, neither prominent nor large.
 crandle::ui::PillButton* plainButton(const std::string& title);
 

@@ -22,6 +22,7 @@ MonoText::MonoText(const QString& text, const crandle::ui::TwoTone& ink, int max
     : QWidget(parent), text_(text), ink_(ink), maxLines_(std::max(1, maxLines)), cut_(cut) {
   setFont(monoFont(size));
   setAccessibleName(text);
+  if (cut == Qt::ElideLeft) setToolTip(text);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);

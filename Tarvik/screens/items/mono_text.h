@@ -2,9 +2,9 @@
 #define TARVIK_TARVIK_SCREENS_ITEMS_MONO_TEXT_H_
 
 // A path or command in the system's fixed font at a size in pixels, as plain text: one line
-// cut in the middle (paths) or at the head, or up to `maxLines` lines with the last cut at its
-// end (script lines). It asks for its whole width and gives way down to nothing. Its
-// accessible name is the text. Main thread only.
+// cut at its start (paths, whose whole text is then the tooltip) or in the middle, or up to
+// `maxLines` lines with the last cut at its end (script lines). It asks for its whole width
+// and gives way down to nothing. Its accessible name is the text. Main thread only.
 
 #include <QString>
 #include <QWidget>
@@ -24,6 +24,7 @@ class MonoText final : public QWidget {
            Qt::TextElideMode cut, double size = kPathSize, QWidget* parent = nullptr);
 
   const QString& text() const { return text_; }
+  Qt::TextElideMode cut() const { return cut_; }
   // The lines drawn at `width`.
   QStringList lines(int width) const;
 

@@ -98,8 +98,8 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
         held->motion->tileFrames[*area] =
             crandle::ui::WindowRect{frame.x(), frame.y(), frame.width(), frame.height()};
       });
-  sideLayout->addWidget(sidebar_);
-  sideLayout->addStretch(1);
+  // The sidebar's glass runs down to the window's foot.
+  sideLayout->addWidget(sidebar_, 1);
   row->addWidget(sideColumn);
   areaWatch_ = area_->watch([this](const auto&) {
     auto held = model_.lock();
@@ -107,7 +107,9 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
     if (held && area && *area != *held->area) held->area.set(*area);
   });
 
-  mainColumn_ = new QVBoxLayout;
+  // The main column holds the undo line's band at its foot, beside the sidebar.
+  mainSide_ = new QWidget;
+  mainColumn_ = new QVBoxLayout(mainSide_);
   mainColumn_->setContentsMargins(0, 0, 0, 0);
   mainColumn_->setSpacing(0);
   header_ = new QWidget;
@@ -123,7 +125,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   if (!scan.pasteboard) scan.pasteboard = std::make_shared<crandle::ui::SystemPasteboard>();
   scan_ = std::move(scan);
   mainColumn_->addWidget(bodyHolder, 1);
-  row->addLayout(mainColumn_, 1);
+  row->addWidget(mainSide_, 1);
 
   checkAgainKey_ = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
   checkAgainKey_->setContext(Qt::WindowShortcut);
@@ -154,7 +156,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   // The kit's undo line and confirmation bind to observed values the model's fields mirror: a
   // note or question the model publishes shows, and their closing clears the model's field.
   undo_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::UndoNote>>>(model->undo);
-  undoLine_ = crandle::ui::undoLine(this, undo_->observed(), true, true);
+  undoLine_ = crandle::ui::undoLine(mainSide_, undo_->observed(), true, true);
   confirming_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::CountedConfirm>>>(
       model->confirming);
   confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);

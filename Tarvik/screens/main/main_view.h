@@ -102,6 +102,7 @@ class MainView final : public QWidget {
   QStackedLayout* bodies_ = nullptr;
   ScanHost scan_;
   std::map<Area, QWidget*> builtBodies_;
+  QWidget* mainSide_ = nullptr;
   QVBoxLayout* mainColumn_ = nullptr;
   crandle::ui::ActionBar* holdBar_ = nullptr;
   std::optional<StartupEntry> holdBarEntry_;

@@ -52,7 +52,8 @@ class FirstRunWindow {
 
  private:
   Setup setup_;
-  crandle::ui::GlassWindow glass_{false, false};
+  // Its buttons at the leading corner, as in every window of the application.
+  crandle::ui::GlassWindow glass_{false, false, crandle::ui::ButtonCorner::leading};
   std::shared_ptr<FirstRunFlow> flow_;
 };
 

@@ -115,7 +115,7 @@ void FindingDetail::show(const FileFinding& finding) {
   name_->setText(qText(shownText(finding.path.name())));
   clear(folderSlot_->layout());
   folderSlot_->layout()->addWidget(new MonoText(qText(shownText(finding.path.parent().string())),
-                                                Ink::secondary(), 1, Qt::ElideMiddle));
+                                                Ink::secondary(), 1, Qt::ElideLeft));
   fillRules();
 }
 

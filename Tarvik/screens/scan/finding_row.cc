@@ -1,8 +1,11 @@
 #include "Tarvik/screens/scan/finding_row.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -48,12 +51,21 @@ FindingRow::FindingRow(QWidget* parent, std::function<void(const std::string& id
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(name_);
+  folder_->setCut(Qt::ElideLeft);
   texts->addWidget(folder_);
   label->addLayout(texts, 1);
   label->addSpacing(8);
   label->addWidget(badge_, 0, Qt::AlignVCenter);
   row->addLayout(label, 1);
-  setFixedHeight(kHeight);
+  setFixedHeight(height());
+}
+
+int FindingRow::height() {
+  const auto lineOf = [](const crandle::ui::FontSpec& font) {
+    return static_cast<int>(std::ceil(QFontMetricsF(crandle::ui::qFont(font)).height()));
+  };
+  constexpr int kTile = 30;
+  return 1 + 2 * 9 + std::max(kTile, lineOf(Fonts::title13) + 2 + lineOf(Fonts::captionText));
 }
 
 void FindingRow::fill(const FileFinding& finding, std::size_t index, bool chosen, bool ticked,

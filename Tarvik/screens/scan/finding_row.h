@@ -26,7 +26,9 @@ class LevelBadge;
 class FindingRow final : public crandle::ui::RecycledCell {
  public:
   static constexpr const char* kKind = "finding";
-  static constexpr int kHeight = 50;  // 1 of hairline, 49 of row
+  // 1 of hairline, then the row: 9 above and below its name and folder lines (or its 30 high
+  // tile, where the fonts are smaller).
+  static int height();
 
   FindingRow(QWidget* parent, std::function<void(const std::string& id)> tick);
 

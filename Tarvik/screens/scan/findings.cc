@@ -32,7 +32,7 @@ const std::vector<FileFinding> kNoFindings;
 }  // namespace
 
 FindingList::FindingList(std::shared_ptr<TarvikModel> model, QWidget* parent)
-    : RecyclingRowView(FindingRow::kHeight, parent),
+    : RecyclingRowView(FindingRow::height(), parent),
       model_(std::move(model)),
       frames_(model_->motion) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -45,7 +45,7 @@ const std::vector<FileFinding>& FindingList::findings() const {
 }
 
 int FindingList::rowCount() { return static_cast<int>(findings().size()); }
-double FindingList::rowHeightAt(int) { return FindingRow::kHeight; }
+double FindingList::rowHeightAt(int) { return FindingRow::height(); }
 // A click chooses the finding in the model's selection; the view keeps no selection itself.
 bool FindingList::shouldSelect(int index) {
   if (index < 0 || index >= rowCount()) return false;

@@ -50,7 +50,12 @@ Start::Start(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath, QWidget*
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   column_->setMaximumWidth(kMaximumWidth);
-  outer->addWidget(column_, 0, Qt::AlignLeft);
+  // At the leading edge without an alignment, which would give the column its height for the
+  // whole width and so too few lines for its wrapped texts.
+  auto* line = new QHBoxLayout;
+  line->addWidget(column_, 1);
+  line->addStretch(0);
+  outer->addLayout(line);
   outer->addStretch(1);
   auto* column = new QVBoxLayout(column_);
   column->setContentsMargins(0, 0, 0, 0);

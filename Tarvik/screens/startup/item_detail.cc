@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/model/date_texts.h"
@@ -92,8 +93,8 @@ QWidget* ItemDetail::header() {
   row->addWidget(new ItemTile(entry_, kDetailTileSize));
   auto* names = new QVBoxLayout;
   names->setSpacing(kDetailLineGap);
-  names->addWidget(
-      wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary(), 1));
+  // The name wraps where the pane is narrow, so none of it is lost.
+  names->addWidget(wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary()));
   names->addWidget(
       wrappedText(shownText(Words::when(entry_.item)), Fonts::captionText, Ink::secondary()));
   row->addLayout(names, 1);
@@ -113,7 +114,7 @@ QWidget* ItemDetail::trustState() {
     column->addWidget(wrappedText(Words::changedLine(shownText(change.file.string()), on),
                                   Fonts::title13, Ink::primary()));
     column->addWidget(
-        new MonoText(qText(shownText(change.file.string())), Ink::secondary(), 1, Qt::ElideMiddle));
+        new MonoText(qText(shownText(change.file.string())), Ink::secondary(), 1, Qt::ElideLeft));
     column->addWidget(wrappedText(Words::changedNote(), Fonts::captionText, Ink::tertiary()));
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 4, 0, 0);
@@ -235,7 +236,12 @@ QWidget* ItemDetail::factsPart() {
   rows->setSpacing(0);
   const StartupList* list = model && model->startup->has_value() ? &**model->startup : nullptr;
   for (const Fact& fact : factRows(entry_, list)) {
-    auto* row = new QHBoxLayout;
+    // One element for assistive tools, named by its title and value.
+    auto* line = new QWidget;
+    line->setAccessibleName(qText(fact.title) + ", " + qText(fact.value));
+    crandle::ui::markAsOneText(line);
+    factLines_.push_back(line);
+    auto* row = new QHBoxLayout(line);
     row->setContentsMargins(kDetailFactSide, kDetailFactTopBottom, kDetailFactSide,
                             kDetailFactTopBottom);
     row->setSpacing(kDetailHeaderGap);
@@ -243,10 +249,10 @@ QWidget* ItemDetail::factsPart() {
     title->setFixedWidth(kDetailFactTitleWidth);
     row->addWidget(title, 0, Qt::AlignTop);
     QWidget* value = fact.mono ? static_cast<QWidget*>(new MonoText(
-                                     qText(fact.value), Ink::primary(), 1, Qt::ElideMiddle))
+                                     qText(fact.value), Ink::primary(), 1, Qt::ElideLeft))
                                : wrappedText(fact.value, Fonts::body13, Ink::primary(), 1);
     row->addWidget(value, 1);
-    rows->addLayout(row);
+    rows->addWidget(line);
     facts_.emplace_back(qText(fact.title), qText(fact.value));
   }
   auto* card = new crandle::ui::Card(crandle::ui::Radius::card);

@@ -35,6 +35,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* holdButton() const { return hold_; }
   // The facts as shown, title and value.
   std::vector<std::pair<QString, QString>> facts() const;
+  // The fact rows, each one element for assistive tools.
+  const std::vector<QWidget*>& factLines() const { return factLines_; }
 
  private:
   QWidget* header();
@@ -54,6 +56,7 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* hold_ = nullptr;
   Observation busyWatch_;
   std::vector<std::pair<QString, QString>> facts_;
+  std::vector<QWidget*> factLines_;
 };
 
 }  // namespace tarvik::screens

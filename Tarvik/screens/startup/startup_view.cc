@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QStackedLayout>
 
-#include "CrandleUI/busy_bar.h"
 #include "CrandleUI/empty_state.h"
 #include "Tarvik/screens/items/card_slot.h"
+#include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
@@ -17,13 +17,8 @@ StartupView::StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   pages_ = new QStackedLayout(this);
 
-  auto* busyPage = new QWidget;
-  auto* centre = new QHBoxLayout(busyPage);
-  auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
-  bar->setMaximumWidth(kBusyWidth);
-  centre->addWidget(bar, 1, Qt::AlignVCenter);
-  busy_ = bar;
-  pages_->addWidget(busyPage);
+  busy_ = centredBusyBar(Words::reading(), kBusyWidth);
+  pages_->addWidget(busy_);
 
   content_ = new QWidget;
   auto* sides = new QHBoxLayout(content_);

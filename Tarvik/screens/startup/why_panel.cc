@@ -43,7 +43,7 @@ QWidget* reasonRow(const WhyRow& row, const char* symbol) {
   column->addWidget(sentence);
   QStringList spoken{sentence->text()};
   if (row.where) {
-    auto* where = new MonoText(qText(*row.where), Ink::secondary(), 1, Qt::ElideMiddle);
+    auto* where = new MonoText(qText(*row.where), Ink::secondary(), 1, Qt::ElideLeft);
     column->addWidget(where);
     spoken << where->text();
   }

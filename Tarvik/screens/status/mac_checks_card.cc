@@ -88,10 +88,12 @@ QWidget* MacChecksCard::row(const SystemCheck& check) {
   auto* top = new QHBoxLayout;
   top->setSpacing(8);
   top->addWidget(new CheckDotMark(look.dot), 0, Qt::AlignVCenter);
-  top->addWidget(wrappedText(look.title, Fonts::title13, Ink::primary(), 1), 0);
-  top->addStretch(1);
+  // The state keeps its one line whole; the title wraps in what is left rather than be cut.
+  top->addWidget(wrappedText(look.title, Fonts::title13, Ink::primary()), 1);
   top->addSpacing(8);
-  top->addWidget(wrappedText(look.shortState, Fonts::captionText, Ink::secondary(), 1), 0);
+  auto* state = wrappedText(look.shortState, Fonts::captionText, Ink::secondary(), 1);
+  state->setMinimumWidth(state->sizeHint().width());
+  top->addWidget(state, 0, Qt::AlignTop);
   column->addLayout(top);
   if (look.line) {
     auto* place = new QHBoxLayout;

@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "CrandleUI/busy_bar.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/access/access_status_line.h"
@@ -82,13 +81,8 @@ void StatusView::follow() {
   if (!model) return;
   if (!model->startup->has_value()) {
     if (busy_ == nullptr) {
-      auto* bar = new crandle::ui::BusyBar(qText(Words::reading()), std::nullopt, std::nullopt);
-      bar->setMaximumWidth(kBusyWidth);
-      auto* centre = new QWidget;
-      auto* line = new QHBoxLayout(centre);
-      line->addWidget(bar, 1, Qt::AlignCenter);
-      centre->setMinimumHeight(height() / 2);
-      busy_ = centre;
+      busy_ = centredBusyBar(Words::reading(), kBusyWidth);
+      busy_->setMinimumHeight(height() / 2);
       column_->insertWidget(0, busy_, 1);
     }
     return;

@@ -32,6 +32,7 @@
 #include "Tarvik/screens/access/seen.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/status_view.h"
+#include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "Tarvik/screens/tests/status_stage.h"
 #include "TarvikCore/text/words.h"
 
@@ -143,7 +144,9 @@ TEST_P(AccessViewTest, BusyUntilBothListAndBoardThenChips) {
   auto* view = new AccessView(model_, &stage_.root());
   stack(view);
   EXPECT_EQ(view->body(), AccessBody::loading);
-  ASSERT_NE(view->busyBar(), nullptr);
+  stage_.show();
+  EXPECT_TRUE(testing::showsCentredBusyBar(view->busyBar(), AccessView::kBusyWidth,
+                                           QString::fromStdString(Words::reading())));
   EXPECT_EQ(view->chips(), nullptr);
   model_->access.set(AccessList());
   EXPECT_EQ(view->body(), AccessBody::loading);

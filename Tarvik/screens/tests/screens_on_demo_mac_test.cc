@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 #include <filesystem>
@@ -104,6 +105,15 @@ TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsW
   EXPECT_TRUE(std::ranges::any_of(facts, [&](const auto& fact) {
     return fact.second.contains(QString::fromStdString(agent->item.path.name()));
   })) << "the settings file is among the facts";
+  // Each fact row reads as one element that says its title and value.
+  ASSERT_EQ(detail->factLines().size(), facts.size());
+  for (std::size_t i = 0; i < facts.size(); ++i) {
+    QAccessibleInterface* line = QAccessible::queryAccessibleInterface(detail->factLines()[i]);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->role(), QAccessible::StaticText);
+    EXPECT_EQ(line->text(QAccessible::Name), facts[i].first + ", " + facts[i].second);
+    EXPECT_EQ(line->childCount(), 0);
+  }
   // The panel has no meta-object of its own, so it is found by its type.
   const QList<QWidget*> parts = detail->findChildren<QWidget*>();
   const auto why = std::ranges::find_if(

@@ -22,6 +22,7 @@
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
 #include "Tarvik/screens/startup/startup_row.h"
+#include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -91,11 +92,8 @@ class StartupViewTest : public ::testing::Test, protected tarvik::testing::Model
 
 TEST_F(StartupViewTest, OnlyTheBusyBarUntilTheFirstList) {
   EXPECT_EQ(view_->column(), nullptr);
-  auto* bar = dynamic_cast<crandle::ui::BusyBar*>(view_->busyBar());
-  ASSERT_NE(bar, nullptr);
-  EXPECT_TRUE(bar->isVisible());
-  EXPECT_EQ(bar->sentence(), "Reading what starts by itself");
-  EXPECT_LE(bar->width(), StartupView::kBusyWidth);
+  EXPECT_TRUE(testing::showsCentredBusyBar(view_->busyBar(), StartupView::kBusyWidth,
+                                           "Reading what starts by itself"));
 }
 
 TEST_F(StartupViewTest, ChipsCountEveryFilterAndGroupsByAge) {

@@ -12,6 +12,7 @@
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/new_this_week.h"
+#include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "Tarvik/screens/tests/status_stage.h"
 
 namespace tarvik::screens {
@@ -39,7 +40,8 @@ TEST_P(StatusViewTest, BusyUntilTheFirstListThenTheColumn) {
   stack(view);
   static_cast<QVBoxLayout*>(stage_.root().layout())->setStretchFactor(view, 100);
   stage_.show();
-  ASSERT_NE(view->busyBar(), nullptr);
+  EXPECT_TRUE(testing::showsCentredBusyBar(view->busyBar(), StatusView::kBusyWidth,
+                                           "Reading what starts by itself"));
   EXPECT_EQ(view->hero(), nullptr);
   StartupList list{};
   list.entries.push_back(testing::entryAt(Level::suspicious));

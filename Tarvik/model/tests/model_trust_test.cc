@@ -260,8 +260,8 @@ TEST_F(ModelTrustTest, AListSealedWithAnotherKeyIsSetAsideToo) {
   EXPECT_TRUE(relaunched->trusted->items.empty());
 }
 
-// Entries of the stored records whose paths leave the Mac are left out with a log line each,
-// and the files keep them until they are saved anew, with the bytes as read kept beside.
+// Entries of the stored records whose paths leave the Mac are left out with a log line each;
+// where a file is saved anew without them, the bytes as read are kept beside it.
 TEST_F(ModelTrustTest, StoredEntriesWhosePathsLeaveTheMacAreSetAsideWithALogLineEach) {
   const std::string climbing = "/Users/u/../../../etc/cron.d/x";
   TrustedItem stray = Trust::pin(entryOf(items[0], Level::normal), *disk, *now, false).value();
@@ -297,7 +297,9 @@ TEST_F(ModelTrustTest, StoredEntriesWhosePathsLeaveTheMacAreSetAsideWithALogLine
   EXPECT_TRUE(model->trusted->items.empty());
   EXPECT_FALSE(*model->trustSetAside);
   EXPECT_TRUE(logKinds(*model).empty()) << "the entry set aside is no removed item";
-  EXPECT_EQ(app->files["settings.json"], settingsBytes);
+  // The model stores the record it loaded at once; the bytes as read stay beside it.
+  EXPECT_EQ(base::parseJsonAs<TarvikSettings>(app->files["settings.json"])->ignored,
+            model->settings->ignored);
   EXPECT_EQ(app->files["settings.json.damaged"], settingsBytes);
   EXPECT_EQ(app->files["trusted.json"], trustedBytes);
 

@@ -10,11 +10,17 @@
 #include <string>
 #include <string_view>
 
+#include "base/json.h"
+
 namespace tarvik {
 
 // Whether the stored path text `path` may be followed on the Mac: it starts with "/", holds no
 // NUL and no component that is exactly "." or "..".
 bool staysOnTheMac(std::string_view path);
+// Whether the text under `key` of the JSON object `record` stays on the Mac, judged before the
+// record decodes (which standardizes paths); a missing key or a value that is no text is left
+// to the decoding.
+bool staysOnTheMac(const base::Json& record, const char* key);
 
 // The log line for the entry `entry` of the record `store` set aside because a path of it does
 // not stay on the Mac.

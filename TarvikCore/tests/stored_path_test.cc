@@ -27,6 +27,16 @@ TEST(StoredPathTest, OnlyAbsolutePathsWithoutDotPiecesStayOnTheMac) {
   EXPECT_FALSE(staysOnTheMac(std::string_view("/Users/x\0y", 10)));
 }
 
+TEST(StoredPathTest, AFieldIsJudgedOnItsTextAndWhatIsNoTextIsLeftToTheDecoding) {
+  const base::Json record = {{"kept", "/Users/fixture/a"},
+                             {"relative", "Users/fixture/a"},
+                             {"number", 5},
+                             {"empty", nullptr}};
+  EXPECT_TRUE(staysOnTheMac(record, "kept"));
+  EXPECT_FALSE(staysOnTheMac(record, "relative"));
+  for (const char* key : {"number", "empty", "missing"}) EXPECT_TRUE(staysOnTheMac(record, key));
+}
+
 TEST(StoredPathTest, TheLogLineNamesTheStoreAndTheEntry) {
   EXPECT_EQ(setAsideLine("trusted.json", "/a/../b"),
             "trusted.json: /a/../b set aside, a path of it leaves the Mac");

@@ -16,13 +16,6 @@ base::Bytes codeOf(const base::Bytes& bytes, const TrustKey& key) {
   return base::hmacSha256(key.bytes(), bytes);
 }
 
-// Whether `object` holds no text under `key` that names a path leaving the Mac.
-bool staysAt(const base::Json& object, const char* key) {
-  const auto found = object.find(key);
-  return found == object.end() || !found->is_string() ||
-         staysOnTheMac(found->get_ref<const std::string&>());
-}
-
 // The id of a stored item that names a path leaving the Mac: its id itself, or a pinned file's
 // path or link. Nothing for an item that stays, or one not shaped as an item, which is left to
 // its decoding.
@@ -34,9 +27,9 @@ std::optional<std::string> idLeavingTheMac(const base::Json& item) {
   const bool filesStay =
       files == item.end() || !files->is_array() ||
       std::ranges::all_of(*files, [](const base::Json& file) {
-        return !file.is_object() || (staysAt(file, "path") && staysAt(file, "link"));
+        return !file.is_object() || (staysOnTheMac(file, "path") && staysOnTheMac(file, "link"));
       });
-  if (staysAt(item, "id") && filesStay) return std::nullopt;
+  if (staysOnTheMac(item, "id") && filesStay) return std::nullopt;
   return id->get<std::string>();
 }
 

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <string_view>
@@ -48,11 +47,7 @@ struct ReadRecord {
 // Whether the paths a record stores (its original place and the stopped job's plist) stay on
 // the Mac, judged on their texts before they decode.
 bool pathsStay(const base::Json& record) {
-  return std::ranges::all_of(std::array{"original", "stoppedPlist"}, [&](const char* key) {
-    const auto found = record.find(key);
-    return found == record.end() || !found->is_string() ||
-           staysOnTheMac(found->get_ref<const std::string&>());
-  });
+  return staysOnTheMac(record, "original") && staysOnTheMac(record, "stoppedPlist");
 }
 
 // The record in `bytes` when it decodes and its own "id" text is `name` exactly (a record whose

@@ -62,8 +62,11 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   }
   if (!snapshot) {
     const DataFolder::Read read = folders_.app->read(StartupSnapshot::fileName);
-    if (read.status == DataFolder::Read::Status::found)
-      snapshot = StartupSnapshot::read(read.bytes);
+    if (read.status == DataFolder::Read::Status::found) {
+      std::vector<std::string> setAside;
+      snapshot = StartupSnapshot::read(read.bytes, &setAside);
+      for (const std::string& id : setAside) logSetAside("startup", StartupSnapshot::fileName, id);
+    }
   }
   loadTrust();
   if (trustUnsaved) saveTrust();

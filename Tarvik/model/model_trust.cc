@@ -109,8 +109,12 @@ void TarvikModel::loadTrust() {
   }
   trustUnavailable.set(false);
   trustLoaded = true;
-  auto opened = TrustList::open(base::bytesOf(read.bytes), *key);
+  std::vector<std::string> setAside;
+  auto opened = TrustList::open(base::bytesOf(read.bytes), *key, &setAside);
   if (auto* list = std::get_if<TrustList>(&opened)) {
+    // What was left out is kept beside the list when it is next saved.
+    for (const std::string& id : setAside) logSetAside("trust", kTrustedFile, id);
+    if (!setAside.empty()) setAsideBytes = read.bytes;
     // A list sealed in former host paths is sealed anew in Mac paths.
     base::Json json = base::toJson(*list);
     if (toMacPaths(json, folders_.formerHostFolder)) {

@@ -9,7 +9,11 @@ LoadedSettings loadSettings(DataFolder& folder) {
   using Status = DataFolder::Read::Status;
   if (read.status == Status::missing) return {};
   if (read.status == Status::found) {
-    if (auto settings = base::parseJsonAs<TarvikSettings>(read.bytes)) return {*settings, false};
+    if (auto settings = base::parseJsonAs<TarvikSettings>(read.bytes)) {
+      std::vector<std::string> setAside = setAsideStrayIgnoreKeys(*settings);
+      if (!setAside.empty()) folder.write(kDamagedSettingsFile, read.bytes);
+      return {*settings, false, std::move(setAside)};
+    }
     folder.write(kDamagedSettingsFile, read.bytes);
   }
   return {TarvikSettings(), true};

@@ -4,6 +4,9 @@
 // settings.json in the data folder: loaded once at the model's creation and saved whole after
 // every change.
 
+#include <string>
+#include <vector>
+
 #include "Tarvik/model/data_folder.h"
 #include "TarvikCore/app/tarvik_settings.h"
 
@@ -17,10 +20,14 @@ struct LoadedSettings {
   // The file was there but could not be read or decoded: the defaults stand in, and held
   // items must not expire on them (a lost `keepHeld` would delete what the user keeps).
   bool damaged = false;
+  // The ignore keys left out because their paths leave the Mac (setAsideStrayIgnoreKeys).
+  std::vector<std::string> setAside = {};
 };
 
 // A missing file gives the defaults. A file that cannot be read or decoded gives the defaults
-// marked damaged, after its bytes (when read) are copied to settings.json.damaged.
+// marked damaged, after its bytes (when read) are copied to settings.json.damaged. A file with
+// ignore keys set aside gives the rest of its record, its bytes copied there too, so that the
+// keys are kept when the record is next saved without them.
 LoadedSettings loadSettings(DataFolder& folder);
 
 // Writes the whole record. False, with the old file left, when a text of the record is not

@@ -114,6 +114,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void loadUseLog();
   // Merges one live-use sample taken `at` into `useLog`; writes use-log.json when it changed.
   void mergeLiveUse(const LiveUse& sample, base::Date at);
+  // Logs (under `category`, as an error) that the entry `entry` of the stored record `store`
+  // was set aside as its path leaves the Mac.
+  void logSetAside(std::string_view category, std::string_view store, std::string_view entry);
 
   // --- Notifications (tarvik_model_notices.cc) ---
 
@@ -416,7 +419,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // Stopping trust changed the list but its save failed: the next look saves it again.
   bool trustUnsaved = false;
-  // trusted.json was set aside and its bytes are not yet kept beside it.
+  // trusted.json was set aside, or items of it were, and its bytes are not yet kept beside it.
   std::optional<std::string> setAsideBytes;
   // The one timer that publishes the parked progress report.
   std::unique_ptr<LoopTimer> parkedTimer;

@@ -1,7 +1,9 @@
 // The activity log and the use log of the model.
 
+#include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/activity_files.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/records/stored_path.h"
 
 namespace tarvik {
 
@@ -25,6 +27,14 @@ void TarvikModel::mergeLiveUse(const LiveUse& sample, base::Date at) {
   const bool stored = merged->sessions != useLog->sessions;
   useLog.set(std::move(*merged));
   if (stored) saveUseLog(*folders_.computer, *useLog);
+}
+
+void TarvikModel::logSetAside(std::string_view category, std::string_view store,
+                              std::string_view entry) {
+  crandle::kitLog({.subsystem = context->subsystem(),
+                   .category = std::string(category),
+                   .level = crandle::LogMessage::Level::error,
+                   .text = setAsideLine(store, entry)});
 }
 
 }  // namespace tarvik

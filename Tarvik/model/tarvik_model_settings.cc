@@ -10,6 +10,7 @@ namespace tarvik {
 void TarvikModel::loadSettings() {
   const LoadedSettings loaded = tarvik::loadSettings(*folders_.app);
   settingsDamaged.set(loaded.damaged);
+  for (const std::string& key : loaded.setAside) logSetAside("settings", kSettingsFile, key);
   const TarvikSettings old = *settings;
   settings.set(loaded.settings);
   settingsChanged(old);

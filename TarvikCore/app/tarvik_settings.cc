@@ -1,5 +1,9 @@
 #include "TarvikCore/app/tarvik_settings.h"
 
+#include "TarvikCore/records/stored_path.h"
+#include "TarvikCore/scan/file_finding.h"
+#include "TarvikCore/startup/startup_item.h"
+
 namespace {
 
 using tarvik::TarvikSettings;
@@ -19,7 +23,24 @@ std::int64_t firstRunStepOf(const base::JsonObjectReader& reader) {
   return step && *step >= 0 && *step <= 2 ? *step : 0;
 }
 
+// The path an ignore key names, as its own kind writes it; nothing for a key of another form.
+std::optional<std::string> ignoredPath(std::string_view key) {
+  if (const auto path = tarvik::FileFinding::ignoreKeyPath(key)) return std::string(*path);
+  return tarvik::StartupItem::ignoreKeyPath(key);
+}
+
 }  // namespace
+
+std::vector<std::string> tarvik::setAsideStrayIgnoreKeys(TarvikSettings& settings) {
+  std::vector<std::string> setAside;
+  std::erase_if(settings.ignored, [&](const auto& entry) {
+    const std::optional<std::string> path = ignoredPath(entry.first);
+    if (!path || staysOnTheMac(*path)) return false;
+    setAside.push_back(entry.first);
+    return true;
+  });
+  return setAside;
+}
 
 base::Json base::JsonCoding<TarvikSettings>::encode(const TarvikSettings& settings) {
   return JsonObjectWriter()

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "TarvikCore/scan/schedule.h"
 #include "base/date.h"
@@ -30,6 +31,11 @@ struct TarvikSettings {
 
   friend bool operator==(const TarvikSettings&, const TarvikSettings&) = default;
 };
+
+// Takes out of `settings.ignored` each ignore key of a startup item or a file finding whose path
+// does not stay on the Mac (TarvikCore/records/stored_path.h), and gives those keys in order.
+// Keys of another form name no path and stay.
+std::vector<std::string> setAsideStrayIgnoreKeys(TarvikSettings& settings);
 
 }  // namespace tarvik
 

@@ -70,8 +70,6 @@ struct Inventory {
   // The folder that holds the Mac's top-level folders: the parent of the users' folder, the
   // root on the running Mac.
   rimvale::ItemPath base() const { return roots.users.parent(); }
-  // Whether the Mac is laid out below another folder than the root, as the demo Mac is.
-  bool isUnderAnotherBase() const { return !base().isRoot(); }
 
   static std::uint32_t processUser();
 };

@@ -11,14 +11,6 @@
 
 namespace tarvik {
 
-const rimvale::SignatureFacts kLaidOutSystemProgram{
-    .state = rimvale::SignatureFacts::State::signed_,
-    .teamID = std::nullopt,
-    .signer = "Software Signing",
-    .isApple = true,
-    .notarized = true,
-    .groups = {}};
-
 namespace {
 
 using rimvale::ItemPath;
@@ -160,10 +152,6 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   item.inHomebrew = isInHomebrew(inventory, chain.end);
 
   const auto node = fs.node(chain.end);
-  if (!node && ScriptReader::isSealed(chain.end.string()) && inventory.isUnderAnotherBase()) {
-    item.signature = kLaidOutSystemProgram;
-    return;
-  }
   if (!node || node->kind != rimvale::Node::Kind::file) {
     item.programExists = false;
     item.cameFrom = provenanceOf(inventory, std::nullopt, item.path);

@@ -14,10 +14,6 @@
 
 namespace tarvik {
 
-// The signature a missing system program gets on a Mac laid out below another folder, where
-// the system's own programs are not laid out: signed by Apple ("Software Signing"), notarized.
-extern const rimvale::SignatureFacts kLaidOutSystemProgram;
-
 // Whether a file name is an interpreter's: one of sh, bash, zsh, dash, ksh, csh, tcsh, fish,
 // python, perl, ruby, osascript, node, env, swift, tclsh, wish, php, lua, pwsh, deno, bun,
 // java, jxa, alone or followed only by numbers and "." (python3.12, bash5). Exact case.

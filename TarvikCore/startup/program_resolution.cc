@@ -97,10 +97,6 @@ std::optional<ItemPath> searchedCommand(const Inventory& inventory, const std::s
                                 ? inventory.roots.home.appending(std::string_view(part).substr(2))
                                 : ItemPath(part);
     const ItemPath candidate = resolvedPath(*inventory.fs, folder.appending(command));
-    // The system's own programs are not laid out below another base, so there a sealed path
-    // stands for itself; elsewhere it must be there.
-    if (ScriptReader::isSealed(candidate.string()) && inventory.isUnderAnotherBase())
-      return candidate;
     if (inventory.fs->node(candidate)) return candidate;
   }
   return std::nullopt;

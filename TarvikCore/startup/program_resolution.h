@@ -61,10 +61,8 @@ std::optional<Shebang> shebangOf(const Inventory& inventory, const rimvale::Item
 // as the interpreter itself, since it is what runs. A command holding "/" is not searched for:
 // an absolute one is the interpreter, a relative one leaves it unknown.
 //
-// A sealed system path on the search path is taken without asking the disk only on a Mac laid
-// out below another folder (where the system's programs are not laid out); on the running or
-// a mounted Mac it is taken when it exists there. Paths with "." or ".." are resolved through
-// the file system before they are judged.
+// A path on the search path, a sealed system path too, is taken when it exists on the Mac.
+// Paths with "." or ".." are resolved through the file system before they are judged.
 void resolveInterpreter(const Inventory& inventory, StartupItem& item,
                         const rimvale::ItemPath& interpreter,
                         const std::optional<std::string>& argument,

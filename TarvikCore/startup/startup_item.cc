@@ -110,6 +110,18 @@ std::string StartupItem::ignoreKey() const {
                 teamOf(signature)});
 }
 
+std::optional<std::string> StartupItem::ignoreKeyPath(std::string_view key) {
+  const std::size_t kindEnd = key.find('|');
+  if (kindEnd == std::string_view::npos || !base::caseNamed<Kind>(key.substr(0, kindEnd)))
+    return std::nullopt;
+  std::string path;
+  for (std::size_t at = kindEnd + 1; at < key.size() && key[at] != '|'; ++at) {
+    if (key[at] == '\\' && at + 1 < key.size()) ++at;
+    path += key[at];
+  }
+  return path;
+}
+
 std::string StartupItem::runs() const {
   return keyOf({std::string(base::rawText(kind)), textOf(label), textOf(program),
                 escapedJoined(arguments, "\x1F"), inlineScript ? "inline" : "",

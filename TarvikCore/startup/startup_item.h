@@ -97,6 +97,9 @@ struct StartupItem {
   // any of these changes. Inside each piece a backslash, "|" and U+001F are escaped with a
   // backslash, so that no text can pass for several pieces.
   std::string ignoreKey() const;
+  // The path written in an item's ignore key (its second piece, unescaped); nothing for a key
+  // that does not start with a kind's raw text and "|".
+  static std::optional<std::string> ignoreKeyPath(std::string_view key);
 
   // What the item runs, as one line: kind, label, program, the arguments (joined with U+001F),
   // "inline" or nothing, the inserted libraries (joined with U+001F), the signature's state and

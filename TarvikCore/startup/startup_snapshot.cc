@@ -1,5 +1,6 @@
 #include "TarvikCore/startup/startup_snapshot.h"
 
+#include "TarvikCore/records/stored_path.h"
 #include "base/hash.h"
 
 namespace tarvik {
@@ -23,8 +24,16 @@ StartupSnapshot::FirstSeenMap StartupSnapshot::firstSeenByID() const {
   return dates;
 }
 
-std::optional<StartupSnapshot> StartupSnapshot::read(std::string_view fileBytes) {
-  return base::parseJsonAs<StartupSnapshot>(fileBytes);
+std::optional<StartupSnapshot> StartupSnapshot::read(std::string_view fileBytes,
+                                                     std::vector<std::string>* setAside) {
+  auto snapshot = base::parseJsonAs<StartupSnapshot>(fileBytes);
+  if (!snapshot) return std::nullopt;
+  std::erase_if(snapshot->entries, [&](const Entry& entry) {
+    if (staysOnTheMac(entry.id)) return false;
+    if (setAside) setAside->push_back(entry.id);
+    return true;
+  });
+  return snapshot;
 }
 
 }  // namespace tarvik

@@ -42,8 +42,11 @@ struct StartupSnapshot {
   FirstSeenMap firstSeenByID() const;
 
   // The snapshot saved in a file's bytes; nothing when they are not a snapshot, so that a
-  // damaged file reads as no snapshot. Never throws.
-  static std::optional<StartupSnapshot> read(std::string_view fileBytes);
+  // damaged file reads as no snapshot. An entry whose id is no path that stays on the Mac
+  // (TarvikCore/records/stored_path.h) is left out, its id added to `setAside` when given.
+  // Never throws.
+  static std::optional<StartupSnapshot> read(std::string_view fileBytes,
+                                             std::vector<std::string>* setAside = nullptr);
 
   friend bool operator==(const StartupSnapshot&, const StartupSnapshot&) = default;
 };

@@ -61,8 +61,8 @@ std::vector<Reason::Kind> kindsOf(const StartupItem& item) {
 
 const std::string kMachO("\xcf\xfa\xed\xfe\x07\x00\x00\x01", 8);
 
-InventoryFixture::InventoryFixture(std::string_view base)
-    : roots(rimvale::Roots::fixture(ItemPath(base))),
+InventoryFixture::InventoryFixture()
+    : roots(rimvale::Roots::fixture(ItemPath())),
       fs(std::make_shared<rimvale::MemoryFileSystem>(base::Date(700000000))) {
   fs->folder(roots.home.string());
 }
@@ -92,8 +92,6 @@ Inventory InventoryFixture::inventory() const {
       .fullDiskAccess = fullDiskAccess};
 }
 
-ItemPath InventoryFixture::at(std::string_view below) const {
-  return roots.users.parent().appending(below);
-}
+ItemPath InventoryFixture::at(std::string_view below) const { return ItemPath().appending(below); }
 
 }  // namespace tarvik::fixture

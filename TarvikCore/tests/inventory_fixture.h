@@ -56,13 +56,13 @@ extern const std::string kMachO;
 
 class InventoryFixture {
  public:
-  // With base "/" the running-Mac rules apply; with another base, those of a laid-out Mac.
-  explicit InventoryFixture(std::string_view base = "/");
+  // The Mac at its own paths: the roots of the fixture layout below "/".
+  InventoryFixture();
 
   // The inventory of the current state.
   Inventory inventory() const;
 
-  // Convenience: a file at a path below the base (given without the base).
+  // Convenience: the Mac path of a file given without its leading "/".
   ItemPath at(std::string_view below) const;
 
   rimvale::Roots roots;

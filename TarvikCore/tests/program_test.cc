@@ -22,8 +22,6 @@ using namespace tarvik::fixture;
 
 class ProgramTest : public ::testing::Test, public InventoryFixture {
  protected:
-  explicit ProgramTest(std::string_view base = "/") : InventoryFixture(base) {}
-
   StartupItem read(const std::vector<std::string>& arguments,
                    const std::optional<base::PlistDictionary>& environment = std::nullopt) {
     StartupItem item = blankItem(StartupItem::Kind::userAgent, "/Library/LaunchAgents/a.plist");
@@ -37,11 +35,6 @@ class ProgramTest : public ::testing::Test, public InventoryFixture {
     fs->file("/opt/run.sh", "#!" + std::string(interpreter) + "\necho hi\n");
     return read({"/opt/run.sh"});
   }
-};
-
-class LaidOutProgramTest : public ProgramTest {
- protected:
-  LaidOutProgramTest() : ProgramTest("/mac") {}
 };
 
 TEST_F(ProgramTest, InterpretersAndInlineCode) {
@@ -156,20 +149,25 @@ TEST_F(ProgramTest, DotsAreResolvedOnTheDiskNotAsText) {
   EXPECT_THAT(kindsOf(item), ElementsAre(Kind::fakeInterpreter, Kind::noSignature));
 }
 
-TEST_F(ProgramTest, MissingSystemProgramsOnTheRunningMac) {
+TEST_F(ProgramTest, MissingSystemProgramsAreMissing) {
   const StartupItem item = read({"/usr/libexec/tool"});
   EXPECT_FALSE(item.programExists);
   EXPECT_EQ(item.signature, std::nullopt);
+  // "env" finds no interpreter the search path does not hold.
+  EXPECT_EQ(script("/usr/bin/env python3").interpreterPath, std::nullopt);
 }
 
-TEST_F(LaidOutProgramTest, MissingSystemProgramsBelowAnotherBase) {
+TEST_F(ProgramTest, SystemProgramsAreReadWhereTheMacHasThem) {
+  fs->file("/usr/libexec/tool", kMachO);
+  signatures->facts[ItemPath("/usr/libexec/tool")] = appleSigned();
   const StartupItem item = read({"/usr/libexec/tool"});
   EXPECT_TRUE(item.programExists);
-  EXPECT_EQ(item.signature, kLaidOutSystemProgram);
+  EXPECT_EQ(item.signature, appleSigned());
   EXPECT_EQ(item.signature->signer, "Software Signing");
   EXPECT_EQ(item.cameFrom, std::nullopt);
 
-  // "env" settles on the sealed folder without asking the disk.
+  // "env" settles on the sealed program its search path finds.
+  fs->file("/usr/bin/python3", kMachO);
   const StartupItem python = script("/usr/bin/env python3");
   EXPECT_EQ(python.interpreterPath, ItemPath("/usr/bin/python3"));
   EXPECT_EQ(python.interpreter, "python3");

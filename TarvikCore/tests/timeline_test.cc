@@ -8,13 +8,15 @@
 
 #include <unordered_set>
 
+#include "TarvikCore/tests/leaving_paths.h"
+
 namespace tarvik {
 namespace {
 
 using base::Date;
 using Entry = StartupSnapshot::Entry;
-using testing::ElementsAre;
-using testing::IsEmpty;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 const Date kNow(800000000);
 const Date kBefore(700000000);
@@ -267,6 +269,22 @@ TEST(StartupSnapshotFileTest, ReadsLeniently) {
                 .content = ""},
           Entry{.id = "/L/b", .name = "/L/b", .runs = "x", .firstSeen = Date(3), .content = "c"}));
   EXPECT_EQ(StartupSnapshot::read(R"({"taken":1})"), (StartupSnapshot{Date(1), {}}));
+}
+
+TEST(StartupSnapshotFileTest, EntriesWhoseIdsLeaveTheMacAreSetAsideAlone) {
+  for (const std::string_view id : testing::kPathsLeavingTheMac) {
+    base::Json bad = base::toJson(Entry{.id = std::string(id), .name = "bad"});
+    const base::Json text = {{"taken", 2},
+                             {"entries", {{{"id", "/L/a"}}, bad, {{"id", "/L/b#LogoutHook"}}}}};
+    std::vector<std::string> setAside;
+    const auto read = StartupSnapshot::read(base::compactJson(text), &setAside);
+    ASSERT_TRUE(read.has_value()) << id;
+    EXPECT_EQ(read->taken, Date(2));
+    ASSERT_EQ(read->entries.size(), 2u) << id;
+    EXPECT_EQ(read->entries[0].id, "/L/a");
+    EXPECT_EQ(read->entries[1].id, "/L/b#LogoutHook");
+    EXPECT_THAT(setAside, ElementsAre(id));
+  }
 }
 
 TEST(StartupSnapshotFileTest, DamagedFilesReadAsNoSnapshot) {

@@ -6,6 +6,7 @@
 
 #include <unordered_set>
 
+#include "TarvikCore/tests/leaving_paths.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/trust/pin_state.h"
 #include "TarvikCore/trust/trust.h"
@@ -137,6 +138,26 @@ TEST(TrustListTest, OpeningRefusesWhatIsNotASealedList) {
     EXPECT_EQ(std::get<Refusal>(result), refusal) << text;
   }
   EXPECT_EQ(std::get<TrustList>(opened(envelope(inner))), TrustList{});
+}
+
+TEST(TrustListTest, ItemsWhosePathsLeaveTheMacAreSetAsideAlone) {
+  const TrustedItem good = trusted("/Users/u/Library/LaunchAgents/me.sync.plist");
+  for (const std::string_view path : testing::kPathsLeavingTheMac) {
+    // The id itself, a pinned file's path and the link it is named through.
+    base::Json byID = base::toJson(trusted(std::string(path)));
+    base::Json byFile = base::toJson(trusted("/L/file.plist"));
+    byFile["files"][0]["path"] = path;
+    base::Json byLink = base::toJson(trusted("/L/link.plist"));
+    byLink["files"][0]["link"] = path;
+    const base::Json list = {{"items", {byID, base::toJson(good), byFile, byLink}}};
+    std::vector<std::string> setAside;
+    const auto result =
+        TrustList::open(bytes(envelope(base::sortedCompactJson(list))), keyOf(0), &setAside);
+    ASSERT_TRUE(std::holds_alternative<TrustList>(result)) << path;
+    EXPECT_EQ(std::get<TrustList>(result), TrustList{.items = {good}}) << path;
+    EXPECT_EQ(setAside,
+              (std::vector<std::string>{std::string(path), "/L/file.plist", "/L/link.plist"}));
+  }
 }
 
 TEST(TrustListTest, SealingWhatCannotBeEncodedFaithfullyGivesNothing) {

@@ -1,7 +1,9 @@
 #include "TarvikCore/trust/trust_list.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "TarvikCore/records/stored_path.h"
 #include "TarvikCore/trust/trust.h"
 #include "base/base64.h"
 #include "base/hmac.h"
@@ -12,6 +14,41 @@ namespace {
 
 base::Bytes codeOf(const base::Bytes& bytes, const TrustKey& key) {
   return base::hmacSha256(key.bytes(), bytes);
+}
+
+// The id of a stored item that names a path leaving the Mac: its id itself, or a pinned file's
+// path or link. Nothing for an item that stays, or one not shaped as an item, which is left to
+// its decoding.
+std::optional<std::string> idLeavingTheMac(const base::Json& item) {
+  if (!item.is_object()) return std::nullopt;
+  const auto id = item.find("id");
+  if (id == item.end() || !id->is_string()) return std::nullopt;
+  const auto files = item.find("files");
+  const bool filesStay =
+      files == item.end() || !files->is_array() ||
+      std::ranges::all_of(*files, [](const base::Json& file) {
+        return !file.is_object() || (staysOnTheMac(file, "path") && staysOnTheMac(file, "link"));
+      });
+  if (staysOnTheMac(item, "id") && filesStay) return std::nullopt;
+  return id->get<std::string>();
+}
+
+// The items of a list's JSON that leave the Mac, taken out; their ids, in order.
+std::vector<std::string> takeOutLeaving(base::Json& list) {
+  std::vector<std::string> ids;
+  if (!list.is_object()) return ids;
+  const auto items = list.find("items");
+  if (items == list.end() || !items->is_array()) return ids;
+  base::Json kept = base::Json::array();
+  for (base::Json& item : *items) {
+    if (auto id = idLeavingTheMac(item)) {
+      ids.push_back(std::move(*id));
+    } else {
+      kept.push_back(std::move(item));
+    }
+  }
+  *items = std::move(kept);
+  return ids;
 }
 
 }  // namespace
@@ -36,7 +73,8 @@ std::optional<base::Bytes> TrustList::sealed(const TrustKey& key) const {
 }
 
 std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& bytes,
-                                                            const TrustKey& key) {
+                                                            const TrustKey& key,
+                                                            std::vector<std::string>* setAside) {
   const std::string text = base::rawText(bytes);
   const auto envelope = base::parseJsonAs<Sealed>(text);
   if (!envelope)
@@ -48,9 +86,16 @@ std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& b
   } catch (const std::runtime_error&) {
     return Refusal::changed;
   }
-  auto list = base::parseJsonAs<TrustList>(base::rawText(envelope->list));
-  if (!list) return Refusal::unreadable;
-  return std::move(*list);
+  auto json = base::parseJson(base::rawText(envelope->list));
+  if (!json) return Refusal::unreadable;
+  std::vector<std::string> leaving = takeOutLeaving(*json);
+  try {
+    TrustList list = base::fromJson<TrustList>(*json);
+    if (setAside) setAside->insert(setAside->end(), leaving.begin(), leaving.end());
+    return list;
+  } catch (const base::DecodeError&) {
+    return Refusal::unreadable;
+  }
 }
 
 TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now) const {

@@ -56,8 +56,11 @@ struct TrustList {
   // The list in a sealed file, or why it was refused. Tests, in order: the bytes as a sealed
   // file, else as a plain list (`unsigned`) or neither (`unreadable`); the code as Base64 and
   // as the code of the bytes under `key`, compared in constant time (`changed`); the bytes as
-  // a list (`unreadable`). A refused file gives no items at all.
-  static std::variant<TrustList, Refusal> open(const base::Bytes& bytes, const TrustKey& key);
+  // a list (`unreadable`). A refused file gives no items at all. An item whose id, or a file's
+  // path or link, is no path that stays on the Mac (TarvikCore/records/stored_path.h) is left
+  // out of an opened list, its id added to `setAside` when given.
+  static std::variant<TrustList, Refusal> open(const base::Bytes& bytes, const TrustKey& key,
+                                               std::vector<std::string>* setAside = nullptr);
 
   // The list after a look that found the items `present`, in the same order: an item found
   // loses its `goneSince`; an item missed keeps its `goneSince`, or takes `now`, and is dropped

@@ -10,6 +10,7 @@
 
 #include "CrandleKit/store/kit_log.h"
 #include "TarvikCore/app/former_host_paths.h"
+#include "TarvikCore/records/stored_path.h"
 #include "base/bytes.h"
 #include "base/json.h"
 #include "base/uuid.h"
@@ -40,7 +41,14 @@ bool isRecordTemporary(std::string_view name) {
 struct ReadRecord {
   HeldItem item;
   bool converted;  // read from former host paths
+  bool stays;      // its paths as stored stay on the Mac
 };
+
+// Whether the paths a record stores (its original place and the stopped job's plist) stay on
+// the Mac, judged on their texts before they decode.
+bool pathsStay(const base::Json& record) {
+  return staysOnTheMac(record, "original") && staysOnTheMac(record, "stoppedPlist");
+}
 
 // The record in `bytes` when it decodes and its own "id" text is `name` exactly (a record whose
 // id names another folder, or the same id written in another case, is not this folder's), in
@@ -54,16 +62,11 @@ std::optional<ReadRecord> recordNamed(const base::Bytes& bytes, const std::strin
     return std::nullopt;
   const bool converted = toMacPaths(*json, formerHostFolder);
   try {
-    return ReadRecord{.item = base::fromJson<HeldItem>(*json), .converted = converted};
+    return ReadRecord{
+        .item = base::fromJson<HeldItem>(*json), .converted = converted, .stays = pathsStay(*json)};
   } catch (const base::DecodeError&) {
     return std::nullopt;
   }
-}
-
-// Whether a path of the record holds ".." pieces, which could lead its put back elsewhere than
-// where the file was.
-bool climbsOut(const HeldItem& item) {
-  return item.original.hasDotParts() || (item.stoppedPlist && item.stoppedPlist->hasDotParts());
 }
 
 }  // namespace
@@ -106,12 +109,11 @@ std::vector<HeldItem> Holding::list() const {
     if (!bytes) continue;
     const auto record = recordNamed(*bytes, name, formerHostFolder);
     if (!record) continue;
-    if (climbsOut(record->item)) {
-      crandle::kitLog(
-          {.subsystem = std::string(kLogSubsystem),
-           .category = "holding",
-           .level = crandle::LogMessage::Level::error,
-           .text = "held record " + name + " set aside: its path climbs out with \"..\""});
+    if (!record->stays) {
+      crandle::kitLog({.subsystem = std::string(kLogSubsystem),
+                       .category = "holding",
+                       .level = crandle::LogMessage::Level::error,
+                       .text = setAsideLine("held record", name)});
       continue;
     }
     if (record->converted) writeRecord(record->item, folder.appending(name));

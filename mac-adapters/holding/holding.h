@@ -69,8 +69,9 @@ struct Holding {
                   base::Date now) const;
   // The records in the holding folder that read and whose id is their folder's name, newest
   // `held` first (equal dates in listing order), in Mac paths; [] when the folder cannot be
-  // listed. A record whose paths climb out with ".." is set aside (left as it is, not listed)
-  // with a line in the log. What a step cut short left goes on the way (`clearLeftovers`).
+  // listed. A record whose paths do not stay on the Mac (TarvikCore/records/stored_path.h) is
+  // set aside (left as it is, not listed) with a line in the log. What a step cut short left goes
+  // on the way (`clearLeftovers`).
   std::vector<HeldItem> list() const;
   // The held items with what stands in the way of each (besides `recordIssues`: a held copy
   // gone from its item folder, something at the original place) and the entries of the folder

@@ -22,14 +22,14 @@ constexpr base::Date kFaultNow(800000000);
 class FaultRun {
  public:
   FaultRun() : file_(mac_.path("Users/ann/Library/LaunchAgents/com.x.agent.plist")) {
-    testing::writeSample(file_, 3);
-    testing::writeText(mac_.path("Users/ann/Library/LaunchAgents/other.plist"), "other");
+    testing::writeSample(mac_.host(file_), 3);
+    testing::writeText(mac_.file("Users/ann/Library/LaunchAgents/other.plist"), "other");
     // The data folder is there already, so only the holding folder inside it may change.
-    std::filesystem::create_directories(mac_.heldFolder().parent().string());
+    std::filesystem::create_directories(mac_.host(mac_.heldFolder().parent()).string());
     helperFolder_ = mac_.base() + "/helper-held";
     std::filesystem::create_directories(helperFolder_);
-    before_ = *testing::snapshotOf(file_);
-    tree_ = testing::treeOf(mac_.base(), mac_.heldFolder().string());
+    before_ = *testing::snapshotOf(mac_.host(file_));
+    tree_ = testing::treeOf(mac_.base(), mac_.host(mac_.heldFolder()).string());
   }
 
   const rimvale::ItemPath& file() const { return file_; }
@@ -41,7 +41,8 @@ class FaultRun {
         testing::RecordingLaunch{.loaded = {{"com.x.agent", file_.string()}}}.control();
     if (helper) {
       holding.ownedByUser = [](std::uint32_t) { return false; };
-      holding.helper = FakeHelper{.folder = helperFolder_, .holdAs = *helper}.send();
+      holding.helper =
+          FakeHelper{.folder = helperFolder_, .mac = mac_.base(), .holdAs = *helper}.send();
     }
     return holding;
   }
@@ -70,7 +71,7 @@ class FaultRun {
     const Holding fresh = holding(nullptr, FakeHelper::HoldAs::works);
     const std::vector<HeldItem> listed = fresh.list();
     ASSERT_LE(listed.size(), 1u) << step;
-    const auto inPlace = testing::snapshotOf(file_);
+    const auto inPlace = testing::snapshotOf(mac_.host(file_));
     if (listed.empty()) {
       ASSERT_TRUE(inPlace.has_value()) << step << ": neither in place nor held";
       EXPECT_EQ(*inPlace, before_) << step;
@@ -80,11 +81,11 @@ class FaultRun {
       EXPECT_EQ(back.held.size(), 1u) << step;
       EXPECT_TRUE(back.skipped.empty()) << step << ": " << base::rawText(back.skipped[0].why);
     }
-    const auto after = testing::snapshotOf(file_);
+    const auto after = testing::snapshotOf(mac_.host(file_));
     ASSERT_TRUE(after.has_value()) << step << ": not back";
     EXPECT_EQ(*after, before_) << step;
     EXPECT_TRUE(fresh.list().empty()) << step;
-    EXPECT_EQ(testing::treeOf(mac_.base(), mac_.heldFolder().string()), tree_) << step;
+    EXPECT_EQ(testing::treeOf(mac_.base(), mac_.host(mac_.heldFolder()).string()), tree_) << step;
   }
 
   std::shared_ptr<HoldingDisk> liveDisk() const { return mac_.disk(); }

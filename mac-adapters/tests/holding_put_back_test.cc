@@ -26,8 +26,8 @@ HoldTarget putBackTargetAt(const rimvale::ItemPath& path) {
 }
 
 // One file held by the application, as the item the hold gave.
-HeldItem heldFile(const Holding& holding, const rimvale::ItemPath& path) {
-  writeText(path, "held bytes");
+HeldItem heldFile(const TestMac& mac, const Holding& holding, const rimvale::ItemPath& path) {
+  writeText(mac.host(path), "held bytes");
   const HoldResult result = holding.hold({putBackTargetAt(path)}, std::nullopt, kPutBackNow);
   EXPECT_EQ(result.held.size(), 1u);
   return result.held.at(0);
@@ -42,50 +42,51 @@ std::vector<HoldSkip> putBackSkipsOf(const HoldResult& result) {
 TEST(HoldingPutBackTest, AChangedHeldFileIsDamagedAndStaysHeld) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem item = heldFile(holding, mac.path("file"));
-  const std::string held = holding.itemFolder(item.id).string() + "/item";
+  const HeldItem item = heldFile(mac, holding, mac.path("file"));
+  const std::string held = mac.host(holding.itemFolder(item.id)).string() + "/item";
   ::chmod(held.c_str(), 0644);
   writeText(rimvale::ItemPath(held), "other bytes");
   EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::damaged});
   EXPECT_EQ(holding.list(), std::vector{item});
-  EXPECT_FALSE(std::filesystem::exists(mac.path("file").string()));
+  EXPECT_FALSE(std::filesystem::exists(mac.file("file").string()));
 }
 
 TEST(HoldingPutBackTest, AHeldFileThatCannotBeExaminedStaysHeld) {
   TestMac mac;
-  const HeldItem item = heldFile(mac.holding(), mac.path("file"));
+  const HeldItem item = heldFile(mac, mac.holding(), mac.path("file"));
   // Unfinished, and something at its place: only a held file known to be gone is let go.
   HeldItem unfinished = item;
   unfinished.sha256.clear();
-  writeText(mac.path("file"), "new");
+  writeText(mac.file("file"), "new");
   const Holding failing = mac.holding(std::make_shared<testing::FaultyHoldingDisk>(
       mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "status"));
   EXPECT_EQ(putBackSkipsOf(failing.putBack({unfinished})), std::vector{HoldSkip::failed});
-  EXPECT_TRUE(std::filesystem::exists(mac.holding().itemFolder(item.id).string() + "/item"));
+  EXPECT_TRUE(
+      std::filesystem::exists(mac.host(mac.holding().itemFolder(item.id)).string() + "/item"));
 }
 
 TEST(HoldingPutBackTest, ATakenPlaceIsNeverReplaced) {
   TestMac mac;
   const Holding holding = mac.holding();
   for (const bool danglingLink : {false, true}) {
-    const HeldItem item = heldFile(holding, mac.path("file"));
+    const HeldItem item = heldFile(mac, holding, mac.path("file"));
     if (danglingLink)
       ::symlink("nowhere", (mac.base() + "/file").c_str());
     else
-      writeText(mac.path("file"), "new");
+      writeText(mac.file("file"), "new");
     EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::placeTaken});
     EXPECT_EQ(holding.list(), std::vector{item});
-    std::filesystem::remove(mac.path("file").string());
+    std::filesystem::remove(mac.file("file").string());
     EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
-    std::filesystem::remove(mac.path("file").string());
+    std::filesystem::remove(mac.file("file").string());
   }
 }
 
 TEST(HoldingPutBackTest, AFailedMoveLeavesTheHeldCopyInItsHeldMode) {
   TestMac mac;
   const Holding holding = mac.holding();
-  writeText(mac.path("tool"), "held bytes");
-  ::chmod(mac.path("tool").string().c_str(), 04777);
+  writeText(mac.file("tool"), "held bytes");
+  ::chmod(mac.file("tool").string().c_str(), 04777);
   const HoldResult result =
       holding.hold({putBackTargetAt(mac.path("tool"))}, std::nullopt, kPutBackNow);
   ASSERT_EQ(result.held.size(), 1u);
@@ -95,46 +96,70 @@ TEST(HoldingPutBackTest, AFailedMoveLeavesTheHeldCopyInItsHeldMode) {
       mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "move"));
   EXPECT_EQ(putBackSkipsOf(failing.putBack({item})), std::vector{HoldSkip::failed});
   struct stat held {};
-  ASSERT_EQ(::lstat((holding.itemFolder(item.id).string() + "/item").c_str(), &held), 0);
+  ASSERT_EQ(::lstat((mac.host(holding.itemFolder(item.id)).string() + "/item").c_str(), &held), 0);
   EXPECT_EQ(held.st_mode & 07777, Holding::heldMode(04777));
   EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
   struct stat back {};
-  ASSERT_EQ(::lstat(mac.path("tool").string().c_str(), &back), 0);
+  ASSERT_EQ(::lstat(mac.file("tool").string().c_str(), &back), 0);
   EXPECT_EQ(back.st_mode & 07777, 04777u);
 }
 
 TEST(HoldingPutBackTest, AFolderDeletedMeanwhileIsMadeAgain) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem item = heldFile(holding, mac.path("gone/deeper/file"));
+  const HeldItem item = heldFile(mac, holding, mac.path("gone/deeper/file"));
   std::filesystem::remove_all(mac.base() + "/gone");
   EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
-  EXPECT_TRUE(std::filesystem::is_regular_file(mac.path("gone/deeper/file").string()));
+  EXPECT_TRUE(std::filesystem::is_regular_file(mac.file("gone/deeper/file").string()));
+}
+
+// The folder of the held file's place replaced by a link that, read on the host, leads out of
+// the Mac: the put back is not followed there; the file stays held and nothing lands outside.
+TEST(HoldingPutBackTest, APutBackThroughALinkOutOfTheMacIsNotFollowed) {
+  const TestMac outside;
+  std::filesystem::remove_all(outside.file("Users").string());
+  for (const std::string& target :
+       {outside.base(), std::string("../../../../../..") + outside.base()}) {
+    TestMac mac;
+    const Holding holding = mac.holding();
+    const HeldItem item =
+        heldFile(mac, holding, mac.path("Users/ann/Library/LaunchAgents/com.x.plist"));
+    const std::string agents = mac.file("Users/ann/Library/LaunchAgents").string();
+    std::filesystem::remove_all(agents);
+    ASSERT_EQ(::symlink(target.c_str(), agents.c_str()), 0);
+    EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::failed}) << target;
+    EXPECT_EQ(holding.list(), std::vector{item}) << "it stays held";
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.base()))
+      ADD_FAILURE() << target << " left " << entry.path();
+  }
 }
 
 TEST(HoldingPutBackTest, DeletingForGoodNeedsTheItemFolder) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem item = heldFile(holding, mac.path("file"));
+  const HeldItem item = heldFile(mac, holding, mac.path("file"));
   EXPECT_EQ(holding.deleteForGood({item}), std::vector{item});
   EXPECT_TRUE(holding.list().empty());
-  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+  EXPECT_TRUE(std::filesystem::is_empty(mac.host(mac.heldFolder()).string()));
   EXPECT_TRUE(holding.deleteForGood({item}).empty());
 }
 
 TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem older = heldFile(holding, mac.path("older"));
-  HeldItem newer = heldFile(holding, mac.path("newer"));
+  const HeldItem older = heldFile(mac, holding, mac.path("older"));
+  HeldItem newer = heldFile(mac, holding, mac.path("newer"));
   newer.held = kPutBackNow.addingSeconds(10);
   holding.writeRecord(newer, holding.itemFolder(newer.id));
-  const auto folder = [&](const std::string& name) { return mac.heldFolder().appending(name); };
+  // On the host, what the test lays out there itself.
+  const auto folder = [&](const std::string& name) {
+    return mac.host(mac.heldFolder().appending(name));
+  };
   std::filesystem::create_directories(folder("6F9619FF-8B86-D011-B42D-00C04FC964FF").string());
   writeText(folder("BAD00000-0000-0000-0000-000000000000").appending("record.json"), "{not json");
   HeldItem elsewhere = older;
   elsewhere.id = base::UUID::random();
-  holding.writeRecord(elsewhere, folder(base::UUID::random().text()));
+  holding.writeRecord(elsewhere, mac.heldFolder().appending(base::UUID::random().text()));
   writeText(folder("not-a-uuid").appending("record.json"), base::compactJson(base::toJson(older)));
   writeText(folder("loose"), "x");
   // The record's own id text must be the folder's name: the same id in lower case is not.
@@ -158,8 +183,10 @@ void ageTwoHours(const rimvale::ItemPath& path) {
 TEST(HoldingPutBackTest, ListClearsWhatAStepCutShortLeftLongAgo) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem kept = heldFile(holding, mac.path("kept"));
-  const auto folder = [&](const std::string& name) { return mac.heldFolder().appending(name); };
+  const HeldItem kept = heldFile(mac, holding, mac.path("kept"));
+  const auto folder = [&](const std::string& name) {
+    return mac.host(mac.heldFolder().appending(name));
+  };
   const std::string empty = base::UUID::random().text(), temporary = base::UUID::random().text(),
                     moved = base::UUID::random().text(), fresh = base::UUID::random().text();
   std::filesystem::create_directories(folder(empty).string());
@@ -189,7 +216,7 @@ TEST(HoldingPutBackTest, ListClearsWhatAStepCutShortLeftLongAgo) {
 
 TEST(HoldingPutBackTest, TheDigestOfAnEmptyFileAndOfNoFile) {
   TestMac mac;
-  writeText(mac.path("empty"), "");
+  writeText(mac.file("empty"), "");
   EXPECT_EQ(mac.holding().sha256(mac.path("empty")),
             "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
   EXPECT_EQ(mac.holding().sha256(mac.path("missing")), std::nullopt);
@@ -200,8 +227,9 @@ class HoldingHelperTest : public ::testing::Test {
  protected:
   HoldingHelperTest() {
     helper_.folder = mac_.base() + "/helper";
+    helper_.mac = mac_.base();
     std::filesystem::create_directories(helper_.folder);
-    writeText(plist_, "plist");
+    writeText(mac_.host(plist_), "plist");
   }
 
   Holding holding() {
@@ -228,7 +256,7 @@ TEST_F(HoldingHelperTest, AHeldFileCarriesTheHelpersDigestAndStoppedJob) {
   EXPECT_EQ(holding().list(), std::vector{item});
   EXPECT_EQ(*helper_.verbs, (std::vector<std::string>{"stopJob", "hold"}));
   EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
-  EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
   EXPECT_TRUE(holding().list().empty());
 }
 
@@ -255,7 +283,7 @@ TEST_F(HoldingHelperTest, RefusalsGiveTheirSkipsAndLeaveNoRecord) {
         holding().hold({putBackTargetAt(plist_)}, "com.x.daemon", kPutBackNow);
     EXPECT_EQ(putBackSkipsOf(result), std::vector{c.expected});
     EXPECT_EQ(*helper_.verbs, c.verbs);
-    EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+    EXPECT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
     EXPECT_TRUE(holding().list().empty());
   }
 }
@@ -304,12 +332,12 @@ TEST_F(HoldingHelperTest, APutBackTheClientGaveUpOnFinishesWhenTriedAgain) {
     return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = "no answer"};
   };
   EXPECT_EQ(putBackSkipsOf(late.putBack({item})), std::vector{HoldSkip::failed});
-  ASSERT_TRUE(std::filesystem::exists(plist_.string()));
+  ASSERT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
   ASSERT_EQ(holding().list(), std::vector{item});
 
-  writeText(plist_, "another plist");
+  writeText(mac_.host(plist_), "another plist");
   EXPECT_EQ(putBackSkipsOf(holding().putBack({item})), std::vector{HoldSkip::failed});
-  writeText(plist_, "plist");
+  writeText(mac_.host(plist_), "plist");
   EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
   EXPECT_TRUE(holding().list().empty());
 }
@@ -318,15 +346,15 @@ TEST_F(HoldingHelperTest, AnUnfinishedHelperHoldThatHoldsNothingIsCleared) {
   // A hold that stopped after its first record and before the helper moved anything.
   HeldItem item = holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);
   holding().putBack({item});
-  std::filesystem::create_directory(holding().itemFolder(item.id).string());
+  std::filesystem::create_directory(mac_.host(holding().itemFolder(item.id)).string());
   item.sha256.clear();
   holding().writeRecord(item, holding().itemFolder(item.id));
   EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
   EXPECT_TRUE(holding().list().empty());
-  std::filesystem::create_directory(holding().itemFolder(item.id).string());
+  std::filesystem::create_directory(mac_.host(holding().itemFolder(item.id)).string());
   holding().writeRecord(item, holding().itemFolder(item.id));
   EXPECT_EQ(holding().deleteForGood({item}), std::vector{item});
-  EXPECT_TRUE(std::filesystem::exists(plist_.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
 }
 
 }  // namespace

@@ -15,8 +15,9 @@ using testing::writeText;
 
 constexpr base::Date kSurveyNow(800000000);
 
-HeldItem heldAt(const Holding& holding, const rimvale::ItemPath& path, const std::string& bytes) {
-  writeText(path, bytes);
+HeldItem heldAt(const TestMac& mac, const Holding& holding, const rimvale::ItemPath& path,
+                const std::string& bytes) {
+  writeText(mac.host(path), bytes);
   const HoldResult result = holding.hold(
       {HoldTarget{.path = path, .seen = std::nullopt, .title = path.name(), .why = {}}},
       std::nullopt, kSurveyNow);
@@ -33,24 +34,24 @@ std::string contentsOf(const rimvale::ItemPath& path) {
 TEST(HoldingSurveyTest, NamesEachProblemAndTouchesNothing) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem plain = heldAt(holding, mac.path("plain.sh"), "a");
-  const HeldItem gone = heldAt(holding, mac.path("gone.sh"), "b");
-  const HeldItem taken = heldAt(holding, mac.path("taken.sh"), "c");
-  const HeldItem first = heldAt(holding, mac.path("twice.sh"), "d");
-  const HeldItem second = heldAt(holding, mac.path("twice.sh"), "e");
-  std::filesystem::remove(holding.itemFolder(gone.id).string() + "/item");
-  writeText(mac.path("taken.sh"), "someone else");
+  const HeldItem plain = heldAt(mac, holding, mac.path("plain.sh"), "a");
+  const HeldItem gone = heldAt(mac, holding, mac.path("gone.sh"), "b");
+  const HeldItem taken = heldAt(mac, holding, mac.path("taken.sh"), "c");
+  const HeldItem first = heldAt(mac, holding, mac.path("twice.sh"), "d");
+  const HeldItem second = heldAt(mac, holding, mac.path("twice.sh"), "e");
+  std::filesystem::remove(mac.host(holding.itemFolder(gone.id)).string() + "/item");
+  writeText(mac.file("taken.sh"), "someone else");
   // A record that names a place inside the holding folder, a held file without its record, and
   // a file Tarvik never put there.
   HeldItem inside = plain;
   inside.id = base::UUID::random();
   inside.original = holding.folder.appending("x");
-  std::filesystem::create_directory(holding.itemFolder(inside.id).string());
+  std::filesystem::create_directory(mac.host(holding.itemFolder(inside.id)).string());
   ASSERT_EQ(holding.writeRecord(inside, holding.itemFolder(inside.id)), 0);
   const rimvale::ItemPath orphan = holding.itemFolder(base::UUID::random());
-  std::filesystem::create_directory(orphan.string());
-  writeText(orphan.appending("item"), "f");
-  writeText(holding.folder.appending("notes.txt"), "g");
+  std::filesystem::create_directory(mac.host(orphan).string());
+  writeText(mac.host(orphan.appending("item")), "f");
+  writeText(mac.host(holding.folder.appending("notes.txt")), "g");
 
   const HeldSurvey survey = holding.survey();
   EXPECT_EQ(survey.items.size(), 6u);
@@ -63,8 +64,8 @@ TEST(HoldingSurveyTest, NamesEachProblemAndTouchesNothing) {
   std::map<std::string, bool> strays;
   for (const HeldSurvey::Stray& stray : survey.strays) strays[stray.path.name()] = stray.heldFile;
   EXPECT_EQ(strays, (std::map<std::string, bool>{{orphan.name(), true}, {"notes.txt", false}}));
-  EXPECT_EQ(contentsOf(orphan.appending("item")), "f");
-  EXPECT_EQ(contentsOf(holding.folder.appending("notes.txt")), "g");
+  EXPECT_EQ(contentsOf(mac.host(orphan.appending("item"))), "f");
+  EXPECT_EQ(contentsOf(mac.host(holding.folder.appending("notes.txt"))), "g");
   EXPECT_EQ(holding.list().size(), 6u);
 }
 
@@ -72,21 +73,21 @@ TEST(HoldingSurveyTest, NamesEachProblemAndTouchesNothing) {
 TEST(HoldingSurveyTest, PutBackBesideTakesTheFirstFreeName) {
   TestMac mac;
   const Holding holding = mac.holding();
-  const HeldItem first = heldAt(holding, mac.path("job.sh"), "first");
-  const HeldItem second = heldAt(holding, mac.path("job.sh"), "second");
-  writeText(mac.path("job.sh"), "now");
-  writeText(mac.path("job (put back).sh"), "taken too");
+  const HeldItem first = heldAt(mac, holding, mac.path("job.sh"), "first");
+  const HeldItem second = heldAt(mac, holding, mac.path("job.sh"), "second");
+  writeText(mac.file("job.sh"), "now");
+  writeText(mac.file("job (put back).sh"), "taken too");
 
   const HoldResult back = holding.putBackBeside(first);
   ASSERT_EQ(back.held.size(), 1u);
   EXPECT_EQ(back.held[0].original, mac.path("job (put back 2).sh"));
-  EXPECT_EQ(contentsOf(mac.path("job (put back 2).sh")), "first");
-  EXPECT_EQ(contentsOf(mac.path("job.sh")), "now");
+  EXPECT_EQ(contentsOf(mac.file("job (put back 2).sh")), "first");
+  EXPECT_EQ(contentsOf(mac.file("job.sh")), "now");
   EXPECT_EQ(holding.list(), std::vector{second});
 
-  std::filesystem::remove(mac.path("job.sh").string());
+  std::filesystem::remove(mac.file("job.sh").string());
   EXPECT_EQ(holding.putBack({second}).held, std::vector{second});
-  EXPECT_EQ(contentsOf(mac.path("job.sh")), "second");
+  EXPECT_EQ(contentsOf(mac.file("job.sh")), "second");
 
   HeldItem helperHeld = first;
   helperHeld.helperHeld = true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CrandleKit/store/kit_log.h"
+#include "TarvikCore/tests/leaving_paths.h"
 #include "mac-adapters/tests/faulty_holding_disk.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "platform/file_moves.h"
@@ -36,14 +37,14 @@ TEST(HoldingTest, EmptyTargetsMakeTheHoldingFolderPrivate) {
   EXPECT_TRUE(result.held.empty());
   EXPECT_TRUE(result.skipped.empty());
   struct stat status {};
-  ASSERT_EQ(::stat(mac.heldFolder().string().c_str(), &status), 0);
+  ASSERT_EQ(::stat(mac.host(mac.heldFolder()).string().c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0700u);
 }
 
 TEST(HoldingTest, AnUnpreparableFolderSkipsEveryTargetAndTouchesNoJob) {
   TestMac mac;
-  writeText(mac.heldFolder().parent(), "a file where the folder goes");
-  writeText(mac.path("a.plist"), "a");
+  writeText(mac.host(mac.heldFolder().parent()), "a file where the folder goes");
+  writeText(mac.file("a.plist"), "a");
   RecordingLaunch launch;
   Holding holding = mac.holding();
   holding.launch = launch.control();
@@ -57,8 +58,8 @@ TEST(HoldingTest, AnUnpreparableFolderSkipsEveryTargetAndTouchesNoJob) {
 
 TEST(HoldingTest, OnlyRegularFilesAreHeld) {
   TestMac mac;
-  writeText(mac.path("file"), "x");
-  ::symlink((mac.base() + "/file").c_str(), (mac.base() + "/link").c_str());
+  writeText(mac.file("file"), "x");
+  ::symlink("/file", (mac.base() + "/link").c_str());
   const HoldResult result =
       mac.holding().hold({holdTargetAt(mac.path("link")), holdTargetAt(mac.path("Users")),
                           holdTargetAt(mac.path("nothing"))},
@@ -69,9 +70,9 @@ TEST(HoldingTest, OnlyRegularFilesAreHeld) {
 
 TEST(HoldingTest, ASecondHardLinkIsNeverHeld) {
   TestMac mac;
-  writeText(mac.path("file"), "x");
+  writeText(mac.file("file"), "x");
   ::link((mac.base() + "/file").c_str(), (mac.base() + "/other").c_str());
-  FakeHelper helper{.folder = mac.base()};
+  FakeHelper helper{.folder = mac.base(), .mac = mac.base()};
   struct Case {
     bool mine;
     bool withHelper;
@@ -92,7 +93,7 @@ TEST(HoldingTest, SeenMustStillMatchToTheMillisecond) {
   TestMac mac;
   for (const auto& [nanoseconds, expectHeld] :
        {std::pair{1'000'000L, true}, std::pair{1'100'000L, false}}) {
-    writeText(mac.path("file"), "abc");
+    writeText(mac.file("file"), "abc");
     const struct timespec times[2] = {{0, 0}, {0, nanoseconds}};
     ::utimensat(AT_FDCWD, (mac.base() + "/file").c_str(), times, 0);
     struct stat status {};
@@ -120,14 +121,14 @@ TEST(HoldingTest, AFileOnAnotherDiskIsLeftAlone) {
   if (platform::deviceOf(home.base(), false) == platform::deviceOf(shm.base(), false))
     GTEST_SKIP() << "/dev/shm is on the same file system as /tmp";
   // A Mac that is the host's own "/", so that one Mac spans both file systems.
-  Holding holding(home.heldFolder(), LaunchControl{},
+  Holding holding(home.host(home.heldFolder()), LaunchControl{},
                   HoldingDisk::live(rimvale::DiskFileSystem::host()));
-  writeText(shm.path("file"), "x");
-  const auto before = snapshotOf(shm.path("file"));
-  const HoldResult result = holding.hold({holdTargetAt(shm.path("file"))}, std::nullopt, kHoldNow);
+  writeText(shm.file("file"), "x");
+  const auto before = snapshotOf(shm.file("file"));
+  const HoldResult result = holding.hold({holdTargetAt(shm.file("file"))}, std::nullopt, kHoldNow);
   EXPECT_EQ(holdSkipsOf(result), std::vector{HoldSkip::otherDisk});
-  EXPECT_EQ(snapshotOf(shm.path("file")), before);
-  EXPECT_TRUE(std::filesystem::is_empty(home.heldFolder().string()));
+  EXPECT_EQ(snapshotOf(shm.file("file")), before);
+  EXPECT_TRUE(std::filesystem::is_empty(home.host(home.heldFolder()).string()));
 }
 
 TEST(HoldingTest, RenameFailuresGiveTheirSkipsAndLeaveTheFile) {
@@ -136,21 +137,21 @@ TEST(HoldingTest, RenameFailuresGiveTheirSkipsAndLeaveTheFile) {
        {std::pair{EPERM, HoldSkip::refused}, std::pair{EACCES, HoldSkip::needsAdmin},
         std::pair{EXDEV, HoldSkip::otherDisk}, std::pair{EROFS, HoldSkip::readOnly},
         std::pair{EIO, HoldSkip::failed}}) {
-    writeText(mac.path("file"), "x");
-    const auto before = snapshotOf(mac.path("file"));
+    writeText(mac.file("file"), "x");
+    const auto before = snapshotOf(mac.file("file"));
     const Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(
         mac.disk(), 1, FaultyHoldingDisk::Fault::fail, error, "move"));
     EXPECT_EQ(holdSkipsOf(holding.hold({holdTargetAt(mac.path("file"))}, std::nullopt, kHoldNow)),
               std::vector{expected});
-    EXPECT_EQ(snapshotOf(mac.path("file")), before);
-    EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+    EXPECT_EQ(snapshotOf(mac.file("file")), before);
+    EXPECT_TRUE(std::filesystem::is_empty(mac.host(mac.heldFolder()).string()));
   }
 }
 
 TEST(HoldingTest, AnImmutableFileIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root sets the immutable flag";
   TestMac mac;
-  writeText(mac.path("file"), "x");
+  writeText(mac.file("file"), "x");
   const int fd = ::open((mac.base() + "/file").c_str(), O_RDONLY);
   int flags = 0;
   if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no file flags here";
@@ -162,27 +163,27 @@ TEST(HoldingTest, AnImmutableFileIsRefused) {
   ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
   ::close(fd);
   EXPECT_EQ(holdSkipsOf(result), std::vector{HoldSkip::refused});
-  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+  EXPECT_TRUE(std::filesystem::is_empty(mac.host(mac.heldFolder()).string()));
 }
 
 TEST(HoldingTest, AHeldFileKeepsItsInodeAndComesBackWhole) {
   TestMac mac;
   if (!testing::hasUserAttributes(mac.base())) GTEST_SKIP() << "no user attributes here";
   const rimvale::ItemPath file = mac.path("Users/ann/Library/LaunchAgents/com.x.plist");
-  writeSample(file, 1, "user.t");
+  writeSample(mac.host(file), 1, "user.t");
   struct stat original {};
-  ::lstat(file.string().c_str(), &original);
-  const auto before = snapshotOf(file);
+  ::lstat(mac.host(file).string().c_str(), &original);
+  const auto before = snapshotOf(mac.host(file));
   const Holding holding = mac.holding();
   const HoldResult result = holding.hold({holdTargetAt(file)}, std::nullopt, kHoldNow);
   ASSERT_EQ(result.held.size(), 1u);
   const HeldItem& item = result.held[0];
-  const std::string held = holding.itemFolder(item.id).string() + "/item";
+  const std::string held = mac.host(holding.itemFolder(item.id)).string() + "/item";
   struct stat moved {};
   ASSERT_EQ(::lstat(held.c_str(), &moved), 0);
   EXPECT_EQ(moved.st_ino, original.st_ino);
   EXPECT_EQ(moved.st_mode & 07777, 0644u);
-  EXPECT_FALSE(std::filesystem::exists(file.string()));
+  EXPECT_FALSE(std::filesystem::exists(mac.host(file).string()));
   EXPECT_EQ(holding.itemFolder(item.id).name(), item.id.text());
 
   const auto listed = holding.list();
@@ -200,38 +201,45 @@ TEST(HoldingTest, AHeldFileKeepsItsInodeAndComesBackWhole) {
   EXPECT_TRUE(back.skipped.empty());
   auto expected = *before;
   expected.attributes["user.added"] = "w";
-  EXPECT_EQ(snapshotOf(file), expected);
+  EXPECT_EQ(snapshotOf(mac.host(file)), expected);
   EXPECT_TRUE(holding.list().empty());
-  EXPECT_TRUE(std::filesystem::is_empty(mac.heldFolder().string()));
+  EXPECT_TRUE(std::filesystem::is_empty(mac.host(mac.heldFolder()).string()));
 }
 
-TEST(HoldingTest, ARecordWhosePathClimbsOutIsSetAsideWithALogLine) {
+TEST(HoldingTest, ARecordWhosePathLeavesTheMacIsSetAsideWithALogLine) {
   TestMac mac;
   const rimvale::ItemPath file = mac.path("Users/ann/Library/LaunchAgents/com.x.plist");
-  writeText(file, "<plist/>");
+  writeText(mac.host(file), "<plist/>");
   const Holding holding = mac.holding();
   const HoldResult result = holding.hold({holdTargetAt(file)}, std::nullopt, kHoldNow);
   ASSERT_EQ(result.held.size(), 1u);
-  HeldItem climbing = result.held[0];
-  climbing.original = rimvale::ItemPath(mac.base() + "/Users/ann/../../../etc/x");
-  ASSERT_TRUE(climbing.original.hasDotParts());
-  ASSERT_EQ(holding.writeRecord(climbing, holding.itemFolder(climbing.id)), 0);
+  const HeldItem& item = result.held[0];
+  const std::string record = mac.host(holding.itemFolder(item.id)).string() + "/record.json";
+  for (const char* key : {"original", "stoppedPlist"}) {
+    for (const std::string_view path : testing::kPathsLeavingTheMac) {
+      base::Json json = base::toJson(item);
+      json[key] = path;
+      writeText(rimvale::ItemPath(record), base::compactJson(json));
 
-  std::vector<std::string> logged;
-  const auto previous = crandle::useLogSink(
-      [&](const crandle::LogMessage& message) { logged.push_back(message.text); });
-  EXPECT_TRUE(holding.list().empty());
-  crandle::useLogSink(previous);
-  ASSERT_EQ(logged.size(), 1u);
-  EXPECT_NE(logged[0].find(climbing.id.text()), std::string::npos) << logged[0];
-  EXPECT_TRUE(std::filesystem::exists(holding.itemFolder(climbing.id).string() + "/record.json"));
+      std::vector<std::string> logged;
+      const auto previous = crandle::useLogSink(
+          [&](const crandle::LogMessage& message) { logged.push_back(message.text); });
+      EXPECT_TRUE(holding.list().empty()) << key << " " << path;
+      crandle::useLogSink(previous);
+      ASSERT_EQ(logged.size(), 1u);
+      EXPECT_NE(logged[0].find(item.id.text()), std::string::npos) << logged[0];
+      EXPECT_EQ(std::ifstream(record).peek(), '{') << "the record stays";
+    }
+  }
+  writeText(rimvale::ItemPath(record), base::compactJson(base::toJson(item)));
+  EXPECT_EQ(holding.list(), std::vector{item});
 }
 
 TEST(HoldingTest, OnlyTheFirstLoadedPlistStopsItsJob) {
   TestMac mac;
   const rimvale::ItemPath first = mac.path("a.plist"), second = mac.path("b.plist");
-  writeText(first, "a");
-  writeText(second, "b");
+  writeText(mac.host(first), "a");
+  writeText(mac.host(second), "b");
   RecordingLaunch launch{.loaded = {{"com.x.agent", second.string()}}};
   Holding holding = mac.holding();
   holding.launch = launch.control();
@@ -257,8 +265,8 @@ TEST(HoldingTest, OnlyTheFirstLoadedPlistStopsItsJob) {
 TEST(HoldingTest, AJobWhosePlistFailsToMoveStartsAgainAtTheEnd) {
   TestMac mac;
   const rimvale::ItemPath plist = mac.path("a.plist");
-  writeText(plist, "a");
-  writeText(mac.path("later"), "b");
+  writeText(mac.host(plist), "a");
+  writeText(mac.file("later"), "b");
   RecordingLaunch launch{.loaded = {{"com.x.agent", plist.string()}}};
   Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(
       mac.disk(), 1, FaultyHoldingDisk::Fault::fail, EIO, "move"));
@@ -272,7 +280,7 @@ TEST(HoldingTest, AJobWhosePlistFailsToMoveStartsAgainAtTheEnd) {
 
 TEST(HoldingTest, ALabelThatIsNoIdentifierNeverReachesLaunch) {
   TestMac mac;
-  writeText(mac.path("a.plist"), "a");
+  writeText(mac.file("a.plist"), "a");
   RecordingLaunch launch;
   Holding holding = mac.holding();
   holding.launch = launch.control();

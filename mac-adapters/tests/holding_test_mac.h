@@ -25,34 +25,42 @@
 #include "base/digest.h"
 #include "mac-adapters/holding/holding.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
-#include "rimvale-adapters/tests/host_paths_disk.h"
 
 namespace tarvik::testing {
 
 namespace fs = std::filesystem;
 
-// A Mac laid out in a fresh folder (removed at the end), served in host paths below it.
+// A Mac laid out in a fresh folder (removed at the end), read in its own paths as a mounted Mac
+// is: the holding folder and the targets are Mac paths, the test's own looks at the files go
+// to their host paths.
 class TestMac {
  public:
   explicit TestMac(const std::string& under = "/tmp") {
     std::string pattern = under + "/tarvik-holding-XXXXXX";
     base_ = ::mkdtemp(pattern.data());
     fs::create_directories(base_ + "/Users/ann/Library/LaunchAgents");
-    mac_ = rimvale::testing::hostPathsBelow(base_);
+    mac_ = rimvale::DiskFileSystem::mountedMac(base_);
   }
   ~TestMac() {
     std::error_code ignored;
     fs::remove_all(base_, ignored);
   }
 
+  // The Mac's folder on the host.
   const std::string& base() const { return base_; }
-  rimvale::ItemPath path(const std::string& below) const {
-    return rimvale::ItemPath(base_ + "/" + below);
+  // The Mac path of `below`, given without its leading "/".
+  rimvale::ItemPath path(const std::string& below) const { return rimvale::ItemPath("/" + below); }
+  // The host path of the Mac path `path`.
+  rimvale::ItemPath host(const rimvale::ItemPath& path) const {
+    return rimvale::ItemPath(base_ + path.string());
   }
+  // The host path of `below`.
+  rimvale::ItemPath file(const std::string& below) const { return host(path(below)); }
   rimvale::ItemPath heldFolder() const {
     return path("Users/ann/Library/Application Support/com.test.tarvik/Held");
   }
   std::shared_ptr<HoldingDisk> disk() const { return HoldingDisk::live(mac_); }
+  std::shared_ptr<rimvale::DiskFileSystem> macDisk() const { return mac_; }
   Holding holding(std::shared_ptr<HoldingDisk> disk = nullptr) const {
     return Holding(heldFolder(), LaunchControl{}, disk ? disk : this->disk());
   }
@@ -186,14 +194,15 @@ struct RecordingLaunch {
   }
 };
 
-// A stand-in for TarvikHelper that holds files by renaming them into `folder` (as <id>, with
-// <id>.original naming their place), so its state survives the process. `hold` misbehaves as
-// `holdAs` says: failing or "dying" (a `failed` reply, as the client gives when no answer
-// comes) before or after it moved the file.
+// A stand-in for TarvikHelper that holds files of the Mac in the host folder `mac` by renaming
+// them into `folder` (as <id>, with <id>.original naming their place), so its state survives
+// the process. `hold` misbehaves as `holdAs` says: failing or "dying" (a `failed` reply, as the
+// client gives when no answer comes) before or after it moved the file.
 struct FakeHelper {
   enum class HoldAs { works, failsBefore, failsAfter, refuses, answersNoDigest };
 
   std::string folder;
+  std::string mac;
   HoldAs holdAs = HoldAs::works;
   std::shared_ptr<std::vector<std::string>> verbs = std::make_shared<std::vector<std::string>>();
 
@@ -209,9 +218,10 @@ struct FakeHelper {
         if (holdAs == HoldAs::failsBefore) return failed;
         if (holdAs == HoldAs::refuses)
           return RootHelperReply{.refusal = RootHelperRefusal::changed};
-        const auto snapshot = snapshotOf(rimvale::ItemPath(*request.path));
-        writeText(rimvale::ItemPath(held(*request.id) + ".original"), *request.path);
-        if (::rename(request.path->c_str(), held(*request.id).c_str()) != 0) return failed;
+        const std::string path = mac + *request.path;
+        const auto snapshot = snapshotOf(rimvale::ItemPath(path));
+        writeText(rimvale::ItemPath(held(*request.id) + ".original"), path);
+        if (::rename(path.c_str(), held(*request.id).c_str()) != 0) return failed;
         if (holdAs == HoldAs::failsAfter) return failed;
         if (holdAs == HoldAs::answersNoDigest) return RootHelperReply{};
         return RootHelperReply{.sha256 = snapshot->sha256};

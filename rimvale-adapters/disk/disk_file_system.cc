@@ -109,19 +109,17 @@ std::string DiskFileSystem::stampOf(const platform::FileStatus& status) {
 
 std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {
   auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);
-  return root ? std::make_shared<DiskFileSystem>(std::move(*root), ItemPath()) : nullptr;
+  return root ? std::shared_ptr<DiskFileSystem>(new DiskFileSystem(std::move(*root))) : nullptr;
 }
 
 std::shared_ptr<DiskFileSystem> DiskFileSystem::mountedMac(const std::string& folder) {
   auto mac = platform::RootedFolder::open(folder, platform::Resolution::inRoot);
-  return mac ? std::make_shared<DiskFileSystem>(std::move(*mac), ItemPath()) : nullptr;
+  return mac ? std::shared_ptr<DiskFileSystem>(new DiskFileSystem(std::move(*mac))) : nullptr;
 }
 
 std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) const {
-  if (path.string() == prefix_.string()) return std::string();
-  if (!path.isInside(prefix_)) return std::nullopt;
-  // Both paths are standard, so what follows the prefix and its slash is the path below it.
-  return path.string().substr(prefix_.isRoot() ? 1 : prefix_.string().size() + 1);
+  // A standard path: what follows its leading "/" is the path below the folder.
+  return path.string().substr(1);
 }
 
 std::optional<platform::FileStatus> DiskFileSystem::statusOf(const ItemPath& path) const {
@@ -347,7 +345,8 @@ std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const {
 
 std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders(
     platform::NamesReading reading) const {
-  return std::make_shared<DiskFileSystem>(folder_.keepingFolders(kKeptFolders, reading), prefix_);
+  return std::shared_ptr<const DiskFileSystem>(
+      new DiskFileSystem(folder_.keepingFolders(kKeptFolders, reading)));
 }
 
 bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,

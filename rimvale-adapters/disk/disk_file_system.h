@@ -100,17 +100,12 @@ class DiskFileSystem final : public FileSystem {
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,
                                        std::size_t limit) const override;
 
-  // Serves the paths inside `prefix` from `folder`; the factories above give the two forms
-  // (tests also serve host paths below a folder they confine).
-  DiskFileSystem(platform::RootedFolder folder, ItemPath prefix)
-      : folder_(std::move(folder)), prefix_(std::move(prefix)) {}
-
   // For readers of the same disk that make requests of their own, confined alike: the folder
-  // that serves the paths, the path below it that serves `path` (nothing for a path outside
-  // the prefix), and the path that a path below the folder stands for.
+  // that serves the paths (as its "/"), the path below it that serves `path` (every path has
+  // one: "" for "/"), and the path that a path below the folder stands for.
   const platform::RootedFolder& folder() const { return folder_; }
   std::optional<std::string> relativeOf(const ItemPath& path) const;
-  ItemPath pathOf(std::string_view relative) const { return prefix_.appending(relative); }
+  ItemPath pathOf(std::string_view relative) const { return ItemPath().appending(relative); }
   // The `device` a node of this status has.
   static std::int32_t deviceOf(const platform::FileStatus& status);
   // The `stamp` of an entry of this status.
@@ -118,6 +113,9 @@ class DiskFileSystem final : public FileSystem {
 
  private:
   using Listed = std::function<void(const ItemPath&, const platform::FileStatus&)>;
+
+  // Serves the paths from "/" down from `folder`; the factories above give the two forms.
+  explicit DiskFileSystem(platform::RootedFolder folder) : folder_(std::move(folder)) {}
 
   // The status of the entry at `path`, resolved as every request is.
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
@@ -143,7 +141,6 @@ class DiskFileSystem final : public FileSystem {
                  std::optional<platform::FileStatus>* opened = nullptr) const;
 
   platform::RootedFolder folder_;
-  ItemPath prefix_;  // the path the folder stands for
 };
 
 }  // namespace rimvale

@@ -1,8 +1,8 @@
 #ifndef TARVIK_TARVIK_MODEL_TESTS_HOLD_FIXTURE_H_
 #define TARVIK_TARVIK_MODEL_TESTS_HOLD_FIXTURE_H_
 
-// A model whose holding folder lies in a temporary Mac, with findings planted there and
-// workers that run each job on a thread of its own.
+// A model whose holding folder lies in a temporary Mac read in its own paths, with findings
+// planted there and workers that run each job on a thread of its own.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ class ThreadWorkers final : public Workers {
 
 class ModelHoldTest : public ::testing::Test, protected ModelFixture {
  protected:
-  ModelHoldTest() : macDisk(rimvale::testing::hostPathsBelow(mac.base())) {
+  ModelHoldTest() : macDisk(mac.macDisk()) {
     sources.holding = [this] {
       Holding store = mac.holding();
       if (notMine) store.ownedByUser = [](std::uint32_t) { return false; };
@@ -38,12 +38,12 @@ class ModelHoldTest : public ::testing::Test, protected ModelFixture {
     sources.node = [this](const ItemPath& path) { return macDisk->node(path); };
     sources.scan = [this](const std::vector<Sources::Paths>&, ScanStop&,
                           const std::function<void(const ScanProgress&)>&) { return report; };
-    sources.roots = rimvale::Roots::fixture(ItemPath(mac.base()));
+    sources.roots = rimvale::Roots::fixture(ItemPath());
   }
 
   FileFinding planted(const std::string& below, const std::string& text) {
     const ItemPath path = mac.path(below);
-    writeText(path, text);
+    writeText(mac.host(path), text);
     return FileFinding{.path = path,
                        .hits = {RuleHit{.rule = "r", .family = "Fam"}},
                        .bytes = static_cast<std::int64_t>(text.size()),

@@ -20,7 +20,7 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   const FileFinding b = planted("Users/ann/Downloads/b.sh", "#!/bin/sh\nb\n");
   const FileFinding c = planted("Users/ann/Downloads/c.sh", "#!/bin/sh\nc\n");
   const auto model = scanned({a, b, c});
-  testing::writeText(b.path, "#!/bin/sh\nchanged since the scan\n");
+  testing::writeText(mac.host(b.path), "#!/bin/sh\nchanged since the scan\n");
 
   model->holdTickedFindings();
   EXPECT_FALSE(*model->holdingBusy) << "a quick job is handed back before the call returns";
@@ -32,7 +32,7 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   EXPECT_EQ(shownFindings(*model), std::vector<FileFinding>{b});
   EXPECT_EQ(*model->ticked, std::set<std::string>{b.path.string()});
   EXPECT_EQ(model->held->size(), 2u);
-  EXPECT_FALSE(std::filesystem::exists(a.path.string()));
+  EXPECT_FALSE(std::filesystem::exists(mac.host(a.path).string()));
   EXPECT_EQ(model->lastHoldRows.size(), 2u);
 
   (*model->undo)->undo();
@@ -41,7 +41,7 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   EXPECT_EQ(shownFindings(*model), (std::vector<FileFinding>{a, b, c})) << "at their places";
   EXPECT_EQ(*model->lastHold, std::nullopt);
   EXPECT_TRUE(model->held->empty());
-  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(a.path).string()));
   const std::size_t logged = model->log->size();
   model->undoLastHold();
   EXPECT_EQ(model->log->size(), logged) << "a second undo does nothing";

@@ -115,7 +115,7 @@ TEST_F(HoldThreadsTest, APutBackMadeWhileAJobRunsRunsAfterIt) {
   turnUntil([&] { return !*model->holdingBusy; });
   EXPECT_EQ(heldWhenTheJobEnded, 1u);
   EXPECT_TRUE(model->held->empty());
-  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(a.path).string()));
 }
 
 TEST_F(HoldThreadsTest, ExpiryQueuesNoSecondDeletionOfFilesAlreadyBeingDeleted) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/pin_changes.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
+#include "TarvikCore/trust/trust.h"
 #include "mac-adapters/tests/session_bus.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
 #include "platform/tests/temporary_folder.h"
@@ -256,6 +258,54 @@ TEST_F(ModelTrustTest, AListSealedWithAnotherKeyIsSetAsideToo) {
   const auto relaunched = looked();
   EXPECT_TRUE(*relaunched->trustSetAside);
   EXPECT_TRUE(relaunched->trusted->items.empty());
+}
+
+// Entries of the stored records whose paths leave the Mac are left out with a log line each;
+// where a file is saved anew without them, the bytes as read are kept beside it.
+TEST_F(ModelTrustTest, StoredEntriesWhosePathsLeaveTheMacAreSetAsideWithALogLineEach) {
+  const std::string climbing = "/Users/u/../../../etc/cron.d/x";
+  TrustedItem stray = Trust::pin(entryOf(items[0], Level::normal), *disk, *now, false).value();
+  stray.id = "/Users/u/Library/LaunchAgents/other.plist";
+  stray.files[0].path = ItemPath(climbing);
+  app->files["trusted.json"] = base::rawText(*TrustList{.items = {stray}}.sealed(*key));
+  const std::string trustedBytes = app->files["trusted.json"];
+  const StartupSnapshot snapshot{
+      .taken = *now,
+      .entries = {{.id = items[0].id(), .name = items[0].name(), .runs = items[0].runs()},
+                  {.id = climbing, .name = "gone"}}};
+  app->files["startup-snapshot.json"] = base::compactJson(base::toJson(snapshot));
+  const std::string strayKey = "file|" + climbing + "|3|0.0";
+  const std::string keptKey = "file|/Users/u/Downloads/a.dmg|3|0.0";
+  const std::string settingsBytes =
+      base::compactJson(base::Json{{"ignored", {{strayKey, "x"}, {keptKey, "a"}}}});
+  app->files["settings.json"] = settingsBytes;
+
+  std::vector<std::string> logged;
+  const crandle::LogSink previous = crandle::useLogSink([&](const crandle::LogMessage& message) {
+    logged.push_back(message.category + ": " + message.text);
+  });
+  const auto model = looked();
+  crandle::useLogSink(previous);
+  EXPECT_EQ(
+      logged,
+      (std::vector<std::string>{
+          "settings: settings.json: " + strayKey + " set aside, a path of it leaves the Mac",
+          "startup: startup-snapshot.json: " + climbing + " set aside, a path of it leaves the Mac",
+          "trust: trusted.json: " + stray.id + " set aside, a path of it leaves the Mac"}));
+  EXPECT_EQ(model->settings->ignored, (std::map<std::string, std::string>{{keptKey, "a"}}));
+  EXPECT_FALSE(*model->settingsDamaged);
+  EXPECT_TRUE(model->trusted->items.empty());
+  EXPECT_FALSE(*model->trustSetAside);
+  EXPECT_TRUE(logKinds(*model).empty()) << "the entry set aside is no removed item";
+  // The model stores the record it loaded at once; the bytes as read stay beside it.
+  EXPECT_EQ(base::parseJsonAs<TarvikSettings>(app->files["settings.json"])->ignored,
+            model->settings->ignored);
+  EXPECT_EQ(app->files["settings.json.damaged"], settingsBytes);
+  EXPECT_EQ(app->files["trusted.json"], trustedBytes);
+
+  trustFirst(*model);
+  EXPECT_EQ(model->trusted->items.size(), 1u);
+  EXPECT_EQ(app->files["trusted.json.set-aside"], trustedBytes);
 }
 
 TEST_F(ModelTrustTest, StoppingTrustThatCannotBeSavedSaysSoAndSavesAtTheNextLook) {

@@ -59,7 +59,7 @@ class HeldLogViewTest : public ::testing::TestWithParam<AppearanceMatch>,
     std::vector<HoldTarget> targets;
     for (const std::string& name : names) {
       const ItemPath path = mac.path("Users/ann/Downloads/" + name);
-      tarvik::testing::writeText(path, "#!/bin/sh\n" + name + "\n");
+      tarvik::testing::writeText(mac.host(path), "#!/bin/sh\n" + name + "\n");
       targets.push_back({.path = path, .seen = std::nullopt, .title = name, .why = why});
     }
     return mac.holding().hold(targets, std::nullopt, now->addingSeconds(-daysAgo * kDay)).held;
@@ -165,7 +165,7 @@ TEST_P(HeldLogViewTest, HeldRowsReadTheirFilesAndExpiry) {
   HeldRow* newest = view->list().rowOf(fresh[0].id);
   ASSERT_NE(newest, nullptr);
   EXPECT_EQ(newest->title().text(), "fresh.sh");
-  EXPECT_EQ(newest->from(), QString::fromStdString("From " + mac.base() + "/Users/ann/Downloads"));
+  EXPECT_EQ(newest->from(), QString::fromStdString("From /Users/ann/Downloads"));
   EXPECT_TRUE(newest->why().isVisibleTo(newest));
   EXPECT_EQ(newest->why().text(), "Shlayer");
   EXPECT_EQ(newest->expiry().text(), "Deleted in 30 days");
@@ -266,7 +266,7 @@ TEST_P(HeldLogViewTest, DeleteForGoodAsksAboutTheWholeGroupAndPutBackReturnsIt) 
   QTest::mouseClick(&view->list().rowOf(single[0].id)->putBack(), Qt::LeftButton);
   loop.runUntilIdle();
   EXPECT_TRUE(model->held->empty());
-  EXPECT_TRUE(std::filesystem::exists(single[0].original.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(single[0].original).string()));
   EXPECT_NE(view->emptyState(), nullptr);
   EXPECT_EQ(model->motion->flights->size(), 1u) << "the face leaves from the row that went";
   QCoreApplication::processEvents();
@@ -278,10 +278,10 @@ TEST_P(HeldLogViewTest, DeleteForGoodAsksAboutTheWholeGroupAndPutBackReturnsIt) 
 TEST_P(HeldLogViewTest, RowsThatCannotGoBackSayWhyAndOfferWhatCanBeDone) {
   const HeldItem gone = holdGroup({"gone.sh"}, 1)[0];
   const HeldItem taken = holdGroup({"taken.sh"}, 2)[0];
-  std::filesystem::remove(mac.holding().itemFolder(gone.id).string() + "/item");
-  tarvik::testing::writeText(taken.original, "someone else");
+  std::filesystem::remove(mac.host(mac.holding().itemFolder(gone.id)).string() + "/item");
+  tarvik::testing::writeText(mac.host(taken.original), "someone else");
   const ItemPath stray = mac.holding().folder.appending("notes.txt");
-  tarvik::testing::writeText(stray, "not held");
+  tarvik::testing::writeText(mac.host(stray), "not held");
   const auto model = make();
   auto* view = showView(new HeldView(model));
   model->expireHeldItems();
@@ -307,7 +307,7 @@ TEST_P(HeldLogViewTest, RowsThatCannotGoBackSayWhyAndOfferWhatCanBeDone) {
   QTest::mouseClick(&takenRow->putBack(), Qt::LeftButton);
   loop.runUntilIdle();
   const ItemPath beside = taken.original.parent().appending("taken (put back).sh");
-  EXPECT_TRUE(std::filesystem::exists(beside.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(beside).string()));
   EXPECT_EQ(model->held->size(), 1u);
 
   ASSERT_EQ(view->list().numberOfRows(), 2);
@@ -317,7 +317,7 @@ TEST_P(HeldLogViewTest, RowsThatCannotGoBackSayWhyAndOfferWhatCanBeDone) {
   EXPECT_EQ(strayRow->title().text(), "notes.txt");
   EXPECT_EQ(strayRow->why().text(), "Tarvik didn't put this here and has no record of it.");
   EXPECT_FALSE(strayRow->deleteForGood().isVisibleTo(strayRow)) << "nothing deletes it";
-  EXPECT_TRUE(std::filesystem::exists(stray.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(stray).string()));
 }
 
 TEST_P(HeldLogViewTest, PutBackRowsLeaveUnderTheSnappyMotion) {

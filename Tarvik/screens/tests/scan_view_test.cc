@@ -597,7 +597,7 @@ TEST_F(ScanHoldTest, HoldingTwoOfThreeLeavesOneRowThenTheLastLeadsToHeldDone) {
   ASSERT_NE(list.rowOf(c.path.string()), nullptr);
   EXPECT_FALSE(list.rowOf(c.path.string())->hasDivider());
   EXPECT_EQ(list.rowOf(a.path.string()), nullptr);
-  EXPECT_FALSE(std::filesystem::exists(a.path.string()));
+  EXPECT_FALSE(std::filesystem::exists(mac.host(a.path).string()));
 
   list.rowOf(c.path.string())->tickBox().click();
   QApplication::processEvents();
@@ -633,7 +633,7 @@ TEST_F(ScanHoldTest, PutBackBringsTheFilesBackUnticked) {
   EXPECT_FALSE(fade) << "done in 0.15 s under Reduce Motion";
   loop.runUntilIdle();
   QApplication::processEvents();
-  EXPECT_TRUE(std::filesystem::exists(a.path.string()));
+  EXPECT_TRUE(std::filesystem::exists(mac.host(a.path).string()));
   EXPECT_FALSE(*model->lastHold);
   EXPECT_NE(view->page(), ScanPage::heldDone);
 }

@@ -207,6 +207,7 @@ GlassStepper::~GlassStepper() {
     field_->removeEventFilter(this);
     field_->disconnect(this);
   }
+  if (closingWindow_) closingWindow_->removeEventFilter(this);
 }
 
 void GlassStepper::stepBy(int direction) {
@@ -236,9 +237,9 @@ void GlassStepper::refresh() {
 }
 
 void GlassStepper::storeTyped() {
-  // A field that loses its focus because its window goes (closed, or being destroyed while the
-  // binding's owner may be gone already) touches no binding: the typed text stays in the field
-  // until a Return or a focus change while it is shown.
+  // A field that loses its focus because its window went touches no binding: a window being
+  // destroyed may have let the binding's owner go already. A close stored the typed text
+  // before the window was hidden (watchClosing), while the owner was still whole.
   // (A window on its way out is hidden before its focus moves, though still visible then.)
   if (!isVisible() || window()->isHidden()) return;
   const std::optional<std::int64_t> typed = typedNumber(asciiNumberText(field_->text(), QLocale()));
@@ -267,7 +268,18 @@ void GlassStepper::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
+void GlassStepper::watchClosing() {
+  QWidget* current = window();
+  if (closingWindow_ == current) return;
+  if (closingWindow_) closingWindow_->removeEventFilter(this);
+  closingWindow_ = current;
+  current->installEventFilter(this);
+}
+
 bool GlassStepper::eventFilter(QObject* watched, QEvent* event) {
+  // A close asked of the window (its close button, or close()) comes before the window hides
+  // and before any teardown: the typed text is stored then, as a focus change would.
+  if (watched == closingWindow_ && event->type() == QEvent::Close && typing_) storeTyped();
   if (watched == field_) {
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
@@ -277,6 +289,7 @@ bool GlassStepper::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       typing_ = event->type() == QEvent::FocusIn;
+      if (typing_) watchClosing();
       update();
     }
   }

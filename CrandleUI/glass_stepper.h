@@ -9,7 +9,8 @@
 // focus, the four arrow keys step, and to assistive technologies it is one adjustable element
 // (title, value text, increase and decrease). Typed, the value sits in a frameless field that
 // reads and writes whole numbers in the user's locale without group separators and stores on
-// Return or when it loses focus while shown (never as its window closes or is destroyed); there
+// Return, when it loses focus while shown, or when its window is asked to close (never once
+// the window is hidden or being destroyed); there
 // Up and Down step and Left and Right move the caret. Either form is a spin box to assistive
 // technologies.
 // While the capsule or its field has focus its edge is the accent's top at 0.7. Main thread
@@ -17,6 +18,7 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -77,6 +79,9 @@ class GlassStepper final : public QWidget {
   // Whether the key is an arrow the stepper answers; it steps when it is.
   bool takeKey(int key);
   void storeTyped();
+  // Watches the window the field types in for a close; each focus on the field checks it is
+  // still the stepper's window.
+  void watchClosing();
 
   QString title_;
   ValueBinding<std::int64_t> value_;
@@ -90,6 +95,7 @@ class GlassStepper final : public QWidget {
   RollingNumber* number_ = nullptr;
   bool focused_ = false;
   bool typing_ = false;
+  QPointer<QWidget> closingWindow_;
 };
 
 // Locale digits and signs in ASCII, so typedNumber can read them: each decimal digit as its

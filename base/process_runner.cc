@@ -155,7 +155,8 @@ std::optional<int> reap(pid_t pid) {
 class ChildWatch {
  public:
   ChildWatch(SpawnedChild child, UniqueFd pidfd, const ProcessRun& run)
-      : pid_(child.pid),
+      : outputLimit_(run.outputLimit),
+        pid_(child.pid),
         output_(std::move(child.output)),
         pidfd_(std::move(pidfd)),
         stopped_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)),
@@ -214,11 +215,12 @@ class ChildWatch {
       output_.reset();
       return;
     }
-    const auto room = kOutputLimit - bytes_.size();
+    const auto room = outputLimit_ - bytes_.size();
     if (static_cast<std::size_t>(got) > room) cut_ = true;
     bytes_.append(buffer.data(), std::min(static_cast<std::size_t>(got), room));
   }
 
+  std::size_t outputLimit_;
   pid_t pid_;
   UniqueFd output_;
   UniqueFd pidfd_;

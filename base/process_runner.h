@@ -26,6 +26,9 @@ namespace base {
 // How long a child has between SIGTERM and SIGKILL, unless its run says otherwise.
 inline constexpr double kTerminateGrace = 0.2;
 
+// Output kept of one run unless it says otherwise.
+inline constexpr std::size_t kOutputLimit = 1024 * 1024;
+
 struct ProcessRun {
   std::string executable;                // absolute path
   std::vector<std::string> arguments{};  // without the program's own name
@@ -36,6 +39,8 @@ struct ProcessRun {
   bool errorInOutput = false;
   // Standard error kept apart, in the end's `error` (to kOutputLimit); not with errorInOutput.
   bool keepError = false;
+  // Bytes of output kept; the rest is read and dropped, and the end says the output was cut.
+  std::size_t outputLimit = kOutputLimit;
   // Bytes the child reads on its standard input (from a memory file, so a child that reads
   // nothing blocks nobody), instead of the null device.
   std::optional<std::string> input{};
@@ -58,17 +63,14 @@ struct ProcessResult {
   // The exit status; -1 when the program could not start, ended by a signal or ran past its
   // limit.
   int status;
-  // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to
-  // kOutputLimit bytes; empty when the run went past its limit.
+  // Standard output (and error, when asked) as UTF-8 with U+FFFD for invalid bytes, up to the
+  // run's outputLimit bytes; empty when the run went past its limit.
   std::string output;
-  // Whether the program wrote more than kOutputLimit bytes, so `output` holds only their start.
+  // Whether the program wrote more than outputLimit bytes, so `output` holds only their start.
   bool cut = false;
 
   friend bool operator==(const ProcessResult&, const ProcessResult&) = default;
 };
-
-// Output kept of one run; the rest is read and dropped, and the run's end says it was cut.
-inline constexpr std::size_t kOutputLimit = 1024 * 1024;
 
 // How a run that ended within its limit ended.
 struct ProcessEnd {

@@ -1,6 +1,7 @@
 // One update check over 300 apps with their own feeds, each fetch answering after 100 ms with a
 // real appcast of 50 items. Every question is in flight at once, so the check should last
-// about as long as its slowest question; prints the check's time against the 100 ms.
+// about as long as its slowest question; prints the check's time against the 100 ms. Also the
+// time one question's own work takes: reading its feed and choosing from it.
 //
 //   tarvik-bench-update-check [benchmark flags]
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "RimvaleCore/updates/appcast.h"
 #include "RimvaleCore/updates/update_check.h"
 #include "bench/ratio_reporter.h"
 
@@ -88,6 +90,19 @@ void BM_UpdateCheck(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_UpdateCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The work of one answered question on its own thread: reading its feed and choosing from it.
+void BM_OneFeed(benchmark::State& state) {
+  const base::Bytes feed = appcast(7);
+  const rimvale::SystemFacts mac{.macOS = "26.1.0", .arm = true};
+  const std::optional<std::string> installed = "1.0";
+  for (auto _ : state) {
+    const auto parsed = rimvale::Appcast::parse(feed);
+    const auto& items = std::get<std::vector<rimvale::AppcastItem>>(parsed);
+    benchmark::DoNotOptimize(rimvale::Appcast::best(items, mac, installed));
+  }
+}
+BENCHMARK(BM_OneFeed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "CrandleUI/paint_tokens.h"
@@ -164,16 +166,33 @@ TEST(GlassStepperTest, ATypedValueIsNotStoredOnceItsWindowGoes) {
   // Destroyed with the field still focused: the binding's state is already gone by then, so
   // any read or write there is a use after free (AddressSanitizer stops the test).
   window.reset();
+}
 
-  // Closing without destroying keeps the typed text unstored, for the next Return.
-  StepperStage s(5, {0, 50}, 1, true);
-  s.stepper->field()->setFocus();
-  ASSERT_TRUE(testing::waitFor([&] { return s.stepper->field()->hasFocus(); }));
-  s.stepper->field()->selectAll();
-  QTest::keyClicks(s.stepper->field(), "12");
-  s.stage.root().close();
-  EXPECT_EQ(s.value, 5);
-  EXPECT_EQ(s.stepper->field()->text(), "12");
+TEST(GlassStepperTest, ATypedValueIsStoredOnceWhenItsWindowIsClosed) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget&)> close;
+  } cases[] = {
+      // The window system's close button asks the platform window to close.
+      {"close button",
+       [](QWidget& window) {
+         QCloseEvent asked;
+         QCoreApplication::sendEvent(window.windowHandle(), &asked);
+       }},
+      {"close()", [](QWidget& window) { window.close(); }},
+  };
+  for (const auto& c : cases) {
+    StepperStage s(5, {0, 50}, 1, true);
+    QLineEdit* field = s.stepper->field();
+    field->setFocus();
+    ASSERT_TRUE(testing::waitFor([&] { return field->hasFocus(); }));
+    field->selectAll();
+    QTest::keyClicks(field, "12");
+    c.close(s.stage.root());
+    ASSERT_TRUE(s.stage.root().isHidden()) << c.how;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(s.writes, std::vector<std::int64_t>{12}) << c.how;
+  }
 }
 
 TEST(GlassStepperTest, TheTypedFieldIsAsWideAsTheUpperBound) {

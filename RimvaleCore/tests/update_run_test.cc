@@ -487,6 +487,8 @@ TEST_F(UpdateRunTest, HomebrewUpgrades) {
   } cases[] = {
       {ToolOutput{1, "Error: x\n\n   some words   \n"}, failed(UpdateFailure::Brew{"some words"})},
       {ToolOutput{1, ""}, failed(UpdateFailure::Brew{""})},
+      // Cut short, the output's last line is no line Homebrew ended with.
+      {ToolOutput{1, "Downloading\nstill downloading", true}, failed(UpdateFailure::Brew{""})},
       {ToolOutput{0, "done"}, UpdateStep::Updated{"2.0"}},
       {std::nullopt, failed(UpdateFailure::Timeout{})},
   };

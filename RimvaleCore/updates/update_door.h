@@ -36,6 +36,8 @@ using DownloadProgress = std::function<void(double)>;
 struct ToolOutput {
   int status;
   std::string out;
+  // Whether it printed more than was kept, so `out` is only the start of it.
+  bool cut = false;
   friend bool operator==(const ToolOutput&, const ToolOutput&) = default;
 };
 

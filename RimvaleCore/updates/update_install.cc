@@ -151,7 +151,9 @@ Ending upgrade(const UpdateFinding& finding, const UpdateRoute::Brew& route, con
     if (ran) door.launch(app.path);
     if (stop.stop_requested()) return {UpdateStep::Stopped{}};
     if (!answer) return {failed(UpdateFailure::Timeout{})};
-    if (answer->status != 0) return {failed(UpdateFailure::Brew{lastLine(answer->out)})};
+    // A cut output lost its end, where the reason stands: no line of it is given as the reason.
+    if (answer->status != 0)
+      return {failed(UpdateFailure::Brew{answer->cut ? "" : lastLine(answer->out)})};
     return {UpdateStep::Updated{finding.version}};
   });
 }

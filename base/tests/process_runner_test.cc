@@ -181,5 +181,25 @@ TEST_F(ProcessRunnerTest, OnlyOutputPastTheMebibyteIsCut) {
   }
 }
 
+TEST_F(ProcessRunnerTest, ARunMayKeepMoreOrLessThanTheMebibyte) {
+  const auto tool = script("tool", "head -c 3000000 /dev/zero | tr '\\0' a");
+  const struct {
+    std::size_t limit;
+    std::size_t kept;
+    bool cut;
+  } cases[] = {
+      {4 * kOutputLimit, 3000000, false},
+      {3000000, 3000000, false},
+      {2999999, 2999999, true},
+      {10, 10, true},
+  };
+  for (const auto& c : cases) {
+    const auto result = runProcess({.executable = tool, .outputLimit = c.limit});
+    EXPECT_EQ(result.status, 0) << c.limit;
+    EXPECT_EQ(result.output, std::string(c.kept, 'a')) << c.limit;
+    EXPECT_EQ(result.cut, c.cut) << c.limit;
+  }
+}
+
 }  // namespace
 }  // namespace base

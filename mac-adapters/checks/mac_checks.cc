@@ -55,7 +55,7 @@ std::optional<bool> MacChecks::launchdJobState(const std::string& target) const 
 
 std::optional<std::pair<std::string, int>> MacChecks::runTool(
     const MacTools& tools, const std::string& tool, const std::vector<std::string>& arguments) {
-  auto run = tools.run(tool, arguments, MacTools::Streams::outputAndErrors);
+  auto run = tools.run(tool, arguments, MacTools::Streams::outputAndErrors, base::kOutputLimit);
   if (!run) return std::nullopt;
   return std::pair{std::move(run->output), run->status};
 }

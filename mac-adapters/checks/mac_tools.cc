@@ -12,9 +12,11 @@ namespace {
 
 constexpr double kToolLimit = 5.0;
 
-std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams) {
+std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams,
+                               std::size_t outputLimit) {
   run.limit = kToolLimit;
   run.errorInOutput = streams == MacTools::Streams::outputAndErrors;
+  run.outputLimit = outputLimit;
   base::ProcessResult result = base::runProcess(run);
   if (result.status < 0) return std::nullopt;
   return ToolRun{.output = std::move(result.output), .status = result.status, .cut = result.cut};
@@ -26,7 +28,7 @@ class StandInTools final : public MacTools {
       : mac_(std::move(mac)), folder_(std::move(folder)) {}
 
   std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
-                             Streams streams) const override {
+                             Streams streams, std::size_t outputLimit) const override {
     const auto name = standInName(tool);
     if (!name) return std::nullopt;
     std::vector<std::string> all{std::string(platform::kMacSwitch), mac_.folder,
@@ -35,7 +37,7 @@ class StandInTools final : public MacTools {
     return runOnce({.executable = folder_ + "/" + *name,
                     .arguments = std::move(all),
                     .environment = base::minimalEnvironment()},
-                   streams);
+                   streams, outputLimit);
   }
 
  private:
@@ -46,8 +48,8 @@ class StandInTools final : public MacTools {
 class DirectTools final : public MacTools {
  public:
   std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
-                             Streams streams) const override {
-    return runOnce({.executable = tool, .arguments = arguments}, streams);
+                             Streams streams, std::size_t outputLimit) const override {
+    return runOnce({.executable = tool, .arguments = arguments}, streams, outputLimit);
   }
 };
 

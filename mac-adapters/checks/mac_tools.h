@@ -8,11 +8,13 @@
 // argv without a shell, standard input from the null device, every other descriptor closed,
 // 5.0 s for the output and the exit, and a child that outlives it is killed and reaped.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/process_runner.h"
 #include "platform/mac_choice.h"
 
 namespace tarvik {
@@ -21,7 +23,7 @@ namespace tarvik {
 struct ToolRun {
   std::string output;
   int status;
-  // Whether it printed more than the process runner keeps, so `output` is only its start.
+  // Whether it printed more than the run kept, so `output` is only its start.
   bool cut = false;
 
   friend bool operator==(const ToolRun&, const ToolRun&) = default;
@@ -36,12 +38,13 @@ class MacTools {
 
   virtual ~MacTools() = default;
 
-  // Runs the tool at the Mac path `tool` ("/usr/sbin/spctl") with `arguments`. Nothing when it
-  // gives no answer: it is no tool the form knows, it did not start, it ran past its limit or
-  // it ended by a signal.
+  // Runs the tool at the Mac path `tool` ("/usr/sbin/spctl") with `arguments`, keeping at most
+  // `outputLimit` bytes of what it prints (base::kOutputLimit for most). Nothing when it gives
+  // no answer: it is no tool the form knows, it did not start, it ran past its limit or it
+  // ended by a signal.
   virtual std::optional<ToolRun> run(const std::string& tool,
-                                     const std::vector<std::string>& arguments,
-                                     Streams streams) const = 0;
+                                     const std::vector<std::string>& arguments, Streams streams,
+                                     std::size_t outputLimit) const = 0;
 };
 
 // The live form: the stand-ins in `toolFolder` (by default platform::ToolFolder's), each run as

@@ -161,7 +161,7 @@ std::optional<base::Date> LiveMac::lastUsed(const ItemPath& path) const {
 
 std::optional<std::string> LiveMac::runTool(const MacTools& tools, const std::string& tool,
                                             const std::vector<std::string>& arguments) {
-  auto run = tools.run(tool, arguments, MacTools::Streams::outputOnly);
+  auto run = tools.run(tool, arguments, MacTools::Streams::outputOnly, base::kOutputLimit);
   if (!run || run->status != 0) return std::nullopt;
   return std::move(run->output);
 }

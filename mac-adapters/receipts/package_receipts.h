@@ -4,8 +4,9 @@
 // The chosen Mac's installer receipts, Apple's left out, for the leftover finder: `PkgUtil`'s
 // three calls of the package tool, each run through `tools` as the Mac runs it (its standard
 // error to the null device, its exit status not looked at; a run that gives no answer reads as
-// empty output, one whose output was cut short as unreadable). Each receipt's record is named in
-// the Mac's receipts folder, `roots.receipts`.
+// empty output; each keeps up to PkgUtil::kAnswerLimit, and one whose output was cut short
+// there reads as unreadable). Each receipt's record is named in the Mac's receipts folder,
+// `roots.receipts`.
 
 #include <vector>
 

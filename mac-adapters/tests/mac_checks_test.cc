@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
@@ -67,16 +68,17 @@ TEST(MacToolRunners, OutputPastWhatTheRunnerKeepsReadsAsCut) {
   const auto tools = directTools();
   const auto small = executable(folder, "small", "echo Tool.app");
   const auto large = executable(folder, "large", "head -c 2000000 /dev/zero | tr '\\0' a");
-  EXPECT_FALSE(tools->run(small, {}, MacTools::Streams::outputOnly).value().cut);
-  EXPECT_TRUE(tools->run(large, {}, MacTools::Streams::outputOnly).value().cut);
+  EXPECT_FALSE(
+      tools->run(small, {}, MacTools::Streams::outputOnly, base::kOutputLimit).value().cut);
+  EXPECT_TRUE(tools->run(large, {}, MacTools::Streams::outputOnly, base::kOutputLimit).value().cut);
 }
 
 // Answers the package tool's calls: one package whose file list is `files`, cut or whole.
 class PackageTool final : public MacTools {
  public:
   explicit PackageTool(bool cut) : cut_(cut) {}
-  std::optional<ToolRun> run(const std::string&, const std::vector<std::string>& arguments,
-                             Streams) const override {
+  std::optional<ToolRun> run(const std::string&, const std::vector<std::string>& arguments, Streams,
+                             std::size_t) const override {
     if (arguments.at(0) == "--pkgs") return ToolRun{.output = "net.maker.app\n", .status = 0};
     if (arguments.at(0) == "--files")
       return ToolRun{.output = "Maker.app\n", .status = 0, .cut = cut_};
@@ -92,6 +94,31 @@ TEST(MacToolRunners, AReceiptWhoseFileListWasCutIsNotRead) {
   const auto roots = rimvale::Roots::fixture(rimvale::ItemPath("/mac"));
   EXPECT_EQ(macReceipts(PackageTool(false), roots).size(), 1u);
   EXPECT_TRUE(macReceipts(PackageTool(true), roots).empty());
+}
+
+TEST(MacToolRunners, AReceiptListingMoreThanAMebibyteOfFilesIsReadWhole) {
+  const TemporaryFolder mac;
+  mac.folder("Users/ann");
+  // Over 1.8 MB of paths; the bill lists the folders above them too, first.
+  std::vector<std::string> leaves;
+  for (int i = 0; i < 30000; ++i)
+    leaves.push_back("Library/Application Support/Maker/Resources/part-" + std::to_string(i));
+  std::vector<std::string> files = {"Library", "Library/Application Support",
+                                    "Library/Application Support/Maker",
+                                    "Library/Application Support/Maker/Resources"};
+  files.insert(files.end(), leaves.begin(), leaves.end());
+  const std::string receipts = "private/var/db/receipts/net.maker.suite.";
+  mac.file(receipts + "plist",
+           base::xmlPlist(base::PlistDictionary{{"PackageIdentifier", "net.maker.suite"},
+                                                {"PackageVersion", "3.0"},
+                                                {"InstallDate", base::Date::fromUnix(1736847000)},
+                                                {"InstallPrefixPath", "/"}})
+               .value());
+  mac.file(receipts + "bom", base::rawText(rimvale::fixtures::billOfMaterials(leaves)));
+  const auto roots = rimvale::Roots::fixture(rimvale::ItemPath("/"));
+  const auto read = macReceipts(*standInTools(choiceOf(mac.path()), TARVIK_TOOL_FOLDER), roots);
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].files, files);
 }
 
 TEST(MacToolRunners, TheToolSeesNoDescriptorOfTheCaller) {
@@ -112,8 +139,11 @@ TEST(MacToolRunners, TheLiveFormRunsOnlyTheStandInsOfKnownTools) {
   mac.folder("Users/ann");
   executable(mac, "usr/bin/csrutil", "echo 'System Integrity Protection status: enabled.'");
   const auto tools = standInTools(choiceOf(mac.path()), TARVIK_TOOL_FOLDER);
-  EXPECT_EQ(tools->run("/usr/bin/crontab", {"-l"}, MacTools::Streams::outputOnly), std::nullopt);
-  EXPECT_EQ(tools->run(mac.at("usr/bin/csrutil"), {"status"}, MacTools::Streams::outputOnly),
+  EXPECT_EQ(
+      tools->run("/usr/bin/crontab", {"-l"}, MacTools::Streams::outputOnly, base::kOutputLimit),
+      std::nullopt);
+  EXPECT_EQ(tools->run(mac.at("usr/bin/csrutil"), {"status"}, MacTools::Streams::outputOnly,
+                       base::kOutputLimit),
             std::nullopt);
   EXPECT_EQ(SystemCheck::systemProtection(MacChecks::runTool(*tools, "/usr/bin/csrutil", {"status"})
                                               .value_or(std::pair<std::string, int>{})

@@ -35,7 +35,8 @@ Launchd::Run Launchd::liveRun(platform::MacChoice mac, platform::MacTools tools)
         all.insert(all.end(), arguments.begin(), arguments.end());
         const auto output = Tool::run(*program, all, {}, nullptr, kSeconds);
         if (!output) return Result{-1, "launchctl could not be run"};
-        return Result{output->status, output->out};
+        // A cut output lost its end, where launchctl says why: none of it is kept then.
+        return Result{output->status, output->cut ? "" : output->out};
       };
 }
 

@@ -22,7 +22,8 @@ class Launchd {
   Launchd() = delete;
 
   // What one run of launchctl gave: its exit status and what it wrote on standard output and
-  // error together; -1 and why when it could not be run.
+  // error together (nothing of it when that was cut short); -1 and why when it could not be
+  // run.
   struct Result {
     int status;
     std::string output;

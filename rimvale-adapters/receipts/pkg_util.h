@@ -4,6 +4,7 @@
 // The Mac's installer receipts, except Apple's own, read through the package tool: its list of
 // packages, each package's information and each package's list of files.
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,9 +19,13 @@ namespace rimvale {
 class PkgUtil {
  public:
   // Runs the package tool with the arguments and gives what it wrote to its standard output;
-  // empty data when it cannot be started, nothing when what it wrote was cut short (too long to
-  // keep whole). Its exit status is not looked at.
+  // empty data when it cannot be started, nothing when what it wrote was cut short (longer than
+  // kAnswerLimit). Its exit status is not looked at.
   using Run = std::function<std::optional<base::Bytes>(const std::vector<std::string>& arguments)>;
+
+  // The most one answer may hold: the file list of a large receipt runs to hundreds of
+  // thousands of paths, tens of mebibytes; the bound keeps a runaway tool from filling memory.
+  static constexpr std::size_t kAnswerLimit = std::size_t{64} << 20;
 
   // The path of the package tool on a Mac.
   static constexpr std::string_view kProgram = "/usr/sbin/pkgutil";

@@ -3,6 +3,7 @@
 #include "rimvale-adapters/launchd/launchd.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <deque>
@@ -101,6 +102,26 @@ TEST(LaunchdTest, TheStandInRecordsTheStateInTheMacsOverrides) {
                 platform::MacTools("/nonexistent"))({"print", kTarget})
                 .status,
             -1);
+}
+
+TEST(LaunchdTest, AnAnswerCutShortGivesNoReason) {
+  const platform::testing::TemporaryFolder tools;
+  const struct {
+    std::string script;
+    Launchd::Result result;
+  } cases[] = {
+      {"echo 'Boot-out failed: 5: Input/output error'; exit 5",
+       {5, "Boot-out failed: 5: Input/output error\n"}},
+      {"head -c 2000000 /dev/zero | tr '\\0' a; echo; echo 'Boot-out failed'; exit 5", {5, ""}},
+  };
+  for (const auto& c : cases) {
+    tools.file("launchctl", "#!/bin/sh\n" + c.script + "\n");
+    ::chmod(tools.at("launchctl").c_str(), 0755);
+    const auto run = Launchd::liveRun(
+        {.kind = platform::MacChoice::Kind::mounted, .folder = tools.path(), .user = "ann"},
+        platform::MacTools(tools.path()));
+    EXPECT_EQ(run({"bootout", kTarget}), c.result) << c.script;
+  }
 }
 
 }  // namespace

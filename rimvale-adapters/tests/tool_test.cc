@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/process_runner.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace rimvale {
@@ -45,6 +46,14 @@ TEST(ToolTest, GivesTheStatusAndEverythingPrinted) {
       {"kill -9 $$", {9, ""}},
   };
   for (const auto& [script, output] : cases) EXPECT_EQ(shell(script), output) << script;
+}
+
+TEST(ToolTest, AnOutputLongerThanWhatIsKeptIsMarkedCut) {
+  const auto output = shell("head -c 2000000 /dev/zero | tr '\\0' a; exit 2");
+  ASSERT_TRUE(output);
+  EXPECT_EQ(output->status, 2);
+  EXPECT_EQ(output->out, std::string(base::kOutputLimit, 'a'));
+  EXPECT_TRUE(output->cut);
 }
 
 TEST(ToolTest, AProgramThatCannotStartGivesNothingAtOnce) {

@@ -44,7 +44,7 @@ std::optional<ToolOutput> Tool::run(const std::string& program,
                                           .drainAfterExit = kLastRead,
                                           .stop = std::move(stop)});
   if (!end) return std::nullopt;
-  return ToolOutput{end->status, end->output};
+  return ToolOutput{end->status, end->output, end->cut};
 }
 
 }  // namespace rimvale

@@ -40,9 +40,10 @@ class Tool {
 
   // Runs `program` (an absolute path) with `arguments`, the caller's environment with
   // `environment` added over it, and a time-out in seconds counted from the start. The exit
-  // status (or the number of the signal that ended the program) and everything it printed, as
-  // UTF-8 with U+FFFD for invalid bytes; nothing when it could not start or ran past the
-  // time-out. Blocks the calling thread.
+  // status (or the number of the signal that ended the program) and what it printed, as UTF-8
+  // with U+FFFD for invalid bytes: its first base::kOutputLimit bytes, with `cut` set when there
+  // was more. Nothing when it could not start or ran past the time-out. Blocks the calling
+  // thread.
   static std::optional<ToolOutput> run(const std::string& program,
                                        const std::vector<std::string>& arguments,
                                        const std::map<std::string, std::string>& environment,

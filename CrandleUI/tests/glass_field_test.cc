@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QTest>
 
 #include "CrandleUI/paint_tokens.h"
@@ -144,7 +145,12 @@ TEST(GlassFieldTest, MonospacedUsesTheFixedPitchFaceAt13) {
   testing::ensureApplication();
   GlassField field("Key", "", std::nullopt, GlassField::Kind::monospaced, nullptr, {});
   EXPECT_EQ(field.editor()->font().pixelSize(), 13);
-  EXPECT_TRUE(QFontInfo(field.editor()->font()).fixedPitch());
+  // Some monospaced faces do not flag themselves fixed pitch: what counts is that every
+  // character takes the same width.
+  const QFontMetrics metrics(field.editor()->font());
+  for (const char character : std::string("W0.m"))
+    EXPECT_EQ(metrics.horizontalAdvance(QChar(character)), metrics.horizontalAdvance('i'))
+        << character;
 }
 
 TEST(GlassFieldScreenshotTest, BothAppearances) {

@@ -106,8 +106,8 @@ TEST(HoldingPutBackTest, AFailedMoveLeavesTheHeldCopyInItsHeldMode) {
 
 TEST(HoldingPutBackTest, AHoldThatCannotMoveItsFileBackLeavesItInTheHeldMode) {
   TestMac mac;
-  writeText(mac.path("tool"), "held bytes");
-  ::chmod(mac.path("tool").string().c_str(), 04777);
+  writeText(mac.file("tool"), "held bytes");
+  ::chmod(mac.file("tool").string().c_str(), 04777);
   // The held file's digest fails, so the hold goes back; then the move back fails too.
   const auto digestFails = std::make_shared<testing::FaultyHoldingDisk>(
       mac.disk(), 1, testing::FaultyHoldingDisk::Fault::fail, EIO, "digest");
@@ -122,11 +122,12 @@ TEST(HoldingPutBackTest, AHoldThatCannotMoveItsFileBackLeavesItInTheHeldMode) {
   const std::vector<HeldItem> listed = holding.list();
   ASSERT_EQ(listed.size(), 1u);
   struct stat held {};
-  ASSERT_EQ(::lstat((holding.itemFolder(listed[0].id).string() + "/item").c_str(), &held), 0);
+  ASSERT_EQ(::lstat((mac.host(holding.itemFolder(listed[0].id)).string() + "/item").c_str(), &held),
+            0);
   EXPECT_EQ(held.st_mode & 07777, Holding::heldMode(04777));
   EXPECT_EQ(holding.putBack(listed).held.size(), 1u);
   struct stat back {};
-  ASSERT_EQ(::lstat(mac.path("tool").string().c_str(), &back), 0);
+  ASSERT_EQ(::lstat(mac.file("tool").string().c_str(), &back), 0);
   EXPECT_EQ(back.st_mode & 07777, 04777u);
 }
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -321,18 +322,32 @@ TEST_P(TrayPanelPaintTest, ThePanelOnTheScreenShowsItsBackdrop) {
 
   activate();
   ASSERT_TRUE(waitFor([&] { return panelShown(x.display()); }, 10));
-  QTest::qWait(1000);  // past the panel's motion
   const QRect frame = shownOfWidth(x.display(), kPanelWidth)->frame;
-  const QImage shown = screenImage(x.display()).copy(frame);
+  // Points where only the backdrop shows: above the name, and along the bottom edge.
+  const QImage expected = backdropOf(frame.size(), scene.look);
+  const int bottom = frame.height() - 6;
+  const std::vector<QPoint> points = {QPoint(60, 7), QPoint(190, 7), QPoint(320, 7),
+                                      QPoint(190, bottom)};
+  const auto near = [](const QColor& got, const QColor& want) {
+    return std::abs(got.red() - want.red()) <= 8 && std::abs(got.green() - want.green()) <= 8 &&
+           std::abs(got.blue() - want.blue()) <= 8;
+  };
+  // The panel's motion and the compositor take their time on a loaded machine: the backdrop
+  // must settle, however long that takes within the limit.
+  QImage shown;
+  waitFor(
+      [&] {
+        shown = screenImage(x.display()).copy(frame);
+        return std::all_of(points.begin(), points.end(), [&](const QPoint at) {
+          return near(shown.pixelColor(at), expected.pixelColor(at));
+        });
+      },
+      10);
   const QString name = QString("tray-program-panel-%1%2")
                            .arg(scene.look == crandle::ui::AppearanceMatch::dark ? "dark" : "light")
                            .arg(scene.compositor ? "-composited" : "");
   crandle::ui::testing::savePng(shown, name);
-
-  // Points where only the backdrop shows: above the name, and along the bottom edge.
-  const QImage expected = backdropOf(frame.size(), scene.look);
-  const int bottom = frame.height() - 6;
-  for (const QPoint at : {QPoint(60, 7), QPoint(190, 7), QPoint(320, 7), QPoint(190, bottom)}) {
+  for (const QPoint at : points) {
     SCOPED_TRACE(std::to_string(at.x()) + "," + std::to_string(at.y()));
     const QColor want = expected.pixelColor(at);
     const QColor got = shown.pixelColor(at);

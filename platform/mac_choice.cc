@@ -100,8 +100,8 @@ bool isDefaultDemoFolder(const std::string& folder, const EnvironmentLookup& env
   return resolvedPath(*demo) == folder;
 }
 
-// A demo layout marked by this installation, or the default demo folder, which only this
-// program lays out and which layouts made before the mark lack it in.
+// A demo layout that holds this installation's mark, or the default demo folder, which only
+// this program lays out (layouts made before marks existed have none).
 bool isDemoMac(const RootedFolder& mac, const std::string& folder,
                const EnvironmentLookup& environment) {
   if (!isFolderBelow(mac, "Users/" + std::string(kDemoUser))) return false;

@@ -132,9 +132,15 @@ enum class Layout {
 // Lays out the demo Mac into the host folder `folder`, creating it (and its parents) when
 // missing. A folder that already holds something other than a demo Mac is left alone and
 // refused, so no one's files are mixed in or, with `fresh`, removed. Files and the demo's own
-// links are replaced atomically; links met on the way are refused, never followed. Nothing on
-// success, else a message that names what failed.
+// links are replaced atomically; links met on the way are refused, never followed. Last, the
+// layout is marked as this installation's demo Mac (markDemoMac). Nothing on success, else a
+// message that names what failed.
 std::optional<std::string> layOutDemoMac(const std::string& folder, Layout layout);
+
+// Marks the Mac in the host folder `folder` as this installation's demo Mac with the demo key of
+// the process's environment (platform::markDemoMac), unless it holds a valid mark already.
+// Nothing on success, else a message that names what failed.
+std::optional<std::string> markDemoMac(const std::string& folder);
 
 }  // namespace tarvik::demo
 

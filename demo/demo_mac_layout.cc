@@ -16,6 +16,7 @@
 
 #include "demo/demo_feed.h"
 #include "demo/demo_mac.h"
+#include "platform/demo_mark.h"
 #include "platform/mac_choice.h"
 #include "platform/unique_fd.h"
 
@@ -168,9 +169,9 @@ Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entri
   return std::nullopt;
 }
 
-// The demo Mac with its privacy stores and its held file made now, and its rule feed with a
-// new key unless it has one already (so a pack that the feed's key signed stays valid across
-// updates).
+// The demo Mac with its privacy stores and its held file made now, its rule feed with a new key
+// unless it has one already (so a pack that the feed's key signed stays valid across updates),
+// and last the mark by which this installation knows it as its demo Mac.
 Failure writeEntries(const fs::path& folder) {
   const auto now = static_cast<double>(::time(nullptr));
   if (const Failure failure = writeEntries(folder, demoMacEntries(), now)) {
@@ -181,9 +182,10 @@ Failure writeEntries(const fs::path& folder) {
   if (const Failure failure = writeEntries(folder, *access, now)) return failure;
   if (const Failure failure = writeEntries(folder, demoMacHeldEntries(now), now)) return failure;
   struct stat found {};
-  if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) == 0)
-    return std::nullopt;
-  return writeEntries(folder, DemoFeed::entries(), now);
+  if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) != 0) {
+    if (const Failure failure = writeEntries(folder, DemoFeed::entries(), now)) return failure;
+  }
+  return markDemoMac(folder.string());
 }
 
 Failure makeParents(const fs::path& folder) {
@@ -231,6 +233,12 @@ Failure replaceWhole(const fs::path& folder) {
 }
 
 }  // namespace
+
+std::optional<std::string> markDemoMac(const std::string& folder) {
+  const auto keyFile = platform::demoKeyFile(platform::processEnvironment());
+  if (!keyFile) return "Neither XDG_DATA_HOME nor HOME is set, so the demo Mac's key has no place.";
+  return platform::markDemoMac(folder, *keyFile);
+}
 
 std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout layout) {
   fs::path folder = fs::absolute(fs::path(folderText)).lexically_normal();

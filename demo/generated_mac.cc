@@ -137,6 +137,7 @@ void layOutGeneratedMac(const std::string& base, const GeneratedMacSize& size) {
   }
   write(base + "/usr/lib/cron/tabs/" + std::string(platform::kDemoUser),
         "# the user's own\n0 * * * * /bin/sh /" + userScript(2) + "\n@reboot /usr/bin/true\n");
+  if (markDemoMac(base)) std::abort();
 }
 
 }  // namespace tarvik::demo

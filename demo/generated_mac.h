@@ -23,7 +23,8 @@ struct GeneratedMacSize {
 //   - installer receipts for half the jobs, one for each ten jobs, each listing their property
 //     lists and the user's scripts among their programs; the second also lists a file of the
 //     first, and the third has a damaged bill of materials;
-//   - a crontab of a few lines.
+//   - a crontab of a few lines;
+//   - the mark of this installation's demo Mac (markDemoMac), so it is read as one.
 // Aborts when a file cannot be written.
 void layOutGeneratedMac(const std::string& base, const GeneratedMacSize& size);
 

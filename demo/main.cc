@@ -1,5 +1,6 @@
 // tarvik-demo-mac [FOLDER] [--fresh]: lays out the demo Mac into FOLDER, by default the demo
-// folder in the user's data folder; --fresh replaces what is there with a new layout.
+// folder in the user's data folder, and marks it as this installation's demo Mac; --fresh
+// replaces what is there with a new layout.
 
 #include <cstdio>
 #include <string>

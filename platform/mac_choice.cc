@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/demo_mark.h"
 #include "platform/folder_entries.h"
 #include "platform/rooted_folder.h"
 
@@ -49,6 +51,22 @@ bool isPlainName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
 }
 
+// `path` with every link in it resolved; nothing, with errno set, when it cannot be.
+std::optional<std::string> resolvedPath(const std::string& path) {
+  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                             &std::free);
+  if (!resolved) return std::nullopt;
+  return std::string(resolved.get());
+}
+
+// Tarvik's folder of the user's data: $XDG_DATA_HOME/tarvik, or ~/.local/share/tarvik.
+std::optional<std::string> dataFolder(const EnvironmentLookup& environment) {
+  if (const auto data = nonEmpty(environment("XDG_DATA_HOME")); data && data->starts_with('/'))
+    return *data + "/tarvik";
+  if (const auto home = nonEmpty(environment("HOME"))) return *home + "/.local/share/tarvik";
+  return std::nullopt;
+}
+
 bool isFolderBelow(const RootedFolder& mac, const std::string& relative) {
   const auto status = mac.status(relative);
   return status && status->isFolder();
@@ -71,6 +89,24 @@ std::string joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
   return text;
+}
+
+// Whether the resolved folder `folder` is the default demo folder itself, not reached through a
+// link in its own place.
+bool isDefaultDemoFolder(const std::string& folder, const EnvironmentLookup& environment) {
+  const auto demo = defaultDemoMacFolder(environment);
+  struct stat status {};
+  if (!demo || ::lstat(demo->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+  return resolvedPath(*demo) == folder;
+}
+
+// A demo layout that holds this installation's mark, or the default demo folder, which only
+// this program lays out (layouts made before marks existed have none).
+bool isDemoMac(const RootedFolder& mac, const std::string& folder,
+               const EnvironmentLookup& environment) {
+  if (!isFolderBelow(mac, "Users/" + std::string(kDemoUser))) return false;
+  const auto keyFile = demoKeyFile(environment);
+  return (keyFile && holdsDemoMark(mac, *keyFile)) || isDefaultDemoFolder(folder, environment);
 }
 
 std::variant<MacChoice, MacRefusal> demoChoice(std::string folder,
@@ -113,11 +149,15 @@ EnvironmentLookup processEnvironment() {
 }
 
 std::optional<std::string> defaultDemoMacFolder(const EnvironmentLookup& environment) {
-  if (const auto data = nonEmpty(environment("XDG_DATA_HOME")); data && data->starts_with('/'))
-    return *data + "/tarvik/demo-mac";
-  if (const auto home = nonEmpty(environment("HOME")))
-    return *home + "/.local/share/tarvik/demo-mac";
-  return std::nullopt;
+  const auto data = dataFolder(environment);
+  if (!data) return std::nullopt;
+  return *data + "/demo-mac";
+}
+
+std::optional<std::string> demoKeyFile(const EnvironmentLookup& environment) {
+  const auto data = dataFolder(environment);
+  if (!data) return std::nullopt;
+  return *data + "/demo.key";
 }
 
 std::variant<MacRequest, MacRefusal> requestedMac(const std::vector<std::string>& arguments,
@@ -144,9 +184,9 @@ std::variant<MacRequest, MacRefusal> requestedMac(const std::vector<std::string>
   return MacRequest{.folder = *demo, .user = user, .source = MacRequest::Source::demoDefault};
 }
 
-std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request) {
-  const std::unique_ptr<char, decltype(&std::free)> resolved(
-      ::realpath(request.folder.c_str(), nullptr), &std::free);
+std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request,
+                                               const EnvironmentLookup& environment) {
+  auto resolved = resolvedPath(request.folder);
   if (!resolved) {
     if (errno == ENOENT || errno == ENOTDIR)
       return refusal(Reason::missingFolder,
@@ -154,15 +194,18 @@ std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request) {
     return refusal(Reason::unreadableFolder,
                    "The Mac folder " + request.folder + " cannot be read.");
   }
-  std::string folder(resolved.get());
+  std::string folder = std::move(*resolved);
   const UniqueFd listing(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const auto mac = RootedFolder::open(folder, Resolution::inRoot);
   if (!listing || !mac)
     return refusal(Reason::unreadableFolder,
                    "The Mac folder " + folder + " is not a folder that can be read.");
-  if (isFolderBelow(*mac, "Users/" + std::string(kDemoUser)))
-    return demoChoice(std::move(folder), request.user);
+  if (isDemoMac(*mac, folder, environment)) return demoChoice(std::move(folder), request.user);
   return mountedChoice(*mac, std::move(folder), request.user);
+}
+
+std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request) {
+  return checkedMac(request, processEnvironment());
 }
 
 std::variant<MacChoice, MacRefusal> chooseMac(const std::vector<std::string>& arguments) {

@@ -12,9 +12,11 @@ namespace platform {
 
 // The Mac the programs look at is a folder, chosen once at launch: the switch `--mac FOLDER`
 // (with `--mac-user NAME` for a mounted Mac with several users), else the environment variable
-// TARVIK_MAC, else the demo Mac in the user's data folder. A folder that holds Users/fixture is
-// the demo Mac, whose programs' signatures are the demo's own; any other is a mounted Mac
-// volume or a copy of one. Both are read alike, in the Mac's own paths.
+// TARVIK_MAC, else the demo Mac in the user's data folder. The demo Mac, whose programs'
+// signatures and extended attributes are the demo's own, is a folder that holds Users/fixture
+// and the mark of this installation's demo layout (demo_mark.h); any other is a mounted Mac
+// volume or a copy of one, whatever its users are called. Both are read alike, in the Mac's own
+// paths.
 
 inline constexpr std::string_view kMacSwitch = "--mac";
 inline constexpr std::string_view kMacUserSwitch = "--mac-user";
@@ -54,6 +56,10 @@ EnvironmentLookup processEnvironment();
 // (an XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say).
 std::optional<std::string> defaultDemoMacFolder(const EnvironmentLookup& environment);
 
+// The key file that seals the marks of demo Macs: "demo.key" beside the default demo folder,
+// outside every Mac folder.
+std::optional<std::string> demoKeyFile(const EnvironmentLookup& environment);
+
 // Reads the switches from `arguments` (without the program name; "--mac=FOLDER" works too,
 // other arguments are left alone, a repeated switch counts by its last value) and falls back
 // to TARVIK_MAC (set and not empty), then to the demo folder. Looks at nothing on disk.
@@ -68,9 +74,15 @@ struct MacChoice {
   std::string user;    // kDemoUser for the demo layout
 };
 
-// Checks the requested folder: it must be a readable folder; a demo layout takes only its own
+// Checks the requested folder: it must be a readable folder; a demo Mac takes only its own
 // user; a mounted Mac takes the user named, or its one user (the folders of Users but Shared,
-// Guest and hidden ones).
+// Guest and hidden ones). A folder with Users/fixture is the demo Mac when it holds a mark
+// sealed with the key of `environment`'s demoKeyFile, and, without a mark, when it is the
+// default demo folder itself (not a link to one), which this program alone lays out and did so
+// before it marked its layouts.
+std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request,
+                                               const EnvironmentLookup& environment);
+// The same with the process's environment.
 std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request);
 
 // Both steps with the process's environment.

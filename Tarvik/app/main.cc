@@ -123,7 +123,8 @@ int refuse(int argc, char** argv, const std::string& message) {
   return kRefused;
 }
 
-// The chosen Mac; the demo default is laid out first when it is missing.
+// The chosen Mac; the demo default is laid out first when it is missing, and a demo Mac laid out
+// before layouts were marked gets its mark now (the Mac is read as the demo Mac either way).
 std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
     const std::vector<std::string>& arguments) {
   const auto request = platform::requestedMac(arguments, platform::processEnvironment());
@@ -131,15 +132,20 @@ std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
   const auto& asked = std::get<platform::MacRequest>(request);
   auto checked = platform::checkedMac(asked);
   const auto* refusal = std::get_if<platform::MacRefusal>(&checked);
-  if (!refusal || refusal->reason != platform::MacRefusal::Reason::missingFolder ||
-      asked.source != platform::MacRequest::Source::demoDefault) {
-    return checked;
+  if (refusal && refusal->reason == platform::MacRefusal::Reason::missingFolder &&
+      asked.source == platform::MacRequest::Source::demoDefault) {
+    if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update)) {
+      return platform::MacRefusal{.reason = platform::MacRefusal::Reason::missingFolder,
+                                  .message = *failed};
+    }
+    checked = platform::checkedMac(asked);
   }
-  if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update)) {
-    return platform::MacRefusal{.reason = platform::MacRefusal::Reason::missingFolder,
-                                .message = *failed};
+  const auto* choice = std::get_if<platform::MacChoice>(&checked);
+  if (choice && choice->kind == platform::MacChoice::Kind::demo) {
+    if (const auto failed = demo::markDemoMac(choice->folder))
+      std::fprintf(stderr, "tarvik: %s\n", failed->c_str());
   }
-  return platform::checkedMac(asked);
+  return checked;
 }
 
 std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {

@@ -15,6 +15,7 @@
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/scan/rule_feed.h"
 #include "base/plist.h"
+#include "platform/demo_mark.h"
 #include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -49,10 +50,12 @@ std::vector<std::string> namesIn(const std::string& folder) {
   return names;
 }
 
-// The tree without the demo feed, whose key is new at every fresh layout.
-std::map<std::string, std::string> withoutFeed(std::map<std::string, std::string> tree) {
+// The tree without the demo feed and the Mac's mark, whose key and id are new at every fresh
+// layout.
+std::map<std::string, std::string> withoutRenewedParts(std::map<std::string, std::string> tree) {
   std::erase_if(tree, [](const auto& entry) {
-    return entry.first.starts_with("Library/Application Support/Tarvik Demo Feed/");
+    return entry.first.starts_with("Library/Application Support/Tarvik Demo Feed/") ||
+           entry.first == platform::kDemoMarkFile;
   });
   return tree;
 }
@@ -84,7 +87,8 @@ TEST_F(DemoMacTest, AnUpdateRepairsAndFreshReplacesTheWhole) {
   EXPECT_EQ(updated, laidOut);
 
   ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
-  EXPECT_EQ(withoutFeed(treeOf(mac)), withoutFeed(laidOut));  // the feed gets a new key
+  EXPECT_EQ(withoutRenewedParts(treeOf(mac)),
+            withoutRenewedParts(laidOut));  // a new feed key and mark
   EXPECT_EQ(namesIn(host.at("data/tarvik")), std::vector<std::string>{"demo-mac"});
 }
 
@@ -146,6 +150,28 @@ TEST_F(DemoMacTest, RefusesFoldersThatHoldSomethingElse) {
   fs::create_symlink(host.at("notes"), mac + "/Library");
   EXPECT_TRUE(layOutDemoMac(mac, Layout::update).has_value());
   EXPECT_EQ(namesIn(host.at("notes")), std::vector<std::string>{"todo.txt"});
+}
+
+// The layout is known by its mark: a copy made whole is the demo Mac too, a copy without the
+// mark a mounted Mac, though it holds the same files, until a layout marks it again.
+TEST_F(DemoMacTest, TheLayoutIsKnownByItsMark) {
+  ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
+  const std::string copy = host.at("copy");
+  fs::copy(mac, copy, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+  const auto kindOf = [](const std::string& folder) {
+    const auto choice = platform::checkedMac(
+        platform::MacRequest{.folder = folder, .source = platform::MacRequest::Source::argument});
+    EXPECT_TRUE(std::holds_alternative<platform::MacChoice>(choice)) << folder;
+    return std::holds_alternative<platform::MacChoice>(choice)
+               ? std::get<platform::MacChoice>(choice).kind
+               : platform::MacChoice::Kind::mounted;
+  };
+  EXPECT_EQ(kindOf(mac), platform::MacChoice::Kind::demo);
+  EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::demo);
+  ASSERT_TRUE(fs::remove(copy + "/" + std::string(platform::kDemoMarkFile)));
+  EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::mounted);
+  ASSERT_EQ(layOutDemoMac(copy, Layout::update), std::nullopt);
+  EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::demo);
 }
 
 // The demo Mac is opened as any Mac folder is: its roots are those of its user on a Mac.

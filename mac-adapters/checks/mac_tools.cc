@@ -6,6 +6,7 @@
 #include "base/process_runner.h"
 #include "platform/mac_tools/mac_tool_table.h"
 #include "platform/tool_folder.h"
+#include "platform/user_folders.h"
 
 namespace tarvik {
 namespace {
@@ -22,6 +23,14 @@ std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams,
   return ToolRun{.output = std::move(result.output), .status = result.status, .cut = result.cut};
 }
 
+// The stand-ins' environment: the minimal one, with the user's data folder, where a stand-in
+// finds the key that tells this installation's demo Mac from any other Mac folder.
+std::vector<std::string> standInEnvironment() {
+  std::vector<std::string> environment = base::minimalEnvironment();
+  if (const auto data = platform::dataHome()) environment.push_back("XDG_DATA_HOME=" + *data);
+  return environment;
+}
+
 class StandInTools final : public MacTools {
  public:
   StandInTools(platform::MacChoice mac, std::string folder)
@@ -36,7 +45,7 @@ class StandInTools final : public MacTools {
     all.insert(all.end(), arguments.begin(), arguments.end());
     return runOnce({.executable = folder_ + "/" + *name,
                     .arguments = std::move(all),
-                    .environment = base::minimalEnvironment()},
+                    .environment = standInEnvironment()},
                    streams, outputLimit);
   }
 

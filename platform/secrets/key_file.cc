@@ -8,6 +8,7 @@
 
 #include "base/digest.h"
 #include "base/secrets.h"
+#include "platform/file_moves.h"
 #include "platform/file_status.h"
 #include "platform/unique_fd.h"
 
@@ -23,11 +24,11 @@ std::string parentOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes `folder` and its missing ancestors.
-bool makeFolders(const std::string& folder) {
+// Makes `folder` and its missing ancestors, each for its owner alone.
+bool makePrivateFolders(const std::string& folder) {
   if (isFolder(folder)) return true;
   const std::string parent = parentOf(folder);
-  if (parent != folder && !makeFolders(parent)) return false;
+  if (parent != folder && !makePrivateFolders(parent)) return false;
   return ::mkdir(folder.c_str(), kFolderMode) == 0 || (errno == EEXIST && isFolder(folder));
 }
 
@@ -48,6 +49,30 @@ std::optional<std::string> newNameBeside(const std::string& path) {
   if (!suffix) return std::nullopt;
   return parentOf(path) + "/." + path.substr(path.find_last_of('/') + 1) + "." +
          base::hexLower(*suffix);
+}
+
+// Writes `secret` into a new owner-only file beside `path` and moves it there: over what stands
+// at the path with `replace`, else only where nothing does.
+bool placeKeyFile(const std::string& path, const base::Bytes& secret, bool replace) {
+  if (path.empty() || path.back() == '/' || !makePrivateFolders(parentOf(path))) return false;
+  const auto fresh = newNameBeside(path);
+  if (!fresh) return false;
+  UniqueFd file(
+      ::open(fresh->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+  if (!file) return false;
+  // The mode asked for at creation is narrowed by the umask alone; this makes it exact.
+  const bool written = ::fchmod(file.get(), kFileMode) == 0 && writeAll(file.get(), secret) &&
+                       ::fsync(file.get()) == 0;
+  file.reset();
+  const bool placed = written && (replace ? ::rename(fresh->c_str(), path.c_str()) == 0
+                                          : moveWithoutReplacing(*fresh, path) == 0);
+  if (!placed) {
+    ::unlink(fresh->c_str());
+    return false;
+  }
+  const UniqueFd folder(::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder) ::fsync(folder.get());
+  return true;
 }
 
 }  // namespace
@@ -109,23 +134,11 @@ OwnKeyFile readOwnKeyFile(const std::string& path, std::size_t size) {
 }
 
 bool replaceKeyFile(const std::string& path, const base::Bytes& secret) {
-  if (path.empty() || path.back() == '/' || !makeFolders(parentOf(path))) return false;
-  const auto fresh = newNameBeside(path);
-  if (!fresh) return false;
-  UniqueFd file(
-      ::open(fresh->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
-  if (!file) return false;
-  // The mode asked for at creation is narrowed by the umask alone; this makes it exact.
-  const bool written = ::fchmod(file.get(), kFileMode) == 0 && writeAll(file.get(), secret) &&
-                       ::fsync(file.get()) == 0;
-  file.reset();
-  if (!written || ::rename(fresh->c_str(), path.c_str()) != 0) {
-    ::unlink(fresh->c_str());
-    return false;
-  }
-  const UniqueFd folder(::open(parentOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder) ::fsync(folder.get());
-  return true;
+  return placeKeyFile(path, secret, true);
+}
+
+bool createKeyFile(const std::string& path, const base::Bytes& secret) {
+  return placeKeyFile(path, secret, false);
 }
 
 }  // namespace platform

@@ -39,6 +39,11 @@ OwnKeyFile readOwnKeyFile(const std::string& path, std::size_t size);
 // path. False on any failure, and then no new file is left behind.
 bool replaceKeyFile(const std::string& path, const base::Bytes& secret);
 
+// Puts `secret` at `path` as replaceKeyFile does, but only where nothing stands yet: a key that
+// another process made in the meantime is kept. False when anything is at the path or on any
+// failure, and then no new file is left behind.
+bool createKeyFile(const std::string& path, const base::Bytes& secret);
+
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_SECRETS_KEY_FILE_H_

@@ -7,8 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 
+#include "platform/demo_mark.h"
+#include "platform/secrets/key_file.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace platform {
@@ -81,7 +85,8 @@ class CheckedMacTest : public ::testing::Test {
  protected:
   std::variant<MacChoice, MacRefusal> check(const std::string& folder,
                                             std::optional<std::string> user = {}) const {
-    return checkedMac(MacRequest{.folder = folder, .user = user, .source = Source::argument});
+    return checkedMac(MacRequest{.folder = folder, .user = user, .source = Source::argument},
+                      environment);
   }
   static void expectRefused(const std::variant<MacChoice, MacRefusal>& result, Reason reason,
                             const std::string& named) {
@@ -92,17 +97,171 @@ class CheckedMacTest : public ::testing::Test {
   }
 
   TemporaryFolder folder;
+  // Whose demo key is "data/tarvik/demo.key" in the folder.
+  EnvironmentLookup environment = environmentOf({{"XDG_DATA_HOME", folder.at("data")}});
 };
 
 TEST_F(CheckedMacTest, ADemoLayoutHasItsOneUser) {
   folder.folder("Users/fixture");
   folder.folder("Users/ann");
+  ASSERT_EQ(markDemoMac(folder.path(), *demoKeyFile(environment)), std::nullopt);
   const auto choice = check(folder.path());
   ASSERT_TRUE(std::holds_alternative<MacChoice>(choice));
   EXPECT_EQ(std::get<MacChoice>(choice).kind, MacChoice::Kind::demo);
   EXPECT_EQ(std::get<MacChoice>(choice).folder, folder.path());
   EXPECT_EQ(std::get<MacChoice>(choice).user, "fixture");
   expectRefused(check(folder.path(), "ann"), Reason::unknownUser, "ann");
+}
+
+// Only a folder that holds this installation's mark is the demo Mac, wherever it is; any
+// other folder with a user "fixture" is a mounted Mac, and its sidecars count for nothing.
+TEST_F(CheckedMacTest, TheDemoMacIsTheFolderThatHoldsThisInstallationsMark) {
+  const std::string key = *demoKeyFile(environment);
+  const std::string otherKey = folder.at("elsewhere/demo.key");
+  folder.folder("marked/Users/fixture");
+  ASSERT_EQ(markDemoMac(folder.at("marked"), key), std::nullopt);
+  const std::string validMark = folder.contents("marked/" + std::string(kDemoMarkFile));
+  ASSERT_FALSE(validMark.empty());
+  const auto markAs = [&](const std::string& mac, std::string_view contents) {
+    folder.file(mac + "/" + std::string(kDemoMarkFile), contents);
+  };
+  struct Case {
+    std::string name;
+    std::function<void(const std::string& mac)> make;  // in the Mac `mac`, with Users/fixture
+    MacChoice::Kind kind;
+  };
+  const std::vector<Case> cases{
+      {"marked, then moved",
+       [&](const std::string& mac) {
+         folder.folder("moving/Users/fixture");
+         ASSERT_EQ(markDemoMac(folder.at("moving"), key), std::nullopt);
+         std::filesystem::remove_all(folder.at(mac));
+         std::filesystem::rename(folder.at("moving"), folder.at(mac));
+       },
+       MacChoice::Kind::demo},
+      {"no mark", [](const std::string&) {}, MacChoice::Kind::mounted},
+      {"a forged seal",
+       [&](const std::string& mac) {
+         std::string forged = validMark;
+         forged[forged.size() - 2] = forged[forged.size() - 2] == '0' ? '1' : '0';
+         markAs(mac, forged);
+       },
+       MacChoice::Kind::mounted},
+      {"another installation's mark",
+       [&](const std::string& mac) {
+         ASSERT_EQ(markDemoMac(folder.at(mac), otherKey), std::nullopt);
+       },
+       MacChoice::Kind::mounted},
+      {"a link to a valid mark",
+       [&](const std::string& mac) {
+         folder.link(mac + "/" + std::string(kDemoMarkFile),
+                     folder.at("marked/" + std::string(kDemoMarkFile)));
+       },
+       MacChoice::Kind::mounted},
+      {"a valid mark with more after it",
+       [&](const std::string& mac) { markAs(mac, validMark + std::string(1 << 20, 'x')); },
+       MacChoice::Kind::mounted},
+      {"garbage of a mark's size",
+       [&](const std::string& mac) { markAs(mac, std::string(validMark.size(), '\xff')); },
+       MacChoice::Kind::mounted},
+      {"an empty mark", [&](const std::string& mac) { markAs(mac, ""); }, MacChoice::Kind::mounted},
+      {"a pipe in the mark's place",
+       [&](const std::string& mac) { folder.fifo(mac + "/" + std::string(kDemoMarkFile)); },
+       MacChoice::Kind::mounted},
+      {"a folder in the mark's place",
+       [&](const std::string& mac) { folder.folder(mac + "/" + std::string(kDemoMarkFile)); },
+       MacChoice::Kind::mounted},
+  };
+  for (std::size_t index = 0; index < cases.size(); ++index) {
+    const std::string mac = "case" + std::to_string(index);
+    folder.folder(mac + "/Users/fixture");
+    cases[index].make(mac);
+    const auto choice = check(folder.at(mac));
+    ASSERT_TRUE(std::holds_alternative<MacChoice>(choice)) << cases[index].name;
+    EXPECT_EQ(std::get<MacChoice>(choice).kind, cases[index].kind) << cases[index].name;
+    EXPECT_EQ(std::get<MacChoice>(choice).user, "fixture") << cases[index].name;
+  }
+  // Without its key, no mark is valid.
+  std::filesystem::remove(key);
+  const auto keyless = check(folder.at("marked"));
+  ASSERT_TRUE(std::holds_alternative<MacChoice>(keyless));
+  EXPECT_EQ(std::get<MacChoice>(keyless).kind, MacChoice::Kind::mounted);
+}
+
+// The default demo folder, laid out before layouts were marked, is still the demo Mac without a
+// mark, however it is asked for, and takes one; a link in its place is not that folder.
+TEST_F(CheckedMacTest, TheDefaultDemoFolderIsTheDemoMacWithoutAMark) {
+  const std::string demo = *defaultDemoMacFolder(environment);
+  folder.folder("data/tarvik/demo-mac/Users/fixture");
+  const auto kindOf = [&](const std::string& mac, Source source) {
+    const auto choice = checkedMac(MacRequest{.folder = mac, .source = source}, environment);
+    EXPECT_TRUE(std::holds_alternative<MacChoice>(choice)) << mac;
+    return std::holds_alternative<MacChoice>(choice) ? std::get<MacChoice>(choice).kind
+                                                     : MacChoice::Kind::mounted;
+  };
+  EXPECT_EQ(kindOf(demo, Source::demoDefault), MacChoice::Kind::demo);
+  EXPECT_EQ(kindOf(demo + "/Users/..", Source::argument), MacChoice::Kind::demo);
+
+  const std::string key = *demoKeyFile(environment);
+  ASSERT_EQ(markDemoMac(demo, key), std::nullopt);
+  EXPECT_TRUE(holdsDemoMark(*RootedFolder::open(demo, Resolution::inRoot), key));
+  const std::string mark = folder.contents("data/tarvik/demo-mac/" + std::string(kDemoMarkFile));
+  ASSERT_EQ(markDemoMac(demo, key), std::nullopt);
+  EXPECT_EQ(folder.contents("data/tarvik/demo-mac/" + std::string(kDemoMarkFile)), mark);
+
+  folder.folder("volume/Users/fixture");
+  std::filesystem::rename(demo, folder.at("laid-out"));
+  folder.link("data/tarvik/demo-mac", folder.at("volume"));
+  EXPECT_EQ(kindOf(demo, Source::demoDefault), MacChoice::Kind::mounted);
+}
+
+// The first mark makes the key, for its owner alone; later marks use it, and a key already in
+// place is never replaced.
+TEST_F(CheckedMacTest, MarksShareOneKeyMadeOnceForItsOwner) {
+  folder.folder("a/Users/fixture");
+  folder.folder("b/Users/fixture");
+  const std::string key = *demoKeyFile(environment);
+  ASSERT_EQ(markDemoMac(folder.at("a"), key), std::nullopt);
+  struct stat status {};
+  ASSERT_EQ(::lstat(key.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0600u);
+  EXPECT_EQ(status.st_size, static_cast<off_t>(kDemoKeySize));
+  ASSERT_EQ(::lstat(folder.at("data/tarvik").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0700u);
+  const std::string made = folder.contents("data/tarvik/demo.key");
+
+  ASSERT_EQ(markDemoMac(folder.at("b"), key), std::nullopt);
+  EXPECT_FALSE(createKeyFile(key, base::Bytes(kDemoKeySize, 7)));
+  EXPECT_EQ(folder.contents("data/tarvik/demo.key"), made);
+  for (const std::string mac : {"a", "b"}) {
+    const auto choice = check(folder.at(mac));
+    ASSERT_TRUE(std::holds_alternative<MacChoice>(choice)) << mac;
+    EXPECT_EQ(std::get<MacChoice>(choice).kind, MacChoice::Kind::demo) << mac;
+  }
+}
+
+// An unfit key file marks nothing and stays as it is.
+TEST_F(CheckedMacTest, AnUnfitDemoKeyMarksNothingAndIsKept) {
+  folder.folder("mac/Users/fixture");
+  folder.file("good.key", std::string(kDemoKeySize, 'k'));
+  const std::string key = *demoKeyFile(environment);
+  const std::vector<std::pair<std::string, std::function<void()>>> cases{
+      {"a link", [&] { folder.link("data/tarvik/demo.key", folder.at("good.key")); }},
+      {"a short file",
+       [&] { folder.file("data/tarvik/demo.key", std::string(kDemoKeySize - 1, 'k')); }},
+      {"a folder", [&] { folder.folder("data/tarvik/demo.key"); }},
+  };
+  for (const auto& [name, make] : cases) {
+    std::filesystem::remove_all(folder.at("data"));
+    make();
+    const auto before = std::filesystem::symlink_status(key).type();
+    const auto failure = markDemoMac(folder.at("mac"), key);
+    ASSERT_TRUE(failure.has_value()) << name;
+    EXPECT_NE(failure->find(key), std::string::npos) << *failure;
+    EXPECT_EQ(std::filesystem::symlink_status(key).type(), before) << name;
+    EXPECT_FALSE(std::filesystem::exists(folder.at("mac/" + std::string(kDemoMarkFile)))) << name;
+  }
+  EXPECT_EQ(folder.contents("good.key"), std::string(kDemoKeySize, 'k'));
 }
 
 TEST_F(CheckedMacTest, AMountedMacTakesItsOneUserOrTheOneNamed) {

@@ -7,6 +7,8 @@
 #include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
+#include "platform/demo_mark.h"
+#include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace platform {
@@ -18,10 +20,16 @@ std::string standIn(std::string_view tool) {
   return std::string(TARVIK_TOOL_FOLDER) + "/" + std::string(tool);
 }
 
-// A Mac folder in the demo layout (Users/fixture) or the mounted one (Users/ann).
+// A Mac folder in the demo layout (Users/fixture, with this installation's mark, which the
+// stand-ins find with the key of the environment they inherit) or the mounted one (Users/ann).
 class MacToolsTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override { mac_.folder(demo() ? "Users/fixture" : "Users/ann"); }
+  void SetUp() override {
+    mac_.folder(demo() ? "Users/fixture" : "Users/ann");
+    if (demo()) {
+      ASSERT_EQ(markDemoMac(mac_.path(), *demoKeyFile(processEnvironment())), std::nullopt);
+    }
+  }
 
   bool demo() const { return GetParam(); }
   // The Mac path `path` as the application names it: in the Mac's own paths on either.

@@ -1,7 +1,8 @@
 // The program `tarvik` as a user starts it, on Qt's offscreen platform: the first launch lays
-// out the demo Mac and opens the first run; a second launch hands itself to the first and
-// exits, or is refused when it names another Mac; a Mac that cannot be used opens nothing; the
-// command line is answered without a window, and a start without a display says what it needs.
+// out and marks the demo Mac and opens the first run; a launch marks a demo Mac without a mark;
+// a second launch hands itself to the first and exits, or is refused when it names another Mac;
+// a Mac that cannot be used opens nothing; the command line is answered without a window, and a
+// start without a display says what it needs.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/tests/program_home.h"
+#include "platform/demo_mark.h"
 
 namespace tarvik {
 namespace {
@@ -43,8 +45,14 @@ TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) 
       [&] { return QFile::exists(home.filePath("first-window")); }, 30))
       << first.readAllStandardError().toStdString();
   EXPECT_TRUE(QDir(home.filePath("data/tarvik/demo-mac/Users/fixture")).exists());
+  const QString mark =
+      home.filePath("data/tarvik/demo-mac/" + QString::fromUtf8(platform::kDemoMarkFile));
+  EXPECT_TRUE(QFile::exists(mark)) << "the layout marks the demo Mac";
 
+  // A demo Mac laid out before layouts were marked takes its mark when it is opened.
+  ASSERT_TRUE(QFile::remove(mark));
   EXPECT_EQ(runToEnd({}), 0) << "a reopen is handed to the running one";
+  EXPECT_TRUE(QFile::exists(mark));
   EXPECT_EQ(runToEnd({"quodlane-tarvik://scan?path=%2FUsers%2Ffixture%2FDownloads"}), 0);
 
   QTemporaryDir other;

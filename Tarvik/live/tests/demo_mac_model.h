@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Tarvik/live/host_data_folder.h"
@@ -21,6 +22,7 @@
 #include "Tarvik/model/tarvik_model.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
+#include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik::testing {
@@ -42,12 +44,15 @@ class DemoMacModelOn : public Base {
     ASSERT_TRUE(model);
   }
 
-  // A model over the demo Mac laid out in the host folder `folder`, its data folder placed and
-  // reached as the application's is.
+  // A model over the demo Mac laid out in the host folder `folder`, chosen as `--mac FOLDER`
+  // chooses it, its data folder placed and reached as the application's is; nothing when the
+  // folder does not read as the demo Mac.
   std::shared_ptr<TarvikModel> modelOn(const std::string& folder) {
-    const platform::MacChoice choice{.kind = platform::MacChoice::Kind::demo,
-                                     .folder = folder,
-                                     .user = std::string(platform::kDemoUser)};
+    const auto checked =
+        platform::checkedMac({.folder = folder, .source = platform::MacRequest::Source::argument});
+    const auto* chosen = std::get_if<platform::MacChoice>(&checked);
+    if (!chosen || chosen->kind != platform::MacChoice::Kind::demo) return nullptr;
+    const platform::MacChoice& choice = *chosen;
     const std::string dataFolder = folder + std::string(kDataFolder);
     auto sources = makeLiveSources({.mac = choice,
                                     .dataFolder = dataFolder,

@@ -130,8 +130,9 @@ enum class Layout {
 };
 
 // Lays out the demo Mac into the host folder `folder`, creating it (and its parents) when
-// missing. A folder that already holds something other than a demo Mac is left alone and
-// refused, so no one's files are mixed in or, with `fresh`, removed. Files and the demo's own
+// missing. A folder that already holds something other than a demo Mac (one this installation
+// marked, or the default demo folder) is left alone and refused, so no one's files are mixed in
+// or, with `fresh`, removed. Files and the demo's own
 // links are replaced atomically; links met on the way are refused, never followed. Last, the
 // layout is marked as this installation's demo Mac (markDemoMac). Nothing on success, else a
 // message that names what failed.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <variant>
 
 #include "demo/demo_feed.h"
 #include "demo/demo_mac.h"
@@ -40,10 +41,13 @@ bool isEmptyFolder(const fs::path& folder) {
   return fs::is_empty(folder, error) && !error;
 }
 
+// A demo Mac as the program would open it: marked by this installation, or the default demo
+// folder. A folder that merely holds a user called "fixture" may be someone's Mac.
 bool holdsDemoMac(const fs::path& folder) {
-  std::error_code error;
-  return fs::is_directory(
-      fs::symlink_status(folder / "Users" / std::string(platform::kDemoUser), error));
+  const auto choice = platform::checkedMac(
+      {.folder = folder.string(), .source = platform::MacRequest::Source::argument});
+  const auto* mac = std::get_if<platform::MacChoice>(&choice);
+  return mac != nullptr && mac->kind == platform::MacChoice::Kind::demo;
 }
 
 // A folder that is missing, empty or a demo Mac may be laid out; anything else is someone's.

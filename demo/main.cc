@@ -1,6 +1,7 @@
 // tarvik-demo-mac [FOLDER] [--fresh]: lays out the demo Mac into FOLDER, by default the demo
 // folder in the user's data folder, and marks it as this installation's demo Mac; --fresh
-// replaces what is there with a new layout.
+// replaces what is there with a new layout. FOLDER must be missing, empty or a demo Mac of this
+// installation: any other Mac, whatever its users are called, is left alone.
 
 #include <cstdio>
 #include <string>

@@ -153,7 +153,8 @@ TEST_F(DemoMacTest, RefusesFoldersThatHoldSomethingElse) {
 }
 
 // The layout is known by its mark: a copy made whole is the demo Mac too, a copy without the
-// mark a mounted Mac, though it holds the same files, until a layout marks it again.
+// mark a mounted Mac, though it holds the same files. Unmarked, it may be anyone's Mac with a
+// user called "fixture": no layout writes into it, and none replaces it.
 TEST_F(DemoMacTest, TheLayoutIsKnownByItsMark) {
   ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
   const std::string copy = host.at("copy");
@@ -170,8 +171,14 @@ TEST_F(DemoMacTest, TheLayoutIsKnownByItsMark) {
   EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::demo);
   ASSERT_TRUE(fs::remove(copy + "/" + std::string(platform::kDemoMarkFile)));
   EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::mounted);
-  ASSERT_EQ(layOutDemoMac(copy, Layout::update), std::nullopt);
-  EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::demo);
+  host.file("copy/Users/fixture/keep.txt", "keep me");
+  for (const Layout layout : {Layout::update, Layout::fresh}) {
+    const auto failure = layOutDemoMac(copy, layout);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_NE(failure->find("not a demo Mac"), std::string::npos) << *failure;
+  }
+  EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::mounted);
+  EXPECT_TRUE(fs::exists(copy + "/Users/fixture/keep.txt"));
 }
 
 // The demo Mac is opened as any Mac folder is: its roots are those of its user on a Mac.

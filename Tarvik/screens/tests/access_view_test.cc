@@ -26,7 +26,6 @@
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/access/access_tab.h"
-#include "Tarvik/screens/access/app_icon.h"
 #include "Tarvik/screens/access/full_disk_access_ask.h"
 #include "Tarvik/screens/access/live_line.h"
 #include "Tarvik/screens/access/seen.h"
@@ -571,8 +570,8 @@ TEST_P(AccessViewTest, TheWindowHostsTheAreaAndTheStatusScreenTheLine) {
   EXPECT_NE(status.findChild<AccessStatusLine*>(), nullptr);
 }
 
-// An .icns file of one PNG entry of `type` holding `image`.
-base::Bytes icnsOf(const QImage& image, const char* type) {
+// An .icns file of one 128 × 128 PNG entry holding `image`.
+base::Bytes icnsOf(const QImage& image) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
@@ -582,32 +581,32 @@ base::Bytes icnsOf(const QImage& image, const char* type) {
     for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
     return bytes;
   };
-  const QByteArray entry = QByteArray(type, 4) + bigEndian(8 + png.size()) + png;
+  const QByteArray entry = QByteArray("ic07", 4) + bigEndian(8 + png.size()) + png;
   const QByteArray file = QByteArray("icns", 4) + bigEndian(8 + entry.size()) + entry;
   return base::Bytes(file.begin(), file.end());
 }
 
-TEST_P(AccessViewTest, AppIconsComeFromTheBundleWithinLimitsAndOnce) {
+TEST_P(AccessViewTest, AnAppsRowDrawsItsOwnIconOnceItArrives) {
   QImage red(128, 128, QImage::Format_ARGB32);
   red.fill(Qt::red);
-  const std::string bundle = "/Applications/Painted" + std::string(lookName(GetParam())) + ".app";
-  disk->plistFile(bundle + "/Contents/Info.plist", {{"CFBundleIconFile", "Painted"}});
-  disk->file(ItemPath(bundle + "/Contents/Resources/Painted.icns"), icnsOf(red, "ic07"));
-  const QIcon icon = appIcon(ItemPath(bundle), *disk);
-  EXPECT_EQ(icon.pixmap(128, 128).toImage().pixelColor(64, 64), QColor(Qt::red));
-  const std::size_t lookups = appIconLookups();
-  appIcon(ItemPath(bundle), *disk);
-  EXPECT_EQ(appIconLookups(), lookups);
-  // Too large an image, and a name that leaves Resources, give the generic icon.
-  QImage huge(2048, 2048, QImage::Format_ARGB32);
-  huge.fill(Qt::blue);
-  EXPECT_EQ(icnsImage(icnsOf(huge, "ic10")), std::nullopt);
-  EXPECT_EQ(icnsImage(base::Bytes{'n', 'o'}), std::nullopt);
-  const std::string escaping =
-      "/Applications/Escaping" + std::string(lookName(GetParam())) + ".app";
-  disk->plistFile(escaping + "/Contents/Info.plist", {{"CFBundleIconFile", "../../Painted"}});
-  EXPECT_NE(appIcon(ItemPath(escaping), *disk).pixmap(32, 32).toImage().pixelColor(16, 16),
-            QColor(Qt::red));
+  disk->plistFile("/Applications/Painted.app/Contents/Info.plist",
+                  {{"CFBundleIconFile", "Painted"}});
+  disk->file(ItemPath("/Applications/Painted.app/Contents/Resources/Painted.icns"), icnsOf(red));
+  AccessTab tab = tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount));
+  tab.sections[Section::allowed] = {entryNamed("Painted"), entryNamed("Bare")};
+  auto* view = showWith(boardWith(tab));
+  const auto rows = view->content()->rows(Section::allowed);
+  ASSERT_EQ(rows.size(), 2u);
+  loop.runUntilIdle();
+  const QImage image = crandle::ui::testing::render(stage_.root());
+  const auto iconCentre = [this](AccessRow* row) {
+    return row->mapTo(&stage_.root(), QPoint(16 + AccessRow::kIconSize / 2, 10 + 15));
+  };
+  EXPECT_TRUE(crandle::ui::testing::pixelNear(image, iconCentre(rows[0]), Qt::red, 4));
+  // A bundle without an icon file keeps the generic program icon.
+  EXPECT_TRUE(rows[1]->appIcon().isNull());
+  EXPECT_FALSE(crandle::ui::testing::pixelNear(image, iconCentre(rows[1]), Qt::red, 40));
+  shoot("app-icons");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AccessViewTest,

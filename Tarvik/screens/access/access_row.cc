@@ -77,7 +77,8 @@ AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
   row->setSpacing(kRowGap);
-  row->addSpacing(kIconSize);
+  // The icon's room and the gap after it: a layout puts no gap beside a spacing.
+  row->addSpacing(kIconSize + kRowGap);
   auto* column = new QWidget;
   text_ = new QVBoxLayout(column);
   text_->setContentsMargins(0, 0, 0, 0);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -32,6 +31,7 @@
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/status_view.h"
 #include "Tarvik/screens/tests/centred_busy_bar.h"
+#include "Tarvik/screens/tests/icns_file.h"
 #include "Tarvik/screens/tests/status_stage.h"
 #include "TarvikCore/text/words.h"
 
@@ -570,28 +570,11 @@ TEST_P(AccessViewTest, TheWindowHostsTheAreaAndTheStatusScreenTheLine) {
   EXPECT_NE(status.findChild<AccessStatusLine*>(), nullptr);
 }
 
-// An .icns file of one 128 × 128 PNG entry holding `image`.
-base::Bytes icnsOf(const QImage& image) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  const auto bigEndian = [](quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
-    return bytes;
-  };
-  const QByteArray entry = QByteArray("ic07", 4) + bigEndian(8 + png.size()) + png;
-  const QByteArray file = QByteArray("icns", 4) + bigEndian(8 + entry.size()) + entry;
-  return base::Bytes(file.begin(), file.end());
-}
-
 TEST_P(AccessViewTest, AnAppsRowDrawsItsOwnIconOnceItArrives) {
-  QImage red(128, 128, QImage::Format_ARGB32);
-  red.fill(Qt::red);
   disk->plistFile("/Applications/Painted.app/Contents/Info.plist",
                   {{"CFBundleIconFile", "Painted"}});
-  disk->file(ItemPath("/Applications/Painted.app/Contents/Resources/Painted.icns"), icnsOf(red));
+  disk->file(ItemPath("/Applications/Painted.app/Contents/Resources/Painted.icns"),
+             base::bytesOf(testing::icnsOf(Qt::red)));
   AccessTab tab = tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount));
   tab.sections[Section::allowed] = {entryNamed("Painted"), entryNamed("Bare")};
   auto* view = showWith(boardWith(tab));
@@ -603,6 +586,8 @@ TEST_P(AccessViewTest, AnAppsRowDrawsItsOwnIconOnceItArrives) {
     return row->mapTo(&stage_.root(), QPoint(16 + AccessRow::kIconSize / 2, 10 + 15));
   };
   EXPECT_TRUE(crandle::ui::testing::pixelNear(image, iconCentre(rows[0]), Qt::red, 4));
+  // The texts start 12 after the icon, under the hairline's inset.
+  EXPECT_EQ(rows[0]->lines()[0]->mapTo(rows[0], QPoint(0, 0)).x(), 16 + AccessRow::kIconSize + 12);
   // A bundle without an icon file keeps the generic program icon.
   EXPECT_TRUE(rows[1]->appIcon().isNull());
   EXPECT_FALSE(crandle::ui::testing::pixelNear(image, iconCentre(rows[1]), Qt::red, 40));

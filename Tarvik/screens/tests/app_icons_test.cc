@@ -1,12 +1,11 @@
 // The apps' own icons over a Mac folder on disk, read as a mounted Mac is: which bundles give
 // their icon and which the fallback, that an unchanged icon file is read once and a changed one
-// again, that the kept icons are bounded, and a startup row that draws its app's icon.
+// again, that the kept icons are bounded, and the rows that draw an app's icon.
 
 #include "Tarvik/screens/items/app_icons.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <string>
 
@@ -14,7 +13,10 @@
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/items/item_tile.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "Tarvik/screens/scan/finding_row.h"
+#include "Tarvik/screens/scan/symbol_tile.h"
 #include "Tarvik/screens/startup/startup_row.h"
+#include "Tarvik/screens/tests/icns_file.h"
 #include "demo/demo_icons.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -24,24 +26,7 @@ namespace {
 
 using crandle::ui::AppearanceMatch;
 using rimvale::ItemPath;
-
-// An .icns file of one PNG entry ("ic07", 128 × 128) filled with `colour`.
-std::string icnsOf(const QColor& colour, int side = 128) {
-  QImage image(side, side, QImage::Format_ARGB32);
-  image.fill(colour);
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  const auto bigEndian = [](quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
-    return bytes;
-  };
-  const QByteArray entry = QByteArray("ic07", 4) + bigEndian(8 + png.size()) + png;
-  const QByteArray file = QByteArray("icns", 4) + bigEndian(8 + entry.size()) + entry;
-  return file.toStdString();
-}
+using testing::icnsOf;
 
 // An Info.plist naming `iconFile` in CFBundleIconFile, or no icon file when it is empty.
 std::string infoPlist(const std::string& iconFile) {
@@ -210,11 +195,28 @@ TEST_F(AppIconsTest, AStartupRowDrawsItsAppsIcon) {
   }
 }
 
+TEST_F(AppIconsTest, AFindingInsideAnAppShowsThatAppsIcon) {
+  app("Painted", "Painted");
+  resource("Painted", "Painted.icns", icnsOf(Qt::red));
+  crandle::ui::testing::Stage stage(QSize(480, 60));
+  auto* row = new FindingRow(&stage.root(), model_, [](const std::string&) {});
+  const auto finding = [](const char* path) {
+    return FileFinding{.path = ItemPath(path), .hits = {}, .bytes = 1, .partial = false};
+  };
+  row->fill(finding("/Applications/Painted.app/Contents/MacOS/Painted"), 0, false, true, false);
+  loop.runUntilIdle();
+  EXPECT_EQ(centreOf(row->tile().appIcon()), QColor(Qt::red));
+  // Filled again with a file in no app: the document tile.
+  row->fill(finding("/Users/ann/Downloads/Install.command"), 0, false, true, false);
+  loop.runUntilIdle();
+  EXPECT_TRUE(row->tile().appIcon().isNull());
+}
+
 // The demo Mac's icons: each size decodes, opaque colour in the middle, clear corners, white
 // ring between.
 TEST(DemoIconTest, EverySizeDecodesAsDrawn) {
   const std::string file = demo::demoIcon(0x14917F);
-  const base::Bytes bytes(file.begin(), file.end());
+  const base::Bytes bytes = base::bytesOf(file);
   for (const int side : {16, 32, 128}) {
     const std::optional<QImage> image = iconImage(bytes, side);
     ASSERT_TRUE(image) << side;

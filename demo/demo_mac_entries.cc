@@ -9,6 +9,7 @@
 #include "RimvaleCore/fixtures/archive_fixtures.h"
 #include "base/json.h"
 #include "base/plist.h"
+#include "demo/demo_icons.h"
 #include "demo/demo_mac.h"
 #include "demo/plist_text.h"
 
@@ -63,6 +64,7 @@ struct DemoApp {
   base::PlistDictionary moreInfo = {};    // further Info.plist keys
   std::string_view extension = "app";     //
   std::string_view executable = kScript;  // the main executable's contents
+  std::uint32_t icon = 0;                 // the icon's colour (0xRRGGBB); 0 for no icon
 };
 
 // Writes the bundle into `folder` and gives its Contents folder.
@@ -79,6 +81,12 @@ ItemPath addApp(EntryList& entries, const ItemPath& folder, const DemoApp& app) 
                              {"CFBundleShortVersionString", std::string(app.version)},
                              {"CFBundleVersion", std::string(app.build)},
                              {"LSMinimumSystemVersion", "12.0"}};
+  if (app.icon != 0) {
+    info.insert_or_assign("CFBundleIconFile", "AppIcon");
+    entries.add(DemoEntry{.path = contents.appending(Parts{"Resources", "AppIcon.icns"}),
+                          .contents = demoIcon(app.icon),
+                          .binary = true});
+  }
   for (const auto& [key, value] : app.moreInfo) info.insert_or_assign(key, value);
   entries.file(contents.appending("Info.plist"), plistText(info));
   entries.file(contents.appending("MacOS").appending(executable), std::string(app.executable),
@@ -150,7 +158,8 @@ void addStoreApp(EntryList& entries, const ItemPath& folder) {
                     {"NSLocationWhenInUseUsageDescription",
                      "Tide Tables shows the nearest station."},
                     {"NSContactsUsageDescription", "Tide Tables shares tide times with friends."}},
-       .executable = kUniversal});
+       .executable = kUniversal,
+       .icon = 0x1F6FD1});
   entries.file(contents.appending(Parts{"_MASReceipt", "receipt"}), "demo store receipt\n");
 }
 
@@ -169,7 +178,8 @@ void addAppWithHelpers(EntryList& entries, const ItemPath& folder) {
               .signature = signature,
               .moreInfo = {{"SUFeedURL", "https://updates.lanternworks.example/appcast.xml"},
                            {"SUPublicEDKey", "bGFudGVybiB3b3JrcyBkZW1vIHVwZGF0ZSBrZXk="}},
-              .executable = kUniversal});
+              .executable = kUniversal,
+              .icon = 0xE08A1E});
   const struct {
     Parts place;
     std::string_view name;
@@ -256,7 +266,8 @@ std::vector<DemoEntry> demoMacEntries() {
                         {"signer", "Developer ID Application: Harbor Soft (HB7Q2K9M4X)"},
                         {"notarized", true}},
           .moreInfo = {{"NSCameraUsageDescription", "Harbor Notes scans documents into notes."},
-                       {"NSMicrophoneUsageDescription", "Harbor Notes records voice notes."}}});
+                       {"NSMicrophoneUsageDescription", "Harbor Notes records voice notes."}},
+          .icon = 0x14917F});
   addApp(entries, roots.applications.front(),
          {.name = "Pixel Parrot",
           .identifier = "net.pixelparrot.PixelParrot",

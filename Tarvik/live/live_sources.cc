@@ -244,6 +244,9 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   const auto shared = sharedOf(setup, std::move(*mac));
   Sources sources;
   sources.pinFS = shared->mac.disk();
+  sources.appIcon = [disk = shared->mac.disk()](const ItemPath& bundle, const std::string& known) {
+    return rimvale::readBundleIcon(*disk, bundle, known);
+  };
   const auto trustKey = std::make_shared<DesktopTrustKey>(
       shared->account, DesktopTrustKey::defaultKeyFile().value_or(std::string()));
   sources.trustKey = [trustKey] { return trustKey->key(); };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "RimvaleCore/bundles/bundle_icon.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/node.h"
@@ -45,6 +46,9 @@ struct Sources {
   std::function<std::vector<StartupItem>()> items;
   // The file system the pinned files of trusted items are read through.
   std::shared_ptr<const rimvale::FileSystem> pinFS;
+  // The icon file an app bundle names, read again only when its key differs from `known`.
+  std::function<rimvale::BundleIcon(const rimvale::ItemPath& bundle, const std::string& known)>
+      appIcon;
   // The trusted list's key; none when no key store answers.
   std::function<std::optional<TrustKey>()> trustKey;
   // Where the last `trustKey` found or kept the key, or why it gave none.

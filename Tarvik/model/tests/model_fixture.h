@@ -108,6 +108,9 @@ class ModelFixture {
   Sources sources = [this] {
     Sources made = recordingSources(now);
     made.pinFS = disk;
+    made.appIcon = [disk = disk](const rimvale::ItemPath& bundle, const std::string& known) {
+      return rimvale::readBundleIcon(*disk, bundle, known);
+    };
     return made;
   }();
   RecordingSystem system;

@@ -1,5 +1,6 @@
 #include "Tarvik/screens/access/access_row.h"
 
+#include <QFileIconProvider>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -9,7 +10,6 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
-#include "Tarvik/screens/access/app_icon.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 
@@ -24,6 +24,12 @@ constexpr int kRowTopBottom = 10;
 constexpr int kRowGap = 12;
 constexpr int kRowLineGap = 2;
 constexpr double kRowSymbolSize = 18;
+
+// What stands for a program without an icon of its own.
+const QIcon& genericProgramIcon() {
+  static const QIcon icon = QFileIconProvider().icon(QAbstractFileIconProvider::File);
+  return icon;
+}
 
 const crandle::ui::TwoTone& inkOf(const AccessLine& line) {
   return line.strong ? Ink::primary() : Ink::secondary();
@@ -71,7 +77,8 @@ AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const 
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
   row->setSpacing(kRowGap);
-  row->addSpacing(kIconSize);
+  // The icon's room and the gap after it: a layout puts no gap beside a spacing.
+  row->addSpacing(kIconSize + kRowGap);
   auto* column = new QWidget;
   text_ = new QVBoxLayout(column);
   text_->setContentsMargins(0, 0, 0, 0);
@@ -99,12 +106,10 @@ void AccessRow::showEntry(const AccessEntry& entry, base::Date now) {
   setAccessibleName(name_);
 
   icon_ = accessRowIcon(entry);
-  appIcon_ = QIcon();
-  if (icon_.app) {
-    if (auto held = model_.lock(); held && held->sources.pinFS) {
-      appIcon_ = screens::appIcon(*icon_.app, *held->sources.pinFS);
-    }
-  }
+  // A running program that is no app bundle has no icon file of its own.
+  std::optional<rimvale::ItemPath> bundle;
+  if (icon_.app && icon_.app->name().ends_with(".app")) bundle = icon_.app;
+  appIcon_.show(model_.lock(), std::move(bundle));
 
   std::vector<AccessLine> lines = accessRowLines(entry, now);
   if (lines != shownLines_) {
@@ -154,7 +159,12 @@ void AccessRow::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRect box(kRowSide, kRowTopBottom, kIconSize, kIconSize);
   if (icon_.app) {
-    appIcon_.paint(&painter, box);
+    if (const QImage image = appIcon_.image(); !image.isNull()) {
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QRectF(box), image);
+    } else {
+      genericProgramIcon().paint(&painter, box);
+    }
     return;
   }
   crandle::ui::drawSymbol(

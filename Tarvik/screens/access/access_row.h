@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/app_icons.h"
 #include "Tarvik/screens/logic/access_row.h"
 
 class QVBoxLayout;
@@ -46,7 +47,8 @@ class AccessRow final : public QWidget {
   crandle::ui::PillButton* button() const { return button_; }
   // The icon's symbol, or empty when it is the app's own icon.
   const std::string& iconSymbol() const { return icon_.symbol; }
-  const QIcon& appIcon() const { return appIcon_; }
+  // The app's own icon as it is drawn now; null while the generic program icon stands for it.
+  QImage appIcon() { return appIcon_.image(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -62,7 +64,7 @@ class AccessRow final : public QWidget {
   base::Date now_;
   QString name_;
   AccessRowIcon icon_;
-  QIcon appIcon_;
+  AppIconHolder appIcon_{this};
   NameText* nameText_ = nullptr;
   QVBoxLayout* text_ = nullptr;
   std::vector<crandle::ui::PlainText*> lines_;

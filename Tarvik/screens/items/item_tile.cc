@@ -18,10 +18,24 @@ ItemTile::ItemTile(const StartupEntry& entry, double size, QWidget* parent)
 
 void ItemTile::setEntry(const StartupEntry& entry) {
   look_ = tileLook(entry.verdict.level, entry.item.name(), size_);
+  app_ = tileApp(entry);
+  if (auto model = model_.lock()) icon_.show(model, app_);
+  update();
+}
+
+void ItemTile::showIcons(const std::shared_ptr<TarvikModel>& model) {
+  model_ = model;
+  icon_.show(model, app_);
   update();
 }
 
 void ItemTile::paintEvent(QPaintEvent*) {
+  if (const QImage icon = icon_.image(); !icon.isNull()) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, size_, size_), icon);
+    return;
+  }
   const QColor fill = crandle::ui::tokenColor(crandle::ui::Surface::control(), this);
   const QColor stroke = crandle::ui::tokenColor(crandle::ui::Surface::controlStroke(), this);
   const QColor ink = crandle::ui::tokenColor(look_.ink, this);

@@ -97,4 +97,20 @@ const char* tileSymbol(TileLook::Centre centre) {
   return "";
 }
 
+std::optional<rimvale::ItemPath> tileApp(const StartupEntry& entry) {
+  if (entry.verdict.level == Level::known || entry.verdict.level == Level::suspicious) {
+    return std::nullopt;
+  }
+  const auto& owner = entry.item.owner;
+  if (owner && owner->kind == Owner::Kind::app && owner->path) return owner->path;
+  return appAround(entry.item.path);
+}
+
+std::optional<rimvale::ItemPath> appAround(const rimvale::ItemPath& path) {
+  for (rimvale::ItemPath at = path; !at.isRoot(); at = at.parent()) {
+    if (at.name().ends_with(".app")) return at;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarvik::screens

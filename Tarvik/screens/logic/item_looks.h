@@ -2,13 +2,16 @@
 #define TARVIK_TARVIK_SCREENS_LOGIC_ITEM_LOOKS_H_
 
 // What the shared item pieces show, decided without Qt: the level badge's texts, mark and
-// colours, and the item tile's corner, glyph size and centre.
+// colours, the item tile's corner, glyph size and centre, and which app's own icon stands for
+// an item.
 
 #include <optional>
 #include <string>
 
 #include "CrandleUI/logic/tokens.h"
+#include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/reasons/level.h"
+#include "TarvikCore/verdicts/startup_entry.h"
 
 namespace tarvik::screens {
 
@@ -65,6 +68,14 @@ TileLook tileLook(Level level, const std::string& name, double size);
 
 // The symbol name of a tile's centre, or "" for the initial.
 const char* tileSymbol(TileLook::Centre centre);
+
+// The app whose own icon fills the entry's tile: the app that owns the item, else the app the
+// item's own file is or lies in. None for `known` and `suspicious` entries, whose tile keeps its
+// warning.
+std::optional<rimvale::ItemPath> tileApp(const StartupEntry& entry);
+
+// The innermost app bundle (a component ending in ".app") that the path is or lies in.
+std::optional<rimvale::ItemPath> appAround(const rimvale::ItemPath& path);
 
 // `tone` with both of its tones' opacities multiplied by `opacity`.
 crandle::ui::TwoTone withOpacity(const crandle::ui::TwoTone& tone, double opacity);

@@ -27,11 +27,14 @@ using crandle::ui::Ink;
 
 }  // namespace
 
-FindingRow::FindingRow(QWidget* parent, std::function<void(const std::string& id)> tick)
+FindingRow::FindingRow(QWidget* parent, std::shared_ptr<TarvikModel> model,
+                       std::function<void(const std::string& id)> tick)
     : RecycledCell(kKind),
+      model_(model),
       tick_(std::move(tick)),
       content_((setParent(parent), new QWidget(this))),
       tickBox_(nullptr),
+      tile_(new SymbolTile("doc", 30, 14, Ink::secondary())),
       name_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 1)),
       folder_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::secondary(), 1)),
       badge_(new LevelBadge(Level::known, false, this)) {
@@ -47,7 +50,7 @@ FindingRow::FindingRow(QWidget* parent, std::function<void(const std::string& id
   auto* label = new QHBoxLayout;
   label->setContentsMargins(12, 9, 12, 9);
   label->setSpacing(10);
-  label->addWidget(new SymbolTile("doc", 30, 14, Ink::secondary()), 0, Qt::AlignVCenter);
+  label->addWidget(tile_, 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   texts->addWidget(name_);
@@ -77,6 +80,7 @@ void FindingRow::fill(const FileFinding& finding, std::size_t index, bool chosen
     shownName_ = name;
     name_->setText(qText(name));
     folder_->setText(qText(shownText(finding.path.parent().string())));
+    tile_->showApp(model_.lock(), appAround(finding.path));
     // The tick box's label names the file; another finding's state shows without motion.
     tickBox_->showItem(qText(Words::holdName(name)), state);
     setAccessibleName(qText(name));

@@ -3,15 +3,18 @@
 
 // One matched file of the findings list, a cell the list fills again for whichever finding
 // scrolls into view: a hairline above every row but the first, the tick box ("Hold <name>"),
-// the document tile, the file's name over its folder, and the Known badge. The chosen row sits
+// the document tile (or the own icon of the app the file lies in, on the model's Mac), the
+// file's name over its folder, and the Known badge. The chosen row sits
 // on the accent's top colour at 0.14; a row whose file is still flying back is laid out but
 // drawn empty. Outside texts are plain text with control characters escaped. Main thread only.
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "CrandleUI/recycling_row_view.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/scan/file_finding.h"
 
 namespace crandle::ui {
@@ -22,6 +25,7 @@ class TickBox;
 namespace tarvik::screens {
 
 class LevelBadge;
+class SymbolTile;
 
 class FindingRow final : public crandle::ui::RecycledCell {
  public:
@@ -30,7 +34,8 @@ class FindingRow final : public crandle::ui::RecycledCell {
   // tile, where the fonts are smaller).
   static int height();
 
-  FindingRow(QWidget* parent, std::function<void(const std::string& id)> tick);
+  FindingRow(QWidget* parent, std::shared_ptr<TarvikModel> model,
+             std::function<void(const std::string& id)> tick);
 
   // Shows `finding` as row `index` of the list.
   void fill(const FileFinding& finding, std::size_t index, bool chosen, bool ticked, bool arriving);
@@ -43,14 +48,17 @@ class FindingRow final : public crandle::ui::RecycledCell {
   const crandle::ui::PlainText& name() const { return *name_; }
   const crandle::ui::PlainText& folder() const { return *folder_; }
   const LevelBadge& badge() const { return *badge_; }
+  SymbolTile& tile() const { return *tile_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  std::weak_ptr<TarvikModel> model_;
   std::function<void(const std::string& id)> tick_;
   QWidget* content_;
   crandle::ui::TickBox* tickBox_;
+  SymbolTile* tile_;
   crandle::ui::PlainText* name_;
   crandle::ui::PlainText* folder_;
   LevelBadge* badge_;

@@ -67,7 +67,7 @@ crandle::ui::RecycledCell* FindingList::cellFor(int index) {
   auto* row = static_cast<FindingRow*>(dequeueReusableCell(FindingRow::kKind));
   if (!row) {
     const std::weak_ptr<TarvikModel> weak = model_;
-    row = new FindingRow(viewport(), [weak](const std::string& id) {
+    row = new FindingRow(viewport(), model_, [weak](const std::string& id) {
       auto model = weak.lock();
       if (!model) return;
       std::set<std::string> ticks = *model->ticked;

@@ -18,8 +18,19 @@ SymbolTile::SymbolTile(std::string symbol, int side, double glyph,
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+void SymbolTile::showApp(const std::shared_ptr<TarvikModel>& model,
+                         std::optional<rimvale::ItemPath> app) {
+  icon_.show(model, std::move(app));
+  update();
+}
+
 void SymbolTile::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  if (const QImage icon = icon_.image(); !icon.isNull()) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(rect()), icon);
+    return;
+  }
   const QColor fill = crandle::ui::tokenColor(Surface::control(), this);
   const QColor ink =
       crandle::ui::tokenColor(ink_ ? *ink_ : crandle::ui::UiEnv::accent(this).ink, this);

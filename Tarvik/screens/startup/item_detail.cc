@@ -90,7 +90,9 @@ QWidget* ItemDetail::header() {
   auto* row = new QHBoxLayout(part);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(kDetailHeaderGap);
-  row->addWidget(new ItemTile(entry_, kDetailTileSize));
+  auto* tile = new ItemTile(entry_, kDetailTileSize);
+  tile->showIcons(model_.lock());
+  row->addWidget(tile);
   auto* names = new QVBoxLayout;
   names->setSpacing(kDetailLineGap);
   // The name wraps where the pane is narrow, so none of it is lost.

@@ -336,7 +336,9 @@ void StartupColumn::placeRows() {
 StartupColumn::Made StartupColumn::makeRow(const Group& group, std::size_t index) {
   auto model = model_.lock();
   const StartupEntry& entry = group.entries[index];
-  return Made{new StartupRow(listOf(*model), entry, false, chooser(entry.id())), nullptr};
+  auto* row = new StartupRow(listOf(*model), entry, false, chooser(entry.id()));
+  row->showIcons(model);
+  return Made{row, nullptr};
 }
 
 void StartupColumn::place(const Group& group, std::size_t index, Made& made) {

@@ -78,6 +78,8 @@ void StartupRow::setEntry(const StartupList& list, const StartupEntry& entry,
       qText(Words::level(entry.verdict.level) + ". " + shownText(Words::itemLine(entry.item))));
 }
 
+void StartupRow::showIcons(const std::shared_ptr<TarvikModel>& model) { tile_->showIcons(model); }
+
 void StartupRow::setChosen(bool chosen) {
   if (chosen == chosen_) return;
   chosen_ = chosen;

@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/verdicts/startup_list.h"
 
 namespace crandle::ui {
@@ -36,6 +37,8 @@ class StartupRow final : public QWidget {
 
   // Shows another entry (or the same one as it is now) in place, chosen by `choose`.
   void setEntry(const StartupList& list, const StartupEntry& entry, std::function<void()> choose);
+  // Shows the own icons of the apps of the model's Mac in the tile.
+  void showIcons(const std::shared_ptr<TarvikModel>& model);
   // Another choice, in place.
   void setChosen(bool chosen);
   // Draws the row, or leaves it fully transparent while its face flies back to it.
@@ -47,6 +50,7 @@ class StartupRow final : public QWidget {
   const crandle::ui::PlainText& dateColumn() const { return *date_; }
   const crandle::ui::PlainText& line() const { return *line_; }
   const LevelBadge& badge() const { return *badge_; }
+  ItemTile& tile() const { return *tile_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;

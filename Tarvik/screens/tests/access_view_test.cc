@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QBuffer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -26,13 +25,13 @@
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/access/access_tab.h"
-#include "Tarvik/screens/access/app_icon.h"
 #include "Tarvik/screens/access/full_disk_access_ask.h"
 #include "Tarvik/screens/access/live_line.h"
 #include "Tarvik/screens/access/seen.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/status_view.h"
 #include "Tarvik/screens/tests/centred_busy_bar.h"
+#include "Tarvik/screens/tests/icns_file.h"
 #include "Tarvik/screens/tests/status_stage.h"
 #include "TarvikCore/text/words.h"
 
@@ -571,43 +570,28 @@ TEST_P(AccessViewTest, TheWindowHostsTheAreaAndTheStatusScreenTheLine) {
   EXPECT_NE(status.findChild<AccessStatusLine*>(), nullptr);
 }
 
-// An .icns file of one PNG entry of `type` holding `image`.
-base::Bytes icnsOf(const QImage& image, const char* type) {
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  const auto bigEndian = [](quint32 value) {
-    QByteArray bytes(4, '\0');
-    for (int i = 0; i < 4; ++i) bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
-    return bytes;
+TEST_P(AccessViewTest, AnAppsRowDrawsItsOwnIconOnceItArrives) {
+  disk->plistFile("/Applications/Painted.app/Contents/Info.plist",
+                  {{"CFBundleIconFile", "Painted"}});
+  disk->file(ItemPath("/Applications/Painted.app/Contents/Resources/Painted.icns"),
+             base::bytesOf(testing::icnsOf(Qt::red)));
+  AccessTab tab = tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount));
+  tab.sections[Section::allowed] = {entryNamed("Painted"), entryNamed("Bare")};
+  auto* view = showWith(boardWith(tab));
+  const auto rows = view->content()->rows(Section::allowed);
+  ASSERT_EQ(rows.size(), 2u);
+  loop.runUntilIdle();
+  const QImage image = crandle::ui::testing::render(stage_.root());
+  const auto iconCentre = [this](AccessRow* row) {
+    return row->mapTo(&stage_.root(), QPoint(16 + AccessRow::kIconSize / 2, 10 + 15));
   };
-  const QByteArray entry = QByteArray(type, 4) + bigEndian(8 + png.size()) + png;
-  const QByteArray file = QByteArray("icns", 4) + bigEndian(8 + entry.size()) + entry;
-  return base::Bytes(file.begin(), file.end());
-}
-
-TEST_P(AccessViewTest, AppIconsComeFromTheBundleWithinLimitsAndOnce) {
-  QImage red(128, 128, QImage::Format_ARGB32);
-  red.fill(Qt::red);
-  const std::string bundle = "/Applications/Painted" + std::string(lookName(GetParam())) + ".app";
-  disk->plistFile(bundle + "/Contents/Info.plist", {{"CFBundleIconFile", "Painted"}});
-  disk->file(ItemPath(bundle + "/Contents/Resources/Painted.icns"), icnsOf(red, "ic07"));
-  const QIcon icon = appIcon(ItemPath(bundle), *disk);
-  EXPECT_EQ(icon.pixmap(128, 128).toImage().pixelColor(64, 64), QColor(Qt::red));
-  const std::size_t lookups = appIconLookups();
-  appIcon(ItemPath(bundle), *disk);
-  EXPECT_EQ(appIconLookups(), lookups);
-  // Too large an image, and a name that leaves Resources, give the generic icon.
-  QImage huge(2048, 2048, QImage::Format_ARGB32);
-  huge.fill(Qt::blue);
-  EXPECT_EQ(icnsImage(icnsOf(huge, "ic10")), std::nullopt);
-  EXPECT_EQ(icnsImage(base::Bytes{'n', 'o'}), std::nullopt);
-  const std::string escaping =
-      "/Applications/Escaping" + std::string(lookName(GetParam())) + ".app";
-  disk->plistFile(escaping + "/Contents/Info.plist", {{"CFBundleIconFile", "../../Painted"}});
-  EXPECT_NE(appIcon(ItemPath(escaping), *disk).pixmap(32, 32).toImage().pixelColor(16, 16),
-            QColor(Qt::red));
+  EXPECT_TRUE(crandle::ui::testing::pixelNear(image, iconCentre(rows[0]), Qt::red, 4));
+  // The texts start 12 after the icon, under the hairline's inset.
+  EXPECT_EQ(rows[0]->lines()[0]->mapTo(rows[0], QPoint(0, 0)).x(), 16 + AccessRow::kIconSize + 12);
+  // A bundle without an icon file keeps the generic program icon.
+  EXPECT_TRUE(rows[1]->appIcon().isNull());
+  EXPECT_FALSE(crandle::ui::testing::pixelNear(image, iconCentre(rows[1]), Qt::red, 40));
+  shoot("app-icons");
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, AccessViewTest,

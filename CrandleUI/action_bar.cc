@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "CrandleUI/busy_bar.h"
@@ -70,9 +71,11 @@ void ActionBar::buildAction(const QString& line, const QString& action, bool ena
   auto* row = static_cast<QHBoxLayout*>(layout());
   auto* column = new QVBoxLayout;
   column->setSpacing(2);
-  auto* text = new PlainText(line, Fonts::body13, Ink::secondary(), 1, Qt::AlignLeft, this);
+  auto* text = new PlainText(line, Fonts::body13, Ink::secondary(), 0, Qt::AlignLeft, this);
   text->setEqualDigits(true);
-  text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+  QSizePolicy wraps(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  wraps.setHeightForWidth(true);
+  text->setSizePolicy(wraps);
   line_ = text;
   column->addWidget(text);
   if (note && note->run) {
@@ -99,6 +102,10 @@ void ActionBar::buildAction(const QString& line, const QString& action, bool ena
 
 QSize ActionBar::sizeHint() const {
   return QWidget::sizeHint().expandedTo(QSize(0, kMinimumHeight));
+}
+
+int ActionBar::heightForWidth(int width) const {
+  return std::max(kMinimumHeight, QWidget::heightForWidth(width));
 }
 
 QSize ActionBar::minimumSizeHint() const {

@@ -2,12 +2,13 @@
 #define TARVIK_CRANDLEUI_ACTION_BAR_H_
 
 // The strip along the foot of a task screen that carries its one main action: a line of what
-// the action touches (one line, cut at the end), an optional note under it (plain, or a link
-// that runs its own action), and the large prominent button. Return presses the button when
-// `returnKey` is set, and Ctrl+Return always, while the bar is enabled; neither key is drawn.
-// While work runs the strip shows only the kit's busy bar, and nothing of the action can run.
-// At least 72 px high on Surface.card at 0.6 under a top hairline. It keeps no state: the
-// caller makes a new bar when anything changes. Texts are plain text. Main thread only.
+// the action touches (wrapped onto as many lines as it needs, so it reads whole; the bar grows
+// with it), an optional note under it (plain, or a link that runs its own action), and the
+// large prominent button. Return presses the button when `returnKey` is set, and Ctrl+Return
+// always, while the bar is enabled; neither key is drawn. While work runs the strip shows only
+// the kit's busy bar, and nothing of the action can run. At least 72 px high on Surface.card at
+// 0.6 under a top hairline. It keeps no state: the caller makes a new bar when anything
+// changes. Texts are plain text. Main thread only.
 
 #include <QString>
 #include <QWidget>
@@ -49,6 +50,7 @@ class ActionBar final : public QWidget {
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -281,6 +282,7 @@ void GlowSwitch::paintEvent(QPaintEvent*) {
 
 namespace {
 constexpr double kChipPad = 10;
+constexpr double kLeastChipPad = 5;
 constexpr double kChipHeight = 24;
 constexpr double kChipGap = 2;
 constexpr double kRowInset = 2;
@@ -308,20 +310,33 @@ std::optional<std::size_t> ChipPicker::selectedIndex() const {
 }
 
 std::vector<QRectF> ChipPicker::chipRects() const {
+  // Narrower than its natural width, the chips give up padding evenly, down to their least.
+  const double natural = sizeHint().width();
+  const double least = minimumSizeHint().width();
+  if (width() >= natural || options_.empty() || natural <= least) return chipRects(kChipPad);
+  const double share = (std::max<double>(width(), least) - least) / (natural - least);
+  return chipRects(kLeastChipPad + share * (kChipPad - kLeastChipPad));
+}
+
+std::vector<QRectF> ChipPicker::chipRects(double pad) const {
   const QFontMetricsF metrics(font());  // the semibold face reserves every chip's width
   std::vector<QRectF> rects;
   double x = kRowInset;
   const double height = std::max(kChipHeight, metrics.height());
   for (const Option& option : options_) {
-    const double width = std::ceil(metrics.horizontalAdvance(option.label)) + 2 * kChipPad;
+    const double width = std::ceil(metrics.horizontalAdvance(option.label)) + 2 * pad;
     rects.emplace_back(x, kRowInset, width, height);
     x += width + kChipGap;
   }
   return rects;
 }
 
-QSize ChipPicker::sizeHint() const {
-  const auto rects = chipRects();
+QSize ChipPicker::sizeHint() const { return sizeWith(kChipPad); }
+
+QSize ChipPicker::minimumSizeHint() const { return sizeWith(kLeastChipPad); }
+
+QSize ChipPicker::sizeWith(double pad) const {
+  const auto rects = chipRects(pad);
   const double width = rects.empty() ? 0 : rects.back().right();
   const double height = rects.empty() ? kChipHeight : rects.back().height();
   return ceilSize(width + kRowInset, height + 2 * kRowInset);
@@ -339,6 +354,11 @@ void ChipPicker::setSelection(std::string selection) {
   const bool wasLit = selectedIndex().has_value();
   selection_ = std::move(selection);
   moveLit(wasLit);
+}
+
+void ChipPicker::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  moveLit(false);  // the chips' widths follow the row's
 }
 
 void ChipPicker::moveLit(bool animated) {

@@ -113,7 +113,8 @@ class GlowSwitch final : public QAbstractButton {
 
 // A row of capsule chips, one per option, that picks one; the lit capsule slides to the
 // chosen chip. A selection that matches no option lights none. Chip widths never change with
-// the selection: each is as wide as its label at the selected weight.
+// the selection: each is as wide as its label at the selected weight, with 10 px on either
+// side, or less (down to 5 px) where the row is given less than its natural width.
 class ChipPicker final : public QWidget {
   Q_OBJECT
 
@@ -142,14 +143,17 @@ class ChipPicker final : public QWidget {
   std::optional<QRectF> litRect() const;
 
   QSize sizeHint() const override;
-  QSize minimumSizeHint() const override { return sizeHint(); }
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  std::vector<QRectF> chipRects(double pad) const;
+  QSize sizeWith(double pad) const;
   void moveLit(bool animated);
   void draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
             const std::optional<QRectF>& lit) const;

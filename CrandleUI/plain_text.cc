@@ -75,13 +75,10 @@ QStringList PlainText::layOut(int width) const {
   const QFontMetricsF metrics(font());
   QStringList out;
   if (text_.isEmpty()) return out;
-  if (equalDigits_) {
-    QString line = text_;
-    line.replace(QChar('\n'), QChar(' '));
-    return {equalDigits_->elided(line, width)};
-  }
+  if (equalDigits_) return layOutEqualDigits(width);
   QTextOption option;
-  option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap : QTextOption::WordWrap);
+  option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap
+                                    : QTextOption::WrapAtWordBoundaryOrAnywhere);
   QTextLayout layout(text_, font());
   layout.setTextOption(option);
   layout.beginLayout();
@@ -99,6 +96,30 @@ QStringList PlainText::layOut(int width) const {
   return out;
 }
 
+QStringList PlainText::layOutEqualDigits(int width) const {
+  QString text = text_;
+  text.replace(QChar('\n'), QChar(' '));
+  if (maxLines_ == 1) return {equalDigits_->elided(text, width)};
+  // Words placed one by one: the widths of equal digits are not the font's own.
+  const QStringList words = text.split(QChar(' '), Qt::SkipEmptyParts);
+  QStringList out;
+  qsizetype first = 0;  // the current line's first word
+  for (qsizetype i = 1; i <= words.size(); ++i) {
+    const QString line = words.mid(first, i - first).join(QChar(' '));
+    if (i == words.size()) {
+      out << equalDigits_->elided(line, width);
+      break;
+    }
+    // The last line allowed takes every word left, cut at its end.
+    const bool lastLine = maxLines_ > 0 && out.size() == maxLines_ - 1;
+    if (!lastLine && equalDigits_->width(line + QChar(' ') + words[i]) > width) {
+      out << equalDigits_->elided(line, width);
+      first = i;
+    }
+  }
+  return out;
+}
+
 QSize PlainText::sizeHint() const {
   const double width =
       equalDigits_ ? equalDigits_->width(text_) : QFontMetricsF(font()).horizontalAdvance(text_);
@@ -108,7 +129,7 @@ QSize PlainText::sizeHint() const {
 QSize PlainText::minimumSizeHint() const { return QSize(0, lineHeight()); }
 
 int PlainText::heightForWidth(int width) const {
-  if (maxLines_ == 1 || equalDigits_) return lineHeight();  // one line at any width
+  if (maxLines_ == 1) return lineHeight();  // one line at any width
   return std::max<int>(1, static_cast<int>(lines(width).size())) * lineHeight();
 }
 

@@ -2,12 +2,11 @@
 #define TARVIK_CRANDLEUI_PLAIN_TEXT_H_
 
 // A text of the caller's drawn as plain text (never as markup) in a font of the type scale and
-// a token colour resolved at paint time: wrapped at word boundaries to at most `maxLines`
-// lines (0 for any number), the last cut with an ellipsis (at its end unless told otherwise: a
-// path on one line is cut at its start, and then its tooltip is the whole text). Its height
-// follows its width. It
-// asks for its whole width but can be made narrower down to nothing. Its accessible name is
-// the text. Main thread only.
+// a token colour resolved at paint time: wrapped at word boundaries (a word longer than a line
+// anywhere) to at most `maxLines` lines (0 for any number), the last cut with an ellipsis (at its
+// end unless told otherwise: a path on one line is cut at its start, and then its tooltip is the
+// whole text). Its height follows its width. It asks for its whole width but can be made narrower
+// down to nothing. Its accessible name is the text. Main thread only.
 
 #include <QString>
 #include <QStringList>
@@ -32,7 +31,8 @@ class PlainText final : public QWidget {
   // Where the last line is cut when it does not fit: Qt::ElideRight unless set.
   void setCut(Qt::TextElideMode cut);
   Qt::TextElideMode cut() const { return cut_; }
-  // Digits of equal width (EqualDigits), for a one-line text cut at its end; off unless set.
+  // Digits of equal width (EqualDigits), for a text cut at its end and wrapped at spaces;
+  // off unless set.
   void setEqualDigits(bool equal);
   // The lines drawn at `width`, laid out once per text, font, cut and width.
   QStringList lines(int width) const;
@@ -49,6 +49,7 @@ class PlainText final : public QWidget {
  private:
   int lineHeight() const;
   QStringList layOut(int width) const;
+  QStringList layOutEqualDigits(int width) const;
 
   QString text_;
   TwoTone color_;

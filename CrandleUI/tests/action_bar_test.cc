@@ -106,17 +106,24 @@ TEST(ActionBarTest, AClickableNoteRunsItsOwnActionOnly) {
   EXPECT_EQ(note->accessibleDescription(), "Shows which");
 }
 
-TEST(ActionBarTest, ALongLineIsCutToOneLineAtLeast12PixelsBeforeTheButton) {
+TEST(ActionBarTest, ALongLineWrapsWholeAtLeast12PixelsBeforeTheButtonAndTheBarGrows) {
   BarStage s;
-  s.make(QString("Hold <b>everything</b> ").repeated(30), true, true, std::nullopt,
-         ActionBar::Note{"plain note", "unused", std::nullopt});
+  const QString sentence = QString("Hold 30 <b>everything</b> ").repeated(12).trimmed();
+  s.make(sentence, true, true, std::nullopt, ActionBar::Note{"plain note", "unused", std::nullopt});
+  s.bar->setGeometry(0, 10, 520, s.bar->heightForWidth(520));
   s.show();
   auto* line = static_cast<PlainText*>(s.bar->lineLabel());
-  EXPECT_EQ(line->lines(line->width()).size(), 1);
-  EXPECT_TRUE(line->lines(line->width()).front().endsWith(QChar(0x2026)));
+  const QStringList lines = line->lines(line->width());
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(' '), sentence) << "every word shows, none cut";
+  EXPECT_EQ(line->height(), line->heightForWidth(line->width()));
   EXPECT_GE(s.bar->button()->geometry().left() - line->geometry().right() - 1, 12);
   EXPECT_LE(s.bar->button()->geometry().right(), 520 - 18);
-  EXPECT_EQ(s.bar->height(), ActionBar::kMinimumHeight);
+  EXPECT_GT(s.bar->height(), ActionBar::kMinimumHeight);
+  // A short line keeps the bar at its least height.
+  BarStage shortBar;
+  shortBar.make("Hold 3 items", true, true, std::nullopt, std::nullopt);
+  EXPECT_EQ(shortBar.bar->heightForWidth(520), ActionBar::kMinimumHeight);
 }
 
 TEST(ActionBarTest, TheLineAndTheNoteHaveDigitsOfEqualWidthInAnyFont) {

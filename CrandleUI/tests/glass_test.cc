@@ -149,6 +149,28 @@ TEST(GlowSwitchTest, WithItsLabelItLeavesRoomForTheSpacer) {
             static_cast<int>(std::ceil(metrics.horizontalAdvance("Watch downloads") + 32 + 38)));
 }
 
+TEST(ChipPickerTest, ANarrowerRowGivesUpPaddingSoEveryLabelStaysWhole) {
+  testing::Stage stage(QSize(400, 60), AppearanceMatch::light);
+  auto* picker = new ChipPicker(
+      "Show", {{"all", "All 16"}, {"look", "Need a look 3"}, {"new", "New this week 14"}}, "look",
+      &stage.root());
+  stage.show();
+  const QFontMetricsF metrics(picker->font());
+  const int natural = picker->sizeHint().width();
+  ASSERT_LT(picker->minimumSizeHint().width(), natural);
+  for (const int width : {natural, (natural + picker->minimumSizeHint().width()) / 2,
+                          picker->minimumSizeHint().width()}) {
+    picker->resize(width, picker->sizeHint().height());
+    stage.clock().advance(1);
+    const std::vector<QRectF> chips = picker->chipRects();
+    EXPECT_LE(chips.back().right(), width) << width;
+    for (std::size_t i = 0; i < chips.size(); ++i)
+      EXPECT_GE(chips[i].width(), metrics.horizontalAdvance(picker->options()[i].label) + 10)
+          << width << " " << i;
+    EXPECT_EQ(picker->litRect(), chips[1]) << "the lit capsule follows its chip";
+  }
+}
+
 TEST(ChipPickerTest, NoMatchLightsNothingAndWidthsStay) {
   testing::Stage stage(QSize(300, 60), AppearanceMatch::dark, kDarkGround);
   auto* picker = new ChipPicker("Scope", {{"all", "All"}, {"mine", "Mine"}, {"apps", "Apps"}},

@@ -14,6 +14,14 @@ bool isStartupItem(const HeldItem& item) {
   return folder == "LaunchAgents" || folder == "LaunchDaemons";
 }
 
+bool heldForOneStartupItem(const std::vector<HeldItem>& group) {
+  // A startup item's files are held under the item's name, which is not every file's own; a
+  // finding is held under its file's name, even one from a LaunchAgents folder.
+  return std::ranges::any_of(group, [](const HeldItem& item) {
+    return item.stoppedLabel || item.stoppedPlist || item.title != item.original.name();
+  });
+}
+
 }  // namespace
 
 Area heldItemsArea(const std::vector<HeldItem>& items) {
@@ -27,8 +35,7 @@ std::vector<std::string> heldTitles(const std::vector<HeldItem>& items) {
     std::vector<HeldItem> group;
     std::ranges::copy_if(items, std::back_inserter(group),
                          [&](const HeldItem& each) { return each.group == item.group; });
-    const bool oneThing = heldItemsArea(group) == Area::startup;
-    if (oneThing && !counted.insert({item.group, item.title}).second) continue;
+    if (heldForOneStartupItem(group) && !counted.insert({item.group, item.title}).second) continue;
     titles.push_back(item.title);
   }
   return titles;

@@ -13,9 +13,10 @@ namespace tarvik {
 // or came from a LaunchAgents or LaunchDaemons folder, else `scan` (also for no items).
 Area heldItemsArea(const std::vector<HeldItem>& items);
 
-// The names of the things `items` stand for, in order, as the log and the undo line count
-// them: each file on its own, except that the files of one startup item (those of a group in
-// the startup area under the item's name) count once.
+// The names of the things `items` stand for, in order, as the log, the undo line and the
+// sidebar's Held count count them: each file on its own, except that the files of one startup
+// item count once: the files of one hold operation of which one stopped a launchd job or is
+// held under a name not its own file's (the item's name), taken together under that name.
 std::vector<std::string> heldTitles(const std::vector<HeldItem>& items);
 
 }  // namespace tarvik

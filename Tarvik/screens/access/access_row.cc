@@ -1,7 +1,6 @@
 #include "Tarvik/screens/access/access_row.h"
 
 #include <QFileIconProvider>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -43,34 +42,6 @@ QString escapedToolTip(const std::string& text) {
   return QStringLiteral("<qt>%1</qt>").arg(qText(text).toHtmlEscaped());
 }
 
-// The name on one line, cut in the middle when it does not fit.
-class AccessRow::NameText final : public QWidget {
- public:
-  NameText() {
-    setFont(crandle::ui::qFont(Fonts::title13));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    setFixedHeight(QFontMetrics(font()).height());
-  }
-
-  void setText(const QString& text) {
-    text_ = text;
-    setAccessibleName(text);
-    update();
-  }
-  const QString& text() const { return text_; }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(crandle::ui::tokenColor(Ink::primary(), this));
-    const QString shown = QFontMetricsF(font()).elidedText(text_, Qt::ElideMiddle, width());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
-  }
-
- private:
-  QString text_;
-};
-
 AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const AccessEntry& entry,
                      base::Date now, QWidget* parent)
     : QWidget(parent), model_(model), kind_(kind), entry_(entry), now_(now) {
@@ -83,7 +54,8 @@ AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const 
   text_ = new QVBoxLayout(column);
   text_->setContentsMargins(0, 0, 0, 0);
   text_->setSpacing(kRowLineGap);
-  nameText_ = new NameText;
+  // The name wraps onto every line it needs, so it reads whole.
+  nameText_ = wrappedText({}, Fonts::title13, Ink::primary());
   text_->addWidget(nameText_);
   row->addWidget(column, 1, Qt::AlignTop);
   buttonSlot_ = new QWidget;

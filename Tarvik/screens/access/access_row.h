@@ -1,7 +1,7 @@
 #ifndef TARVIK_TARVIK_SCREENS_ACCESS_ACCESS_ROW_H_
 #define TARVIK_TARVIK_SCREENS_ACCESS_ACCESS_ROW_H_
 
-// One entry of an access tab: its 30 × 30 icon, its name on one line cut in the middle over
+// One entry of an access tab: its 30 × 30 icon, its name (wrapped, whole) over
 // its detail lines (strong ones in primary ink, at most 3 lines each), and its one button
 // (Turn Off in Settings or Show in Finder). `setEntry` updates the row in place. Every name
 // is drawn as plain text. Main thread only.
@@ -54,7 +54,6 @@ class AccessRow final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  class NameText;
   void showEntry(const AccessEntry& entry, base::Date now);
   void showButton();
 
@@ -65,7 +64,7 @@ class AccessRow final : public QWidget {
   QString name_;
   AccessRowIcon icon_;
   AppIconHolder appIcon_{this};
-  NameText* nameText_ = nullptr;
+  crandle::ui::PlainText* nameText_ = nullptr;
   QVBoxLayout* text_ = nullptr;
   std::vector<crandle::ui::PlainText*> lines_;
   std::vector<AccessLine> shownLines_;

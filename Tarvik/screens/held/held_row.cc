@@ -1,16 +1,15 @@
 #include "Tarvik/screens/held/held_row.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/items/cut_line.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
 
@@ -28,58 +27,13 @@ constexpr int kHeldFlexibleGap = 8;
 
 }  // namespace
 
-// One line of plain text that names a folder after a lead ("From "): where it does not fit,
-// the folder is cut at its start, so its own end shows, and the tooltip holds the whole line.
-class CutLine final : public QWidget {
- public:
-  CutLine(const crandle::ui::FontSpec& font, const crandle::ui::TwoTone& ink, QString lead)
-      : ink_(ink), lead_(std::move(lead)) {
-    setFont(crandle::ui::qFont(font));
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-  }
-
-  const QString& text() const { return text_; }
-  void setText(const QString& text) {
-    if (text == text_) return;
-    text_ = text;
-    setAccessibleName(text);
-    setToolTip(text);
-    update();
-  }
-  QSize sizeHint() const override {
-    const QFontMetricsF metrics(font());
-    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
-                 static_cast<int>(std::ceil(metrics.height())));
-  }
-  QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setPen(crandle::ui::tokenColor(ink_, this));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown());
-  }
-
- private:
-  QString shown() const {
-    const QFontMetricsF metrics(font());
-    if (!text_.startsWith(lead_)) return metrics.elidedText(text_, Qt::ElideLeft, width());
-    const double room = width() - metrics.horizontalAdvance(lead_);
-    return lead_ + metrics.elidedText(text_.mid(lead_.size()), Qt::ElideLeft, room);
-  }
-
-  crandle::ui::TwoTone ink_;
-  QString lead_;
-  QString text_;
-};
-
 HeldRow::HeldRow(QWidget* parent, Actions actions)
     : RecycledCell(kKind),
       actions_(std::move(actions)),
       content_((setParent(parent), new QWidget(this))),
-      title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 1)),
+      title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 0)),
       from_(new CutLine(Fonts::captionText, Ink::secondary(), qText(Words::heldFrom("")))),
-      why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
+      why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 0)),
       expiry_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
       putBack_(new crandle::ui::PillButton(qText(Words::putBack()), false, false)),
       delete_(new crandle::ui::DangerButton(qText(Words::deleteForGood()))) {
@@ -106,9 +60,14 @@ HeldRow::HeldRow(QWidget* parent, Actions actions)
   });
 }
 
-int HeldRow::heightFor(bool withWhy) const {
-  int texts = title_->sizeHint().height() + kHeldTextGap + from_->sizeHint().height();
-  if (withWhy) texts += kHeldTextGap + why_->sizeHint().height();
+int HeldRow::heightAt(int width) const {
+  // The texts' column: what the sides, the 8 px before the expiry, the expiry and the buttons
+  // 12 px apart leave.
+  int others = kHeldFlexibleGap + expiry_->width() + kHeldRowGap + putBack_->sizeHint().width();
+  if (look_.canDelete) others += kHeldRowGap + delete_->sizeHint().width();
+  const int column = std::max(1, width - 2 * kHeldRowSide - others);
+  int texts = title_->heightForWidth(column) + kHeldTextGap + from_->sizeHint().height();
+  if (look_.why) texts += kHeldTextGap + why_->heightForWidth(column);
   const int buttons = std::max(putBack_->sizeHint().height(), delete_->sizeHint().height());
   return 1 + 2 * kHeldRowPad + std::max(texts, buttons);
 }
@@ -126,6 +85,7 @@ void HeldRow::runAction() {
 }
 
 void HeldRow::show(const HeldRowLook& look) {
+  look_ = look;
   title_->setText(qText(look.title));
   from_->setText(qText(look.from));
   why_->setText(qText(look.why.value_or("")));

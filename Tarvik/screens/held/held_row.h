@@ -3,7 +3,7 @@
 
 // One held file of the Held list, a cell the list fills again for whichever file scrolls into
 // view: a hairline above every row but the first, the title over the folder it came from (cut
-// in the middle) and what stands in its way or its first reason, then the expiry text, the
+// at its start) and what stands in its way or its first reason, then the expiry text, the
 // first action (Put Back, Put Back Beside or Show in Folder) and Delete for Good. An entry of
 // the holding folder that is no held item fills the same cell with Show in Folder alone. A
 // row whose face is still flying back is laid out but drawn empty. Outside texts are plain
@@ -41,8 +41,9 @@ class HeldRow final : public crandle::ui::RecycledCell {
 
   HeldRow(QWidget* parent, Actions actions);
 
-  // The row's height, its hairline included, with or without the line of its reason.
-  int heightFor(bool withWhy) const;
+  // The row's height at `width`, its hairline included, as it is filled now: its title and
+  // its reason wrap onto every line they need.
+  int heightAt(int width) const;
 
   // Shows `item` as row `index`; `busy` disables both buttons.
   void fill(const HeldItem& item, const HeldRowLook& look, std::size_t index, bool busy,
@@ -76,6 +77,7 @@ class HeldRow final : public crandle::ui::RecycledCell {
   crandle::ui::PlainText* expiry_;
   crandle::ui::PillButton* putBack_;
   crandle::ui::DangerButton* delete_;
+  HeldRowLook look_;  // the look shown
   // Shows the texts, the first action and whether Delete for Good is offered.
   void show(const HeldRowLook& look);
   void runAction();

@@ -1,6 +1,7 @@
 #include "Tarvik/screens/held/held_view.h"
 
 #include <QEvent>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -24,8 +25,6 @@ HeldList::HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent)
     : KeyedRowList(parent),
       model_(std::move(model)),
       sizer_(new HeldRow(this, {})),
-      withWhy_(sizer_->heightFor(true)),
-      withoutWhy_(sizer_->heightFor(false)),
       frames_(model_->motion) {
   sizer_->hide();
 }
@@ -44,9 +43,32 @@ int HeldList::rowCount() {
 }
 
 double HeldList::rowHeightAt(int row) {
-  const HeldItem* item = itemAt(row);
-  const bool withWhy = !item || !item->why.empty() || model_->heldIssues->contains(item->id.text());
-  return withWhy ? withWhy_ : withoutWhy_;
+  // The row as it will show, at the list's width: its texts wrap.
+  fill(*sizer_, row);
+  return sizer_->heightAt(viewport()->width());
+}
+
+void HeldList::fill(HeldRow& row, int index) const {
+  const HeldItem* item = itemAt(index);
+  if (!item) {
+    const HeldSurvey::Stray& stray = strayAt(index);
+    row.fill(stray, strayRowLook(stray), static_cast<std::size_t>(index));
+    return;
+  }
+  const auto issue = model_->heldIssues->find(item->id.text());
+  row.fill(
+      *item,
+      heldRowLook(*item, model_->sources.now(), model_->settings->keepHeld,
+                  issue == model_->heldIssues->end() ? std::nullopt : std::optional(issue->second),
+                  model_->heldItemFolder(*item)),
+      static_cast<std::size_t>(index), *model_->holdingBusy,
+      model_->motion->arriving->contains(item->id.text()));
+}
+
+void HeldList::resizeEvent(QResizeEvent* event) {
+  const bool wider = event->oldSize().width() != event->size().width();
+  KeyedRowList::resizeEvent(event);
+  if (wider) reloadRows();  // the rows' texts wrap anew
 }
 
 std::string HeldList::rowId(int row) const {
@@ -88,20 +110,7 @@ crandle::ui::RecycledCell* HeldList::cellFor(int index) {
                              if (auto model = weak.lock()) model->showHeldEntry(entry);
                            }});
   }
-  const HeldItem* item = itemAt(index);
-  if (!item) {
-    const HeldSurvey::Stray& stray = strayAt(index);
-    row->fill(stray, strayRowLook(stray), static_cast<std::size_t>(index));
-    return row;
-  }
-  const auto issue = model_->heldIssues->find(item->id.text());
-  row->fill(
-      *item,
-      heldRowLook(*item, model_->sources.now(), model_->settings->keepHeld,
-                  issue == model_->heldIssues->end() ? std::nullopt : std::optional(issue->second),
-                  model_->heldItemFolder(*item)),
-      static_cast<std::size_t>(index), *model_->holdingBusy,
-      model_->motion->arriving->contains(item->id.text()));
+  fill(*row, index);
   return row;
 }
 

@@ -45,8 +45,11 @@ class HeldList final : public KeyedRowList {
   std::string cellId(const crandle::ui::RecycledCell& cell) const override;
   bool event(QEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Fills `row` with row `index`'s file or entry.
+  void fill(HeldRow& row, int index) const;
   // The held file of a row, or nothing for a row of an entry that is no held item.
   const HeldItem* itemAt(int row) const;
   const HeldSurvey::Stray& strayAt(int row) const;
@@ -55,9 +58,7 @@ class HeldList final : public KeyedRowList {
 
   std::shared_ptr<TarvikModel> model_;
   std::function<void(const HeldItem&)> onPutBack_;
-  HeldRow* sizer_;  // never shown: measures the two row heights
-  int withWhy_;
-  int withoutWhy_;
+  HeldRow* sizer_;  // never shown: measures the rows' heights
   RowFrameReport frames_;
 };
 

@@ -15,6 +15,7 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
+#include "Tarvik/model/held_items_area.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
@@ -316,8 +317,10 @@ void MainView::showSidebar() {
     if (area == Area::scan && std::holds_alternative<ScanPhase::Running>(model->scanPhase->value))
       flow.busy = crandle::ui::AreaBusy::unknown();
     if (area == Area::held) {
-      const std::int64_t count = shownHeldCount(static_cast<std::int64_t>(model->held->size()),
-                                                *model->motion->landingOnHeld);
+      // Things, as the undo line and the log count them: a startup item's files count once.
+      const std::int64_t count =
+          shownHeldCount(static_cast<std::int64_t>(heldTitles(*model->held).size()),
+                         *model->motion->landingOnHeld);
       flow.count = count;
       flow.countSpoken = qText(Words::heldCount(count));
     }

@@ -42,11 +42,11 @@ PlaceRow::PlaceRow(const ScanArea& area, std::function<void()> review, QWidget* 
     : QWidget(parent),
       symbol_(new crandle::ui::StateSymbol(StateFace::waiting(), 30, 20, parent)),
       name_(new crandle::ui::PlainText(qText(Words::areaName(area)), Fonts::title13,
-                                       Ink::secondary(), 1)),
+                                       Ink::secondary(), 0)),
       trailing_(new crandle::ui::PlainText(qText(Words::areaWaiting()), Fonts::body13,
                                            Ink::tertiary(), 1)),
       review_(new crandle::ui::PillButton(qText(Words::reviewPlace()), false, false, parent)) {
-  setFixedHeight(kHeight);
+  setMinimumHeight(kHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(16, 0, 16, 0);
   row->setSpacing(16);
@@ -55,9 +55,12 @@ PlaceRow::PlaceRow(const ScanArea& area, std::function<void()> review, QWidget* 
   texts->setSpacing(2);
   texts->addStretch(1);
   texts->addWidget(name_);
+  // A place's sentence wraps onto every line it needs; a chosen folder's path keeps one line,
+  // cut at its start so its own end shows, with the whole path in its tooltip.
+  const bool folder = area.kind == ScanArea::Kind::folder;
   line_ = new crandle::ui::PlainText(qText(Words::areaLine(area)), Fonts::captionText,
-                                     Ink::secondary(), 1);
-  line_->setCut(Qt::ElideMiddle);
+                                     Ink::secondary(), folder ? 1 : 0);
+  if (folder) line_->setCut(Qt::ElideLeft);
   texts->addWidget(line_);
   texts->addStretch(1);
   row->addLayout(texts, 1);

@@ -1,7 +1,8 @@
 #ifndef TARVIK_TARVIK_SCREENS_SCAN_PLACE_ROW_H_
 #define TARVIK_TARVIK_SCREENS_SCAN_PLACE_ROW_H_
 
-// One place of the rounds view, 62 high: the state symbol, the place's name and line, and by
+// One place of the rounds view, at least 62 high and as high as its name and line wrap: the
+// state symbol, the place's name and line (a chosen folder's path cut at its start), and by
 // state the rolling count being read, the files checked, the files matched (with Review once
 // the scan has ended), Waiting or Stopped. The working row sits on Surface.control. A new state
 // changes the row in place: the symbol fades to its new face and the count rolls. Texts are
@@ -25,7 +26,7 @@ namespace tarvik::screens {
 
 class PlaceRow final : public QWidget {
  public:
-  static constexpr int kHeight = 62;
+  static constexpr int kHeight = 62;  // the least height
   static constexpr double kCardRadius = 24;
 
   PlaceRow(const ScanArea& area, std::function<void()> review, QWidget* parent = nullptr);

@@ -12,6 +12,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/text_fade.h"
 #include "Tarvik/screens/logic/scan_screen.h"
@@ -48,11 +49,16 @@ Rounds::Rounds(std::shared_ptr<TarvikModel> model, QWidget* parent)
       newScan_(new PillButton(qText(Words::newScan()), false, true, this)),
       card_(new crandle::ui::Card(kCardRadius, this)),
       foot_(new PlainText({}, Fonts::captionText, Ink::secondary(), 0, Qt::AlignHCenter)) {
+  // The page scrolls where its places, as high as their texts wrap, outgrow the window.
   auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(0, 24, 0, 0);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* page = new QWidget;
+  auto* centred = new QHBoxLayout(page);
+  centred->setContentsMargins(0, 24, 0, 0);
   auto* body = new QWidget;
   body->setMaximumWidth(kMaximumWidth);
-  outer->addWidget(body);
+  centred->addWidget(body);
+  outer->addWidget(clearScroll(page));
   auto* column = new QVBoxLayout(body);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(24);

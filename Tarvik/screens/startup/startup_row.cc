@@ -28,11 +28,19 @@ constexpr int kRowTopBottom = 9;
 constexpr int kRowGap = 10;
 constexpr int kRowLineGap = 2;
 constexpr int kRowBadgeGap = 8;
-constexpr int kRowLineLines = 2;
 constexpr double kRowChosenOpacity = 0.14;
 
-crandle::ui::PlainText* lineText(const QString& text) {
-  return new crandle::ui::PlainText(text, Fonts::captionText, Ink::secondary(), kRowLineLines);
+// The name and the line wrap onto every line they need, so each reads whole.
+crandle::ui::PlainText* nameText() {
+  return new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), 0);
+}
+crandle::ui::PlainText* lineText() {
+  return new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::secondary(), 0);
+}
+
+int linesOf(crandle::ui::PlainText& text, const QString& shown, int width) {
+  text.setText(shown);
+  return std::max<int>(1, static_cast<int>(text.lines(width).size()));
 }
 
 }  // namespace
@@ -43,8 +51,8 @@ StartupRow::StartupRow(const StartupList& list, const StartupEntry& entry, bool 
       chosen_(chosen),
       date_(new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::tertiary(), 1)),
       tile_(new ItemTile(entry, kTileSize)),
-      name_(new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), 1)),
-      line_(lineText(QString())),
+      name_(nameText()),
+      line_(lineText()),
       badge_(new LevelBadge(entry.verdict.level, badgeShowsChanged(entry))) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
@@ -114,7 +122,8 @@ void StartupRow::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
-StartupRowHeights::StartupRowHeights(int width) : width_(width), line_(lineText(QString())) {}
+StartupRowHeights::StartupRowHeights(int width)
+    : width_(width), name_(nameText()), line_(lineText()) {}
 
 StartupRowHeights::~StartupRowHeights() = default;
 
@@ -135,8 +144,8 @@ int StartupRowHeights::of(const StartupList& list, const StartupEntry& entry) {
     measure();
     lineWidth = lineWidths_.emplace(badge, sizer_->line().width()).first;
   }
-  line_->setText(qText(rowLine(list, entry)));
-  const int lines = std::max<int>(1, static_cast<int>(line_->lines(lineWidth->second).size()));
+  const Lines lines{linesOf(*name_, qText(shownText(entry.item.name())), lineWidth->second),
+                    linesOf(*line_, qText(rowLine(list, entry)), lineWidth->second)};
   auto height = heights_.find({badge, lines});
   if (height == heights_.end()) height = heights_.emplace(std::pair{badge, lines}, measure()).first;
   return height->second;

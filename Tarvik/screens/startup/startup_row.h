@@ -68,8 +68,9 @@ class StartupRow final : public QWidget {
 };
 
 // The heights rows take at one width, worked out without making them: rows differ in height
-// only by how many lines their line wraps onto, which follows from the width their badge leaves
-// it. One row that is never shown measures each badge and line count once. Main thread only.
+// only by how many lines their name and line wrap onto, which follows from the width their
+// badge leaves them. One row that is never shown measures each badge and pair of line counts
+// once. Main thread only.
 class StartupRowHeights {
  public:
   explicit StartupRowHeights(int width);
@@ -81,12 +82,14 @@ class StartupRowHeights {
 
  private:
   using Badge = std::pair<Level, bool>;  // the level and its changed mark
+  using Lines = std::pair<int, int>;     // the lines of the name and of the line
 
   int width_;
   std::unique_ptr<StartupRow> sizer_;
+  std::unique_ptr<crandle::ui::PlainText> name_;  // counts the lines of a row's name
   std::unique_ptr<crandle::ui::PlainText> line_;  // counts the lines of a row's line
   std::map<Badge, int> lineWidths_;
-  std::map<std::pair<Badge, int>, int> heights_;  // by badge and line count
+  std::map<std::pair<Badge, Lines>, int> heights_;  // by badge and line counts
 };
 
 }  // namespace tarvik::screens

@@ -62,8 +62,12 @@ QWidget* placeRow(const PlaceLook& look) {
   line->addWidget(new crandle::ui::StateSymbol(look.face, 18, 20), 0, Qt::AlignVCenter);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(wrappedText(look.name, kPlaceName, Ink::primary(), 1));
-  texts->addWidget(wrappedText(look.state, kPlaceState, Ink::secondary(), 1));
+  // Narrow places wrap their name and state onto more lines rather than cut them; the two
+  // stay together, centred beside the symbol.
+  texts->addStretch(1);
+  texts->addWidget(wrappedText(look.name, kPlaceName, Ink::primary()));
+  texts->addWidget(wrappedText(look.state, kPlaceState, Ink::secondary()));
+  texts->addStretch(1);
   line->addLayout(texts);
   row->setToolTip(qText(look.name).toHtmlEscaped());
   row->setAccessibleName(qText(look.name + ", " + look.state));

@@ -4,9 +4,9 @@
 // The status screen's last-scan card: "Last scan" with when it ran (and, when it is old, the
 // day or week note), Quick Scan or Scan Again (off while a scan runs), and under it the places
 // of the last scan in a card: in a row at their natural widths when that fits, else sharing
-// the width; greyed and at 0.55 opacity when the scan is old, the header keeping its colours.
-// It follows the model's last scan and scan phase, and reads the time through the model's
-// sources at each drawing. Main thread only.
+// the width, their texts wrapped; greyed and at 0.55 opacity when the scan is old, the header
+// keeping its colours. It follows the model's last scan and scan phase, and reads the time through
+// the model's sources at each drawing. Main thread only.
 
 #include <QWidget>
 #include <memory>

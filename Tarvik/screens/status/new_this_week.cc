@@ -26,7 +26,13 @@ constexpr int kDateWidth = 44;
 // A button with no face of its own: its children draw it, and a click anywhere on it counts.
 class PlainRow final : public QAbstractButton {
  public:
-  PlainRow() { setCursor(Qt::PointingHandCursor); }
+  PlainRow() {
+    setCursor(Qt::PointingHandCursor);
+    // As high as its texts wrap at its width.
+    QSizePolicy grows(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    grows.setHeightForWidth(true);
+    setSizePolicy(grows);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {}
@@ -45,8 +51,9 @@ QAbstractButton* weekRow(const StartupList& list, const StartupEntry& entry) {
   const std::string itemLine = shownText(Words::itemLine(entry.item));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  texts->addWidget(wrappedText(name, Fonts::title13, Ink::primary(), 1));
-  texts->addWidget(wrappedText(itemLine, Fonts::captionText, Ink::secondary(), 1));
+  // The name and the line wrap onto every line they need, so each reads whole.
+  texts->addWidget(wrappedText(name, Fonts::title13, Ink::primary()));
+  texts->addWidget(wrappedText(itemLine, Fonts::captionText, Ink::secondary()));
   line->addLayout(texts, 1);
   line->addSpacing(8);
   line->addWidget(new LevelBadge(entry.verdict.level, false), 0, Qt::AlignVCenter);
@@ -83,7 +90,7 @@ NewThisWeek::NewThisWeek(std::shared_ptr<TarvikModel> model, const StartupList& 
   column->addWidget(new crandle::ui::Hairline);
   auto* foot = new QHBoxLayout;
   foot->setContentsMargins(16, 8, 16, 8);
-  footer_ = wrappedText(*look.footer, Fonts::captionText, Ink::secondary(), 1);
+  footer_ = wrappedText(*look.footer, Fonts::captionText, Ink::secondary());
   foot->addWidget(footer_, 1, Qt::AlignVCenter);
   seeStartup_ = plainButton(Words::seeStartup());
   connect(seeStartup_, &QAbstractButton::clicked, this, [this] { open(std::nullopt); });

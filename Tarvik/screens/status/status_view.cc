@@ -107,7 +107,7 @@ void StatusView::follow() {
   }
   retire(week_);
   week_ = new NewThisWeek(model, **model->startup, this);
-  // Its one-line texts cut with an ellipsis, so the week takes only the width that is left.
+  // Its texts wrap, so the week takes only the width that is left.
   week_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   weekSide_->insertWidget(1, week_);
   showTrustLabels();

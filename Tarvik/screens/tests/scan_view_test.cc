@@ -348,7 +348,7 @@ TEST_F(ScanViewTest, AnIgnoreTakesOutItsRowAndTheCountsFollow) {
   EXPECT_EQ(findings.bar().button()->text(), "Hold 2 Items");
 }
 
-TEST_F(ScanViewTest, APlaceCountsInDigitCellsAndCutsItsFoldersInTheMiddle) {
+TEST_F(ScanViewTest, APlaceCountsInDigitCellsItsLineWrapsWholeAndAChosenFolderIsCutAtItsStart) {
   crandle::ui::testing::ensureApplication();
   const ScanArea area = ScanPlan::quick().areas(sources.roots).front();
   PlaceRow row(area, [] {});
@@ -366,13 +366,22 @@ TEST_F(ScanViewTest, APlaceCountsInDigitCellsAndCutsItsFoldersInTheMiddle) {
   EXPECT_FALSE(row.counted().isVisibleTo(&row));
   EXPECT_EQ(row.trailing().text().toStdString(), Words::areaWaiting());
 
-  const QString folders = row.folderLine().text();
-  ASSERT_GT(folders.size(), 12);
-  const QStringList cut = row.folderLine().lines(row.folderLine().sizeHint().width() / 2);
+  // A place's sentence wraps onto every line it needs.
+  const QString sentence = row.folderLine().text();
+  ASSERT_GT(sentence.size(), 12);
+  const QStringList lines = row.folderLine().lines(row.folderLine().sizeHint().width() / 2);
+  EXPECT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QString()).remove(' '), QString(sentence).remove(' ')) << "nothing cut";
+  // A chosen folder's path keeps one line, cut at its start, its whole in the tooltip.
+  const ScanArea chosen{.kind = ScanArea::Kind::folder,
+                        .folders = {ItemPath("/Users/u/Documents/Household/Invoices/Scanned")}};
+  PlaceRow folder(chosen, [] {});
+  const QString path = folder.folderLine().text();
+  const QStringList cut = folder.folderLine().lines(folder.folderLine().sizeHint().width() / 2);
   ASSERT_EQ(cut.size(), 1);
-  EXPECT_TRUE(cut[0].contains(QChar(0x2026))) << cut[0].toStdString();
-  EXPECT_TRUE(cut[0].startsWith(folders.left(3))) << "cut in the middle, not at the end";
-  EXPECT_TRUE(cut[0].endsWith(folders.right(3))) << cut[0].toStdString();
+  EXPECT_TRUE(cut[0].startsWith(QChar(0x2026))) << cut[0].toStdString();
+  EXPECT_TRUE(cut[0].endsWith("/Scanned")) << cut[0].toStdString();
+  EXPECT_EQ(folder.folderLine().toolTip(), path);
 }
 
 TEST_F(ScanViewTest, EscapeSetsTheStopTokenOfTheRunningScan) {

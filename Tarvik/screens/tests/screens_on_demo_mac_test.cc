@@ -1,6 +1,7 @@
 // The main window over the live model of a demo Mac, driven with keys and clicks as a user
-// would: the startup list from the real look with a launch agent's facts and reasons, and a
-// Quick Scan through its rounds, Review, Hold and Done.
+// would: the startup list from the real look with a launch agent's facts and reasons, the hold
+// of a startup item of two files counted as one thing, and a Quick Scan through its rounds,
+// Review, Hold and Done.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,10 @@
 #include <filesystem>
 
 #include "CrandleUI/action_bar.h"
+#include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/live/tests/demo_mac_model.h"
+#include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/scan/findings.h"
 #include "Tarvik/screens/scan/place_row.h"
@@ -23,45 +25,14 @@
 #include "Tarvik/screens/startup/startup_row.h"
 #include "Tarvik/screens/startup/startup_view.h"
 #include "Tarvik/screens/startup/why_panel.h"
+#include "Tarvik/screens/tests/demo_mac_window.h"
 #include "TarvikCore/text/words.h"
+#include "base/enum_table.h"
 
 namespace tarvik::screens {
 namespace {
 
-class ScreensOnDemoMacTest : public tarvik::testing::DemoMacModel {
- protected:
-  void SetUp() override {
-    DemoMacModelOn::SetUp();
-    crandle::ui::testing::ensureApplication();
-    stage_ = std::make_unique<crandle::ui::testing::Stage>(MainView::kOpeningSize);
-    view_ = new MainView(model, &stage_->root());
-    view_->resize(MainView::kOpeningSize);
-  }
-
-  void showWindow() {
-    stage_->show();
-    stage_->root().activateWindow();
-    ASSERT_TRUE(crandle::ui::testing::waitFor(
-        [&] { return QApplication::activeWindow() == &stage_->root(); }));
-    settle();
-  }
-  // Lets the model's work, the widgets' events and a second of motion run.
-  void settle() {
-    for (int i = 0; i < 3; ++i) {
-      QApplication::processEvents();
-      loop.runUntilIdle();
-    }
-    stage_->clock().advance(1);
-    QApplication::processEvents();
-  }
-  void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(&stage_->root(), key, modifiers);
-    settle();
-  }
-
-  std::unique_ptr<crandle::ui::testing::Stage> stage_;
-  MainView* view_ = nullptr;
-};
+class ScreensOnDemoMacTest : public testing::DemoMacWindow {};
 
 TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsWhatWasRead) {
   showWindow();
@@ -121,6 +92,41 @@ TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsW
   ASSERT_NE(why, parts.end());
   EXPECT_FALSE(dynamic_cast<WhyPanel*>(*why)->cards().empty()) << "the reasons are shown";
   crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "demo-mac-startup");
+}
+
+TEST_F(ScreensOnDemoMacTest, AStartupItemOfTwoFilesIsHeldAndPutBackAsOneThing) {
+  // No faces in flight: the Held count follows at once.
+  crandle::ui::UiEnv::setReduceMotionOverride(&stage_->root(), true);
+  showWindow();
+  press(Qt::Key_3, Qt::ControlModifier);
+  const std::optional<StartupEntry> chosen = chooseStartupItem("com.printershare.status");
+  ASSERT_TRUE(chosen);
+  const StartupEntry entry = *chosen;
+  ASSERT_EQ(entry.holdPaths().size(), 2u) << "its property list and its script";
+  ASSERT_NE(view_->holdBar(), nullptr);
+  press(Qt::Key_Return);
+
+  ASSERT_EQ(model->held->size(), 2u);
+  const auto heldCount = [&] {
+    for (const crandle::ui::FlowArea& area : view_->sidebar().areas())
+      if (area.id == base::rawText(Area::held)) return area.count;
+    return std::optional<std::int64_t>();
+  };
+  EXPECT_EQ(heldCount(), 1);
+  ASSERT_TRUE(model->undo->has_value());
+  EXPECT_EQ((*model->undo)->text, Words::heldCount(1));
+  const auto logged = [&](LogEntry::Kind kind) {
+    std::vector<std::string> titles;
+    for (const LogEntry& line : *model->log)
+      if (line.kind == kind) titles.push_back(line.title);
+    return titles;
+  };
+  EXPECT_EQ(logged(LogEntry::Kind::held), std::vector<std::string>{entry.item.name()});
+
+  model->putBackHeld(model->held->front());
+  settle();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(logged(LogEntry::Kind::putBack), std::vector<std::string>{entry.item.name()});
 }
 
 TEST_F(ScreensOnDemoMacTest, AQuickScanFindsThePlantedFilesAndHoldingThemEndsAtTheStart) {

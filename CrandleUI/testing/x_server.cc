@@ -9,7 +9,10 @@ namespace crandle::ui::testing {
 XServer::XServer() {
   const QString program = QStandardPaths::findExecutable("Xvfb");
   if (program.isEmpty()) return;
-  process_.start(program, {"-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+  // -noreset: the server would otherwise reset when its last client leaves, and a program
+  // connecting in that moment is refused.
+  process_.start(
+      program, {"-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
   if (!waitFor([&] { return process_.canReadLine(); }, 10)) return;
   display_ = ":" + QString::fromUtf8(process_.readLine()).trimmed();
 }

@@ -30,7 +30,7 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
 // application (`shared`); holds at most `limit` entries, emptied whole before a store past that.
 class SignatureCache {
  public:
-  static constexpr std::size_t kLimit = 2000;
+  static constexpr std::size_t kLimit = 20000;
 
   explicit SignatureCache(std::size_t limit = kLimit) : limit_(limit) {}
 

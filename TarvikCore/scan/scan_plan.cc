@@ -7,7 +7,7 @@ namespace tarvik {
 namespace {
 
 using rimvale::ItemPath;
-using Kind = ScanArea::Kind;
+using AreaKind = ScanArea::Kind;
 
 constexpr double kDay = 86'400;
 constexpr double kWeek = 7 * kDay;
@@ -26,28 +26,28 @@ std::vector<ScanArea> quickAreas(const rimvale::Roots& roots) {
   std::vector<ItemPath> helpers{library.appending("PrivilegedHelperTools")};
   helpers.insert(helpers.end(), roots.temporary.begin(), roots.temporary.end());
   return {
-      {Kind::downloads, {home.appending("Downloads")}},
-      {Kind::desktop, {home.appending("Desktop")}},
-      {Kind::launch,
+      {AreaKind::downloads, {home.appending("Downloads")}},
+      {AreaKind::desktop, {home.appending("Desktop")}},
+      {AreaKind::launch,
        {home.appending("Library").appending("LaunchAgents"), library.appending("LaunchAgents"),
         library.appending("LaunchDaemons")}},
-      {Kind::appSupport,
+      {AreaKind::appSupport,
        {home.appending("Library").appending("Application Support"),
         library.appending("Application Support")}},
-      {Kind::helpers, std::move(helpers)},
+      {AreaKind::helpers, std::move(helpers)},
   };
 }
 
 std::vector<ScanArea> fullAreas(const rimvale::Roots& roots) {
-  return {{Kind::home, {roots.home}},
-          {Kind::apps, roots.applications},
-          {Kind::library, {roots.localLibrary}}};
+  return {{AreaKind::home, {roots.home}},
+          {AreaKind::apps, roots.applications},
+          {AreaKind::library, {roots.localLibrary}}};
 }
 
 std::vector<ScanArea> folderAreas(const std::vector<ItemPath>& paths) {
   std::vector<ScanArea> areas;
   areas.reserve(paths.size());
-  for (const ItemPath& path : paths) areas.push_back({Kind::folder, {path}});
+  for (const ItemPath& path : paths) areas.push_back({AreaKind::folder, {path}});
   return areas;
 }
 

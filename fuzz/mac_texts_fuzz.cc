@@ -34,7 +34,10 @@ const tarvik::Inventory& smallMac() {
         .fs = fs,
         .signatures = std::make_shared<rimvale::SidecarSignatures>(fs),
         .apps = std::make_shared<rimvale::InstalledApps>(rimvale::InstalledApps::Apps{},
-                                                         std::set<std::string>{})};
+                                                         std::set<std::string>{}),
+        .crontab = {},
+        .downloadedBy = {},
+        .provenance = {}};
   }();
   return inventory;
 }

@@ -65,8 +65,9 @@ std::optional<TrustKey> DesktopTrustKey::fromKeyring() {
   // A keyring that holds no key and takes none (no collection it can make, no one to unlock
   // it) keeps nothing that a key file could orphan.
   if (!key && lookup.outcome == platform::SecretLookup::Outcome::none) return fromNewFile();
-  place_ = key ? TrustKeyPlace{.kind = TrustKeyPlace::Kind::keyring}
-               : TrustKeyPlace{.kind = TrustKeyPlace::Kind::none, .fault = Fault::keyring};
+  place_ = {.kind = key ? TrustKeyPlace::Kind::keyring : TrustKeyPlace::Kind::none,
+            .path = {},
+            .fault = key ? Fault::none : Fault::keyring};
   return key;
 }
 

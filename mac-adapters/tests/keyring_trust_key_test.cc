@@ -92,6 +92,43 @@ TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
   EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
 }
 
+// A session without the keyring that keeps the key (no bus, as in a remote or bare session):
+// a new key file would orphan the list sealed with the keyring's key, so there is no key, and
+// the keyring's key is there again once it answers. Without the mark the file takes a new key.
+TEST(KeyringTrustKey, ASessionWithoutTheKeyringThatKeepsTheKeyMakesNoKeyOfItsOwn) {
+  const TemporaryFolder folder;
+  const PrivateBus privateBus(folder);
+  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
+  folder.folder("home");
+  folder.folder("no-bus");
+  const TestKeyring keyring(privateBus.address(), folder.at("home"), true);
+  const SessionBus bus(privateBus.address().c_str(), folder.path());
+  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
+
+  const std::string path = folder.at("data/tarvik/trust.key");
+  DesktopTrustKey inKeyring("com.example.tarvik", path);
+  const auto made = inKeyring.key();
+  ASSERT_TRUE(made.has_value());
+  {
+    const SessionBus noBus(nullptr, folder.at("no-bus"));
+    DesktopTrustKey away("com.example.tarvik", path);
+    EXPECT_EQ(away.key(), std::nullopt);
+    EXPECT_EQ(away.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::none,
+                                           .path = path + ".in-keyring",
+                                           .fault = TrustKeyPlace::Fault::keyringAway}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
+
+  ASSERT_TRUE(std::filesystem::remove(inKeyring.keyringMark()));
+  const SessionBus noBus(nullptr, folder.at("no-bus"));
+  DesktopTrustKey inFile("com.example.tarvik", path);
+  const auto moved = inFile.key();
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_NE(moved, made);
+  EXPECT_EQ(inFile.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = path}));
+}
+
 TEST(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
   const TemporaryFolder folder;
   const PrivateBus privateBus(folder);

@@ -3,6 +3,15 @@
 # and its units by the install prefix the build was configured with, so the package installs
 # into exactly that prefix; configure a build for packaging with -DCMAKE_INSTALL_PREFIX=/usr.
 
+# An install at another prefix than the configured one works for the application alone: say so.
+install(CODE "
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+    message(WARNING \"This build was configured for the prefix ${CMAKE_INSTALL_PREFIX}: Tarvik \"
+      \"looks for TarvikHelper, its setup tool and its configuration there, and the helper's \"
+      \"units and polkit action name programs there. To install at \${CMAKE_INSTALL_PREFIX}, \"
+      \"configure the build with -DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX}.\")
+  endif()")
+
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Velquarin LLC")
 set(CPACK_PACKAGE_CONTACT "${TARVIK_SUPPORT_EMAIL}")

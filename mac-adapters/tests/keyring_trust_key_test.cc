@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "mac-adapters/tests/session_bus.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
@@ -74,16 +77,32 @@ bool answers(const TestKeyring& keyring) {
   return false;
 }
 
-TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
-  const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
-  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
-  folder.folder("home");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"), true);
-  const SessionBus bus(privateBus.address().c_str(), folder.path());
-  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
+// A private bus with a keyring daemon of the test's own on it, as the session's bus.
+class KeyringTrustKey : public ::testing::Test {
+ protected:
+  // Starts the bus and the keyring (with a login keyring when `unlocked`); the reason when
+  // either cannot be started.
+  std::optional<std::string> serve(bool unlocked) {
+    privateBus_ = std::make_unique<PrivateBus>(folder);
+    if (!privateBus_->running()) return "no dbus-daemon to start";
+    folder.folder("home");
+    keyring_ = std::make_unique<TestKeyring>(privateBus_->address(), folder.at("home"), unlocked);
+    bus_ = std::make_unique<SessionBus>(privateBus_->address().c_str(), folder.path());
+    if (!answers(*keyring_)) return "no keyring daemon to start";
+    return std::nullopt;
+  }
 
+  const TemporaryFolder folder;
   const std::string path = folder.at("data/tarvik/trust.key");
+
+ private:
+  std::unique_ptr<PrivateBus> privateBus_;
+  std::unique_ptr<TestKeyring> keyring_;
+  std::unique_ptr<SessionBus> bus_;
+};
+
+TEST_F(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
+  if (const auto missing = serve(true)) GTEST_SKIP() << *missing;
   DesktopTrustKey first("com.example.tarvik", path);
   const auto made = first.key();
   ASSERT_TRUE(made.has_value());
@@ -95,17 +114,9 @@ TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
 // A session without the keyring that keeps the key (no bus, as in a remote or bare session):
 // a new key file would orphan the list sealed with the keyring's key, so there is no key, and
 // the keyring's key is there again once it answers. Without the mark the file takes a new key.
-TEST(KeyringTrustKey, ASessionWithoutTheKeyringThatKeepsTheKeyMakesNoKeyOfItsOwn) {
-  const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
-  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
-  folder.folder("home");
+TEST_F(KeyringTrustKey, ASessionWithoutTheKeyringThatKeepsTheKeyMakesNoKeyOfItsOwn) {
+  if (const auto missing = serve(true)) GTEST_SKIP() << *missing;
   folder.folder("no-bus");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"), true);
-  const SessionBus bus(privateBus.address().c_str(), folder.path());
-  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
-
-  const std::string path = folder.at("data/tarvik/trust.key");
   DesktopTrustKey inKeyring("com.example.tarvik", path);
   const auto made = inKeyring.key();
   ASSERT_TRUE(made.has_value());
@@ -129,16 +140,8 @@ TEST(KeyringTrustKey, ASessionWithoutTheKeyringThatKeepsTheKeyMakesNoKeyOfItsOwn
   EXPECT_EQ(inFile.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = path}));
 }
 
-TEST(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
-  const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
-  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
-  folder.folder("home");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"), false);
-  const SessionBus bus(privateBus.address().c_str(), folder.path());
-  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
-
-  const std::string path = folder.at("data/tarvik/trust.key");
+TEST_F(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
+  if (const auto missing = serve(false)) GTEST_SKIP() << *missing;
   DesktopTrustKey first("com.example.tarvik", path);
   const auto made = first.key();
   ASSERT_TRUE(made.has_value());

@@ -34,10 +34,7 @@ const tarvik::Inventory& smallMac() {
         .fs = fs,
         .signatures = std::make_shared<rimvale::SidecarSignatures>(fs),
         .apps = std::make_shared<rimvale::InstalledApps>(rimvale::InstalledApps::Apps{},
-                                                         std::set<std::string>{}),
-        .crontab = {},
-        .downloadedBy = {},
-        .provenance = {}};
+                                                         std::set<std::string>{})};
   }();
   return inventory;
 }

@@ -31,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run-time tools the programs start: the administrator's prompt for setting the helper up, the
 # disk-image reader of update archives, the mail program's opener of support reports, and the
-# session bus for notifications.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, 7zip, xdg-utils, dbus-user-session")
+# session bus for notifications; and Qt's plugin that decodes the Mac apps' icons (.icns), which
+# Qt loads by itself, so no library dependency names it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "pkexec, 7zip, xdg-utils, dbus-user-session, qt6-image-formats-plugins")
 # No maintainer script: nothing turns the helper on by itself.
 
 include(CPack)

@@ -69,15 +69,16 @@ class MenuBarPanel::Surface final : public PanelSurface {
   }
   void orderOut() override { panel_.window_->hide(); }
   void present(double opacity, double scale, UnitPoint pivot) override {
+    if (!effectDraws()) {
+      // The window's own opacity fades it where a compositor runs; without one it shows at once.
+      // The effect is left alone: any opacity or scale but 1 would switch it on.
+      panel_.window_->setWindowOpacity(opacity);
+      return;
+    }
     MotionEffect* effect = panel_.effect_;
     effect->setOpacity(opacity);
     effect->setScale(scale);
     effect->setPivot(QPointF(pivot.x * panel_.frame_->width(), pivot.y * panel_.frame_->height()));
-    if (!effectDraws()) {
-      // The window's own opacity fades it where a compositor runs; without one it shows at once.
-      panel_.window_->setWindowOpacity(opacity);
-      return;
-    }
     // At rest the content draws directly, so effects inside it are never nested in this one.
     effect->setEnabled(opacity < 1 || scale != 1);
   }

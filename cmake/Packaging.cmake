@@ -3,6 +3,15 @@
 # and its units by the install prefix the build was configured with, so the package installs
 # into exactly that prefix; configure a build for packaging with -DCMAKE_INSTALL_PREFIX=/usr.
 
+# An install at another prefix than the configured one works for the application alone: say so.
+install(CODE "
+  if(NOT CMAKE_INSTALL_PREFIX STREQUAL \"${CMAKE_INSTALL_PREFIX}\")
+    message(WARNING \"This build was configured for the prefix ${CMAKE_INSTALL_PREFIX}: Tarvik \"
+      \"looks for TarvikHelper, its setup tool and its configuration there, and the helper's \"
+      \"units and polkit action name programs there. To install at \${CMAKE_INSTALL_PREFIX}, \"
+      \"configure the build with -DCMAKE_INSTALL_PREFIX=\${CMAKE_INSTALL_PREFIX}.\")
+  endif()")
+
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Velquarin LLC")
 set(CPACK_PACKAGE_CONTACT "${TARVIK_SUPPORT_EMAIL}")
@@ -22,8 +31,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run-time tools the programs start: the administrator's prompt for setting the helper up, the
 # disk-image reader of update archives, the mail program's opener of support reports, and the
-# session bus for notifications.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, 7zip, xdg-utils, dbus-user-session")
+# session bus for notifications; and Qt's plugin that decodes the Mac apps' icons (.icns), which
+# Qt loads by itself, so no library dependency names it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "pkexec, 7zip, xdg-utils, dbus-user-session, qt6-image-formats-plugins")
 # No maintainer script: nothing turns the helper on by itself.
 
 include(CPack)

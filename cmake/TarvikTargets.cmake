@@ -5,6 +5,9 @@ set(TARVIK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # (std::variant, vector and string copies) once inlining is on; they stay on in debug builds.
 list(APPEND TARVIK_WARNINGS
   $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-maybe-uninitialized;-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread>)
+# g++ 12 also takes a designated initializer that leaves members to their defaults for a missing
+# initializer, which clang (the CI build's compiler) does not: both builds keep to clang's rule.
+list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
 
 if(TARVIK_SANITIZE AND TARVIK_THREAD_SANITIZE)
   message(FATAL_ERROR "TARVIK_SANITIZE and TARVIK_THREAD_SANITIZE exclude each other")

@@ -72,21 +72,22 @@ void PanelMotion::dismiss(bool reduceMotion) {
   follow();
 }
 
-void PanelMotion::present() { surface_.present(opacity(), scale(), anchor_); }
+// Presents the state at `at` and says whether it still moves then. The state and the test
+// take one time, so the frame that ends the motion presents the state at rest.
+bool PanelMotion::presentAt(double at) {
+  surface_.present(opacity_.value(at), scale_.value(at), anchor_);
+  return opacity_.moving(at) || scale_.moving(at);
+}
 
 // Draws the state now and asks for frames while a fade or the grow moves.
 void PanelMotion::follow() {
-  present();
-  const double now = clock_->now();
-  if (!opacity_.moving(now) && !scale_.moving(now)) {
+  if (!presentAt(clock_->now())) {
     frames_.reset();
     return;
   }
   if (!frames_)
     frames_ = clock_->everyFrame([this] {
-      present();
-      const double at = clock_->now();
-      if (!opacity_.moving(at) && !scale_.moving(at)) frames_.reset();
+      if (!presentAt(clock_->now())) frames_.reset();
     });
 }
 

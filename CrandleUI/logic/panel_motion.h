@@ -58,7 +58,7 @@ class PanelMotion {
   bool orderOutPending() const { return orderOut_ != nullptr; }
 
  private:
-  void present();
+  bool presentAt(double at);
   void follow();
 
   PanelSurface& surface_;

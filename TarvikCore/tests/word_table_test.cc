@@ -371,6 +371,7 @@ trust.key.title = Trust key
 trust.key.keyring = The key that seals your trusted list is kept in your keyring.
 trust.key.file = The key that seals your trusted list is kept in %@, readable only by you. A keyring would keep it safer.
 trust.key.keyringFailed = Your keyring gave Tarvik no key for your trusted list, so nothing can be trusted for now.
+trust.key.keyringAway = The key that seals your trusted list is in your keyring, and no keyring answers now, so nothing can be trusted for now. Nothing you trusted is lost. To keep a new key in a file instead, remove %@; what you trusted so far is then set aside.
 trust.key.unwritable = No keyring runs and Tarvik couldn't write the key file %@, so nothing can be trusted for now.
 trust.key.unfit = Tarvik doesn't use the key file %@: %@. Nothing you trusted is lost, and nothing can be trusted until the file is fixed or removed.
 trust.key.unreadable = it can't be read
@@ -714,13 +715,13 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 641u);
-  EXPECT_EQ(kWordTable.size(), 641u);
+  EXPECT_EQ(typed.size(), 642u);
+  EXPECT_EQ(kWordTable.size(), 642u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 82},   {"trust", 56},   {"scan", 31},     {"setup", 28},
+      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 31},     {"setup", 28},
       {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},   {"hold", 19},
       {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 15},
       {"rounds", 12},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 11},

@@ -294,6 +294,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "keep it safer."},
     {"trust.key.keyringFailed",
      "Your keyring gave Tarvik no key for your trusted list, so nothing can be trusted for now."},
+    {"trust.key.keyringAway",
+     "The key that seals your trusted list is in your keyring, and no keyring answers now, so "
+     "nothing can be trusted for now. Nothing you trusted is lost. To keep a new key in a file "
+     "instead, remove %@; what you trusted so far is then set aside."},
     {"trust.key.unwritable",
      "No keyring runs and Tarvik couldn't write the key file %@, so nothing can be trusted for "
      "now."},

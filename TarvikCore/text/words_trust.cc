@@ -51,6 +51,8 @@ std::string Words::trustKeyPlace(const TrustKeyPlace& place) {
     case Fault::none:
     case Fault::keyring:
       return say<"trust.key.keyringFailed">();
+    case Fault::keyringAway:
+      return say<"trust.key.keyringAway">(place.path);
     case Fault::fileUnwritable:
       return say<"trust.key.unwritable">(place.path);
     case Fault::fileUnreadable:

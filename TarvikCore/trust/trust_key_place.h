@@ -16,6 +16,7 @@ struct TrustKeyPlace {
   enum class Fault {
     none,
     keyring,         // a keyring runs but gave no key and took no new one
+    keyringAway,     // the key is kept in a keyring that gives none now; `path` is its mark
     fileUnreadable,  // the key file at `path` cannot be read
     fileSize,        // the key file does not hold exactly the key's bytes
     fileLink,        // a link stands at the key file's path

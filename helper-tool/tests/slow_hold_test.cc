@@ -98,9 +98,12 @@ TEST_F(SlowHoldTest, AHoldThatOutlastsTheClientIsListedAndPutsBack) {
                   LaunchControl{},
                   HoldingDisk::live(rimvale::DiskFileSystem::mountedMac(mac_.folder())));
   holding.ownedByUser = [](std::uint32_t) { return false; };
+  // Only the hold is given up on; the calls after it wait for their answers, however loaded
+  // the machine is.
+  bool givesUp = true;
   holding.helper = [&](const RootHelperRequest& request) {
     auto answer = std::async(std::launch::async, [&slow, request] { return slow.handle(request); });
-    if (answer.wait_for(200ms) == std::future_status::ready) return answer.get();
+    if (!givesUp || answer.wait_for(200ms) == std::future_status::ready) return answer.get();
     abandoned.push_back(std::move(answer));
     return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = "no answer"};
   };
@@ -108,6 +111,7 @@ TEST_F(SlowHoldTest, AHoldThatOutlastsTheClientIsListedAndPutsBack) {
   const HoldResult result =
       holding.hold({HoldTarget{.path = rimvale::ItemPath(tool)}}, std::nullopt, base::Date());
   EXPECT_TRUE(result.held.empty());
+  givesUp = false;
   ASSERT_EQ(holding.list().size(), 1u);
   opened_.count_down();
   ASSERT_EQ(abandoned.size(), 1u);

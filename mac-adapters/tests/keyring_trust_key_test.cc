@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "mac-adapters/tests/session_bus.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
@@ -74,16 +77,32 @@ bool answers(const TestKeyring& keyring) {
   return false;
 }
 
-TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
-  const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
-  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
-  folder.folder("home");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"), true);
-  const SessionBus bus(privateBus.address().c_str(), folder.path());
-  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
+// A private bus with a keyring daemon of the test's own on it, as the session's bus.
+class KeyringTrustKey : public ::testing::Test {
+ protected:
+  // Starts the bus and the keyring (with a login keyring when `unlocked`); the reason when
+  // either cannot be started.
+  std::optional<std::string> serve(bool unlocked) {
+    privateBus_ = std::make_unique<PrivateBus>(folder);
+    if (!privateBus_->running()) return "no dbus-daemon to start";
+    folder.folder("home");
+    keyring_ = std::make_unique<TestKeyring>(privateBus_->address(), folder.at("home"), unlocked);
+    bus_ = std::make_unique<SessionBus>(privateBus_->address().c_str(), folder.path());
+    if (!answers(*keyring_)) return "no keyring daemon to start";
+    return std::nullopt;
+  }
 
+  const TemporaryFolder folder;
   const std::string path = folder.at("data/tarvik/trust.key");
+
+ private:
+  std::unique_ptr<PrivateBus> privateBus_;
+  std::unique_ptr<TestKeyring> keyring_;
+  std::unique_ptr<SessionBus> bus_;
+};
+
+TEST_F(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
+  if (const auto missing = serve(true)) GTEST_SKIP() << *missing;
   DesktopTrustKey first("com.example.tarvik", path);
   const auto made = first.key();
   ASSERT_TRUE(made.has_value());
@@ -92,16 +111,37 @@ TEST(KeyringTrustKey, WithASecretServiceTheKeyGoesToTheKeyringAndNoFileIsMade) {
   EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
 }
 
-TEST(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
-  const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
-  if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
-  folder.folder("home");
-  const TestKeyring keyring(privateBus.address(), folder.at("home"), false);
-  const SessionBus bus(privateBus.address().c_str(), folder.path());
-  if (!answers(keyring)) GTEST_SKIP() << "no keyring daemon to start";
+// A session without the keyring that keeps the key (no bus, as in a remote or bare session):
+// a new key file would orphan the list sealed with the keyring's key, so there is no key, and
+// the keyring's key is there again once it answers. Without the mark the file takes a new key.
+TEST_F(KeyringTrustKey, ASessionWithoutTheKeyringThatKeepsTheKeyMakesNoKeyOfItsOwn) {
+  if (const auto missing = serve(true)) GTEST_SKIP() << *missing;
+  folder.folder("no-bus");
+  DesktopTrustKey inKeyring("com.example.tarvik", path);
+  const auto made = inKeyring.key();
+  ASSERT_TRUE(made.has_value());
+  {
+    const SessionBus noBus(nullptr, folder.at("no-bus"));
+    DesktopTrustKey away("com.example.tarvik", path);
+    EXPECT_EQ(away.key(), std::nullopt);
+    EXPECT_EQ(away.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::none,
+                                           .path = path + ".in-keyring",
+                                           .fault = TrustKeyPlace::Fault::keyringAway}));
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+  EXPECT_EQ(DesktopTrustKey("com.example.tarvik", path).key(), made);
 
-  const std::string path = folder.at("data/tarvik/trust.key");
+  ASSERT_TRUE(std::filesystem::remove(inKeyring.keyringMark()));
+  const SessionBus noBus(nullptr, folder.at("no-bus"));
+  DesktopTrustKey inFile("com.example.tarvik", path);
+  const auto moved = inFile.key();
+  ASSERT_TRUE(moved.has_value());
+  EXPECT_NE(moved, made);
+  EXPECT_EQ(inFile.place(), (TrustKeyPlace{.kind = TrustKeyPlace::Kind::file, .path = path}));
+}
+
+TEST_F(KeyringTrustKey, AKeyringThatHoldsNoKeyAndTakesNoneLeavesItToTheKeyFile) {
+  if (const auto missing = serve(false)) GTEST_SKIP() << *missing;
   DesktopTrustKey first("com.example.tarvik", path);
   const auto made = first.key();
   ASSERT_TRUE(made.has_value());

@@ -1,5 +1,8 @@
 #include "mac-adapters/trust/desktop_trust_key.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "base/secrets.h"
 #include "mac-adapters/trust/live_trust_key.h"
 #include "platform/secrets/key_file.h"
@@ -51,9 +54,23 @@ std::optional<TrustKey> DesktopTrustKey::key() {
   return fromKeyring();
 }
 
+std::string DesktopTrustKey::keyringMark() const { return keyFile_ + ".in-keyring"; }
+
+bool DesktopTrustKey::keyringMarked() const {
+  std::error_code error;
+  // Anything at the mark's path counts, so that a mark that cannot be read keeps the list safe.
+  return std::filesystem::symlink_status(keyringMark(), error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+std::optional<TrustKey> DesktopTrustKey::fromKeyringAway() {
+  place_ = {.kind = TrustKeyPlace::Kind::none, .path = keyringMark(), .fault = Fault::keyringAway};
+  return std::nullopt;
+}
+
 std::optional<TrustKey> DesktopTrustKey::fromKeyring() {
   platform::SecretLookup lookup = platform::findSecret(std::string(TrustKey::kService), account_);
-  if (lookup.outcome == platform::SecretLookup::Outcome::absent) return fromNewFile();
+  if (lookup.outcome == platform::SecretLookup::Outcome::absent) return fromNewFileOrAway();
   std::optional<TrustKey> key;
   if (lookup.outcome == platform::SecretLookup::Outcome::found) {
     key = TrustKey::fromBytes(lookup.secret);
@@ -64,10 +81,17 @@ std::optional<TrustKey> DesktopTrustKey::fromKeyring() {
   if (!key) key = LiveTrustKey::keychain(account_);
   // A keyring that holds no key and takes none (no collection it can make, no one to unlock
   // it) keeps nothing that a key file could orphan.
-  if (!key && lookup.outcome == platform::SecretLookup::Outcome::none) return fromNewFile();
-  place_ = key ? TrustKeyPlace{.kind = TrustKeyPlace::Kind::keyring}
-               : TrustKeyPlace{.kind = TrustKeyPlace::Kind::none, .fault = Fault::keyring};
+  if (!key && lookup.outcome == platform::SecretLookup::Outcome::none) return fromNewFileOrAway();
+  // Marked once, so that a later session without the keyring makes no key of its own.
+  if (key && !keyringMarked()) platform::replaceKeyFile(keyringMark(), {});
+  place_ = {.kind = key ? TrustKeyPlace::Kind::keyring : TrustKeyPlace::Kind::none,
+            .path = {},
+            .fault = key ? Fault::none : Fault::keyring};
   return key;
+}
+
+std::optional<TrustKey> DesktopTrustKey::fromNewFileOrAway() {
+  return keyringMarked() ? fromKeyringAway() : fromNewFile();
 }
 
 std::optional<TrustKey> DesktopTrustKey::fromNewFile() {

@@ -13,9 +13,12 @@ namespace tarvik {
 // where no Secret Service is on the session's bus (or the one there holds no key and takes
 // none), in a key file of the user's own (mode 0600).
 // A key file, once there, is used from then on, even after a keyring appears, so that the list
-// sealed with its key stays readable. A key file that is unfit (unreadable, of another size, a
-// link, another user's) is neither used nor replaced: there is then no key, and the place says
-// why. Not thread-safe; the model asks from one thread.
+// sealed with its key stays readable. Likewise a key that the keyring gave leaves a mark beside
+// the key file's path (`keyringMark`): where the mark stands and the keyring is gone or gives
+// no key, no key file is made, since the list sealed with the keyring's key would not open with
+// it; there is then no key until the keyring answers or the mark is removed. A key file that is
+// unfit (unreadable, of another size, a link, another user's) is neither used nor replaced:
+// there is then no key, and the place says why. Not thread-safe; the model asks from one thread.
 class DesktopTrustKey {
  public:
   // `account` names the key's item in the keyring; `keyFile` is the host path of the key file.
@@ -30,8 +33,15 @@ class DesktopTrustKey {
   // Where the last `key()` found or kept the key, or why it had none.
   const TrustKeyPlace& place() const { return place_; }
 
+  // The host path of the mark that the key is kept in the keyring: the key file's path with
+  // ".in-keyring" added.
+  std::string keyringMark() const;
+
  private:
+  bool keyringMarked() const;
   std::optional<TrustKey> fromKeyring();
+  std::optional<TrustKey> fromKeyringAway();
+  std::optional<TrustKey> fromNewFileOrAway();
   std::optional<TrustKey> fromNewFile();
 
   std::string account_;

@@ -153,5 +153,44 @@ TEST_F(PanelMotionTest, AMotionDroppedDuringTheFadeOutNeverOrdersOut) {
   EXPECT_EQ(surface_.outs, 0);
 }
 
+// A clock on which time passes while the motion runs, as on a live display: each reading is a
+// little later than the one before.
+class PassingClock final : public Clock {
+ public:
+  explicit PassingClock(double perReading) : perReading_(perReading) {}
+  double now() const override {
+    passed_ += perReading_;
+    return frames_.now() + passed_;
+  }
+  std::unique_ptr<ClockTicket> after(double seconds, std::function<void()> action) override {
+    return frames_.after(seconds, std::move(action));
+  }
+  std::unique_ptr<ClockTicket> everyFrame(std::function<void()> tick) override {
+    return frames_.everyFrame(std::move(tick));
+  }
+  ManualClock& frames() { return frames_; }
+
+ private:
+  double perReading_;
+  mutable double passed_ = 0;
+  ManualClock frames_;
+};
+
+// Whatever moment the frames end at, the last state presented is the state at rest.
+TEST(PanelMotionOnALiveClock, TheLastFrameOfAShowPresentsThePanelAtRest) {
+  for (const double perReading : {0.001, 0.004, 0.007, 0.011, 0.016}) {
+    SCOPED_TRACE(perReading);
+    FakeSurface surface;
+    const auto clock = std::make_shared<PassingClock>(perReading);
+    PanelMotion motion(surface, clock);
+    motion.show(0.96, UnitPoint::top(), true, false);
+    for (int frame = 0; frame < 200 && clock->frames().frameSubscribers() > 0; ++frame)
+      clock->frames().advance(1.0 / 60);
+    EXPECT_EQ(clock->frames().frameSubscribers(), 0);
+    EXPECT_DOUBLE_EQ(surface.opacity, 1);
+    EXPECT_DOUBLE_EQ(surface.scale, 1);
+  }
+}
+
 }  // namespace
 }  // namespace crandle::ui

@@ -25,9 +25,19 @@ Notices::Error errorOf(const QDBusError& error) {
 
 QString textOf(const std::string& text) { return QString::fromStdString(text); }
 
-// Calls `method` and hands its reply to `done` on a later turn of the event loop.
+// Calls `method` and hands its reply to `done` on a later turn of the event loop. Where no
+// session bus was reached, Qt answers a call never: the reply is then a "disconnected" error.
 void callAsync(QDBusConnection& bus, QObject* owner, QDBusMessage call,
                std::function<void(const QDBusMessage&)> done) {
+  if (!bus.isConnected()) {
+    QMetaObject::invokeMethod(
+        owner,
+        [call = std::move(call), done = std::move(done)] {
+          done(call.createErrorReply(QDBusError::Disconnected, QStringLiteral("no session bus")));
+        },
+        Qt::QueuedConnection);
+    return;
+  }
   auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), owner);
   QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner,
                    [done = std::move(done)](QDBusPendingCallWatcher* finished) {

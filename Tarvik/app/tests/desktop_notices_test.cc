@@ -85,6 +85,21 @@ TEST_F(DesktopNoticesTest, AllowedWhileAServerRunsRefusedWithout) {
   EXPECT_EQ(state, Notify::allowed);
 }
 
+// Where no session bus was reached the state is read all the same: nothing can be shown.
+TEST_F(DesktopNoticesTest, WithoutASessionBusNotificationsAreRefused) {
+  DesktopNotices unconnected(QDBusConnection(QStringLiteral("never connected")),
+                             [](const std::string&) {});
+  Notices withoutBus(unconnected.center(), "com.example.tarvik");
+  std::optional<Notify> state;
+  withoutBus.readState([&](Notify read) { state = read; });
+  ASSERT_TRUE(waitFor([&] { return state.has_value(); }));
+  EXPECT_EQ(state, Notify::refused);
+  std::optional<bool> allowed;
+  withoutBus.ask([&](bool granted) { allowed = granted; });
+  ASSERT_TRUE(waitFor([&] { return allowed.has_value(); }));
+  EXPECT_FALSE(*allowed);
+}
+
 TEST_F(DesktopNoticesTest, APostSendsTheAppTheTextsAndTheDefaultAction) {
   const auto server = serve(kPlain);
   post(*server, "scan", "3 files match");

@@ -1,9 +1,9 @@
 // This build installed as a package installs it: `cmake --install` into a staging folder
-// (DESTDIR) with the prefix /usr puts every file below the staging folder's usr/; the desktop
-// entry and the AppStream metainfo validate; the icon the entry names is there in both sizes;
-// the installed program answers --version and, started on a fresh demo Mac under the test's
-// own X server, opens its first window under its own name; with its Info.plist damaged it
-// still opens it, and logs why.
+// (DESTDIR) with the prefix /usr puts every file below the staging folder's usr/, and says so
+// when the build was configured for another prefix; the desktop entry and the AppStream
+// metainfo validate; the icon the entry names is there in both sizes; the installed program
+// answers --version and, started on a fresh demo Mac under the test's own X server, opens its
+// first window under its own name; with its Info.plist damaged it still opens it, and logs why.
 
 #include <gtest/gtest.h>
 
@@ -145,8 +145,12 @@ TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   ASSERT_TRUE(staging.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("DESTDIR", staging.path());
-  ASSERT_TRUE(runToSuccess(TARVIK_CMAKE, {"--install", TARVIK_BUILD_TREE, "--prefix", "/usr"},
-                           environment));
+  const std::optional<QString> installed =
+      runToSuccess(TARVIK_CMAKE, {"--install", TARVIK_BUILD_TREE, "--prefix", "/usr"}, environment);
+  ASSERT_TRUE(installed);
+  // The helper's places are the configured prefix's, so an install elsewhere says so.
+  EXPECT_EQ(installed->contains("This build was configured for the prefix"),
+            QStringLiteral(TARVIK_CONFIGURED_PREFIX) != "/usr");
   checkTheTree();
   checkTheEntry();
   checkTheProgram();

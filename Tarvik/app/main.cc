@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/store/kit_log.h"
@@ -156,13 +157,22 @@ std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
   return links;
 }
 
+// The build tree's folders stand in for share/ and libexec/ only for a program run from the
+// build tree: an installed program never reads or runs files in the folders of the machine that
+// built it, whatever is found there later.
+void useBuildTreeFoldersWhenRunFromThere() {
+  const std::optional<std::string> program = platform::runningProgram();
+  if (!program || !program->starts_with(std::string(TARVIK_BUILD_TREE_FOLDER) + "/")) return;
+  platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
+  platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   markLaunchPhase("main");  // the program loaded and its statics made
   base::registerMainThread();
-  platform::MainBundle::useBuildTreeFolder(TARVIK_BUILD_TREE_FOLDER);
-  platform::ToolFolder::useBuildTreeFolder(TARVIK_BUILD_TOOL_FOLDER);
+  useBuildTreeFoldersWhenRunFromThere();
   useLiveTextSearches();
   const std::vector<std::string> arguments(argv, argv + argc);
   const std::vector<std::string> given(arguments.begin() + 1, arguments.end());

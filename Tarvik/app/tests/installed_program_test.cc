@@ -61,6 +61,7 @@ class InstalledProgramTest : public testing::ProgramHome {
   void checkTheEntry() const;
   void checkTheProgram();
   void checkADamagedInfoPlist();
+  void checkNoFallBackToTheBuildTree();
 
   QTemporaryDir staging;
 };
@@ -141,6 +142,21 @@ void InstalledProgramTest::checkADamagedInfoPlist() {
                   .contains("the Info.plist is no property list holding a dictionary"));
 }
 
+// An install without its resource folder: the program does not reach for the build tree's,
+// which the machine that built it had.
+void InstalledProgramTest::checkNoFallBackToTheBuildTree() {
+  ASSERT_TRUE(QDir(usr("share/tarvik")).removeRecursively());
+  QFile::remove(home.filePath("first-window"));
+  QProcess program;
+  program.setProcessEnvironment(offscreen());
+  program.start(usr("bin/tarvik"), {});
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 60));
+  program.terminate();
+  EXPECT_TRUE(program.waitForFinished(10'000));
+  EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
+                  .contains("no readable Info.plist in the resource folder"));
+}
+
 TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   ASSERT_TRUE(staging.isValid());
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -155,6 +171,7 @@ TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   checkTheEntry();
   checkTheProgram();
   checkADamagedInfoPlist();
+  checkNoFallBackToTheBuildTree();
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ class RecentMap {
   }
 
   // Stores `value` for `key` as the most recent entry, in place of what it held; when that
-  // makes one entry too many, the least recent goes.
-  void store(const Key& key, Value value) {
+  // makes one entry too many, the least recent goes. The value as stored, valid until it goes.
+  Value& store(const Key& key, Value value) {
     if (Value* held = find(key)) {
       *held = std::move(value);
-      return;
+      return *held;
     }
     order_.emplace_front(key, std::move(value));
     index_.emplace(key, order_.begin());
@@ -47,6 +47,7 @@ class RecentMap {
       index_.erase(order_.back().first);
       order_.pop_back();
     }
+    return order_.front().second;
   }
 
   void erase(const Key& key) {

@@ -289,9 +289,10 @@ int main(int argc, char** argv) {
   const auto verdict = [](bool met) { return met ? "met" : "missed"; };
   std::printf(
       "goals: median first window within 1.5 x the bare window's (%s), worst under 0.3 s (%s), "
-      "first launch under 0.5 s (%s), resident within 2 x the bare window's (%s), idle at most "
-      "20 wake-ups a minute (%s)\n",
-      verdict(windowRatio <= 1.5), verdict(app->worstSeconds < 0.3), verdict(first->second < 0.5),
-      verdict(memoryRatio <= 2), verdict(app->wakeupsPerMinute <= 20));
+      "first launch under 0.5 s, worst of %d (%s), resident within 2 x the bare window's (%s), "
+      "idle at most 20 wake-ups a minute (%s)\n",
+      verdict(windowRatio <= 1.5), verdict(app->worstSeconds < 0.3), kFirstLaunches,
+      verdict(first->second < 0.5), verdict(memoryRatio <= 2),
+      verdict(app->wakeupsPerMinute <= 20));
   return 0;
 }

@@ -132,10 +132,12 @@ enum class Layout {
 // Lays out the demo Mac into the host folder `folder`, creating it (and its parents) when
 // missing. A folder that already holds something other than a demo Mac (one this installation
 // marked, or the default demo folder) is left alone and refused, so no one's files are mixed in
-// or, with `fresh`, removed. Files and the demo's own
-// links are replaced atomically; links met on the way are refused, never followed. Last, the
-// layout is marked as this installation's demo Mac (markDemoMac). Nothing on success, else a
-// message that names what failed.
+// or, with `fresh`, removed. A missing folder, and any folder with `fresh`, is laid out beside
+// it, marked as this installation's demo Mac (markDemoMac) and renamed into place once complete
+// and on the disk, so it appears whole or not at all; an update of a folder that is there
+// replaces its files and the demo's own links one by one, each atomically, and marks it last.
+// Links met on the way are refused, never followed. Nothing on success, else a message that
+// names what failed.
 std::optional<std::string> layOutDemoMac(const std::string& folder, Layout layout);
 
 // Marks the Mac in the host folder `folder` as this installation's demo Mac with the demo key of

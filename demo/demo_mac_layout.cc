@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -13,7 +14,9 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <thread>
 #include <variant>
+#include <vector>
 
 #include "demo/demo_feed.h"
 #include "demo/demo_mac.h"
@@ -31,6 +34,8 @@ constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 constexpr mode_t kExecutableMode = 0755;
 constexpr double kSecondsPerDay = 86400;
+// How many syncs of a fresh layout wait at once.
+constexpr int kSyncThreads = 16;
 
 std::string failedBecause(const std::string& what, const fs::path& path, int error) {
   return what + " " + path.string() + ": " + std::strerror(error);
@@ -90,16 +95,21 @@ bool writeAll(int fd, const std::string& contents) {
   return true;
 }
 
+// When what is written reaches the disk: each file before it is renamed into place, in a
+// folder others may be reading; or all at once when a folder no one reads yet is complete
+// (syncFolder), before it is put in place.
+enum class Sync { eachFile, atTheEnd };
+
 // Writes a temporary file beside `path` and renames it over `path`, so a reader sees the old
 // file or the new one, never a part.
-Failure writeFile(const fs::path& path, const std::string& contents, mode_t mode) {
+Failure writeFile(const fs::path& path, const std::string& contents, mode_t mode, Sync sync) {
   if (sameFile(path, contents, mode)) return std::nullopt;
   std::string temporary =
       (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
   platform::UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file) return failedBecause("Cannot write beside", path, errno);
-  const bool written =
-      writeAll(file.get(), contents) && ::fchmod(file.get(), mode) == 0 && ::fsync(file.get()) == 0;
+  const bool written = writeAll(file.get(), contents) && ::fchmod(file.get(), mode) == 0 &&
+                       (sync == Sync::atTheEnd || ::fsync(file.get()) == 0);
   const int error = errno;
   file.reset();
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
@@ -155,13 +165,14 @@ Failure dateBack(const fs::path& path, double age, double unixNow) {
 // out at `unixNow`. Entries come parent first, and each folder is made or checked to be a real
 // folder before anything is written inside it. Aged entries are dated last, those inside a
 // folder before the folder, since writing into a folder changes its date.
-Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entries,
-                     double unixNow) {
+Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entries, double unixNow,
+                     Sync sync) {
   for (const DemoEntry& entry : entries) {
     const fs::path path = hostPath(folder, entry.path);
     const Failure failure = entry.isFolder() ? makeFolder(path)
-                            : entry.isLink() ? writeLink(path, *entry.linkTarget)
-                                             : writeFile(path, *entry.contents, modeOf(entry));
+                            : entry.isLink()
+                                ? writeLink(path, *entry.linkTarget)
+                                : writeFile(path, *entry.contents, modeOf(entry), sync);
     if (failure) return failure;
   }
   for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
@@ -176,20 +187,68 @@ Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entri
 // The demo Mac with its privacy stores and its held file made now, its rule feed with a new key
 // unless it has one already (so a pack that the feed's key signed stays valid across updates),
 // and last the mark by which this installation knows it as its demo Mac.
-Failure writeEntries(const fs::path& folder) {
+Failure writeEntries(const fs::path& folder, Sync sync) {
   const auto now = static_cast<double>(::time(nullptr));
-  if (const Failure failure = writeEntries(folder, demoMacEntries(), now)) {
+  if (const Failure failure = writeEntries(folder, demoMacEntries(), now, sync)) {
     return failure;
   }
   const std::optional<std::vector<DemoEntry>> access = demoMacAccessEntries(now);
   if (!access) return "Cannot make the privacy databases of " + folder.string();
-  if (const Failure failure = writeEntries(folder, *access, now)) return failure;
-  if (const Failure failure = writeEntries(folder, demoMacHeldEntries(now), now)) return failure;
+  if (const Failure failure = writeEntries(folder, *access, now, sync)) return failure;
+  if (const Failure failure = writeEntries(folder, demoMacHeldEntries(now), now, sync))
+    return failure;
   struct stat found {};
   if (::lstat(hostPath(folder, DemoFeed::configuration()).c_str(), &found) != 0) {
-    if (const Failure failure = writeEntries(folder, DemoFeed::entries(), now)) return failure;
+    if (const Failure failure = writeEntries(folder, DemoFeed::entries(), now, sync))
+      return failure;
   }
   return markDemoMac(folder.string());
+}
+
+// The files and folders below `folder` and `folder` itself; links are not followed.
+std::variant<std::vector<fs::path>, std::error_code> entriesBelow(const fs::path& folder) {
+  std::vector<fs::path> entries{folder};
+  std::error_code error;
+  for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const fs::file_type type = entry->symlink_status(error).type();
+    if (type == fs::file_type::regular || type == fs::file_type::directory)
+      entries.push_back(entry->path());
+  }
+  if (error) return error;
+  return entries;
+}
+
+// Brings everything written below `folder` to the disk, each file and folder synced from a few
+// threads at once: the file system commits syncs that wait together in one go, where one after
+// the other each waits for a commit of its own, and a sync of the whole file system would wait
+// for everything anyone else wrote.
+Failure syncFolder(const fs::path& folder) {
+  auto listed = entriesBelow(folder);
+  if (const auto* error = std::get_if<std::error_code>(&listed))
+    return failedBecause("Cannot list", folder, error->value());
+  const std::vector<fs::path>& entries = std::get<std::vector<fs::path>>(listed);
+  std::atomic<std::size_t> next = 0;
+  std::atomic<int> failure = 0;
+  const auto syncSome = [&] {
+    for (std::size_t index; (index = next++) < entries.size();) {
+      const platform::UniqueFd opened(
+          ::open(entries[index].c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!opened || ::fsync(opened.get()) != 0) failure = errno;
+    }
+  };
+  {
+    std::vector<std::jthread> syncing;
+    for (int thread = 0; thread < kSyncThreads; ++thread) syncing.emplace_back(syncSome);
+  }
+  if (failure != 0) return failedBecause("Cannot sync", folder, failure);
+  return std::nullopt;
+}
+
+// Makes the renames inside `folder` last.
+void syncEntries(const fs::path& folder) {
+  const platform::UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (opened) ::fsync(opened.get());
 }
 
 Failure makeParents(const fs::path& folder) {
@@ -206,32 +265,47 @@ std::optional<fs::path> siblingFolder(const fs::path& folder, const std::string&
   return fs::path(pattern);
 }
 
-// Lays out into a new sibling folder and swaps it in, so the old layout is replaced whole.
-Failure replaceWhole(const fs::path& folder) {
+// A complete layout in a new sibling folder, on the disk; else what failed (and the sibling is
+// gone again).
+std::variant<fs::path, std::string> laidOutBeside(const fs::path& folder) {
   const auto fresh = siblingFolder(folder, "fresh");
   if (!fresh || ::chmod(fresh->c_str(), kFolderMode) != 0)
     return failedBecause("Cannot make a folder beside", folder, errno);
+  Failure failure = writeEntries(*fresh, Sync::atTheEnd);
+  if (!failure) failure = syncFolder(*fresh);
+  if (!failure) return *fresh;
   std::error_code ignored;
-  if (const Failure failure = writeEntries(*fresh)) {
-    fs::remove_all(*fresh, ignored);
-    return failure;
-  }
+  fs::remove_all(*fresh, ignored);
+  return *failure;
+}
+
+// Lays out into a new sibling folder and swaps it in, so the folder is replaced whole: a
+// reader finds the old folder or the new one, or none, never a part. When the folder was
+// missing and another layout put one there meanwhile, that one stays.
+Failure replaceWhole(const fs::path& folder) {
+  auto laidOut = laidOutBeside(folder);
+  if (const auto* failure = std::get_if<std::string>(&laidOut)) return *failure;
+  const fs::path fresh = std::get<fs::path>(laidOut);
+  std::error_code ignored;
   std::optional<fs::path> old;
   if (fs::exists(fs::symlink_status(folder, ignored))) {
     old = siblingFolder(folder, "old");
     if (!old || ::rename(folder.c_str(), old->c_str()) != 0) {
       const int error = errno;
-      fs::remove_all(*fresh, ignored);
+      fs::remove_all(fresh, ignored);
       if (old) fs::remove_all(*old, ignored);
       return failedBecause("Cannot move aside", folder, error);
     }
   }
-  if (::rename(fresh->c_str(), folder.c_str()) != 0) {
+  if (::rename(fresh.c_str(), folder.c_str()) != 0) {
     const int error = errno;
     if (old) ::rename(old->c_str(), folder.c_str());
-    fs::remove_all(*fresh, ignored);
+    fs::remove_all(fresh, ignored);
+    if (!old && (error == ENOTEMPTY || error == EEXIST) && holdsDemoMac(folder))
+      return std::nullopt;
     return failedBecause("Cannot put in place", folder, error);
   }
+  syncEntries(folder.parent_path());
   if (old) fs::remove_all(*old, ignored);
   return std::nullopt;
 }
@@ -250,8 +324,12 @@ std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout l
   if (const Failure failure = checkTarget(folder)) return failure;
   if (const Failure failure = makeParents(folder)) return failure;
   if (layout == Layout::fresh) return replaceWhole(folder);
+  // A missing folder is laid out whole beside it first, so that an interrupted layout leaves
+  // no part of a demo Mac where the next start would take it for one.
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(folder, error))) return replaceWhole(folder);
   if (const Failure failure = makeFolder(folder)) return failure;
-  return writeEntries(folder);
+  return writeEntries(folder, Sync::eachFile);
 }
 
 }  // namespace tarvik::demo

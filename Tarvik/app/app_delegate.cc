@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/login_item.h"
 #include "CrandleUI/standard_menus.h"
 #include "Tarvik/app/first_window_mark.h"
@@ -78,13 +79,18 @@ void AppDelegate::addCheckAgain() {
 void AppDelegate::startOrFirstRun() {
   const LaunchStart start = tarvik::startOrFirstRun(*model_->settings, launchedAtLogin_);
   if (start.kind == LaunchStart::Kind::normal) {
-    startNormally();
-    markLaunchPhase("watches");
+    startNormally(Begin::later);
+    markLaunchPhase("status");
     // Without a tray to show the item, the main window is the only way in.
-    if (!start.showMainWindow && status_->inTray()) return;
+    if (!start.showMainWindow && status_->inTray()) {
+      model_->beginWatching();
+      return;
+    }
     model_->refreshIfStale();
-    markLaunchPhase("look");
     showMainWindow();
+    // The watches read the rule pack and set up the folder watches, none of which the first
+    // frame shows.
+    crandle::ui::afterFirstFrame(*main_.window(), *this, [this] { model_->beginWatching(); });
     markLaunchPhase("shown");
     return;
   }
@@ -105,11 +111,11 @@ void AppDelegate::startOrFirstRun() {
   firstRun_->show();
 }
 
-void AppDelegate::startNormally() {
+void AppDelegate::startNormally(Begin begin) {
   if (started_) return;
   started_ = true;
   if (setup_.makeUpdater) updater_ = setup_.makeUpdater();
-  model_->beginWatching();
+  if (begin == Begin::now) model_->beginWatching();
   const QPointer<AppDelegate> self(this);
   status_ = setup_.screens->status({
       .model = model_,

@@ -55,8 +55,12 @@ class AppDelegate final : public QObject {
   // items and their expiry, then the first run or the normal start.
   void finishLaunching();
 
+  // When the model begins watching at the normal start: at once, or by the caller (once the
+  // main window that opens with the start has shown its first frame).
+  enum class Begin { now, later };
+
   void startOrFirstRun();
-  void startNormally();
+  void startNormally(Begin begin = Begin::now);
   void finishFirstRun(bool runQuickScan);
   // Shows the main window. Closing it quits where no tray shows the item (asking first while a
   // scan or a hold runs); with a tray the program goes on, reached through its item.

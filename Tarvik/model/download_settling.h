@@ -11,10 +11,11 @@
 
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/node.h"
+#include "base/recent_map.h"
 
 namespace tarvik {
 
-// How many read stamps are kept before all are forgotten.
+// How many read stamps are kept; past that, the stamp of the path checked least recently goes.
 inline constexpr std::size_t kReadStampLimit = 5'000;
 // How many download findings are listed.
 inline constexpr std::size_t kDownloadFindingLimit = 20;
@@ -22,6 +23,8 @@ inline constexpr std::size_t kDownloadFindingLimit = 20;
 inline constexpr int kSettleRetryLimit = 29;
 
 using RetryCounts = std::map<rimvale::ItemPath, int>;
+// The read stamp of each path at its last check, of the paths checked most recently.
+using ReadStamps = base::RecentMap<rimvale::ItemPath, std::string>;
 
 // The fresh paths in order, then the paths of `retries` that are not among them, in path order.
 std::vector<rimvale::ItemPath> pendingPaths(const std::vector<rimvale::ItemPath>& fresh,

@@ -78,10 +78,8 @@ void TarvikModel::checkDownload(const ItemPath& path, std::function<void()> done
   const std::optional<rimvale::Node> node = sources.node(path);
   if (!node) return done();
   const std::string stamp = readStamp(*node);
-  const auto known = downloadsRead.find(path);
-  if (known != downloadsRead.end() && known->second == stamp) return done();
-  downloadsRead[path] = stamp;
-  if (downloadsRead.size() > kReadStampLimit) downloadsRead.clear();
+  if (const std::string* known = downloadsRead.find(path); known && *known == stamp) return done();
+  downloadsRead.store(path, stamp);
   workers_.run([self = shared_from_this(), copied = sources, path,
                 done = std::move(done)]() mutable {
     ScanReport report;

@@ -21,7 +21,12 @@ LoadedSettings loadSettings(DataFolder& folder) {
 
 bool saveSettings(DataFolder& folder, const TarvikSettings& settings) {
   const auto text = jsonFileText(base::toJson(settings));
-  return text && folder.write(kSettingsFile, *text);
+  if (!text) return false;
+  // Every launch applies the settings it read; rewriting the same bytes would cost each launch a
+  // sync to the disk.
+  const DataFolder::Read held = folder.read(kSettingsFile);
+  if (held.status == DataFolder::Read::Status::found && held.bytes == *text) return true;
+  return folder.write(kSettingsFile, *text);
 }
 
 }  // namespace tarvik

@@ -375,7 +375,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   WatchQueue waiting;                                                     // 56
   bool checkingDownloads = false;                                         // 57
   double settle = 1.0;                                                    // 58 (seconds)
-  std::map<rimvale::ItemPath, std::string> downloadsRead;                 // 59
+  ReadStamps downloadsRead{kReadStampLimit};                              // 59
   Published<bool> reviewing{false};                                       // 60
   Published<std::optional<rimvale::ItemPath>> offered;                    // 61
   Published<bool> holdingBusy{false};                                     // 62

@@ -49,18 +49,17 @@ const std::shared_ptr<SignatureCache>& SignatureCache::shared() {
 }
 
 std::optional<rimvale::SignatureFacts> SignatureCache::find(const std::string& path,
-                                                            const std::string& key) const {
+                                                            const std::string& key) {
   std::lock_guard guard(lock_);
-  const auto found = entries_.find(path);
-  if (found == entries_.end() || found->second.first != key) return std::nullopt;
-  return found->second.second;
+  const auto* found = entries_.find(path);
+  if (found == nullptr || found->first != key) return std::nullopt;
+  return found->second;
 }
 
 void SignatureCache::store(const std::string& path, std::string key,
                            rimvale::SignatureFacts facts) {
   std::lock_guard guard(lock_);
-  if (entries_.size() >= limit_) entries_.clear();
-  entries_.insert_or_assign(path, std::pair{std::move(key), std::move(facts)});
+  entries_.store(path, std::pair{std::move(key), std::move(facts)});
 }
 
 std::size_t SignatureCache::size() const {

@@ -6,12 +6,12 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "RimvaleCore/bundles/signature_facts.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
+#include "base/recent_map.h"
 
 namespace tarvik {
 
@@ -27,26 +27,26 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
                                               const rimvale::Node& seen);
 
 // Signature facts by path, each with the key it was read under. Process-wide in the live
-// application (`shared`); holds at most `limit` entries, emptied whole before a store past that.
+// application (`shared`); holds at most `limit` entries, letting go of the path asked about
+// least recently to make room. Callable from several threads.
 class SignatureCache {
  public:
   static constexpr std::size_t kLimit = 20000;
 
-  explicit SignatureCache(std::size_t limit = kLimit) : limit_(limit) {}
+  explicit SignatureCache(std::size_t limit = kLimit) : entries_(limit) {}
 
   // The cache of the Mac's programs, of kLimit entries.
   static const std::shared_ptr<SignatureCache>& shared();
 
-  // The facts stored for the path under exactly this key.
-  std::optional<rimvale::SignatureFacts> find(const std::string& path,
-                                              const std::string& key) const;
+  // The facts stored for the path under exactly this key; a path found is the most recent.
+  std::optional<rimvale::SignatureFacts> find(const std::string& path, const std::string& key);
   void store(const std::string& path, std::string key, rimvale::SignatureFacts facts);
   std::size_t size() const;
 
  private:
-  const std::size_t limit_;
   mutable std::mutex lock_;
-  std::unordered_map<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_;
+  // By path, the key and the facts read under it; guarded by lock_.
+  base::RecentMap<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_;
 };
 
 // Answers a repeated question about an unchanged path from the cache; reads through `inner`

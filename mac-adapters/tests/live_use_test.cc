@@ -253,10 +253,17 @@ TEST(LiveUseReaderTest, SignersThroughTheCache) {
     fs->file("/many/" + std::to_string(i), "x");
     reader.signer(ItemPath("/many/" + std::to_string(i)));
   }
-  EXPECT_EQ(cache->size(), 501u);
+  EXPECT_EQ(cache->size(), LiveUseReader::kSignerLimit);
   fs->file("/many/last", "x");
   reader.signer(ItemPath("/many/last"));
-  EXPECT_EQ(cache->size(), 1u);
+  EXPECT_EQ(cache->size(), LiveUseReader::kSignerLimit);
+  // The program asked about least recently made the room; the others are still known.
+  const int reads = facts->reads;
+  reader.signer(ItemPath("/bin/apple"));
+  reader.signer(ItemPath("/many/4"));
+  EXPECT_EQ(facts->reads, reads);
+  reader.signer(ItemPath("/bin/adhoc"));
+  EXPECT_EQ(facts->reads, reads + 1);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "RimvaleCore/files/memory_file_system.h"
 #include "base/bytes.h"
@@ -196,16 +198,37 @@ TEST(CachedSignatures, AChangeDuringTheReadIsAnsweredButNotStored) {
   EXPECT_EQ(spy->reads, 2);
 }
 
-TEST(SignatureCache, EmptiesWholeAtItsBound) {
+TEST(SignatureCache, PastItsBoundThePathAskedLeastRecentlyGoes) {
   SignatureCache cache;
   for (std::size_t i = 0; i < SignatureCache::kLimit; ++i) {
     cache.store("/p" + std::to_string(i), "k", kSignedFacts);
   }
   EXPECT_EQ(cache.size(), SignatureCache::kLimit);
+  EXPECT_TRUE(cache.find("/p0", "k")) << "found, so now the most recent";
   cache.store("/one-more", "k", kSignedFacts);
-  EXPECT_EQ(cache.size(), 1u);
+  cache.store("/two-more", "k", kSignedFacts);
+  EXPECT_EQ(cache.size(), SignatureCache::kLimit);
+  EXPECT_TRUE(cache.find("/p0", "k"));
+  EXPECT_FALSE(cache.find("/p1", "k"));
+  EXPECT_FALSE(cache.find("/p2", "k"));
+  EXPECT_TRUE(cache.find("/p3", "k"));
   EXPECT_TRUE(cache.find("/one-more", "k"));
   EXPECT_FALSE(cache.find("/one-more", "other"));
+}
+
+TEST(SignatureCache, ThreadsThatFindAndStoreAtOnceKeepItWithinItsBound) {
+  SignatureCache cache(50);
+  std::vector<std::thread> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&cache, thread] {
+      for (int i = 0; i < 2'000; ++i) {
+        const std::string path = "/p" + std::to_string((i * 7 + thread) % 120);
+        if (!cache.find(path, "k")) cache.store(path, "k", kSignedFacts);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(cache.size(), 50u);
 }
 
 TEST_F(MountedSignaturesTest, StampsAreOfTheFileInsideTheFolder) {

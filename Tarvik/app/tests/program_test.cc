@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/tests/program_home.h"
@@ -37,6 +39,23 @@ class ProgramTest : public testing::ProgramHome {
   }
 };
 
+// The phases of a first-window file in order, each with its moment; nothing when a line is not
+// "<phase> <nanoseconds>".
+std::optional<std::vector<std::pair<QString, qint64>>> phasesIn(const QString& file) {
+  QFile in(file);
+  if (!in.open(QIODevice::ReadOnly)) return std::nullopt;
+  std::vector<std::pair<QString, qint64>> phases;
+  for (const QByteArray& line : in.readAll().split('\n')) {
+    if (line.isEmpty()) continue;
+    const QList<QByteArray> fields = line.split(' ');
+    bool number = false;
+    const qint64 nanos = fields.size() == 2 ? fields[1].toLongLong(&number) : 0;
+    if (!number) return std::nullopt;
+    phases.emplace_back(QString::fromUtf8(fields[0]), nanos);
+  }
+  return phases;
+}
+
 TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) {
   QProcess first;
   first.setProcessEnvironment(offscreen());
@@ -48,6 +67,21 @@ TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) 
   const QString mark =
       home.filePath("data/tarvik/demo-mac/" + QString::fromUtf8(platform::kDemoMarkFile));
   EXPECT_TRUE(QFile::exists(mark)) << "the layout marks the demo Mac";
+  EXPECT_EQ(QDir(home.filePath("data/tarvik"))
+                .entryList({"demo-mac.*"}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList())
+      << "the demo Mac was laid out beside its place and renamed into it";
+
+  // The launch's phases, in the order it went through them, up to the first window.
+  const auto phases = phasesIn(home.filePath("first-window"));
+  ASSERT_TRUE(phases.has_value());
+  QStringList names;
+  for (std::size_t i = 0; i < phases->size(); ++i) {
+    names.push_back((*phases)[i].first);
+    if (i > 0) EXPECT_GE((*phases)[i].second, (*phases)[i - 1].second) << i;
+  }
+  EXPECT_EQ(names, (QStringList{"main", "mac", "qt", "context", "sources", "delegate", "model",
+                                "stores", "window"}));
 
   // A demo Mac laid out before layouts were marked takes its mark when it is opened.
   ASSERT_TRUE(QFile::remove(mark));

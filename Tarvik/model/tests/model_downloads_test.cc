@@ -127,6 +127,24 @@ TEST_F(ModelDownloadsTest, AFileIsCheckedOnceItSettledAndAgainOnlyWhenItChanged)
   EXPECT_EQ(scannedFiles.size(), 2u);
 }
 
+TEST_F(ModelDownloadsTest, PastTheStampLimitOnlyThePathCheckedLeastRecentlyIsReadAgain) {
+  std::vector<ItemPath> files;
+  for (std::size_t i = 0; i <= kReadStampLimit; ++i)
+    files.push_back(file("Downloads/f" + std::to_string(i) + ".sh"));
+  const auto model = make();
+  for (std::size_t at = 0; at < files.size(); at += 500) {
+    const std::size_t end = std::min(files.size(), at + 500);
+    model->heardDownloads({files.begin() + static_cast<std::ptrdiff_t>(at),
+                           files.begin() + static_cast<std::ptrdiff_t>(end)});
+    loop.advance(1);
+  }
+  ASSERT_EQ(scannedFiles.size(), files.size());
+  scannedFiles.clear();
+  model->heardDownloads({files[1], files.back(), files[0]});
+  loop.advance(1);
+  EXPECT_EQ(scannedFiles, std::vector<ItemPath>{files[0]}) << "the others kept their stamps";
+}
+
 TEST_F(ModelDownloadsTest, AFileThatKeepsChangingIsGivenUpAfterThirtyRounds) {
   const ItemPath x = file("Downloads/x.sh");
   double modified = 0;

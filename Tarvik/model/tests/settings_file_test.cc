@@ -60,6 +60,22 @@ TEST(SettingsFileTest, SaveWritesTheWholeRecord) {
             R"("readGrants":false})");
 }
 
+TEST(SettingsFileTest, SavingWhatTheFileHoldsAlreadyWritesNothing) {
+  MemoryDataFolder folder;
+  TarvikSettings settings;
+  ASSERT_TRUE(saveSettings(folder, settings));
+  ASSERT_TRUE(saveSettings(folder, settings));
+  EXPECT_EQ(folder.writes, 1);
+  settings.showIcon = false;
+  ASSERT_TRUE(saveSettings(folder, settings));
+  EXPECT_EQ(folder.writes, 2);
+  EXPECT_EQ(loadSettings(folder).settings, settings);
+
+  folder.failReads = true;
+  ASSERT_TRUE(saveSettings(folder, settings)) << "an unreadable file is written over";
+  EXPECT_EQ(folder.writes, 3);
+}
+
 TEST(SettingsFileTest, TextThatIsNotUtf8FailsTheSaveAndKeepsTheOldFile) {
   MemoryDataFolder folder;
   folder.files["settings.json"] = "{}";

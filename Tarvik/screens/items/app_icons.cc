@@ -72,17 +72,10 @@ QImage AppIcons::icon(const rimvale::ItemPath& bundle) {
   const auto model = model_.lock();
   if (!model || !model->sources.appIcon || !readsIcns()) return {};
   const std::string name = bundle.string();
-  const Entry* entry = find(name);
+  const Entry* entry = entries_.find(name);
   const bool due = !entry || model->loop().uptime() - entry->lookedAt >= kRecheckSeconds;
   if (due && looking_.insert(name).second) look(bundle, entry ? entry->key : std::string());
   return entry ? entry->image : QImage();
-}
-
-AppIcons::Entry* AppIcons::find(const std::string& bundle) {
-  const auto found = byBundle_.find(bundle);
-  if (found == byBundle_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, found->second);
-  return &*found->second;
 }
 
 void AppIcons::look(const rimvale::ItemPath& bundle, const std::string& known) {
@@ -105,16 +98,8 @@ void AppIcons::look(const rimvale::ItemPath& bundle, const std::string& known) {
 void AppIcons::arrived(const std::string& bundle, std::string key, bool wasRead,
                        std::optional<QImage> image, double at) {
   looking_.erase(bundle);
-  Entry* entry = find(bundle);
-  if (!entry) {
-    entries_.push_front(Entry{.bundle = bundle});
-    byBundle_[bundle] = entries_.begin();
-    entry = &entries_.front();
-    while (entries_.size() > kLimit) {
-      byBundle_.erase(entries_.back().bundle);
-      entries_.pop_back();
-    }
-  }
+  Entry* entry = entries_.find(bundle);
+  if (!entry) entry = &entries_.store(bundle, Entry{});
   entry->lookedAt = at;
   if (!wasRead && key == entry->key) return;
   QImage next = image.value_or(QImage());

@@ -10,17 +10,16 @@
 #include <QObject>
 #include <QPointer>
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 
 #include "RimvaleCore/bundles/bundle_icon.h"
 #include "RimvaleCore/files/item_path.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "base/bytes.h"
+#include "base/recent_map.h"
 
 namespace tarvik::screens {
 
@@ -53,13 +52,11 @@ class AppIcons final : public QObject, public std::enable_shared_from_this<AppIc
 
  private:
   struct Entry {
-    std::string bundle;
     std::string key;  // the key of the file `image` was read from
     QImage image;
     double lookedAt = 0;
   };
 
-  Entry* find(const std::string& bundle);
   void look(const rimvale::ItemPath& bundle, const std::string& known);
   // What a look at the bundle's icon file gave `at`: the file's key and, when its bytes were
   // read, their image (none when they do not decode).
@@ -67,8 +64,7 @@ class AppIcons final : public QObject, public std::enable_shared_from_this<AppIc
                std::optional<QImage> image, double at);
 
   std::weak_ptr<TarvikModel> model_;
-  std::list<Entry> entries_;  // the one asked for last first
-  std::unordered_map<std::string, std::list<Entry>::iterator> byBundle_;
+  base::RecentMap<std::string, Entry> entries_{kLimit};  // by bundle path
   std::set<std::string> looking_;
 };
 

@@ -5,8 +5,10 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "CrandleUI/action_bar.h"
+#include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/glass.h"
@@ -180,7 +182,16 @@ void MainView::showEvent(QShowEvent* event) {
   auto model = model_.lock();
   if (!model) return;
   model->motion->reduceMotion = crandle::ui::UiEnv::reduceMotion(this);
-  if (!model->startup->has_value()) model->lookAtStartup();
+  const auto lookIfNone = [weak = model_] {
+    if (const auto held = weak.lock(); held && !held->startup->has_value()) held->lookAtStartup();
+  };
+  // The first look reads the whole Mac and the window shows none of it yet: it begins once the
+  // window's first frame, with its busy bar, is on screen.
+  if (std::exchange(shownBefore_, true)) {
+    lookIfNone();
+  } else {
+    crandle::ui::afterFirstFrame(*this, *this, lookIfNone);
+  }
 }
 
 QString MainView::subtitle() const { return subtitle_ ? subtitle_->text() : QString(); }

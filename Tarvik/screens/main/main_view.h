@@ -7,7 +7,8 @@
 // the hold bar of the chosen entry (Return). Over it, the model's undo line at its foot (Ctrl+Z,
 // its band reserved), the sheet of the model's counted confirmation, the trust sheet of the
 // model's ask and the alert of its message. It keeps no model state: every part follows the model's
-// published fields. Showing it starts a look when there is no startup list yet. An area's body is
+// published fields. Showing it starts a look when there is no startup list yet (the first time
+// once its first frame is on screen). An area's body is
 // built the first time that area is chosen and kept from then on. Main thread only.
 
 #include <QPointer>
@@ -113,6 +114,7 @@ class MainView final : public QWidget {
   QPointer<TrustSheet> sheet_;
   MessageAlert* message_ = nullptr;
   std::vector<Observation> observations_;
+  bool shownBefore_ = false;
 };
 
 }  // namespace tarvik::screens

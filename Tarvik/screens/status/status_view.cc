@@ -2,7 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+#include <utility>
 
+#include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/access/access_status_line.h"
@@ -132,7 +134,12 @@ void StatusView::showRulesOld() {
 
 void StatusView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  refreshOnView();
+  // What the reads bring is not in the first frame, which they would hold back.
+  if (std::exchange(shownBefore_, true)) {
+    refreshOnView();
+  } else {
+    crandle::ui::afterFirstFrame(*this, *this, [this] { refreshOnView(); });
+  }
 }
 
 void StatusView::refreshOnView() {

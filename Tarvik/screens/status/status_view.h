@@ -7,8 +7,8 @@
 // what is new this week and the Mac's checks (330 wide). Always under them the access status
 // line and the notification line when due, the old-rules line when the rules look old, and the
 // closing sentence. Each time it comes into view it re-reads the rule pack and then the Mac
-// checks, the privacy access while reading grants is on, and the notification state. Main
-// thread only.
+// checks, the privacy access while reading grants is on, and the notification state; the first
+// time only once its first frame is on screen. Main thread only.
 
 #include <QWidget>
 #include <memory>
@@ -60,6 +60,7 @@ class StatusView final : public QWidget {
   std::vector<QWidget*> trustLabels_;
   QWidget* rulesOld_ = nullptr;
   std::vector<Observation> observations_;
+  bool shownBefore_ = false;
 };
 
 }  // namespace tarvik::screens

@@ -79,10 +79,18 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     view_->resize(MainView::kOpeningSize);
   }
 
+  // Shows the view and runs the event loops until the work that follows its first frame ran
+  // (the first look, whose count goes up).
   void showView() {
+    const int before = looks_;
     view_->show();
     QCoreApplication::processEvents();
     loop.runUntilIdle();
+    if (model_->startup->has_value()) return;
+    ASSERT_TRUE(crandle::ui::testing::waitFor([&] {
+      loop.runUntilIdle();
+      return looks_ > before;
+    }));
   }
 
   const crandle::ui::FlowArea& tile(std::size_t index) const {

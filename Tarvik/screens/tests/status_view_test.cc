@@ -67,8 +67,11 @@ TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
   stack(view);
   stage_.show();
   loop.runUntilIdle();
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] {
+    loop.runUntilIdle();
+    return checksRead_ > 0;
+  }));
   const int first = checksRead_;
-  EXPECT_GE(first, 1);
   view->hide();
   view->show();
   loop.runUntilIdle();
@@ -83,7 +86,8 @@ TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
   stage_.show();
-  EXPECT_TRUE(view->rulesOld()->isVisible()) << "read again as the view shows";
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return view->rulesOld()->isVisible(); }))
+      << "read again once the view has shown";
   EXPECT_EQ(static_cast<crandle::ui::PlainText*>(view->rulesOld())->text(),
             "New rules aren't published yet. Tarvik uses the rules it came with.");
   TarvikSettings checked = *model_->settings;

@@ -31,11 +31,10 @@ BundleIcon readBundleIcon(const FileSystem& fs, const ItemPath& bundle, std::str
     return file.string() + "|" + stamp.value_or("");
   };
   // Without a stamp nothing tells the file unchanged, so it is read again.
-  if (const auto stamp = fs.stamp(file); stamp && keyOf(stamp) == known) {
-    return {.key = std::string(known), .bytes = std::nullopt};
-  }
+  const auto stamp = fs.stamp(file);
+  if (stamp && keyOf(stamp) == known) return {.key = std::string(known), .bytes = std::nullopt};
   if (node->bytes < 0 || static_cast<std::uint64_t>(node->bytes) > BundleIcon::kLimit) {
-    return {.key = keyOf(fs.stamp(file)), .bytes = std::nullopt};
+    return {.key = keyOf(stamp), .bytes = std::nullopt};
   }
   auto read = fs.stampedContents(file, BundleIcon::kLimit + 1);
   if (!read) return {};

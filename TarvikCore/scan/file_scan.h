@@ -120,7 +120,7 @@ class FileScan {
 
   // Parts above this many bytes are matched in the file's own pages where the reader maps
   // files, neither copied nor held in a buffer.
-  static constexpr std::int64_t kMapFrom = 4 * 1024 * 1024;
+  static constexpr std::int64_t kMapFrom = 256 * 1024;
   // Reads up to this many bytes go through a worker's own buffer, which it keeps.
   static constexpr std::int64_t kSmallRead = 4 * 1024 * 1024;
   // The bytes of larger reads that a scan's workers may hold at once.

@@ -2,6 +2,7 @@
 #define TARVIK_BASE_BYTES_H_
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,7 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 inline Bytes bytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
 
 // The bytes taken as a text without any checking; see utf8.h for a repairing decoder.
-inline std::string rawText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+inline std::string rawText(std::span<const std::uint8_t> bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 }  // namespace base
 

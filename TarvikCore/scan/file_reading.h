@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "RimvaleCore/files/item_path.h"
+#include "TarvikCore/scan/file_view.h"
 #include "base/bytes.h"
 
 namespace tarvik {
@@ -36,6 +37,16 @@ class FileReading {
   virtual bool tailInto(const rimvale::ItemPath& path, std::int64_t count,
                         base::Bytes& bytes) const {
     return taken(tail(path, count), bytes);
+  }
+  // `head` and `tail` seen in the file's own pages instead of copied, for large parts: the view
+  // holds what the read would give, as the file was when it was opened. Nothing when the form
+  // does not map files (by default) or cannot map this one; the caller then reads it as usual,
+  // which also tells a file that is gone or unreadable.
+  virtual std::optional<FileView> mapHead(const rimvale::ItemPath&, std::int64_t) const {
+    return std::nullopt;
+  }
+  virtual std::optional<FileView> mapTail(const rimvale::ItemPath&, std::int64_t) const {
+    return std::nullopt;
   }
   // A change stamp in seconds: whatever changes the file changes it.
   virtual std::optional<double> stamp(const rimvale::ItemPath& path) const = 0;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -41,9 +42,11 @@ namespace tarvik {
 //
 // Both `run` operations block the caller: the walk runs on the calling thread, then `workers`
 // threads read and match, each taking the next file in turn, and all are joined before `run`
-// returns. Reads above kSmallRead bytes share a budget of kReadBudget bytes across the workers
-// (a worker frees its buffer after each), so a scan holds at most about
-// workers × kSmallRead + kReadBudget bytes of file contents. The progress closure is called on the
+// returns. Parts above kMapFrom bytes are matched in a mapping of the file where the reader maps
+// files: they hold the file's pages, which stay the page cache's, not the scan's memory. Other
+// reads above kSmallRead bytes share a budget of kReadBudget bytes across the workers (a worker
+// frees its buffer after each), so a scan holds at most about workers × kSmallRead + kReadBudget
+// bytes of file contents in its own memory. The progress closure is called on the
 // calling thread before the workers start and on the workers while they run, possibly two at once,
 // never under a lock of the scan.
 class FileScan {
@@ -115,6 +118,9 @@ class FileScan {
     std::int64_t sinceSent_ = 0;
   };
 
+  // Parts above this many bytes are matched in the file's own pages where the reader maps
+  // files, neither copied nor held in a buffer.
+  static constexpr std::int64_t kMapFrom = 256 * 1024;
   // Reads up to this many bytes go through a worker's own buffer, which it keeps.
   static constexpr std::int64_t kSmallRead = 4 * 1024 * 1024;
   // The bytes of larger reads that a scan's workers may hold at once.
@@ -194,13 +200,23 @@ class FileScan {
   // Handles one file, read through the worker's `buffer`; whether it matched.
   bool handle(const rimvale::Node& node, State& state, ReadBudget& budget,
               base::Bytes& buffer) const;
-  // matchParts, a read above kSmallRead with a share of `budget` and its buffer freed after.
+  using Span = std::span<const std::uint8_t>;
+  // One part of a file, the head or the tail of at most `count` bytes: its bytes, valid until
+  // the next part is had; nothing when it could not be had.
+  using PartSource = std::function<std::optional<Span>(bool tail, std::int64_t count)>;
+
+  // matchParts over the file's mapped parts when they are above kMapFrom and the reader maps
+  // them, else over reads into `buffer`: a read above kSmallRead with a share of `budget` and
+  // its buffer freed after.
   std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node, ReadBudget& budget,
                                                    base::Bytes& buffer) const;
+  // matchParts over mappings of the file's parts; `unmapped` tells that the reader did not map
+  // one, and the answer is then of no use.
+  std::optional<std::vector<RuleHit>> matchMapped(const rimvale::Node& node, bool& unmapped) const;
   // The merged hits of the file's parts, head first, each once; nothing when a part could not be
-  // read or matched.
+  // had or matched.
   std::optional<std::vector<RuleHit>> matchParts(const rimvale::Node& node,
-                                                 base::Bytes& buffer) const;
+                                                 const PartSource& part) const;
 
   std::shared_ptr<const rimvale::FileSystem> fs_;
   std::shared_ptr<const FileReading> reader_;

@@ -68,24 +68,48 @@ bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
 std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, ReadBudget& budget,
                                                            base::Bytes& buffer) const {
   const std::int64_t part = node.bytes > largeLimit_ ? largeLimit_ / 2 : node.bytes;
+  if (part > kMapFrom) {
+    bool unmapped = false;
+    std::optional<std::vector<RuleHit>> hits = matchMapped(node, unmapped);
+    // A file the reader does not map is read as any other.
+    if (!unmapped) return hits;
+  }
+  const PartSource readInto = [&](bool tail, std::int64_t count) -> std::optional<Span> {
+    const bool read = tail ? reader_->tailInto(node.path, count, buffer)
+                           : reader_->headInto(node.path, count, buffer);
+    if (!read) return std::nullopt;
+    return Span(buffer);
+  };
   if (part > kSmallRead) {
     const ReadBudget::Share share = budget.take(part);
-    std::optional<std::vector<RuleHit>> hits = matchParts(node, buffer);
+    std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto);
     base::Bytes().swap(buffer);  // a large buffer goes with its share
     return hits;
   }
-  std::optional<std::vector<RuleHit>> hits = matchParts(node, buffer);
+  std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto);
   // A file that has grown past kSmallRead since the walk was read whole: its buffer is not kept.
   if (buffer.capacity() > static_cast<std::size_t>(kSmallRead)) base::Bytes().swap(buffer);
   return hits;
 }
 
+std::optional<std::vector<RuleHit>> FileScan::matchMapped(const Node& node, bool& unmapped) const {
+  std::optional<FileView> view;
+  return matchParts(node, [&](bool tail, std::int64_t count) -> std::optional<Span> {
+    // The part before is released as the next is mapped.
+    view = tail ? reader_->mapTail(node.path, count) : reader_->mapHead(node.path, count);
+    unmapped = !view;
+    if (unmapped) return std::nullopt;
+    return view->bytes();
+  });
+}
+
 std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node,
-                                                         base::Bytes& buffer) const {
+                                                         const PartSource& part) const {
   std::vector<RuleHit> merged;
-  const auto matchPart = [&](bool read) {
-    if (!read) return false;
-    std::optional<std::vector<RuleHit>> hits = matcher_->match(buffer);
+  const auto matchPart = [&](bool tail, std::int64_t count) {
+    const std::optional<Span> bytes = part(tail, count);
+    if (!bytes) return false;
+    std::optional<std::vector<RuleHit>> hits = matcher_->match(*bytes);
     if (!hits) return false;
     for (RuleHit& hit : *hits)
       if (std::find(merged.begin(), merged.end(), hit) == merged.end())
@@ -94,10 +118,9 @@ std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node,
   };
   if (node.bytes > largeLimit_) {
     const std::int64_t half = largeLimit_ / 2;
-    // Each part is read into the one buffer once the part before it was matched.
-    if (!matchPart(reader_->headInto(node.path, half, buffer))) return std::nullopt;
-    if (!matchPart(reader_->tailInto(node.path, half, buffer))) return std::nullopt;
-  } else if (!matchPart(reader_->headInto(node.path, largeLimit_, buffer))) {
+    // Each part is had once the part before it was matched.
+    if (!matchPart(false, half) || !matchPart(true, half)) return std::nullopt;
+  } else if (!matchPart(false, largeLimit_)) {
     return std::nullopt;
   }
   return merged;

@@ -1,11 +1,12 @@
 #ifndef TARVIK_TARVIKCORE_SCAN_RULE_MATCHER_H_
 #define TARVIK_TARVIKCORE_SCAN_RULE_MATCHER_H_
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "TarvikCore/scan/rule_hit.h"
-#include "base/bytes.h"
 
 namespace tarvik {
 
@@ -18,7 +19,8 @@ class RuleMatcher {
   // One hit per matching rule, in the order the rules engine reports them; an empty list when
   // no rule matched. Nothing when the bytes could not be matched at all (no scanner, a failed
   // or timed-out scan): callers count such bytes as unread, not as clean.
-  virtual std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const = 0;
+  // The bytes may be a file's own pages (see FileView).
+  virtual std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const = 0;
 };
 
 }  // namespace tarvik

@@ -27,7 +27,7 @@ using rimvale::Node;
 // the buffers it saw.
 class MarkerMatcher final : public RuleMatcher {
  public:
-  std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const override {
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
     const std::string text = base::rawText(bytes);
     {
       const std::lock_guard guard(lock_);

@@ -9,7 +9,7 @@ SignatureFacts FakeSignatures::signature(const ItemPath& path) const {
   return found == facts.end() ? SignatureFacts::unsigned_ : found->second;
 }
 
-std::optional<std::vector<RuleHit>> FakeMatcher::match(const base::Bytes& bytes) const {
+std::optional<std::vector<RuleHit>> FakeMatcher::match(std::span<const std::uint8_t> bytes) const {
   if (!answers) return std::nullopt;
   const std::string text = base::rawText(bytes);
   std::vector<RuleHit> hits;

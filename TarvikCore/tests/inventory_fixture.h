@@ -32,7 +32,7 @@ class FakeSignatures final : public rimvale::SignatureReading {
 // One hit of `rule` for bytes that hold `marker`; nothing at all while `answers` is false.
 class FakeMatcher final : public RuleMatcher {
  public:
-  std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const override;
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override;
   std::vector<std::pair<std::string, std::string>> rules;  // (marker, rule)
   bool answers = true;
 };

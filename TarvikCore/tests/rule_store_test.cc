@@ -23,7 +23,7 @@ const ItemPath kBuiltin("/app/Rules");
 
 class NoMatches final : public RuleMatcher {
  public:
-  std::optional<std::vector<RuleHit>> match(const base::Bytes&) const override {
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t>) const override {
     return std::vector<RuleHit>{};
   }
 };

@@ -41,7 +41,7 @@ class DemoTraits final : public TraitReading {
 // A rule for the known payload the hidden updater fetches.
 class DemoRules final : public RuleMatcher {
  public:
-  std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const override {
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
     if (base::rawText(bytes).find("swiftupdate.example/payload") == std::string::npos) return {{}};
     return std::vector<RuleHit>{RuleHit{.rule = "SwiftUpdateDropper"}};
   }

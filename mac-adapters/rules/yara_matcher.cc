@@ -43,7 +43,7 @@ RuleCompiling YaraMatcher::compiling() {
   };
 }
 
-std::optional<std::vector<RuleHit>> YaraMatcher::match(const base::Bytes& bytes) const {
+std::optional<std::vector<RuleHit>> YaraMatcher::match(std::span<const std::uint8_t> bytes) const {
   std::vector<RuleHit> hits;
   const bool scanned = rules_->scan(
       bytes, [&hits](const YaraRules::Matched& matched) { hits.push_back(hitOf(*matched.rule)); });

@@ -35,7 +35,7 @@ class YaraMatcher final : public RuleMatcher {
   // Compiles as `compile` does, for RuleStore.
   static RuleCompiling compiling();
 
-  std::optional<std::vector<RuleHit>> match(const base::Bytes& bytes) const override;
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override;
 
   // The number of compiled rules.
   std::int64_t count() const { return rules_->count(); }

@@ -133,7 +133,7 @@ std::size_t YaraRules::idleScanners() const {
   return pool_.size();
 }
 
-bool YaraRules::scan(const base::Bytes& bytes,
+bool YaraRules::scan(std::span<const std::uint8_t> bytes,
                      const std::function<void(const Matched&)>& onMatch) const {
   YR_SCANNER* scanner = takeScanner();
   if (scanner == nullptr) return false;

@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "TarvikCore/scan/rule_compiling.h"
-#include "base/bytes.h"
 
 struct YR_RULES;
 struct YR_RULE;
@@ -49,7 +49,10 @@ class YaraRules {
   // `onMatch` on this thread for each matching rule in the engine's order. False when no
   // scanner could be had or the scan failed or timed out; what `onMatch` saw then is to be
   // dropped. The scanner goes back to the end of the pool either way.
-  bool scan(const base::Bytes& bytes, const std::function<void(const Matched&)>& onMatch) const;
+  // A file that shrinks under a mapping of it fails the scan rather than the process: the engine
+  // catches the fault of touching a page past the file's end.
+  bool scan(std::span<const std::uint8_t> bytes,
+            const std::function<void(const Matched&)>& onMatch) const;
 
   // The pool: the last scanner given back, or a new one (nothing when none can be made).
   YR_SCAN_CONTEXT* takeScanner() const;

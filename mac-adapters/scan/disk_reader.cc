@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/utf8.h"
+#include "platform/file_mapping.h"
 #include "platform/file_status.h"
 #include "platform/read_at.h"
 #include "platform/volume_identity.h"
@@ -23,6 +24,24 @@ std::size_t countOf(std::int64_t count) {
 
 std::uint64_t sizeOf(const platform::FileStatus& status) {
   return static_cast<std::uint64_t>(std::max<std::int64_t>(status.size, 0));
+}
+
+// Where the last `count` bytes of a file of `size` bytes start.
+std::uint64_t tailStart(std::uint64_t size, std::int64_t count) {
+  const std::size_t wanted = countOf(count);
+  return size > wanted ? size - wanted : 0;
+}
+
+// At most `count` bytes of the open file from `offset` on, as its size stood when it was opened.
+std::optional<FileView> viewOf(const platform::UniqueFd& file, std::uint64_t size,
+                               std::uint64_t offset, std::int64_t count) {
+  const std::uint64_t left = size > offset ? size - offset : 0;
+  const auto length = static_cast<std::size_t>(std::min<std::uint64_t>(left, countOf(count)));
+  std::optional<platform::FileMapping> mapping =
+      platform::FileMapping::map(file.get(), offset, length);
+  if (!mapping) return std::nullopt;
+  const std::span<const std::uint8_t> bytes = mapping->bytes();
+  return FileView(bytes, std::make_shared<const platform::FileMapping>(std::move(*mapping)));
 }
 
 }  // namespace
@@ -56,8 +75,22 @@ bool DiskReader::tailInto(const ItemPath& path, std::int64_t count, base::Bytes&
   const platform::UniqueFd file = openFile(path, opened);
   if (!file) return false;
   const std::uint64_t size = sizeOf(opened);
-  const std::size_t wanted = countOf(count);
-  return platform::readAtInto(file.get(), size > wanted ? size - wanted : 0, wanted, size, bytes);
+  return platform::readAtInto(file.get(), tailStart(size, count), countOf(count), size, bytes);
+}
+
+std::optional<FileView> DiskReader::mapHead(const ItemPath& path, std::int64_t count) const {
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openFile(path, opened);
+  if (!file) return std::nullopt;
+  return viewOf(file, sizeOf(opened), 0, count);
+}
+
+std::optional<FileView> DiskReader::mapTail(const ItemPath& path, std::int64_t count) const {
+  platform::FileStatus opened;
+  const platform::UniqueFd file = openFile(path, opened);
+  if (!file) return std::nullopt;
+  const std::uint64_t size = sizeOf(opened);
+  return viewOf(file, size, tailStart(size, count), count);
 }
 
 std::optional<double> DiskReader::stamp(const ItemPath& path) const {

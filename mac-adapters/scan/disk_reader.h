@@ -36,6 +36,8 @@ class DiskReader final : public FileReading {
                 base::Bytes& bytes) const override;
   bool tailInto(const rimvale::ItemPath& path, std::int64_t count,
                 base::Bytes& bytes) const override;
+  std::optional<FileView> mapHead(const rimvale::ItemPath& path, std::int64_t count) const override;
+  std::optional<FileView> mapTail(const rimvale::ItemPath& path, std::int64_t count) const override;
   std::optional<double> stamp(const rimvale::ItemPath& path) const override;
   std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;

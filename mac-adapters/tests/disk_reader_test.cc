@@ -7,15 +7,18 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <variant>
 
 #include "TarvikCore/scan/scan_plan.h"
 #include "demo/demo_mac.h"
+#include "mac-adapters/rules/yara_matcher.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 
@@ -31,6 +34,7 @@ class DiskReaderTest : public ::testing::Test {
     mac.file("Users/u/Downloads/six", "abcdef");
     mac.file("Users/u/Downloads/four", "1234");
     mac.file("Users/u/Downloads/empty", "");
+    mac.file("Users/u/Downloads/pages", pages());
     mac.file("Library/LaunchAgents/a.plist", "<plist/>");
     mac.folder("Users/u/Desktop");
     mac.link("Users/u/Downloads/sibling", "six");
@@ -51,6 +55,17 @@ class DiskReaderTest : public ::testing::Test {
   static std::shared_ptr<rimvale::DiskFileSystem> disk(const TemporaryFolder& folder) {
     return rimvale::DiskFileSystem::mountedMac(folder.path());
   }
+  // Three pages and a bit of bytes that differ from page to page.
+  static std::string pages() {
+    std::string text;
+    for (int byte = 0; byte < 3 * 4096 + 100; ++byte) text.push_back(static_cast<char>(byte % 251));
+    return text;
+  }
+  // A mapped part's bytes, copied out; nothing for no view.
+  static std::optional<base::Bytes> copied(const std::optional<FileView>& view) {
+    if (!view) return std::nullopt;
+    return base::Bytes(view->bytes().begin(), view->bytes().end());
+  }
   // The Mac path of `relative`.
   static ItemPath at(std::string_view relative) { return ItemPath().appending(relative); }
 
@@ -66,6 +81,8 @@ TEST_F(DiskReaderTest, OnlyRegularFilesAreReadAndNothingElseWaits) {
     SCOPED_TRACE(absent);
     EXPECT_EQ(reader.head(at(absent), 10), std::nullopt);
     EXPECT_EQ(reader.tail(at(absent), 10), std::nullopt);
+    EXPECT_FALSE(reader.mapHead(at(absent), 10).has_value());
+    EXPECT_FALSE(reader.mapTail(at(absent), 10).has_value());
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_FALSE(reader.inCloud(at("Users/u/Downloads/six")));
@@ -81,6 +98,53 @@ TEST_F(DiskReaderTest, HeadsAndTails) {
   EXPECT_EQ(reader.tail(at("Users/u/Downloads/four"), 10), base::bytesOf("1234"));
   EXPECT_EQ(reader.tail(six, 0), base::Bytes());
   EXPECT_EQ(reader.head(six, -4), base::Bytes());
+}
+
+TEST_F(DiskReaderTest, MappedPartsHoldWhatReadsGive) {
+  const DiskReader reader(disk(mac));
+  struct Case {
+    std::string_view file;
+    std::int64_t count;
+  };
+  // Counts below, at and past the size; tails that start inside a page.
+  for (const Case& part : {Case{"empty", 10}, Case{"six", 3}, Case{"six", 6}, Case{"six", 0},
+                           Case{"six", 64 * 1024 * 1024}, Case{"six", -4}, Case{"pages", 4096},
+                           Case{"pages", 3 * 4096 + 100}, Case{"pages", 5000}, Case{"pages", 1}}) {
+    const ItemPath path = at("Users/u/Downloads").appending(part.file);
+    SCOPED_TRACE(std::string(part.file) + " " + std::to_string(part.count));
+    EXPECT_EQ(copied(reader.mapHead(path, part.count)), reader.head(path, part.count));
+    EXPECT_EQ(copied(reader.mapTail(path, part.count)), reader.tail(path, part.count));
+  }
+}
+
+TEST_F(DiskReaderTest, AMappingReachesOnlyAsFarAsTheFileDidWhenOpened) {
+  const DiskReader reader(disk(mac));
+  const ItemPath six = at("Users/u/Downloads/six");
+  const std::optional<FileView> before = reader.mapHead(six, 100);
+  ASSERT_TRUE(before.has_value());
+  mac.file("Users/u/Downloads/six", "abcdefghij");
+  EXPECT_EQ(before->bytes().size(), 6U);
+  EXPECT_EQ(copied(reader.mapTail(six, 4)), base::bytesOf("ghij"));
+}
+
+TEST_F(DiskReaderTest, AFileThatShrinksUnderItsMappingFailsItsMatchNotTheProcess) {
+  const std::string large(8 * 1024 * 1024, 'x');
+  mac.file("Users/u/Downloads/large", large);
+  const auto made = YaraMatcher::compile("rule seen { strings: $a = \"needle\" condition: $a }");
+  ASSERT_TRUE(std::holds_alternative<std::shared_ptr<YaraMatcher>>(made));
+  const auto& matcher = std::get<std::shared_ptr<YaraMatcher>>(made);
+  const DiskReader reader(disk(mac));
+  const ItemPath path = at("Users/u/Downloads/large");
+
+  const std::optional<FileView> whole = reader.mapHead(path, 64 * 1024 * 1024);
+  ASSERT_TRUE(whole.has_value());
+  EXPECT_EQ(matcher->match(whole->bytes()), std::vector<RuleHit>{});
+  const std::optional<FileView> shrinking = reader.mapTail(path, 64 * 1024 * 1024);
+  ASSERT_TRUE(shrinking.has_value());
+  ASSERT_EQ(::truncate(mac.at("Users/u/Downloads/large").c_str(), 4096), 0);
+  // The pages past the new end are gone: the engine's touch of them faults, and it says so.
+  EXPECT_EQ(matcher->match(shrinking->bytes()), std::nullopt);
+  EXPECT_EQ(matcher->match(base::bytesOf("a needle")), std::vector<RuleHit>{{.rule = "seen"}});
 }
 
 TEST_F(DiskReaderTest, TheStampMovesWithAChangeOfModeNotWithARead) {

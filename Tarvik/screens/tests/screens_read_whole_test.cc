@@ -273,7 +273,7 @@ TEST_F(ScreensReadWholeTest, TheSettingsWindowItsReportAndTheFirstRunShowTheirTe
     std::optional<Response> get(const std::string&) const override { return std::nullopt; }
   };
   auto* root =
-      new SettingsRoot(model, nav, {},
+      new SettingsRoot(model, nav, {}, [] { return false; },
                        {std::make_shared<NoCatalog>(),
                         crandle::ui::ReportServices{.facts = {}, .log = nullptr, .mail = {}}},
                        &settings.root());

@@ -270,8 +270,7 @@ std::variant<LockedFolder, std::string> laidOutBeside(const fs::path& folder) {
   if (!failure) failure = writeEntries(fresh->path, Sync::atTheEnd);
   if (!failure) failure = syncFolder(fresh->path);
   if (!failure) return std::move(*fresh);
-  std::error_code ignored;
-  fs::remove_all(fresh->path, ignored);
+  removeSibling(fresh->path);
   return *failure;
 }
 
@@ -291,21 +290,21 @@ Failure replaceWhole(const fs::path& folder) {
     if (const auto made = replaced ? lockedSibling(folder, "old") : std::nullopt) old = made->path;
     if (!old || ::rename(folder.c_str(), old->c_str()) != 0) {
       const int error = errno;
-      fs::remove_all(fresh, ignored);
-      if (old) fs::remove_all(*old, ignored);
+      removeSibling(fresh);
+      if (old) removeSibling(*old);
       return failedBecause("Cannot move aside", folder, error);
     }
   }
   if (::rename(fresh.c_str(), folder.c_str()) != 0) {
     const int error = errno;
     if (old) ::rename(old->c_str(), folder.c_str());
-    fs::remove_all(fresh, ignored);
+    removeSibling(fresh);
     if (!old && (error == ENOTEMPTY || error == EEXIST) && holdsDemoMac(folder))
       return std::nullopt;
     return failedBecause("Cannot put in place", folder, error);
   }
   syncEntries(folder.parent_path());
-  if (old) fs::remove_all(*old, ignored);
+  if (old) removeSibling(*old);
   return std::nullopt;
 }
 

@@ -47,17 +47,20 @@ bool sameEntry(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// Whether the sibling at `path`, open as `opened`, is a stale one of this installation's: its
-// user's, marked, and locked by no layout now (the lock is taken, and kept by `opened`), and
-// still the entry at `path`.
-bool isStale(const fs::path& path, const platform::UniqueFd& opened, const std::string& keyFile) {
+// Whether the sibling at `path`, open as `opened`, is one a layout of this user left: its
+// user's, locked by no layout now (the lock is taken, and kept by `opened`), and still the
+// entry at `path`.
+bool isLeftBehind(const fs::path& path, const platform::UniqueFd& opened) {
   struct stat status {};
   if (::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid()) return false;
   if (::flock(opened.get(), LOCK_EX | LOCK_NB) != 0) return false;
-  const auto mac = platform::RootedFolder::open(path.string(), platform::Resolution::beneath);
-  if (!mac || !platform::holdsDemoMark(*mac, keyFile)) return false;
   struct stat atPath {};
   return ::lstat(path.c_str(), &atPath) == 0 && sameEntry(status, atPath);
+}
+
+bool holdsMark(const fs::path& path, const std::string& keyFile) {
+  const auto mac = platform::RootedFolder::open(path.string(), platform::Resolution::beneath);
+  return mac && platform::holdsDemoMark(*mac, keyFile);
 }
 
 }  // namespace
@@ -86,6 +89,17 @@ std::optional<LockedFolder> lockedSibling(const fs::path& folder, const std::str
   return locked;
 }
 
+void removeSibling(const fs::path& folder) {
+  std::error_code error;
+  std::vector<fs::path> entries;
+  for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    if (entry->path().filename() != platform::kDemoMarkFile) entries.push_back(entry->path());
+  }
+  for (const fs::path& entry : entries) fs::remove_all(entry, error);
+  fs::remove_all(folder, error);
+}
+
 void removeStaleSiblings(const fs::path& folder, const std::string& keyFile) {
   const std::string name = folder.filename().string();
   std::vector<fs::path> siblings;
@@ -96,7 +110,13 @@ void removeStaleSiblings(const fs::path& folder, const std::string& keyFile) {
   }
   for (const fs::path& sibling : siblings) {
     const platform::UniqueFd opened = openFolder(sibling);
-    if (opened && isStale(sibling, opened, keyFile)) fs::remove_all(sibling, error);
+    if (!opened || !isLeftBehind(sibling, opened)) continue;
+    // Marked, it is a layout's whole; unmarked, only an empty one goes (a layout killed
+    // before it marked its folder), since rmdir takes nothing with it.
+    if (holdsMark(sibling, keyFile))
+      removeSibling(sibling);
+    else
+      ::rmdir(sibling.c_str());
   }
 }
 

@@ -32,9 +32,14 @@ std::optional<LockedFolder> lockFolder(const std::filesystem::path& folder);
 std::optional<LockedFolder> lockedSibling(const std::filesystem::path& folder,
                                           const std::string& tag);
 
+// Removes the sibling `folder` with everything in it, its demo mark last, so a removal cut short
+// leaves a folder the next layout still knows for its own.
+void removeSibling(const std::filesystem::path& folder);
+
 // Removes the siblings that earlier layouts of `folder` left: each "<folder>.fresh-XXXXXX" and
-// "<folder>.old-XXXXXX" that is a folder of this user (not a link), holds a valid demo mark
-// under `keyFile` and is locked by no layout. Anything else beside `folder` stays as it is.
+// "<folder>.old-XXXXXX" that is a folder of this user (not a link), is locked by no layout, and
+// holds a valid demo mark under `keyFile` or nothing at all (a layout killed before it marked
+// its folder). Anything else beside `folder` stays as it is.
 void removeStaleSiblings(const std::filesystem::path& folder, const std::string& keyFile);
 
 }  // namespace tarvik::demo

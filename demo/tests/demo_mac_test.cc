@@ -202,7 +202,13 @@ TEST_F(DemoMacTest, TheNextLayoutRemovesTheSiblingsAKilledLayoutLeft) {
     EXPECT_EQ(platform::markDemoMac(host.at("data/tarvik/" + name), markKey), std::nullopt);
     return name;
   };
+  const auto killedBeforeItsMark = [&] {
+    const auto left = lockedSibling(mac, "fresh");
+    EXPECT_TRUE(left.has_value());
+    return left->path.filename().string();
+  };
   const std::vector<std::string> removed{killedMidway("fresh"), killedMidway("old"),
+                                         killedBeforeItsMark(),
                                          marked("demo-mac.fresh-a1B2c3", key)};
   std::vector<std::string> kept{marked("demo-mac.fresh-other1", host.at("other.key")),
                                 marked("demo-mac.fresh-toolong", key),
@@ -220,7 +226,8 @@ TEST_F(DemoMacTest, TheNextLayoutRemovesTheSiblingsAKilledLayoutLeft) {
   ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
   kept.push_back("demo-mac");
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(namesIn(beside), kept) << "removed were to be " << removed[0] << ", " << removed[1];
+  EXPECT_EQ(namesIn(beside), kept) << "removed were to be " << removed[0] << ", " << removed[1]
+                                   << ", " << removed[2];
   EXPECT_TRUE(fs::exists(host.at("data/tarvik/demo-mac.copy/") + std::string(platform::kDemoMarkFile)));
 
   // A fresh layout over the folder leaves no sibling of its own.

@@ -40,7 +40,8 @@ bool isSiblingName(const std::string& folder, const std::string& name) {
 }
 
 platform::UniqueFd openFolder(const fs::path& folder) {
-  return platform::UniqueFd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  return platform::UniqueFd(
+      ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
 }
 
 bool sameEntry(const struct stat& a, const struct stat& b) {

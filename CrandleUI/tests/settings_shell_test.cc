@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
-#include <QScrollArea>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -126,8 +126,8 @@ TEST(SettingsShellWidgetTest, ATallTabKeepsTheWindowOnTheScreen) {
   ASSERT_TRUE(testing::waitFor([&] { return window.window()->height() > 54 + 200 + 18; }));
   EXPECT_TRUE(shell->tabScroll()->look().scrolls);
   EXPECT_TRUE(free.contains(window.window()->geometry()))
-      << "window " << window.window()->geometry().y() << "+" << window.window()->height()
-      << " on " << free.y() << "+" << free.height();
+      << "window " << window.window()->geometry().y() << "+" << window.window()->height() << " on "
+      << free.y() << "+" << free.height();
   window.close();
 }
 

@@ -187,10 +187,9 @@ TEST(MenuBarIconCardTest, AnUnavailableSwitchIsDimmedSaysWhyAndFlipsNothing) {
     GlowSwitch* control = card->showSwitch()->control();
     // The lit track at its leading end, or the plain one at its trailing end: never the knob.
     const QRectF track = control->switchRect();
-    const QPoint probe = control->mapTo(&stage.root(), on ? QPoint(int(track.left()) + 5,
-                                                                    int(track.center().y()))
-                                                          : QPoint(int(track.right()) - 4,
-                                                                   int(track.center().y())));
+    const QPoint probe =
+        control->mapTo(&stage.root(), on ? QPoint(int(track.left()) + 5, int(track.center().y()))
+                                         : QPoint(int(track.right()) - 4, int(track.center().y())));
     const QColor available = testing::render(stage.root()).pixelColor(probe);
 
     card->setUnavailable("No tray here.");

@@ -211,8 +211,8 @@ TEST_F(DemoMacTest, TheNextLayoutRemovesTheSiblingsAKilledLayoutLeft) {
                                          killedBeforeItsMark(),
                                          marked("demo-mac.fresh-a1B2c3", key)};
   std::vector<std::string> kept{marked("demo-mac.fresh-other1", host.at("other.key")),
-                                marked("demo-mac.fresh-toolong", key),
-                                marked("demo-mac.copy", key), marked("notes.fresh-abcdef", key),
+                                marked("demo-mac.fresh-toolong", key), marked("demo-mac.copy", key),
+                                marked("notes.fresh-abcdef", key),
                                 marked("demo-mac.fresh-inwork", key)};
   host.file("data/tarvik/demo-mac.fresh-nomark/Users/fixture/keep.txt", "keep me");
   kept.push_back("demo-mac.fresh-nomark");
@@ -226,9 +226,10 @@ TEST_F(DemoMacTest, TheNextLayoutRemovesTheSiblingsAKilledLayoutLeft) {
   ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
   kept.push_back("demo-mac");
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(namesIn(beside), kept) << "removed were to be " << removed[0] << ", " << removed[1]
-                                   << ", " << removed[2];
-  EXPECT_TRUE(fs::exists(host.at("data/tarvik/demo-mac.copy/") + std::string(platform::kDemoMarkFile)));
+  EXPECT_EQ(namesIn(beside), kept)
+      << "removed were to be " << removed[0] << ", " << removed[1] << ", " << removed[2];
+  EXPECT_TRUE(
+      fs::exists(host.at("data/tarvik/demo-mac.copy/") + std::string(platform::kDemoMarkFile)));
 
   // A fresh layout over the folder leaves no sibling of its own.
   ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);

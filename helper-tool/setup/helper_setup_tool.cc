@@ -25,7 +25,8 @@ constexpr int kNotRoot = 77;
 constexpr int kUnsafe = 78;
 constexpr int kFailed = 1;
 constexpr double kSystemctlLimit = 60.0;
-constexpr std::string_view kUsageLine = "usage: tarvik-helper-setup --mac FOLDER --user UID | --off\n";
+constexpr std::string_view kUsageLine =
+    "usage: tarvik-helper-setup --mac FOLDER --user UID | --off\n";
 
 bool asksForHelp(const std::vector<std::string>& arguments) {
   return arguments == std::vector<std::string>{"--help"} ||

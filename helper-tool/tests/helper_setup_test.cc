@@ -93,11 +93,9 @@ TEST(HelperSetupHelp, AskedForHelpIsTheUsageOnTheOutputAndSuccess) {
     int status;
     bool onOutput;
   };
-  for (const Case& c : {Case{{"--help"}, 0, true},
-                        Case{{"-h"}, 0, true},
-                        Case{{"--off", "--help"}, 64, false},
-                        Case{{"--help", "--mac", "/x", "--user", "1"}, 64, false},
-                        Case{{"help"}, 64, false}}) {
+  for (const Case& c :
+       {Case{{"--help"}, 0, true}, Case{{"-h"}, 0, true}, Case{{"--off", "--help"}, 64, false},
+        Case{{"--help", "--mac", "/x", "--user", "1"}, 64, false}, Case{{"help"}, 64, false}}) {
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(runHelperSetup(c.arguments, SetupPlaces{}, out, err), c.status) << c.arguments[0];

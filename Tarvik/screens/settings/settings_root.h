@@ -5,10 +5,10 @@
 // name and the tabs General, Checks and About. It shows the tab of its `SettingsNav` and
 // writes a chosen tab there, so the choice outlives the window; each tab is made anew when it
 // is chosen. General is the kit's tab with the menu-bar card first (its switch unavailable
-// where the desktop has no tray) and the updates row from the updates source; Checks is `ChecksTab`; About is the kit's tab with the about and privacy
-// lines, the family's other apps and the report field "Rules". The whole window takes the
-// application's accent and tint, and its kit tabs reach the system through the model's calls
-// (links, Login Items). Main thread only.
+// where the desktop has no tray) and the updates row from the updates source; Checks is
+// `ChecksTab`; About is the kit's tab with the about and privacy lines, the family's other apps and
+// the report field "Rules". The whole window takes the application's accent and tint, and its kit
+// tabs reach the system through the model's calls (links, Login Items). Main thread only.
 
 #include <QPointer>
 #include <QWidget>

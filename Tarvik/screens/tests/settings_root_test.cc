@@ -57,8 +57,9 @@ class SettingsRootTest : public testing::StatusStage {
   }
 
   SettingsRoot* place(std::weak_ptr<UpdatesSource> updates = {}) {
-    auto* root = new SettingsRoot(model_, nav_, std::move(updates), [this] { return tray_; },
-                                  quietServices(), &stage_.root());
+    auto* root = new SettingsRoot(
+        model_, nav_, std::move(updates), [this] { return tray_; }, quietServices(),
+        &stage_.root());
     stack(root);
     stage_.show();
     loop.runUntilIdle();

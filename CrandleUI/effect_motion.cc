@@ -38,7 +38,7 @@ void EffectMotion::apply() {
 void EffectMotion::followPress(const QAbstractButton& button, bool animated) {
   const bool down = button.isDown() && button.isEnabled();
   Targets targets;
-  targets.opacity = !button.isEnabled() ? 0.4 : down ? 0.85 : 1.0;
+  targets.opacity = !button.isEnabled() ? kDisabledOpacity : down ? 0.85 : 1.0;
   targets.scale = down && !UiEnv::reduceMotion(&button) ? 0.97 : 1.0;
   moveTo(targets, animated ? std::optional(Motion::press) : std::nullopt);
 }

@@ -24,6 +24,9 @@ class EffectMotion {
   // Installs a MotionEffect on `widget` (which owns it); the clock is the widget's (UiEnv).
   explicit EffectMotion(QWidget* widget);
 
+  // The opacity of a disabled control.
+  static constexpr double kDisabledOpacity = 0.4;
+
   MotionEffect* effect() const { return effect_; }
 
   struct Targets {

@@ -235,6 +235,13 @@ QRectF GlowSwitch::knobRect() const {
 
 bool GlowSwitch::hitButton(const QPoint& position) const { return rect().contains(position); }
 
+void GlowSwitch::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  // Dimmed while disabled, as the kit's buttons are.
+  if (event->type() == QEvent::EnabledChange)
+    motion_.moveTo({.opacity = isEnabled() ? 1 : EffectMotion::kDisabledOpacity}, std::nullopt);
+}
+
 void GlowSwitch::slide() {
   if (!frames_) clock_ = UiEnv::clock(this);
   knob_.moveTo(isChecked() ? 1 : 0, Motion::snappyFor(UiEnv::reduceMotion(this)), clock_->now());

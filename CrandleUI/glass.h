@@ -73,7 +73,8 @@ class PillButton final : public QAbstractButton {
 };
 
 // A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its
-// accessible value is "On" or "Off". The knob slides with Motion::snappyFor.
+// accessible value is "On" or "Off". The knob slides with Motion::snappyFor. Disabled, it is
+// dimmed as the kit's buttons are.
 class GlowSwitch final : public QAbstractButton {
   Q_OBJECT
 
@@ -99,6 +100,7 @@ class GlowSwitch final : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool hitButton(const QPoint& position) const override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void slide();

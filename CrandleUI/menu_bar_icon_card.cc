@@ -15,11 +15,12 @@ QString iconCardText(const std::string& value) { return QString::fromStdString(v
 
 MenuBarIconCard::MenuBarIconCard(const QString& app, bool isOn, std::function<void(bool)> onChange,
                                  QWidget* parent)
-    : QWidget(parent), onChange_(std::move(onChange)) {
+    : QWidget(parent),
+      detail_(iconCardText(Copy::MenuBar::showIconDetail(app.toStdString()))),
+      onChange_(std::move(onChange)) {
   const std::string name = app.toStdString();
   auto* card = new SettingsCard(std::nullopt, this);
-  switch_ = new SettingsSwitch(iconCardText(Copy::MenuBar::showIcon()),
-                               iconCardText(Copy::MenuBar::showIconDetail(name)), isOn);
+  switch_ = new SettingsSwitch(iconCardText(Copy::MenuBar::showIcon()), detail_, isOn);
   quit_ = new PillButton(iconCardText(Copy::Menus::quit(name)), false, false);
   quitRow_ = new SettingsRow(std::nullopt, std::nullopt, quit_);
   card->addRow(switch_);
@@ -39,7 +40,14 @@ MenuBarIconCard::MenuBarIconCard(const QString& app, bool isOn, std::function<vo
 
 void MenuBarIconCard::setOn(bool on) {
   switch_->setOn(on);
-  quitRow_->setVisible(!on);
+  quitRow_->setVisible(!on && !unavailable_);
+}
+
+void MenuBarIconCard::setUnavailable(std::optional<QString> why) {
+  unavailable_ = why.has_value();
+  switch_->setEnabled(!unavailable_);
+  switch_->rowTitle()->setDetail(why.value_or(detail_));
+  setOn(switch_->isOn());
 }
 
 }  // namespace crandle::ui

@@ -3,10 +3,13 @@
 
 // The settings card with the switch that shows or hides an app's tray icon and, while the icon
 // is hidden, a button that quits the app (through the `quit` of the environment's MacCalls),
-// since the icon was the way back. Main thread only.
+// since the icon was the way back. Where no tray can show the icon the switch is unavailable:
+// dimmed, it keeps the setting's value, its detail says why, and no quit row shows. Main
+// thread only.
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "CrandleUI/settings_cards.h"
 
@@ -22,6 +25,8 @@ class MenuBarIconCard final : public QWidget {
 
   // Shows the value, with the quit row while it is false, without reporting it.
   void setOn(bool on);
+  // Makes the switch unavailable, `why` being its detail, or available again with nothing.
+  void setUnavailable(std::optional<QString> why);
   SettingsSwitch* showSwitch() const { return switch_; }
   // Its row is hidden while the icon is shown.
   PillButton* quitButton() const { return quit_; }
@@ -30,6 +35,8 @@ class MenuBarIconCard final : public QWidget {
   SettingsSwitch* switch_;
   SettingsRow* quitRow_;
   PillButton* quit_;
+  QString detail_;
+  bool unavailable_ = false;
   std::function<void(bool)> onChange_;
 };
 

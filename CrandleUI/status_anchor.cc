@@ -36,7 +36,9 @@ TrayAnchor::TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* paren
   tray_.show();
 }
 
-bool TrayAnchor::exists() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayAnchor::available() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+
+bool TrayAnchor::exists() const { return available(); }
 
 std::optional<QRect> TrayAnchor::iconRect() const {
   const QRect rect = tray_.geometry();

@@ -63,6 +63,9 @@ class TrayAnchor final : public StatusAnchor {
   // Shows the tray icon at once.
   TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* parent = nullptr);
 
+  // Whether the desktop has a tray now, with or without an anchor.
+  static bool available();
+
   bool exists() const override;
   std::optional<QRect> iconRect() const override;
   std::optional<QPoint> activationPoint() const override { return pointer_; }

@@ -136,8 +136,9 @@ enum class Layout {
 // it, marked as this installation's demo Mac (markDemoMac) and renamed into place once complete
 // and on the disk, so it appears whole or not at all; an update of a folder that is there
 // replaces its files and the demo's own links one by one, each atomically, and marks it last.
-// Links met on the way are refused, never followed. Nothing on success, else a message that
-// names what failed.
+// Links met on the way are refused, never followed. Every layout first removes the siblings
+// earlier layouts of the folder left when they were killed midway (removeStaleSiblings).
+// Nothing on success, else a message that names what failed.
 std::optional<std::string> layOutDemoMac(const std::string& folder, Layout layout);
 
 // Marks the Mac in the host folder `folder` as this installation's demo Mac with the demo key of

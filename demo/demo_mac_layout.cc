@@ -20,6 +20,7 @@
 
 #include "demo/demo_feed.h"
 #include "demo/demo_mac.h"
+#include "demo/layout_siblings.h"
 #include "platform/demo_mark.h"
 #include "platform/mac_choice.h"
 #include "platform/unique_fd.h"
@@ -259,23 +260,17 @@ Failure makeParents(const fs::path& folder) {
   return std::nullopt;
 }
 
-std::optional<fs::path> siblingFolder(const fs::path& folder, const std::string& tag) {
-  std::string pattern = folder.string() + "." + tag + "-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) return std::nullopt;
-  return fs::path(pattern);
-}
-
-// A complete layout in a new sibling folder, on the disk; else what failed (and the sibling is
-// gone again).
-std::variant<fs::path, std::string> laidOutBeside(const fs::path& folder) {
-  const auto fresh = siblingFolder(folder, "fresh");
-  if (!fresh || ::chmod(fresh->c_str(), kFolderMode) != 0)
-    return failedBecause("Cannot make a folder beside", folder, errno);
-  Failure failure = writeEntries(*fresh, Sync::atTheEnd);
-  if (!failure) failure = syncFolder(*fresh);
-  if (!failure) return *fresh;
-  std::error_code ignored;
-  fs::remove_all(*fresh, ignored);
+// A complete layout in a new sibling folder, on the disk and still locked; else what failed
+// (and the sibling is gone again). The mark comes first, so a layout killed midway leaves a
+// sibling the next one knows as its own.
+std::variant<LockedFolder, std::string> laidOutBeside(const fs::path& folder) {
+  auto fresh = lockedSibling(folder, "fresh");
+  if (!fresh) return failedBecause("Cannot make a folder beside", folder, errno);
+  Failure failure = markDemoMac(fresh->path.string());
+  if (!failure) failure = writeEntries(fresh->path, Sync::atTheEnd);
+  if (!failure) failure = syncFolder(fresh->path);
+  if (!failure) return std::move(*fresh);
+  removeSibling(fresh->path);
   return *failure;
 }
 
@@ -285,28 +280,31 @@ std::variant<fs::path, std::string> laidOutBeside(const fs::path& folder) {
 Failure replaceWhole(const fs::path& folder) {
   auto laidOut = laidOutBeside(folder);
   if (const auto* failure = std::get_if<std::string>(&laidOut)) return *failure;
-  const fs::path fresh = std::get<fs::path>(laidOut);
+  const fs::path fresh = std::get<LockedFolder>(laidOut).path;
   std::error_code ignored;
+  // The Mac moved aside stays locked, so no other layout takes it for a stale sibling.
+  std::optional<LockedFolder> replaced;
   std::optional<fs::path> old;
   if (fs::exists(fs::symlink_status(folder, ignored))) {
-    old = siblingFolder(folder, "old");
+    replaced = lockFolder(folder);
+    if (const auto made = replaced ? lockedSibling(folder, "old") : std::nullopt) old = made->path;
     if (!old || ::rename(folder.c_str(), old->c_str()) != 0) {
       const int error = errno;
-      fs::remove_all(fresh, ignored);
-      if (old) fs::remove_all(*old, ignored);
+      removeSibling(fresh);
+      if (old) removeSibling(*old);
       return failedBecause("Cannot move aside", folder, error);
     }
   }
   if (::rename(fresh.c_str(), folder.c_str()) != 0) {
     const int error = errno;
     if (old) ::rename(old->c_str(), folder.c_str());
-    fs::remove_all(fresh, ignored);
+    removeSibling(fresh);
     if (!old && (error == ENOTEMPTY || error == EEXIST) && holdsDemoMac(folder))
       return std::nullopt;
     return failedBecause("Cannot put in place", folder, error);
   }
   syncEntries(folder.parent_path());
-  if (old) fs::remove_all(*old, ignored);
+  if (old) removeSibling(*old);
   return std::nullopt;
 }
 
@@ -323,6 +321,8 @@ std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout l
   if (!folder.has_filename()) folder = folder.parent_path();
   if (const Failure failure = checkTarget(folder)) return failure;
   if (const Failure failure = makeParents(folder)) return failure;
+  if (const auto keyFile = platform::demoKeyFile(platform::processEnvironment()))
+    removeStaleSiblings(folder, *keyFile);
   if (layout == Layout::fresh) return replaceWhole(folder);
   // A missing folder is laid out whole beside it first, so that an interrupted layout leaves
   // no part of a demo Mac where the next start would take it for one.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -99,6 +101,33 @@ TEST(SettingsShellWidgetTest, TheGlassWindowFollowsTheShellsHeight) {
   EXPECT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 300 + 18; }));
   shell->setSelection("about");
   EXPECT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 200 + 18; }));
+  window.close();
+}
+
+// A tab taller than the screen allows, chosen while the window stands low on the screen: the
+// tab scrolls and the window rises as far as it must to lie on the screen's free area whole.
+TEST(SettingsShellWidgetTest, ATallTabKeepsTheWindowOnTheScreen) {
+  testing::ensureApplication();
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  GlassWindow window(false, false);
+  SettingsShell* shell = nullptr;
+  window.show("Settings", QSize(640, 520), std::nullopt, std::nullopt, [&] {
+    shell = new SettingsShell(
+        "Tarvik", {{"general", "General"}, {"checks", "Checks"}}, "general", 640,
+        [](const std::string& tab, QWidget* inside) -> QWidget* {
+          return new BlockTab(tab == "general" ? 200 : 3000, inside);
+        },
+        liveScreenHeights());
+    return shell;
+  });
+  ASSERT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 200 + 18; }));
+  window.window()->move(free.left() + 10, free.bottom() - window.window()->height());
+  shell->setSelection("checks");
+  ASSERT_TRUE(testing::waitFor([&] { return window.window()->height() > 54 + 200 + 18; }));
+  EXPECT_TRUE(shell->tabScroll()->look().scrolls);
+  EXPECT_TRUE(free.contains(window.window()->geometry()))
+      << "window " << window.window()->geometry().y() << "+" << window.window()->height() << " on "
+      << free.y() << "+" << free.height();
   window.close();
 }
 

@@ -174,6 +174,48 @@ TEST(MenuBarIconCardTest, TheQuitRowComesWithTheHiddenIcon) {
   EXPECT_EQ(record.quits, 1);
 }
 
+// Where no tray can show the icon: the switch keeps the setting but is dimmed and flips nothing,
+// its detail says why, and no quit row offers itself, for a value on or off.
+TEST(MenuBarIconCardTest, AnUnavailableSwitchIsDimmedSaysWhyAndFlipsNothing) {
+  for (const bool on : {true, false}) {
+    testing::Stage stage(QSize(480, 200));
+    std::vector<bool> changes;
+    auto* card = new MenuBarIconCard(
+        "Tarvik", on, [&](bool wanted) { changes.push_back(wanted); }, &stage.root());
+    card->resize(440, card->sizeHint().height());
+    stage.show();
+    GlowSwitch* control = card->showSwitch()->control();
+    // The lit track at its leading end, or the plain one at its trailing end: never the knob.
+    const QRectF track = control->switchRect();
+    const QPoint probe =
+        control->mapTo(&stage.root(), on ? QPoint(int(track.left()) + 5, int(track.center().y()))
+                                         : QPoint(int(track.right()) - 4, int(track.center().y())));
+    const QColor available = testing::render(stage.root()).pixelColor(probe);
+
+    card->setUnavailable("No tray here.");
+    QApplication::processEvents();
+    const QImage shown = testing::render(stage.root());
+    testing::savePng(shown, QString("menu-bar-card-unavailable-") + (on ? "on" : "off"));
+    EXPECT_EQ(card->showSwitch()->rowTitle()->detail()->text(), "No tray here.");
+    EXPECT_FALSE(card->quitButton()->isVisibleTo(card));
+    EXPECT_EQ(card->showSwitch()->isOn(), on);
+    const QColor dimmed = shown.pixelColor(probe);
+    const QColor ground = shown.pixelColor(card->mapTo(&stage.root(), QPoint(20, 4)));
+    EXPECT_LT(std::abs(dimmed.lightness() - ground.lightness()),
+              std::abs(available.lightness() - ground.lightness()))
+        << "the switch fades towards the card";
+    QTest::mouseClick(control, Qt::LeftButton);
+    QTest::mouseClick(card->showSwitch(), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(card->showSwitch()->isOn(), on);
+
+    card->setUnavailable(std::nullopt);
+    EXPECT_EQ(card->showSwitch()->rowTitle()->detail()->text(),
+              "Open Tarvik again from Applications to get back here while it's hidden.");
+    EXPECT_EQ(card->quitButton()->isVisibleTo(card), !on);
+  }
+}
+
 // A window-state source the test drives.
 class FakeWindowWatch final : public WindowWatch {
  public:

@@ -97,7 +97,10 @@ void TarvikModel::loadTrust() {
   if (trustLoaded) return;
   const DataFolder::Read read = folders_.app->read(kTrustedFile);
   // A list that is there but could not be read is tried again, never replaced unread.
-  if (read.status == DataFolder::Read::Status::failed) return;
+  if (read.status == DataFolder::Read::Status::failed) {
+    trustUnavailable.set(true);
+    return;
+  }
   if (read.status == DataFolder::Read::Status::missing) {
     trustLoaded = true;
     return;

@@ -670,6 +670,7 @@ update.failed = Tarvik couldn't check for updates.
 desktop.quitBusy = A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window quits Tarvik.
 desktop.noFileManager = No file manager answered. The item is at %@
 desktop.noLoginSettings = This desktop has no settings for what starts at login.
+desktop.noTray = This desktop has no tray for Tarvik's icon.
 desktop.noNotifications = This desktop shows no notifications.
 desktop.noNotifications.line = This desktop shows no notifications. New startup items and files that match a rule show only in this window.
 )table";
@@ -715,8 +716,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 642u);
-  EXPECT_EQ(kWordTable.size(), 642u);
+  EXPECT_EQ(typed.size(), 643u);
+  EXPECT_EQ(kWordTable.size(), 643u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -728,7 +729,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},    {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},    {"about", 3},
-      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 5},
+      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 6},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {

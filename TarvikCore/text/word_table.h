@@ -846,12 +846,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"update.badSignature", "The download didn't check out, so Tarvik deleted it."},
     {"update.newest", "Tarvik %@ is the newest version."},
     {"update.failed", "Tarvik couldn't check for updates."},
-    // desktop (5)
+    // desktop (6)
     {"desktop.quitBusy",
      "A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window "
      "quits Tarvik."},
     {"desktop.noFileManager", "No file manager answered. The item is at %@"},
     {"desktop.noLoginSettings", "This desktop has no settings for what starts at login."},
+    {"desktop.noTray", "This desktop has no tray for Tarvik's icon."},
     {"desktop.noNotifications", "This desktop shows no notifications."},
     {"desktop.noNotifications.line",
      "This desktop shows no notifications. New startup items and files that match a rule show "

@@ -489,6 +489,8 @@ class Words final {
   // Takes the item's path, so that it can be copied.
   static std::string noFileManager(std::string_view path);
   static const std::string& noLoginSettings();
+  // The menu-bar switch where no tray shows the item.
+  static const std::string& noTray();
   static const std::string& noNotifications();
   // The status area's line under the same circumstance.
   static const std::string& noNotificationsLine();

@@ -13,6 +13,7 @@ std::string Words::noFileManager(std::string_view path) {
   return say<"desktop.noFileManager">(path);
 }
 const std::string& Words::noLoginSettings() { return kept<"desktop.noLoginSettings">(); }
+const std::string& Words::noTray() { return kept<"desktop.noTray">(); }
 const std::string& Words::noNotifications() { return kept<"desktop.noNotifications">(); }
 const std::string& Words::noNotificationsLine() { return kept<"desktop.noNotifications.line">(); }
 

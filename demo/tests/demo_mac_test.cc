@@ -15,6 +15,7 @@
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/scan/rule_feed.h"
 #include "base/plist.h"
+#include "demo/layout_siblings.h"
 #include "platform/demo_mark.h"
 #include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
@@ -179,6 +180,60 @@ TEST_F(DemoMacTest, TheLayoutIsKnownByItsMark) {
   }
   EXPECT_EQ(kindOf(copy), platform::MacChoice::Kind::mounted);
   EXPECT_TRUE(fs::exists(copy + "/Users/fixture/keep.txt"));
+}
+
+// A layout killed midway leaves its siblings: a fresh one, marked before anything else was
+// written, and perhaps the Mac it was replacing. The next layout of the folder removes those,
+// and nothing else beside it: no sibling another layout is writing now, none unmarked or
+// marked by another installation, no link, no file and no other folder's.
+TEST_F(DemoMacTest, TheNextLayoutRemovesTheSiblingsAKilledLayoutLeft) {
+  const std::string key = *platform::demoKeyFile(platform::processEnvironment());
+  const std::string beside = host.at("data/tarvik");
+  host.folder("data/tarvik");
+  const auto killedMidway = [&](const std::string& tag) {
+    const auto left = lockedSibling(mac, tag);  // its lock goes as a killed process's does
+    EXPECT_TRUE(left.has_value());
+    EXPECT_EQ(markDemoMac(left->path.string()), std::nullopt);
+    host.file("data/tarvik/" + left->path.filename().string() + "/Users/fixture/half", "");
+    return left->path.filename().string();
+  };
+  const auto marked = [&](const std::string& name, const std::string& markKey) {
+    host.folder("data/tarvik/" + name);
+    EXPECT_EQ(platform::markDemoMac(host.at("data/tarvik/" + name), markKey), std::nullopt);
+    return name;
+  };
+  const auto killedBeforeItsMark = [&] {
+    const auto left = lockedSibling(mac, "fresh");
+    EXPECT_TRUE(left.has_value());
+    return left->path.filename().string();
+  };
+  const std::vector<std::string> removed{killedMidway("fresh"), killedMidway("old"),
+                                         killedBeforeItsMark(),
+                                         marked("demo-mac.fresh-a1B2c3", key)};
+  std::vector<std::string> kept{marked("demo-mac.fresh-other1", host.at("other.key")),
+                                marked("demo-mac.fresh-toolong", key), marked("demo-mac.copy", key),
+                                marked("notes.fresh-abcdef", key),
+                                marked("demo-mac.fresh-inwork", key)};
+  host.file("data/tarvik/demo-mac.fresh-nomark/Users/fixture/keep.txt", "keep me");
+  kept.push_back("demo-mac.fresh-nomark");
+  host.file("data/tarvik/demo-mac.old-afile1", "keep me");
+  kept.push_back("demo-mac.old-afile1");
+  host.link("data/tarvik/demo-mac.fresh-linked", host.at("data/tarvik/demo-mac.copy"));
+  kept.push_back("demo-mac.fresh-linked");
+  const auto inWork = lockFolder(host.at("data/tarvik/demo-mac.fresh-inwork"));
+  ASSERT_TRUE(inWork.has_value());
+
+  ASSERT_EQ(layOutDemoMac(mac, Layout::update), std::nullopt);
+  kept.push_back("demo-mac");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(namesIn(beside), kept)
+      << "removed were to be " << removed[0] << ", " << removed[1] << ", " << removed[2];
+  EXPECT_TRUE(
+      fs::exists(host.at("data/tarvik/demo-mac.copy/") + std::string(platform::kDemoMarkFile)));
+
+  // A fresh layout over the folder leaves no sibling of its own.
+  ASSERT_EQ(layOutDemoMac(mac, Layout::fresh), std::nullopt);
+  EXPECT_EQ(namesIn(beside), kept);
 }
 
 // The demo Mac is opened as any Mac folder is: its roots are those of its user on a Mac.

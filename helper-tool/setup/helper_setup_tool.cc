@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "TarvikCore/helper/helper_identity.h"
 #include "base/json.h"
@@ -24,6 +25,13 @@ constexpr int kNotRoot = 77;
 constexpr int kUnsafe = 78;
 constexpr int kFailed = 1;
 constexpr double kSystemctlLimit = 60.0;
+constexpr std::string_view kUsageLine =
+    "usage: tarvik-helper-setup --mac FOLDER --user UID | --off\n";
+
+bool asksForHelp(const std::vector<std::string>& arguments) {
+  return arguments == std::vector<std::string>{"--help"} ||
+         arguments == std::vector<std::string>{"-h"};
+}
 
 struct Request {
   bool off = false;
@@ -181,9 +189,16 @@ SetupPlaces SetupPlaces::installed() {
 
 int runHelperSetup(const std::vector<std::string>& arguments, const SetupPlaces& places,
                    std::ostream& out, std::ostream& err) {
+  if (asksForHelp(arguments)) {
+    out << kUsageLine
+        << "  --mac FOLDER --user UID  let TarvikHelper serve the Mac in FOLDER for user UID\n"
+           "  --off                    let it serve nobody\n"
+           "Run it as root.\n";
+    return 0;
+  }
   const auto request = parse(arguments);
   if (!request) {
-    err << "usage: tarvik-helper-setup --mac FOLDER --user UID | --off\n";
+    err << kUsageLine;
     return kUsage;
   }
   if (::geteuid() != 0) {

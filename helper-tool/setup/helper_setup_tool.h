@@ -34,8 +34,9 @@ struct SetupPlaces {
 };
 
 // Runs the setup with `arguments` (without the program's name); messages go to `out` and
-// `err`. 0 on success, 64 on misuse, 77 when not root, 78 for an unsafe folder, 1 when a write
-// or systemctl failed.
+// `err`. 0 on success, 64 on misuse (the usage to `err`), 77 when not root, 78 for an unsafe
+// folder, 1 when a write or systemctl failed. Help asked for (--help or -h alone) is the usage
+// on `out` and 0, whoever runs it.
 int runHelperSetup(const std::vector<std::string>& arguments, const SetupPlaces& places,
                    std::ostream& out, std::ostream& err);
 

@@ -86,5 +86,26 @@ TEST_F(HelperSetupTest, RefusesMisuse) {
   EXPECT_EQ(setup({"--mac", "relative", "--user", "1"}), 64);
 }
 
+// Help asked for is an answer, for any user; help among other words is misuse.
+TEST(HelperSetupHelp, AskedForHelpIsTheUsageOnTheOutputAndSuccess) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    bool onOutput;
+  };
+  for (const Case& c :
+       {Case{{"--help"}, 0, true}, Case{{"-h"}, 0, true}, Case{{"--off", "--help"}, 64, false},
+        Case{{"--help", "--mac", "/x", "--user", "1"}, 64, false}, Case{{"help"}, 64, false}}) {
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(runHelperSetup(c.arguments, SetupPlaces{}, out, err), c.status) << c.arguments[0];
+    const std::string usage = c.onOutput ? out.str() : err.str();
+    const std::string other = c.onOutput ? err.str() : out.str();
+    EXPECT_TRUE(usage.starts_with("usage: tarvik-helper-setup --mac FOLDER --user UID | --off\n"))
+        << usage;
+    EXPECT_EQ(other, "");
+  }
+}
+
 }  // namespace
 }  // namespace tarvik::helper::testing

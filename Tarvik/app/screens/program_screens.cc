@@ -47,7 +47,7 @@ std::unique_ptr<StatusScreen> ProgramScreens::status(StatusSetup setup) {
 }
 
 QWidget* ProgramScreens::settingsView(const std::shared_ptr<TarvikModel>& model) {
-  return new screens::SettingsRoot(model, settingsNav_, updates_);
+  return new screens::SettingsRoot(model, settingsNav_, updates_, hasTray_);
 }
 
 void ProgramScreens::chooseSettingsTab(screens::SettingsTab tab) { settingsNav_->tab.set(tab); }

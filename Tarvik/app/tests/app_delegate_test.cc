@@ -556,7 +556,7 @@ TEST_F(AppDelegateTest, EveryWindowHasItsButtonsAtTheLeadingCorner) {
 }
 
 TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {
-  ProgramScreens program;
+  ProgramScreens program({}, [] { return true; });  // a desktop with a tray
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true,"showIcon":true})");
   ASSERT_TRUE(delegate->status()->isVisible());

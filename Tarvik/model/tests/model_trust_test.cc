@@ -224,6 +224,7 @@ TEST_F(ModelTrustTest, AListThatCannotBeReadIsNeverReplaced) {
   app->failReads = true;
   const auto relaunched = looked();
   EXPECT_FALSE(relaunched->trustLoaded);
+  EXPECT_TRUE(*relaunched->trustUnavailable) << "an unread list is not an empty one";
   trustFirst(*relaunched);
   EXPECT_EQ(*relaunched->message,
             "Tarvik couldn't save your trusted list, so nothing was trusted.");
@@ -233,6 +234,7 @@ TEST_F(ModelTrustTest, AListThatCannotBeReadIsNeverReplaced) {
   relaunched->lookAtStartup();
   loop.runUntilIdle();
   EXPECT_TRUE(relaunched->trustLoaded);
+  EXPECT_FALSE(*relaunched->trustUnavailable);
   EXPECT_EQ(relaunched->trusted->items.size(), 1u);
 }
 

@@ -13,12 +13,13 @@
 namespace tarvik::screens {
 
 SettingsRoot::SettingsRoot(std::shared_ptr<TarvikModel> model, std::shared_ptr<SettingsNav> nav,
-                           std::weak_ptr<UpdatesSource> updates,
+                           std::weak_ptr<UpdatesSource> updates, TrayCheck hasTray,
                            crandle::ui::AboutSettingsTab::Services about, QWidget* parent)
     : QWidget(parent),
       model_(model),
       nav_(std::move(nav)),
       updates_(std::move(updates)),
+      hasTray_(std::move(hasTray)),
       about_(std::move(about)) {
   writeWindowEnv(this, model);
   std::vector<crandle::ui::SettingsShell::Tab> tabs;
@@ -89,6 +90,7 @@ QWidget* SettingsRoot::makeGeneral(QWidget* parent) {
                                                 changed.showIcon = on;
                                                 held->setSettings(changed);
                                               });
+  if (!hasTray_()) menuBar_->setUnavailable(qText(Words::noTray()));
   general_ = new crandle::ui::GeneralSettingsTab(updatesState(updates_), true, menuBar_, parent);
   return general_;
 }

@@ -20,6 +20,7 @@ TrustedCard::TrustedCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
   layout->addWidget(slot_);
   observations_.push_back(model->trusted.observe([this](const auto&) { follow(); }));
   observations_.push_back(model->startup.observe([this](const auto&) { follow(); }));
+  observations_.push_back(model->trustUnavailable.observe([this](const auto&) { follow(); }));
   follow();
 }
 
@@ -37,8 +38,14 @@ void TrustedCard::follow() {
   keyRow_ = nullptr;
   auto* card = new crandle::ui::SettingsCard(qText(Words::trustedTitle()));
   const std::vector<TrustedRow> rows = trustedRows(*model->trusted, *model->startup);
-  if (rows.empty()) {
+  const TrustKeyPlace keyPlace = model->trustKeyPlace();
+  // A list that could not be opened is not an empty one: the row says so, unless the key's
+  // row below tells the fault already.
+  if (rows.empty() && !*model->trustUnavailable) {
     empty_ = new crandle::ui::SettingsRow(qText(Words::nothingTrusted()), std::nullopt);
+    card->addRow(empty_);
+  } else if (rows.empty() && keyPlace.kind != TrustKeyPlace::Kind::none) {
+    empty_ = new crandle::ui::SettingsRow(qText(Words::trustUnavailable()), std::nullopt);
     card->addRow(empty_);
   }
   const auto pill = [this, card](const std::string& title, const std::string& hint,
@@ -72,7 +79,7 @@ void TrustedCard::follow() {
     count_ = new crandle::ui::SettingsRow(qText(*count), std::nullopt, stopAll_);
     card->addRow(count_);
   }
-  if (const std::string place = Words::trustKeyPlace(model->trustKeyPlace()); !place.empty()) {
+  if (const std::string place = Words::trustKeyPlace(keyPlace); !place.empty()) {
     keyRow_ = new crandle::ui::SettingsRow(qText(Words::trustKeyTitle()), qText(place));
     card->addRow(keyRow_);
   }

@@ -4,8 +4,10 @@
 // The Checks tab's card of trusted items, "Trusted": "Nothing trusted yet." while the list is
 // empty, else a row per item by name with its line, Show in Finder and Stop Trusting, and for
 // two items or more the count row with Stop Trusting All, and last a row that says where the
-// key sealing the list is kept (or why there is none). It follows the model's trusted list
-// and startup list and keeps no state. Main thread only.
+// key sealing the list is kept (or why there is none). A list that is there but could not be
+// opened shows no empty row: only the key's row where the key is what failed, else the row
+// that says the list could not be opened above it. It follows the model's trusted list, its
+// startup list and whether the list could be opened, and keeps no state. Main thread only.
 
 #include <QWidget>
 #include <memory>

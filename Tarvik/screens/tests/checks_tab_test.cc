@@ -25,6 +25,7 @@
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/settings/trusted_card.h"
 #include "Tarvik/screens/tests/status_stage.h"
+#include "TarvikCore/text/words.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
@@ -300,6 +301,54 @@ TEST_F(ChecksTabTest, TrustedCardRows) {
   ASSERT_NE(card->countRow(), nullptr);
   EXPECT_EQ(titleOf(card->countRow()), "2 items trusted");
   EXPECT_EQ(card->stopAllButton()->text(), "Stop Trusting All");
+}
+
+// A trusted list that is there but cannot be opened is not an empty one: the card shows only
+// what failed, the key's fault where the key failed, and no "Nothing trusted yet.".
+TEST_F(ChecksTabTest, AListThatCannotBeOpenedShowsOnlyTheFault) {
+  const TrustKeyPlace keyring{.kind = TrustKeyPlace::Kind::keyring, .path = {}};
+  const TrustKeyPlace away{.kind = TrustKeyPlace::Kind::none,
+                           .path = "/home/ann/.local/share/tarvik/trust.key.in-keyring",
+                           .fault = TrustKeyPlace::Fault::keyringAway};
+  struct Case {
+    const char* name;
+    bool listThere;
+    bool readFails;
+    bool keyGiven;
+    TrustKeyPlace place;
+    std::vector<std::string> rows;  // the card's row titles, top to bottom
+  };
+  const std::string unopened =
+      "Tarvik couldn't open your trusted list, so nothing shows as yours for now. It tries "
+      "again at the next look.";
+  for (const Case& c : {
+           Case{"no-list-yet", false, false, true, keyring, {"Nothing trusted yet.", "Trust key"}},
+           Case{"the-key-is-away", true, false, false, away, {"Trust key"}},
+           Case{"the-list-cannot-be-read", true, true, true, keyring, {unopened, "Trust key"}},
+       }) {
+    SCOPED_TRACE(c.name);
+    app->files.erase("trusted.json");
+    if (c.listThere) app->files["trusted.json"] = "{}";
+    app->failReads = c.readFails;
+    sources.trustKey = [&c]() -> std::optional<TrustKey> {
+      if (!c.keyGiven) return std::nullopt;
+      return TrustKey::fromBytes(std::vector<std::uint8_t>(32, 7));
+    };
+    sources.trustKeyPlace = [&c] { return c.place; };
+    ChecksTab* tab = showTab();
+    model_->loadTrust();
+    loop.runUntilIdle();
+    std::vector<std::string> rows;
+    for (const auto* row : testing::below<crandle::ui::SettingsRow>(tab->trustedCard())) {
+      if (row->isVisibleTo(tab)) rows.push_back(titleOf(row).toStdString());
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(detailOf(tab->trustedCard()->keyRow()->rowTitle()).toStdString(),
+              Words::trustKeyPlace(c.place));
+    crandle::ui::testing::savePng(crandle::ui::testing::render(*tab->trustedCard()),
+                                  QString("trusted-card-") + c.name);
+    delete tab;
+  }
 }
 
 TEST_F(ChecksTabTest, StopTrustingOffersUndoInTheTab) {

@@ -7,12 +7,15 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
 #include <filesystem>
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/main/main_view.h"
@@ -167,6 +170,42 @@ TEST_F(ScreensOnDemoMacTest, AQuickScanFindsThePlantedFilesAndHoldingThemEndsAtT
   press(Qt::Key_Return);
   EXPECT_EQ(scan->page(), ScanPage::start);
   EXPECT_EQ(model->held->size(), planted) << "Done keeps them held";
+}
+
+// At the window's opening size the Status area after a scan is taller than its view: it scrolls
+// without bars, and a wheel brings its closing sentence, the last line, wholly into view.
+TEST_F(ScreensOnDemoMacTest, TheStatusAreaAfterAScanScrollsToItsLastLine) {
+  model->area.set(Area::scan);
+  showWindow();
+  press(Qt::Key_Return);  // Quick Scan
+  ASSERT_TRUE(model->lastScan->has_value());
+  model->area.set(Area::status);
+  settle();
+  auto* scroll = view_->body()->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  const QWidget* last = nullptr;
+  for (QWidget* child : scroll->widget()->findChildren<QWidget*>()) {
+    if (!child->isVisibleTo(scroll->widget()) || !dynamic_cast<crandle::ui::PlainText*>(child))
+      continue;
+    if (!last || child->mapTo(scroll->widget(), QPoint(0, child->height())).y() >
+                     last->mapTo(scroll->widget(), QPoint(0, last->height())).y())
+      last = child;
+  }
+  ASSERT_NE(last, nullptr);
+  const auto inView = [&] {
+    const QRect frame(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+    return scroll->viewport()->rect().contains(frame);
+  };
+  ASSERT_FALSE(inView()) << "the column is taller than its view";
+  const QPoint at = scroll->viewport()->rect().center();
+  for (int turn = 0; turn < 40 && !inView(); ++turn) {
+    QWheelEvent wheel(at, scroll->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(scroll->viewport(), &wheel);
+  }
+  settle();
+  EXPECT_TRUE(inView());
+  crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "demo-mac-status-end");
 }
 
 }  // namespace

@@ -272,11 +272,11 @@ TEST_F(ScreensReadWholeTest, TheSettingsWindowItsReportAndTheFirstRunShowTheirTe
   struct NoCatalog final : crandle::VaskelCatalog::Fetcher {
     std::optional<Response> get(const std::string&) const override { return std::nullopt; }
   };
-  auto* root =
-      new SettingsRoot(model, nav, {},
-                       {std::make_shared<NoCatalog>(),
-                        crandle::ui::ReportServices{.facts = {}, .log = nullptr, .mail = {}}},
-                       &settings.root());
+  auto* root = new SettingsRoot(
+      model, nav, {}, [] { return false; },
+      {std::make_shared<NoCatalog>(),
+       crandle::ui::ReportServices{.facts = {}, .log = nullptr, .mail = {}}},
+      &settings.root());
   settings.show();
   const auto tabSize = [&](QSize) {
     const int height = root->heightForWidth(settings.root().width());

@@ -57,8 +57,9 @@ class SettingsRootTest : public testing::StatusStage {
   }
 
   SettingsRoot* place(std::weak_ptr<UpdatesSource> updates = {}) {
-    auto* root =
-        new SettingsRoot(model_, nav_, std::move(updates), quietServices(), &stage_.root());
+    auto* root = new SettingsRoot(
+        model_, nav_, std::move(updates), [this] { return tray_; }, quietServices(),
+        &stage_.root());
     stack(root);
     stage_.show();
     loop.runUntilIdle();
@@ -67,6 +68,7 @@ class SettingsRootTest : public testing::StatusStage {
 
   tarvik::testing::TestMac holdingMac_;
   std::shared_ptr<SettingsNav> nav_ = std::make_shared<SettingsNav>();
+  bool tray_ = true;
 };
 
 TEST_F(SettingsRootTest, TheChosenTabOutlivesTheContent) {
@@ -104,6 +106,29 @@ TEST_F(SettingsRootTest, MenuBarSwitchWritesTheSetting) {
   changed.showIcon = true;
   model_->setSettings(changed);
   EXPECT_TRUE(root->menuBarCard()->showSwitch()->isOn());
+}
+
+TEST_F(SettingsRootTest, WithoutATrayTheMenuBarSwitchSaysSoAndChangesNothing) {
+  tray_ = false;
+  SettingsRoot* root = place();
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()),
+                                "settings-general-no-tray");
+  ASSERT_NE(root->menuBarCard(), nullptr);
+  crandle::ui::SettingsSwitch* row = root->menuBarCard()->showSwitch();
+  EXPECT_EQ(row->rowTitle()->title()->text(), "Show in the menu bar");
+  EXPECT_EQ(row->rowTitle()->detail()->text(), "This desktop has no tray for Tarvik's icon.");
+  EXPECT_FALSE(row->isEnabled());
+  const std::string saved = app->files["settings.json"];
+  QTest::mouseClick(row->control(), Qt::LeftButton);
+  EXPECT_TRUE(model_->settings->showIcon);
+  EXPECT_EQ(app->files["settings.json"], saved);
+
+  // A tray that came meanwhile is seen when General is made again.
+  tray_ = true;
+  nav_->tab.set(SettingsTab::checks);
+  nav_->tab.set(SettingsTab::general);
+  ASSERT_NE(root->menuBarCard(), nullptr);
+  EXPECT_TRUE(root->menuBarCard()->showSwitch()->isEnabled());
 }
 
 TEST_F(SettingsRootTest, UpdatesRowFollowsTheSource) {

@@ -295,6 +295,58 @@ TEST_F(StatusTrayTest, EveryWayOutClosesThePanelBeforeTheWindowOpens) {
   EXPECT_EQ(scans, 1);
 }
 
+// The panel is as tall as what it shows: its last line, whole, ends the inset above its foot,
+// at its first show and after what it shows changed while it stays open.
+TEST_F(StatusTrayTest, ThePanelIsAsTallAsItsContent) {
+  QWidget* window = controller->panel().panelWindow();
+  const auto expectFits = [&](const char* when) {
+    SCOPED_TRACE(when);
+    clock->advance(1);  // past the panel's motion
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const crandle::ui::PlainText* last = nullptr;
+    int bottom = 0;
+    for (const QWidget* child : view().findChildren<QWidget*>()) {
+      const auto* text = dynamic_cast<const crandle::ui::PlainText*>(child);
+      if (!text || !text->isVisibleTo(&view())) continue;
+      const int textBottom = text->mapTo(window, QPoint(0, text->height())).y();
+      if (textBottom > bottom) bottom = textBottom, last = text;
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->height(), last->heightForWidth(last->width())) << "the last line is whole";
+    EXPECT_EQ(window->height(), bottom + PanelView::kInset) << last->text().toStdString();
+    crandle::ui::testing::savePng(crandle::ui::testing::render(*window),
+                                  QString("status-tray-fits-") + when);
+  };
+  model->startup.set(listWithLooks(2));
+  controller->toggle();
+  expectFits("first-show");
+  model->startup.set(listWithLooks(1));
+  expectFits("counted");
+  model->lastScan.set(LastScan{.plan = ScanPlan::quick(),
+                               .at = base::Date(800'000'000),
+                               .matched = 3,
+                               .areas = {},
+                               .places = {}});
+  expectFits("scanned");
+  model->downloadFindings.set({download(0), download(1)});
+  expectFits("downloads");
+  model->downloadFindings.set({});
+  expectFits("downloads-gone");
+  LiveUse using_ = LiveUse::none;
+  using_.microphone = {LiveProgram{.name = "Zoom"}};
+  using_.cameraOn = true;
+  model->live.set(using_);
+  TarvikSettings daily = *model->settings;
+  daily.scheduled = ScheduledScan::quickDaily;
+  model->setSettings(daily);
+  model->scheduleWait.set(Schedule::Why::battery);
+  expectFits("live-and-scheduled");
+  controller->toggle();
+  controller->toggle();
+  expectFits("shown-again");
+}
+
 class StatusTrayLookTest : public StatusTrayTest,
                            public ::testing::WithParamInterface<AppearanceMatch> {};
 

@@ -12,7 +12,8 @@
 // The second form is for a profiler: it lays out one Mac of JOBS jobs, makes one look, then
 // LOOKS more (1 by default; "alone": without the live facts) inside `profiledLooks`, whose
 // stacks a profile can be narrowed to, e.g. `perf record --call-graph dwarf` (the disk's
-// requests are openat2 calls, which valgrind 3.19 does not know).
+// requests are openat2 calls, which valgrind 3.19 does not know). The profiled looks lie
+// between two requests of kLookBegins and kLookEnds, so a system-call trace can be cut to them.
 //
 // Each Mac is laid out in $TMPDIR (or /tmp), read through the confined disk as the demo Mac is
 // and removed afterwards. Both sides run warm.
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -218,6 +220,13 @@ std::vector<tarvik::StartupItem> inventoryAlone(const tarvik::LiveMac& mac,
 
 double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The processor time of the whole process so far, every thread's.
+double processorMilliseconds() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 // Where the time of one look goes, in milliseconds.
@@ -457,10 +466,14 @@ int profile(std::string_view arguments) {
   if (!disk || !live) return 1;
   lookAt(*live, disk);
   const Clock::time_point start = Clock::now();
+  const double processorStart = processorMilliseconds();
+  ::access(kLookBegins, F_OK);
   const std::size_t items = profiledLooks(*live, disk, looks, alone);
-  std::printf("%d looks at %d jobs%s: %zu items each, %.1f ms per look\n", looks, jobs,
-              alone ? " (inventory alone)" : "", items / static_cast<std::size_t>(looks),
-              millisecondsSince(start) / looks);
+  ::access(kLookEnds, F_OK);
+  std::printf("%d looks at %d jobs%s: %zu items each, %.1f ms per look, processor time %.1f ms\n",
+              looks, jobs, alone ? " (inventory alone)" : "",
+              items / static_cast<std::size_t>(looks), millisecondsSince(start) / looks,
+              (processorMilliseconds() - processorStart) / looks);
   std::error_code ignored;
   std::filesystem::remove_all(mac, ignored);
   return 0;

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -11,10 +10,12 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/folder_end.h"
 #include "platform/network_volume.h"
+#include "platform/read_at.h"
 
 namespace platform {
 namespace {
@@ -22,9 +23,6 @@ namespace {
 // openat2 answers EAGAIN when a rename or mount raced with a confined resolution; a few more
 // tries settle it, and a lasting race fails the request.
 constexpr int kRaceRetries = 8;
-
-// What `readFile` reads into first; it doubles as the file turns out longer.
-constexpr std::size_t kReadWholeStart = 16 * 1024;
 
 // Relative paths this long or longer are opened in pieces.
 constexpr std::size_t kPieceLimit = PATH_MAX - 1;
@@ -263,29 +261,17 @@ UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* op
 
 std::optional<base::Bytes> RootedFolder::readFile(std::string_view relative,
                                                   std::size_t limit) const {
-  const UniqueFd file = openRegularFile(relative);
+  FileStatus opened;
+  const UniqueFd file = openRegularFile(relative, &opened);
   if (!file) return std::nullopt;
   // A file already past the limit is refused unread, however large it is.
-  struct stat status {};
-  if (::fstat(file.get(), &status) != 0 || static_cast<std::uint64_t>(status.st_size) > limit)
-    return std::nullopt;
+  if (opened.size < 0 || static_cast<std::uint64_t>(opened.size) > limit) return std::nullopt;
   // One byte past the limit tells a file that is too long from one that just fits; a file
-  // that grows while it is read stops there too.
-  base::Bytes bytes(limit < kReadWholeStart ? limit + 1 : kReadWholeStart);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size()) {
-      if (bytes.size() > limit) return std::nullopt;
-      bytes.resize(std::min(bytes.size() * 2, limit + 1));
-    }
-    const ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled > limit) return std::nullopt;
-  bytes.resize(filled);
+  // that grows while it is read stops there too. A file that kept its size is read with one
+  // call.
+  const std::size_t past = limit == std::numeric_limits<std::size_t>::max() ? limit : limit + 1;
+  auto bytes = readAt(file.get(), 0, past, static_cast<std::uint64_t>(opened.size));
+  if (!bytes || bytes->size() > limit) return std::nullopt;
   return bytes;
 }
 

@@ -60,6 +60,13 @@ bool runsInlineCode(const std::vector<std::string>& rest) {
   return false;
 }
 
+// Reads the head of a file at the path itself before any look at it: the read's own look
+// tells the picture its node, so the looks that follow cost no request of the disk, and the
+// reads of the head that follow are answered from memory.
+void readBeforeLooking(const Inventory& inventory, const ItemPath& path) {
+  if (mayRead(inventory, path)) inventory.fs->contents(path, kHeadLimit);
+}
+
 // An interpreter that runs no script file is what runs: outside the sealed system it is judged
 // like the interpreter of a script, so that a look-alike shell in a hidden folder is examined
 // and pinned.
@@ -74,6 +81,7 @@ void judgeInterpreterWithoutScript(const Inventory& inventory, StartupItem& item
 // identity ("com.apple.sh" is sh), whatever its file is called: a copy of Apple's shell placed
 // elsewhere runs its arguments as the shell does. Nothing for any other program.
 std::optional<std::string> copiedInterpreter(const Inventory& inventory, const ItemPath& path) {
+  readBeforeLooking(inventory, path);
   const LinkChain chain = followLinks(*inventory.fs, path);
   if (isSystemPlace(inventory, chain.end)) return std::nullopt;
   const auto node = inventory.fs->node(chain.end);
@@ -141,10 +149,7 @@ void readProgram(const Inventory& inventory, StartupItem& item,
     path = pathOf(inventory, *script);
   }
 
-  // A file at the path itself is read before any look at it: the read's own look tells the
-  // picture its node, so the looks that follow cost no request of the disk, and the read below
-  // is answered from memory.
-  if (mayRead(inventory, path)) fs.contents(path, kHeadLimit);
+  readBeforeLooking(inventory, path);
   const LinkChain chain = followLinks(fs, path);
   item.program = chain.end;
   item.place = placeOf(inventory, chain.end);

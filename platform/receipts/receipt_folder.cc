@@ -51,6 +51,12 @@ ReceiptFolder ReceiptFolder::ofMac(RootedFolder mac, bool demoLayout) {
   return ReceiptFolder(std::move(mac), demoLayout ? "var/db/receipts" : "private/var/db/receipts");
 }
 
+ReceiptFolder ReceiptFolder::keepingItsFolder() const {
+  // The folder that holds the receipts' folder, and that folder.
+  constexpr std::size_t kFolders = 2;
+  return ReceiptFolder(mac_.keepingFolders(kFolders, NamesReading::onSecondRequest), relative_);
+}
+
 bool ReceiptFolder::isPlainName(std::string_view identifier) {
   return !identifier.empty() && identifier != "." && identifier != ".." &&
          identifier.find('/') == std::string_view::npos &&

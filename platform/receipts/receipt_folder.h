@@ -35,6 +35,12 @@ class ReceiptFolder {
   // leads, or, in the demo layout, where its fixture roots place them ("var/db/receipts").
   static ReceiptFolder ofMac(RootedFolder mac, bool demoLayout);
 
+  // The same receipts read through a copy of the Mac's folder that keeps the receipts' folder
+  // open and, from the second request on, its names (`RootedFolder::keepingFolders`): for a
+  // pass that reads them all, each file with one open, one look at the descriptor and one
+  // read, from one picture of the folder.
+  ReceiptFolder keepingItsFolder() const;
+
   // Whether `identifier` is one plain name: not empty, not "." or "..", without "/" or NUL.
   static bool isPlainName(std::string_view identifier);
 

@@ -2,7 +2,8 @@
 
 namespace platform {
 
-ReceiptIndex ReceiptIndex::read(const ReceiptFolder& receipts) {
+ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder) {
+  const ReceiptFolder receipts = folder.keepingItsFolder();
   ReceiptIndex index;
   for (const std::string& identifier : receipts.identifiers()) {
     auto info = receipts.info(identifier);

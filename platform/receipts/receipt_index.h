@@ -20,8 +20,8 @@ class ReceiptIndex {
  public:
   // The receipts of `receipts`, in identifier order: each one whose property list names its
   // own identifier and whose bill of materials can be read. A damaged receipt is left out and
-  // the others are kept.
-  static ReceiptIndex read(const ReceiptFolder& receipts);
+  // the others are kept. The folder is read as one picture (`keepingItsFolder`).
+  static ReceiptIndex read(const ReceiptFolder& folder);
 
   // The receipts whose bills list the Mac path `relative` (relative to the Mac's "/", without a
   // leading "/"), in identifier order, each once.

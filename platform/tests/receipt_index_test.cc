@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,29 @@ TEST_F(ReceiptIndexTest, ListsEachFileUnderEveryReceiptThatNamesItOnce) {
   EXPECT_EQ(receipts.fileInfo("Library"),
             "volume: /\npath: /Library\n\npkgid: b.pkg\npkg-version: 1.0\n");
   EXPECT_EQ(receipts.fileInfo("Library/none"), std::nullopt);
+}
+
+// The folder is read through its kept names from the second receipt on: an entry they show as
+// no regular file is still never read, and a receipt without its bill is left out.
+TEST_F(ReceiptIndexTest, ReadsOnlyReceiptsWhoseListAndBillAreRegularFiles) {
+  receipt("a.pkg", "a.pkg", "/", {"Library/a"});
+  receipt("c.pkg", "c.pkg", "/", {"Library/c"});
+  receipt("e.pkg", "e.pkg", "/", {"Library/e"});
+  mac_.link("private/var/db/receipts/b.pkg.plist", "a.pkg.plist");
+  mac_.file(
+      "private/var/db/receipts/b.pkg.bom",
+      base::rawText(rimvale::fixtures::billOfMaterials(std::vector<std::string>{"Library/b"})));
+  mac_.folder("private/var/db/receipts/d.pkg.plist");
+  mac_.fifo("private/var/db/receipts/f.pkg.plist");
+  receipt("g.pkg", "g.pkg", "/", {"Library/g"});
+  std::filesystem::remove(mac_.at("private/var/db/receipts/g.pkg.bom"));
+
+  const ReceiptIndex receipts = index();
+  EXPECT_EQ(receipts.receiptCount(), 3u);
+  for (const std::string_view listed : {"Library/a", "Library/c", "Library/e"})
+    EXPECT_EQ(listing(receipts, listed).size(), 1u) << listed;
+  for (const std::string_view left : {"Library/b", "Library/g"})
+    EXPECT_EQ(receipts.fileInfo(left), std::nullopt) << left;
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/bytes.h"
 #include "mac-adapters/rules/yara_matcher.h"
 
 namespace {

@@ -186,8 +186,8 @@ Failure writeEntries(const fs::path& folder, const std::vector<DemoEntry>& entri
 }
 
 // The demo Mac with its privacy stores and its held file made now, its rule feed with a new key
-// unless it has one already (so a pack that the feed's key signed stays valid across updates),
-// and last the mark by which this installation knows it as its demo Mac.
+// unless it has one already (so a pack that the feed's key signed stays valid across updates).
+// The mark by which this installation knows it as its demo Mac is the caller's.
 Failure writeEntries(const fs::path& folder, Sync sync) {
   const auto now = static_cast<double>(::time(nullptr));
   if (const Failure failure = writeEntries(folder, demoMacEntries(), now, sync)) {
@@ -203,7 +203,7 @@ Failure writeEntries(const fs::path& folder, Sync sync) {
     if (const Failure failure = writeEntries(folder, DemoFeed::entries(), now, sync))
       return failure;
   }
-  return markDemoMac(folder.string());
+  return std::nullopt;
 }
 
 // The files and folders below `folder` and `folder` itself; links are not followed.
@@ -329,7 +329,9 @@ std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout l
   std::error_code error;
   if (!fs::exists(fs::symlink_status(folder, error))) return replaceWhole(folder);
   if (const Failure failure = makeFolder(folder)) return failure;
-  return writeEntries(folder, Sync::eachFile);
+  // An update marks the folder last, once its files are the demo's.
+  if (const Failure failure = writeEntries(folder, Sync::eachFile)) return failure;
+  return markDemoMac(folder.string());
 }
 
 }  // namespace tarvik::demo

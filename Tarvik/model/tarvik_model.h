@@ -286,8 +286,10 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // the settings file was damaged. Items whose deletion is already queued or running are left
   // to that job, so showing the Held area again soon queues no second deletion.
   void expireHeldItems();
-  // Reads the helper's state and gives the store the helper while it is on.
+  // Reads the helper's state and gives the store the helper while it is on. A failure to turn
+  // it on is dropped once the state changed, or once the helper is on.
   void refreshHelperState();
+  // Runs the helper's setup; its failure, if any, is shown until the state changes.
   void turnOnHelper();
   // Opens the desktop's settings of what starts at login; where it has none, the message says
   // so.

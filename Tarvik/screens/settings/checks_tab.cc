@@ -235,11 +235,6 @@ void ChecksTab::showHolding() {
     connect(helperButton_, &QAbstractButton::clicked, card, [this] {
       if (const auto model = model_.lock()) model->turnOnHelper();
     });
-  } else if (look.button == HelperRowLook::Button::openLoginItems) {
-    helperButton_ = plainButton(Words::openLoginItems());
-    connect(helperButton_, &QAbstractButton::clicked, card, [this] {
-      if (const auto model = model_.lock()) model->openLoginItems();
-    });
   }
   helperRow_ = new SettingsRow(qText(Words::helperTitle()), qText(look.detail), helperButton_);
   card->addRow(helperRow_);

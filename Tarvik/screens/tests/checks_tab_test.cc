@@ -203,12 +203,12 @@ TEST_F(ChecksTabTest, HelperRowByStateAndTurnOn) {
   EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()), "Authorization <b>failed</b>");
   EXPECT_EQ(tab->helperRow()->rowTitle()->detail()->textFormat(), Qt::PlainText);
 
+  // The administrator set it up by hand: the failure of the earlier Turn On is stale.
   system.helper = HelperState::needsApproval;
   model_->refreshHelperState();
-  ASSERT_NE(tab->helperButton(), nullptr);
-  EXPECT_EQ(tab->helperButton()->text(), "Open Login Items");
-  QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
-  EXPECT_EQ(system.loginItemsOpened, 1);
+  EXPECT_EQ(tab->helperButton(), nullptr);
+  EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(),
+            Words::helperLine(HelperState::needsApproval));
 
   system.helper = HelperState::on;
   model_->refreshHelperState();

@@ -52,9 +52,18 @@ void TarvikModel::openLoginItems() {
 }
 
 void TarvikModel::turnOnHelper() {
-  std::optional<std::string> failure = system.helperTurnOn();
-  refreshHelperState();
-  if (failure) helperError.set(std::move(*failure));
+  if (*helperTurningOn) return;
+  helperTurningOn.set(true);
+  workers_.run([weak = weak_from_this(), turnOn = system.helperTurnOn, &loop = loop_] {
+    std::optional<std::string> failure = turnOn();
+    loop.post([weak, failure = std::move(failure)] {
+      const auto model = weak.lock();
+      if (!model) return;
+      model->helperTurningOn.set(false);
+      model->refreshHelperState();
+      if (failure) model->helperError.set(failure);
+    });
+  });
 }
 
 void TarvikModel::enqueueHoldWork(HoldWork work) {

@@ -129,6 +129,9 @@ TEST_F(ModelHoldTest, FilesNotTheUsersNeedTheHelper) {
 
   system.turnOnFailure = "Authentication was dismissed.";
   model->turnOnHelper();
+  EXPECT_TRUE(*model->helperTurningOn);
+  loop.runUntilIdle();
+  EXPECT_FALSE(*model->helperTurningOn);
   EXPECT_EQ(*model->helperError, "Authentication was dismissed.");
   EXPECT_EQ(system.loginItemsOpened, 0) << "no login item starts the helper";
 }

@@ -200,6 +200,11 @@ TEST_F(ChecksTabTest, HelperRowByStateAndTurnOn) {
   ASSERT_NE(tab->helperButton(), nullptr);
   EXPECT_EQ(tab->helperButton()->text(), "Turn On");
   QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
+  ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_FALSE(tab->helperButton()->isEnabled()) << "while the setup waits for the password";
+  loop.runUntilIdle();
+  ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_TRUE(tab->helperButton()->isEnabled());
   EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()), "Authorization <b>failed</b>");
   EXPECT_EQ(tab->helperRow()->rowTitle()->detail()->textFormat(), Qt::PlainText);
 

@@ -39,10 +39,11 @@ Holding& TarvikModel::holdingStore() {
 }
 
 void TarvikModel::refreshHelperState() {
-  helperStatus.set(system.helperStatus());
-  const bool on = *helperStatus == HelperState::on;
-  if (on) helperError.set(std::nullopt);
-  holdingStore().helper = on ? system.helperSend : Holding::Helper();
+  const HelperState state = system.helperStatus();
+  // A failure to turn the helper on tells of the state it left; once that changed, it is stale.
+  if (state != *helperStatus || state == HelperState::on) helperError.set(std::nullopt);
+  helperStatus.set(state);
+  holdingStore().helper = state == HelperState::on ? system.helperSend : Holding::Helper();
 }
 
 void TarvikModel::openLoginItems() {
@@ -51,9 +52,18 @@ void TarvikModel::openLoginItems() {
 }
 
 void TarvikModel::turnOnHelper() {
-  if (auto failure = system.helperTurnOn()) helperError.set(std::move(*failure));
-  refreshHelperState();
-  if (*helperStatus == HelperState::needsApproval) openLoginItems();
+  if (*helperTurningOn) return;
+  helperTurningOn.set(true);
+  workers_.run([weak = weak_from_this(), turnOn = system.helperTurnOn, &loop = loop_] {
+    std::optional<std::string> failure = turnOn();
+    loop.post([weak, failure = std::move(failure)] {
+      const auto model = weak.lock();
+      if (!model) return;
+      model->helperTurningOn.set(false);
+      model->refreshHelperState();
+      if (failure) model->helperError.set(failure);
+    });
+  });
 }
 
 void TarvikModel::enqueueHoldWork(HoldWork work) {
@@ -176,7 +186,7 @@ void TarvikModel::finishHold(const HoldResult& result) {
   lastHold.set(result);
   if (!result.skipped.empty()) {
     const HoldResult::Skipped& first = result.skipped.front();
-    message.set(first.path.name() + ": " + Words::skip(first.why));
+    message.set(first.path.name() + ": " + Words::skip(first.why, *helperStatus));
   }
   const std::vector<std::string> titles = heldTitles(result.held);
   for (const std::string& title : titles) appendLog(LogEntry::Kind::held, title, 1);
@@ -283,17 +293,18 @@ std::string TarvikModel::putBackMessage(const HoldResult::Skipped& skipped,
                                         const std::vector<HeldItem>& asked) {
   const auto item = std::ranges::find_if(
       asked, [&](const HeldItem& each) { return each.original == skipped.path; });
-  if (item == asked.end()) return Words::skip(skipped.why);
+  if (item == asked.end()) return Words::skip(skipped.why, *helperStatus);
   const std::string folder = heldItemFolder(*item).string();
+  const bool helperHeld = item->helperHeld.value_or(false);
   std::string said;
   if (skipped.why == HoldSkip::missing)
-    said = Words::heldIssue(HeldIssue::missing, folder);
+    said = Words::heldIssue(HeldIssue::missing, folder, helperHeld);
   else if (skipped.why == HoldSkip::damaged)
-    said = Words::heldIssue(HeldIssue::damaged, folder);
+    said = Words::heldIssue(HeldIssue::damaged, folder, helperHeld);
   else if (skipped.why == HoldSkip::placeTaken)
-    said = Words::heldIssue(HeldIssue::placeTaken, item->original.string());
+    said = Words::heldIssue(HeldIssue::placeTaken, item->original.string(), helperHeld);
   else
-    said = Words::skip(skipped.why);
+    said = Words::skip(skipped.why, *helperStatus);
   return item->title + ": " + said;
 }
 

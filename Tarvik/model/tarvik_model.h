@@ -286,8 +286,12 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // the settings file was damaged. Items whose deletion is already queued or running are left
   // to that job, so showing the Held area again soon queues no second deletion.
   void expireHeldItems();
-  // Reads the helper's state and gives the store the helper while it is on.
+  // Reads the helper's state and gives the store the helper while it is on. A failure to turn
+  // it on is dropped once the state changed, or once the helper is on.
   void refreshHelperState();
+  // Runs the helper's setup on a worker, which waits while the administrator's password is
+  // asked for; then reads the state and shows the setup's failure, if any, until the state
+  // changes. A second call while one runs does nothing.
   void turnOnHelper();
   // Opens the desktop's settings of what starts at login; where it has none, the message says
   // so.
@@ -405,6 +409,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // settings.json was there but could not be read or decoded, so the defaults stand in: held
   // items must not expire on a `keepHeld` that was lost. Cleared when the user sets `keepHeld`.
   Published<bool> settingsDamaged{false};
+
+  // The helper's setup runs on a worker: it waits for the administrator's password.
+  Published<bool> helperTurningOn{false};
 
   // The held items a queued or running deletion job will delete; a second deletion of them is
   // never queued.

@@ -247,10 +247,10 @@ rules.refused.app = Newer rules need a newer Tarvik. It keeps the rules it has.
 rules.refused.notSaved = Tarvik kept its rules. It couldn't save the new ones to its folder.
 helper.title = Hold system startup items
 helper.turnOn = Turn On
-helper.off = A small helper moves them into a locked folder and puts them back. macOS asks you once to allow it, with your password.
-helper.waiting = Waiting for you to allow it in Login Items & Extensions.
+helper.off = A small helper moves them into a locked folder and puts them back. Turning it on asks once for an administrator's password.
+helper.waiting = Set up for this Mac, but not running. An administrator starts its socket unit, or TarvikHelper by hand where systemd doesn't run.
 helper.on = On. Tarvik asks it only when you hold a system startup item.
-helper.unavailable = macOS can't start the helper in this copy of Tarvik.
+helper.unavailable = The helper serves only an installed Tarvik whose helper is installed too. This copy isn't one.
 # Hold, held, skip and log texts
 hold.one = Hold
 hold.items = Hold %lld Items
@@ -284,6 +284,7 @@ held.from = From %@
 heldIssue.missing = Its held copy is gone, and its record is kept. It was in %@.
 heldIssue.damaged = Its held copy changed since it was held, so it stays held. It is in %@.
 heldIssue.placeTaken = Something else is in its place now. Put it back beside it under another name. Its place: %@
+heldIssue.placeTaken.helper = Something else is in its place now. Move it away, then put this back. Its place: %@
 heldIssue.inHolding = It was held from inside Tarvik's holding folder, so it can't go back there.
 heldIssue.sameOriginal = Another held file came from the same place. Put back one, then the other beside it. The place: %@
 heldIssue.stray = Tarvik didn't put this here and has no record of it.
@@ -296,6 +297,8 @@ skip.missing = It's gone.
 skip.folder = Tarvik holds files, not folders.
 skip.readOnly = The disk is read only. Nothing was moved.
 skip.admin = It belongs to the system or another user. To hold a system startup item, turn on Tarvik's helper in Settings, Checks.
+skip.admin.helper = It belongs to the system or another user, and Tarvik's helper didn't move it. The helper moves only files in /Library/LaunchAgents, /Library/LaunchDaemons and /Library/PrivilegedHelperTools.
+skip.admin.notRunning = It belongs to the system or another user, and Tarvik's helper isn't running. Settings, Checks says how it starts.
 skip.otherDisk = It's on another disk. Show it in Finder to remove it yourself.
 skip.placeTaken = Something else is in its old place now.
 skip.damaged = Its bytes changed in the holding folder, so it stays there.
@@ -716,20 +719,20 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 643u);
-  EXPECT_EQ(kWordTable.size(), 643u);
+  EXPECT_EQ(typed.size(), 646u);
+  EXPECT_EQ(kWordTable.size(), 646u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 31},     {"setup", 28},
-      {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},   {"hold", 19},
-      {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},    {"when", 15},
-      {"rounds", 12},   {"schedule", 11}, {"skip", 11},    {"change", 10},   {"held", 11},
-      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},    {"startup", 7},
-      {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},       {"download", 4},
-      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},    {"about", 3},
-      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 9}, {"desktop", 6},
+      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 31},      {"setup", 28},
+      {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},    {"hold", 19},
+      {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
+      {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},
+      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
+      {"downloads", 5}, {"owner", 5},     {"settings", 5}, {"why", 5},        {"download", 4},
+      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
+      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {

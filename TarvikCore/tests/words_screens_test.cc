@@ -196,9 +196,27 @@ TEST(WordsScreensTest, HoldsAndLogLines) {
             "rest.");
   EXPECT_EQ(line(K::trustSetAside, "x", 9), Words::trustSetAside());
   EXPECT_EQ(line(K::scanned, "Quick Scan", 40), "Checked 40 files: Quick Scan");
-  EXPECT_EQ(Words::skip(HoldSkip::needsAdmin),
-            "It belongs to the system or another user. To hold a system startup item, turn on "
-            "Tarvik's helper in Settings, Checks.");
+}
+
+// A file that needs the helper: what to do depends on the helper's state.
+TEST(WordsScreensTest, NeedsAdminSaysWhatTheHelperCanDo) {
+  const std::string offLine =
+      "It belongs to the system or another user. To hold a system startup item, turn on "
+      "Tarvik's helper in Settings, Checks.";
+  const std::pair<HelperState, std::string> cases[] = {
+      {HelperState::off, offLine},
+      {HelperState::unavailable, offLine},
+      {HelperState::needsApproval,
+       "It belongs to the system or another user, and Tarvik's helper isn't running. Settings, "
+       "Checks says how it starts."},
+      {HelperState::on,
+       "It belongs to the system or another user, and Tarvik's helper didn't move it. The helper "
+       "moves only files in /Library/LaunchAgents, /Library/LaunchDaemons and "
+       "/Library/PrivilegedHelperTools."},
+  };
+  for (const auto& [state, text] : cases)
+    EXPECT_EQ(Words::skip(HoldSkip::needsAdmin, state), text) << static_cast<int>(state);
+  EXPECT_EQ(Words::skip(HoldSkip::missing, HelperState::on), "It's gone.");
 }
 
 TEST(WordsScreensTest, AccessGroupsAndFlagLines) {

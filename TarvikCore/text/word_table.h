@@ -664,7 +664,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"schedule.lowPower", "%@: waiting while Low Power Mode is on."},
     {"schedule.hot", "%@: waiting for the Mac to cool down."},
     {"schedule.inUse", "%@: waiting until you step away."},
-    // skip (11)
+    // skip (13)
     {"skip.refused",
      "macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and "
      "Folders in System Settings, Privacy & Security."},
@@ -675,6 +675,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"skip.admin",
      "It belongs to the system or another user. To hold a system startup item, turn on Tarvik's "
      "helper in Settings, Checks."},
+    {"skip.admin.helper",
+     "It belongs to the system or another user, and Tarvik's helper didn't move it. The helper "
+     "moves only files in /Library/LaunchAgents, /Library/LaunchDaemons and "
+     "/Library/PrivilegedHelperTools."},
+    {"skip.admin.notRunning",
+     "It belongs to the system or another user, and Tarvik's helper isn't running. Settings, "
+     "Checks says how it starts."},
     {"skip.otherDisk", "It's on another disk. Show it in Finder to remove it yourself."},
     {"skip.placeTaken", "Something else is in its old place now."},
     {"skip.damaged", "Its bytes changed in the holding folder, so it stays there."},
@@ -705,12 +712,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"held.keepSetting.line",
      "Otherwise each is deleted 30 days after it was held. Held shows the days left."},
     {"held.from", "From %@"},
-    // heldIssue (9)
+    // heldIssue (10)
     {"heldIssue.missing", "Its held copy is gone, and its record is kept. It was in %@."},
     {"heldIssue.damaged",
      "Its held copy changed since it was held, so it stays held. It is in %@."},
     {"heldIssue.placeTaken",
      "Something else is in its place now. Put it back beside it under another name. Its place: %@"},
+    {"heldIssue.placeTaken.helper",
+     "Something else is in its place now. Move it away, then put this back. Its place: %@"},
     {"heldIssue.inHolding",
      "It was held from inside Tarvik's holding folder, so it can't go back there."},
     {"heldIssue.sameOriginal",
@@ -755,11 +764,15 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"helper.title", "Hold system startup items"},
     {"helper.turnOn", "Turn On"},
     {"helper.off",
-     "A small helper moves them into a locked folder and puts them back. macOS asks you once to "
-     "allow it, with your password."},
-    {"helper.waiting", "Waiting for you to allow it in Login Items & Extensions."},
+     "A small helper moves them into a locked folder and puts them back. Turning it on asks once "
+     "for an administrator's password."},
+    {"helper.waiting",
+     "Set up for this Mac, but not running. An administrator starts its socket unit, or "
+     "TarvikHelper by hand where systemd doesn't run."},
     {"helper.on", "On. Tarvik asks it only when you hold a system startup item."},
-    {"helper.unavailable", "macOS can't start the helper in this copy of Tarvik."},
+    {"helper.unavailable",
+     "The helper serves only an installed Tarvik whose helper is installed too. This copy isn't "
+     "one."},
     // startup (6)
     {"startup.reading", "Reading what starts by itself"},
     {"startup.noneMatch", "Nothing here matches"},

@@ -206,11 +206,13 @@ class Words final {
   static const std::string& keepHeldLine();
   static std::string heldFrom(std::string_view folder);
 
-  static std::string skip(HoldSkip skip);
+  // Why a file was not held or put back. A file that needs the helper is told by the helper's
+  // state: turn it on, it isn't running, or it did not move the file.
+  static std::string skip(HoldSkip skip, HelperState helper);
   // What stands in the way of putting a held file back. `place` is the folder of its held copy
   // for `missing` and `damaged`, its original place for `placeTaken` and `sameOriginal`; it is
-  // not used for `inHolding`.
-  static std::string heldIssue(HeldIssue issue, std::string_view place);
+  // not used for `inHolding`. A file the helper holds cannot be put back beside a taken place.
+  static std::string heldIssue(HeldIssue issue, std::string_view place, bool helperHeld);
   // An entry of the holding folder that is no held item: a held file without its record, or
   // anything else.
   static const std::string& heldStray(bool heldFile);

@@ -47,7 +47,7 @@ const std::string& Words::keepHeld() { return kept<"held.keepSetting">(); }
 const std::string& Words::keepHeldLine() { return kept<"held.keepSetting.line">(); }
 std::string Words::heldFrom(std::string_view folder) { return say<"held.from">(folder); }
 
-std::string Words::skip(HoldSkip skip) {
+std::string Words::skip(HoldSkip skip, HelperState helper) {
   switch (skip) {
     case HoldSkip::refused:
       return say<"skip.refused">();
@@ -60,6 +60,8 @@ std::string Words::skip(HoldSkip skip) {
     case HoldSkip::readOnly:
       return say<"skip.readOnly">();
     case HoldSkip::needsAdmin:
+      if (helper == HelperState::on) return say<"skip.admin.helper">();
+      if (helper == HelperState::needsApproval) return say<"skip.admin.notRunning">();
       return say<"skip.admin">();
     case HoldSkip::otherDisk:
       return say<"skip.otherDisk">();
@@ -74,13 +76,14 @@ std::string Words::skip(HoldSkip skip) {
   }
 }
 
-std::string Words::heldIssue(HeldIssue issue, std::string_view place) {
+std::string Words::heldIssue(HeldIssue issue, std::string_view place, bool helperHeld) {
   switch (issue) {
     case HeldIssue::missing:
       return say<"heldIssue.missing">(place);
     case HeldIssue::damaged:
       return say<"heldIssue.damaged">(place);
     case HeldIssue::placeTaken:
+      if (helperHeld) return say<"heldIssue.placeTaken.helper">(place);
       return say<"heldIssue.placeTaken">(place);
     case HeldIssue::inHolding:
       return say<"heldIssue.inHolding">();

@@ -115,12 +115,25 @@ TEST_F(ModelHoldTest, FilesNotTheUsersNeedTheHelper) {
   system.helper = HelperState::on;
   model->holdTickedFindings();
   EXPECT_FALSE(system.sent.empty()) << "with the helper on, it is asked";
+  EXPECT_EQ(*model->message,
+            "com.x.daemon.plist: It belongs to the system or another user, and Tarvik's helper "
+            "didn't move it. The helper moves only files in /Library/LaunchAgents, "
+            "/Library/LaunchDaemons and /Library/PrivilegedHelperTools.")
+      << "the helper refused it: turning the helper on is no advice";
 
   system.helper = HelperState::needsApproval;
+  model->holdTickedFindings();
+  EXPECT_EQ(*model->message,
+            "com.x.daemon.plist: It belongs to the system or another user, and Tarvik's helper "
+            "isn't running. Settings, Checks says how it starts.");
+
   system.turnOnFailure = "Authentication was dismissed.";
   model->turnOnHelper();
+  EXPECT_TRUE(*model->helperTurningOn);
+  loop.runUntilIdle();
+  EXPECT_FALSE(*model->helperTurningOn);
   EXPECT_EQ(*model->helperError, "Authentication was dismissed.");
-  EXPECT_EQ(system.loginItemsOpened, 1);
+  EXPECT_EQ(system.loginItemsOpened, 0) << "no login item starts the helper";
 }
 
 TEST_F(ModelHoldTest, DeletingForGoodAsksFirstAndExpiryKeepsWhatIsNotDue) {

@@ -60,10 +60,8 @@ std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool 
 
 HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error) {
   using Button = HelperRowLook::Button;
-  const Button button = state == HelperState::off             ? Button::turnOn
-                        : state == HelperState::needsApproval ? Button::openLoginItems
-                                                              : Button::none;
-  return {.detail = error.value_or(Words::helperLine(state)), .button = button};
+  return {.detail = error.value_or(Words::helperLine(state)),
+          .button = state == HelperState::off ? Button::turnOn : Button::none};
 }
 
 std::vector<IgnoredRow> ignoredRows(const std::map<std::string, std::string>& ignored) {

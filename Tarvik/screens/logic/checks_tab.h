@@ -47,9 +47,10 @@ std::string scheduleDetail(ScheduledScan scheduled, const std::optional<Schedule
 // usual line.
 std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool failed);
 
-// The helper row's detail and the button at its end.
+// The helper row's detail and the button at its end: Turn On while the helper is not set up
+// for this Mac and user. Once it is set up, starting it is the administrator's, so no button.
 struct HelperRowLook {
-  enum class Button { none, turnOn, openLoginItems };
+  enum class Button { none, turnOn };
   std::string detail;  // the failure's text when there is one, else the state's line
   Button button = Button::none;
 };

@@ -20,11 +20,13 @@ std::string issuePlace(HeldIssue issue, const HeldItem& item, const rimvale::Ite
   return item.original.string();
 }
 
-HeldRowAction actionFor(std::optional<HeldIssue> issue) {
+// A file the helper holds goes back only to its own place, so a taken place is for the user to
+// clear before Put Back.
+HeldRowAction actionFor(std::optional<HeldIssue> issue, bool helperHeld) {
   if (!issue) return HeldRowAction::putBack;
   switch (*issue) {
     case HeldIssue::placeTaken:
-      return HeldRowAction::putBackBeside;
+      return helperHeld ? HeldRowAction::putBack : HeldRowAction::putBackBeside;
     case HeldIssue::sameOriginal:
       return HeldRowAction::putBack;
     default:
@@ -41,9 +43,10 @@ HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld,
                    .why = std::nullopt,
                    .expiry = Words::keptUntilDeleted(),
                    .expiryInk = crandle::ui::Ink::tertiary(),
-                   .action = actionFor(issue)};
+                   .action = actionFor(issue, item.helperHeld.value_or(false))};
   if (issue)
-    look.why = shownText(Words::heldIssue(*issue, issuePlace(*issue, item, itemFolder)));
+    look.why = shownText(Words::heldIssue(*issue, issuePlace(*issue, item, itemFolder),
+                                          item.helperHeld.value_or(false)));
   else if (!item.why.empty())
     look.why = shownText(item.why.front());
   if (keepHeld) return look;

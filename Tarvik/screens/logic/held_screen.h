@@ -32,7 +32,8 @@ struct HeldRowLook {
 };
 // `issue` is what stands in the way of putting it back, with `itemFolder`, its folder in the
 // holding folder: a held copy that is gone or changed is shown there, a taken place is put
-// back beside, and a file held from inside the holding folder is only shown.
+// back beside (a file the helper holds is put back once its place is free), and a file held
+// from inside the holding folder is only shown.
 HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld,
                         std::optional<HeldIssue> issue = std::nullopt,
                         const rimvale::ItemPath& itemFolder = rimvale::ItemPath());

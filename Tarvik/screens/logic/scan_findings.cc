@@ -46,10 +46,11 @@ std::vector<HitEntry> hitEntries(const FileFinding& finding, const RulePack* pac
 
 std::string heldCountText(double shown) { return Words::heldCount(std::llround(shown)); }
 
-std::vector<crandle::ui::Skipped> heldSkipped(const HoldResult& result) {
+std::vector<crandle::ui::Skipped> heldSkipped(const HoldResult& result, HelperState helper) {
   std::vector<crandle::ui::Skipped> items;
   for (const HoldResult::Skipped& skipped : result.skipped)
-    items.push_back({.name = shownText(skipped.path.name()), .reason = Words::skip(skipped.why)});
+    items.push_back(
+        {.name = shownText(skipped.path.name()), .reason = Words::skip(skipped.why, helper)});
   return items;
 }
 

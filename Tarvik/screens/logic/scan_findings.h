@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CrandleUI/logic/done_card.h"
+#include "TarvikCore/helper/helper_state.h"
 #include "TarvikCore/holding/hold_result.h"
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/rule_pack.h"
@@ -49,8 +50,9 @@ std::vector<HitEntry> hitEntries(const FileFinding& finding, const RulePack* pac
 std::string heldCountText(double shown);
 
 // The files a hold skipped, in order, as the done card lists and copies them: the file's name
-// (escaped, so it cannot fake a line of the list) and the reason in words.
-std::vector<crandle::ui::Skipped> heldSkipped(const HoldResult& result);
+// (escaped, so it cannot fake a line of the list) and the reason in words, told by the
+// helper's state for a file that needs it.
+std::vector<crandle::ui::Skipped> heldSkipped(const HoldResult& result, HelperState helper);
 
 }  // namespace tarvik::screens
 

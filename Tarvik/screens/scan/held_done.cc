@@ -23,8 +23,8 @@ HeldDone::HeldDone(std::shared_ptr<TarvikModel> model, const HoldResult& result,
   };
   card_ = new crandle::ui::DoneCard(
       static_cast<double>(held), [](double shown) { return qText(heldCountText(shown)); },
-      qText(Words::heldDone(held)), heldSkipped(result), std::move(pasteboard), std::move(putBack),
-      {qText(Words::done()), std::move(done)}, this);
+      qText(Words::heldDone(held)), heldSkipped(result, *model->helperStatus),
+      std::move(pasteboard), std::move(putBack), {qText(Words::done()), std::move(done)}, this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addStretch(1);

@@ -67,6 +67,7 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWi
   observations_.push_back(model->notifyFailed.observe([this](const auto&) { followNotify(); }));
   observations_.push_back(model->helperStatus.observe([this](const auto&) { showHolding(); }));
   observations_.push_back(model->helperError.observe([this](const auto&) { showHolding(); }));
+  observations_.push_back(model->helperTurningOn.observe([this](const auto&) { showHolding(); }));
   showRuleSets();
   showHolding();
   showIgnored();
@@ -232,13 +233,9 @@ void ChecksTab::showHolding() {
   helperButton_ = nullptr;
   if (look.button == HelperRowLook::Button::turnOn) {
     helperButton_ = plainButton(Words::turnOn());
+    helperButton_->setEnabled(!*model->helperTurningOn);
     connect(helperButton_, &QAbstractButton::clicked, card, [this] {
       if (const auto model = model_.lock()) model->turnOnHelper();
-    });
-  } else if (look.button == HelperRowLook::Button::openLoginItems) {
-    helperButton_ = plainButton(Words::openLoginItems());
-    connect(helperButton_, &QAbstractButton::clicked, card, [this] {
-      if (const auto model = model_.lock()) model->openLoginItems();
     });
   }
   helperRow_ = new SettingsRow(qText(Words::helperTitle()), qText(look.detail), helperButton_);

@@ -200,15 +200,20 @@ TEST_F(ChecksTabTest, HelperRowByStateAndTurnOn) {
   ASSERT_NE(tab->helperButton(), nullptr);
   EXPECT_EQ(tab->helperButton()->text(), "Turn On");
   QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
+  ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_FALSE(tab->helperButton()->isEnabled()) << "while the setup waits for the password";
+  loop.runUntilIdle();
+  ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_TRUE(tab->helperButton()->isEnabled());
   EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()), "Authorization <b>failed</b>");
   EXPECT_EQ(tab->helperRow()->rowTitle()->detail()->textFormat(), Qt::PlainText);
 
+  // The administrator set it up by hand: the failure of the earlier Turn On is stale.
   system.helper = HelperState::needsApproval;
   model_->refreshHelperState();
-  ASSERT_NE(tab->helperButton(), nullptr);
-  EXPECT_EQ(tab->helperButton()->text(), "Open Login Items");
-  QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
-  EXPECT_EQ(system.loginItemsOpened, 1);
+  EXPECT_EQ(tab->helperButton(), nullptr);
+  EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(),
+            Words::helperLine(HelperState::needsApproval));
 
   system.helper = HelperState::on;
   model_->refreshHelperState();

@@ -571,8 +571,9 @@ TEST_F(ScanViewTest, HeldDoneListsTheSkippedAndDoneClosesOnReturnAndEscape) {
       ASSERT_EQ(view->page(), ScanPage::heldDone);
       ASSERT_NE(view->heldDone(), nullptr);
       view->heldDone()->card().copyButton()->click();
-      EXPECT_EQ(pasteboard->copied.toStdString(), "b\\nc.sh: " + Words::skip(HoldSkip::refused) +
-                                                      "\nd.sh: " + Words::skip(HoldSkip::missing));
+      EXPECT_EQ(pasteboard->copied.toStdString(),
+                "b\\nc.sh: " + Words::skip(HoldSkip::refused, HelperState::off) +
+                    "\nd.sh: " + Words::skip(HoldSkip::missing, HelperState::off));
       stage->clock().advance(1.0);
       QApplication::processEvents();
       if (done == Qt::Key_Return) shot("scan-held-done", look);

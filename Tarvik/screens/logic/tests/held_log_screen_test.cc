@@ -60,6 +60,31 @@ TEST(HeldScreenTest, RowTextsShowTheFolderAndOnlyAFirstReason) {
   EXPECT_EQ(look.title, "<img src=x>\\n") << "an outside name never breaks its line";
 }
 
+// A taken place: a file the application holds goes back beside it under another name; one the
+// helper holds can go back only to its own place, so the row asks for the place to be cleared.
+TEST(HeldScreenTest, ATakenPlaceIsPutBackBesideOnlyWhenTheApplicationHoldsTheFile) {
+  struct Case {
+    std::optional<bool> helperHeld;
+    HeldRowAction action;
+    std::string why;
+  };
+  const Case cases[] = {
+      {std::nullopt, HeldRowAction::putBackBeside,
+       "Something else is in its place now. Put it back beside it under another name. Its "
+       "place: /Users/u/Downloads/a.sh"},
+      {true, HeldRowAction::putBack,
+       "Something else is in its place now. Move it away, then put this back. Its place: "
+       "/Users/u/Downloads/a.sh"},
+  };
+  for (const Case& each : cases) {
+    HeldItem item = heldAgo(1);
+    item.helperHeld = each.helperHeld;
+    const HeldRowLook look = heldRowLook(item, kNow, false, HeldIssue::placeTaken);
+    EXPECT_EQ(look.action, each.action) << each.helperHeld.has_value();
+    EXPECT_EQ(look.why, each.why);
+  }
+}
+
 TEST(HeldScreenTest, TheGroupOfARowIsEveryFileHeldWithItInListOrder) {
   HeldItem a = heldAgo(1), b = heldAgo(1), c = heldAgo(1);
   b.group = a.group;

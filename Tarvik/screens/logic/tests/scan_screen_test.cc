@@ -219,12 +219,13 @@ TEST(HeldDoneTextsTest, CountRoundsHalfAwayAndNamesAreEscaped) {
   HoldResult result;
   result.skipped = {{ItemPath("/Users/u/a\nb.sh"), HoldSkip::refused},
                     {ItemPath("/Users/u/c.sh"), HoldSkip::missing}};
-  const auto items = heldSkipped(result);
+  const auto items = heldSkipped(result, HelperState::off);
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].name, "a\\nb.sh");
-  EXPECT_EQ(items[0].reason, Words::skip(HoldSkip::refused));
-  EXPECT_EQ(crandle::ui::skippedText(items), "a\\nb.sh: " + Words::skip(HoldSkip::refused) +
-                                                 "\nc.sh: " + Words::skip(HoldSkip::missing));
+  EXPECT_EQ(items[0].reason, Words::skip(HoldSkip::refused, HelperState::off));
+  EXPECT_EQ(crandle::ui::skippedText(items),
+            "a\\nb.sh: " + Words::skip(HoldSkip::refused, HelperState::off) +
+                "\nc.sh: " + Words::skip(HoldSkip::missing, HelperState::off));
 }
 
 }  // namespace

@@ -127,9 +127,13 @@ TEST(ChecksTabTest, HelperRowByState) {
   const HelperRowLook off = helperRowLook(HelperState::off, std::nullopt);
   EXPECT_EQ(off.button, Button::turnOn);
   EXPECT_EQ(off.detail,
-            "A small helper moves them into a locked folder and puts them back. macOS asks you "
-            "once to allow it, with your password.");
-  EXPECT_EQ(helperRowLook(HelperState::needsApproval, std::nullopt).button, Button::openLoginItems);
+            "A small helper moves them into a locked folder and puts them back. Turning it on "
+            "asks once for an administrator's password.");
+  const HelperRowLook notRunning = helperRowLook(HelperState::needsApproval, std::nullopt);
+  EXPECT_EQ(notRunning.button, Button::none) << "starting it is the administrator's";
+  EXPECT_EQ(notRunning.detail,
+            "Set up for this Mac, but not running. An administrator starts its socket unit, or "
+            "TarvikHelper by hand where systemd doesn't run.");
   const HelperRowLook on = helperRowLook(HelperState::on, std::nullopt);
   EXPECT_EQ(on.button, Button::none);
   EXPECT_EQ(on.detail, "On. Tarvik asks it only when you hold a system startup item.");

@@ -55,6 +55,30 @@ TEST_F(AccessScreenTest, TheBodyWaitsForListAndBoardThenAsksOrShowsTheTab) {
             AccessBody::tab);
 }
 
+// A list that was asked for and could not be read is no empty state: the tab's header says
+// what went wrong.
+TEST_F(AccessScreenTest, AnUndeclaredKindShowsAFailedReadInItsHeader) {
+  using Case = AccessReading::Case;
+  const struct {
+    Case reading;
+    AccessBody body;
+  } cases[] = {
+      {Case::off, AccessBody::undeclared},    {Case::locked, AccessBody::undeclared},
+      {Case::refused, AccessBody::tab},       {Case::link, AccessBody::tab},
+      {Case::unknownLayout, AccessBody::tab}, {Case::noFullDiskAccess, AccessBody::tab},
+  };
+  for (const auto& [reading, body] : cases) {
+    const AccessTab tab = tabOf(AccessKind::control, AccessReading::of(reading));
+    EXPECT_EQ(accessBodyOf(true, false, tab), body) << static_cast<int>(reading);
+    if (body == AccessBody::tab) {
+      EXPECT_FALSE(headerLines(tab, LiveUse::none, false).empty()) << static_cast<int>(reading);
+    }
+  }
+  EXPECT_EQ(headerLines(tabOf(AccessKind::control, AccessReading::of(Case::unknownLayout)),
+                        LiveUse::none, false),
+            std::vector<std::string>{Words::readUnknown()});
+}
+
 TEST_F(AccessScreenTest, UndeclaredKindsHaveTheirSymbolTitleAndWay) {
   const UndeclaredLook screen = undeclaredLook(AccessKind::screen);
   EXPECT_EQ(screen.symbol, "rectangle.dashed.badge.record");

@@ -4,6 +4,7 @@
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/settings_file.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 
@@ -41,6 +42,8 @@ void TarvikModel::saveSettings() {
                    .category = "settings",
                    .level = crandle::LogMessage::Level::error,
                    .text = "settings not saved"});
+  // The switch shows the change, so say that it will not outlast the process.
+  message.set(Words::settingsNotSaved());
 }
 
 }  // namespace tarvik

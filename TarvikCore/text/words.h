@@ -467,6 +467,8 @@ class Words final {
   // Nothing for `openSystemSettings`.
   static std::optional<std::string> setupButton(FirstRun::Action action);
   static const std::string& settings();
+  // A change of settings that could not be saved.
+  static const std::string& settingsNotSaved();
   static const std::string& tabChecks();
   static const std::string& whileOpen();
   static const std::string& openingTitle();

@@ -8,6 +8,7 @@
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/activity_files.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(TarvikModelTest, AnUnreadableFileIsMarkedDamagedToo) {
   EXPECT_TRUE(*make()->settingsDamaged);
 }
 
-TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveAndIsLoggedOnly) {
+TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveWhichIsLoggedAndSaid) {
   std::vector<std::string> logged;
   const crandle::LogSink previous = crandle::useLogSink([&](const crandle::LogMessage& message) {
     logged.push_back(message.category + ": " + message.text);
@@ -99,6 +100,27 @@ TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveAndIsLoggedOnly) {
   EXPECT_EQ(app->files["settings.json"], saved);
   EXPECT_EQ(model->settings->ignored.size(), 1u) << "the record in memory stays";
   EXPECT_EQ(logged, std::vector<std::string>{"settings: settings not saved"});
+  EXPECT_EQ(*model->message, Words::settingsNotSaved());
+}
+
+// A folder that takes no writes (a full disk, a read-only Mac volume): the switch moved, so the
+// window says the change ends with the process; a later save that works is said nothing about.
+TEST_F(TarvikModelTest, AFailedSaveSaysTheChangeLastsUntilQuit) {
+  const auto model = make();
+  app->failWrites = true;
+  TarvikSettings changed = *model->settings;
+  changed.watchDownloads = false;
+  model->setSettings(changed);
+  EXPECT_FALSE(model->settings->watchDownloads) << "the record in memory keeps the change";
+  EXPECT_EQ(*model->message, Words::settingsNotSaved());
+
+  model->message.set(std::nullopt);
+  app->failWrites = false;
+  changed.showIcon = false;
+  model->setSettings(changed);
+  EXPECT_EQ(*model->message, std::nullopt);
+  EXPECT_NE(app->files["settings.json"].find(R"("watchDownloads":false)"), std::string::npos)
+      << "the next save carries the change that failed before";
 }
 
 TEST_F(TarvikModelTest, LogLinesGoFirstDatedByTheSourcesAndAreStored) {

@@ -7,7 +7,9 @@
 #include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/settings_router.h"
 #include "Tarvik/screens/access/live_line.h"
+#include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/access_screen.h"
@@ -54,7 +56,11 @@ void AccessHeader::setTab(const AccessTab& tab) {
   auto model = model_.lock();
   if (!model) return;
   kind_ = tab.kind;
-  fullDisk_->setVisible(headerOffersFullDiskAccess(tab));
+  // A button is shown only where this desktop has something for it to open.
+  fullDisk_->setVisible(
+      headerOffersFullDiskAccess(tab) &&
+      crandle::ui::SettingsRouter::hasTarget(crandle::ui::Links::fullDiskAccess()));
+  seeWho_->setVisible(privacyPaneOpens(tab.kind));
 
   const std::optional<std::string> live = liveText(tab.kind, *model->live);
   if (live && live_ == nullptr) {

@@ -9,6 +9,7 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
+#include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 
@@ -100,7 +101,7 @@ void AccessRow::showEntry(const AccessEntry& entry, base::Date now) {
 }
 
 void AccessRow::showButton() {
-  const AccessRowButton look = accessRowButton(entry_);
+  const AccessRowButton look = accessRowButton(entry_, privacyPaneOpens(kind_));
   if (button_ != nullptr && look.action == buttonLook_.action && look.hint == buttonLook_.hint) {
     return;
   }

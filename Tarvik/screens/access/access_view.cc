@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <optional>
 #include <utility>
 
 #include "CrandleUI/empty_state.h"
@@ -12,6 +13,7 @@
 #include "Tarvik/screens/access/access_header.h"
 #include "Tarvik/screens/access/access_tab.h"
 #include "Tarvik/screens/access/full_disk_access_ask.h"
+#include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
@@ -117,15 +119,16 @@ void AccessView::showTab(const AccessTab& tab) {
     case AccessBody::undeclared: {
       const UndeclaredLook look = undeclaredLook(tab.kind);
       const AccessKind kind = tab.kind;
-      empty_ = new crandle::ui::EmptyState(
-          look.symbol, qText(look.title), qText(look.line),
-          crandle::ui::EmptyState::Action{qText(look.action),
-                                          [this, kind] {
-                                            if (auto held = model_.lock()) {
-                                              held->openPrivacyPane(kind);
-                                            }
-                                          }},
-          false);
+      std::optional<crandle::ui::EmptyState::Action> wayIn;
+      if (privacyPaneOpens(kind)) {
+        wayIn = crandle::ui::EmptyState::Action{qText(look.action), [this, kind] {
+                                                  if (auto held = model_.lock()) {
+                                                    held->openPrivacyPane(kind);
+                                                  }
+                                                }};
+      }
+      empty_ = new crandle::ui::EmptyState(look.symbol, qText(look.title), qText(look.line),
+                                           std::move(wayIn), false);
       bodyWidget_ = empty_;
       break;
     }

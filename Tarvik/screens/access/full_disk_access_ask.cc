@@ -33,6 +33,7 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
   centre->setContentsMargins(0, kAskTopBottom, 0, kAskTopBottom);
   auto* stackHolder = new QWidget;
   stackHolder->setMaximumWidth(kMaxWidth);
+  stackHolder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* stack = new QVBoxLayout(stackHolder);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(kAskGap);
@@ -44,6 +45,9 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
         if (auto held = model_.lock()) held->system.mac.open(crandle::ui::Links::fullDiskAccess());
       },
       nullptr, openAvailable);
+  // Its reason wraps at 420, narrower than the step, so its height for the step's width falls
+  // short of what it draws: it keeps the height it asks for.
+  step_->setMinimumHeight(step_->sizeHint().height());
   stack->addWidget(step_);
   // The window's Return, not only the step's own while it has focus.
   returnKey_ = crandle::ui::windowShortcuts(this, Qt::Key_Return, Qt::NoModifier,
@@ -54,7 +58,13 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
   });
   stack->addWidget(notNow_, 0, Qt::AlignHCenter);
   stack->addStretch(1);
-  centre->addWidget(stackHolder, 1, Qt::AlignHCenter);
+  // Centred by margins that take what the stack leaves, not by an alignment: an aligned stack
+  // would take its preferred width while the scroll area gives it the height of a wider one,
+  // which squeezes the step's texts.
+  constexpr int kStackStretch = 1000;
+  centre->addStretch(1);
+  centre->addWidget(stackHolder, kStackStretch);
+  centre->addStretch(1);
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

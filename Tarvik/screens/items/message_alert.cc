@@ -31,6 +31,8 @@ MessageAlert::MessageAlert(QWidget* host, std::shared_ptr<TarvikModel> model)
   follow();
 }
 
+MessageAlert::~MessageAlert() { delete card_.data(); }
+
 void MessageAlert::follow() {
   auto model = model_.lock();
   if (!model) return;

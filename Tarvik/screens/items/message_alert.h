@@ -23,8 +23,9 @@ class MessageAlert final : public QObject {
   // The card's widest; narrower hosts get a card 16 px in from each side.
   static constexpr double kWidest = 640;
 
-  // Owned by `host`.
+  // Owned by `host`; takes its card with it.
   MessageAlert(QWidget* host, std::shared_ptr<TarvikModel> model);
+  ~MessageAlert() override;
 
   // The card shown now, or null.
   crandle::ui::NoticeCard* card() const { return card_; }

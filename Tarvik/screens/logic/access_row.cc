@@ -96,8 +96,8 @@ AccessRowIcon accessRowIcon(const AccessEntry& entry) {
           .symbol = hasFlag(entry, Flag::appGone) ? "questionmark.app.dashed" : "terminal"};
 }
 
-AccessRowButton accessRowButton(const AccessEntry& entry) {
-  if (entry.standing == AccessStanding::allowed && (entry.needsLook() || !entry.app)) {
+AccessRowButton accessRowButton(const AccessEntry& entry, bool paneOpens) {
+  if (paneOpens && entry.standing == AccessStanding::allowed && (entry.needsLook() || !entry.app)) {
     return {.action = AccessRowButton::Action::turnOff,
             .title = Words::turnOffInSettings(),
             .hint = Words::turnOffHint(entry.name)};

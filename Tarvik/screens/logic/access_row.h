@@ -32,14 +32,15 @@ struct AccessRowIcon {
 AccessRowIcon accessRowIcon(const AccessEntry& entry);
 
 // The row's button: Turn Off in Settings (the kind's privacy pane), Show in Finder (reveals the
-// app), or none.
+// app), or none. Where `paneOpens` is false (this desktop opens no such pane), an entry that
+// would offer the pane offers Show in Finder when it has an app, else nothing.
 struct AccessRowButton {
   enum class Action { none, turnOff, reveal };
   Action action = Action::none;
   std::string title;
   std::string hint;  // the accessibility hint; for `turnOff` also the tooltip
 };
-AccessRowButton accessRowButton(const AccessEntry& entry);
+AccessRowButton accessRowButton(const AccessEntry& entry, bool paneOpens);
 
 }  // namespace tarvik::screens
 

@@ -60,9 +60,11 @@ std::optional<std::string> footRemark(const AccessTab& tab, const LiveUse& live,
 AccessBody accessBodyOf(bool loaded, bool askingFullDiskAccess, const AccessTab& tab) {
   if (!loaded) return AccessBody::loading;
   if (askingFullDiskAccess) return AccessBody::askingFullDiskAccess;
-  if (!hasUsageKeys(tab.kind) && !tab.reading.isRead() && tab.isEmpty()) {
-    return AccessBody::undeclared;
-  }
+  // A list Tarvik failed to read is said in the tab's header, not hidden by the empty state.
+  using Reading = AccessReading::Case;
+  const bool notAsked =
+      tab.reading.reading == Reading::off || tab.reading.reading == Reading::locked;
+  if (!hasUsageKeys(tab.kind) && notAsked && tab.isEmpty()) return AccessBody::undeclared;
   return AccessBody::tab;
 }
 

@@ -24,7 +24,9 @@ namespace tarvik::screens {
 // What stands under the chips, or the busy bar alone while loading.
 enum class AccessBody { loading, askingFullDiskAccess, undeclared, tab };
 
-// `loaded`: the model has both an access list and a board.
+// `loaded`: the model has both an access list and a board. A kind apps cannot declare shows its
+// empty state while it lists nothing and macOS's list was not read (reading off, or not read on
+// this macOS); a list that could not be read shows the tab, whose header says why.
 AccessBody accessBodyOf(bool loaded, bool askingFullDiskAccess, const AccessTab& tab);
 
 // The empty state of a kind apps cannot declare, whose list was not read and that lists

@@ -52,7 +52,7 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWi
   QWidget* host = linesHost ? linesHost : this;
   undoLine_ = crandle::ui::undoLine(host, undo_.observed(), false, false);
   confirm_ = crandle::ui::confirmCount(host, confirming_.observed(), true);
-  message_ = new MessageAlert(this, model);
+  message_ = new MessageAlert(host, model);
 
   observations_.push_back(model->rules.observe([this](const auto&) {
     followRules();
@@ -78,6 +78,7 @@ ChecksTab::~ChecksTab() {
   // Lines over another host go with the tab.
   delete undoLine_;
   delete confirm_;
+  delete message_;
 }
 
 QWidget* ChecksTab::ruleSetsCard() const { return ruleSets_->card(); }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/screens/items/message_alert.h"
 #include "Tarvik/screens/items/published_mirror.h"
 
 class QAbstractButton;
@@ -37,14 +38,13 @@ class UndoLine;
 namespace tarvik::screens {
 
 class CardSlot;
-class MessageAlert;
 class NotifyControl;
 class TrustedCard;
 
 class ChecksTab final : public QWidget {
  public:
-  // The undo line and the counted confirmation show over `linesHost` (the view the tab scrolls
-  // in; the tab itself when null) for as long as the tab lives.
+  // The undo line, the counted confirmation and the model's message show over `linesHost` (the
+  // view the tab scrolls in; the tab itself when null) for as long as the tab lives.
   explicit ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost = nullptr,
                      QWidget* parent = nullptr);
   ~ChecksTab() override;
@@ -123,7 +123,7 @@ class ChecksTab final : public QWidget {
   PublishedMirror<std::optional<crandle::ui::CountedConfirm>> confirming_;
   QPointer<crandle::ui::UndoLine> undoLine_;
   QPointer<crandle::ui::ConfirmCount> confirm_;
-  MessageAlert* message_ = nullptr;
+  QPointer<MessageAlert> message_;
   std::vector<Observation> observations_;
 };
 

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/live/tests/demo_mac_model.h"
 #include "Tarvik/screens/access/access_row.h"
@@ -63,6 +64,8 @@ class AccessDemoTest
   }
 
   std::vector<std::string> opened;
+  // A desktop that opens the microphone's privacy pane, as the rows' buttons need.
+  crandle::ui::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
   crandle::ui::testing::Stage stage_;
 };
 

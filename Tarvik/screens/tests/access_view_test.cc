@@ -19,6 +19,7 @@
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
+#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/access/access_foot.h"
 #include "Tarvik/screens/access/access_header.h"
@@ -44,8 +45,8 @@ using crandle::ui::Surface;
 using Section = AccessSectionKind;
 using rimvale::ItemPath;
 
-constexpr const char* kScreenPane =
-    "x-apple.systempreferences:com.apple.preference.security?Privacy_ScreenCapture";
+constexpr const char* kCameraPane =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_Camera";
 
 AccessEntry entryNamed(std::string name, AccessStanding standing = AccessStanding::allowed) {
   return AccessEntry{.name = name,
@@ -87,6 +88,9 @@ class AccessViewTest : public testing::StatusStage,
     };
     model_ = make();
   }
+
+  // A desktop that opens the camera and microphone panes; the undeclared kinds open nowhere.
+  crandle::ui::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
 
   // The view filling the stage, shown, its first read ended, and then `board` published.
   AccessView* showWith(std::optional<AccessBoard> board) {
@@ -163,7 +167,9 @@ TEST_P(AccessViewTest, BusyUntilBothListAndBoardThenChips) {
   EXPECT_EQ(view->chips(), nullptr);
 }
 
-TEST_P(AccessViewTest, AnUndeclaredKindShowsTheEmptyStateAndItsWayIn) {
+// No desktop here opens the screen recording pane, so its empty state offers no way in that
+// would open nothing.
+TEST_P(AccessViewTest, AnUndeclaredKindShowsTheEmptyStateWithoutADeadWayIn) {
   model_->accessKind.set(AccessKind::screen);
   auto* view =
       showWith(boardWith(tabOf(AccessKind::screen, AccessReading::of(AccessReading::Case::off))));
@@ -173,11 +179,8 @@ TEST_P(AccessViewTest, AnUndeclaredKindShowsTheEmptyStateAndItsWayIn) {
   ASSERT_NE(view->foot(), nullptr);
   EXPECT_EQ(view->emptyState()->heading()->text(), "Screen recording");
   EXPECT_TRUE(crandle::ui::hasSymbol("rectangle.dashed.badge.record"));
-  ASSERT_NE(view->emptyState()->button(), nullptr);
-  EXPECT_EQ(view->emptyState()->button()->text(), "See Who You Let In");
+  EXPECT_EQ(view->emptyState()->button(), nullptr);
   shoot("undeclared");
-  QTest::mouseClick(view->emptyState()->button(), Qt::LeftButton);
-  EXPECT_EQ(system.opened, std::vector<std::string>{kScreenPane});
   for (const char* symbol : {"keyboard", "accessibility", "questionmark.app.dashed", "terminal"}) {
     EXPECT_TRUE(crandle::ui::hasSymbol(symbol)) << symbol;
   }
@@ -529,15 +532,46 @@ TEST_P(AccessViewTest, NotNowTurnsReadingOffAndTheSwitchFollows) {
   EXPECT_EQ(view->foot()->lines().back()->text(), QString::fromStdString(Words::accessSource()));
 }
 
-TEST_P(AccessViewTest, TheHeaderOffersFullDiskAccessWhenItIsOff) {
-  auto* view = showWith(boardWith(
-      tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::noFullDiskAccess))));
-  ASSERT_NE(view->header(), nullptr);
-  ASSERT_FALSE(view->header()->fullDiskAccessButton()->isHidden());
-  EXPECT_EQ(view->header()->fullDiskAccessButton()->text(), "Open System Settings");
-  EXPECT_TRUE(view->header()->fullDiskAccessButton()->prominent());
-  QTest::mouseClick(view->header()->fullDiskAccessButton(), Qt::LeftButton);
-  EXPECT_EQ(system.opened.back(), crandle::ui::Links::fullDiskAccess());
+// The header's buttons lead into the Mac's privacy settings only where this desktop opens
+// something for them: GNOME opens the camera's pane, no desktop the screen recording pane or
+// Full Disk Access, which the header then leaves to its lines.
+TEST_P(AccessViewTest, TheHeaderOffersOnlyThePanesThisDesktopOpens) {
+  const struct {
+    const char* desktop;
+    AccessKind kind;
+    std::optional<std::string> pane;  // what See Who You Let In opens; none: no such button
+    const char* rowButton;            // of an allowed app not opened for long
+  } cases[] = {
+      {"GNOME", AccessKind::camera, kCameraPane, "Turn Off in Settings"},
+      {"GNOME", AccessKind::screen, std::nullopt, "Show in Finder"},
+      {"XFCE", AccessKind::camera, std::nullopt, "Show in Finder"},
+  };
+  for (const auto& [desktop, kind, pane, rowButton] : cases) {
+    SCOPED_TRACE(std::string(desktop) + " " + Words::accessChip(kind));
+    crandle::ui::testing::ScopedEnv current("XDG_CURRENT_DESKTOP", desktop);
+    model_->accessKind.set(kind);
+    AccessTab tab = tabOf(kind, AccessReading::of(AccessReading::Case::noFullDiskAccess));
+    AccessEntry old = entryNamed("Old Notes");
+    old.flags = {AccessFlag::notOpened(base::Date(700'000'000))};
+    tab.sections[Section::needsLook] = {old};
+    auto* view = showWith(boardWith(tab));
+    ASSERT_EQ(view->body(), AccessBody::tab);
+    ASSERT_NE(view->header(), nullptr);
+    EXPECT_EQ(view->header()->lines()[0]->text(), QString::fromStdString(Words::readNoFDA()));
+    EXPECT_FALSE(view->header()->fullDiskAccessButton()->isVisibleTo(view));
+    crandle::ui::PillButton* seeWho = view->header()->seeWhoButton();
+    EXPECT_EQ(seeWho->isVisibleTo(view), pane.has_value());
+    const auto rows = view->content()->rows(Section::needsLook);
+    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_NE(rows[0]->button(), nullptr);
+    EXPECT_EQ(rows[0]->button()->text(), rowButton);
+    if (pane) {
+      system.opened.clear();
+      QTest::mouseClick(seeWho, Qt::LeftButton);
+      EXPECT_EQ(system.opened, std::vector<std::string>{*pane});
+    }
+    delete view;
+  }
 }
 
 TEST_P(AccessViewTest, TheStatusLineTakesNoRoomUntilSomethingIsFlagged) {

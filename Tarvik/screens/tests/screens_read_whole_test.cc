@@ -1,10 +1,11 @@
 // Every screen of the program on a demo Mac, read as a person reads it: the main window after
 // the look, with an item's detail and the trust sheet, on the start of a scan, its rounds and
-// findings, after a hold, on Held with its confirmation and on the Log, at the window's opening
-// and smallest sizes; the settings window's tabs and the report sheet; the first run's steps;
-// each light and dark. No text may be cut, but for a path cut at its start on purpose with the
-// whole path in its tooltip; texts a control draws itself count too. Each screen is kept as a
-// PNG of the gallery of the program's screens.
+// findings, after a hold, on Access and its ask for Full Disk Access, on Held with its
+// confirmation and on the Log, at the window's opening and smallest sizes; the settings
+// window's tabs and the report sheet; the first run's steps; each light and dark. No text may be
+// cut, but for a path cut at its start on purpose with the whole path in its tooltip; texts a
+// control draws itself count too. Each screen is kept as a PNG of the gallery of the program's
+// screens.
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,12 @@ TEST_F(ScreensReadWholeTest, EveryAreaAfterALookAScanAndAHoldShowsItsTextsWhole)
   readWhole("status-scanned");
   press(Qt::Key_4, Qt::ControlModifier);
   readWhole("access");
+  // The ask for Full Disk Access in the tab's place while the access is missing, its steps and
+  // hints in the window's room.
+  model->sources.fullDiskAccess = [] { return false; };
+  model->askingFullDiskAccess.set(true);
+  readWhole("access-asking");
+  model->askingFullDiskAccess.set(false);
   press(Qt::Key_5, Qt::ControlModifier);
   readWhole("held");
   model->confirmDeleteForGood(*model->held);

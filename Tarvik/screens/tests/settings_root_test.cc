@@ -95,6 +95,28 @@ TEST_F(SettingsRootTest, TheChosenTabOutlivesTheContent) {
   EXPECT_NE(dynamic_cast<crandle::ui::AboutSettingsTab*>(again->tab()), nullptr);
 }
 
+// A setting changed in the Checks tab that cannot be saved is said over the part of the tab in
+// view, not at the foot of the whole tab, and the card goes with the tab.
+TEST_F(SettingsRootTest, TheChecksTabSaysAFailedSaveWhereItCanBeSeen) {
+  SettingsRoot* root = place();
+  root->shell()->chips()->choose(1);
+  auto* checks = dynamic_cast<ChecksTab*>(root->tab());
+  ASSERT_NE(checks, nullptr);
+  QWidget* view = root->shell()->tabScroll();
+  ASSERT_LT(view->height(), checks->height()) << "the tab is taller than its view";
+  app->failWrites = true;
+  TarvikSettings changed = *model_->settings;
+  changed.watchDownloads = !changed.watchDownloads;
+  model_->setSettings(changed);
+  const crandle::ui::NoticeCard* alert = checks->messageAlert()->card();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->titleText()->text(), "Tarvik couldn't save its settings.");
+  EXPECT_EQ(alert->parentWidget(), view);
+  EXPECT_TRUE(view->rect().contains(alert->geometry())) << "the card lies in view";
+  nav_->tab.set(SettingsTab::about);
+  EXPECT_TRUE(testing::below<crandle::ui::NoticeCard>(view).empty()) << "the card went with it";
+}
+
 TEST_F(SettingsRootTest, MenuBarSwitchWritesTheSetting) {
   SettingsRoot* root = place();
   ASSERT_NE(root->menuBarCard(), nullptr);

@@ -16,6 +16,7 @@ namespace {
 constexpr double kSecondsPerDay = 86400;
 // 2024-06-15 15:00 UTC: the last access read.
 constexpr base::Date kReadAt = base::Date::fromUnix(1718463600);
+constexpr bool kPaneOpens = true;  // this desktop opens the kind's privacy pane
 
 AccessTab tabOf(AccessKind kind, AccessReading reading) {
   return AccessTab{.kind = kind, .reading = reading, .sections = {}};
@@ -52,6 +53,30 @@ TEST_F(AccessScreenTest, TheBodyWaitsForListAndBoardThenAsksOrShowsTheTab) {
   EXPECT_EQ(accessBodyOf(true, false, keys), AccessBody::tab);
   EXPECT_EQ(accessBodyOf(true, false, tabOf(AccessKind::camera, screenOff.reading)),
             AccessBody::tab);
+}
+
+// A list that was asked for and could not be read is no empty state: the tab's header says
+// what went wrong.
+TEST_F(AccessScreenTest, AnUndeclaredKindShowsAFailedReadInItsHeader) {
+  using Case = AccessReading::Case;
+  const struct {
+    Case reading;
+    AccessBody body;
+  } cases[] = {
+      {Case::off, AccessBody::undeclared},    {Case::locked, AccessBody::undeclared},
+      {Case::refused, AccessBody::tab},       {Case::link, AccessBody::tab},
+      {Case::unknownLayout, AccessBody::tab}, {Case::noFullDiskAccess, AccessBody::tab},
+  };
+  for (const auto& [reading, body] : cases) {
+    const AccessTab tab = tabOf(AccessKind::control, AccessReading::of(reading));
+    EXPECT_EQ(accessBodyOf(true, false, tab), body) << static_cast<int>(reading);
+    if (body == AccessBody::tab) {
+      EXPECT_FALSE(headerLines(tab, LiveUse::none, false).empty()) << static_cast<int>(reading);
+    }
+  }
+  EXPECT_EQ(headerLines(tabOf(AccessKind::control, AccessReading::of(Case::unknownLayout)),
+                        LiveUse::none, false),
+            std::vector<std::string>{Words::readUnknown()});
 }
 
 TEST_F(AccessScreenTest, UndeclaredKindsHaveTheirSymbolTitleAndWay) {
@@ -157,8 +182,8 @@ TEST_F(AccessScreenTest, RowLinesOfGrants) {
   allowed.changed = base::Date::fromUnix(1709478000);  // 2024-03-03 15:00
   EXPECT_EQ(accessRowLines(allowed, kReadAt),
             (std::vector<AccessLine>{{"Allowed. Changed Mar 3.", false}}));
-  EXPECT_EQ(accessRowButton(allowed).title, "Show in Finder");
-  EXPECT_EQ(accessRowButton(allowed).action, AccessRowButton::Action::reveal);
+  EXPECT_EQ(accessRowButton(allowed, kPaneOpens).title, "Show in Finder");
+  EXPECT_EQ(accessRowButton(allowed, kPaneOpens).action, AccessRowButton::Action::reveal);
 
   AccessEntry controls = allowedApp("Helper");
   controls.targets = {"Finder", "Mail", "Notes"};
@@ -180,7 +205,7 @@ TEST_F(AccessScreenTest, RowLinesOfGrants) {
   const auto unusedLines = accessRowLines(unused, kReadAt);
   ASSERT_EQ(unusedLines.size(), 1u);
   EXPECT_TRUE(unusedLines[0].strong);
-  EXPECT_EQ(accessRowButton(unused).action, AccessRowButton::Action::turnOff);
+  EXPECT_EQ(accessRowButton(unused, kPaneOpens).action, AccessRowButton::Action::turnOff);
 
   // Gone without a change date: the look-for line names the grant's client.
   AccessEntry gone{.name = "Client",
@@ -194,8 +219,8 @@ TEST_F(AccessScreenTest, RowLinesOfGrants) {
   EXPECT_EQ(goneLines[1], (AccessLine{Words::turnOffHint("com.example.client"), false}));
   EXPECT_FALSE(goneLines[2].strong);
   EXPECT_EQ(accessRowIcon(gone).symbol, "questionmark.app.dashed");
-  EXPECT_EQ(accessRowButton(gone).title, "Turn Off in Settings");
-  EXPECT_EQ(accessRowButton(gone).hint, Words::turnOffHint("Client"));
+  EXPECT_EQ(accessRowButton(gone, kPaneOpens).title, "Turn Off in Settings");
+  EXPECT_EQ(accessRowButton(gone, kPaneOpens).hint, Words::turnOffHint("Client"));
 
   // Refused after reaching for files.
   AccessEntry reached{.name = "Lantern VPN",
@@ -246,9 +271,39 @@ TEST_F(AccessScreenTest, RowLinesOfAppsThatAskAndProgramsThatRun) {
   EXPECT_EQ(accessRowIcon(tool).symbol, "terminal");
   EXPECT_EQ(accessRowIcon(tool).app, std::nullopt);
   tool.app.reset();
-  EXPECT_EQ(accessRowButton(tool).action, AccessRowButton::Action::turnOff);
+  EXPECT_EQ(accessRowButton(tool, kPaneOpens).action, AccessRowButton::Action::turnOff);
   tool.standing = AccessStanding::notAllowed;
-  EXPECT_EQ(accessRowButton(tool).action, AccessRowButton::Action::none);
+  EXPECT_EQ(accessRowButton(tool, kPaneOpens).action, AccessRowButton::Action::none);
+}
+
+// Where this desktop opens no privacy pane, a row never offers one: it shows its app instead,
+// or has no button.
+TEST_F(AccessScreenTest, WithoutAPaneARowOffersItsAppOrNothing) {
+  using Action = AccessRowButton::Action;
+  AccessEntry unused = allowedApp("Old");
+  unused.flags = {AccessFlag::notOpened(kReadAt.addingSeconds(-200 * kSecondsPerDay))};
+  AccessEntry gone{.name = "Client",
+                   .client = GrantClient::bundleID("com.example.client"),
+                   .standing = AccessStanding::allowed,
+                   .flags = {AccessFlag::of(AccessFlag::Case::appGone)}};
+  AccessEntry tool{.name = "tool", .standing = AccessStanding::allowed};
+  const struct {
+    const AccessEntry& entry;
+    bool paneOpens;
+    Action action;
+  } cases[] = {
+      {unused, true, Action::turnOff}, {unused, false, Action::reveal},
+      {gone, true, Action::turnOff},   {gone, false, Action::none},
+      {tool, true, Action::turnOff},   {tool, false, Action::none},
+  };
+  for (const auto& [entry, paneOpens, action] : cases) {
+    const AccessRowButton button = accessRowButton(entry, paneOpens);
+    EXPECT_EQ(button.action, action) << entry.name << (paneOpens ? " with" : " without");
+    if (action == Action::reveal) {
+      EXPECT_EQ(button.title, "Show in Finder");
+      EXPECT_EQ(button.hint, entry.name);
+    }
+  }
 }
 
 TEST_F(AccessScreenTest, SeenSessionsInWords) {

@@ -160,20 +160,24 @@ void PillButton::drawFace(QPainter& painter, AppearanceMatch match, const Accent
   painter.setPen(ink);
   painter.setFont(font());
   const double leading = pillSymbolWidth(font(), symbol_);
+  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  // Narrower than its title, the pill cuts the title in its middle, so both ends still read.
+  const QFontMetricsF metrics(font());
+  const QString title = metrics.elidedText(
+      text(), Qt::ElideMiddle, box.width() - 2 * padding().width() - leading - trailing);
   if (leading == 0 && !trailing_) {
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, title);
     return;
   }
   // The symbols and the title between them, centred together.
-  const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  const double textWidth = metrics.horizontalAdvance(title);
   const double left = box.center().x() - (leading + textWidth + trailing) / 2;
   if (leading > 0) {
     const double side = fontPixels(font());
     drawSymbol(painter, symbol_, QRectF(left, box.center().y() - side / 2, side, side), ink, true);
   }
   painter.drawText(QRectF(left + leading, box.top(), textWidth + 1, box.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
   if (trailing_) {
     const double size = trailing_->size;
     drawSymbol(

@@ -417,7 +417,11 @@ void ChipPicker::paintEvent(QPaintEvent*) {
 
 void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
                       const std::optional<QRectF>& lit) const {
-  const QRectF row(QPointF(0, 0), QSizeF(sizeHint()));
+  // The row ends where its chips do, which is narrower than its natural width when squeezed.
+  const auto rects = chipRects();
+  const QSizeF natural(sizeHint());
+  const QRectF row(0, 0, rects.empty() ? natural.width() : rects.back().right() + kRowInset,
+                   natural.height());
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(tokenColor(Surface::control(), this));
@@ -432,7 +436,6 @@ void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& ac
     painter.drawPath(capsule);
     strokeCapsule(painter, *lit, white(0.25));
   }
-  const auto rects = chipRects();
   const auto selected = selectedIndex();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const bool isSelected = selected == i;

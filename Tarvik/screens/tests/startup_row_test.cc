@@ -83,5 +83,29 @@ TEST(StartupRowTest, ChosenBackgroundDateColumnAndBadgeInk) {
   }
 }
 
+TEST(StartupRowTest, ANameOrLineReadFromTheMacCannotStretchTheRow) {
+  crandle::ui::testing::ensureApplication();
+  testing::useUtc();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  const auto rowOf = [&](const std::string& label, const std::string& owner) {
+    StartupEntry entry = testing::entryAt(Level::unusual);
+    entry.item.label = label;
+    entry.item.program.reset();
+    entry.item.owner = Owner{.kind = Owner::Kind::app, .name = owner, .how = Owner::How::label};
+    auto row = std::make_unique<StartupRow>(list, entry, false, nullptr);
+    row->resize(460, row->heightForWidth(460));
+    row->layout()->activate();
+    EXPECT_EQ(StartupRowHeights(460).of(list, entry), row->heightForWidth(460));
+    return row;
+  };
+  const auto shortRow = rowOf("Lantern VPN", "Lantern VPN");
+  EXPECT_EQ(shortRow->name().lines(shortRow->name().width()).join(""), "Lantern VPN");
+  const auto longRow = rowOf(std::string(300, 'n'), std::string(300, 'o'));
+  EXPECT_EQ(longRow->name().lines(longRow->name().width()).size(), 3);
+  EXPECT_EQ(longRow->line().lines(longRow->line().width()).size(), 2);
+  EXPECT_LT(longRow->height(), 2 * shortRow->height() + 40);
+}
+
 }  // namespace
 }  // namespace tarvik::screens

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/ui_env.h"
@@ -113,8 +114,15 @@ bool StartupRow::faceVisible() const { return graphicsEffect() == nullptr; }
 void StartupRow::paintEvent(QPaintEvent*) {
   if (!chosen_) return;
   const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(this);
-  QPainter(this).fillRect(
-      rect(), crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
+  QPainter painter(this);
+  // In its card, the first and last rows keep to the card's rounded corners.
+  if (const auto* card = dynamic_cast<const crandle::ui::Card*>(parentWidget())) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(crandle::ui::roundedPath(QRectF(QPointF(-x(), -y()), QSizeF(card->size())),
+                                                 card->radius()));
+  }
+  painter.fillRect(rect(),
+                   crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
 }
 
 void StartupRow::mouseReleaseEvent(QMouseEvent* event) {

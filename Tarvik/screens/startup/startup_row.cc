@@ -31,15 +31,12 @@ constexpr int kRowLineGap = 2;
 constexpr int kRowBadgeGap = 8;
 constexpr double kRowChosenOpacity = 0.14;
 
-// The name and the line wrap, the name onto at most three lines and the line onto two, so a
-// name read from the Mac cannot stretch a row down the list; the detail shows the whole name.
-constexpr int kNameLines = 3;
-constexpr int kLineLines = 2;
 crandle::ui::PlainText* nameText() {
-  return new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), kNameLines);
+  return new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), kListedNameLines);
 }
 crandle::ui::PlainText* lineText() {
-  return new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::secondary(), kLineLines);
+  return new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::secondary(),
+                                    kListedLineLines);
 }
 
 int linesOf(crandle::ui::PlainText& text, const QString& shown, int width) {

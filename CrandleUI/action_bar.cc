@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -91,13 +92,29 @@ void ActionBar::buildAction(const QString& line, const QString& action, bool ena
   }
   if (note_) column->addWidget(note_);
   row->addLayout(column, 1);  // the row's spacing keeps 12 px before the button
+  action_ = action;
   button_ = new PillButton(action, true, true, this);
   button_->setEnabled(enabled);
+  // Its least width is a round pill, so a long title never widens the window; fitButton caps it.
+  button_->setMinimumWidth(button_->sizeHint().height());
   connect(button_, &QAbstractButton::clicked, this, [this] { run_(); });
   row->addWidget(button_, 0, Qt::AlignVCenter);
   if (!enabled) return;
   if (returnKey) windowShortcuts(this, Qt::Key_Return, Qt::NoModifier, [this] { run_(); });
   windowShortcuts(this, Qt::Key_Return, Qt::ControlModifier, [this] { run_(); });
+}
+
+void ActionBar::fitButton(int width) {
+  if (button_ == nullptr) return;
+  const QMargins margins = layout()->contentsMargins();
+  const int most = std::max(0, (width - margins.left() - margins.right()) / 2);
+  button_->setMaximumWidth(most);
+  button_->setToolTip(button_->sizeHint().width() > most ? action_ : QString());
+}
+
+void ActionBar::resizeEvent(QResizeEvent* event) {
+  fitButton(event->size().width());
+  QWidget::resizeEvent(event);
 }
 
 QSize ActionBar::sizeHint() const {

@@ -54,8 +54,12 @@ class ActionBar final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The button takes at most half the bar's inner width, so a long title cannot crowd out the
+  // line; a title cut to fit has its whole text as the button's tooltip.
+  void fitButton(int width);
   void buildAction(const QString& line, const QString& action, bool enabled, bool returnKey,
                    const std::optional<Note>& note);
 
@@ -64,6 +68,7 @@ class ActionBar final : public QWidget {
   PillButton* button_ = nullptr;
   QWidget* line_ = nullptr;
   QWidget* note_ = nullptr;
+  QString action_;
 };
 
 }  // namespace crandle::ui

@@ -160,20 +160,24 @@ void PillButton::drawFace(QPainter& painter, AppearanceMatch match, const Accent
   painter.setPen(ink);
   painter.setFont(font());
   const double leading = pillSymbolWidth(font(), symbol_);
+  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  // Narrower than its title, the pill cuts the title in its middle, so both ends still read.
+  const QFontMetricsF metrics(font());
+  const QString title = metrics.elidedText(
+      text(), Qt::ElideMiddle, box.width() - 2 * padding().width() - leading - trailing);
   if (leading == 0 && !trailing_) {
-    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+    painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, title);
     return;
   }
   // The symbols and the title between them, centred together.
-  const double textWidth = QFontMetricsF(font()).horizontalAdvance(text());
-  const double trailing = trailing_ ? kSymbolGap + trailing_->size : 0;
+  const double textWidth = metrics.horizontalAdvance(title);
   const double left = box.center().x() - (leading + textWidth + trailing) / 2;
   if (leading > 0) {
     const double side = fontPixels(font());
     drawSymbol(painter, symbol_, QRectF(left, box.center().y() - side / 2, side, side), ink, true);
   }
   painter.drawText(QRectF(left + leading, box.top(), textWidth + 1, box.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+                   Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
   if (trailing_) {
     const double size = trailing_->size;
     drawSymbol(
@@ -413,7 +417,11 @@ void ChipPicker::paintEvent(QPaintEvent*) {
 
 void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
                       const std::optional<QRectF>& lit) const {
-  const QRectF row(QPointF(0, 0), QSizeF(sizeHint()));
+  // The row ends where its chips do, which is narrower than its natural width when squeezed.
+  const auto rects = chipRects();
+  const QSizeF natural(sizeHint());
+  const QRectF row(0, 0, rects.empty() ? natural.width() : rects.back().right() + kRowInset,
+                   natural.height());
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(tokenColor(Surface::control(), this));
@@ -428,7 +436,6 @@ void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& ac
     painter.drawPath(capsule);
     strokeCapsule(painter, *lit, white(0.25));
   }
-  const auto rects = chipRects();
   const auto selected = selectedIndex();
   for (std::size_t i = 0; i < rects.size(); ++i) {
     const bool isSelected = selected == i;

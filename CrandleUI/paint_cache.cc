@@ -49,6 +49,9 @@ void PaintCache::paint(QPainter& painter, const QWidget& widget, const QString& 
       {
         QPainter into(&picture);
         into.setFont(widget.font());
+        // A painter on a pixmap guesses each text's direction from its first letter; the
+        // widget's own direction keeps a name in a right-to-left script from turning a line.
+        into.setLayoutDirection(widget.layoutDirection());
         draw(into);
       }
       picture_ = picture;

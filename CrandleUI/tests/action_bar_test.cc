@@ -6,6 +6,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/glass.h"
@@ -124,6 +125,36 @@ TEST(ActionBarTest, ALongLineWrapsWholeAtLeast12PixelsBeforeTheButtonAndTheBarGr
   BarStage shortBar;
   shortBar.make("Hold 3 items", true, true, std::nullopt, std::nullopt);
   EXPECT_EQ(shortBar.bar->heightForWidth(520), ActionBar::kMinimumHeight);
+}
+
+TEST(ActionBarTest, ALongTitleTakesAtMostHalfTheBarAndShowsWholeInItsTooltip) {
+  struct Case {
+    const char* name;
+    QString action;
+    bool cut;
+  } cases[] = {
+      {"short", "Hold Lantern VPN", false},
+      {"long", "Hold " + QString("verylongname").repeated(30), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Stage stage(QSize(520, 300), AppearanceMatch::light,
+                         Surface::windowTop().resolve(AppearanceMatch::light));
+    auto* column = new QVBoxLayout(&stage.root());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    const QString line = "Hold deletes nothing. A held file can be put back as it was.";
+    auto* bar = new ActionBar(line, c.action, true, true, std::nullopt, std::nullopt, [] {});
+    column->addWidget(bar);
+    stage.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->width(), 520) << "the bar keeps the window's width";
+    const int inner = bar->width() - 2 * int(Space::panel);
+    EXPECT_LE(bar->button()->width(), inner / 2);
+    EXPECT_GE(bar->lineLabel()->width(), inner / 2 - int(Space::m) - 1) << "the line keeps room";
+    EXPECT_LE(bar->height(), ActionBar::kMinimumHeight + 40) << "the line wraps onto few lines";
+    EXPECT_EQ(bar->button()->toolTip().toStdString(), c.cut ? c.action.toStdString() : "");
+  }
 }
 
 TEST(ActionBarTest, TheLineAndTheNoteHaveDigitsOfEqualWidthInAnyFont) {

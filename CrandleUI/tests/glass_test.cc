@@ -168,6 +168,10 @@ TEST(ChipPickerTest, ANarrowerRowGivesUpPaddingSoEveryLabelStaysWhole) {
       EXPECT_GE(chips[i].width(), metrics.horizontalAdvance(picker->options()[i].label) + 10)
           << width << " " << i;
     EXPECT_EQ(picker->litRect(), chips[1]) << "the lit capsule follows its chip";
+    // The row's capsule ends with its chips: its right end is as round as its left one.
+    const QImage image = testing::render(*picker);
+    const int right = static_cast<int>(chips.back().right());
+    EXPECT_TRUE(testing::pixelNear(image, QPoint(right, 1), image.pixelColor(1, 1), 4)) << width;
   }
 }
 

@@ -51,5 +51,20 @@ TEST(PlainTextTest, WrapsWholeUpToItsLinesAndCutsOnlyTheLast) {
   }
 }
 
+TEST(PlainTextTest, AWordOfARightToLeftScriptFirstDoesNotTurnTheLineAround) {
+  // Hebrew then Latin reads Hebrew first on a left-to-right screen; turned around, it would
+  // draw as the Latin word first, as the other order does.
+  const auto drawn = [](const QString& text) {
+    testing::Stage stage(QSize(200, 30), AppearanceMatch::light);
+    auto* plain =
+        new PlainText(text, Fonts::body13, Ink::primary(), 1, Qt::AlignLeft, &stage.root());
+    plain->setGeometry(0, 0, 200, 30);
+    stage.show();
+    return testing::render(*plain);
+  };
+  const QString hebrew = QString::fromUtf8("\u05E9\u05DC\u05D5\u05DD");
+  EXPECT_NE(drawn(hebrew + " agent"), drawn("agent " + hebrew));
+}
+
 }  // namespace
 }  // namespace crandle::ui

@@ -3,6 +3,7 @@
 #include "RimvaleCore/removal/way_in.h"
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/screens/logic/shown_text.h"
+#include "Tarvik/screens/logic/startup_screen.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -24,7 +25,7 @@ std::vector<Fact> factRows(const StartupEntry& entry, const StartupList* list) {
   if (item.kind != StartupItem::Kind::cron) {
     facts.push_back({Words::settingsFile(), shownText(item.path.string()), true});
   }
-  facts.push_back({Words::added(), dateAndTimeText(item.added)});
+  if (knownDate(item.added)) facts.push_back({Words::added(), dateAndTimeText(item.added)});
   if (list != nullptr) {
     const base::Date since = list->since(entry);
     if (since.secondsSince(item.added) > kDay) {

@@ -21,9 +21,9 @@ struct Fact {
   friend bool operator==(const Fact&, const Fact&) = default;
 };
 
-// Runs, settings file (not for a cron line), added, first seen (when the list's date lies more
-// than a day after `added`), signature, installed by, downloaded and origin, in that order,
-// each only where it applies.
+// Runs, settings file (not for a cron line), added (when known), first seen (when the list's
+// date lies more than a day after `added`), signature, installed by, downloaded and origin, in
+// that order, each only where it applies.
 std::vector<Fact> factRows(const StartupEntry& entry, const StartupList* list);
 
 // The trust buttons show for an untrusted, readable entry worked out `plainScript`, `unusual`

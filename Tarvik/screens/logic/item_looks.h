@@ -15,6 +15,12 @@
 
 namespace tarvik::screens {
 
+// A startup entry's name and the line under it in a Startup row wrap onto at most this many
+// lines each, so a name read from the Mac cannot stretch a row; its detail shows them whole.
+// The New this week card's rows keep the name's limit.
+inline constexpr int kListedNameLines = 3;
+inline constexpr int kListedLineLines = 2;
+
 // The level badge. `normal` is plain text with no chip and no changed mark; every other level
 // is a capsule chip with a leading mark.
 struct BadgeLook {

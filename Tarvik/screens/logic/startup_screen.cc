@@ -28,8 +28,11 @@ std::string groupHeading(StartupList::When when) {
   return Words::earlier();
 }
 
+bool knownDate(base::Date date) { return date > base::Date::distantPast(); }
+
 std::string rowDate(const StartupList& list, const StartupEntry& entry) {
-  return shortDateText(list.since(entry), list.now);
+  const base::Date since = list.since(entry);
+  return knownDate(since) ? shortDateText(since, list.now) : std::string();
 }
 
 std::string rowLine(const StartupList& list, const StartupEntry& entry) {

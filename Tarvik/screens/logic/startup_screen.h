@@ -17,7 +17,11 @@ std::vector<std::pair<StartupList::Filter, std::string>> filterChips(const Start
 
 std::string groupHeading(StartupList::When when);
 
-// The date column of a row: the short date of when the entry counts as first seen.
+// Whether `date` is a real date: a crontab line has none, and its date is the distant past.
+bool knownDate(base::Date date);
+
+// The date column of a row: the short date of when the entry counts as first seen; empty when
+// that date is not known.
 std::string rowDate(const StartupList& list, const StartupEntry& entry);
 
 // The line under a row's name: for a `yours` entry when it was trusted (the list's `now` when

@@ -391,8 +391,11 @@ void StartupColumn::showChosen() {
   const std::optional<std::string>& current = model->rows->current();
   for (const auto& [id, made] : made_) made.row->setChosen(current == id);
   if (!current) return;
-  const QRect shown = rowRect(*current);
+  QRect shown = rowRect(*current);
   if (shown.isEmpty()) return;
+  // The first row of a group is shown with its heading above it.
+  const auto& [group, row] = places_.at(*current);
+  if (row == 0) shown.setTop(groups_[group]->heading->y());
   // As the scroll view shows a child: the least scroll that shows all of it.
   QScrollBar* bar = scroll_->verticalScrollBar();
   const int view = scroll_->viewport()->height();

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/ui_env.h"
@@ -30,12 +31,12 @@ constexpr int kRowLineGap = 2;
 constexpr int kRowBadgeGap = 8;
 constexpr double kRowChosenOpacity = 0.14;
 
-// The name and the line wrap onto every line they need, so each reads whole.
 crandle::ui::PlainText* nameText() {
-  return new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), 0);
+  return new crandle::ui::PlainText(QString(), Fonts::title13, Ink::primary(), kListedNameLines);
 }
 crandle::ui::PlainText* lineText() {
-  return new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::secondary(), 0);
+  return new crandle::ui::PlainText(QString(), Fonts::captionText, Ink::secondary(),
+                                    kListedLineLines);
 }
 
 int linesOf(crandle::ui::PlainText& text, const QString& shown, int width) {
@@ -110,8 +111,15 @@ bool StartupRow::faceVisible() const { return graphicsEffect() == nullptr; }
 void StartupRow::paintEvent(QPaintEvent*) {
   if (!chosen_) return;
   const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(this);
-  QPainter(this).fillRect(
-      rect(), crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
+  QPainter painter(this);
+  // In its card, the first and last rows keep to the card's rounded corners.
+  if (const auto* card = dynamic_cast<const crandle::ui::Card*>(parentWidget())) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(crandle::ui::roundedPath(QRectF(QPointF(-x(), -y()), QSizeF(card->size())),
+                                                 card->radius()));
+  }
+  painter.fillRect(rect(),
+                   crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
 }
 
 void StartupRow::mouseReleaseEvent(QMouseEvent* event) {

@@ -48,6 +48,7 @@ class StartupRow final : public QWidget {
   const std::string& id() const { return id_; }
   bool chosen() const { return chosen_; }
   const crandle::ui::PlainText& dateColumn() const { return *date_; }
+  const crandle::ui::PlainText& name() const { return *name_; }
   const crandle::ui::PlainText& line() const { return *line_; }
   const LevelBadge& badge() const { return *badge_; }
   ItemTile& tile() const { return *tile_; }

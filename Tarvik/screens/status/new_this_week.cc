@@ -10,6 +10,7 @@
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/status_screen.h"
@@ -22,6 +23,9 @@ using crandle::ui::Fonts;
 using crandle::ui::Ink;
 
 constexpr int kDateWidth = 44;
+// The line says how the item starts as well, in a card narrower than the Startup list at the
+// least window width: it wraps onto more lines than a Startup row's before it is cut.
+constexpr int kItemLineLines = 4;
 
 // A button with no face of its own: its children draw it, and a click anywhere on it counts.
 class PlainRow final : public QAbstractButton {
@@ -51,9 +55,8 @@ QAbstractButton* weekRow(const StartupList& list, const StartupEntry& entry) {
   const std::string itemLine = shownText(Words::itemLine(entry.item));
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
-  // The name and the line wrap onto every line they need, so each reads whole.
-  texts->addWidget(wrappedText(name, Fonts::title13, Ink::primary()));
-  texts->addWidget(wrappedText(itemLine, Fonts::captionText, Ink::secondary()));
+  texts->addWidget(wrappedText(name, Fonts::title13, Ink::primary(), kListedNameLines));
+  texts->addWidget(wrappedText(itemLine, Fonts::captionText, Ink::secondary(), kItemLineLines));
   line->addLayout(texts, 1);
   line->addSpacing(8);
   line->addWidget(new LevelBadge(entry.verdict.level, false), 0, Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 
 #include <QTest>
 
+#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
@@ -81,6 +82,54 @@ TEST(StartupRowTest, ChosenBackgroundDateColumnAndBadgeInk) {
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(200, 10));
     EXPECT_EQ(chosen, 1);
   }
+}
+
+TEST(StartupRowTest, AChosenRowKeepsToItsCardsRoundedCorners) {
+  testing::useUtc();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  const crandle::ui::Tone background{0xFFFFFF, 1};
+  crandle::ui::testing::Stage stage(QSize(480, 80), AppearanceMatch::light, background);
+  auto* card = new crandle::ui::Card(crandle::ui::Radius::card, &stage.root());
+  auto* row = new StartupRow(list, testing::entryAt(Level::unusual), true, nullptr, card);
+  const int height = row->heightForWidth(460);
+  card->setGeometry(10, 10, 460, height);
+  row->setGeometry(0, 0, 460, height);
+  stage.show();
+  const QImage image = crandle::ui::testing::render(stage.root());
+  const QColor ground = colorOf(background);
+  const crandle::ui::Accent accent = crandle::ui::UiEnv::accent(row);
+  const QColor chosenFill =
+      over(colorOf(withOpacity(accent.top, 0.14).resolve(AppearanceMatch::light)),
+           over(colorOf(crandle::ui::Surface::card().resolve(AppearanceMatch::light)), ground));
+  for (const QPoint corner :
+       {QPoint(11, 11), QPoint(468, 11), QPoint(11, 8 + height), QPoint(468, 8 + height)})
+    EXPECT_TRUE(crandle::ui::testing::pixelNear(image, corner, ground, 6)) << corner.x();
+  EXPECT_TRUE(crandle::ui::testing::pixelNear(image, QPoint(14, 10 + height / 2), chosenFill, 6));
+}
+
+TEST(StartupRowTest, ANameOrLineReadFromTheMacCannotStretchTheRow) {
+  crandle::ui::testing::ensureApplication();
+  testing::useUtc();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  const auto rowOf = [&](const std::string& label, const std::string& owner) {
+    StartupEntry entry = testing::entryAt(Level::unusual);
+    entry.item.label = label;
+    entry.item.program.reset();
+    entry.item.owner = Owner{.kind = Owner::Kind::app, .name = owner, .how = Owner::How::label};
+    auto row = std::make_unique<StartupRow>(list, entry, false, nullptr);
+    row->resize(460, row->heightForWidth(460));
+    row->layout()->activate();
+    EXPECT_EQ(StartupRowHeights(460).of(list, entry), row->heightForWidth(460));
+    return row;
+  };
+  const auto shortRow = rowOf("Lantern VPN", "Lantern VPN");
+  EXPECT_EQ(shortRow->name().lines(shortRow->name().width()).join(""), "Lantern VPN");
+  const auto longRow = rowOf(std::string(300, 'n'), std::string(300, 'o'));
+  EXPECT_EQ(longRow->name().lines(longRow->name().width()).size(), 3);
+  EXPECT_EQ(longRow->line().lines(longRow->line().width()).size(), 2);
+  EXPECT_LT(longRow->height(), 2 * shortRow->height() + 40);
 }
 
 }  // namespace

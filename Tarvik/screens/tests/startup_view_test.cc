@@ -18,6 +18,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/item_looks.h"
+#include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/startup/item_detail.h"
 #include "Tarvik/screens/startup/startup_column.h"
@@ -254,6 +255,42 @@ TEST_F(StartupViewTest, ALongListMakesOnlyTheRowsNearTheScreenAndKeepsThemInPlac
     check("scrolling up");
   }
   EXPECT_NE(column.row("/L/1002.plist"), nullptr);
+}
+
+TEST_F(StartupViewTest, TheFirstRowOfAGroupIsScrolledIntoViewWithItsHeading) {
+  publish(longList(400));
+  StartupColumn& column = *view_->column();
+  QScrollArea& scroll = column.scroll();
+  const auto headingShown = [&](StartupList::When when) {
+    const QString heading = QString::fromStdString(groupHeading(when));
+    for (QWidget* child : scroll.widget()->findChildren<QWidget*>()) {
+      const auto* label = dynamic_cast<const crandle::ui::SectionLabel*>(child);
+      if (label == nullptr || !label->isVisible() ||
+          label->shownText().compare(heading, Qt::CaseInsensitive) != 0)
+        continue;
+      const QRect frame(label->mapTo(scroll.viewport(), QPoint(0, 0)), label->size());
+      return scroll.viewport()->rect().contains(frame);
+    }
+    return false;
+  };
+  QWidget& list = column.list();
+  list.setFocus();
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+  QTest::keyClick(&list, Qt::Key_Up, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), "/L/1000.plist");
+  EXPECT_TRUE(headingShown(StartupList::When::thisWeek));
+  // Up from the second row of a group lower down, the view scrolling up to its first.
+  QTest::keyClick(&list, Qt::Key_Down, Qt::ControlModifier);
+  crandle::ListSelection<std::string> rows = *model_->rows;
+  rows.set("/L/1032.plist");
+  model_->rows.set(std::move(rows));
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(headingShown(StartupList::When::earlier));
+  QTest::keyClick(&list, Qt::Key_Up);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(current(), "/L/1031.plist");
+  EXPECT_TRUE(headingShown(StartupList::When::earlier));
 }
 
 TEST_F(StartupViewTest, EntriesSharingAnIdShowOneRowWithNoGapOrStrayRow) {

@@ -131,6 +131,23 @@ TEST_F(StatusScanWeekTest, RowOpensStartupOnThatEntrySeeStartupKeepsTheChoice) {
   EXPECT_EQ(model_->rows->current(), "/Users/u/Library/LaunchAgents/com.week2.plist");
 }
 
+TEST_F(StatusScanWeekTest, ALongNameReadFromTheMacCannotStretchItsRow) {
+  StartupList list = weekList(2);
+  list.entries[1].item.label = std::string(300, 'n');
+  list.entries[1].item.program.reset();
+  auto* card = new NewThisWeek(model_, list, &stage_.root());
+  add(card);
+  ASSERT_EQ(card->rows().size(), 2u);
+  const crandle::ui::PlainText* name = nullptr;
+  for (const QWidget* child : card->rows()[1]->findChildren<QWidget*>()) {
+    const auto* text = dynamic_cast<const crandle::ui::PlainText*>(child);
+    if (text != nullptr && text->text() == QString(300, 'n')) name = text;
+  }
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->lines(name->width()).size(), 3);
+  EXPECT_LT(card->rows()[1]->height(), 3 * card->rows()[0]->height());
+}
+
 class StatusScanWeekLookTest : public StatusScanWeekTest,
                                public ::testing::WithParamInterface<AppearanceMatch> {
  protected:

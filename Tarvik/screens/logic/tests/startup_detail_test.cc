@@ -92,6 +92,30 @@ TEST(ItemDetailTest, FactRowsWhereTheyApply) {
   EXPECT_TRUE(canReveal(entry.item));
 }
 
+TEST(ItemDetailTest, ACrontabLineWithoutADateShowsNoneUntilTarvikHasSeenIt) {
+  testing::useUtc();
+  StartupEntry cron = testing::entryAt(Level::normal);
+  cron.item.kind = StartupItem::Kind::cron;
+  cron.item.program.reset();
+  cron.item.added = base::Date::distantPast();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  list.entries = {cron};
+  // At the first look the line counts as seen since its (unknown) date.
+  list.firstSeen[cron.id()] = cron.item.added;
+  EXPECT_EQ(rowDate(list, cron), "");
+  std::vector<std::string> titles;
+  for (const Fact& fact : factRows(cron, &list)) titles.push_back(fact.title);
+  EXPECT_EQ(titles, (std::vector<std::string>{Words::signatureLabel(), Words::originLabel()}));
+  // Added at a later look, it was first seen then.
+  const base::Date seen(kNow - 3600);
+  list.firstSeen[cron.id()] = seen;
+  EXPECT_EQ(rowDate(list, cron), shortDateText(seen, list.now));
+  const std::vector<Fact> facts = factRows(cron, &list);
+  ASSERT_EQ(facts.size(), 3u);
+  EXPECT_EQ(facts[0], (Fact{Words::firstSeen(), dateAndTimeText(seen)}));
+}
+
 TEST(ItemDetailTest, TrustButtonsByWorkedLevelTrustAndReadability) {
   const struct {
     Level worked;

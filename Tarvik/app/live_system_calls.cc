@@ -30,6 +30,14 @@ bool liesInside(const std::string& folder, const std::string& host) {
   return rootEnd == root.end() && at != resolved.end();
 }
 
+// Where the file chooser opens when asked for no folder: the user's home on the Mac, else the
+// Mac's top, never the folder the program was started from.
+std::string openFolder(const crandle::RunningMac& running) {
+  std::error_code error;
+  const std::optional<std::string> home = running.hostPathOf(running.home);
+  return home && std::filesystem::is_directory(*home, error) ? running.home : "/";
+}
+
 MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls) {
   const crandle::RunningMac running = crandle::RunningMac::of(mac);
   return {
@@ -51,11 +59,15 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             return urls.empty() || calls.reveal(urls);
           },
       .openPanel =
-          [&calls, mac](const crandle::ui::OpenAsk& ask) {
-            std::vector<rimvale::ItemPath> chosen;
-            for (const QUrl& url : calls.openPanel(ask)) {
+          [&calls, mac, running](const crandle::ui::OpenAsk& ask) {
+            crandle::ui::OpenAsk onHost = ask;
+            onHost.start = running.hostPathOf(ask.start.value_or(openFolder(running)));
+            MacActions::Chosen chosen;
+            for (const QUrl& url : calls.openPanel(onHost)) {
               if (auto path = macPathOfHost(mac, url.toLocalFile().toStdString()))
-                chosen.emplace_back(*path);
+                chosen.items.emplace_back(*path);
+              else
+                chosen.leftOut = true;
             }
             return chosen;
           },

@@ -187,9 +187,10 @@ void TarvikModel::pickFoldersAndScan() {
                                  .message = Words::pickLine(),
                                  .prompt = Words::check(),
                                  .canCreateFolders = false};
-  std::vector<rimvale::ItemPath> chosen = system.mac.openPanel(ask);
-  if (chosen.empty()) return;
-  startScan(ScanPlan(ScanPlan::Folders{std::move(chosen)}), false);
+  MacActions::Chosen chosen = system.mac.openPanel(ask);
+  if (chosen.leftOut) message.set(Words::pickedOutside());
+  if (chosen.items.empty()) return;
+  startScan(ScanPlan(ScanPlan::Folders{std::move(chosen.items)}), false);
 }
 
 }  // namespace tarvik

@@ -6,6 +6,7 @@
 #include "Tarvik/model/last_scan_file.h"
 #include "Tarvik/model/progress_throttle.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -203,13 +204,33 @@ TEST_F(ModelScanTest, ChosenFoldersAreScannedAsOnePlanAndNeverReplaceTheFile) {
           .canCreateFolders = false}));
   EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(model->scanPhase->value)) << "cancelled";
 
-  system.chosen = {ItemPath("/mac/a"), ItemPath("/mac/b")};
+  system.chosen = {.items = {ItemPath("/mac/a"), ItemPath("/mac/b")}};
   model->pickFoldersAndScan();
   loop.runUntilIdle();
   EXPECT_EQ(model->lastPlan->title(), "a, b");
   EXPECT_EQ(model->log->front().title, "a, b");
   EXPECT_TRUE(*model->lastScan);
   EXPECT_FALSE(app->files.contains("last-scan.json"));
+  EXPECT_FALSE(*model->message);
+}
+
+TEST_F(ModelScanTest, AChosenFolderOffTheMacIsSaidNotSilentlyDropped) {
+  const struct {
+    MacActions::Chosen chosen;
+    bool scans;
+  } cases[] = {
+      {{.items = {}, .leftOut = true}, false},
+      {{.items = {ItemPath("/mac/a")}, .leftOut = true}, true},
+  };
+  for (const auto& [chosen, scans] : cases) {
+    const auto model = make();
+    system.chosen = chosen;
+    model->pickFoldersAndScan();
+    loop.runUntilIdle();
+    EXPECT_EQ(*model->message, Words::pickedOutside()) << chosen.items.size();
+    EXPECT_EQ(std::holds_alternative<ScanPhase::Done>(model->scanPhase->value), scans)
+        << chosen.items.size();
+  }
 }
 
 TEST_F(ModelScanTest, AnOfferKeepsAReportWithFindingsAndClearsOneWithout) {

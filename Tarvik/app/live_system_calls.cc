@@ -6,7 +6,9 @@
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/announce.h"
+#include "base/utf8.h"
 #include "mac-adapters/helper/root_helper_client.h"
+#include "platform/rooted_folder.h"
 
 namespace tarvik {
 
@@ -64,7 +66,7 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             onHost.start = running.hostPathOf(ask.start.value_or(openFolder(running)));
             MacActions::Chosen chosen;
             for (const QUrl& url : calls.openPanel(onHost)) {
-              if (auto path = macPathOfHost(mac, url.toLocalFile().toStdString()))
+              if (auto path = chosenMacPath(mac, url.toLocalFile().toStdString()))
                 chosen.items.emplace_back(*path);
               else
                 chosen.leftOut = true;
@@ -83,6 +85,17 @@ std::optional<std::string> macPathOfHost(const platform::MacChoice& mac, std::st
     return std::nullopt;
   const std::string_view rest = host.substr(folder.size());
   return rest.empty() ? std::string("/") : std::string(rest);
+}
+
+std::optional<std::string> chosenMacPath(const platform::MacChoice& mac, std::string_view host) {
+  std::optional<std::string> path = macPathOfHost(mac, host);
+  if (!path) return std::nullopt;
+  const crandle::RunningMac running = crandle::RunningMac::of(mac);
+  const std::optional<platform::RootedFolder> folder = running.folder();
+  const std::optional<std::string> relative = running.relativeOf(*path);
+  const std::optional<std::string> real =
+      folder && relative ? folder->resolved(*relative) : std::nullopt;
+  return real ? "/" + base::repairUtf8(*real) : path;
 }
 
 SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls,

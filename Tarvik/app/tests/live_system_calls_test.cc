@@ -100,10 +100,13 @@ TEST_F(LiveCallsTest, AFolderLinkedOutOfTheMacIsNotRevealed) {
                                     temporary.at("mac" + agents + "own.plist")))});
 }
 
-TEST_F(LiveCallsTest, TheChooserOpensOnTheMacAndTellsOfChoicesOffIt) {
+TEST_F(LiveCallsTest, TheChooserOpensOnTheMacFollowsLinksInItAndTellsOfChoicesOffIt) {
   platform::testing::TemporaryFolder temporary;
   temporary.file("mac/Users/fixture/Downloads/a.sh");
   temporary.file("other/b.sh");
+  temporary.link("mac/Users/fixture/Saved", "Downloads");
+  temporary.link("mac/Users/fixture/Home", "/Users/fixture");
+  temporary.link("mac/Users/fixture/Gone", "Nowhere");
   const std::string folder = temporary.at("mac");
   const SystemCalls calls = liveSystemCalls(
       {.kind = Kind::demo, .folder = folder, .user = "fixture"}, mac, notices, loop);
@@ -121,6 +124,11 @@ TEST_F(LiveCallsTest, TheChooserOpensOnTheMacAndTellsOfChoicesOffIt) {
        false},
       {{url("other")}, {}, true},
       {{url("other"), url("mac/Users")}, {rimvale::ItemPath("/Users")}, true},
+      {{url("mac/Users/fixture/Saved")}, {rimvale::ItemPath("/Users/fixture/Downloads")}, false},
+      {{url("mac/Users/fixture/Home/Saved")},
+       {rimvale::ItemPath("/Users/fixture/Downloads")},
+       false},
+      {{url("mac/Users/fixture/Gone")}, {rimvale::ItemPath("/Users/fixture/Gone")}, false},
   };
   for (const auto& [picked, items, leftOut] : cases) {
     record.panelChoice = picked;

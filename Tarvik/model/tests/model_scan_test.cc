@@ -188,6 +188,31 @@ TEST_F(ModelScanTest, AScheduledRunThatFoundNothingSaysSoAndPostsNothing) {
   EXPECT_EQ(system.notified[0].id, "scan");
 }
 
+TEST_F(ModelScanTest, ARunWithoutRulesIsNeitherTheLastScanNorAScheduledRunDone) {
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  const LastScan before = **model->lastScan;
+  const std::size_t logged = model->log->size();
+  const std::string saved = app->files.at("last-scan.json");
+  const auto scheduledBefore = model->settings->lastScheduled;
+
+  report = ScanReport{.noRules = true};
+  *now = now->addingSeconds(60);
+  for (const bool scheduled : {false, true}) {
+    model->startScan(ScanPlan::quick(), scheduled);
+    loop.runUntilIdle();
+    const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+    ASSERT_TRUE(done) << scheduled;
+    EXPECT_TRUE(done->report.noRules) << scheduled;
+    EXPECT_EQ(**model->lastScan, before) << scheduled;
+    EXPECT_EQ(app->files.at("last-scan.json"), saved) << scheduled;
+    EXPECT_EQ(model->log->size(), logged) << scheduled;
+    EXPECT_EQ(model->settings->lastScheduled, scheduledBefore) << scheduled;
+    EXPECT_FALSE(model->scanStop) << scheduled;
+  }
+}
+
 TEST_F(ModelScanTest, ChosenFoldersAreScannedAsOnePlanAndNeverReplaceTheFile) {
   const auto model = make();
   model->pickFoldersAndScan();

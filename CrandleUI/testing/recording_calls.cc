@@ -19,7 +19,11 @@ MacCalls recordingCalls(CallRecord& record) {
             record.revealed.push_back(items);
             return true;
           },
-      .openPanel = [](const OpenAsk&) { return std::vector<QUrl>{}; },
+      .openPanel =
+          [&record](const OpenAsk& ask) {
+            record.panelAsks.push_back(ask);
+            return record.panelChoice;
+          },
       .savePanel = [](const SaveAsk&) { return std::optional<QUrl>{}; },
       .board = std::make_shared<RecordingPasteboard>(),
   };

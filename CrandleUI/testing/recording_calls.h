@@ -13,6 +13,8 @@ namespace crandle::ui::testing {
 struct CallRecord {
   QStringList opened;  // links given to `open`, as written
   std::vector<std::vector<QUrl>> revealed;
+  std::vector<OpenAsk> panelAsks;  // what `openPanel` was asked
+  std::vector<QUrl> panelChoice;   // what `openPanel` answers
   std::vector<bool> logins;
   int quits = 0;
   int loginItemOpens = 0;

@@ -6,7 +6,9 @@
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/announce.h"
+#include "base/utf8.h"
 #include "mac-adapters/helper/root_helper_client.h"
+#include "platform/rooted_folder.h"
 
 namespace tarvik {
 
@@ -30,6 +32,14 @@ bool liesInside(const std::string& folder, const std::string& host) {
   return rootEnd == root.end() && at != resolved.end();
 }
 
+// Where the file chooser opens when asked for no folder: the user's home on the Mac, else the
+// Mac's top, never the folder the program was started from.
+std::string openFolder(const crandle::RunningMac& running) {
+  std::error_code error;
+  const std::optional<std::string> home = running.hostPathOf(running.home);
+  return home && std::filesystem::is_directory(*home, error) ? running.home : "/";
+}
+
 MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls) {
   const crandle::RunningMac running = crandle::RunningMac::of(mac);
   return {
@@ -51,11 +61,15 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             return urls.empty() || calls.reveal(urls);
           },
       .openPanel =
-          [&calls, mac](const crandle::ui::OpenAsk& ask) {
-            std::vector<rimvale::ItemPath> chosen;
-            for (const QUrl& url : calls.openPanel(ask)) {
-              if (auto path = macPathOfHost(mac, url.toLocalFile().toStdString()))
-                chosen.emplace_back(*path);
+          [&calls, mac, running](const crandle::ui::OpenAsk& ask) {
+            crandle::ui::OpenAsk onHost = ask;
+            onHost.start = running.hostPathOf(ask.start.value_or(openFolder(running)));
+            MacActions::Chosen chosen;
+            for (const QUrl& url : calls.openPanel(onHost)) {
+              if (auto path = chosenMacPath(mac, url.toLocalFile().toStdString()))
+                chosen.items.emplace_back(*path);
+              else
+                chosen.leftOut = true;
             }
             return chosen;
           },
@@ -71,6 +85,17 @@ std::optional<std::string> macPathOfHost(const platform::MacChoice& mac, std::st
     return std::nullopt;
   const std::string_view rest = host.substr(folder.size());
   return rest.empty() ? std::string("/") : std::string(rest);
+}
+
+std::optional<std::string> chosenMacPath(const platform::MacChoice& mac, std::string_view host) {
+  std::optional<std::string> path = macPathOfHost(mac, host);
+  if (!path) return std::nullopt;
+  const crandle::RunningMac running = crandle::RunningMac::of(mac);
+  const std::optional<platform::RootedFolder> folder = running.folder();
+  const std::optional<std::string> relative = running.relativeOf(*path);
+  const std::optional<std::string> real =
+      folder && relative ? folder->resolved(*relative) : std::nullopt;
+  return real ? "/" + base::repairUtf8(*real) : path;
 }
 
 SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls,

@@ -24,6 +24,11 @@ SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::M
 
 // The Mac path of a host path inside the Mac folder; nothing for one outside it.
 std::optional<std::string> macPathOfHost(const platform::MacChoice& mac, std::string_view host);
+// The Mac path of a host item that the user chose (picked or dropped) inside the Mac folder,
+// with every link on its way followed inside the Mac, as a file chooser of the Mac answers it
+// (a scan passes over a link it is given); the path as chosen when that fails, nothing for an
+// item outside the Mac folder.
+std::optional<std::string> chosenMacPath(const platform::MacChoice& mac, std::string_view host);
 
 }  // namespace tarvik
 

@@ -247,7 +247,7 @@ int main(int argc, char** argv) {
   };
 
   ProgramScreens screens(
-      {.macPath = [&mac](const std::string& host) { return macPathOfHost(mac, host); },
+      {.macPath = [&mac](const std::string& host) { return chosenMacPath(mac, host); },
        .pasteboard = nullptr});
   AppDelegate app({
       .context = context,

@@ -99,9 +99,12 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
   rowsNow.update(ids);
   findingRows.set(std::move(rowsNow));
   ticked.set(std::set<std::string>(ids.begin(), ids.end()));
-  appendLog(LogEntry::Kind::scanned, run.plan.title(), report.checked);
   scanStop.reset();
   scheduledRunning = false;
+  // Without usable rules nothing was checked: such a run is no last scan, no line of the log
+  // and no scheduled scan done, so neither the status nor the schedule takes it for one.
+  if (report.noRules) return;
+  appendLog(LogEntry::Kind::scanned, run.plan.title(), report.checked);
   lastScan.set(LastScan{.plan = run.plan,
                         .at = sources.now(),
                         .matched = matched,
@@ -187,9 +190,10 @@ void TarvikModel::pickFoldersAndScan() {
                                  .message = Words::pickLine(),
                                  .prompt = Words::check(),
                                  .canCreateFolders = false};
-  std::vector<rimvale::ItemPath> chosen = system.mac.openPanel(ask);
-  if (chosen.empty()) return;
-  startScan(ScanPlan(ScanPlan::Folders{std::move(chosen)}), false);
+  MacActions::Chosen chosen = system.mac.openPanel(ask);
+  if (chosen.leftOut) message.set(Words::pickedOutside());
+  if (chosen.items.empty()) return;
+  startScan(ScanPlan(ScanPlan::Folders{std::move(chosen.items)}), false);
 }
 
 }  // namespace tarvik

@@ -22,12 +22,19 @@ namespace tarvik {
 // The family kit's system calls as the model uses them, in texts and Mac paths: the live form
 // passes them on to the kit's MacCalls.
 struct MacActions {
+  // What an open panel gave: the chosen items on the Mac, empty when cancelled, and whether a
+  // chosen item lay outside the Mac and was left out.
+  struct Chosen {
+    std::vector<rimvale::ItemPath> items;
+    bool leftOut = false;
+  };
+
   // Opens a link (a settings link included); false when nothing opened it.
   std::function<bool(std::string_view link)> open;
   // Shows the files selected in the file manager; false when nothing took them.
   std::function<bool(const std::vector<rimvale::ItemPath>& files)> reveal;
-  // The chosen items; empty when cancelled.
-  std::function<std::vector<rimvale::ItemPath>(const crandle::ui::OpenAsk& ask)> openPanel;
+  // Asks for items in the file chooser; a `start` of the ask is a Mac path.
+  std::function<Chosen(const crandle::ui::OpenAsk& ask)> openPanel;
   // Whether the desktop had settings to open for them.
   std::function<bool()> openLoginItems;
 };

@@ -191,6 +191,7 @@ scan.full = Full Scan
 scan.full.line = Your home folder and every app. Runs at low priority while you work.
 scan.pick = Pick Folders…
 scan.pick.line = Any folder or disk you choose. You can also drop a folder on this window.
+scan.pick.outside = That folder isn't on this Mac, so Tarvik didn't check it. Pick one inside the Mac's folder.
 scan.check = Check
 scan.again = Scan Again
 scan.new = New Scan
@@ -720,13 +721,13 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 647u);
-  EXPECT_EQ(kWordTable.size(), 647u);
+  EXPECT_EQ(typed.size(), 648u);
+  EXPECT_EQ(kWordTable.size(), 648u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 31},      {"setup", 28},
+      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 32},      {"setup", 28},
       {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},    {"hold", 19},
       {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
       {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},

@@ -337,13 +337,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.count.one", "%lld item trusted"},
     {"trust.stopAll.confirm", "Stop trusting all %lld items?"},
     {"trust.row", "%@. Trusted on %@. %@."},
-    // scan (28)
+    // scan (29)
     {"scan.quick", "Quick Scan"},
     {"scan.quick.line", "Downloads, Desktop and the folders things start from."},
     {"scan.full", "Full Scan"},
     {"scan.full.line", "Your home folder and every app. Runs at low priority while you work."},
     {"scan.pick", "Pick Folders…"},
     {"scan.pick.line", "Any folder or disk you choose. You can also drop a folder on this window."},
+    {"scan.pick.outside",
+     "That folder isn't on this Mac, so Tarvik didn't check it. Pick one inside the Mac's "
+     "folder."},
     {"scan.check", "Check"},
     {"scan.again", "Scan Again"},
     {"scan.new", "New Scan"},

@@ -116,6 +116,7 @@ class Words final {
   static const std::string& fullLine();
   static const std::string& pickFolders();
   static const std::string& pickLine();
+  static const std::string& pickedOutside();
   static const std::string& check();
   static const std::string& scanAgain();
   static const std::string& newScan();

@@ -100,6 +100,53 @@ TEST_F(LiveCallsTest, AFolderLinkedOutOfTheMacIsNotRevealed) {
                                     temporary.at("mac" + agents + "own.plist")))});
 }
 
+TEST_F(LiveCallsTest, TheChooserOpensOnTheMacFollowsLinksInItAndTellsOfChoicesOffIt) {
+  platform::testing::TemporaryFolder temporary;
+  temporary.file("mac/Users/fixture/Downloads/a.sh");
+  temporary.file("other/b.sh");
+  temporary.link("mac/Users/fixture/Saved", "Downloads");
+  temporary.link("mac/Users/fixture/Home", "/Users/fixture");
+  temporary.link("mac/Users/fixture/Gone", "Nowhere");
+  const std::string folder = temporary.at("mac");
+  const SystemCalls calls = liveSystemCalls(
+      {.kind = Kind::demo, .folder = folder, .user = "fixture"}, mac, notices, loop);
+  const auto url = [&](const std::string& path) {
+    return QUrl::fromLocalFile(QString::fromStdString(temporary.at(path)));
+  };
+  const struct {
+    std::vector<QUrl> picked;
+    std::vector<rimvale::ItemPath> items;
+    bool leftOut;
+  } cases[] = {
+      {{}, {}, false},
+      {{url("mac/Users/fixture/Downloads")},
+       {rimvale::ItemPath("/Users/fixture/Downloads")},
+       false},
+      {{url("other")}, {}, true},
+      {{url("other"), url("mac/Users")}, {rimvale::ItemPath("/Users")}, true},
+      {{url("mac/Users/fixture/Saved")}, {rimvale::ItemPath("/Users/fixture/Downloads")}, false},
+      {{url("mac/Users/fixture/Home/Saved")},
+       {rimvale::ItemPath("/Users/fixture/Downloads")},
+       false},
+      {{url("mac/Users/fixture/Gone")}, {rimvale::ItemPath("/Users/fixture/Gone")}, false},
+  };
+  for (const auto& [picked, items, leftOut] : cases) {
+    record.panelChoice = picked;
+    const MacActions::Chosen chosen = calls.mac.openPanel({.folders = true});
+    EXPECT_EQ(chosen.items, items) << picked.size();
+    EXPECT_EQ(chosen.leftOut, leftOut) << picked.size();
+  }
+  ASSERT_FALSE(record.panelAsks.empty());
+  EXPECT_EQ(record.panelAsks[0].start, folder + "/Users/fixture") << "the user's home";
+  calls.mac.openPanel({.folders = true, .start = "/Users/fixture/Downloads"});
+  EXPECT_EQ(record.panelAsks.back().start, folder + "/Users/fixture/Downloads");
+
+  const SystemCalls homeless =
+      liveSystemCalls({.kind = Kind::mounted, .folder = folder, .user = "ann"}, mac, notices, loop);
+  homeless.mac.openPanel({.folders = true});
+  EXPECT_EQ(record.panelAsks.back().start, folder) << "the Mac's top when the home is missing";
+}
+
 TEST_F(LiveCallsTest, NotifyReturnsAtOnceAndPostsOnALaterTurn) {
   const SystemCalls calls = liveSystemCalls(kDemo, mac, notices, loop);
   calls.notify("scan", "title", "line");

@@ -31,7 +31,7 @@ struct RecordingSystem {
   std::vector<std::vector<rimvale::ItemPath>> revealed;
   std::vector<std::string> announced;
   std::vector<crandle::ui::OpenAsk> asked;
-  std::vector<rimvale::ItemPath> chosen;  // what the open panel answers
+  MacActions::Chosen chosen;  // what the open panel answers
   HelperState helper = HelperState::off;
   std::optional<std::string> turnOnFailure;
   std::vector<RootHelperRequest> sent;

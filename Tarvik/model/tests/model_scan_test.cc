@@ -6,6 +6,7 @@
 #include "Tarvik/model/last_scan_file.h"
 #include "Tarvik/model/progress_throttle.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -187,6 +188,31 @@ TEST_F(ModelScanTest, AScheduledRunThatFoundNothingSaysSoAndPostsNothing) {
   EXPECT_EQ(system.notified[0].id, "scan");
 }
 
+TEST_F(ModelScanTest, ARunWithoutRulesIsNeitherTheLastScanNorAScheduledRunDone) {
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  const LastScan before = **model->lastScan;
+  const std::size_t logged = model->log->size();
+  const std::string saved = app->files.at("last-scan.json");
+  const auto scheduledBefore = model->settings->lastScheduled;
+
+  report = ScanReport{.noRules = true};
+  *now = now->addingSeconds(60);
+  for (const bool scheduled : {false, true}) {
+    model->startScan(ScanPlan::quick(), scheduled);
+    loop.runUntilIdle();
+    const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+    ASSERT_TRUE(done) << scheduled;
+    EXPECT_TRUE(done->report.noRules) << scheduled;
+    EXPECT_EQ(**model->lastScan, before) << scheduled;
+    EXPECT_EQ(app->files.at("last-scan.json"), saved) << scheduled;
+    EXPECT_EQ(model->log->size(), logged) << scheduled;
+    EXPECT_EQ(model->settings->lastScheduled, scheduledBefore) << scheduled;
+    EXPECT_FALSE(model->scanStop) << scheduled;
+  }
+}
+
 TEST_F(ModelScanTest, ChosenFoldersAreScannedAsOnePlanAndNeverReplaceTheFile) {
   const auto model = make();
   model->pickFoldersAndScan();
@@ -203,13 +229,33 @@ TEST_F(ModelScanTest, ChosenFoldersAreScannedAsOnePlanAndNeverReplaceTheFile) {
           .canCreateFolders = false}));
   EXPECT_TRUE(std::holds_alternative<ScanPhase::Idle>(model->scanPhase->value)) << "cancelled";
 
-  system.chosen = {ItemPath("/mac/a"), ItemPath("/mac/b")};
+  system.chosen = {.items = {ItemPath("/mac/a"), ItemPath("/mac/b")}};
   model->pickFoldersAndScan();
   loop.runUntilIdle();
   EXPECT_EQ(model->lastPlan->title(), "a, b");
   EXPECT_EQ(model->log->front().title, "a, b");
   EXPECT_TRUE(*model->lastScan);
   EXPECT_FALSE(app->files.contains("last-scan.json"));
+  EXPECT_FALSE(*model->message);
+}
+
+TEST_F(ModelScanTest, AChosenFolderOffTheMacIsSaidNotSilentlyDropped) {
+  const struct {
+    MacActions::Chosen chosen;
+    bool scans;
+  } cases[] = {
+      {{.items = {}, .leftOut = true}, false},
+      {{.items = {ItemPath("/mac/a")}, .leftOut = true}, true},
+  };
+  for (const auto& [chosen, scans] : cases) {
+    const auto model = make();
+    system.chosen = chosen;
+    model->pickFoldersAndScan();
+    loop.runUntilIdle();
+    EXPECT_EQ(*model->message, Words::pickedOutside()) << chosen.items.size();
+    EXPECT_EQ(std::holds_alternative<ScanPhase::Done>(model->scanPhase->value), scans)
+        << chosen.items.size();
+  }
 }
 
 TEST_F(ModelScanTest, AnOfferKeepsAReportWithFindingsAndClearsOneWithout) {

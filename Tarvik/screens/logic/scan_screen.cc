@@ -43,4 +43,14 @@ std::vector<ResultNote> resultNotes(const ScanReport& report) {
   return notes;
 }
 
+ResultLines resultLines(const ScanReport& report) {
+  ResultLines lines;
+  for (const ResultNote& note : resultNotes(report)) {
+    std::string& line = note.tertiary ? lines.tertiary : lines.secondary;
+    if (!line.empty()) line += ' ';
+    line += note.text;
+  }
+  return lines;
+}
+
 }  // namespace tarvik::screens

@@ -55,6 +55,15 @@ struct ResultNote {
 // out, when some were.
 std::vector<ResultNote> resultNotes(const ScanReport& report);
 
+// The notes of a result in the two lines that show them: the first holds the secondary notes,
+// the second the tertiary ones, each line's notes in order and a space apart, so none hides
+// another.
+struct ResultLines {
+  std::string secondary;
+  std::string tertiary;
+};
+ResultLines resultLines(const ScanReport& report);
+
 }  // namespace tarvik::screens
 
 #endif  // TARVIK_TARVIK_SCREENS_LOGIC_SCAN_SCREEN_H_

@@ -157,9 +157,9 @@ void Rounds::show(const ScanProgress* progress, const ScanReport* report) {
   bool rolling = false;
   if (report) {
     line_->setText(qText(Words::scanSummary(*report)));
-    const std::vector<ResultNote> notes = resultNotes(*report);
-    // The stopped note stays secondary, the unreadable count tertiary, in that order.
-    for (const ResultNote& note : notes) (note.tertiary ? second : first) = qText(note.text);
+    const ResultLines notes = resultLines(*report);
+    first = qText(notes.secondary);
+    second = qText(notes.tertiary);
   } else if (progress) {
     const ProgressLine shown =
         progressLine(*progress, model_->sources.gentle && model_->sources.gentle());

@@ -62,9 +62,9 @@ void Clean::show(const ScanReport& report) {
         true, this);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, state_);
   }
-  QString first, second;
-  for (const ResultNote& note : resultNotes(report))
-    (note.tertiary ? second : first) = qText(note.text);
+  const ResultLines notes = resultLines(report);
+  const QString first = qText(notes.secondary);
+  const QString second = qText(notes.tertiary);
   note_->setText(first);
   note_->setVisible(!first.isEmpty());
   secondNote_->setText(second);

@@ -417,6 +417,18 @@ TEST_F(ScanViewTest, AFinishedScanShowsItsPlacesThenReviewLeadsToTheFindings) {
   EXPECT_TRUE(*model->reviewing);
 }
 
+TEST_F(ScanViewTest, TheRoundsResultHidesNoNoteBehindAnother) {
+  report.unreadable = 3;
+  report.leftOut = 1;
+  show();
+  finishWith({scanFinding("/mac/Users/fixture/Downloads/a.sh")}, true);
+  ASSERT_EQ(view->page(), ScanPage::rounds);
+  EXPECT_FALSE(view->rounds().note().isVisible());
+  EXPECT_TRUE(view->rounds().secondNote().isVisible());
+  EXPECT_EQ(view->rounds().secondNote().text().toStdString(),
+            Words::unreadable(3) + " " + Words::leftOut());
+}
+
 TEST_F(ScanViewTest, TheFindingsTickHighlightAndHoldWithTheKeyboard) {
   for (const AppearanceMatch look : kScanLooks) {
     model.reset();
@@ -537,9 +549,10 @@ TEST_F(ScanViewTest, TheDetailNamesRuleSourcesIgnoresAndReveals) {
   EXPECT_EQ(detail.shownId(), "/mac/Users/u/other");
 }
 
-TEST_F(ScanViewTest, ACleanResultShowsBothNotesInOrder) {
+TEST_F(ScanViewTest, ACleanResultShowsEveryNoteInOrder) {
   report.stopped = true;
   report.unreadable = 2;
+  report.leftOut = 1;
   for (const AppearanceMatch look : kScanLooks) {
     model.reset();
     show(look);
@@ -548,8 +561,9 @@ TEST_F(ScanViewTest, ACleanResultShowsBothNotesInOrder) {
     EXPECT_EQ(view->clean().state().line()->text().toStdString(), Words::scanSummary(report));
     EXPECT_EQ(view->clean().note().text(),
               "Stopped. What was checked before you stopped is below.");
-    EXPECT_EQ(view->clean().secondNote().text(),
-              "2 files couldn't be read, or are only in iCloud and were left there.");
+    EXPECT_EQ(
+        view->clean().secondNote().text().toStdString(),
+        "2 files couldn't be read, or are only in iCloud and were left there. " + Words::leftOut());
     shot("scan-clean", look);
   }
 }

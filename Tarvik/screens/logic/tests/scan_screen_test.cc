@@ -7,6 +7,7 @@
 
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/scan_rounds.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {
@@ -96,6 +97,34 @@ TEST(ResultNotesTest, StoppedBeforeUnreadable) {
   EXPECT_FALSE(notes[0].tertiary);
   EXPECT_EQ(notes[1].text, "2 files couldn't be read, or are only in iCloud and were left there.");
   EXPECT_TRUE(notes[1].tertiary);
+}
+
+TEST(ResultNotesTest, EachLineHoldsAllItsNotesInOrder) {
+  const std::string stopped = Words::stopped();
+  const std::string unreadable = Words::unreadable(2);
+  const std::string leftOut = Words::leftOut();
+  const struct {
+    bool stopped;
+    std::int64_t unreadable;
+    std::int64_t leftOut;
+    ResultLines lines;
+  } cases[] = {
+      {false, 0, 0, {"", ""}},
+      {true, 0, 0, {stopped, ""}},
+      {false, 2, 0, {"", unreadable}},
+      {false, 0, 1, {"", leftOut}},
+      {false, 2, 1, {"", unreadable + " " + leftOut}},
+      {true, 2, 1, {stopped, unreadable + " " + leftOut}},
+  };
+  for (const auto& [isStopped, unread, left, lines] : cases) {
+    ScanReport report;
+    report.stopped = isStopped;
+    report.unreadable = unread;
+    report.leftOut = left;
+    const ResultLines shown = resultLines(report);
+    EXPECT_EQ(shown.secondary, lines.secondary) << isStopped << unread << left;
+    EXPECT_EQ(shown.tertiary, lines.tertiary) << isStopped << unread << left;
+  }
 }
 
 TEST(RoundsTest, TitleByState) {

@@ -59,6 +59,7 @@ void DangerButton::paintEvent(QPaintEvent*) {
   painter.setPen(tokenColor(labelColor(), this));
   painter.setFont(font());
   painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, text());
+  ring_.paint(painter, box);
 }
 
 }  // namespace crandle::ui

@@ -5,12 +5,14 @@
 // white border, its label in a tone of its own (white in the light appearance, black at 0.8
 // in the dark one). Disabled it is drawn at 0.4 and ignores presses; pressed it dims to 0.85
 // and shrinks to 0.97 (not under Reduce Motion), moving with Motion::press. Only the capsule
-// takes clicks; it has no hover or focus look. Main thread only.
+// takes clicks; it has no hover look, and focused from the keyboard it shows the kit's focus
+// ring. Main thread only.
 
 #include <QAbstractButton>
 #include <QString>
 
 #include "CrandleUI/effect_motion.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/logic/tokens.h"
 
 namespace crandle::ui {
@@ -37,6 +39,7 @@ class DangerButton final : public QAbstractButton {
   void follow(bool animated);
 
   EffectMotion motion_;
+  FocusRing ring_{this};
 };
 
 }  // namespace crandle::ui

@@ -141,6 +141,7 @@ void PillButton::paintEvent(QPaintEvent*) {
     key += '|' + QString::fromStdString(trailing_->symbol) + '@' + QString::number(trailing_->size);
   QPainter painter(this);
   cache_.paint(painter, *this, key, [&](QPainter& into) { drawFace(into, match, accent); });
+  ring_.paint(painter, QRectF(rect()));
 }
 
 void PillButton::drawFace(QPainter& painter, AppearanceMatch match, const Accent& accent) const {
@@ -287,6 +288,7 @@ void GlowSwitch::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(Qt::white);
   painter.drawPath(knob);
+  ring_.paint(painter, track);
 }
 
 // ChipPicker

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "CrandleUI/effect_motion.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/logic/motion.h"
 #include "CrandleUI/logic/slider_track.h"
 #include "CrandleUI/logic/tokens.h"
@@ -29,7 +30,8 @@ namespace crandle::ui {
 
 // A capsule button: the accent gradient with a glow when prominent, else the control fill.
 // Disabled it is drawn at 0.4; pressed at 0.85 and scaled to 0.97 (not under Reduce Motion),
-// both moving with Motion::press. Only the capsule takes clicks.
+// both moving with Motion::press. Only the capsule takes clicks. Focused from the keyboard it
+// shows the kit's focus ring.
 class PillButton final : public QAbstractButton {
   Q_OBJECT
 
@@ -70,11 +72,12 @@ class PillButton final : public QAbstractButton {
   EffectMotion motion_;
   std::string symbol_;
   PaintCache cache_;
+  FocusRing ring_{this};
 };
 
 // A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its
 // accessible value is "On" or "Off". The knob slides with Motion::snappyFor. Disabled, it is
-// dimmed as the kit's buttons are.
+// dimmed as the kit's buttons are, and focused from the keyboard it rings its track.
 class GlowSwitch final : public QAbstractButton {
   Q_OBJECT
 
@@ -111,6 +114,7 @@ class GlowSwitch final : public QAbstractButton {
   std::shared_ptr<Clock> clock_;
   std::unique_ptr<ClockTicket> frames_;
   EffectMotion motion_;
+  FocusRing ring_{this};
 };
 
 // A row of capsule chips, one per option, that picks one; the lit capsule slides to the

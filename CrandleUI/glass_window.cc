@@ -17,6 +17,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/backdrop.h"
+#include "CrandleUI/menu_look.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -98,6 +99,7 @@ void GlassFrame::setMenus(QMenuBar* menus) {
   if (menuButton_ || !menus) return;
   menuPopup_ = new QMenu(this);
   for (QAction* menu : menus->actions()) menuPopup_->addAction(menu);
+  followAppearance(menuPopup_, this);
   menuButton_ = new WindowButton("ellipsis", QStringLiteral("Menus"), this);
   connect(menuButton_, &QAbstractButton::clicked, this, [this] { openMenus(); });
   menuButton_->show();

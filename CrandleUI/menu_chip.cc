@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "CrandleUI/literal_text.h"
+#include "CrandleUI/menu_look.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -54,6 +55,7 @@ MenuChipButton::MenuChipButton(const QString& title, Source source, QWidget* par
   menu_->setSeparatorsCollapsible(false);
   setMenu(menu_);
   connect(menu_, &QMenu::aboutToShow, this, &MenuChipButton::refill);
+  followAppearance(menu_, this);
   refill();
 }
 

@@ -12,6 +12,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/literal_text.h"
+#include "CrandleUI/menu_look.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"
@@ -70,6 +71,7 @@ MoreButton::MoreButton(QWidget* parent) : QToolButton(parent) {
   setFont(toolFont());
   setPopupMode(QToolButton::InstantPopup);
   setMenu(new QMenu(this));
+  followAppearance(menu(), this);
 }
 
 void MoreButton::setHolds(const std::vector<std::string>& titles) {

@@ -1,0 +1,50 @@
+#include "CrandleUI/focus_ring.h"
+
+#include <QFocusEvent>
+#include <QPen>
+
+#include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/ui_env.h"
+
+namespace crandle::ui {
+
+FocusRing::FocusRing(QWidget* control) : QObject(control), control_(control) {
+  control->installEventFilter(this);
+}
+
+bool FocusRing::shown() const { return keyboard_ && control_->hasFocus(); }
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != control_ ||
+      (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+    return false;
+  const auto* focus = static_cast<const QFocusEvent*>(event);
+  const Qt::FocusReason reason = focus->reason();
+  if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+  const bool keyboard =
+      focus->gotFocus() && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                            reason == Qt::ShortcutFocusReason);
+  if (keyboard != keyboard_) {
+    keyboard_ = keyboard;
+    control_->update();
+  }
+  return false;
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& capsule) const {
+  if (!shown()) return;
+  const QColor accent = qColor(UiEnv::accent(control_).top.resolve(UiEnv::appearance(control_)));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(Qt::NoBrush);
+  const auto band = [&](const QColor& color, double from, double width) {
+    const double middle = from + width / 2;
+    painter.setPen(QPen(color, width));
+    painter.drawPath(capsulePath(capsule.adjusted(middle, middle, -middle, -middle)));
+  };
+  band(tokenColor(Surface::windowTop(), control_), kWidth, kGap);
+  band(faded(accent, kOpacity), 0, kWidth);
+  painter.restore();
+}
+
+}  // namespace crandle::ui

@@ -151,6 +151,7 @@ void TarvikModel::heldFindings(const HoldResult& result) {
     ticked.set(std::move(still));
   });
   updateFindingRows(remaining);
+  followShownFindings();
 }
 
 void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
@@ -324,6 +325,7 @@ void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldI
       shown.findings = std::move(*restored);
       updateFindingRows(shown.findings);
       scanPhase.set(ScanPhase{ScanPhase::Done{std::move(shown)}});
+      followShownFindings();
     }
   }
   if (const ScanReport* report = finishedReport(*scanPhase);

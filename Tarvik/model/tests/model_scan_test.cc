@@ -136,6 +136,34 @@ TEST_F(ModelScanTest, AFinishedQuickRunShowsWhatIsNotIgnoredAndKeepsTheLastScan)
   EXPECT_EQ(model->selectedFinding()->path, report.findings[2].path);
 }
 
+// The status screen's last scan names no file that was ignored since: its place and count
+// follow the report, on screen and in the file. A later report of one download is no run of
+// the last scan and leaves it alone.
+TEST_F(ModelScanTest, AnIgnoreSinceTheRunLeavesTheLastScanCountingWhatIsLeft) {
+  const FileFinding a = findingAt("/mac/Users/fixture/Downloads/a");
+  const FileFinding c = findingAt("/mac/Users/fixture/Desktop/c");
+  report.findings = {a, c};
+  report.areas.resize(5);
+  report.areas[1].walked = 9;
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  ASSERT_EQ((*model->lastScan)->places[1], Place::found(1));
+
+  model->ignoreFinding(c.ignoreKey(), c.path.name());
+  const LastScan after = **model->lastScan;
+  EXPECT_EQ(after.matched, 1);
+  EXPECT_EQ(after.places[0], Place::found(1));
+  EXPECT_EQ(after.places[1], Place::checked(9));
+  EXPECT_EQ(restoredLastScan(app->files["last-scan.json"], sources.roots), after);
+
+  const FileFinding later = findingAt("/mac/Users/fixture/Downloads/later");
+  model->closeScanReport();
+  model->reviewDownload(later);
+  model->ignoreFinding(later.ignoreKey(), later.path.name());
+  EXPECT_EQ(**model->lastScan, after);
+}
+
 // An ignore takes out its own finding and its row, whether the report is in path order, as a
 // scan gives it, or not; another version of the same file stays.
 TEST_F(ModelScanTest, AnIgnoreTakesOutItsFindingInAnyOrder) {

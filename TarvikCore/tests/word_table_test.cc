@@ -233,7 +233,6 @@ rules.title = Rules
 rules.updates = Get new rules from %@
 rules.updates.line = Tarvik downloads a signed file of rules. It sends nothing about your Mac or your files.
 rules.checkNow = Check Now
-rules.checking = Checking for new rules.
 rules.old.feed = Tarvik hasn't reached %@ for new rules in over 30 days.
 rules.notSetUp = New rules aren't published yet. Tarvik uses the rules it came with.
 rules.offline = Couldn't reach %@. Tarvik keeps the rules it has.
@@ -722,15 +721,15 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 649u);
-  EXPECT_EQ(kWordTable.size(), 649u);
+  EXPECT_EQ(typed.size(), 648u);
+  EXPECT_EQ(kWordTable.size(), 648u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 32},      {"setup", 28},
       {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},    {"hold", 19},
-      {"log", 19},      {"rules", 18},    {"empty", 12},   {"level", 12},     {"when", 15},
+      {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
       {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 6}, {"why", 5},        {"download", 4},

@@ -578,7 +578,6 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"rules.updates.line",
      "Tarvik downloads a signed file of rules. It sends nothing about your Mac or your files."},
     {"rules.checkNow", "Check Now"},
-    {"rules.checking", "Checking for new rules."},
     {"rules.old.feed", "Tarvik hasn't reached %@ for new rules in over 30 days."},
     {"rules.notSetUp", "New rules aren't published yet. Tarvik uses the rules it came with."},
     {"rules.offline", "Couldn't reach %@. Tarvik keeps the rules it has."},

@@ -158,7 +158,6 @@ class Words final {
   static std::string ruleUpdates(std::string_view host);
   static const std::string& ruleUpdatesLine();
   static const std::string& checkNow();
-  static const std::string& rulesChecking();
   static std::string rulesOld(std::string_view host);
   static const std::string& rulesNotSetUp();
   static std::string rulesOffline(std::string_view host);

@@ -124,7 +124,6 @@ const std::string& Words::rulesTitle() { return kept<"rules.title">(); }
 std::string Words::ruleUpdates(std::string_view host) { return say<"rules.updates">(host); }
 const std::string& Words::ruleUpdatesLine() { return kept<"rules.updates.line">(); }
 const std::string& Words::checkNow() { return kept<"rules.checkNow">(); }
-const std::string& Words::rulesChecking() { return kept<"rules.checking">(); }
 std::string Words::rulesOld(std::string_view host) { return say<"rules.old.feed">(host); }
 const std::string& Words::rulesNotSetUp() { return kept<"rules.notSetUp">(); }
 std::string Words::rulesOffline(std::string_view host) { return say<"rules.offline">(host); }

@@ -35,13 +35,6 @@ std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check
   return Words::rulesNotSetUp();
 }
 
-RuleUpdatesLook ruleUpdatesLook(bool ruleUpdates, const std::optional<RuleCheck>& check) {
-  if (check && std::holds_alternative<RuleCheck::NotSetUp>(check->value)) {
-    return {.on = false, .enabled = false, .lineShown = false};
-  }
-  return {.on = ruleUpdates, .enabled = true, .lineShown = true};
-}
-
 bool checkNowEnabled(bool ruleUpdates, bool checking) { return ruleUpdates && !checking; }
 
 std::string newFilesDetail(const std::set<WatchFolder>& refused) {

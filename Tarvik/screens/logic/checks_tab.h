@@ -1,8 +1,7 @@
 #ifndef TARVIK_TARVIK_SCREENS_LOGIC_CHECKS_TAB_H_
 #define TARVIK_TARVIK_SCREENS_LOGIC_CHECKS_TAB_H_
 
-// The Checks tab's decisions: the rules row's title and status line, the rule-updates switch,
-// when Check Now may run,
+// The Checks tab's decisions: the rules row's title and status line, when Check Now may run,
 // the details of the new-files, schedule and notification rows, the helper row and the rows
 // of the ignored items.
 
@@ -33,18 +32,6 @@ std::string rulesRowTitle(const std::optional<RulePack>& pack);
 std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check,
                                            std::optional<base::Date> lastRuleCheck, bool looksOld,
                                            std::string_view host);
-
-// The rule-updates switch. In a copy without a rule feed (the last check found none) there
-// is nothing to turn on: the switch shows off, takes no clicks and has no line of its own, as
-// the rules row under it says that no rules are published.
-struct RuleUpdatesLook {
-  bool on = false;
-  bool enabled = true;
-  bool lineShown = true;
-
-  friend bool operator==(const RuleUpdatesLook&, const RuleUpdatesLook&) = default;
-};
-RuleUpdatesLook ruleUpdatesLook(bool ruleUpdates, const std::optional<RuleCheck>& check);
 
 // Check Now runs only while rule updates are on and no check it started runs.
 bool checkNowEnabled(bool ruleUpdates, bool checking);

@@ -24,14 +24,6 @@ using crandle::ui::SettingsCard;
 using crandle::ui::SettingsRow;
 using crandle::ui::SettingsSwitch;
 
-namespace {
-
-RuleUpdatesLook updatesLook(const TarvikModel& model) {
-  return ruleUpdatesLook(model.settings->ruleUpdates, *model.ruleCheck);
-}
-
-}  // namespace
-
 ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWidget* parent)
     : QWidget(parent),
       model_(model),
@@ -169,7 +161,7 @@ QWidget* ChecksTab::readingCard(TarvikModel& model) {
 
 void ChecksTab::checkNow() {
   const auto model = model_.lock();
-  if (!model || !checkNowEnabled(updatesLook(*model).on, checking_)) return;
+  if (!model || !checkNowEnabled(model->settings->ruleUpdates, checking_)) return;
   checking_ = true;
   followRules();
   model->startRuleCheck([this, alive = alive_](const RuleCheck&) {
@@ -183,25 +175,17 @@ void ChecksTab::followRules() {
   const auto model = model_.lock();
   if (!model || !rulesRow_) return;
   rulesRow_->rowTitle()->title()->setText(qText(rulesRowTitle(*model->rules)));
-  // A check takes up to the feed's time-out: while it runs, the line says so rather than
-  // keeping the outcome of the one before.
-  const std::optional<std::string> line =
-      checking_ ? Words::rulesChecking()
-                : rulesStatusLine(*model->ruleCheck, model->settings->lastRuleCheck,
-                                  model->rulesLookOld(), host_);
+  const std::optional<std::string> line = rulesStatusLine(
+      *model->ruleCheck, model->settings->lastRuleCheck, model->rulesLookOld(), host_);
   rulesRow_->rowTitle()->setDetail(line ? std::optional(qText(*line)) : std::nullopt);
-  const RuleUpdatesLook updates = updatesLook(*model);
-  ruleUpdates_->setOn(updates.on);
-  ruleUpdates_->setEnabled(updates.enabled);
-  ruleUpdates_->rowTitle()->setDetail(
-      updates.lineShown ? std::optional(qText(Words::ruleUpdatesLine())) : std::nullopt);
-  checkNow_->setEnabled(checkNowEnabled(updates.on, checking_));
+  checkNow_->setEnabled(checkNowEnabled(model->settings->ruleUpdates, checking_));
 }
 
 void ChecksTab::followSettings() {
   const auto model = model_.lock();
   if (!model) return;
   const TarvikSettings& settings = *model->settings;
+  ruleUpdates_->setOn(settings.ruleUpdates);
   newFiles_->setOn(settings.watchDownloads);
   readGrants_->setOn(settings.readGrants);
   if (keepHeld_) keepHeld_->setOn(settings.keepHeld);

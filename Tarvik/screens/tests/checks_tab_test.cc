@@ -159,8 +159,6 @@ TEST_F(ChecksTabTest, CheckNowRunsOneFetchAndWaitsForIt) {
   QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
   EXPECT_TRUE(tab->checking());
   EXPECT_FALSE(tab->checkNowButton()->isEnabled());
-  EXPECT_EQ(detailOf(tab->rulesRow()->rowTitle()), "Checking for new rules.")
-      << "a running check says so, not the outcome of the one before";
   loop.runUntilIdle();
   EXPECT_EQ(fetches_, before + 1);
   EXPECT_FALSE(tab->checking());
@@ -168,31 +166,6 @@ TEST_F(ChecksTabTest, CheckNowRunsOneFetchAndWaitsForIt) {
   EXPECT_EQ(detailOf(tab->rulesRow()->rowTitle()).toStdString(),
             "Last checked " + relativeDateAndTimeText(*now))
       << "the newest rules, checked at the model's now";
-}
-
-TEST_F(ChecksTabTest, WithoutARuleFeedTheSwitchOffersNothing) {
-  sources.fetchRules = [this] {
-    ++fetches_;
-    return RuleCheck{RuleCheck::NotSetUp{}};
-  };
-  ChecksTab* tab = showTab();
-  crandle::ui::SettingsSwitch* updates = tab->ruleUpdatesSwitch();
-  ASSERT_TRUE(model_->settings->ruleUpdates);
-  EXPECT_TRUE(updates->isOn());
-  EXPECT_EQ(detailOf(updates->rowTitle()), QString::fromStdString(Words::ruleUpdatesLine()));
-
-  const int before = fetches_;
-  QTest::mouseClick(tab->checkNowButton(), Qt::LeftButton);
-  loop.runUntilIdle();
-  EXPECT_EQ(fetches_, before + 1);
-  EXPECT_FALSE(updates->isOn()) << "nothing is downloaded without a feed";
-  EXPECT_FALSE(updates->isEnabled());
-  EXPECT_EQ(detailOf(updates->rowTitle()), "");
-  EXPECT_FALSE(tab->checkNowButton()->isEnabled());
-  EXPECT_EQ(detailOf(tab->rulesRow()->rowTitle()),
-            "New rules aren't published yet. Tarvik uses the rules it came with.");
-  QTest::mouseClick(updates, Qt::LeftButton);
-  EXPECT_TRUE(model_->settings->ruleUpdates) << "the stored choice is kept for a copy with a feed";
 }
 
 TEST_F(ChecksTabTest, WhileOpenRowsWriteTheSettings) {

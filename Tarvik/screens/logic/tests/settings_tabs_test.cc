@@ -87,28 +87,6 @@ TEST(ChecksTabTest, RulesTitleAndStatusLine) {
       << lastChecked;
 }
 
-TEST(ChecksTabTest, RuleUpdatesSwitchFollowsTheFeed) {
-  using Kind = RulePack::Refusal::Kind;
-  const RuleUpdatesLook live{.on = true, .enabled = true, .lineShown = true};
-  const RuleUpdatesLook off{.on = false, .enabled = true, .lineShown = true};
-  const RuleUpdatesLook noFeed{.on = false, .enabled = false, .lineShown = false};
-  struct Case {
-    const char* name;
-    bool ruleUpdates;
-    std::optional<RuleCheck> check;
-    RuleUpdatesLook look;
-  };
-  const Case cases[] = {
-      {"on, never checked", true, std::nullopt, live},
-      {"off, never checked", false, std::nullopt, off},
-      {"on, offline", true, RuleCheck{RuleCheck::Offline{}}, live},
-      {"on, refused", true, RuleCheck{RuleCheck::Refused{{Kind::signature}}}, live},
-      {"on, no feed", true, RuleCheck{RuleCheck::NotSetUp{}}, noFeed},
-      {"off, no feed", false, RuleCheck{RuleCheck::NotSetUp{}}, noFeed},
-  };
-  for (const Case& c : cases) EXPECT_EQ(ruleUpdatesLook(c.ruleUpdates, c.check), c.look) << c.name;
-}
-
 TEST(ChecksTabTest, CheckNowAndRowDetails) {
   EXPECT_TRUE(checkNowEnabled(true, false));
   EXPECT_FALSE(checkNowEnabled(false, false));

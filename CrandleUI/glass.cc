@@ -248,8 +248,17 @@ void GlowSwitch::changeEvent(QEvent* event) {
 }
 
 void GlowSwitch::slide() {
+  const double target = isChecked() ? 1 : 0;
+  if (!window()->isVisible()) {
+    // Set before its window shows (while its row is built): it starts in place, as nobody saw
+    // the other end, and the clock of the tree it joins is not known yet.
+    knob_.moveTo(target, std::nullopt, 0);
+    frames_.reset();
+    update();
+    return;
+  }
   if (!frames_) clock_ = UiEnv::clock(this);
-  knob_.moveTo(isChecked() ? 1 : 0, Motion::snappyFor(UiEnv::reduceMotion(this)), clock_->now());
+  knob_.moveTo(target, Motion::snappyFor(UiEnv::reduceMotion(this)), clock_->now());
   if (!frames_)
     frames_ = clock_->everyFrame([this] {
       update();

@@ -76,7 +76,8 @@ class PillButton final : public QAbstractButton {
 };
 
 // A 38 × 22 capsule switch with a 17 px knob, beside its label unless that is hidden. Its
-// accessible value is "On" or "Off". The knob slides with Motion::snappyFor. Disabled, it is
+// accessible value is "On" or "Off". The knob slides with Motion::snappyFor
+// once the switch's window shows; set before that, it starts in place. Disabled, it is
 // dimmed as the kit's buttons are, and focused from the keyboard it rings its track.
 class GlowSwitch final : public QAbstractButton {
   Q_OBJECT

@@ -141,6 +141,26 @@ TEST(GlowSwitchTest, StateSizeAndKnob) {
   EXPECT_GT(track.green(), 120);
 }
 
+// A row builds its switch and sets it before joining a window: it shows in place at once, and
+// later flips slide on the window's clock.
+TEST(GlowSwitchTest, SetBeforeItsWindowShowsItStartsInPlace) {
+  testing::Stage stage(QSize(120, 60));
+  auto* control = new GlowSwitch("Watch");
+  control->setLabelHidden(true);
+  control->setChecked(true);
+  control->setParent(&stage.root());
+  control->move(10, 10);
+  control->resize(control->sizeHint());
+  stage.show();
+  const double trailing = 38 - 2.5 - 17;
+  EXPECT_EQ(control->knobRect().left(), trailing);
+
+  QTest::mouseClick(control, Qt::LeftButton);
+  EXPECT_EQ(control->knobRect().left(), trailing) << "no time passed on the window's clock";
+  stage.clock().advance(1);
+  EXPECT_EQ(control->knobRect().left(), 2.5);
+}
+
 TEST(GlowSwitchTest, WithItsLabelItLeavesRoomForTheSpacer) {
   testing::ensureApplication();
   GlowSwitch control("Watch downloads");

@@ -176,7 +176,13 @@ void TarvikModel::startStartupWatch() {
   if (startupWatch || !sources.watchStartup) return;
   startupWatch = sources.watchStartup([weak = weak_from_this(), &loop = loop_] {
     loop.post([weak] {
-      if (const auto model = weak.lock()) model->lookAtStartup();
+      const auto model = weak.lock();
+      if (!model) return;
+      if (*model->holdingBusy) {
+        model->lookAfterHolding = true;
+        return;
+      }
+      model->lookAtStartup();
     });
   });
 }

@@ -74,10 +74,14 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   looking.set(true);
   workers_.run([self = shared_from_this(), copied = sources, previous = snapshot,
                 ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
-    LookResult result = runLook(copied, previous, ignored, trust);
+    // A Mac whose folder was removed reads as one without startup items; the list, the
+    // snapshot and the log keep what the last look found instead of telling of every item
+    // as removed.
+    std::optional<LookResult> result;
+    if (!copied.macGone || !copied.macGone()) result = runLook(copied, previous, ignored, trust);
     MainLoop& loop = self->loop_;
     loop.post([self = std::move(self), result = std::move(result), done = std::move(done)] {
-      self->publishLook(result);
+      if (result) self->publishLook(*result);
       self->endLook(done);
     });
   });

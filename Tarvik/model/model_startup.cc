@@ -74,11 +74,11 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   looking.set(true);
   workers_.run([self = shared_from_this(), copied = sources, previous = snapshot,
                 ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
-    // A Mac whose folder was removed reads as one without startup items; the list, the
-    // snapshot and the log keep what the last look found instead of telling of every item
-    // as removed.
-    std::optional<LookResult> result;
-    if (!copied.macGone || !copied.macGone()) result = runLook(copied, previous, ignored, trust);
+    // A Mac whose folder was removed, before or while it was read, reads as one without (some
+    // of) its startup items; the list, the snapshot and the log keep what the last look found
+    // instead of telling of those items as removed.
+    std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
+    if (copied.macGone && copied.macGone()) result.reset();
     MainLoop& loop = self->loop_;
     loop.post([self = std::move(self), result = std::move(result), done = std::move(done)] {
       if (result) self->publishLook(*result);

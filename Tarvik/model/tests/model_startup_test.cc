@@ -95,18 +95,25 @@ TEST_F(ModelStartupTest, ARemovedItemIsLoggedUnderItsSavedNameAndNotNotified) {
 }
 
 TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFound) {
-  bool gone = false;
-  sources.macGone = [&gone] { return gone; };
-  const auto model = looked();
-  const std::string savedSnapshot = app->files["startup-snapshot.json"];
-  gone = true;
-  items.clear();
-  look(*model);
-  EXPECT_TRUE(model->log->empty()) << "no item is told as removed";
-  EXPECT_FALSE(*model->looking);
-  ASSERT_TRUE(*model->startup);
-  EXPECT_EQ((*model->startup)->entries.size(), 2u);
-  EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
+  for (const bool whileRead : {false, true}) {
+    bool gone = false;
+    bool removing = false;
+    sources.macGone = [&gone] { return gone; };
+    sources.items = [this, &gone, &removing] {
+      if (removing) gone = true, items.pop_back();
+      return items;
+    };
+    items = {agentAt(kA, "/opt/a"), agentAt(kB, "/opt/b")};
+    const auto model = looked();
+    const std::string savedSnapshot = app->files["startup-snapshot.json"];
+    (whileRead ? removing : gone) = true;
+    look(*model);
+    EXPECT_TRUE(model->log->empty()) << "no item is told as removed; while read: " << whileRead;
+    EXPECT_FALSE(*model->looking);
+    ASSERT_TRUE(*model->startup);
+    EXPECT_EQ((*model->startup)->entries.size(), 2u);
+    EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
+  }
 }
 
 TEST_F(ModelStartupTest, TheSnapshotFileIsReadOnlyByTheFirstLookOfAProcess) {

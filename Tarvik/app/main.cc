@@ -1,7 +1,8 @@
 // tarvik: the application. Answers --help and --version and refuses unknown switches without a
 // window; needs a desktop session (or Qt's offscreen platform); chooses the Mac once (--mac
 // FOLDER, else TARVIK_MAC, else the demo Mac, laid out first when missing), hands its links to
-// an instance already running for this user, or else starts on that Mac.
+// an instance already running for this user, refuses a Mac folder another Tarvik runs on, or
+// else starts on that Mac.
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -41,6 +42,7 @@
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/http/http_quit.h"
 #include "platform/mac_choice.h"
+#include "platform/mac_folder_lock.h"
 #include "platform/main_bundle.h"
 #include "platform/memory/freed_memory.h"
 #include "platform/tool_folder.h"
@@ -51,6 +53,7 @@ using namespace tarvik;
 
 constexpr int kRefused = 2;
 constexpr std::chrono::seconds kLaunchSettles(2);
+constexpr std::chrono::seconds kLockWait(5);
 constexpr int kOtherMac = 1;
 constexpr int kNoDisplay = 1;
 
@@ -210,6 +213,14 @@ int main(int argc, char** argv) {
       case Forwarded::noInstance:
         break;
     }
+  }
+
+  // Held until the program ends; a Tarvik that restarts itself quits right after.
+  const platform::MacFolderLock macLock = platform::MacFolderLock::take(mac.folder, kLockWait);
+  if (macLock.state() == platform::MacFolderLock::State::taken) {
+    std::fprintf(stderr, "tarvik: Another Tarvik already runs on the Mac folder %s.\n",
+                 mac.folder.c_str());
+    return kOtherMac;
   }
 
   crandle::RunningMac::set(crandle::RunningMac::of(mac));

@@ -25,6 +25,7 @@
 #include "mac-adapters/scan/mac_state.h"
 #include "mac-adapters/scan/power.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
+#include "platform/file_status.h"
 #include "platform/main_bundle.h"
 
 namespace tarvik {
@@ -143,6 +144,10 @@ void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& s
     return shared->mac
         .inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
         .items();
+  };
+  sources.macGone = [disk = shared->mac.disk()] {
+    const std::optional<platform::FileStatus> root = disk->folder().status("");
+    return !root || root->links == 0;
   };
   sources.scan = [shared](const std::vector<Sources::Paths>& areas, ScanStop& stop,
                           const std::function<void(const ScanProgress&)>& progress) {

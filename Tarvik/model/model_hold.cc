@@ -98,7 +98,11 @@ void TarvikModel::runHoldJob(const HoldWork& work) {
 
 void TarvikModel::startNextHoldJob() {
   if (!holdQueue.empty()) holdQueue.erase(holdQueue.begin());
-  if (holdQueue.empty()) return holdingBusy.set(false);
+  if (holdQueue.empty()) {
+    holdingBusy.set(false);
+    if (std::exchange(lookAfterHolding, false)) lookAtStartup();
+    return;
+  }
   const std::function<void()> next = holdQueue.front();
   next();
 }

@@ -74,10 +74,14 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   looking.set(true);
   workers_.run([self = shared_from_this(), copied = sources, previous = snapshot,
                 ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
-    LookResult result = runLook(copied, previous, ignored, trust);
+    // A Mac whose folder was removed, before or while it was read, reads as one without (some
+    // of) its startup items; the list, the snapshot and the log keep what the last look found
+    // instead of telling of those items as removed.
+    std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
+    if (copied.macGone && copied.macGone()) result.reset();
     MainLoop& loop = self->loop_;
     loop.post([self = std::move(self), result = std::move(result), done = std::move(done)] {
-      self->publishLook(result);
+      if (result) self->publishLook(*result);
       self->endLook(done);
     });
   });
@@ -176,7 +180,13 @@ void TarvikModel::startStartupWatch() {
   if (startupWatch || !sources.watchStartup) return;
   startupWatch = sources.watchStartup([weak = weak_from_this(), &loop = loop_] {
     loop.post([weak] {
-      if (const auto model = weak.lock()) model->lookAtStartup();
+      const auto model = weak.lock();
+      if (!model) return;
+      if (*model->holdingBusy) {
+        model->lookAfterHolding = true;
+        return;
+      }
+      model->lookAtStartup();
     });
   });
 }

@@ -44,6 +44,9 @@ struct Sources {
 
   // Every startup item, read now, with the current pack's rule hits.
   std::function<std::vector<StartupItem>()> items;
+  // True when the Mac's folder was removed while Tarvik reads it, so that it reads as empty;
+  // a folder that was moved or renamed is still read where it went. Absent: never.
+  std::function<bool()> macGone;
   // The file system the pinned files of trusted items are read through.
   std::shared_ptr<const rimvale::FileSystem> pinFS;
   // The icon file an app bundle names, read again only when its key differs from `known`.

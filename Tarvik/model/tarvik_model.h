@@ -178,7 +178,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void lookAtStartup(std::function<void()> done = {});
   // Starts a look when the last one ended more than 600 s ago and none runs.
   void refreshIfStale();
-  // Starts the watch of the launch folders once; every batch it hears starts a look.
+  // Starts the watch of the launch folders once; every batch it hears starts a look, or, while
+  // a hold job runs, one look after the last queued job.
   void startStartupWatch();
   // Stops ignoring the item of `key`, then starts a look.
   void stopIgnoring(const std::string& key);
@@ -427,6 +428,11 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   Published<std::vector<HeldSurvey::Stray>> heldStrays;
   // The held items whose last put back found their held copy changed, by id text.
   std::set<std::string> damagedHeld;
+
+  // The startup watch fired while a hold job moved files: one look runs once the queue is
+  // empty, so a group caught half moved (a property list back, its program not yet) is never
+  // read as a change.
+  bool lookAfterHolding = false;
 
   // Stopping trust changed the list but its save failed: the next look saves it again.
   bool trustUnsaved = false;

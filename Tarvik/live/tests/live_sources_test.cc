@@ -1,5 +1,5 @@
 // The live sources on a demo Mac laid out in a temporary folder: what they read and watch of
-// that Mac, and a program without resources.
+// that Mac, when it is gone, and a program without resources.
 
 #include "Tarvik/live/live_sources.h"
 
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -91,6 +92,18 @@ TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(pathsOf(sources->items()), expected);
   EXPECT_EQ(sources->roots, demo::demoMacRoots());
+}
+
+TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources && sources->macGone);
+  EXPECT_FALSE(sources->macGone());
+  const std::string moved = temporary.at("moved");
+  std::filesystem::rename(mac(), moved);
+  EXPECT_FALSE(sources->macGone()) << "a moved folder is still read where it went";
+  EXPECT_FALSE(sources->items().empty());
+  std::filesystem::remove_all(moved);
+  EXPECT_TRUE(sources->macGone());
 }
 
 TEST_F(LiveSourcesTest, TheBuiltInPackIsInUseAndScansFindThePlantedFiles) {

@@ -1,11 +1,13 @@
 // The hold queue with jobs on threads of their own: one job at a time, a quick one handed back
 // at once, a slow one later from the loop exactly once, a hold pressed while a job runs
 // ignored, a put back made meanwhile run after it, and expiry that never queues a second
-// deletion of the same files.
+// deletion of the same files, and a startup watch heard while a job moves files that looks
+// only once the job has ended.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,7 @@
 
 #include "Tarvik/model/tests/english_catalog.h"  // the catalog texts the hold messages use
 #include "Tarvik/model/tests/hold_fixture.h"
+#include "TarvikCore/tests/startup_item_maker.h"
 
 namespace tarvik {
 namespace {
@@ -137,6 +140,58 @@ TEST_F(HoldThreadsTest, ExpiryQueuesNoSecondDeletionOfFilesAlreadyBeingDeleted) 
   EXPECT_TRUE(model->held->empty());
   EXPECT_EQ(std::ranges::count(logKinds(*model), LogEntry::Kind::deleted), 1);
   EXPECT_TRUE(model->deletingHeld.empty());
+}
+
+// A watch that only keeps what the model gives it to call.
+class HeldWatch final : public WatchHandle {
+ public:
+  void stop() override {}
+};
+
+TEST_F(HoldThreadsTest, AStartupWatchHeardWhileAJobMovesFilesLooksOnceTheJobEnds) {
+  // A group put back: its property list is back first, its program a moment later.
+  const std::string plist = "/Users/ann/Library/LaunchAgents/com.dev.agent.plist";
+  std::atomic<int> filesBack = 0;
+  sources.items = [&filesBack, plist] {
+    if (filesBack == 0) return std::vector<StartupItem>();
+    StartupItem item = testing::agent(plist, "/Users/ann/bin/agent");
+    if (filesBack == 1) item.programExists = false, item.signature = std::nullopt;
+    return std::vector<StartupItem>{item};
+  };
+  std::function<void()> heard;
+  sources.watchStartup = [&heard](std::function<void()> changed) {
+    heard = std::move(changed);
+    return std::make_shared<HeldWatch>();
+  };
+  const auto model = onThreads();
+  model->startStartupWatch();
+  model->lookAtStartup();
+  turnUntil([&] { return !*model->looking; });
+
+  auto gate = std::make_shared<std::binary_semaphore>(0);
+  std::binary_semaphore halfway(0);
+  model->enqueueHoldJob<int>(
+      [&](const Holding&) {
+        filesBack = 1;
+        heard();
+        halfway.release();
+        gate->acquire();
+        filesBack = 2;
+        return 0;
+      },
+      [](const int&) {});
+  halfway.acquire();
+  loop.runUntilIdle();
+  turnUntil([&] { return !*model->looking; });
+  EXPECT_TRUE(model->log->empty()) << "no look while the job moves files";
+
+  gate->release();
+  turnUntil([&] { return !*model->holdingBusy && !*model->looking; });
+  EXPECT_EQ(logKinds(*model), std::vector<LogEntry::Kind>{LogEntry::Kind::startupAdded});
+  model->lookAtStartup();
+  turnUntil([&] { return !*model->looking; });
+  EXPECT_EQ(logKinds(*model), std::vector<LogEntry::Kind>{LogEntry::Kind::startupAdded})
+      << "the item was read whole, so a later look finds it unchanged";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Startup looks on recording sources: the first look and the changes of later ones, the log
-// titles of shared names, moving ignored items over to trust, the selection that waits for a
-// look, and looks asked for while one runs.
+// titles of shared names, a Mac whose folder was removed, moving ignored items over to trust,
+// the selection that waits for a look, and looks asked for while one runs.
 
 #include <gtest/gtest.h>
 
@@ -92,6 +92,28 @@ TEST_F(ModelStartupTest, ARemovedItemIsLoggedUnderItsSavedNameAndNotNotified) {
   EXPECT_EQ(logKinds(*model), std::vector<Kind>{Kind::startupRemoved});
   EXPECT_EQ(model->log->front().title, "b");
   EXPECT_TRUE(system.notified.empty());
+}
+
+TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFound) {
+  for (const bool whileRead : {false, true}) {
+    bool gone = false;
+    bool removing = false;
+    sources.macGone = [&gone] { return gone; };
+    sources.items = [this, &gone, &removing] {
+      if (removing) gone = true, items.pop_back();
+      return items;
+    };
+    items = {agentAt(kA, "/opt/a"), agentAt(kB, "/opt/b")};
+    const auto model = looked();
+    const std::string savedSnapshot = app->files["startup-snapshot.json"];
+    (whileRead ? removing : gone) = true;
+    look(*model);
+    EXPECT_TRUE(model->log->empty()) << "no item is told as removed; while read: " << whileRead;
+    EXPECT_FALSE(*model->looking);
+    ASSERT_TRUE(*model->startup);
+    EXPECT_EQ((*model->startup)->entries.size(), 2u);
+    EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
+  }
 }
 
 TEST_F(ModelStartupTest, TheSnapshotFileIsReadOnlyByTheFirstLookOfAProcess) {

@@ -11,6 +11,7 @@ namespace tarvik {
 void TarvikModel::loadSettings() {
   const LoadedSettings loaded = tarvik::loadSettings(*folders_.app);
   settingsDamaged.set(loaded.damaged);
+  if (loaded.partlyLost) message.set(Words::settingsNotRead());
   for (const std::string& key : loaded.setAside) logSetAside("settings", kSettingsFile, key);
   const TarvikSettings old = *settings;
   settings.set(loaded.settings);

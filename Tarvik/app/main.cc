@@ -20,6 +20,7 @@
 #include "CrandleKit/store/kit_log.h"
 #include "CrandleUI/deferred_icon_style.h"
 #include "CrandleUI/logic/app_context.h"
+#include "CrandleUI/login_item.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/command_line.h"
@@ -187,6 +188,10 @@ int main(int argc, char** argv) {
     return refuse(argc, argv, refusal->message);
   }
   const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
+  // A launch at login looks at the same Mac.
+  const auto request = platform::requestedMac(given, platform::processEnvironment());
+  if (const auto* asked = std::get_if<platform::MacRequest>(&request))
+    crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(*asked, mac));
   markLaunchPhase("mac");
 
   QApplication application(argc, argv);

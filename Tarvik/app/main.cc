@@ -35,6 +35,7 @@
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
+#include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
@@ -202,7 +203,6 @@ int main(int argc, char** argv) {
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
   // The installed desktop entry and icon carry these names.
   QGuiApplication::setDesktopFileName(QString::fromStdString(bundleId));
-  QApplication::setWindowIcon(QIcon::fromTheme("tarvik"));
   const std::vector<std::string> links = linksOf(given);
 
   const std::optional<std::string> socketFolder =
@@ -232,6 +232,9 @@ int main(int argc, char** argv) {
   const auto context = crandle::ui::AppContext::make(
       bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
   logInfoPlistProblems(context->subsystem());
+  // The installed icon; a program run from its build tree finds none in the theme.
+  const QIcon themed = QIcon::fromTheme("tarvik");
+  QApplication::setWindowIcon(themed.isNull() ? screens::drawnAppIcon(context->accent()) : themed);
   const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
   markLaunchPhase("context");

@@ -1,7 +1,5 @@
 #include "Tarvik/model/settings_file.h"
 
-#include <algorithm>
-
 #include "Tarvik/model/json_file_text.h"
 
 namespace tarvik {
@@ -11,19 +9,14 @@ LoadedSettings loadSettings(DataFolder& folder) {
   using Status = DataFolder::Read::Status;
   if (read.status == Status::missing) return {};
   if (read.status == Status::found) {
-    const std::optional<base::Json> json = base::parseJson(read.bytes);
-    if (std::optional<ReadSettings> settings = json ? readSettings(*json) : std::nullopt) {
-      std::vector<std::string> setAside = setAsideStrayIgnoreKeys(settings->settings);
-      const std::vector<std::string>& unread = settings->unread;
-      if (!setAside.empty() || !unread.empty()) folder.write(kDamagedSettingsFile, read.bytes);
-      return {.settings = std::move(settings->settings),
-              .damaged = std::ranges::find(unread, "keepHeld") != unread.end(),
-              .partlyLost = !unread.empty(),
-              .setAside = std::move(setAside)};
+    if (auto settings = base::parseJsonAs<TarvikSettings>(read.bytes)) {
+      std::vector<std::string> setAside = setAsideStrayIgnoreKeys(*settings);
+      if (!setAside.empty()) folder.write(kDamagedSettingsFile, read.bytes);
+      return {*settings, false, std::move(setAside)};
     }
     folder.write(kDamagedSettingsFile, read.bytes);
   }
-  return {.settings = TarvikSettings(), .damaged = true, .partlyLost = true};
+  return {TarvikSettings(), true};
 }
 
 bool saveSettings(DataFolder& folder, const TarvikSettings& settings) {

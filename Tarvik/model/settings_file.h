@@ -17,21 +17,17 @@ inline constexpr std::string_view kDamagedSettingsFile = "settings.json.damaged"
 
 struct LoadedSettings {
   TarvikSettings settings;
-  // The file was there but could not be read or decoded, or its `keepHeld` could not: held items
-  // must not expire on a default (a lost `keepHeld` would delete what the user keeps).
+  // The file was there but could not be read or decoded: the defaults stand in, and held
+  // items must not expire on them (a lost `keepHeld` would delete what the user keeps).
   bool damaged = false;
-  // Some of what the file holds could not be read, and took its defaults: the whole file, or the
-  // keys of `unread` (ReadSettings); the file is copied to settings.json.damaged.
-  bool partlyLost = false;
   // The ignore keys left out because their paths leave the Mac (setAsideStrayIgnoreKeys).
   std::vector<std::string> setAside = {};
 };
 
-// A missing file gives the defaults. A file that cannot be read, or is no JSON object, gives the
-// defaults marked damaged, after its bytes (when read) are copied to settings.json.damaged. A
-// file with values that cannot be read gives the rest of its record, those fields at their
-// defaults, and a file with ignore keys set aside gives the rest of its record; the bytes of
-// either are copied there too, so that what was lost is kept when the record is next saved.
+// A missing file gives the defaults. A file that cannot be read or decoded gives the defaults
+// marked damaged, after its bytes (when read) are copied to settings.json.damaged. A file with
+// ignore keys set aside gives the rest of its record, its bytes copied there too, so that the
+// keys are kept when the record is next saved without them.
 LoadedSettings loadSettings(DataFolder& folder);
 
 // Writes the whole record. False, with the old file left, when a text of the record is not

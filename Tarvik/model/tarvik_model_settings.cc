@@ -11,7 +11,6 @@ namespace tarvik {
 void TarvikModel::loadSettings() {
   const LoadedSettings loaded = tarvik::loadSettings(*folders_.app);
   settingsDamaged.set(loaded.damaged);
-  if (loaded.partlyLost) message.set(Words::settingsNotRead());
   for (const std::string& key : loaded.setAside) logSetAside("settings", kSettingsFile, key);
   const TarvikSettings old = *settings;
   settings.set(loaded.settings);

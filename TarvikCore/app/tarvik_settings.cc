@@ -8,44 +8,20 @@ namespace {
 
 using tarvik::TarvikSettings;
 
-// Reads the fields of one record, noting each key whose value is there but cannot be taken.
-class FieldReader {
- public:
-  explicit FieldReader(const base::Json& json) : reader_(json) {}
-
-  // The value under `key` when it decodes as a T and `fits`; `fallback` when it is missing or
-  // null, and when it cannot be taken (the key is then noted).
-  template <class T>
-  T field(std::string_view key, T fallback, bool (*fits)(const T&) = nullptr) {
-    try {
-      const std::optional<T> value = reader_.optional<T>(key);
-      if (!value) return fallback;
-      if (!fits || fits(*value)) return *value;
-    } catch (const base::DecodeError&) {
-    }
-    unread_.emplace_back(key);
-    return fallback;
+// The value under `key`, or nothing when it is missing, null or does not decode as a T.
+template <class T>
+std::optional<T> lenient(const base::JsonObjectReader& reader, std::string_view key) {
+  try {
+    return reader.optional<T>(key);
+  } catch (const base::DecodeError&) {
+    return std::nullopt;
   }
+}
 
-  // An optional field: missing or null gives nothing, as does a value that cannot be taken.
-  template <class T>
-  std::optional<T> optionalField(std::string_view key) {
-    try {
-      return reader_.optional<T>(key);
-    } catch (const base::DecodeError&) {
-      unread_.emplace_back(key);
-      return std::nullopt;
-    }
-  }
-
-  std::vector<std::string> takeUnread() { return std::move(unread_); }
-
- private:
-  base::JsonObjectReader reader_;
-  std::vector<std::string> unread_;
-};
-
-bool isStep(const std::int64_t& step) { return step >= 0 && step <= 2; }
+std::int64_t firstRunStepOf(const base::JsonObjectReader& reader) {
+  const auto step = lenient<std::int64_t>(reader, "firstRunStep");
+  return step && *step >= 0 && *step <= 2 ? *step : 0;
+}
 
 // The path an ignore key names, as its own kind writes it; nothing for a key of another form.
 std::optional<std::string> ignoredPath(std::string_view key) {
@@ -82,27 +58,21 @@ base::Json base::JsonCoding<TarvikSettings>::encode(const TarvikSettings& settin
       .take();
 }
 
-std::optional<tarvik::ReadSettings> tarvik::readSettings(const base::Json& json) {
-  if (!json.is_object()) return std::nullopt;
-  FieldReader reader(json);
-  const TarvikSettings defaults;
-  TarvikSettings settings;
-  settings.onboarded = reader.field("onboarded", defaults.onboarded);
-  settings.firstRunStep = reader.field("firstRunStep", defaults.firstRunStep, isStep);
-  settings.ruleUpdates = reader.field("ruleUpdates", defaults.ruleUpdates);
-  settings.keepHeld = reader.field("keepHeld", defaults.keepHeld);
-  settings.ignored = reader.field("ignored", defaults.ignored);
-  settings.scheduled = reader.field("scheduled", defaults.scheduled);
-  settings.lastScheduled = reader.optionalField<base::Date>("lastScheduled");
-  settings.watchDownloads = reader.field("watchDownloads", defaults.watchDownloads);
-  settings.showIcon = reader.field("showIcon", defaults.showIcon);
-  settings.readGrants = reader.field("readGrants", defaults.readGrants);
-  settings.lastRuleCheck = reader.optionalField<base::Date>("lastRuleCheck");
-  return ReadSettings{std::move(settings), reader.takeUnread()};
-}
-
 TarvikSettings base::JsonCoding<TarvikSettings>::decode(const Json& json) {
-  std::optional<tarvik::ReadSettings> read = tarvik::readSettings(json);
-  if (!read) throw DecodeError("not an object", "settings");
-  return std::move(read->settings);
+  const JsonObjectReader reader(json);
+  TarvikSettings settings;
+  settings.onboarded = reader.optional<bool>("onboarded").value_or(false);
+  settings.firstRunStep = firstRunStepOf(reader);
+  settings.ruleUpdates = reader.optional<bool>("ruleUpdates").value_or(true);
+  settings.keepHeld = reader.optional<bool>("keepHeld").value_or(false);
+  settings.ignored =
+      reader.optional<std::map<std::string, std::string>>("ignored").value_or(settings.ignored);
+  settings.scheduled =
+      lenient<tarvik::ScheduledScan>(reader, "scheduled").value_or(tarvik::ScheduledScan::off);
+  settings.lastScheduled = reader.optional<Date>("lastScheduled");
+  settings.watchDownloads = reader.optional<bool>("watchDownloads").value_or(true);
+  settings.showIcon = reader.optional<bool>("showIcon").value_or(true);
+  settings.readGrants = reader.optional<bool>("readGrants").value_or(false);
+  settings.lastRuleCheck = lenient<Date>(reader, "lastRuleCheck");
+  return settings;
 }

@@ -32,19 +32,6 @@ struct TarvikSettings {
   friend bool operator==(const TarvikSettings&, const TarvikSettings&) = default;
 };
 
-// A record read from its JSON form, with the keys whose values could not be read, in field
-// order: each of those fields took its default, and every other field was taken from the file.
-struct ReadSettings {
-  TarvikSettings settings;
-  std::vector<std::string> unread;
-};
-
-// Reads the JSON form leniently, field by field: a missing or null key takes its default; a value
-// that cannot be taken (of the wrong type, a `firstRunStep` outside 0...2, a `scheduled` text
-// naming no case) takes its default too, alone, and its key is named in `unread`. Unknown keys
-// are ignored. Nothing when the document is no object.
-std::optional<ReadSettings> readSettings(const base::Json& json);
-
 // Takes out of `settings.ignored` each ignore key of a startup item or a file finding whose path
 // does not stay on the Mac (TarvikCore/records/stored_path.h), and gives those keys in order.
 // Keys of another form name no path and stay.
@@ -53,8 +40,10 @@ std::vector<std::string> setAsideStrayIgnoreKeys(TarvikSettings& settings);
 }  // namespace tarvik
 
 // JSON form: one object, the fields in order under their own names, dates as seconds since
-// 2001 and left out when absent. Decoding is readSettings without the names of the unread keys;
-// a document that is no object fails.
+// 2001 and left out when absent. Decoding is lenient: a missing or null key takes its default;
+// `firstRunStep` outside 0...2 or not an integer, a `scheduled` text naming no case and a bad
+// `lastRuleCheck` take their defaults alone; a wrong type in any other field, or a document
+// that is no object, fails the whole record. Unknown keys are ignored.
 template <>
 struct base::JsonCoding<tarvik::TarvikSettings> {
   static Json encode(const tarvik::TarvikSettings& settings);

@@ -43,81 +43,39 @@ TEST(TarvikSettingsTest, FullRecordRoundTripsInTableOrder) {
   EXPECT_EQ(decoded(base::compactJson(json)), settings);
 }
 
-// A value that cannot be taken costs its own field only, and is named; the rest of the file
-// stands.
-TEST(TarvikSettingsTest, EachFieldThatCannotBeReadFallsBackAloneAndIsNamed) {
+TEST(TarvikSettingsTest, LenientFieldsFallBackAlone) {
   struct Case {
     std::string_view text;
     TarvikSettings expected;
-    std::vector<std::string> unread;
   };
   const auto with = [](auto change) {
     TarvikSettings settings;
     change(settings);
     return settings;
   };
-  const auto onboardedDaily = [&](auto change) {
-    return with([&](TarvikSettings& s) {
-      s.onboarded = true;
-      s.scheduled = ScheduledScan::quickDaily;
-      change(s);
-    });
-  };
-  const auto nothing = [](TarvikSettings&) {};
   const Case cases[] = {
-      {R"({"firstRunStep":7})", TarvikSettings(), {"firstRunStep"}},
-      {R"({"firstRunStep":-1})", TarvikSettings(), {"firstRunStep"}},
-      {R"({"firstRunStep":2})", with([](TarvikSettings& s) { s.firstRunStep = 2; }), {}},
+      {R"({"firstRunStep":7})", TarvikSettings()},
+      {R"({"firstRunStep":-1})", TarvikSettings()},
+      {R"({"firstRunStep":2})", with([](TarvikSettings& s) { s.firstRunStep = 2; })},
       {R"({"firstRunStep":"2","keepHeld":true})",
-       with([](TarvikSettings& s) { s.keepHeld = true; }),
-       {"firstRunStep"}},
+       with([](TarvikSettings& s) { s.keepHeld = true; })},
       {R"({"scheduled":"hourly","showIcon":false})",
-       with([](TarvikSettings& s) { s.showIcon = false; }),
-       {"scheduled"}},
+       with([](TarvikSettings& s) { s.showIcon = false; })},
       {R"({"scheduled":"quickDaily"})",
-       with([](TarvikSettings& s) { s.scheduled = ScheduledScan::quickDaily; }),
-       {}},
-      {R"({"lastRuleCheck":"x"})", TarvikSettings(), {"lastRuleCheck"}},
-      {R"({"ruleUpdates":null})", TarvikSettings(), {}},
-      {R"({"lastScheduled":0})",
-       with([](TarvikSettings& s) { s.lastScheduled = base::Date(0); }),
-       {}},
+       with([](TarvikSettings& s) { s.scheduled = ScheduledScan::quickDaily; })},
+      {R"({"lastRuleCheck":"x"})", TarvikSettings()},
+      {R"({"ruleUpdates":null})", TarvikSettings()},
+      {R"({"lastScheduled":0})", with([](TarvikSettings& s) { s.lastScheduled = base::Date(0); })},
       {R"({"unknown":[1],"readGrants":true})",
-       with([](TarvikSettings& s) { s.readGrants = true; }),
-       {}},
-      {R"({"onboarded":true,"scheduled":"quickDaily","showIcon":"no"})",
-       onboardedDaily(nothing),
-       {"showIcon"}},
-      {R"({"onboarded":1,"scheduled":"quickDaily","keepHeld":true})",
-       with([](TarvikSettings& s) {
-         s.scheduled = ScheduledScan::quickDaily;
-         s.keepHeld = true;
-       }),
-       {"onboarded"}},
-      {R"({"onboarded":true,"scheduled":"quickDaily","keepHeld":0,"ignored":[]})",
-       onboardedDaily(nothing),
-       {"keepHeld", "ignored"}},
-      {R"({"onboarded":true,"scheduled":"quickDaily","ignored":{"k":1}})",
-       onboardedDaily(nothing),
-       {"ignored"}},
-      {R"({"onboarded":true,"scheduled":"quickDaily","ignored":{"k":"T"},"lastScheduled":"x"})",
-       onboardedDaily([](TarvikSettings& s) {
-         s.ignored = {{"k", "T"}};
-       }),
-       {"lastScheduled"}},
+       with([](TarvikSettings& s) { s.readGrants = true; })},
   };
-  for (const Case& c : cases) {
-    const std::optional<ReadSettings> read = readSettings(*base::parseJson(c.text));
-    ASSERT_TRUE(read) << c.text;
-    EXPECT_EQ(read->settings, c.expected) << c.text;
-    EXPECT_EQ(read->unread, c.unread) << c.text;
-    EXPECT_EQ(decoded(c.text), c.expected) << c.text;
-  }
+  for (const Case& c : cases) EXPECT_EQ(decoded(c.text), c.expected) << c.text;
 }
 
-TEST(TarvikSettingsTest, ADocumentThatIsNoObjectIsNoRecord) {
-  for (std::string_view text : {R"([])", R"("x")", R"(1)", R"(null)"}) {
-    EXPECT_EQ(readSettings(*base::parseJson(text)), std::nullopt) << text;
+TEST(TarvikSettingsTest, WrongTypeOfAStrictFieldFailsTheRecord) {
+  for (std::string_view text :
+       {R"({"onboarded":1})", R"({"showIcon":"no"})", R"({"keepHeld":0})", R"({"ignored":[]})",
+        R"({"ignored":{"k":1}})", R"({"lastScheduled":"x"})", R"([])", R"("x")"}) {
     EXPECT_EQ(decoded(text), std::nullopt) << text;
   }
 }

@@ -800,13 +800,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"owner.apple", "Part of macOS"},
     {"owner.team", "Same developer as %@"},
     {"owner.app", "Came with %@"},
-    // settings (7)
+    // settings (6)
     {"settings.title", "Settings"},
     {"settings.notSaved",
      "Tarvik couldn't save its settings. The change lasts until Tarvik quits."},
-    {"settings.notRead",
-     "Tarvik couldn't read some of its settings, so those are back to their "
-     "defaults."},
     {"settings.tab.checks", "Checks"},
     {"settings.whileOpen", "While Tarvik is open"},
     {"settings.opening.title", "Stopping a file as it opens"},

@@ -470,8 +470,6 @@ class Words final {
   static const std::string& settings();
   // A change of settings that could not be saved.
   static const std::string& settingsNotSaved();
-  // A settings file of which some values could not be read.
-  static const std::string& settingsNotRead();
   static const std::string& tabChecks();
   static const std::string& whileOpen();
   static const std::string& openingTitle();

@@ -26,7 +26,6 @@ TEST(SettingsFileTest, GoodFileIsTaken) {
   EXPECT_FALSE(loaded.settings.showIcon);
   EXPECT_TRUE(loaded.settings.keepHeld);
   EXPECT_FALSE(loaded.damaged);
-  EXPECT_FALSE(loaded.partlyLost);
   EXPECT_EQ(folder.writes, 0);
 }
 
@@ -37,30 +36,9 @@ TEST(SettingsFileTest, UndecodableFileIsCopiedAsideAndMarkedDamaged) {
     const LoadedSettings loaded = loadSettings(folder);
     EXPECT_EQ(loaded.settings, TarvikSettings()) << text;
     EXPECT_TRUE(loaded.damaged) << text;
-    EXPECT_TRUE(loaded.partlyLost) << text;
     EXPECT_EQ(folder.files["settings.json.damaged"], text);
     EXPECT_EQ(folder.files["settings.json"], text) << "the damaged file stays until a save";
   }
-}
-
-// One value the program cannot take costs that setting alone: the rest of the file stands, and
-// the file as it was is kept aside.
-TEST(SettingsFileTest, AValueThatCannotBeReadLosesOnlyItsOwnSetting) {
-  constexpr std::string_view kText =
-      R"({"onboarded":true,"scheduled":"quickDaily","watchDownloads":false,"showIcon":"yes",)"
-      R"("ignored":{"k":"Title"}})";
-  MemoryDataFolder folder;
-  folder.files["settings.json"] = std::string(kText);
-  const LoadedSettings loaded = loadSettings(folder);
-  TarvikSettings expected;
-  expected.onboarded = true;
-  expected.scheduled = ScheduledScan::quickDaily;
-  expected.watchDownloads = false;
-  expected.ignored = {{"k", "Title"}};
-  EXPECT_EQ(loaded.settings, expected);
-  EXPECT_TRUE(loaded.partlyLost);
-  EXPECT_FALSE(loaded.damaged) << "keepHeld was read";
-  EXPECT_EQ(folder.files["settings.json.damaged"], kText);
 }
 
 TEST(SettingsFileTest, UnreadableFileIsMarkedDamaged) {

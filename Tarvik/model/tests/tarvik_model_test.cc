@@ -67,7 +67,6 @@ TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
   app->files["settings.json"] = R"({"keepHeld":"yes"})";
   const auto model = make();
   EXPECT_TRUE(*model->settingsDamaged);
-  EXPECT_EQ(*model->message, Words::settingsNotRead());
   EXPECT_EQ(app->files["settings.json.damaged"], R"({"keepHeld":"yes"})");
   EXPECT_EQ(app->files["settings.json"], R"({"keepHeld":"yes"})") << "defaults are not saved";
 
@@ -79,18 +78,6 @@ TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
   changed.keepHeld = true;
   model->setSettings(changed);
   EXPECT_FALSE(*model->settingsDamaged);
-}
-
-TEST_F(TarvikModelTest, ASettingsFileReadInPartSaysSoAndKeepsTheRest) {
-  app->files["settings.json"] = R"({"onboarded":true,"scheduled":"quickDaily","showIcon":"no"})";
-  const auto model = make();
-  EXPECT_TRUE(model->settings->onboarded);
-  EXPECT_EQ(model->settings->scheduled, ScheduledScan::quickDaily);
-  EXPECT_TRUE(model->settings->showIcon);
-  EXPECT_EQ(*model->message, Words::settingsNotRead());
-  EXPECT_FALSE(*model->settingsDamaged);
-  EXPECT_NE(app->files["settings.json"].find(R"("showIcon":true)"), std::string::npos)
-      << "the record is written back whole";
 }
 
 TEST_F(TarvikModelTest, AnUnreadableFileIsMarkedDamagedToo) {

@@ -187,6 +187,11 @@ void GlassFrame::placeButtons() {
 
 // GlassWindow
 
+namespace {
+// The least size of a resizable window, whatever its content asks for.
+constexpr QSize kLeastSize(320, 240);
+}  // namespace
+
 GlassWindow::GlassWindow(bool resizable, bool closesOnEscape, ButtonCorner corner)
     : resizable_(resizable), closesOnEscape_(closesOnEscape), corner_(corner) {}
 
@@ -203,7 +208,7 @@ void GlassWindow::show(const QString& title, QSize size,
     frame_ = new GlassFrame(*this, resizable_, closesOnEscape_, corner_);
     frame_->setMenus(menus_);
     if (resizable_) {
-      frame_->setMinimumSize(320, 240);
+      frame_->setMinimumSize(kLeastSize);
       frame_->resize(size);
     } else {
       frame_->setFixedSize(size);
@@ -219,6 +224,11 @@ void GlassWindow::show(const QString& title, QSize size,
     if (content_) {
       frame_->backdrop()->layout()->addWidget(content_);
       content_->installEventFilter(this);
+      // The window system keeps a user's resize to the frame's own minimum, so the content's
+      // minimum must be the frame's too, or the window can be shrunk until it cuts its content.
+      if (resizable_)
+        frame_->setMinimumSize(
+            kLeastSize.expandedTo(frame_->backdrop()->layout()->totalMinimumSize()));
     }
     frame_->setWindowTitle(title);
     frame_->placeButtons();

@@ -52,7 +52,16 @@ std::string ownExecutable() {
   return target.string();
 }
 
+std::vector<std::string>& loginArguments() {
+  static std::vector<std::string> arguments;
+  return arguments;
+}
+
 }  // namespace
+
+void LoginItem::setLoginArguments(std::vector<std::string> arguments) {
+  loginArguments() = std::move(arguments);
+}
 
 LoginItem::LoginItem(std::string bundleId, std::string name)
     : bundleId_(std::move(bundleId)), name_(std::move(name)) {}
@@ -72,10 +81,13 @@ std::string LoginItem::folder() {
 LoginStatus LoginItem::status() const { return statusOf(entryPath(bundleId_)); }
 
 void LoginItem::set(bool on) const {
-  if (on)
-    write(bundleId_, ownExecutable(), {kLaunchArgument});
-  else
+  if (!on) {
     remove(bundleId_);
+    return;
+  }
+  std::vector<std::string> arguments{kLaunchArgument};
+  arguments.insert(arguments.end(), loginArguments().begin(), loginArguments().end());
+  write(bundleId_, ownExecutable(), arguments);
 }
 
 bool LoginItem::openLoginItemsSettings() {

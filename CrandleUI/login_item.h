@@ -3,7 +3,8 @@
 
 // Opening at login as an XDG autostart entry, for the app itself and for helper programs it
 // ships in its libexec folder. The entry of the app is <autostart>/<bundle id>.desktop and
-// starts the program's own executable with "--login-item"; a helper's is
+// starts the program's own executable with "--login-item" and the arguments the app keeps for
+// its launches at login (setLoginArguments); a helper's is
 // <autostart>/<helper id>.desktop. The folder is read from the environment on every call.
 // Failures throw std::system_error. Main thread only.
 
@@ -22,6 +23,10 @@ class LoginItem {
   LoginItem(std::string bundleId, std::string name);
   // The app of the current AppContext; the application's own names without one.
   static LoginItem forApp();
+
+  // What the app's entry passes after "--login-item", so that a launch at login makes the same
+  // choices as this one (none at first). Written entries keep what they were written with.
+  static void setLoginArguments(std::vector<std::string> arguments);
 
   LoginStatus status() const;
   // Writes the entry atomically (mode 0644, never through a link at its place), or removes it.

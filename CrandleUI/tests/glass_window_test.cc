@@ -136,6 +136,24 @@ TEST(GlassWindowTest, FixedWindowsFollowTheirContentsHeight) {
   EXPECT_EQ(resizable.window()->size(), QSize(980, 640));
 }
 
+// What the window system is told the window's minimum is: a user's resize stops there.
+TEST(GlassWindowTest, AResizableWindowCannotBeMadeSmallerThanItsContentsMinimum) {
+  testing::ensureApplication();
+  GlassWindow window(true, false);
+  window.show("Main", QSize(980, 640), std::nullopt, std::nullopt, [] {
+    auto* content = new QWidget;
+    content->setMinimumSize(860, 560);
+    return content;
+  });
+  EXPECT_EQ(window.window()->minimumSize(), QSize(860, 560));
+  window.window()->resize(500, 400);
+  EXPECT_EQ(window.window()->size(), QSize(860, 560));
+
+  GlassWindow small(true, false);
+  small.show("Small", QSize(400, 300), std::nullopt, std::nullopt, [] { return new QWidget; });
+  EXPECT_EQ(small.window()->minimumSize(), QSize(320, 240)) << "never below the least size";
+}
+
 TEST(GlassWindowTest, RendersItsBackdropContentAndButtons) {
   testing::ensureApplication();
   GlassWindow window(false, true);

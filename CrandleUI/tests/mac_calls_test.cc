@@ -161,6 +161,19 @@ TEST_F(LoginItemTest, SetWritesAndRemovesTheEntry) {
   item_.set(false);  // nothing there: nothing to do
 }
 
+TEST_F(LoginItemTest, TheEntryCarriesTheArgumentsKeptForLaunchesAtLogin) {
+  LoginItem::setLoginArguments({"--mac", "/mnt/a \"mac\"", "--mac-user", "ann"});
+  item_.set(true);
+  LoginItem::setLoginArguments({});
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  EXPECT_NE(readText(entry()).find("\nExec=" + execArgument(self) + " \"--login-item\" \"--mac\" " +
+                                   execArgument("/mnt/a \"mac\"") + " \"--mac-user\" \"ann\"\n"),
+            std::string::npos)
+      << readText(entry());
+  item_.set(true);
+  EXPECT_EQ(readText(entry()).find("--mac"), std::string::npos) << "written as set now";
+}
+
 TEST_F(LoginItemTest, AHiddenEntryOrALinkReadsOff) {
   std::filesystem::create_directories(folder_.path().toStdString() + "/autostart");
   std::ofstream(entry()) << "[Desktop Entry]\nType=Application\nHidden=true\n";

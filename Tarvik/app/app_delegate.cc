@@ -1,6 +1,8 @@
 #include "Tarvik/app/app_delegate.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QPushButton>
 
@@ -37,6 +39,8 @@ AppDelegate::AppDelegate(DelegateSetup setup)
     QMetaObject::invokeMethod(
         this, [this] { model_->scheduledRound(); }, Qt::QueuedConnection);
   });
+  if (QCoreApplication* application = QCoreApplication::instance())
+    application->installEventFilter(this);
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -253,6 +257,12 @@ void AppDelegate::reopen() {
   }
   model_->refreshIfStale();
   showMainWindow();
+}
+
+bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && firstRun_)
+    firstRun_->leave();
+  return QObject::eventFilter(watched, event);
 }
 
 void AppDelegate::prepareToQuit() {

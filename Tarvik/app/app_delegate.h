@@ -80,6 +80,12 @@ class AppDelegate final : public QObject {
   // stops.
   void prepareToQuit();
 
+ protected:
+  // A request to quit closes every window before the program ends: the first run is left
+  // first, so that its window's closing does not count as finishing it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ public:
   bool launchedAtLogin() const { return launchedAtLogin_; }
   const std::shared_ptr<TarvikModel>& model() const { return model_; }
   crandle::ui::GlassWindow& mainWindow() { return main_; }

@@ -79,4 +79,11 @@ std::string noDisplayText() {
          "reached; to run it without one, start it under Xvfb: xvfb-run tarvik";
 }
 
+std::vector<std::string> loginArgumentsOf(const platform::MacRequest& request,
+                                          const platform::MacChoice& mac) {
+  if (request.source == platform::MacRequest::Source::demoDefault) return {};
+  return {std::string(platform::kMacSwitch), mac.folder, std::string(platform::kMacUserSwitch),
+          mac.user};
+}
+
 }  // namespace tarvik

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/mac_choice.h"
+
 namespace tarvik {
 
 struct CommandLine {
@@ -30,6 +32,13 @@ std::string usageText();
 std::string versionText(const std::string& version);
 // What a start without a graphical session prints (one line, without the newline).
 std::string noDisplayText();
+
+// The switches a launch at login needs to look at `mac` as this one does: none for the demo Mac
+// chosen by default, else --mac with the folder (absolute, so the login session's folder does
+// not matter) and --mac-user with its user, since neither the switches of this launch nor its
+// TARVIK_MAC reach a launch at login.
+std::vector<std::string> loginArgumentsOf(const platform::MacRequest& request,
+                                          const platform::MacChoice& mac);
 
 }  // namespace tarvik
 

@@ -20,6 +20,7 @@
 #include "CrandleKit/store/kit_log.h"
 #include "CrandleUI/deferred_icon_style.h"
 #include "CrandleUI/logic/app_context.h"
+#include "CrandleUI/login_item.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/command_line.h"
@@ -34,6 +35,7 @@
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
+#include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
@@ -187,6 +189,10 @@ int main(int argc, char** argv) {
     return refuse(argc, argv, refusal->message);
   }
   const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
+  // A launch at login looks at the same Mac.
+  const auto request = platform::requestedMac(given, platform::processEnvironment());
+  if (const auto* asked = std::get_if<platform::MacRequest>(&request))
+    crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(*asked, mac));
   markLaunchPhase("mac");
 
   QApplication application(argc, argv);
@@ -197,7 +203,6 @@ int main(int argc, char** argv) {
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);
   // The installed desktop entry and icon carry these names.
   QGuiApplication::setDesktopFileName(QString::fromStdString(bundleId));
-  QApplication::setWindowIcon(QIcon::fromTheme("tarvik"));
   const std::vector<std::string> links = linksOf(given);
 
   const std::optional<std::string> socketFolder =
@@ -227,6 +232,9 @@ int main(int argc, char** argv) {
   const auto context = crandle::ui::AppContext::make(
       bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
   logInfoPlistProblems(context->subsystem());
+  // The installed icon; a program run from its build tree finds none in the theme.
+  const QIcon themed = QIcon::fromTheme("tarvik");
+  QApplication::setWindowIcon(themed.isNull() ? screens::drawnAppIcon(context->accent()) : themed);
   const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
   markLaunchPhase("context");

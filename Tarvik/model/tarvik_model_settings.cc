@@ -11,6 +11,9 @@ namespace tarvik {
 void TarvikModel::loadSettings() {
   const LoadedSettings loaded = tarvik::loadSettings(*folders_.app);
   settingsDamaged.set(loaded.damaged);
+  // The defaults stand in for a file that was there; the user should know why their choices
+  // are gone (its bytes, when read, are kept as settings.json.damaged).
+  if (loaded.damaged) message.set(Words::settingsNotRead());
   for (const std::string& key : loaded.setAside) logSetAside("settings", kSettingsFile, key);
   const TarvikSettings old = *settings;
   settings.set(loaded.settings);

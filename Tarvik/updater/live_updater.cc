@@ -26,7 +26,8 @@ std::shared_ptr<Updater> makeLiveUpdater(LiveUpdaterSetup setup) {
                              .workers = setup.workers,
                              .fetch = std::make_shared<HttpsUpdateFetch>(setup.http),
                              .downloads = std::make_shared<HostUpdateDownloads>(downloads),
-                             .prompts = std::make_shared<UpdateNotice>(setup.calls)},
+                             .prompts = std::make_shared<UpdateNotice>(setup.config.product().name,
+                                                                       setup.calls)},
             delegate);
       });
 }

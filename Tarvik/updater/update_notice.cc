@@ -21,6 +21,7 @@ UpdateNotice::~UpdateNotice() {
 QMessageBox* UpdateNotice::show(const std::string& text) {
   if (shown_) shown_->close();
   auto* notice = new QMessageBox(QApplication::activeWindow());
+  notice->setWindowTitle(qText(title_));
   notice->setWindowModality(Qt::WindowModal);
   notice->setTextFormat(Qt::PlainText);
   notice->setText(qText(text));

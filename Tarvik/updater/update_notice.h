@@ -8,6 +8,7 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include <string>
 
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/updater/update_ports.h"
@@ -16,7 +17,9 @@ namespace tarvik {
 
 class UpdateNotice final : public UpdatePrompts {
  public:
-  explicit UpdateNotice(crandle::ui::MacCalls calls) : calls_(std::move(calls)) {}
+  // Each notice is titled `title`, the application's name.
+  UpdateNotice(std::string title, crandle::ui::MacCalls calls)
+      : title_(std::move(title)), calls_(std::move(calls)) {}
   ~UpdateNotice() override;
 
   void offer(const Offer& offer, std::function<void()> download) override;
@@ -29,6 +32,7 @@ class UpdateNotice final : public UpdatePrompts {
  private:
   QMessageBox* show(const std::string& text);
 
+  std::string title_;
   crandle::ui::MacCalls calls_;
   QPointer<QMessageBox> shown_;
 };

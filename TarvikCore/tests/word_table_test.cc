@@ -658,6 +658,7 @@ setup.reopen = Quit and Reopen
 setup.notify.allow = Allow
 settings.title = Settings
 settings.notSaved = Tarvik couldn't save its settings. The change lasts until Tarvik quits.
+settings.notRead = Tarvik couldn't read its settings, so they are back to their defaults.
 settings.tab.checks = Checks
 settings.whileOpen = While Tarvik is open
 settings.opening.title = Stopping a file as it opens
@@ -721,8 +722,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 648u);
-  EXPECT_EQ(kWordTable.size(), 648u);
+  EXPECT_EQ(typed.size(), 649u);
+  EXPECT_EQ(kWordTable.size(), 649u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -732,7 +733,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
       {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
-      {"downloads", 5}, {"owner", 5},     {"settings", 6}, {"why", 5},        {"download", 4},
+      {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},
   };

@@ -800,10 +800,11 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"owner.apple", "Part of macOS"},
     {"owner.team", "Same developer as %@"},
     {"owner.app", "Came with %@"},
-    // settings (6)
+    // settings (7)
     {"settings.title", "Settings"},
     {"settings.notSaved",
      "Tarvik couldn't save its settings. The change lasts until Tarvik quits."},
+    {"settings.notRead", "Tarvik couldn't read its settings, so they are back to their defaults."},
     {"settings.tab.checks", "Checks"},
     {"settings.whileOpen", "While Tarvik is open"},
     {"settings.opening.title", "Stopping a file as it opens"},

@@ -470,6 +470,8 @@ class Words final {
   static const std::string& settings();
   // A change of settings that could not be saved.
   static const std::string& settingsNotSaved();
+  // A settings file that was there but could not be read, so the defaults stand in.
+  static const std::string& settingsNotRead();
   static const std::string& tabChecks();
   static const std::string& whileOpen();
   static const std::string& openingTitle();

@@ -58,6 +58,7 @@ std::optional<std::string> Words::setupButton(FirstRun::Action action) {
 
 const std::string& Words::settings() { return kept<"settings.title">(); }
 const std::string& Words::settingsNotSaved() { return kept<"settings.notSaved">(); }
+const std::string& Words::settingsNotRead() { return kept<"settings.notRead">(); }
 const std::string& Words::tabChecks() { return kept<"settings.tab.checks">(); }
 const std::string& Words::whileOpen() { return kept<"settings.whileOpen">(); }
 const std::string& Words::openingTitle() { return kept<"settings.opening.title">(); }

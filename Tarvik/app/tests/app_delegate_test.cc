@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -279,6 +281,22 @@ TEST_F(AppDelegateTest, QuittingDuringTheFirstRunLeavesItUnfinished) {
   EXPECT_EQ(log.firstRunLeaves, 1);
   EXPECT_FALSE(delegate->model()->settings->onboarded);
   EXPECT_EQ(app->files["settings.json"].find("\"onboarded\":true"), std::string::npos);
+}
+
+// Quitting closes every window before the program ends (the menus' Quit, Ctrl+Q): the first
+// run's window closing then is no hand-over.
+TEST_F(AppDelegateTest, AQuitThatClosesTheWindowsLeavesTheFirstRunUnfinished) {
+  const auto delegate = launchFirstRunWindow([](const auto&) { return false; });
+  ASSERT_TRUE(firstRunWindow(*delegate).glass().isVisible());
+  QEvent quit(QEvent::Quit);
+  QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+  loop.runUntilIdle();
+  QCoreApplication::processEvents();
+  ASSERT_NE(delegate->firstRun(), nullptr) << "the first run was handed over";
+  EXPECT_FALSE(firstRunWindow(*delegate).glass().isVisible());
+  EXPECT_FALSE(delegate->model()->settings->onboarded);
+  EXPECT_EQ(app->files["settings.json"].find("\"onboarded\":true"), std::string::npos);
+  EXPECT_FALSE(mainShown(*delegate));
 }
 
 TEST_F(AppDelegateTest, FinishingTheFirstRunWithoutAScanStartsNormally) {

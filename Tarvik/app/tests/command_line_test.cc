@@ -47,6 +47,32 @@ TEST(CommandLineTest, ARefusalIsOneLineThatNamesTheSwitch) {
   EXPECT_NE(noDisplayText().find("xvfb-run tarvik"), std::string::npos);
 }
 
+// A launch at login gets neither this launch's switches nor its environment: only a Mac chosen
+// by default needs nothing to be found again.
+TEST(CommandLineTest, ALaunchAtLoginIsToldTheMacUnlessItIsTheDefaultDemo) {
+  using Source = platform::MacRequest::Source;
+  const platform::MacChoice mounted{
+      .kind = platform::MacChoice::Kind::mounted, .folder = "/mnt/a mac", .user = "ann"};
+  const platform::MacChoice demo{
+      .kind = platform::MacChoice::Kind::demo, .folder = "/home/u/demo-mac", .user = "fixture"};
+  const std::vector<std::string> toMounted{"--mac", "/mnt/a mac", "--mac-user", "ann"};
+  struct Case {
+    Source source;
+    platform::MacChoice mac;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {Source::argument, mounted, toMounted},
+      {Source::environment, mounted, toMounted},
+      {Source::argument, demo, {"--mac", "/home/u/demo-mac", "--mac-user", "fixture"}},
+      {Source::demoDefault, demo, {}},
+  };
+  for (const Case& c : cases) {
+    const platform::MacRequest request{.folder = "given", .user = std::nullopt, .source = c.source};
+    EXPECT_EQ(loginArgumentsOf(request, c.mac), c.expected) << c.mac.folder;
+  }
+}
+
 TEST(CommandLineTest, TheUsageNamesEverySwitchAndTheScanLink) {
   const std::string usage = usageText();
   for (const char* named : {"--mac FOLDER", "--mac-user NAME", "--login-item", "--no-hotkeys",

@@ -48,6 +48,7 @@ TEST_F(TarvikModelTest, SettingsThatDifferFromTheDefaultsAreSavedBackAtOnce) {
   const auto model = make();
   EXPECT_FALSE(model->settings->showIcon);
   EXPECT_EQ(app->files["settings.json"], kAllNineKeys);
+  EXPECT_EQ(*model->message, std::nullopt) << "a file that was read says nothing";
 }
 
 TEST_F(TarvikModelTest, TheSameRecordAgainSavesNothingButIsPublished) {
@@ -67,6 +68,7 @@ TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
   app->files["settings.json"] = R"({"keepHeld":"yes"})";
   const auto model = make();
   EXPECT_TRUE(*model->settingsDamaged);
+  EXPECT_EQ(*model->message, Words::settingsNotRead());
   EXPECT_EQ(app->files["settings.json.damaged"], R"({"keepHeld":"yes"})");
   EXPECT_EQ(app->files["settings.json"], R"({"keepHeld":"yes"})") << "defaults are not saved";
 
@@ -82,7 +84,9 @@ TEST_F(TarvikModelTest, ADamagedFileIsKeptAsideAndMarkedUntilKeepHeldIsSet) {
 
 TEST_F(TarvikModelTest, AnUnreadableFileIsMarkedDamagedToo) {
   app->failReads = true;
-  EXPECT_TRUE(*make()->settingsDamaged);
+  const auto model = make();
+  EXPECT_TRUE(*model->settingsDamaged);
+  EXPECT_EQ(*model->message, Words::settingsNotRead());
 }
 
 TEST_F(TarvikModelTest, ASettingThatIsNotUtf8FailsTheSaveWhichIsLoggedAndSaid) {

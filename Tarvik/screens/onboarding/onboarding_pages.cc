@@ -10,11 +10,11 @@
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/notify_control.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
-#include "Tarvik/screens/menu_bar/tray_glyph.h"
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -44,11 +44,8 @@ class AppIcon final : public QWidget {
       icon.paint(&painter, rect());
       return;
     }
-    const QRectF tile(rect());
-    painter.fillPath(crandle::ui::roundedPath(tile, kIconSide * 0.225),
-                     crandle::ui::accentGradient(crandle::ui::UiEnv::accent(this),
-                                                 crandle::ui::UiEnv::appearance(this), tile));
-    paintTrayGlyph(painter, tile.adjusted(16, 16, -16, -16), Qt::white);
+    paintDrawnAppIcon(painter, QRectF(rect()), crandle::ui::UiEnv::accent(this),
+                      crandle::ui::UiEnv::appearance(this));
   }
 };
 

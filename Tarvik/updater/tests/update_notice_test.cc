@@ -49,7 +49,7 @@ class UpdateNoticeTest : public ::testing::Test {
 };
 
 TEST_F(UpdateNoticeTest, AnOfferIsAWindowModalNoticeWithDownloadAndTheReleasePage) {
-  UpdateNotice notice(calls);
+  UpdateNotice notice("Tarvik", calls);
   int downloads = 0;
   notice.offer({.text = "Tarvik 2.3 is available.", .releasePage = "https://x.invalid/2.3"},
                [&] { ++downloads; });
@@ -87,10 +87,11 @@ TEST_F(UpdateNoticeTest, AnOfferIsAWindowModalNoticeWithDownloadAndTheReleasePag
 }
 
 TEST_F(UpdateNoticeTest, TellsInPlainTextAndRevealsWithoutOpening) {
-  UpdateNotice notice(calls);
+  UpdateNotice notice("Tarvik", calls);
   notice.tell("<b>Tarvik couldn't check for updates.</b>");
   ASSERT_TRUE(notice.shown());
   EXPECT_EQ(notice.shown()->textFormat(), Qt::PlainText);
+  EXPECT_EQ(notice.shown()->windowTitle(), "Tarvik") << "not the program file's name";
   notice.reveal("/home/u/Downloads/Tarvik-2.3.tar.gz");
   EXPECT_EQ(revealed, std::vector<QString>{"/home/u/Downloads/Tarvik-2.3.tar.gz"});
   EXPECT_TRUE(opened.empty());

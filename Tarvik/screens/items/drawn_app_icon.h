@@ -1,0 +1,26 @@
+#ifndef TARVIK_TARVIK_SCREENS_ITEMS_DRAWN_APP_ICON_H_
+#define TARVIK_TARVIK_SCREENS_ITEMS_DRAWN_APP_ICON_H_
+
+// The application's icon drawn in code, for where the desktop's icon theme has none (a program
+// run from its build tree): a rounded tile in the accent's gradient with the tray glyph in
+// white. Main thread only.
+
+#include <QIcon>
+#include <QPainter>
+#include <QRectF>
+
+#include "CrandleUI/logic/tokens.h"
+#include "CrandleUI/paint_tokens.h"
+
+namespace tarvik::screens {
+
+// Paints the icon into `tile` in the look of `appearance`.
+void paintDrawnAppIcon(QPainter& painter, const QRectF& tile, const crandle::ui::Accent& accent,
+                       crandle::ui::AppearanceMatch appearance);
+
+// The icon in the light look at 64, 128 and 256 pixels.
+QIcon drawnAppIcon(const crandle::ui::Accent& accent);
+
+}  // namespace tarvik::screens
+
+#endif  // TARVIK_TARVIK_SCREENS_ITEMS_DRAWN_APP_ICON_H_

@@ -332,21 +332,44 @@ std::optional<std::size_t> ChipPicker::selectedIndex() const {
 }
 
 std::vector<QRectF> ChipPicker::chipRects() const {
-  // Narrower than its natural width, the chips give up padding evenly, down to their least.
+  // Narrower than its natural width, the chips give up padding evenly, down to their least;
+  // narrower still, the widest labels give up width alike until the row fits.
   const double natural = sizeHint().width();
   const double least = minimumSizeHint().width();
   if (width() >= natural || options_.empty() || natural <= least) return chipRects(kChipPad);
-  const double share = (std::max<double>(width(), least) - least) / (natural - least);
+  if (width() < least) return chipRects(kLeastChipPad, labelCap(least - width()));
+  const double share = (width() - least) / (natural - least);
   return chipRects(kLeastChipPad + share * (kChipPad - kLeastChipPad));
 }
 
-std::vector<QRectF> ChipPicker::chipRects(double pad) const {
+std::vector<double> ChipPicker::labelWidths() const {
   const QFontMetricsF metrics(font());  // the semibold face reserves every chip's width
+  std::vector<double> widths;
+  for (const Option& option : options_)
+    widths.push_back(std::ceil(metrics.horizontalAdvance(option.label)));
+  return widths;
+}
+
+double ChipPicker::labelCap(double overflow) const {
+  // The widest labels are cut to one width, the one at which they give up `overflow` in all.
+  std::vector<double> widths = labelWidths();
+  std::sort(widths.begin(), widths.end(), std::greater<>());
+  double wider = 0;  // the widths of the labels cut so far
+  for (std::size_t cut = 1; cut <= widths.size(); ++cut) {
+    wider += widths[cut - 1];
+    const double cap = (wider - overflow) / static_cast<double>(cut);
+    if (cut == widths.size() || cap >= widths[cut]) return std::max(0.0, cap);
+  }
+  return 0;
+}
+
+std::vector<QRectF> ChipPicker::chipRects(double pad, double cap) const {
+  const QFontMetricsF metrics(font());
   std::vector<QRectF> rects;
   double x = kRowInset;
   const double height = std::max(kChipHeight, metrics.height());
-  for (const Option& option : options_) {
-    const double width = std::ceil(metrics.horizontalAdvance(option.label)) + 2 * pad;
+  for (const double label : labelWidths()) {
+    const double width = std::min(label, cap) + 2 * pad;
     rects.emplace_back(x, kRowInset, width, height);
     x += width + kChipGap;
   }
@@ -453,7 +476,11 @@ void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& ac
     painter.setFont(qFont(Fonts::button12.weighted(isSelected ? FontSpec::Weight::semibold
                                                               : FontSpec::Weight::medium)));
     painter.setPen(tokenColor(isSelected ? Ink::onAccent() : Ink::secondary(), this));
-    painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, options_[i].label);
+    // A label cut to fit its chip loses its middle, so that a count at its end stays.
+    const QString label =
+        QFontMetricsF(painter.font())
+            .elidedText(options_[i].label, Qt::ElideMiddle, rects[i].width() - 2 * kLeastChipPad);
+    painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, label);
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QTextLayout>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -121,7 +122,8 @@ class GlowSwitch final : public QAbstractButton {
 // A row of capsule chips, one per option, that picks one; the lit capsule slides to the
 // chosen chip. A selection that matches no option lights none. Chip widths never change with
 // the selection: each is as wide as its label at the selected weight, with 10 px on either
-// side, or less (down to 5 px) where the row is given less than its natural width.
+// side, or less (down to 5 px) where the row is given less than its natural width. Given less
+// than that, the widest labels are cut alike in their middle until the row fits.
 class ChipPicker final : public QWidget {
   Q_OBJECT
 
@@ -159,7 +161,12 @@ class ChipPicker final : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
-  std::vector<QRectF> chipRects(double pad) const;
+  // The chips with `pad` on either side of their labels, each label at most `cap` wide.
+  std::vector<QRectF> chipRects(double pad,
+                                double cap = std::numeric_limits<double>::infinity()) const;
+  std::vector<double> labelWidths() const;
+  // The widest a label may be so that the labels give up `overflow` in all.
+  double labelCap(double overflow) const;
   QSize sizeWith(double pad) const;
   void moveLit(bool animated);
   void draw(QPainter& painter, AppearanceMatch match, const Accent& accent,

@@ -204,17 +204,15 @@ void GlassWindow::show(const QString& title, QSize size,
                        std::optional<std::function<bool()>> shouldClose, const Builder& content) {
   if (onClose) onClose_ = std::move(*onClose);
   if (shouldClose) ask_ = std::move(*shouldClose);
-  if (!frame_) {
+  const bool opening = !frame_;
+  if (opening) {
     frame_ = new GlassFrame(*this, resizable_, closesOnEscape_, corner_);
     frame_->setMenus(menus_);
     if (resizable_) {
       frame_->setMinimumSize(kLeastSize);
-      frame_->resize(size);
     } else {
       frame_->setFixedSize(size);
     }
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-      frame_->move(screen->availableGeometry().center() - frame_->rect().center());
   }
   if (hosted_) {
     frame_->setWindowTitle(title);
@@ -232,6 +230,7 @@ void GlassWindow::show(const QString& title, QSize size,
     }
     frame_->setWindowTitle(title);
     frame_->placeButtons();
+    if (opening) place(size);
     followContent();
   }
   frame_->show();
@@ -270,6 +269,20 @@ bool GlassWindow::eventFilter(QObject* watched, QEvent* event) {
         this, [this] { followContent(); }, Qt::QueuedConnection);
   }
   return QObject::eventFilter(watched, event);
+}
+
+void GlassWindow::place(QSize size) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  std::optional<WindowRect> available;
+  if (screen) available = toRect(screen->availableGeometry());
+  // A resizable window asks for its size but takes no more than the screen has, down to the
+  // least its content needs; a fixed one keeps its size and follows its content's height.
+  const QSize least =
+      resizable_ ? frame_->minimumSizeHint().expandedTo(frame_->minimumSize()) : frame_->size();
+  const WindowRect frame =
+      openingFrame(size.width(), size.height(), least.width(), least.height(), available);
+  if (resizable_) frame_->resize(static_cast<int>(frame.width), static_cast<int>(frame.height));
+  if (screen) frame_->move(static_cast<int>(frame.x), static_cast<int>(frame.y));
 }
 
 void GlassWindow::followContent() {

@@ -95,8 +95,9 @@ class GlassWindow final : public QObject {
   QWidget* content() const { return content_; }
 
   // `onClose` and `shouldClose` replace the stored ones when given. The first show makes the
-  // window of `size`, centred; a show while open only retitles and raises it; a show while
-  // closed builds the content anew at the window's last frame.
+  // window of `size`, centred on the primary screen (a resizable one no larger than the screen
+  // unless its content's least size is); a show while open only retitles and raises it; a show
+  // while closed builds the content anew at the window's last frame.
   void show(const QString& title, QSize size, std::optional<std::function<void()>> onClose,
             std::optional<std::function<bool()>> shouldClose, const Builder& content);
   // Closes the window without asking.
@@ -111,6 +112,8 @@ class GlassWindow final : public QObject {
   friend class GlassFrame;
   bool mayClose() const { return !ask_ || ask_(); }
   void closed();
+  // Sizes and places a new window for `size` on the primary screen.
+  void place(QSize size);
   void followContent();
 
   bool resizable_;

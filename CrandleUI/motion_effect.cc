@@ -149,15 +149,21 @@ QPointF MotionEffect::pivotIn(const QRectF& bounds) const {
 }
 
 QRectF MotionEffect::boundingRectFor(const QRectF& rect) const {
-  QRectF drawn = rect;
+  // Shadows and the pivot are in the widget's own coordinates, but Qt asks about rectangles in
+  // its parent's too: how far the drawing reaches past the widget's own rectangle is worked out
+  // there and added to `rect` on each side.
+  const QRectF own = sourceBoundingRect();
+  QRectF drawn = own;
   for (const ShapeShadow& shadow : shadows_) {
     const double pad = paddingFor(shadow.blur);
     drawn |= shadow.shape.boundingRect().translated(shadow.offset).adjusted(-pad, -pad, pad, pad);
   }
-  const QPointF pivot = pivotIn(rect);
+  const QPointF pivot = pivotIn(own);
   const QRectF scaled(pivot + (drawn.topLeft() - pivot) * std::max(scale_, 1.0),
                       drawn.size() * std::max(scale_, 1.0));
-  return scaled.translated(offset_) | drawn;
+  const QRectF reach = scaled.translated(offset_) | drawn;
+  return rect.adjusted(reach.left() - own.left(), reach.top() - own.top(),
+                       reach.right() - own.right(), reach.bottom() - own.bottom());
 }
 
 const QImage& MotionEffect::shadowImage(std::size_t index) {

@@ -11,6 +11,7 @@
 
 #include <limits>
 #include <memory>
+#include <string>
 
 namespace base {
 namespace {
@@ -36,6 +37,11 @@ bool fitsInt32(std::int64_t value) {
 }
 
 }  // namespace
+
+void setCurrentLocale(std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::Locale::setDefault(icu::Locale(std::string(locale).c_str()), status);
+}
 
 std::string skeletonDateText(double seconds, std::string_view skeleton) {
   UErrorCode status = U_ZERO_ERROR;

@@ -14,6 +14,11 @@
 
 namespace base {
 
+// Makes the ICU locale `locale` ("en_DE") the process's current locale: the one of the texts
+// here and of ICU's other work without a named locale (collation). Not safe while another
+// thread formats, so a launch sets it before any does.
+void setCurrentLocale(std::string_view locale);
+
 // The moment written from the current locale's best pattern for the date-field template
 // `skeleton` ("MMMd", "MMMdjmm", "dMMM", "EEEE").
 std::string skeletonDateText(double seconds, std::string_view skeleton);

@@ -19,6 +19,16 @@ std::optional<WindowRect> followHeight(const WindowRect& frame, double contentHe
   return WindowRect{frame.x, top, frame.width, target};
 }
 
+WindowRect openingFrame(double width, double height, double minWidth, double minHeight,
+                        const std::optional<WindowRect>& available) {
+  if (!available) return WindowRect{0, 0, std::max(width, minWidth), std::max(height, minHeight)};
+  const double w = std::max(std::min(width, available->width), minWidth);
+  const double h = std::max(std::min(height, available->height), minHeight);
+  const double x = std::max(available->x, available->x + std::floor((available->width - w) / 2));
+  const double y = std::max(available->y, available->y + std::floor((available->height - h) / 2));
+  return WindowRect{x, y, w, h};
+}
+
 Margins windowFootMargins(double edge, bool rule) {
   const double side = std::max(edge, 18.0);
   return Margins{side, rule ? 18.0 : 0.0, side, side};

@@ -1,8 +1,8 @@
 #ifndef TARVIK_CRANDLEUI_LOGIC_WINDOW_GEOMETRY_H_
 #define TARVIK_CRANDLEUI_LOGIC_WINDOW_GEOMETRY_H_
 
-// The pure geometry of glass windows, in Qt's coordinates (y grows downwards): following the
-// content's height, and the padding of a window's bottom bar.
+// The pure geometry of glass windows, in Qt's coordinates (y grows downwards): where a window
+// opens, following the content's height, and the padding of a window's bottom bar.
 
 #include <optional>
 
@@ -22,6 +22,12 @@ struct WindowRect {
 // its top no higher. Without a screen nothing limits it.
 std::optional<WindowRect> followHeight(const WindowRect& frame, double contentHeight,
                                        const std::optional<WindowRect>& available);
+
+// Where a resizable window first opens: `width` by `height`, but no larger than the screen's
+// available area unless its least size `minWidth` by `minHeight` is, centred on that area and
+// kept on it (never above or left of it). Without a screen, that size at the origin.
+WindowRect openingFrame(double width, double height, double minWidth, double minHeight,
+                        const std::optional<WindowRect>& available);
 
 struct Margins {
   double left = 0, top = 0, right = 0, bottom = 0;

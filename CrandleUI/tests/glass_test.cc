@@ -195,6 +195,34 @@ TEST(ChipPickerTest, ANarrowerRowGivesUpPaddingSoEveryLabelStaysWhole) {
   }
 }
 
+TEST(ChipPickerTest, NarrowerThanItsLeastTheWidestLabelsAreCutAlikeInTheirMiddle) {
+  // Four-figure counts of a large Mac in a fixed column.
+  testing::Stage stage(QSize(500, 60), AppearanceMatch::light);
+  auto* picker = new ChipPicker("Startup",
+                                {{"all", "All 2016"},
+                                 {"look", "Need a look 70"},
+                                 {"new", "New this week 2014"},
+                                 {"noApp", "Not from an app 2011"}},
+                                "all", &stage.root());
+  stage.show();
+  const QFontMetricsF metrics(picker->font());
+  const int width = picker->minimumSizeHint().width() - 40;
+  picker->resize(width, picker->sizeHint().height());
+  stage.clock().advance(1);
+  const std::vector<QRectF> chips = picker->chipRects();
+  EXPECT_LE(chips.back().right(), width);
+  EXPECT_GE(chips.back().right(), width - 3);
+  const auto whole = [&](std::size_t i) {
+    return std::ceil(metrics.horizontalAdvance(picker->options()[i].label)) + 10;
+  };
+  EXPECT_EQ(chips[0].width(), whole(0));
+  EXPECT_NEAR(chips[2].width(), chips[3].width(), 0.01);
+  EXPECT_LT(chips[3].width(), whole(3));
+  const QImage image = testing::render(*picker);
+  const int right = static_cast<int>(chips.back().right());
+  EXPECT_TRUE(testing::pixelNear(image, QPoint(right, 1), image.pixelColor(1, 1), 4));
+}
+
 TEST(ChipPickerTest, NoMatchLightsNothingAndWidthsStay) {
   testing::Stage stage(QSize(300, 60), AppearanceMatch::dark, kDarkGround);
   auto* picker = new ChipPicker("Scope", {{"all", "All"}, {"mine", "Mine"}, {"apps", "Apps"}},

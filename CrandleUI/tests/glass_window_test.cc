@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -81,6 +82,18 @@ TEST(GlassWindowTest, ClosedWindowsAreKeptAndShowAtTheirLastFrame) {
   EXPECT_EQ(closes, 1);  // the action was taken by the first close
 }
 
+TEST(GlassWindowTest, AWindowLargerThanTheScreenOpensOnItAsLargeAsIt) {
+  testing::ensureApplication();
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  GlassWindow window(true, false);
+  CountingBuilder content;
+  content.height = 100;
+  window.show("Tarvik", screen.size() + QSize(200, 100), std::nullopt, std::nullopt,
+              content.builder());
+  EXPECT_EQ(window.window()->geometry(), screen);
+  window.close();
+}
+
 TEST(GlassWindowTest, TheGateStopsUserClosesButNotCloseItself) {
   testing::ensureApplication();
   GlassWindow window(false, true);
@@ -131,9 +144,9 @@ TEST(GlassWindowTest, FixedWindowsFollowTheirContentsHeight) {
   EXPECT_EQ(window.window()->width(), 640);
 
   GlassWindow resizable(true, false);
-  resizable.show("Main", QSize(980, 640), std::nullopt, std::nullopt, content.builder());
+  resizable.show("Main", QSize(700, 500), std::nullopt, std::nullopt, content.builder());
   QApplication::processEvents();
-  EXPECT_EQ(resizable.window()->size(), QSize(980, 640));
+  EXPECT_EQ(resizable.window()->size(), QSize(700, 500));
 }
 
 // What the window system is told the window's minimum is: a user's resize stops there.

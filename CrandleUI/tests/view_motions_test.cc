@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPainterPath>
 #include <QScreen>
 
 #include "CrandleUI/motion_effect.h"
@@ -31,6 +32,18 @@ class ViewMotionsTest : public ::testing::Test {
  protected:
   ViewMotionsTest() : stage_(QSize(120, 100)) {
     UiEnv::setReduceMotionOverride(&stage_.root(), false);
+  }
+
+  // The stage shown and painted on the screen, as the window system gets it (the widgets'
+  // backing store, not a render of them).
+  QImage onScreen() {
+    stage_.show();
+    stage_.root().repaint();
+    return stage_.root()
+        .screen()
+        ->grabWindow(stage_.root().winId())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
   }
 
   void advance(double seconds) {
@@ -150,16 +163,30 @@ TEST_F(ViewMotionsTest, AStillItemOnTheScreenDrawsTheMotionsInsideIt) {
   inner->setPalette(red);
   inner->setGeometry(10, 10, 20, 20);
   motionEffectOf(inner)->setOpacity(0.5);
-  stage_.show();
-  stage_.root().repaint();
-  const QImage screen = stage_.root()
-                            .screen()
-                            ->grabWindow(stage_.root().winId())
-                            .toImage()
-                            .convertToFormat(QImage::Format_ARGB32);
+  const QImage screen = onScreen();
   qInstallMessageHandler(previous);
   EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
   EXPECT_TRUE(pixelNear(screen, QPoint(40, 40), QColor(178, 50, 50), 3));
+}
+
+TEST_F(ViewMotionsTest, AShadowReachesPastTheWidgetAlikeOnEverySide) {
+  // Qt asks how far an effect draws for a widget's frame in its parent: a shadow clipped there
+  // ended at the widget's right and bottom edges.
+  auto* tile = new Tile(&stage_.root());
+  const QRectF own(QPointF(), QSizeF(tile->size()));
+  QPainterPath shape;
+  shape.addRect(own);
+  motionEffectOf(tile)->setShadows({{shape, QColor(0, 0, 0), 6, QPointF(0, 0)}});
+  EXPECT_EQ(motionEffectOf(tile)->boundingRectFor(QRectF(tile->geometry())),
+            QRectF(tile->geometry()).adjusted(-7, -7, 7, 7));
+  const QImage screen = onScreen();
+  const QRect frame = tile->geometry();
+  const QColor left = screen.pixelColor(frame.left() - 3, frame.center().y());
+  const QColor top = screen.pixelColor(frame.center().x(), frame.top() - 3);
+  const QColor background = screen.pixelColor(2, 2);
+  EXPECT_LT(left.lightness(), background.lightness() - 20);
+  EXPECT_TRUE(pixelNear(screen, QPoint(frame.right() + 3, frame.center().y()), left, 3));
+  EXPECT_TRUE(pixelNear(screen, QPoint(frame.center().x(), frame.bottom() + 3), top, 3));
 }
 
 TEST_F(ViewMotionsTest, GrowthFliesAPictureUnlessMotionIsReduced) {

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "CrandleKit/text/formatting.h"
+#include "base/date_text.h"
 #include "platform/main_bundle.h"
 #include "platform/user_languages.h"
 
@@ -36,8 +37,11 @@ void setLaunchLocale() {
         return resources &&
                isFolder(*resources + "/" + std::string(kCatalogBundle) + "/" + tag + ".lproj");
       });
-  crandle::Formatting::setLocale(
-      crandle::Formatting::launchLocale(language, platform::userRegion()));
+  const std::string locale = crandle::Formatting::launchLocale(language, platform::userRegion());
+  crandle::Formatting::setLocale(locale);
+  // A Mac application's current locale also takes its localization's language: texts that
+  // format in the current locale read in the application's language, with the user's region.
+  base::setCurrentLocale(locale);
 }
 
 }  // namespace tarvik

@@ -15,8 +15,9 @@ namespace tarvik {
 std::string launchLanguage(const std::vector<std::string>& languages,
                            const std::function<bool(const std::string&)>& localized);
 
-// Sets `Formatting`'s locale from the user's languages and region and the localizations of the
-// catalog bundle in the program's resource folder.
+// Sets `Formatting`'s locale, and the process's current locale (base::setCurrentLocale), from
+// the user's languages and region and the localizations of the catalog bundle in the program's
+// resource folder. Call before other threads format.
 void setLaunchLocale();
 
 }  // namespace tarvik

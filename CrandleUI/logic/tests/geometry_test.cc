@@ -79,6 +79,22 @@ TEST(WindowGeometryTest, FollowHeightKeepsTheTopAndStaysOnScreen) {
   EXPECT_EQ(followHeight(frame, 5000, std::nullopt), (WindowRect{100, 200, 640, 5000}));
 }
 
+TEST(WindowGeometryTest, AWindowOpensCentredOnTheScreenAndNoLargerThanIt) {
+  const WindowRect wide{0, 30, 1920, 1000};
+  const WindowRect small{0, 0, 1024, 600};
+  // The size asked for fits: centred.
+  EXPECT_EQ(openingFrame(980, 640, 860, 560, wide), (WindowRect{470, 210, 980, 640}));
+  // Taller than the screen: as tall as it, its top (and the window's buttons) on the screen.
+  EXPECT_EQ(openingFrame(980, 640, 860, 560, small), (WindowRect{22, 0, 980, 600}));
+  // Its least size is larger still: that size, at the screen's top left.
+  EXPECT_EQ(openingFrame(980, 640, 860, 560, WindowRect{0, 0, 800, 500}),
+            (WindowRect{0, 0, 860, 560}));
+  // Screens that do not start at the origin.
+  EXPECT_EQ(openingFrame(980, 640, 860, 560, WindowRect{1920, 24, 1024, 576}),
+            (WindowRect{1942, 24, 980, 576}));
+  EXPECT_EQ(openingFrame(980, 640, 860, 560, std::nullopt), (WindowRect{0, 0, 980, 640}));
+}
+
 TEST(WindowGeometryTest, FootMargins) {
   EXPECT_EQ(windowFootMargins(12, false), (Margins{18, 0, 18, 18}));
   EXPECT_EQ(windowFootMargins(12, true), (Margins{18, 18, 18, 18}));

@@ -7,9 +7,11 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 
 #include "CrandleUI/glass.h"
@@ -217,7 +219,10 @@ TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
     looks = 0;
     const auto delegate = launch(settings, arguments);
     ASSERT_TRUE(mainShown(*delegate)) << settings;
-    EXPECT_EQ(delegate->mainWindow().window()->size(), QSize(980, 640));
+    // 980 x 640, as far as the screen holds it (the offscreen one is smaller).
+    const QWidget* window = delegate->mainWindow().window();
+    const QSize room = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window->size(), QSize(980, 640).boundedTo(room).expandedTo(window->minimumSize()));
     EXPECT_EQ(delegate->mainWindow().window()->windowTitle().toStdString(),
               delegate->model()->context->product().name);
     EXPECT_EQ(crandle::ui::UiEnv::accent(delegate->mainWindow().window()).name,

@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/glass.h"
@@ -26,6 +27,12 @@ QSize KeyedRowList::sizeHint() const {
   const int rows = numberOfRows();
   if (rows == 0) return QSize(0, 0);
   return QSize(0, rowRect(rows - 1).bottom() + 1 + verticalScrollBar()->value());
+}
+
+QSize KeyedRowList::minimumSizeHint() const {
+  // A scroll area's own least height would stretch a short list's card below its rows.
+  const QSize least = RecyclingRowView::minimumSizeHint();
+  return QSize(least.width(), std::min(sizeHint().height(), least.height()));
 }
 
 void KeyedRowList::reloadRows() {

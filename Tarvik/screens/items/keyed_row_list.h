@@ -25,8 +25,9 @@ class KeyedRowList : public crandle::ui::RecyclingRowView {
  public:
   explicit KeyedRowList(QWidget* parent = nullptr);
 
-  // The rows' whole height.
+  // The rows' whole height; at the least, that of the rows or a scroll area's, the smaller.
   QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
 
  protected:
   // The id of row `row`, and of the row `cell` shows ("" for none).

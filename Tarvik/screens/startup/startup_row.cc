@@ -122,6 +122,14 @@ void StartupRow::paintEvent(QPaintEvent*) {
                    crandle::ui::tokenColor(withOpacity(accent.top, kRowChosenOpacity), this));
 }
 
+void StartupRow::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
 void StartupRow::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) &&
       choose_) {

@@ -55,6 +55,8 @@ class StartupRow final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A left press is the row's, as a button's is: passed on, it would start moving the window.
+  void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:

@@ -434,6 +434,16 @@ TEST_P(HeldLogViewTest, TheLogListsTheNewest300AndANewEntryTakesTheTop) {
   EXPECT_LE(view->list().cellsOfKind(LogRow::kKind), cells + 1);
 }
 
+TEST_P(HeldLogViewTest, AListOfOneRowHasACardNoTallerThanTheRow) {
+  const auto model = make();
+  model->log.set({LogEntry::make(LogEntry::Kind::scanned, *now, "Quick Scan", 46)});
+  auto* view = showView(new LogView(model));
+  const LogRow* row = view->list().rowOf(model->log->front().id);
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(view->card(), nullptr);
+  EXPECT_EQ(view->card()->height(), row->height());
+}
+
 TEST_P(HeldLogViewTest, TheMainWindowHostsTheHeldAndLogAreas) {
   const auto model = make();
   model->area.set(Area::held);

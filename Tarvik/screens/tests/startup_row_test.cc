@@ -1,5 +1,5 @@
 // A startup row as drawn: the chosen background, the date column, the badge's colours and the
-// click that chooses it.
+// click that chooses it, whose press stays with the row.
 
 #include "Tarvik/screens/startup/startup_row.h"
 
@@ -82,6 +82,35 @@ TEST(StartupRowTest, ChosenBackgroundDateColumnAndBadgeInk) {
     QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(200, 10));
     EXPECT_EQ(chosen, 1);
   }
+}
+
+// Counts the presses that reach it: the window's frame starts moving the window with them.
+class PressCatcher final : public QWidget {
+ public:
+  int presses = 0;
+
+ protected:
+  void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+TEST(StartupRowTest, APressOnARowIsTheRowsAndDoesNotMoveTheWindow) {
+  crandle::ui::testing::ensureApplication();
+  testing::useUtc();
+  StartupList list{};
+  list.now = base::Date(kNow);
+  PressCatcher window;
+  int chosen = 0;
+  auto* row = new StartupRow(
+      list, testing::entryAt(Level::unusual), false, [&] { ++chosen; }, &window);
+  row->setGeometry(0, 0, 460, row->sizeHint().height());
+  window.resize(480, 100);
+  window.show();
+  QTest::mousePress(row, Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_EQ(window.presses, 0);
+  QTest::mouseRelease(row, Qt::LeftButton, {}, QPoint(200, 10));
+  EXPECT_EQ(chosen, 1);
+  QTest::mousePress(row, Qt::RightButton, {}, QPoint(200, 10));
+  EXPECT_EQ(window.presses, 1) << "other buttons pass on";
 }
 
 TEST(StartupRowTest, AChosenRowKeepsToItsCardsRoundedCorners) {

@@ -81,6 +81,8 @@ class ChipAccessible final : public QAccessibleInterface, public QAccessibleActi
     state.invisible = !picker_->isVisible();
     state.selectable = true;
     state.selected = picker_->selectedIndex() == index_;
+    state.focusable = true;
+    state.focused = state.selected && picker_->hasFocus();
     return state;
   }
 

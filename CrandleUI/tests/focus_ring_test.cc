@@ -18,33 +18,38 @@ namespace {
 
 struct RingedControl {
   std::string name;
-  std::function<QAbstractButton*(QWidget*)> make;
+  std::function<QWidget*(QWidget*)> make;
   // The ring's outer band: the middle of the capsule's top edge, 1 px in.
-  std::function<QPoint(const QAbstractButton&)> ringAt;
+  std::function<QPoint(const QWidget&)> ringAt;
 };
 
 QPoint ringTopOf(const QRect& box) { return {box.center().x(), box.top() + 1}; }
 
 const RingedControl kRingedControls[] = {
     {"pill", [](QWidget* in) { return new PillButton("Scan Again", false, false, in); },
-     [](const QAbstractButton& b) { return ringTopOf(b.geometry()); }},
+     [](const QWidget& b) { return ringTopOf(b.geometry()); }},
     {"prominent-pill", [](QWidget* in) { return new PillButton("Review 3", true, false, in); },
-     [](const QAbstractButton& b) { return ringTopOf(b.geometry()); }},
+     [](const QWidget& b) { return ringTopOf(b.geometry()); }},
     {"switch",
      [](QWidget* in) {
        auto* control = new GlowSwitch("Check new files", in);
        control->setLabelHidden(true);
        return control;
      },
-     [](const QAbstractButton& b) {
+     [](const QWidget& b) {
        const QRectF track = static_cast<const GlowSwitch&>(b).switchRect();
        return ringTopOf(track.translated(b.pos()).toRect());
      }},
     {"danger", [](QWidget* in) { return new DangerButton("Delete Now", in); },
-     [](const QAbstractButton& b) { return ringTopOf(b.geometry()); }},
+     [](const QWidget& b) { return ringTopOf(b.geometry()); }},
+    {"chips",
+     [](QWidget* in) {
+       return new ChipPicker("Scan on a schedule", {{"off", "Off"}, {"daily", "Daily"}}, "off", in);
+     },
+     [](const QWidget& b) { return ringTopOf(b.geometry()); }},
 };
 
-// Each of the kit's own-painted buttons shows where the keyboard focus is, in both looks,
+// Each of the kit's own-painted controls shows where the keyboard focus is, in both looks,
 // and a click that focuses it leaves no ring.
 TEST(FocusRingTest, KeyboardFocusRingsEachControlAndAClickDoesNot) {
   for (const AppearanceMatch look : {AppearanceMatch::light, AppearanceMatch::dark}) {
@@ -54,7 +59,7 @@ TEST(FocusRingTest, KeyboardFocusRingsEachControlAndAClickDoesNot) {
       auto* before = new PillButton("Before", false, false, &stage.root());
       before->move(10, 20);
       before->resize(before->sizeHint());
-      QAbstractButton* button = control.make(&stage.root());
+      QWidget* button = control.make(&stage.root());
       button->move(100, 20);
       button->resize(button->sizeHint());
       stage.show();

@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QPen>
+#include <algorithm>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
@@ -32,6 +33,10 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FocusRing::paint(QPainter& painter, const QRectF& capsule) const {
+  paint(painter, capsule, std::min(capsule.width(), capsule.height()) / 2);
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& rect, double radius) const {
   if (!shown()) return;
   const QColor accent = qColor(UiEnv::accent(control_).top.resolve(UiEnv::appearance(control_)));
   painter.save();
@@ -40,7 +45,8 @@ void FocusRing::paint(QPainter& painter, const QRectF& capsule) const {
   const auto band = [&](const QColor& color, double from, double width) {
     const double middle = from + width / 2;
     painter.setPen(QPen(color, width));
-    painter.drawPath(capsulePath(capsule.adjusted(middle, middle, -middle, -middle)));
+    painter.drawPath(roundedPath(rect.adjusted(middle, middle, -middle, -middle),
+                                 std::max(0.0, radius - middle)));
   };
   band(tokenColor(Surface::windowTop(), control_), kWidth, kGap);
   band(faded(accent, kOpacity), 0, kWidth);

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 
@@ -374,6 +376,26 @@ TEST(GlassAccessibilityTest, HeadingsChipsAndTheSliderSpeakTheirParts) {
   EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), 2.5);
   EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 10);
   EXPECT_EQ(track->valueInterface()->minimumStepSize().toDouble(), 2.5);
+}
+
+// The kit's drawn texts are read as texts, by what they show now, a rolled number included.
+TEST(GlassAccessibilityTest, DrawnTextsReadAsTheTextTheyShow) {
+  testing::Stage stage(QSize(300, 80));
+  auto* line =
+      new PlainText("9 checked", Fonts::body13, Ink::primary(), 1, Qt::AlignLeft, &stage.root());
+  auto* number = new RollingNumber(3, "3 files", qFont(Fonts::body13), &stage.root());
+  stage.show();
+  for (QWidget* text : {static_cast<QWidget*>(line), static_cast<QWidget*>(number)}) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::StaticText);
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), "9 checked");
+  line->setText("26 checked");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), "26 checked");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), "3 files");
+  number->setValue(4, "4 files");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), "4 files");
 }
 
 TEST(CardTest, TopEdgeHighlightAndFill) {

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <optional>
 
 #include "CrandleUI/glass_accessible.h"
 
@@ -30,6 +31,26 @@ class RingLayer final : public QWidget {
   const FocusRing& ring_;
   double radius_;
 };
+
+// How far `key` scrolls, if it does.
+std::optional<QAbstractSlider::SliderAction> scrollOf(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+      return QAbstractSlider::SliderSingleStepSub;
+    case Qt::Key_Down:
+      return QAbstractSlider::SliderSingleStepAdd;
+    case Qt::Key_PageUp:
+      return QAbstractSlider::SliderPageStepSub;
+    case Qt::Key_PageDown:
+      return QAbstractSlider::SliderPageStepAdd;
+    case Qt::Key_Home:
+      return QAbstractSlider::SliderToMinimum;
+    case Qt::Key_End:
+      return QAbstractSlider::SliderToMaximum;
+    default:
+      return std::nullopt;
+  }
+}
 
 }  // namespace
 
@@ -67,28 +88,9 @@ bool ScrollKeys::eventFilter(QObject* watched, QEvent* event) {
 bool ScrollKeys::scrollFor(int key) {
   QScrollBar* bar = area_->verticalScrollBar();
   if (bar->maximum() <= bar->minimum()) return false;
-  switch (key) {
-    case Qt::Key_Up:
-      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
-      return true;
-    case Qt::Key_Down:
-      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      return true;
-    case Qt::Key_PageUp:
-      bar->triggerAction(QAbstractSlider::SliderPageStepSub);
-      return true;
-    case Qt::Key_PageDown:
-      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
-      return true;
-    case Qt::Key_Home:
-      bar->triggerAction(QAbstractSlider::SliderToMinimum);
-      return true;
-    case Qt::Key_End:
-      bar->triggerAction(QAbstractSlider::SliderToMaximum);
-      return true;
-    default:
-      return false;
-  }
+  const std::optional<QAbstractSlider::SliderAction> action = scrollOf(key);
+  if (action) bar->triggerAction(*action);
+  return action.has_value();
 }
 
 }  // namespace crandle::ui

@@ -112,6 +112,7 @@ void LinkButton::paintEvent(QPaintEvent*) {
   painter.setFont(font());
   painter.setPen(tokenColor(UiEnv::accent(this).ink, this));
   painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+  ring_.paintUnderline(painter, QRectF(rect()));
 }
 
 // AboutSettingsTab

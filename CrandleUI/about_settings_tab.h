@@ -18,6 +18,7 @@
 
 #include "CrandleKit/catalog/vaskel_catalog.h"
 #include "CrandleUI/diagnostics.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/logic/about_settings_tab.h"
 #include "CrandleUI/logic/tokens.h"
 
@@ -25,7 +26,8 @@ namespace crandle::ui {
 
 class AppContext;
 
-// A text that opens an address when pressed, drawn in the accent's ink.
+// A text that opens an address when pressed, drawn in the accent's ink, underlined while the
+// keyboard focuses it.
 class LinkButton final : public QAbstractButton {
   Q_OBJECT
 
@@ -41,6 +43,7 @@ class LinkButton final : public QAbstractButton {
 
  private:
   std::string url_;
+  FocusRing ring_{this};
 };
 
 class AboutSettingsTab final : public QWidget {

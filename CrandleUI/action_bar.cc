@@ -10,6 +10,7 @@
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/equal_digits.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
@@ -20,7 +21,7 @@ namespace crandle::ui {
 namespace {
 
 // The note as a link: its text in the accent's ink with digits of equal width, no chrome, the
-// pointing hand.
+// pointing hand; underlined while the keyboard focuses it.
 class NoteLink final : public QAbstractButton {
  public:
   NoteLink(const QString& text, const QString& hint, QWidget* parent)
@@ -41,11 +42,15 @@ class NoteLink final : public QAbstractButton {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setPen(tokenColor(UiEnv::accent(this).ink, this));
-    digits_.draw(painter, QRectF(rect()), digits_.elided(text(), width()), Qt::AlignLeft);
+    const QString shown = digits_.elided(text(), width());
+    digits_.draw(painter, QRectF(rect()), shown, Qt::AlignLeft);
+    ring_.paintUnderline(painter,
+                         QRectF(0, 0, std::min<double>(digits_.width(shown), width()), height()));
   }
 
  private:
   EqualDigits digits_;
+  FocusRing ring_{this};
 };
 
 }  // namespace

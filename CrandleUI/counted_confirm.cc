@@ -254,6 +254,7 @@ void ConfirmCount::present(const CountedConfirm& question,
   if (!inPlace_) {
     auto* dialog = new ConfirmDialog(host_->window());
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAccessibleName(QString::fromStdString(question.title));
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     sheet_ = new ConfirmSheet(question, dismiss, accept, dialog);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
@@ -20,7 +21,8 @@ namespace {
 
 QString fromCopy(const std::string& text) { return QString::fromStdString(text); }
 
-// The Put Back link: semibold in the accent's ink, no chrome, the pointing hand.
+// The Put Back link: semibold in the accent's ink, no chrome, the pointing hand; underlined
+// while the keyboard focuses it.
 class PutBackLink final : public QAbstractButton {
  public:
   explicit PutBackLink(QWidget* parent) : QAbstractButton(parent) {
@@ -37,7 +39,11 @@ class PutBackLink final : public QAbstractButton {
     QPainter painter(this);
     painter.setPen(tokenColor(UiEnv::accent(this).ink, this));
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    ring_.paintUnderline(painter, QRectF(rect()));
   }
+
+ private:
+  FocusRing ring_{this};
 };
 
 }  // namespace

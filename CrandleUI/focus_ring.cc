@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QPen>
+#include <algorithm>
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
@@ -15,9 +16,14 @@ FocusRing::FocusRing(QWidget* control) : QObject(control), control_(control) {
 bool FocusRing::shown() const { return keyboard_ && control_->hasFocus(); }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != control_ ||
-      (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut))
+  if (watched != control_) return false;
+  // A key pressed on the control, such as a Tab that finds no other stop, is the keyboard's.
+  if (event->type() == QEvent::KeyPress && !keyboard_ && control_->hasFocus()) {
+    keyboard_ = true;
+    control_->update();
     return false;
+  }
+  if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
   const auto* focus = static_cast<const QFocusEvent*>(event);
   const Qt::FocusReason reason = focus->reason();
   if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
@@ -32,18 +38,34 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FocusRing::paint(QPainter& painter, const QRectF& capsule) const {
+  paint(painter, capsule, std::min(capsule.width(), capsule.height()) / 2);
+}
+
+void FocusRing::paintUnderline(QPainter& painter, const QRectF& text) const {
   if (!shown()) return;
-  const QColor accent = qColor(UiEnv::accent(control_).top.resolve(UiEnv::appearance(control_)));
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillRect(QRectF(text.left(), text.bottom() - kWidth, text.width(), kWidth), color());
+  painter.restore();
+}
+
+QColor FocusRing::color() const {
+  return faded(qColor(UiEnv::accent(control_).top.resolve(UiEnv::appearance(control_))), kOpacity);
+}
+
+void FocusRing::paint(QPainter& painter, const QRectF& rect, double radius) const {
+  if (!shown()) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setBrush(Qt::NoBrush);
   const auto band = [&](const QColor& color, double from, double width) {
     const double middle = from + width / 2;
     painter.setPen(QPen(color, width));
-    painter.drawPath(capsulePath(capsule.adjusted(middle, middle, -middle, -middle)));
+    painter.drawPath(roundedPath(rect.adjusted(middle, middle, -middle, -middle),
+                                 std::max(0.0, radius - middle)));
   };
   band(tokenColor(Surface::windowTop(), control_), kWidth, kGap);
-  band(faded(accent, kOpacity), 0, kWidth);
+  band(color(), 0, kWidth);
   painter.restore();
 }
 

@@ -315,6 +315,7 @@ ChipPicker::ChipPicker(const QString& title, std::vector<Option> options, std::s
     : QWidget(parent), options_(std::move(options)), selection_(std::move(selection)) {
   installGlassAccessibility();
   setAccessibleName(title);
+  setFocusPolicy(Qt::StrongFocus);
   setFont(qFont(Fonts::button12.weighted(FontSpec::Weight::semibold)));
   moveLit(false);
 }
@@ -426,6 +427,49 @@ void ChipPicker::moveLit(bool animated) {
 
 void ChipPicker::mousePressEvent(QMouseEvent* event) { event->accept(); }
 
+void ChipPicker::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (options_.empty() || !plain) return QWidget::keyPressEvent(event);
+  const std::size_t last = options_.size() - 1;
+  const std::optional<std::size_t> chosen = selectedIndex();
+  std::size_t to = 0;
+  switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+      to = chosen ? (*chosen == 0 ? 0 : *chosen - 1) : last;
+      break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+      to = chosen ? std::min(*chosen + 1, last) : 0;
+      break;
+    case Qt::Key_Home:
+      to = 0;
+      break;
+    case Qt::Key_End:
+      to = last;
+      break;
+    default:
+      return QWidget::keyPressEvent(event);
+  }
+  event->accept();
+  if (chosen == to) return;
+  choose(to);
+  reportFocusedChip();
+}
+
+void ChipPicker::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  reportFocusedChip();
+}
+
+void ChipPicker::reportFocusedChip() {
+  const auto chosen = selectedIndex();
+  if (!chosen || !hasFocus()) return;
+  QAccessibleEvent focus(this, QAccessible::Focus);
+  focus.setChild(static_cast<int>(*chosen));
+  QAccessible::updateAccessibility(&focus);
+}
+
 void ChipPicker::mouseReleaseEvent(QMouseEvent* event) {
   const auto rects = chipRects();
   for (std::size_t i = 0; i < rects.size(); ++i) {
@@ -447,15 +491,21 @@ void ChipPicker::paintEvent(QPaintEvent*) {
   for (const Option& option : options_) key += QChar(0) + option.label;
   QPainter painter(this);
   cache_.paint(painter, *this, key, [&](QPainter& into) { draw(into, match, accent, lit); });
+  ring_.paint(painter, rowRect());
+}
+
+QRectF ChipPicker::rowRect() const {
+  // The row ends where its chips do, which is narrower than its natural width when squeezed.
+  const auto rects = chipRects();
+  const QSizeF natural(sizeHint());
+  return QRectF(0, 0, rects.empty() ? natural.width() : rects.back().right() + kRowInset,
+                natural.height());
 }
 
 void ChipPicker::draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
                       const std::optional<QRectF>& lit) const {
-  // The row ends where its chips do, which is narrower than its natural width when squeezed.
   const auto rects = chipRects();
-  const QSizeF natural(sizeHint());
-  const QRectF row(0, 0, rects.empty() ? natural.width() : rects.back().right() + kRowInset,
-                   natural.height());
+  const QRectF row = rowRect();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(tokenColor(Surface::control(), this));

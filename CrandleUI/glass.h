@@ -123,7 +123,10 @@ class GlowSwitch final : public QAbstractButton {
 // chosen chip. A selection that matches no option lights none. Chip widths never change with
 // the selection: each is as wide as its label at the selected weight, with 10 px on either
 // side, or less (down to 5 px) where the row is given less than its natural width. Given less
-// than that, the widest labels are cut alike in their middle until the row fits.
+// than that, the widest labels are cut alike in their middle until the row fits. The row is
+// one stop of the keyboard: the arrow keys choose the chip before or after the chosen one, Home
+// and End the first and the last, each as a tap does; focused from the keyboard it shows the
+// kit's focus ring, and assistive tools follow the chosen chip as the focused one.
 class ChipPicker final : public QWidget {
   Q_OBJECT
 
@@ -159,6 +162,8 @@ class ChipPicker final : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
 
  private:
   // The chips with `pad` on either side of their labels, each label at most `cap` wide.
@@ -167,6 +172,10 @@ class ChipPicker final : public QWidget {
   std::vector<double> labelWidths() const;
   // The widest a label may be so that the labels give up `overflow` in all.
   double labelCap(double overflow) const;
+  // The capsule behind the chips.
+  QRectF rowRect() const;
+  // Tells assistive tools that the chosen chip holds the focus.
+  void reportFocusedChip();
   QSize sizeWith(double pad) const;
   void moveLit(bool animated);
   void draw(QPainter& painter, AppearanceMatch match, const Accent& accent,
@@ -179,6 +188,7 @@ class ChipPicker final : public QWidget {
   std::shared_ptr<Clock> clock_;
   std::unique_ptr<ClockTicket> frames_;
   PaintCache cache_;
+  FocusRing ring_{this};
 };
 
 // A 20 px high track with a 16 px knob over a range with a step. Drags and the arrow keys set

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "CrandleUI/glass.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/rolling_number.h"
 
 namespace crandle::ui {
 namespace {
@@ -42,6 +44,13 @@ class OneTextAccessible final : public QAccessibleWidget {
       : QAccessibleWidget(widget, QAccessible::StaticText) {}
   int childCount() const override { return 0; }
   QAccessibleInterface* child(int) const override { return nullptr; }
+};
+
+// A drawn text (PlainText, RollingNumber), read as the text it shows, its accessible name.
+class DrawnTextAccessible final : public QAccessibleWidget {
+ public:
+  explicit DrawnTextAccessible(QWidget* widget)
+      : QAccessibleWidget(widget, QAccessible::StaticText) {}
 };
 
 class SectionLabelAccessible final : public QAccessibleWidget {
@@ -81,6 +90,8 @@ class ChipAccessible final : public QAccessibleInterface, public QAccessibleActi
     state.invisible = !picker_->isVisible();
     state.selectable = true;
     state.selected = picker_->selectedIndex() == index_;
+    state.focusable = true;
+    state.focused = state.selected && picker_->hasFocus();
     return state;
   }
 
@@ -175,6 +186,8 @@ QAccessibleInterface* glassAccessible(const QString&, QObject* object) {
   if (auto* label = dynamic_cast<SectionLabel*>(object)) return new SectionLabelAccessible(label);
   if (auto* picker = dynamic_cast<ChipPicker*>(object)) return new ChipPickerAccessible(picker);
   if (auto* slider = dynamic_cast<GlassSlider*>(object)) return new SliderAccessible(slider);
+  if (dynamic_cast<PlainText*>(object) || dynamic_cast<RollingNumber*>(object))
+    return new DrawnTextAccessible(static_cast<QWidget*>(object));
   return nullptr;
 }
 

@@ -2,7 +2,8 @@
 #define TARVIK_CRANDLEUI_GLASS_ACCESSIBLE_H_
 
 // What assistive tools see of the glass controls that draw their parts themselves: a section
-// label is a heading; a chip picker is a group labelled with its title holding one button per
+// label is a heading; a drawn text (PlainText, RollingNumber) is a static text named by what
+// it shows; a chip picker is a group labelled with its title holding one button per
 // chip, the chosen one selected, each pressed as a tap; a slider is one adjustable element
 // labelled with its title and valued with its text, whose increment and decrement move it by
 // one step, snapped and clamped. Any widget can be made a heading, or hidden.

@@ -10,6 +10,7 @@
 #include "CrandleUI/announce.h"
 #include "CrandleUI/clipped_text.h"
 #include "CrandleUI/empty_state.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
@@ -65,7 +66,8 @@ class CheckRim final : public QWidget {
   double opacity_;
 };
 
-// The folder's symbol and name in the accent's ink, without button chrome.
+// The folder's symbol and name in the accent's ink, without button chrome, underlined while
+// the keyboard focuses it.
 class NoticeFolderButton final : public QAbstractButton {
  public:
   NoticeFolderButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
@@ -103,7 +105,11 @@ class NoticeFolderButton final : public QAbstractButton {
                       width() - kNoticeFolderSymbol - kNoticeFolderGap, height());
     painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight, int(room.width())));
+    ring_.paintUnderline(painter, QRectF(rect()));
   }
+
+ private:
+  FocusRing ring_{this};
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 
 namespace crandle::ui {
@@ -13,6 +14,7 @@ namespace crandle::ui {
 PlainText::PlainText(const QString& text, const FontSpec& font, const TwoTone& color, int maxLines,
                      Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent), text_(text), color_(color), maxLines_(maxLines), alignment_(alignment) {
+  installGlassAccessibility();
   setFont(qFont(font));
   setAccessibleName(text);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);

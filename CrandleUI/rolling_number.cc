@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
 
@@ -18,10 +19,13 @@ RollingNumber::RollingNumber(double value, QString text, QFont font, QWidget* pa
       font_(std::move(font)),
       digits_(font_),
       clock_(UiEnv::clock(parent)) {
+  installGlassAccessibility();
+  setAccessibleName(text_);
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 void RollingNumber::setValue(double value, QString text) {
+  if (text != text_) setAccessibleName(text);
   if (value == value_) {
     text_ = std::move(text);
     updateGeometry();

@@ -5,7 +5,7 @@
 // the value grows, down when it shrinks, over 0.6 s ease-out. Under Reduce Motion the new
 // text replaces the old at once. Every digit sits in a cell as wide as the font's widest
 // digit, so the text keeps its width as digits change. Text is in Ink.primary unless set otherwise,
-// left-aligned and vertically centred. Main thread only.
+// left-aligned and vertically centred. Assistive tools read the text. Main thread only.
 
 #include <QFont>
 #include <QString>

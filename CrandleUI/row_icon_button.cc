@@ -38,6 +38,8 @@ void RowIconButton::paintEvent(QPaintEvent*) {
   const QRectF box(rect().center().x() + 0.5 - kSymbol / 2, rect().center().y() + 0.5 - kSymbol / 2,
                    kSymbol, kSymbol);
   drawSymbol(painter, symbol_, box, tokenColor(Ink::secondary(), this), true);
+  painter.setOpacity(1);
+  ring_.paint(painter, QRectF(rect()));
 }
 
 }  // namespace crandle::ui

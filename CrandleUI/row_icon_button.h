@@ -3,11 +3,14 @@
 
 // A small round icon button for list rows: a kit symbol at 11 px in Ink.secondary on a 24 × 24
 // disc of Surface.control, the whole disc taking clicks, with `label` as its tooltip and its
-// accessible name. No hover look of its own. Main thread only.
+// accessible name. No hover look of its own; the kit's focus ring while the keyboard focuses it.
+// Main thread only.
 
 #include <QAbstractButton>
 #include <functional>
 #include <string>
+
+#include "CrandleUI/focus_ring.h"
 
 namespace crandle::ui {
 
@@ -29,6 +32,7 @@ class RowIconButton final : public QAbstractButton {
 
  private:
   std::string symbol_;
+  FocusRing ring_{this};
 };
 
 }  // namespace crandle::ui

@@ -13,6 +13,7 @@
 
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/scroll_keys.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
 
@@ -111,6 +112,8 @@ TabScroll::TabScroll(ScreenHeights screens, QWidget* parent)
   scroll_->viewport()->setAutoFillBackground(false);
   holder_->setAutoFillBackground(false);
   layout->addWidget(scroll_);
+  // A tab that fits is no stop of the keyboard's; one that overflows scrolls from it.
+  new ScrollKeys(scroll_, Radius::card);
   fade_ = new Fade(backdrop_, scroll_);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   apply();

@@ -105,7 +105,12 @@ TEST(CountedConfirmViewTest, EscapeCancelsAndReturnConfirmsOnlyWhenAsked) {
       ConfirmStage s(inPlace);
       s.show();
       s.ask(3, returnConfirms);
-      if (!inPlace) ConfirmStage::activate(s.keyWindow());
+      if (!inPlace) {
+        ConfirmStage::activate(s.keyWindow());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(s.keyWindow())->text(QAccessible::Name),
+                  "Delete 3 held items?")
+            << "the sheet is read by its question";
+      }
       QTest::keyClick(s.keyWindow(), Qt::Key_Return);
       EXPECT_EQ(s.runs, returnConfirms ? 1 : 0) << inPlace;
       EXPECT_EQ(s.pending->get().has_value(), !returnConfirms) << inPlace;

@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
+#include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 
@@ -252,6 +254,45 @@ TEST(ChipPickerTest, NoMatchLightsNothingAndWidthsStay) {
   EXPECT_NE(image.pixelColor(inside), unlit);
 }
 
+// The row is one keyboard stop whose arrows, Home and End choose as a tap does, never past
+// either end; assistive tools hear the chosen chip as the focused one.
+TEST(ChipPickerTest, KeysChooseLikeTapsAndTheChosenChipHoldsTheFocus) {
+  testing::Stage stage(QSize(300, 60), AppearanceMatch::light);
+  auto* picker = new ChipPicker("Scan on a schedule",
+                                {{"off", "Off"}, {"daily", "Daily"}, {"weekly", "Weekly"}}, "off",
+                                &stage.root());
+  picker->resize(picker->sizeHint());
+  stage.show();
+  stage.root().activateWindow();
+  std::vector<std::string> chosen;
+  picker->onSelect([&](const std::string& id) { chosen.push_back(id); });
+  picker->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(testing::waitFor([&] { return picker->hasFocus(); }));
+  EXPECT_EQ(picker->focusPolicy(), Qt::StrongFocus);
+
+  struct Press {
+    Qt::Key key;
+    const char* selection;
+  };
+  const Press presses[] = {{Qt::Key_Left, "off"},    {Qt::Key_Right, "daily"},
+                           {Qt::Key_Down, "weekly"}, {Qt::Key_Right, "weekly"},
+                           {Qt::Key_Home, "off"},    {Qt::Key_End, "weekly"},
+                           {Qt::Key_Up, "daily"}};
+  for (const Press& press : presses) {
+    QTest::keyClick(picker, press.key);
+    EXPECT_EQ(picker->selection(), press.selection) << press.key;
+  }
+  EXPECT_EQ(chosen, (std::vector<std::string>{"daily", "weekly", "off", "weekly", "daily"}))
+      << "a key that leaves the choice as it was reports nothing";
+
+  QAccessibleInterface* group = QAccessible::queryAccessibleInterface(picker);
+  EXPECT_TRUE(group->child(1)->state().focused);
+  EXPECT_TRUE(group->child(0)->state().focusable);
+  EXPECT_FALSE(group->child(0)->state().focused);
+  picker->clearFocus();
+  EXPECT_FALSE(group->child(1)->state().focused);
+}
+
 TEST(SectionLabelTest, DrawsItsTextInCapitals) {
   testing::Stage stage(QSize(200, 30));
   auto* label = new SectionLabel("Startup items", &stage.root());
@@ -363,6 +404,26 @@ TEST(GlassAccessibilityTest, HeadingsChipsAndTheSliderSpeakTheirParts) {
   EXPECT_EQ(track->valueInterface()->currentValue().toDouble(), 2.5);
   EXPECT_EQ(track->valueInterface()->maximumValue().toDouble(), 10);
   EXPECT_EQ(track->valueInterface()->minimumStepSize().toDouble(), 2.5);
+}
+
+// The kit's drawn texts are read as texts, by what they show now, a rolled number included.
+TEST(GlassAccessibilityTest, DrawnTextsReadAsTheTextTheyShow) {
+  testing::Stage stage(QSize(300, 80));
+  auto* line =
+      new PlainText("9 checked", Fonts::body13, Ink::primary(), 1, Qt::AlignLeft, &stage.root());
+  auto* number = new RollingNumber(3, "3 files", qFont(Fonts::body13), &stage.root());
+  stage.show();
+  for (QWidget* text : {static_cast<QWidget*>(line), static_cast<QWidget*>(number)}) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(text);
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->role(), QAccessible::StaticText);
+  }
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), "9 checked");
+  line->setText("26 checked");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(line)->text(QAccessible::Name), "26 checked");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), "3 files");
+  number->setValue(4, "4 files");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(number)->text(QAccessible::Name), "4 files");
 }
 
 TEST(CardTest, TopEdgeHighlightAndFill) {

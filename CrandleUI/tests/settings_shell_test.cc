@@ -121,10 +121,14 @@ TEST(SettingsShellWidgetTest, ATallTabKeepsTheWindowOnTheScreen) {
     return shell;
   });
   ASSERT_TRUE(testing::waitFor([&] { return window.window()->height() == 54 + 200 + 18; }));
+  EXPECT_EQ(shell->tabScroll()->scrollArea()->focusPolicy(), Qt::NoFocus)
+      << "a tab that fits is no stop of the keyboard's";
   window.window()->move(free.left() + 10, free.bottom() - window.window()->height());
   shell->setSelection("checks");
   ASSERT_TRUE(testing::waitFor([&] { return window.window()->height() > 54 + 200 + 18; }));
   EXPECT_TRUE(shell->tabScroll()->look().scrolls);
+  EXPECT_EQ(shell->tabScroll()->scrollArea()->focusPolicy(), Qt::StrongFocus)
+      << "the keyboard scrolls a tab that overflows";
   EXPECT_TRUE(free.contains(window.window()->geometry()))
       << "window " << window.window()->geometry().y() << "+" << window.window()->height() << " on "
       << free.y() << "+" << free.height();

@@ -3,7 +3,8 @@
 
 // A place in a layout that holds one card or control made anew whenever what it shows changes. The
 // card it replaces may hold the button being pressed right now, so it is hidden at once and
-// destroyed on a later turn. Main thread only.
+// destroyed on a later turn. A new card takes the slot's place in the Tab order, not the end of
+// it. Main thread only.
 
 #include <QPointer>
 #include <QWidget>
@@ -19,6 +20,9 @@ class CardSlot final : public QWidget {
   QWidget* card() const { return card_; }
 
  private:
+  // Moves the stops of `card`, new to the window, to where the slot stands in the Tab order.
+  void takeTabPlace(QWidget& card);
+
   QPointer<QWidget> card_;
 };
 

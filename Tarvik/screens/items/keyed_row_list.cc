@@ -6,6 +6,7 @@
 
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/glass.h"
+#include "CrandleUI/scroll_keys.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/main_window.h"
 #include "TarvikCore/text/words.h"
@@ -19,8 +20,8 @@ constexpr double kListCardRadius = 14;
 
 KeyedRowList::KeyedRowList(QWidget* parent) : RecyclingRowView(std::nullopt, parent) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  setFocusPolicy(Qt::NoFocus);
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+  new crandle::ui::ScrollKeys(this, kListCardRadius);
 }
 
 QSize KeyedRowList::sizeHint() const {
@@ -66,6 +67,7 @@ ListArea::ListArea(Area area, KeyedRowList* list, QWidget* parent)
   auto* inCard = new QVBoxLayout(card_);
   inCard->setContentsMargins(0, 0, 0, 0);
   inCard->addWidget(list);
+  list->setAccessibleName(qText(Words::area(area)));
   card_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   column->addWidget(card_);
   column->addStretch(0);

@@ -4,8 +4,8 @@
 // The lists of the Held and Log areas: a recycling list of rows known by an id, in a card as
 // tall as its rows (no taller than the room it has), or the area's empty state in its place.
 // A reload gives each row on screen back the cell that showed it before, so a row that only
-// moved keeps its widgets as they were. No selection, keys or scroll bar of its own (it still
-// scrolls). Main thread only.
+// moved keeps its widgets as they were. No selection or scroll bar of its own; it scrolls, also
+// from the keyboard (crandle::ui::ScrollKeys). Main thread only.
 
 #include <QWidget>
 #include <string>

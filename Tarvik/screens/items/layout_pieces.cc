@@ -5,6 +5,7 @@
 
 #include "CrandleUI/busy_bar.h"
 #include "CrandleUI/literal_text.h"
+#include "CrandleUI/scroll_keys.h"
 #include "Tarvik/screens/items/qt_text.h"
 
 namespace tarvik::screens {
@@ -43,6 +44,7 @@ QScrollArea* clearScroll(QWidget* content) {
     layer->setPalette(clear);
     layer->setAutoFillBackground(false);
   }
+  new crandle::ui::ScrollKeys(scroll, crandle::ui::Radius::card);
   return scroll;
 }
 

@@ -25,7 +25,8 @@ crandle::ui::Card* cardAround(QLayout* content, int padding);
 crandle::ui::Card* fillingCard(QWidget* host, double radius);
 
 // A frameless vertical scroll view with no scroll bars that paints no background of its own,
-// so what lies under it (a card, the window) shows through; `content` scrolls in it.
+// so what lies under it (a card, the window) shows through; `content` scrolls in it. The
+// keyboard scrolls it too (crandle::ui::ScrollKeys).
 QScrollArea* clearScroll(QWidget* content);
 
 // A busy bar of `sentence` with neither progress nor stop button, at most `width` wide and

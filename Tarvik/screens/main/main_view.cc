@@ -117,6 +117,13 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   mainColumn_->setSpacing(0);
   header_ = new QWidget;
   header_->setFixedHeight(kMainHeaderHeight + 2 * kMainHeaderPad);
+  // Check Again is made once, ahead of the body, so it keeps its place in the Tab order while
+  // the header's line is built again.
+  checkAgainButton_ = plainButton(Words::checkAgain());
+  checkAgainButton_->setParent(header_);
+  connect(checkAgainButton_, &QAbstractButton::clicked, this, [this] {
+    if (auto held = model_.lock()) held->lookAtStartup();
+  });
   mainColumn_->addWidget(header_);
   // A stacked layout lays its pages over its whole rectangle, margins ignored: the body's
   // padding is the holder's.
@@ -241,45 +248,47 @@ void MainView::showHeader() {
   auto model = model_.lock();
   if (!model) return;
   const Area area = *model->area;
-  auto* header = new QWidget;
-  header->setFixedHeight(kMainHeaderHeight + 2 * kMainHeaderPad);
-  auto* line = new QHBoxLayout(header);
+  // A model change can arrive while Qt is still showing this view's children: the old line's
+  // widgets go on a later turn, so no list Qt is walking keeps a deleted widget.
+  for (QWidget* old : lineWidgets_) {
+    old->hide();
+    old->setObjectName({});
+    old->deleteLater();
+  }
+  lineWidgets_.clear();
+  delete header_->layout();
+  auto* line = new QHBoxLayout(header_);
   line->setContentsMargins(kMainHeaderSide, kMainHeaderPad, kMainHeaderSide, kMainHeaderPad);
   line->setSpacing(8);
   auto* names = new QVBoxLayout;
   names->setSpacing(0);
   title_ = wrappedText(Words::area(area), Fonts::headline15, Ink::primary(), 1);
   names->addWidget(title_);
+  lineWidgets_.push_back(title_);
   const StartupList* list = model->startup->has_value() ? &**model->startup : nullptr;
   const RulePack* rules = model->rules->has_value() ? &**model->rules : nullptr;
   const auto subtitle =
       areaSubtitle(area, {.checkedAt = *model->checkedAt, .rules = rules, .startup = list});
   subtitle_ = subtitle ? wrappedText(*subtitle, Fonts::captionText, Ink::secondary(), 1) : nullptr;
-  if (subtitle_ != nullptr) names->addWidget(subtitle_);
+  if (subtitle_ != nullptr) {
+    names->addWidget(subtitle_);
+    lineWidgets_.push_back(subtitle_);
+  }
   line->addLayout(names);
   line->addStretch(1);
-  checkAgain_ = nullptr;
-  if (hasCheckAgain(area)) {
-    if (*model->looking) {
-      line->addWidget(makeSpinner(Words::reading(), "readingSpinner", this));
-    }
-    checkAgain_ = plainButton(Words::checkAgain());
+  const auto addSpinner = [&](const std::string& name, const char* objectName) {
+    lineWidgets_.push_back(makeSpinner(name, objectName, this));
+    line->addWidget(lineWidgets_.back());
+  };
+  checkAgain_ = hasCheckAgain(area) ? checkAgainButton_ : nullptr;
+  if (checkAgain_ != nullptr) {
+    if (*model->looking) addSpinner(Words::reading(), "readingSpinner");
     checkAgain_->setEnabled(!*model->looking);
-    connect(checkAgain_, &QAbstractButton::clicked, this, [this] {
-      if (auto held = model_.lock()) held->lookAtStartup();
-    });
     line->addWidget(checkAgain_);
   }
-  if (*model->holdingBusy) {
-    line->addWidget(makeSpinner(Words::holdWorking(), "holdingSpinner", this));
-  }
+  checkAgainButton_->setVisible(checkAgain_ != nullptr);
+  if (*model->holdingBusy) addSpinner(Words::holdWorking(), "holdingSpinner");
   checkAgainKey_->setEnabled(checkAgain_ != nullptr && checkAgain_->isEnabled());
-  delete mainColumn_->replaceWidget(header_, header);
-  // A model change can arrive while Qt is still showing this view's children: the old header
-  // goes on a later turn, so no list Qt is walking keeps a deleted widget.
-  header_->hide();
-  header_->deleteLater();
-  header_ = header;
 }
 
 void MainView::showHoldBar() {

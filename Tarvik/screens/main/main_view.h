@@ -97,7 +97,9 @@ class MainView final : public QWidget {
   crandle::ui::PlainText* title_ = nullptr;
   crandle::ui::PlainText* subtitle_ = nullptr;
   QWidget* trailing_ = nullptr;
+  crandle::ui::PillButton* checkAgainButton_ = nullptr;  // hidden in the areas without it
   crandle::ui::PillButton* checkAgain_ = nullptr;
+  std::vector<QWidget*> lineWidgets_;  // the header's texts and spinners, made again each time
   QShortcut* checkAgainKey_ = nullptr;
   QWidget* header_ = nullptr;
   QStackedLayout* bodies_ = nullptr;

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "CrandleUI/fade_picture.h"
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/literal_text.h"
@@ -30,7 +31,8 @@ constexpr int kTop = 38;
 // 38 inset. At 38 the layout would take the 10 out of the gaps; 24 keeps every gap.
 constexpr int kAccessTop = 24;
 
-// A frameless button whose title is in the accent's ink, medium weight.
+// A frameless button whose title is in the accent's ink, medium weight, underlined while the
+// keyboard focuses it.
 class TextLink final : public QAbstractButton {
  public:
   explicit TextLink(const QString& title) {
@@ -55,7 +57,11 @@ class TextLink final : public QAbstractButton {
     if (isDown()) ink = crandle::ui::faded(ink, 0.7);
     painter.setPen(ink);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    ring_.paintUnderline(painter, QRectF(rect()));
   }
+
+ private:
+  crandle::ui::FocusRing ring_{this};
 };
 
 // Takes `widget` out of its place now and lets its picture fade out over what replaces it.

@@ -24,8 +24,6 @@ StartupView::StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   auto* sides = new QHBoxLayout(content_);
   sides->setContentsMargins(0, 0, 0, 0);
   sides->setSpacing(kGap);
-  detailSide_ = new CardSlot;
-  sides->addWidget(detailSide_, 1);
   pages_->addWidget(content_);
 
   observations_.push_back(model->startup.observe([this](const auto&) { follow(); }));
@@ -41,8 +39,12 @@ void StartupView::follow() {
     return;
   }
   if (column_ == nullptr) {
+    auto* sides = static_cast<QHBoxLayout*>(content_->layout());
     column_ = new StartupColumn(model);
-    static_cast<QHBoxLayout*>(content_->layout())->insertWidget(0, column_, 0);
+    sides->addWidget(column_, 0);
+    // Made after the column, so its cards come after the list in the Tab order.
+    detailSide_ = new CardSlot;
+    sides->addWidget(detailSide_, 1);
   }
   pages_->setCurrentIndex(1);
   showDetail();

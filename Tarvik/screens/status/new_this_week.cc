@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
+#include "CrandleUI/focus_ring.h"
 #include "CrandleUI/glass.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
@@ -27,7 +29,8 @@ constexpr int kDateWidth = 44;
 // least window width: it wraps onto more lines than a Startup row's before it is cut.
 constexpr int kItemLineLines = 4;
 
-// A button with no face of its own: its children draw it, and a click anywhere on it counts.
+// A button with no face of its own: its children draw it, and a click anywhere on it counts;
+// the keyboard's focus rings it.
 class PlainRow final : public QAbstractButton {
  public:
   PlainRow() {
@@ -39,8 +42,14 @@ class PlainRow final : public QAbstractButton {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {}
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    ring_.paint(painter, QRectF(rect()), crandle::ui::Radius::chip);
+  }
   QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QSize(); }
+
+ private:
+  crandle::ui::FocusRing ring_{this};
 };
 
 QAbstractButton* weekRow(const StartupList& list, const StartupEntry& entry) {

@@ -1,6 +1,7 @@
 #include "Tarvik/screens/status/status_view.h"
 
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -58,7 +59,9 @@ StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(12);
-  outer->addWidget(clearScroll(content));
+  QScrollArea* scroll = clearScroll(content);
+  scroll->setAccessibleName(qText(Words::area(Area::status)));
+  outer->addWidget(scroll);
 
   column_->addWidget(new AccessStatusLine(model, this));
   column_->addWidget(new NotifyStatusLine(model, this));

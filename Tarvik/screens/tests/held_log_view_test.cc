@@ -7,6 +7,7 @@
 
 #include <QFontInfo>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -442,6 +443,39 @@ TEST_P(HeldLogViewTest, AListOfOneRowHasACardNoTallerThanTheRow) {
   ASSERT_NE(row, nullptr);
   ASSERT_NE(view->card(), nullptr);
   EXPECT_EQ(view->card()->height(), row->height());
+}
+
+// A log longer than the area is a stop of the Tab chain and its keys reach every entry; a
+// short one that has nothing to scroll to is passed by.
+TEST_P(HeldLogViewTest, TheKeyboardReachesAndScrollsALongLog) {
+  const auto model = make();
+  std::vector<LogEntry> log;
+  for (int i = 0; i < 60; ++i)
+    log.push_back(
+        LogEntry::make(LogEntry::Kind::held, now->addingSeconds(-60.0 * i), "file.sh", 1));
+  model->log.set(log);
+  auto* view = showView(new LogView(model));
+  LogList& list = view->list();
+  const QScrollBar& bar = *list.verticalScrollBar();
+  ASSERT_GT(bar.maximum(), 0);
+  EXPECT_EQ(list.accessibleName(), "Log");
+  stage_.root().activateWindow();
+  QTest::keyClick(&stage_.root(), Qt::Key_Tab);
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return list.hasFocus(); }));
+
+  QTest::keyClick(&list, Qt::Key_End);
+  EXPECT_EQ(bar.value(), bar.maximum());
+  EXPECT_NE(list.rowOf(log.back().id), nullptr) << "the oldest entry is on screen";
+  QTest::keyClick(&list, Qt::Key_PageUp);
+  EXPECT_EQ(bar.value(), bar.maximum() - bar.pageStep());
+  QTest::keyClick(&list, Qt::Key_Home);
+  EXPECT_EQ(bar.value(), 0);
+  QTest::keyClick(&list, Qt::Key_PageDown);
+  EXPECT_EQ(bar.value(), bar.pageStep());
+
+  model->log.set({log.begin(), log.begin() + 3});
+  loop.runUntilIdle();
+  EXPECT_EQ(list.focusPolicy(), Qt::NoFocus);
 }
 
 TEST_P(HeldLogViewTest, TheMainWindowHostsTheHeldAndLogAreas) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QHBoxLayout>
+#include <vector>
 
 #include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/item_tile.h"
 #include "Tarvik/screens/items/level_badge.h"
@@ -47,6 +49,36 @@ StartupEntry entryOf(Level level, std::string name) {
   entry.item.label = std::move(name);
   entry.verdict.level = level;
   return entry;
+}
+
+// The Tab stops of `window` in their order.
+std::vector<QWidget*> tabStops(QWidget& window) {
+  std::vector<QWidget*> stops;
+  for (QWidget* at = window.nextInFocusChain(); at != &window; at = at->nextInFocusChain())
+    if (at->focusPolicy() & Qt::TabFocus) stops.push_back(at);
+  return stops;
+}
+
+// Cards made anew stand in the Tab order where their slot stands, not at its end.
+TEST(CardSlotTest, ACardTakesTheSlotsPlaceInTheTabOrder) {
+  crandle::ui::testing::Stage stage(QSize(400, 80));
+  auto* row = new QHBoxLayout(&stage.root());
+  auto* before = new crandle::ui::PillButton("Before", false, false);
+  auto* slot = new CardSlot;
+  auto* after = new crandle::ui::PillButton("After", false, false);
+  for (QWidget* piece :
+       {static_cast<QWidget*>(before), static_cast<QWidget*>(slot), static_cast<QWidget*>(after)})
+    row->addWidget(piece);
+  stage.show();
+  auto* card = new QWidget;
+  auto* first = new crandle::ui::PillButton("First", false, false, card);
+  auto* second = new crandle::ui::PillButton("Second", false, false, card);
+  slot->replace(card);
+  EXPECT_EQ(tabStops(stage.root()), (std::vector<QWidget*>{before, first, second, after}));
+  auto* again = new crandle::ui::PillButton("Again", false, false);
+  slot->replace(again);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the old card goes
+  EXPECT_EQ(tabStops(stage.root()), (std::vector<QWidget*>{before, again, after}));
 }
 
 TEST(LevelBadgeTest, AKnownChangedChipIsRedTintedWithThreeFullBars) {

@@ -229,6 +229,27 @@ TEST_F(MainViewTest, CheckAgainOnlyInStatusAndStartupAndNotWhileLooking) {
   EXPECT_EQ(looks_, 2);
 }
 
+// The header is built again as the look comes and goes; its Check Again keeps its place in
+// the Tab order, ahead of the area's body under it.
+TEST_F(MainViewTest, TabReachesTheHeaderBeforeTheBodyAfterTheHeaderIsBuiltAgain) {
+  showView();
+  model_->area.set(Area::startup);
+  model_->looking.set(true);
+  model_->looking.set(false);
+  QCoreApplication::processEvents();
+  std::vector<QWidget*> stops;
+  for (QWidget* at = view_->nextInFocusChain(); at != view_.get(); at = at->nextInFocusChain()) {
+    if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(view_.get()) && at->isEnabled())
+      stops.push_back(at);
+  }
+  const auto inBody = std::ranges::find_if(
+      stops, [&](const QWidget* stop) { return view_->body()->isAncestorOf(stop); });
+  ASSERT_NE(inBody, stops.end()) << "the Startup area has stops of its own";
+  const auto checkAgain = std::ranges::find(stops, view_->checkAgain());
+  ASSERT_NE(checkAgain, stops.end());
+  EXPECT_LT(checkAgain, inBody);
+}
+
 TEST_F(MainViewTest, TheHoldBarForAnUnusualEntryWithFilesToHold) {
   showView();
   StartupList list{};

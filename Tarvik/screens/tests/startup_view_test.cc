@@ -8,6 +8,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <set>
 
 #include "CrandleUI/busy_bar.h"
@@ -152,6 +153,23 @@ TEST_F(StartupViewTest, KeysMoveTheCurrentRowAndLeaveTheRestAlone) {
   EXPECT_EQ(current(), "/L/d.plist");
   EXPECT_TRUE(view_->column()->row("/L/d.plist")->chosen());
   EXPECT_FALSE(view_->column()->row("/L/e.plist")->chosen());
+}
+
+// Tab goes as the eye does: the filter, the list, then the chosen item's detail.
+TEST_F(StartupViewTest, TabReachesTheChipsTheListAndThenTheDetail) {
+  publish(fiveEntries());
+  QCoreApplication::processEvents();
+  std::vector<QWidget*> stops;
+  QWidget& window = *view_->window();
+  for (QWidget* at = window.nextInFocusChain(); at != &window; at = at->nextInFocusChain())
+    if ((at->focusPolicy() & Qt::TabFocus) && at->isVisibleTo(&window)) stops.push_back(at);
+  const auto chips = std::ranges::find(stops, &view_->column()->chips());
+  const auto list = std::ranges::find(stops, &view_->column()->list());
+  const auto detail = std::ranges::find_if(
+      stops, [&](const QWidget* stop) { return view_->detail()->isAncestorOf(stop); });
+  ASSERT_NE(detail, stops.end()) << "the detail has buttons";
+  EXPECT_LT(chips, list);
+  EXPECT_LT(list, detail);
 }
 
 TEST_F(StartupViewTest, AnEmptyFilterShowsNoneMatchTheFooterAndThePlaceholder) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QScrollArea>
 #include <QTest>
 
@@ -73,6 +74,9 @@ TEST_F(TrustSheetTest, ReturnTrustsOnceAndClosesTheSheet) {
   const auto model = looked();
   auto sheet = sheetFor(*model);
   EXPECT_EQ(sheet->look().title, "Trust agent?");
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(sheet.get())->text(QAccessible::Name),
+            "Trust agent?")
+      << "the sheet is read by its question";
   EXPECT_EQ(sheet->look().body, Words::trustBody(2));
   EXPECT_EQ(sheet->trustButton().text(), "Trust It");
   EXPECT_TRUE(sheet->trustButton().prominent());

@@ -80,6 +80,7 @@ QLayout* fileColumn(const TrustSheetLook& look) {
 TrustSheet::TrustSheet(std::shared_ptr<TarvikModel> model, TrustAsk ask, QWidget* parent)
     : QDialog(parent), model_(model), ask_(std::move(ask)), look_(trustSheetLook(ask_)) {
   setWindowModality(Qt::WindowModal);
+  setAccessibleName(qText(look_.title));
   backdrop_ = new crandle::ui::Backdrop(this);
   backdrop_->lower();
 

@@ -18,7 +18,6 @@ enum class HoldSkip {
   missing,     // the file to hold, or the held copy to put back, is gone
   folder,      // not a regular file; only files are held
   readOnly,    // the file's volume is read-only
-  diskFull,    // the disk has no room for the record that keeps the file's place
   needsAdmin,  // only the privileged helper could move it, and it was not available
   otherDisk,   // the file lies on another volume than the holding folder
   placeTaken,  // on put back, something else now occupies the original path
@@ -41,7 +40,6 @@ struct base::EnumTable<tarvik::HoldSkip> {
                                       std::pair{S::missing, std::string_view("missing")},
                                       std::pair{S::folder, std::string_view("folder")},
                                       std::pair{S::readOnly, std::string_view("readOnly")},
-                                      std::pair{S::diskFull, std::string_view("diskFull")},
                                       std::pair{S::needsAdmin, std::string_view("needsAdmin")},
                                       std::pair{S::otherDisk, std::string_view("otherDisk")},
                                       std::pair{S::placeTaken, std::string_view("placeTaken")},

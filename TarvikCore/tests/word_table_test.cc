@@ -297,7 +297,6 @@ skip.changed = It changed after the scan, so it was left alone.
 skip.missing = It's gone.
 skip.folder = Tarvik holds files, not folders.
 skip.readOnly = The disk is read only. Nothing was moved.
-skip.diskFull = The disk is full. Nothing was moved.
 skip.admin = It belongs to the system or another user. To hold a system startup item, turn on Tarvik's helper in Settings, Checks.
 skip.admin.helper = It belongs to the system or another user, and Tarvik's helper didn't move it. The helper moves only files in /Library/LaunchAgents, /Library/LaunchDaemons and /Library/PrivilegedHelperTools.
 skip.admin.notRunning = It belongs to the system or another user, and Tarvik's helper isn't running. Settings, Checks says how it starts.
@@ -723,8 +722,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 650u);
-  EXPECT_EQ(kWordTable.size(), 650u);
+  EXPECT_EQ(typed.size(), 649u);
+  EXPECT_EQ(kWordTable.size(), 649u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -732,7 +731,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 32},      {"setup", 28},
       {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},    {"hold", 19},
       {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
-      {"rounds", 12},   {"schedule", 11}, {"skip", 14},    {"change", 10},    {"held", 11},
+      {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},

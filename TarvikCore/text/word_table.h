@@ -675,7 +675,6 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"skip.missing", "It's gone."},
     {"skip.folder", "Tarvik holds files, not folders."},
     {"skip.readOnly", "The disk is read only. Nothing was moved."},
-    {"skip.diskFull", "The disk is full. Nothing was moved."},
     {"skip.admin",
      "It belongs to the system or another user. To hold a system startup item, turn on Tarvik's "
      "helper in Settings, Checks."},

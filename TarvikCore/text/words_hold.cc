@@ -59,8 +59,6 @@ std::string Words::skip(HoldSkip skip, HelperState helper) {
       return say<"skip.folder">();
     case HoldSkip::readOnly:
       return say<"skip.readOnly">();
-    case HoldSkip::diskFull:
-      return say<"skip.diskFull">();
     case HoldSkip::needsAdmin:
       if (helper == HelperState::on) return say<"skip.admin.helper">();
       if (helper == HelperState::needsApproval) return say<"skip.admin.notRunning">();

@@ -156,9 +156,6 @@ HoldSkip Holding::skipReason(int error) {
       return HoldSkip::otherDisk;
     case EROFS:
       return HoldSkip::readOnly;
-    case ENOSPC:
-    case EDQUOT:
-      return HoldSkip::diskFull;
     default:
       return HoldSkip::failed;
   }

@@ -131,20 +131,6 @@ TEST(HoldingTest, AFileOnAnotherDiskIsLeftAlone) {
   EXPECT_TRUE(std::filesystem::is_empty(home.host(home.heldFolder()).string()));
 }
 
-TEST(HoldingTest, ARecordThatDoesNotFitOnTheDiskSaysTheDiskIsFullAndLeavesTheFile) {
-  TestMac mac;
-  for (const int error : {ENOSPC, EDQUOT}) {
-    writeText(mac.file("file"), "x");
-    const auto before = snapshotOf(mac.file("file"));
-    const Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(
-        mac.disk(), 1, FaultyHoldingDisk::Fault::fail, error, "writeFile"));
-    EXPECT_EQ(holdSkipsOf(holding.hold({holdTargetAt(mac.path("file"))}, std::nullopt, kHoldNow)),
-              std::vector{HoldSkip::diskFull});
-    EXPECT_EQ(snapshotOf(mac.file("file")), before);
-    EXPECT_TRUE(std::filesystem::is_empty(mac.host(mac.heldFolder()).string()));
-  }
-}
-
 TEST(HoldingTest, RenameFailuresGiveTheirSkipsAndLeaveTheFile) {
   TestMac mac;
   for (const auto& [error, expected] :

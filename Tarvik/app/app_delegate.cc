@@ -169,7 +169,7 @@ bool AppDelegate::busy() const {
 }
 
 bool AppDelegate::mayCloseMainWindow() {
-  if (!closingQuits() || !busy()) return true;
+  if (quitChosen_ || !closingQuits() || !busy()) return true;
   if (quitAsk_) {
     quitAsk_->raise();
     return false;
@@ -183,7 +183,9 @@ bool AppDelegate::mayCloseMainWindow() {
   quitAsk_->addButton(qText(crandle::Copy::Doing::cancel()), QMessageBox::RejectRole);
   const QPointer<AppDelegate> self(this);
   connect(quit, &QPushButton::clicked, this, [self] {
-    if (self) self->setup_.quit();
+    if (!self) return;
+    self->quitChosen_ = true;
+    self->setup_.quit();
   });
   quitAsk_->open();
   return false;

@@ -108,7 +108,8 @@ class AppDelegate final : public QObject {
   bool closingQuits() const;
   // A scan or a hold runs.
   bool busy() const;
-  // The main window's close gate: false while the question to quit is open.
+  // The main window's close gate: false while the question to quit is open, true once quitting
+  // was chosen in it (the application's quit closes every window first and stops at a refusal).
   bool mayCloseMainWindow();
 
   DelegateSetup setup_;
@@ -125,6 +126,7 @@ class AppDelegate final : public QObject {
   QTimer schedule_;
   std::unique_ptr<QMenuBar> menus_;
   QPointer<QMessageBox> quitAsk_;
+  bool quitChosen_ = false;
   bool launchedAtLogin_;
   bool started_ = false;
 };

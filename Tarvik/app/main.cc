@@ -1,8 +1,8 @@
 // tarvik: the application. Answers --help and --version and refuses unknown switches without a
 // window; needs a desktop session (or Qt's offscreen platform); chooses the Mac once (--mac
 // FOLDER, else TARVIK_MAC, else the demo Mac, laid out first when missing), hands its links to
-// an instance already running for this user, refuses a Mac folder another Tarvik runs on, or
-// else starts on that Mac.
+// an instance already running for this user on the same Mac user, refuses a Mac user another
+// Tarvik runs for, or else starts on that Mac.
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -44,7 +44,7 @@
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/http/http_quit.h"
 #include "platform/mac_choice.h"
-#include "platform/mac_folder_lock.h"
+#include "platform/mac_user_lock.h"
 #include "platform/main_bundle.h"
 #include "platform/memory/freed_memory.h"
 #include "platform/tool_folder.h"
@@ -119,14 +119,15 @@ void logInfoPlistProblems(const std::string& subsystem) {
   }
 }
 
-// Says why the program cannot start: on standard error, and in a message box on a display.
-int refuse(int argc, char** argv, const std::string& message) {
+// Says why the program cannot start: on standard error, and in a message box on a display (a
+// program started from the desktop's menu has no terminal); ends with `status`.
+int refuse(int argc, char** argv, const std::string& message, int status = kRefused) {
   std::fprintf(stderr, "tarvik: %s\n", message.c_str());
-  if (!hasDisplay()) return kRefused;
+  if (!hasDisplay()) return status;
   std::optional<QApplication> made;
   if (!qApp) made.emplace(argc, argv);
   QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
-  return kRefused;
+  return status;
 }
 
 // The chosen Mac; the demo default is laid out first when it is missing, and a demo Mac laid out
@@ -204,28 +205,31 @@ int main(int argc, char** argv) {
   // The installed desktop entry and icon carry these names.
   QGuiApplication::setDesktopFileName(QString::fromStdString(bundleId));
   const std::vector<std::string> links = linksOf(given);
+  // What a running instance is asked to take over: the same Mac folder and the same Mac user
+  // (whose data folder it keeps).
+  const std::string macUser = mac.folder + "/Users/" + mac.user;
 
   const std::optional<std::string> socketFolder =
       instanceSocketFolder(platform::processEnvironment());
   const QString socketPath = socketFolder ? instanceSocketPath(*socketFolder, bundleId) : QString();
   if (socketFolder) {
-    switch (forwardToRunning(socketPath, {.macFolder = mac.folder, .links = links})) {
+    switch (forwardToRunning(socketPath, {.macFolder = macUser, .links = links})) {
       case Forwarded::taken:
         return 0;
       case Forwarded::otherMac:
-        std::fprintf(stderr, "tarvik: Tarvik already runs for this user on another Mac.\n");
-        return kOtherMac;
+        return refuse(argc, argv, "Tarvik already runs for this user on another Mac.", kOtherMac);
       case Forwarded::noInstance:
         break;
     }
   }
 
   // Held until the program ends; a Tarvik that restarts itself quits right after.
-  const platform::MacFolderLock macLock = platform::MacFolderLock::take(mac.folder, kLockWait);
-  if (macLock.state() == platform::MacFolderLock::State::taken) {
-    std::fprintf(stderr, "tarvik: Another Tarvik already runs on the Mac folder %s.\n",
-                 mac.folder.c_str());
-    return kOtherMac;
+  const platform::MacUserLock userLock = platform::MacUserLock::take(mac, kLockWait);
+  if (userLock.state() == platform::MacUserLock::State::taken) {
+    return refuse(argc, argv,
+                  "Another Tarvik already runs on the Mac folder " + mac.folder + " for the user " +
+                      mac.user + ".",
+                  kOtherMac);
   }
 
   crandle::RunningMac::set(crandle::RunningMac::of(mac));
@@ -255,7 +259,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<InstanceServer> server;
   const auto listen = [&] {
     if (!socketFolder) return;
-    server = InstanceServer::listen(socketPath, mac.folder, [&delegate](const auto& sent) {
+    server = InstanceServer::listen(socketPath, macUser, [&delegate](const auto& sent) {
       if (!delegate) return;
       if (sent.empty()) {
         delegate->reopen();

@@ -419,12 +419,16 @@ TEST_F(AppDelegateTest, WithoutATrayClosingTheMainWindowQuitsAskingFirstWhileWor
   ASSERT_NE(quit, nullptr);
   quit->click();
   EXPECT_EQ(quits, 1);
+  // The application's quit closes every window first, and a window that refuses stops it.
+  delegate->mainWindow().window()->close();
+  EXPECT_FALSE(mainShown(*delegate)) << "quitting was chosen: the window lets the quit through";
+  EXPECT_EQ(quits, 2);
 
   delegate->model()->holdingBusy.set(false);
   delegate->reopen();
   delegate->mainWindow().window()->close();
   EXPECT_FALSE(mainShown(*delegate));
-  EXPECT_EQ(quits, 2) << "nothing runs: closing quits at once";
+  EXPECT_EQ(quits, 3) << "nothing runs: closing quits at once";
 }
 
 TEST_F(AppDelegateTest, TheMainWindowsMenuButtonAndAltOpenTheStandardMenus) {

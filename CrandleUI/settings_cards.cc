@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CrandleUI/glass.h"
 #include "CrandleUI/hairline.h"
@@ -31,6 +32,10 @@ InkLabel::InkLabel(const QString& text, const FontSpec& font, const TwoTone& ink
 void InkLabel::setInk(const TwoTone& ink) {
   ink_ = ink;
   update();
+}
+
+int InkLabel::heightForWidth(int width) const {
+  return QLabel::heightForWidth(std::min(width, maximumWidth()));
 }
 
 void InkLabel::paintEvent(QPaintEvent* event) {

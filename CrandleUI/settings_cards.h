@@ -31,6 +31,9 @@ class InkLabel final : public QLabel {
            QWidget* parent = nullptr);
 
   void setInk(const TwoTone& ink);
+  // The height of the text wrapped at `width`, or at the label's maximum width when that is
+  // narrower: a layout offers its whole width, but the label is never laid out wider.
+  int heightForWidth(int width) const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

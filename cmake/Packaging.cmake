@@ -31,10 +31,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Run-time tools the programs start: the administrator's prompt for setting the helper up, the
 # disk-image reader of update archives, the mail program's opener of support reports, and the
-# session bus for notifications; and Qt's plugin that decodes the Mac apps' icons (.icns), which
-# Qt loads by itself, so no library dependency names it.
+# session bus for notifications; and Qt's plugins that decode the Mac apps' icons (.icns) and
+# that put windows on a Wayland desktop, which Qt loads by itself, so no library dependency
+# names them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "pkexec, 7zip, xdg-utils, dbus-user-session, qt6-image-formats-plugins")
+  "pkexec, 7zip, xdg-utils, dbus-user-session, qt6-image-formats-plugins, qt6-wayland")
 # No maintainer script: nothing turns the helper on by itself.
 
 include(CPack)

@@ -33,6 +33,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # Qt's decoder of app icons (.icns)
   qt6-image-formats-plugins
+  # Qt's platform plugin for Wayland desktops, which Qt loads by itself
+  qt6-wayland
   # keyboard layouts, and faked key presses for the tests of global hot keys
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xtest0-dev
   # an X server of the tests' own, for the tray icon, and a compositor to run on it

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
@@ -229,6 +230,26 @@ TEST_F(PermissionStepTest, AChangeOfGrantedCrossFadesWithTheSnappyMotion) {
     EXPECT_GT(granted.lightness(), between.lightness() + 20);
     delete camera;
   }
+}
+
+// A layout that gives the step the height it asks for at its own width: the narrower text under
+// the title wraps into more lines than at that width, and the crumbs above keep their height.
+TEST_F(PermissionStepTest, ItAsksForTheHeightOfItsNarrowerTextSoTheCrumbsKeepTheirs) {
+  QWidget host(&stage_.root());
+  auto* column = new QVBoxLayout(&host);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* made = new PermissionStep(
+      Permission::fullDiskAccess(), kProduct, "Let Tarvik check every folder",
+      "macOS keeps Mail, Safari and a few other folders closed to apps. With Full Disk Access, a "
+      "scan can check them too. Tarvik reads files on this Mac to check them and sends none of "
+      "them anywhere.",
+      "internaldrive", true, std::nullopt, false, [] {}, nullptr, true);
+  column->addWidget(made);
+  column->addStretch(1);
+  host.setGeometry(0, 0, 528, 540);
+  stage_.show();
+  column->activate();
+  EXPECT_EQ(made->crumbs()->height(), made->crumbs()->sizeHint().height());
 }
 
 TEST_F(PermissionStepTest, PathCrumbsOfOneEntryAndOfNone) {

@@ -122,9 +122,6 @@ AccessPage::AccessPage(const TarvikModel& model, bool granted, std::function<voi
                                           Ink::secondary(), 0, Qt::AlignHCenter)) {
   QVBoxLayout* column = stack(0);
   setLayout(column);
-  // Its reason wraps at 420, narrower than the page, so its height for the page's width falls
-  // short of what it draws: it keeps the height it asks for.
-  step_->setMinimumHeight(step_->sizeHint().height());
   column->addWidget(step_);
   column->addSpacing(16);
   without_->setMaximumWidth(kWithoutWidth);

@@ -344,8 +344,8 @@ TEST_F(OnboardingTest, TheAccessPageFitsAboveTheFootUnsqueezed) {
   AccessPage* page = view(*window).accessPage();
   ASSERT_NE(page, nullptr);
   const auto top = [frame](const QWidget* widget) { return widget->mapTo(frame, QPoint()).y(); };
-  EXPECT_GE(page->permissionStep()->height(), page->permissionStep()->sizeHint().height());
   const QWidget* step = page->permissionStep();
+  EXPECT_GE(step->height(), step->heightForWidth(step->width()));
   const QWidget* without = page->withoutLine();
   EXPECT_GE(without->height(), without->heightForWidth(without->width()));
   EXPECT_GE(top(without) - (top(step) + step->height()), 16) << "16 between the step and the line";

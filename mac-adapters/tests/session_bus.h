@@ -4,12 +4,12 @@
 // A test's own session bus: the bus variables set for one test, and a private message bus.
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -61,13 +61,24 @@ class PrivateBus {
                              "<allow own=\"*\"/></policy>"
                              "</busconfig>";
     const std::string option = "--config-file=" + config;
+    // The daemon prints its address once it listens: the socket file alone appears before
+    // that, and a client connecting in between is refused.
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    const std::string printAddress = "--print-address=" + std::to_string(ready[1]);
     pid_ = ::fork();
     if (pid_ == 0) {
+      ::close(ready[0]);
       ::dup2(::open("/dev/null", O_WRONLY), STDERR_FILENO);
-      ::execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nopidfile", option.c_str(), nullptr);
+      ::execlp("dbus-daemon", "dbus-daemon", "--nofork", "--nopidfile", option.c_str(),
+               printAddress.c_str(), nullptr);
       ::_exit(127);
     }
-    for (int i = 0; i < 500 && !std::filesystem::exists(socket_); ++i) ::usleep(10'000);
+    ::close(ready[1]);
+    pollfd answer{.fd = ready[0], .events = POLLIN, .revents = 0};
+    char byte = 0;
+    listening_ = pid_ > 0 && ::poll(&answer, 1, 5000) == 1 && ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
   }
   ~PrivateBus() {
     if (pid_ <= 0) return;
@@ -75,12 +86,13 @@ class PrivateBus {
     ::waitpid(pid_, nullptr, 0);
   }
 
-  bool running() const { return pid_ > 0 && std::filesystem::exists(socket_); }
+  bool running() const { return listening_; }
   std::string address() const { return "unix:path=" + socket_; }
 
  private:
   std::string socket_;
   pid_t pid_ = -1;
+  bool listening_ = false;
 };
 
 }  // namespace tarvik::testing

@@ -1,21 +1,13 @@
 #!/usr/bin/env bash
-# Installs every build, test and runtime dependency of Tarvik from Debian's packages.
-# Safe to run again: apt-get skips what is already installed. Runs as root or through sudo.
+# Installs Tarvik's dependencies from Debian's packages with apt-get: the packages that build it,
+# package it and that it uses at run time; with --tests also those that only the tests and the
+# benchmarks need. Safe to run again: packages already installed are skipped. Runs as root or
+# through sudo.
 set -euo pipefail
 
-packages=(
-  # build and tests
-  cmake ninja-build g++ pkg-config clang-format lld
-  # the sanitized builds' compiler, its sanitizer runtimes, and the symbolizer that puts file
-  # names and lines into their reports
-  clang libclang-rt-dev llvm
-  libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-  # counts the system calls of one startup look in its benchmark
-  strace
-  # the rules engine's own command, which the rules benchmark compares with
-  yara
-  # the download command, which the downloads benchmark compares with
-  curl
+build_and_run=(
+  # the build, and the library dependencies of the Debian package that cpack makes
+  cmake ninja-build g++ pkg-config lld dpkg-dev file
   # libraries of the system
   nlohmann-json3-dev libplist-dev libicu-dev libssl-dev libsqlite3-dev
   libyara-dev libcurl4-openssl-dev libsecret-1-dev libglib2.0-dev libexpat1-dev
@@ -23,32 +15,55 @@ packages=(
   libarchive-dev 7zip tar
   # the sound server's client, through which capture streams are listed
   libpulse-dev
-  # private message buses for the tests of D-Bus peers
-  dbus-daemon
-  # a Secret Service of the tests' own, for the trust key in a keyring
-  gnome-keyring
-  # a private sound server and a recorder for the tests of the microphone reader
-  pulseaudio pulseaudio-utils
   # user interface, and the X server's own library for desktop switches
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # Qt's decoder of app icons (.icns)
   qt6-image-formats-plugins
   # Qt's platform plugin for Wayland desktops, which Qt loads by itself
   qt6-wayland
-  # keyboard layouts, and faked key presses for the tests of global hot keys
+  # keyboard layouts, and faked key presses for global hot keys
   libxkbcommon-dev libxkbcommon-x11-dev libxcb-xtest0-dev
+  # the administrator's approval for setting TarvikHelper up
+  pkexec
+)
+
+tests=(
+  # the tests' framework, the benchmarks' and the formatter the code is kept in
+  libgtest-dev libgmock-dev libbenchmark-dev hyperfine clang-format
+  # the sanitized builds' compiler, its sanitizer runtimes, and the symbolizer that puts file
+  # names and lines into their reports
+  clang libclang-rt-dev llvm
+  # counts the system calls of one startup look in its benchmark
+  strace
+  # the rules engine's own command, which the rules benchmark compares with
+  yara
+  # the download command, which the downloads benchmark compares with
+  curl
+  # private message buses for the tests of D-Bus peers
+  dbus-daemon
+  # a Secret Service of the tests' own, for the trust key in a keyring
+  gnome-keyring
+  # a private sound server and a recorder for the tests of the microphone reader
+  pulseaudio pulseaudio-utils
   # an X server of the tests' own, for the tray icon, and a compositor to run on it
   xvfb xcompmgr
   # one font on every machine, so text draws the same in screenshot tests
   fonts-dejavu-core
   # a face with digits of unequal width, for the tests of digits drawn equally wide
   fonts-cantarell
-  # at run time: the administrator's approval for setting TarvikHelper up
-  pkexec
-  # the install test's checks of the desktop entry and the AppStream metainfo, and the library
-  # dependencies of the Debian package that cpack makes
-  desktop-file-utils appstream dpkg-dev file
+  # the install test's checks of the desktop entry and the AppStream metainfo
+  desktop-file-utils appstream
 )
+
+packages=("${build_and_run[@]}")
+case "${1:-}" in
+  "") ;;
+  --tests) packages+=("${tests[@]}") ;;
+  *)
+    echo "usage: $0 [--tests]" >&2
+    exit 2
+    ;;
+esac
 
 sudo_if_needed() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets Tarvik up on this machine and starts it: installs the dependencies, builds the release
-# configuration, lays out the demo Mac and, when a display is there, opens Tarvik on it (the
-# first run, at the first launch). Without a display it prints the command that starts Tarvik.
+# Sets Tarvik up on this machine and starts it: installs the packages that build it and that it
+# uses at run time (not those of the tests), builds the release configuration, lays out the demo
+# Mac and, when a display is there, opens Tarvik on it (the first run, at the first launch).
+# Without a display it prints the command that starts Tarvik, by its full path.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,7 +15,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFI
 cmake --build "$build"
 "$build/demo/tarvik-demo-mac"
 
-program="$build/Tarvik/app/tarvik"
+program="$PWD/$build/Tarvik/app/tarvik"
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   echo
   echo "Starting Tarvik on the demo Mac."

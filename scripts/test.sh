@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds the debug configuration with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors) and runs every test with ctest; the tests of
-# objects shared between threads run once more under ThreadSanitizer. Prints the time of each
-# stage at the end.
+# Installs the dependencies, those of the tests included, builds the debug configuration with
+# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors) and runs every test with
+# ctest; the tests of objects shared between threads run once more under ThreadSanitizer. Prints
+# the time of each stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +30,7 @@ print_stage_times() {
 }
 trap print_stage_times EXIT
 
-stage "install" bash scripts/install-deps.sh
+stage "install" bash scripts/install-deps.sh --tests
 
 # CI needs line numbers in sanitizer reports, not full debug information: -g1 keeps objects
 # small and links fast. Both sanitized trees are built with clang: it compiles them in about half

@@ -70,13 +70,15 @@ QString stepperLocaleText(std::int64_t value) {
   return locale.toString(static_cast<qlonglong>(value));
 }
 
-// A spin box. Not typed: one adjustable element with no children. Typed: the field alone.
-// Whether it is typed is fixed at construction, so an interface made before the field exists
-// answers as the finished stepper does.
+// Not typed: one adjustable spin box with no children, named by the title. Typed: a plain
+// unnamed grouping whose one element is the number field, which carries the title. Whether it
+// is typed is fixed at construction, so an interface made before the field exists answers as
+// the finished stepper does.
 class StepperAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
  public:
   explicit StepperAccessible(GlassStepper* stepper)
-      : QAccessibleWidget(stepper, QAccessible::SpinBox) {}
+      : QAccessibleWidget(stepper,
+                          stepper->typed() ? QAccessible::Grouping : QAccessible::SpinBox) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (typed()) return QAccessibleWidget::interface_cast(type);
@@ -85,8 +87,9 @@ class StepperAccessible final : public QAccessibleWidget, public QAccessibleValu
     return QAccessibleWidget::interface_cast(type);
   }
   QString text(QAccessible::Text kind) const override {
+    if (typed()) return kind == QAccessible::Name ? QString() : QAccessibleWidget::text(kind);
     if (kind == QAccessible::Name) return stepper()->title();
-    if (kind == QAccessible::Value && !typed()) return stepper()->valueText();
+    if (kind == QAccessible::Value) return stepper()->valueText();
     return QAccessibleWidget::text(kind);
   }
   int childCount() const override { return stepper()->field() ? 1 : 0; }

@@ -11,8 +11,8 @@
 // reads and writes whole numbers in the user's locale without group separators and stores on
 // Return, when it loses focus while shown, or when its window is asked to close (never once
 // the window is hidden or being destroyed); there
-// Up and Down step and Left and Right move the caret. Either form is a spin box to assistive
-// technologies.
+// Up and Down step and Left and Right move the caret, and to assistive technologies the field is
+// the element, labelled by the title (the capsule around it is an unnamed grouping).
 // While the capsule or its field has focus its edge is the accent's top at 0.7. Main thread
 // only.
 

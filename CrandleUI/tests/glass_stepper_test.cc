@@ -223,13 +223,17 @@ TEST(GlassStepperTest, ForAssistiveTechnologiesItIsOneAdjustableElement) {
 
   EXPECT_EQ(access->role(), QAccessible::SpinBox);
 
+  // Typed, the number field is the element: the capsule adds no spin box, name or value.
   StepperStage typed(3, {0, 10}, 2, true);
-  QAccessibleInterface* field = QAccessible::queryAccessibleInterface(typed.stepper);
-  EXPECT_EQ(field->role(), QAccessible::SpinBox);
-  EXPECT_EQ(field->valueInterface(), nullptr);
-  ASSERT_EQ(field->childCount(), 1);
-  EXPECT_EQ(field->child(0)->object(), typed.stepper->field());
-  EXPECT_EQ(field->child(0)->text(QAccessible::Name), "Copies");
+  QAccessibleInterface* capsule = QAccessible::queryAccessibleInterface(typed.stepper);
+  EXPECT_EQ(capsule->role(), QAccessible::Grouping);
+  EXPECT_EQ(capsule->text(QAccessible::Name), "");
+  EXPECT_EQ(capsule->valueInterface(), nullptr);
+  ASSERT_EQ(capsule->childCount(), 1);
+  QAccessibleInterface* field = capsule->child(0);
+  EXPECT_EQ(field->object(), typed.stepper->field());
+  EXPECT_EQ(field->role(), QAccessible::EditableText);
+  EXPECT_EQ(field->text(QAccessible::Name), "Copies");
 }
 
 TEST(GlassStepperTest, TheDigitsRollOnTheClockUnlessMotionIsReduced) {

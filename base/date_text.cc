@@ -85,28 +85,22 @@ std::optional<double> gregorianMoment(std::int64_t year, std::int64_t month, std
 }
 
 std::optional<std::string> mediumDayText(std::string_view isoDay, std::string_view locale) {
+  UErrorCode status = U_ZERO_ERROR;
+  icu::SimpleDateFormat reader(icu::UnicodeString("yyyy-MM-dd"), icu::Locale("en_US_POSIX"),
+                               status);
+  if (U_FAILURE(status)) return std::nullopt;
+  reader.setLenient(false);
+  reader.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
   const icu::UnicodeString text = icu::UnicodeString::fromUTF8(
       icu::StringPiece(isoDay.data(), static_cast<std::int32_t>(isoDay.size())));
-  std::optional<UDate> day;
-  for (const char* pattern : {"yyyy-MM-dd", "yyyy/MM/dd"}) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat reader(icu::UnicodeString(pattern), icu::Locale("en_US_POSIX"), status);
-    if (U_FAILURE(status)) return std::nullopt;
-    reader.setLenient(false);
-    reader.adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-    icu::ParsePosition position(0);
-    const UDate read = reader.parse(text, position);
-    if (position.getErrorIndex() < 0 && position.getIndex() == text.length()) {
-      day = read;
-      break;
-    }
-  }
-  if (!day) return std::nullopt;
+  icu::ParsePosition position(0);
+  const UDate day = reader.parse(text, position);
+  if (position.getErrorIndex() >= 0 || position.getIndex() != text.length()) return std::nullopt;
   const std::unique_ptr<icu::DateFormat> writer(icu::DateFormat::createDateInstance(
       icu::DateFormat::kMedium, icu::Locale(std::string(locale).c_str())));
   if (writer == nullptr) return std::nullopt;
   writer->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
-  return formatted(writer.get(), *day / kMillisecondsPerSecond);
+  return formatted(writer.get(), day / kMillisecondsPerSecond);
 }
 
 std::string posixDateText(Date date, std::string_view pattern) {

@@ -32,8 +32,8 @@ std::string shortTimeText(double seconds);
 std::optional<double> gregorianMoment(std::int64_t year, std::int64_t month, std::int64_t day,
                                       std::int64_t hour, std::int64_t minute);
 
-// A day written "yyyy-MM-dd" or "yyyy/MM/dd" (read in the fixed POSIX English locale), written
-// in the medium date style of the ICU locale `locale`; nothing when the text is not such a day.
+// A day written "yyyy-MM-dd" (read in the fixed POSIX English locale), written in the medium
+// date style of the ICU locale `locale`; nothing when the text is not such a day.
 std::optional<std::string> mediumDayText(std::string_view isoDay, std::string_view locale);
 
 // `date` written with the ICU date pattern `pattern` ("yyyy-MM-dd") in the locale en_US_POSIX

@@ -35,7 +35,7 @@ std::vector<DemoEntry> DemoFeed::entries() {
   const auto publicKey = key ? key->publicKey() : std::nullopt;
   if (!publicKey) return {};
   const RulePack manifest{.version = 1,
-                          .date = "2024/06/01",
+                          .date = "2024-06-01",
                           .sha256 = base::sha256Hex(kRules),
                           .minimumApp = "0.1.0",
                           .rules = "rules.yar",

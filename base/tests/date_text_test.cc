@@ -42,9 +42,8 @@ TEST_F(DateTextTest, TheGregorianCalendarRollsOver) {
 TEST_F(DateTextTest, MediumDaysOfIsoDays) {
   EXPECT_EQ(mediumDayText("2025-01-15", "en_US"), "Jan 15, 2025");
   EXPECT_EQ(mediumDayText("2025-01-15", "de_DE"), "15.01.2025");
-  EXPECT_EQ(mediumDayText("2024/06/01", "en_US"), "Jun 1, 2024");
   for (const char* notADay :
-       {"2025-13-15", "2025-01-15x", "5287", "", "2025-1-5 ", "2024/06-01", "2024/13/01"}) {
+       {"2025-13-15", "2025-01-15x", "5287", "", "2025-1-5 ", "2024/06/01", "2024/13/01"}) {
     EXPECT_EQ(mediumDayText(notADay, "en_US"), std::nullopt) << notADay;
   }
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "TarvikCore/tests/rule_pack_maker.h"
+#include "base/date_text.h"
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/rules/feed_session.h"
 #include "mac-adapters/rules/yara_matcher.h"
@@ -57,6 +58,8 @@ TEST_F(RulePacksTest, TheBuiltInPackIsCurrentAndCompiles) {
   const auto current = rules->current();
   ASSERT_TRUE(current);
   EXPECT_EQ(current->pack.sources.size(), 2u);
+  EXPECT_EQ(base::mediumDayText(current->pack.date, "en_US"), "Jun 1, 2024")
+      << "the pack's date is a day as packs write it: " << current->pack.date;
   const auto compiled = rules->matcher();
   ASSERT_TRUE(std::holds_alternative<RuleStore::Compiled>(compiled))
       << std::get<RuleCompileFailure>(compiled).message;

@@ -77,6 +77,7 @@ TEST_F(DateTextsTest, DaysAreTheCatalogsMediumDays) {
   EXPECT_EQ(dayText(""), "");
   EXPECT_EQ(dayText("not a day"), "not a day");
   EXPECT_EQ(dayText("2024-03-05 "), "2024-03-05 ");
+  EXPECT_EQ(dayText("2024/03/05"), "2024/03/05");
 }
 
 TEST_F(DateTextsTest, TodayAndYesterdayInWordsThatReadInASentence) {

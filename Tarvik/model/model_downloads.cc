@@ -158,7 +158,6 @@ void TarvikModel::reviewDownload(const FileFinding& finding) {
     reviewing.set(true);
     return area.set(Area::scan);
   }
-  reportIsLastScan_ = false;
   ScanReport report;
   report.checked = 1;
   report.read = 1;

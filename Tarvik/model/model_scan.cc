@@ -103,7 +103,6 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
   scheduledRunning = false;
   // Without usable rules nothing was checked: such a run is no last scan, no line of the log
   // and no scheduled scan done, so neither the status nor the schedule takes it for one.
-  reportIsLastScan_ = !report.noRules;
   if (report.noRules) return;
   appendLog(LogEntry::Kind::scanned, run.plan.title(), report.checked);
   lastScan.set(LastScan{.plan = run.plan,
@@ -124,17 +123,6 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
 void TarvikModel::saveLastScan() {
   if (!*lastScan) return;
   if (const auto text = lastScanText(**lastScan)) folders_.app->write(kLastScanFile, *text);
-}
-
-void TarvikModel::followShownFindings() {
-  const ScanReport* report = doneReport(*scanPhase);
-  if (!report || !reportIsLastScan_ || !*lastScan) return;
-  LastScan now = **lastScan;
-  now.matched = static_cast<std::int64_t>(report->findings.size());
-  now.places = report->places(now.areas);
-  if (now == **lastScan) return;
-  lastScan.set(std::move(now));
-  saveLastScan();
 }
 
 void TarvikModel::restoreLastScan() {

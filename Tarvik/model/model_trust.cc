@@ -317,7 +317,6 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
         for (const std::string& id : gone) ticks.erase(id);
       });
     });
-    followShownFindings();
   }
   loop_.post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();

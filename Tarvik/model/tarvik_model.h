@@ -247,10 +247,6 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void pickFoldersAndScan();
   void restoreLastScan();
   void saveLastScan();
-  // After a hold, an ignore or a put back changed the findings of the finished report: when
-  // that report is the last scan's run, the last scan's places and count follow it (and are
-  // saved), so no place still names a file that is held or ignored.
-  void followShownFindings();
 
   // --- Downloads watch (model_downloads.cc) ---
 
@@ -500,8 +496,6 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   MainLoop& loop_;
   Workers& workers_;
   ModelFolders folders_;
-  // The finished report in `scanPhase` is the run that `lastScan` sums up.
-  bool reportIsLastScan_ = false;
 };
 
 }  // namespace tarvik

@@ -24,7 +24,7 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   testing::writeText(mac.host(b.path), "#!/bin/sh\nchanged since the scan\n");
 
   model->holdTickedFindings();
-  EXPECT_EQ((*model->lastScan)->matched, 1) << "the last scan counts only what is left";
+  EXPECT_EQ((*model->lastScan)->matched, 3) << "holds since the run leave the last scan";
   EXPECT_FALSE(*model->holdingBusy) << "a quick job is handed back before the call returns";
   ASSERT_TRUE(*model->lastHold);
   EXPECT_EQ((*model->lastHold)->held.size(), 2u);
@@ -41,7 +41,6 @@ TEST_F(ModelHoldTest, HoldingTickedFindingsLeavesAChangedFileAndUndoPutsTheRestB
   EXPECT_EQ(model->log->front().kind, Kind::putBack);
   EXPECT_EQ((*model->log)[1].kind, Kind::putBack);
   EXPECT_EQ(shownFindings(*model), (std::vector<FileFinding>{a, b, c})) << "at their places";
-  EXPECT_EQ((*model->lastScan)->matched, 3);
   EXPECT_EQ(*model->lastHold, std::nullopt);
   EXPECT_TRUE(model->held->empty());
   EXPECT_TRUE(std::filesystem::exists(mac.host(a.path).string()));

@@ -136,10 +136,9 @@ TEST_F(ModelScanTest, AFinishedQuickRunShowsWhatIsNotIgnoredAndKeepsTheLastScan)
   EXPECT_EQ(model->selectedFinding()->path, report.findings[2].path);
 }
 
-// The status screen's last scan names no file that was ignored since: its place and count
-// follow the report, on screen and in the file. A later report of one download is no run of
-// the last scan and leaves it alone.
-TEST_F(ModelScanTest, AnIgnoreSinceTheRunLeavesTheLastScanCountingWhatIsLeft) {
+// The last scan sums up the run as it completed: an ignore since then leaves it, on screen and
+// in the file, until the next run completes.
+TEST_F(ModelScanTest, AnIgnoreSinceTheRunLeavesTheLastScanAsTheRunEnded) {
   const FileFinding a = findingAt("/mac/Users/fixture/Downloads/a");
   const FileFinding c = findingAt("/mac/Users/fixture/Desktop/c");
   report.findings = {a, c};
@@ -148,20 +147,21 @@ TEST_F(ModelScanTest, AnIgnoreSinceTheRunLeavesTheLastScanCountingWhatIsLeft) {
   const auto model = make();
   model->startScan(ScanPlan::quick(), false);
   loop.runUntilIdle();
-  ASSERT_EQ((*model->lastScan)->places[1], Place::found(1));
+  const LastScan completed = **model->lastScan;
+  ASSERT_EQ(completed.places[1], Place::found(1));
+  const std::string saved = app->files["last-scan.json"];
 
   model->ignoreFinding(c.ignoreKey(), c.path.name());
-  const LastScan after = **model->lastScan;
-  EXPECT_EQ(after.matched, 1);
-  EXPECT_EQ(after.places[0], Place::found(1));
-  EXPECT_EQ(after.places[1], Place::checked(9));
-  EXPECT_EQ(restoredLastScan(app->files["last-scan.json"], sources.roots), after);
+  const auto* done = std::get_if<ScanPhase::Done>(&model->scanPhase->value);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done->report.findings, std::vector<FileFinding>{a});
+  EXPECT_EQ(**model->lastScan, completed);
+  EXPECT_EQ(app->files["last-scan.json"], saved);
 
-  const FileFinding later = findingAt("/mac/Users/fixture/Downloads/later");
-  model->closeScanReport();
-  model->reviewDownload(later);
-  model->ignoreFinding(later.ignoreKey(), later.path.name());
-  EXPECT_EQ(**model->lastScan, after);
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  EXPECT_EQ((*model->lastScan)->matched, 1) << "the next run counts without the ignored file";
+  EXPECT_EQ((*model->lastScan)->places[1], Place::checked(9));
 }
 
 // An ignore takes out its own finding and its row, whether the report is in path order, as a

@@ -155,7 +155,6 @@ void TarvikModel::heldFindings(const HoldResult& result) {
     ticked.set(std::move(still));
   });
   updateFindingRows(remaining);
-  followShownFindings();
 }
 
 void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
@@ -193,11 +192,10 @@ void TarvikModel::finishHold(const HoldResult& result) {
     const HoldResult::Skipped& first = result.skipped.front();
     message.set(first.path.name() + ": " + Words::skip(first.why, *helperStatus));
   }
-  const std::vector<std::string> titles = heldTitles(result.held);
-  for (const std::string& title : titles) appendLog(LogEntry::Kind::held, title, 1);
+  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
   listHeld();
   if (!result.held.empty()) {
-    undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(titles.size())),
+    undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(result.held.size())),
                                    [weak = weak_from_this()] {
                                      if (const auto model = weak.lock()) model->undoLastHold();
                                    }));
@@ -314,8 +312,7 @@ std::string TarvikModel::putBackMessage(const HoldResult::Skipped& skipped,
 }
 
 void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked) {
-  for (const std::string& title : heldTitles(result.held))
-    appendLog(LogEntry::Kind::putBack, title, 1);
+  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::putBack, item.title, 1);
   for (const HoldResult::Skipped& skipped : result.skipped) {
     if (skipped.why != HoldSkip::damaged) continue;
     for (const HeldItem& item : asked)
@@ -329,7 +326,6 @@ void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldI
       shown.findings = std::move(*restored);
       updateFindingRows(shown.findings);
       scanPhase.set(ScanPhase{ScanPhase::Done{std::move(shown)}});
-      followShownFindings();
     }
   }
   if (const ScanReport* report = finishedReport(*scanPhase);
@@ -343,8 +339,8 @@ void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldI
 void TarvikModel::confirmDeleteForGood(const std::vector<HeldItem>& items) {
   const auto count = static_cast<std::int64_t>(items.size());
   confirming.set(crandle::ui::CountedConfirm(count, Words::deleteConfirm(count),
-                                             Words::deleteLine(), Words::deleteCount(count), true,
-                                             [weak = weak_from_this(), items] {
+                                             Words::deleteLine(count), Words::deleteCount(count),
+                                             true, [weak = weak_from_this(), items] {
                                                if (const auto model = weak.lock())
                                                  model->deleteHeld(items);
                                              }));
@@ -362,8 +358,8 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
         const auto model = weak.lock();
         if (!model) return;
         for (const base::UUID& id : ids) model->deletingHeld.erase(id);
-        for (const std::string& title : heldTitles(deleted))
-          model->appendLog(LogEntry::Kind::deleted, title, 1);
+        for (const HeldItem& item : deleted)
+          model->appendLog(LogEntry::Kind::deleted, item.title, 1);
         model->listHeld();
       });
 }

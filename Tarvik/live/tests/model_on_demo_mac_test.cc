@@ -188,7 +188,7 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   look();
   const std::string agents = launchAgents();
   const auto& entries = (*model->startup)->entries;
-  // One whose settings file and program are both held, so that its two files are one thing.
+  // One whose settings file and program are both held: two held files, each counted.
   const auto entry = std::ranges::find_if(entries, [&](const StartupEntry& each) {
     return each.item.path.string().starts_with(agents) && each.holdPaths().size() == 2;
   });
@@ -203,18 +203,18 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   EXPECT_FALSE(std::filesystem::exists(host(plist)));
   EXPECT_TRUE(std::filesystem::exists(data() + "/Held"));
   ASSERT_TRUE(model->undo->has_value());
-  EXPECT_EQ((*model->undo)->text, Words::heldCount(1));
+  EXPECT_EQ((*model->undo)->text, Words::heldCount(2));
   const auto logged = [&](LogEntry::Kind kind) {
     return std::ranges::count_if(
         *model->log, [&](const LogEntry& line) { return line.kind == kind && line.title == name; });
   };
-  EXPECT_EQ(logged(LogEntry::Kind::held), 1);
+  EXPECT_EQ(logged(LogEntry::Kind::held), 2);
 
   model->putBackHeld(model->held->front());
   loop.runUntilIdle();
   EXPECT_TRUE(model->held->empty());
   EXPECT_EQ(contentsOf(host(plist)), bytes);
-  EXPECT_EQ(logged(LogEntry::Kind::putBack), 1);
+  EXPECT_EQ(logged(LogEntry::Kind::putBack), 2);
 }
 
 }  // namespace

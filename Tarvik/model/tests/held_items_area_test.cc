@@ -37,46 +37,5 @@ TEST(HeldItemsAreaTest, StartupWhenOneItemIsAStartupItem) {
   }
 }
 
-TEST(HeldItemsAreaTest, TheFilesOfOneStartupItemCountOnce) {
-  const base::UUID hold = base::UUID::random();
-  const auto inHold = [&](std::string_view original, std::string title) {
-    HeldItem item = heldFrom(original);
-    item.group = hold;
-    item.title = std::move(title);
-    return item;
-  };
-  const auto stopping = [&](std::string_view original, std::string title) {
-    HeldItem item = inHold(original, std::move(title));
-    item.stoppedLabel = "com.example.status";
-    return item;
-  };
-  HeldItem otherHold = heldFrom("/Users/u/Library/LaunchAgents/b.plist");
-  otherHold.title = "b";
-  struct Case {
-    std::vector<HeldItem> items;
-    std::vector<std::string> titles;
-  };
-  const Case cases[] = {
-      {{}, {}},
-      // A startup item's property list and program, held together.
-      {{inHold("/Library/LaunchAgents/a.plist", "a"), inHold("/Users/Shared/a.sh", "a")}, {"a"}},
-      // Findings held together, even two of one name, are each a thing.
-      {{inHold("/Users/u/Downloads/x.sh", "x.sh"), inHold("/Users/u/Desktop/x.sh", "x.sh")},
-       {"x.sh", "x.sh"}},
-      {{inHold("/Library/LaunchAgents/a.plist", "a"), otherHold}, {"a", "b"}},
-      // Findings held together with one from a LaunchAgents folder are still each a thing.
-      {{inHold("/Library/LaunchAgents/x.plist", "x.plist"),
-        inHold("/Users/u/Downloads/x.sh", "x.sh"), inHold("/Users/u/Desktop/x.sh", "x.sh")},
-       {"x.plist", "x.sh", "x.sh"}},
-      // A job's files that each bear the item's name: the stopped job makes them one item.
-      {{stopping("/Library/LaunchAgents/status", "status"),
-        inHold("/Users/Shared/status", "status")},
-       {"status"}},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(heldTitles(cases[i].items), cases[i].titles) << "case " << i;
-  }
-}
-
 }  // namespace
 }  // namespace tarvik

@@ -337,10 +337,9 @@ void MainView::showSidebar() {
     if (area == Area::scan && std::holds_alternative<ScanPhase::Running>(model->scanPhase->value))
       flow.busy = crandle::ui::AreaBusy::unknown();
     if (area == Area::held) {
-      // Things, as the undo line and the log count them: a startup item's files count once.
-      const std::int64_t count =
-          shownHeldCount(static_cast<std::int64_t>(heldTitles(*model->held).size()),
-                         *model->motion->landingOnHeld);
+      // Held files, one to a row of the Held list, as the undo line and the log count them.
+      const std::int64_t count = shownHeldCount(static_cast<std::int64_t>(model->held->size()),
+                                                *model->motion->landingOnHeld);
       flow.count = count;
       flow.countSpoken = qText(Words::heldCount(count));
     }

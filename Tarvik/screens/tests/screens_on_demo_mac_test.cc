@@ -97,7 +97,7 @@ TEST_F(ScreensOnDemoMacTest, TheStartupListComesFromTheLookAndALaunchAgentShowsW
   crandle::ui::testing::savePng(crandle::ui::testing::render(*view_), "demo-mac-startup");
 }
 
-TEST_F(ScreensOnDemoMacTest, AStartupItemOfTwoFilesIsHeldAndPutBackAsOneThing) {
+TEST_F(ScreensOnDemoMacTest, AStartupItemOfTwoFilesIsCountedAsTheHeldListShowsIt) {
   // No faces in flight: the Held count follows at once.
   crandle::ui::UiEnv::setReduceMotionOverride(&stage_->root(), true);
   showWindow();
@@ -115,21 +115,26 @@ TEST_F(ScreensOnDemoMacTest, AStartupItemOfTwoFilesIsHeldAndPutBackAsOneThing) {
       if (area.id == base::rawText(Area::held)) return area.count;
     return std::optional<std::int64_t>();
   };
-  EXPECT_EQ(heldCount(), 1);
+  // The Held list shows one row to each held file (and to each stray entry, none here), and the
+  // count counts the rows.
+  ASSERT_TRUE(model->heldStrays->empty());
+  EXPECT_EQ(heldCount(), 2);
   ASSERT_TRUE(model->undo->has_value());
-  EXPECT_EQ((*model->undo)->text, Words::heldCount(1));
+  EXPECT_EQ((*model->undo)->text, Words::heldCount(2));
   const auto logged = [&](LogEntry::Kind kind) {
     std::vector<std::string> titles;
     for (const LogEntry& line : *model->log)
       if (line.kind == kind) titles.push_back(line.title);
     return titles;
   };
-  EXPECT_EQ(logged(LogEntry::Kind::held), std::vector<std::string>{entry.item.name()});
+  EXPECT_EQ(logged(LogEntry::Kind::held),
+            (std::vector<std::string>{entry.item.name(), entry.item.name()}));
 
   model->putBackHeld(model->held->front());
   settle();
   EXPECT_TRUE(model->held->empty());
-  EXPECT_EQ(logged(LogEntry::Kind::putBack), std::vector<std::string>{entry.item.name()});
+  EXPECT_EQ(logged(LogEntry::Kind::putBack),
+            (std::vector<std::string>{entry.item.name(), entry.item.name()}));
 }
 
 TEST_F(ScreensOnDemoMacTest, AQuickScanFindsThePlantedFilesAndHoldingThemEndsAtTheStart) {

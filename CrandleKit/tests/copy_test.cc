@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "CrandleKit/tests/count_agreement.h"
 #include "CrandleKit/tests/kit_test_bundle.h"
 #include "CrandleKit/text/formatting.h"
 #include "CrandleKit/text/text_table.h"
@@ -185,6 +186,27 @@ TEST(CopyTest, EveryKeyHasItsEnglishDefault) {
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(cases[i].first(), cases[i].second) << "case " << i;
+  }
+}
+
+// Each of the kit's texts with a count, read with 1, 2 and 3 (any other count of the text 5):
+// the words around the count agree with it.
+TEST(CopyTest, EveryCountedTextReadsRightForOneAndTwo) {
+  const ScopedVariable language("LANGUAGE", "en");
+  const std::vector<std::pair<const char*, std::function<std::string(std::int64_t)>>> counted{
+      {"stepOf", [](std::int64_t n) { return Copy::stepOf(n, 5); }},
+      {"ticks", [](std::int64_t n) { return Copy::Ticks::count(n, 5, std::nullopt); }},
+      {"all ticked", [](std::int64_t n) { return Copy::Ticks::count(n, n, "2 MB"); }},
+      {"selected", [](std::int64_t n) { return Copy::Ticks::selected(n); }},
+      {"skipped", [](std::int64_t n) { return Copy::Flow::skipped(n); }},
+      {"shown", [](std::int64_t n) { return Copy::Find::shown(n, 5); }},
+      {"all shown", [](std::int64_t n) { return Copy::Find::shown(n, n); }},
+  };
+  for (const auto& [name, say] : counted) {
+    for (const std::int64_t n : {1, 2, 3}) {
+      const std::string text = say(n);
+      EXPECT_EQ(testing::disagreement(text, n), "") << name << "(" << n << "): " << text;
+    }
   }
 }
 

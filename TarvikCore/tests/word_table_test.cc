@@ -65,6 +65,8 @@ area.library = Library
 area.library.line = Files apps keep for everyone on this Mac
 # Reason texts
 reason.readAll.lines = Tarvik read all %lld lines. Nothing in it is scrambled.
+reason.readAll.lines.one = Tarvik read its one line. Nothing in it is scrambled.
+reason.readAll.lines.two = Tarvik read both lines. Nothing in it is scrambled.
 reason.unchangedSince.day = Tarvik first saw it on %@. It hasn't changed since.
 why.line = %@, line %lld
 why.trouble = What points to trouble
@@ -133,6 +135,7 @@ reason.readsSavedPassword.item = It reads 1 saved password from your keychain (%
 reason.handsOver.name = It runs %@ through another tool. Tarvik didn't read that file.
 reason.handsOver.few = It runs %@ through another tool. Tarvik didn't read them.
 reason.handsOver.more = It runs %@ and %lld more files through another tool. Tarvik didn't read them.
+reason.handsOver.more.one = It runs %@ and %lld more file through another tool. Tarvik didn't read them.
 reason.couldNotRead.privacy = Tarvik couldn't read this file. Turn on Full Disk Access to check it.
 reason.couldNotRead.size = Tarvik couldn't read this file. It is over 1 MB.
 reason.couldNotRead.cloud = Tarvik couldn't read this file. It is only in iCloud, and Tarvik leaves it there.
@@ -215,13 +218,22 @@ scan.ruleNamed = Rule %@
 scan.ruleFrom = From the %@ rules (%@)
 scan.summary = %lld files checked. %lld could carry code and were read against the rules.
 scan.summary.again = %lld files checked. %lld could carry code. %lld changed since the last scan and were read again.
+scan.checked = %lld files checked.
+scan.checked.one = %lld file checked.
+scan.readRules = %lld could carry code and were read against the rules.
+scan.readRules.one = %lld could carry code and was read against the rules.
+scan.carry = %lld could carry code.
+scan.changed = %lld changed since the last scan and were read again.
+scan.changed.one = %lld changed since the last scan and was read again.
 scan.archives = %lld disk images and archives were counted, not opened.
 scan.archives.one = %lld disk image or archive was counted, not opened.
 rounds.checking = Checking %@
 rounds.soFar = %lld of %lld files read so far.
+rounds.soFar.one = %lld of %lld file read so far.
 rounds.of = of %lld read
 rounds.checked = %lld checked
 rounds.matched = %lld match a rule
+rounds.matched.one = %lld matches a rule
 rounds.waiting = Waiting
 rounds.stopped = Stopped
 rounds.review = Review
@@ -237,8 +249,10 @@ rules.old.feed = Tarvik hasn't reached %@ for new rules in over 30 days.
 rules.notSetUp = New rules aren't published yet. Tarvik uses the rules it came with.
 rules.offline = Couldn't reach %@. Tarvik keeps the rules it has.
 rules.inUse = %lld rules, from %@
+rules.inUse.one = %lld rule, from %@
 rules.new = New rules: %lld, from %@.
 rules.set = %lld rules, %@
+rules.set.one = %lld rule, %@
 rules.refused.compile = Tarvik kept its rules. The new file has a rule it can't read.
 rules.refused.unreadable = Tarvik kept its rules. The new file can't be read.
 rules.refused.signature = Tarvik kept its rules. The new file's signature didn't check out.
@@ -255,8 +269,10 @@ helper.unavailable = The helper serves only an installed Tarvik whose helper is 
 # Hold, held, skip and log texts
 hold.one = Hold
 hold.items = Hold %lld Items
+hold.items.one = Hold %lld Item
 hold.name = Hold %@
 hold.ticked = %lld of %lld ticked. Hold moves them and deletes nothing.
+hold.ticked.one = %lld of %lld ticked. Hold moves it and deletes nothing.
 hold.bar = Hold deletes nothing. A held file can be put back as it was for 30 days, or until you delete it if you keep held files.
 hold.what.title = What Hold does
 hold.what.line = Moves it to Tarvik's holding folder, where it can't run. Put Back returns it as it was.
@@ -276,6 +292,7 @@ held.delete.count = Delete %lld for Good
 held.delete.confirm = Delete %lld held files for good?
 held.delete.confirm.one = Delete %lld held file for good?
 held.delete.line = They can't be put back after this.
+held.delete.line.one = It can't be put back after this.
 held.daysLeft = Deleted in %lld days
 held.daysLeft.one = Deleted in %lld day
 held.kept = Kept until you delete it
@@ -363,13 +380,16 @@ trust.notice = Trusted %@.
 trust.notice.many = Trusted %lld items.
 trust.stopped.notice = Stopped trusting %@.
 trust.stopped.many = Stopped trusting %lld items.
+trust.stopped.many.one = Stopped trusting %lld item.
 trust.changed.title = %@ changed since you trusted it.
 trust.changed = This file changed on %@, after you trusted it.
 trust.changed.noDate = This file changed after you trusted it.
 trust.changed.runBy = %lld startup items run it.
+trust.changed.runBy.one = %lld startup item runs it.
 trust.count = %lld items trusted
 trust.count.one = %lld item trusted
 trust.stopAll.confirm = Stop trusting all %lld items?
+trust.stopAll.confirm.one = Stop trusting %lld item?
 trust.row = %@. Trusted on %@. %@.
 trust.key.title = Trust key
 trust.key.keyring = The key that seals your trusted list is kept in your keyring.
@@ -476,6 +496,7 @@ access.dayAt = %@ at %@
 status.access.gone = %lld apps Tarvik can't find on your Mac still have access.
 status.access.gone.one = %lld app Tarvik can't find on your Mac still has access.
 status.access.mixed = %lld apps still have access that Tarvik can't find or you haven't opened in 6 months.
+status.access.mixed.one = %lld app still has access that Tarvik can't find or you haven't opened in 6 months.
 access.flag.notOpened = Not opened since %@. It is still allowed.
 access.flag.gone = Tarvik can't find this app on your Mac. macOS still lists it as allowed.
 access.flag.signed = The app with this name is signed differently now. macOS may ask you again.
@@ -545,6 +566,7 @@ when.monthly = day %lld of each month at %@
 when.weekly = every %@ at %@
 when.weekday = on %@s
 when.hourly = every hour at %lld minutes past
+when.hourly.one = every hour at %lld minute past
 when.daily = every day at %@
 signer.inline = A command in its settings file
 signer.script = A script, which can't carry a signature
@@ -603,6 +625,7 @@ status.startedThisWeek = %lld things were set to start by themselves this week.
 status.startedThisWeek.one = %lld thing was set to start by itself this week.
 status.showingOf = Showing %lld of %lld set to start by themselves this week.
 status.yours = You trust %lld of them.
+status.yours.it = You trust it.
 status.checked = Tarvik checked %lld startup items and moved nothing.
 status.checked.one = Tarvik checked %lld startup item and moved nothing.
 status.alsoUnusual = It also lists %lld unusual ones.
@@ -722,16 +745,16 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 649u);
-  EXPECT_EQ(kWordTable.size(), 649u);
+  EXPECT_EQ(typed.size(), 672u);
+  EXPECT_EQ(kWordTable.size(), 672u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 82},   {"trust", 57},   {"scan", 32},      {"setup", 28},
-      {"checks", 27},   {"status", 28},   {"area", 22},    {"detail", 18},    {"hold", 19},
-      {"log", 19},      {"rules", 17},    {"empty", 12},   {"level", 12},     {"when", 15},
-      {"rounds", 12},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 11},
+      {"access", 98},   {"reason", 85},   {"trust", 60},   {"scan", 39},      {"setup", 28},
+      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 21},
+      {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
+      {"rounds", 14},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},

@@ -32,12 +32,8 @@ StartupItem agentWith(Trigger trigger) {
 
 TEST(WordsFactsTest, IntervalsInTheirLargestWholeUnit) {
   const std::vector<std::pair<std::int64_t, std::string>> cases{
-      {90, "Runs every 90 seconds"},
-      {120, "Runs every 2 minutes"},
-      {7200, "Runs every 2 hours"},
-      {3600, "Runs every 1 hour"},
-      {60, "Runs every 1 minute"},
-      {1, "Runs every 1 second"},
+      {90, "Runs every 90 seconds"}, {120, "Runs every 2 minutes"}, {7200, "Runs every 2 hours"},
+      {3600, "Runs every 1 hour"},   {60, "Runs every 1 minute"},   {1, "Runs every 1 second"},
   };
   for (const auto& [seconds, text] : cases) {
     EXPECT_EQ(Words::when(agentWith(Trigger::Every{seconds})), text);
@@ -174,6 +170,10 @@ TEST(WordsReasonsTest, EvidenceMakesTheFullerSentence) {
       {{.kind = K::couldNotRead, .file = "Size"}, "Tarvik couldn't read this file."},
       {{.kind = K::readAll, .evidence = "120"},
        "Tarvik read all 120 lines. Nothing in it is scrambled."},
+      {{.kind = K::readAll, .evidence = "2"},
+       "Tarvik read both lines. Nothing in it is scrambled."},
+      {{.kind = K::readAll, .evidence = "1"},
+       "Tarvik read its one line. Nothing in it is scrambled."},
       {{.kind = K::readAll, .evidence = "120 lines"},
        "Tarvik read all of it. Nothing in it is scrambled."},
       {{.kind = K::readAll, .evidence = ""}, "Tarvik read all of it. Nothing in it is scrambled."},

@@ -23,7 +23,7 @@ struct WordKey {
 
 // Grouped as the catalog's groups, each with its number of keys.
 inline constexpr std::array kWordTable = std::to_array<WordKey>({
-    // access (92)
+    // access (98)
     {"access.camera", "Camera"},
     {"access.chip.camera", "Camera"},
     {"access.microphone", "Microphone"},
@@ -152,8 +152,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"access.signer.none", "Not signed by a developer."},
     {"access.signer.unknown", "Tarvik can't see who signed it."},
     {"access.signer.by", "Signed by %@."},
-    // reason (82)
+    // reason (85)
     {"reason.readAll.lines", "Tarvik read all %lld lines. Nothing in it is scrambled."},
+    {"reason.readAll.lines.one", "Tarvik read its one line. Nothing in it is scrambled."},
+    {"reason.readAll.lines.two", "Tarvik read both lines. Nothing in it is scrambled."},
     {"reason.unchangedSince.day", "Tarvik first saw it on %@. It hasn't changed since."},
     {"reason.knownRule", "It matches a rule for known Mac malware."},
     {"reason.noSignature",
@@ -227,6 +229,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"reason.handsOver.few", "It runs %@ through another tool. Tarvik didn't read them."},
     {"reason.handsOver.more",
      "It runs %@ and %lld more files through another tool. Tarvik didn't read them."},
+    {"reason.handsOver.more.one",
+     "It runs %@ and %lld more file through another tool. Tarvik didn't read them."},
     {"reason.couldNotRead.privacy",
      "Tarvik couldn't read this file. Turn on Full Disk Access to check it."},
     {"reason.couldNotRead.size", "Tarvik couldn't read this file. It is over 1 MB."},
@@ -250,7 +254,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Posting to a server and sending your files away look the same in a script."},
     {"reason.madeHere.note", "A program already on your Mac can make files like this too."},
     {"reason.nameMatchesFolder.note", "Names are easy to copy, so this counts for little."},
-    // trust (55)
+    // trust (60)
     {"trust.button", "This Is Mine"},
     {"trust.button.help",
      "Tell Tarvik you know this item. It watches its files and tells you if they change."},
@@ -329,15 +333,18 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.notice.many", "Trusted %lld items."},
     {"trust.stopped.notice", "Stopped trusting %@."},
     {"trust.stopped.many", "Stopped trusting %lld items."},
+    {"trust.stopped.many.one", "Stopped trusting %lld item."},
     {"trust.changed.title", "%@ changed since you trusted it."},
     {"trust.changed", "This file changed on %@, after you trusted it."},
     {"trust.changed.noDate", "This file changed after you trusted it."},
     {"trust.changed.runBy", "%lld startup items run it."},
+    {"trust.changed.runBy.one", "%lld startup item runs it."},
     {"trust.count", "%lld items trusted"},
     {"trust.count.one", "%lld item trusted"},
     {"trust.stopAll.confirm", "Stop trusting all %lld items?"},
+    {"trust.stopAll.confirm.one", "Stop trusting %lld item?"},
     {"trust.row", "%@. Trusted on %@. %@."},
-    // scan (29)
+    // scan (39)
     {"scan.quick", "Quick Scan"},
     {"scan.quick.line", "Downloads, Desktop and the folders things start from."},
     {"scan.full", "Full Scan"},
@@ -376,6 +383,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scan.summary.again",
      "%lld files checked. %lld could carry code. %lld changed since the last scan and were read "
      "again."},
+    {"scan.checked", "%lld files checked."},
+    {"scan.checked.one", "%lld file checked."},
+    {"scan.readRules", "%lld could carry code and were read against the rules."},
+    {"scan.readRules.one", "%lld could carry code and was read against the rules."},
+    {"scan.carry", "%lld could carry code."},
+    {"scan.changed", "%lld changed since the last scan and were read again."},
+    {"scan.changed.one", "%lld changed since the last scan and was read again."},
     {"scan.archives", "%lld disk images and archives were counted, not opened."},
     {"scan.archives.one", "%lld disk image or archive was counted, not opened."},
     // setup (28)
@@ -449,12 +463,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"checks.short.unknown", "Unknown"},
     {"checks.short.on", "On"},
     {"checks.short.off", "Off"},
-    // status (25)
+    // status (30)
     {"status.access.open", "Open Access"},
     {"status.access.gone", "%lld apps Tarvik can't find on your Mac still have access."},
     {"status.access.gone.one", "%lld app Tarvik can't find on your Mac still has access."},
     {"status.access.mixed",
      "%lld apps still have access that Tarvik can't find or you haven't opened in 6 months."},
+    {"status.access.mixed.one",
+     "%lld app still has access that Tarvik can't find or you haven't opened in 6 months."},
     {"status.lastRound", "Last scan"},
     {"status.lastRound.when", "%@, %@"},
     {"status.lastRound.oldDay", "Over a day old. Files may have changed since."},
@@ -478,6 +494,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"status.startedThisWeek.one", "%lld thing was set to start by itself this week."},
     {"status.showingOf", "Showing %lld of %lld set to start by themselves this week."},
     {"status.yours", "You trust %lld of them."},
+    {"status.yours.it", "You trust it."},
     {"status.checked", "Tarvik checked %lld startup items and moved nothing."},
     {"status.checked.one", "Tarvik checked %lld startup item and moved nothing."},
     {"status.alsoUnusual", "It also lists %lld unusual ones."},
@@ -525,11 +542,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"detail.installedBy.package", "The package %@"},
     {"detail.downloaded.both", "Through %@, %@"},
     {"detail.downloaded.app", "Through %@"},
-    // hold (19)
+    // hold (21)
     {"hold.one", "Hold"},
     {"hold.items", "Hold %lld Items"},
+    {"hold.items.one", "Hold %lld Item"},
     {"hold.name", "Hold %@"},
     {"hold.ticked", "%lld of %lld ticked. Hold moves them and deletes nothing."},
+    {"hold.ticked.one", "%lld of %lld ticked. Hold moves it and deletes nothing."},
     {"hold.bar",
      "Hold deletes nothing. A held file can be put back as it was for 30 days, or until you delete "
      "it if you keep held files."},
@@ -550,7 +569,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"hold.ignoredTitle", "Ignored"},
     {"hold.nothingIgnored", "Nothing ignored."},
     {"hold.working", "Working on held files"},
-    // log (18)
+    // log (19)
     {"log.scanned", "Checked %lld files: %@"},
     {"log.scanned.one", "Checked %lld file: %@"},
     {"log.held", "Held %@"},
@@ -572,7 +591,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"log.movedOver", "Moved over from Ignore and now trusted: %@"},
     {"log.trustSetAside", "Your trusted list was changed outside Tarvik, so Tarvik set it aside."},
     {"log.startupRewritten", "Changed since the last look: %@"},
-    // rules (17)
+    // rules (19)
     {"rules.title", "Rules"},
     {"rules.updates", "Get new rules from %@"},
     {"rules.updates.line",
@@ -582,8 +601,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"rules.notSetUp", "New rules aren't published yet. Tarvik uses the rules it came with."},
     {"rules.offline", "Couldn't reach %@. Tarvik keeps the rules it has."},
     {"rules.inUse", "%lld rules, from %@"},
+    {"rules.inUse.one", "%lld rule, from %@"},
     {"rules.new", "New rules: %lld, from %@."},
     {"rules.set", "%lld rules, %@"},
+    {"rules.set.one", "%lld rule, %@"},
     {"rules.refused.compile", "Tarvik kept its rules. The new file has a rule it can't read."},
     {"rules.refused.unreadable", "Tarvik kept its rules. The new file can't be read."},
     {"rules.refused.signature",
@@ -624,7 +645,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Tarvik found something risky here. Have a look before you leave it running."},
     {"level.known", "Known"},
     {"level.known.help", "A rule for known Mac malware matches this file."},
-    // when (12)
+    // when (16)
     {"when.seconds", "Runs every %lld seconds"},
     {"when.seconds.one", "Runs every %lld second"},
     {"when.minutes", "Runs every %lld minutes"},
@@ -639,13 +660,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"when.weekly", "every %@ at %@"},
     {"when.weekday", "on %@s"},
     {"when.hourly", "every hour at %lld minutes past"},
+    {"when.hourly.one", "every hour at %lld minute past"},
     {"when.daily", "every day at %@"},
-    // rounds (11)
+    // rounds (14)
     {"rounds.checking", "Checking %@"},
     {"rounds.soFar", "%lld of %lld files read so far."},
+    {"rounds.soFar.one", "%lld of %lld file read so far."},
     {"rounds.of", "of %lld read"},
     {"rounds.checked", "%lld checked"},
     {"rounds.matched", "%lld match a rule"},
+    {"rounds.matched.one", "%lld matches a rule"},
     {"rounds.waiting", "Waiting"},
     {"rounds.stopped", "Stopped"},
     {"rounds.review", "Review"},
@@ -702,12 +726,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"change.many.line", "Open Startup in Tarvik to see what changed."},
     {"change.since", "Since the last look"},
     {"change.show", "Show"},
-    // held (9)
+    // held (12)
     {"held.delete", "Delete for Good"},
     {"held.delete.count", "Delete %lld for Good"},
     {"held.delete.confirm", "Delete %lld held files for good?"},
     {"held.delete.confirm.one", "Delete %lld held file for good?"},
     {"held.delete.line", "They can't be put back after this."},
+    {"held.delete.line.one", "It can't be put back after this."},
     {"held.daysLeft", "Deleted in %lld days"},
     {"held.daysLeft.one", "Deleted in %lld day"},
     {"held.kept", "Kept until you delete it"},
@@ -743,7 +768,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"kind.logoutHook", "Runs a script at every logout"},
     {"kind.kext", "Loads into macOS itself at startup"},
     {"kind.systemExtension", "Runs beside macOS once you allow it"},
-    // panel (8)
+    // panel (9)
     {"panel.downloads", "New files"},
     {"panel.open", "Open %@"},
     {"panel.settings", "Settings…"},
@@ -776,7 +801,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"helper.unavailable",
      "The helper serves only an installed Tarvik whose helper is installed too. This copy isn't "
      "one."},
-    // startup (6)
+    // startup (7)
     {"startup.reading", "Reading what starts by itself"},
     {"startup.noneMatch", "Nothing here matches"},
     {"startup.loginItemsElsewhere", "Apps you added yourself in Login Items aren't listed here."},
@@ -852,7 +877,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "family's other apps and to get new malware rules. The rules are a signed file from %@. "
      "Tarvik sends nothing about your Mac or your files to get them, and no file ever leaves "
      "your Mac."},
-    // scheduled (2)
+    // scheduled (3)
     {"scheduled.found", "A scheduled scan found %lld files that match a rule"},
     {"scheduled.found.one", "A scheduled scan found %lld file that matches a rule"},
     {"scheduled.hold", "They're still in place. Open Tarvik to hold them."},

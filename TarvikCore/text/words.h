@@ -200,7 +200,7 @@ class Words final {
   static const std::string& deleteForGood();
   static std::string deleteCount(std::int64_t files);
   static std::string deleteConfirm(std::int64_t files);
-  static const std::string& deleteLine();
+  static std::string deleteLine(std::int64_t files);
   static std::string daysLeft(std::int64_t days);
   static const std::string& keptUntilDeleted();
   static const std::string& keepHeld();

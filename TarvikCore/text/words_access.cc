@@ -163,7 +163,7 @@ std::string Words::dayAt(std::string_view day, std::string_view time) {
 
 std::string Words::statusAccess(std::int64_t apps, bool onlyGone) {
   if (onlyGone) return sayCounted<"status.access.gone", "status.access.gone.one">(apps);
-  return say<"status.access.mixed">(apps);
+  return sayCounted<"status.access.mixed", "status.access.mixed.one">(apps);
 }
 
 std::string Words::signerLine(const ProgramSigner& signer) {

@@ -11,11 +11,13 @@ using words::say;
 using words::sayCounted;
 
 const std::string& Words::hold() { return kept<"hold.one">(); }
-std::string Words::holdItems(std::int64_t ticked) { return say<"hold.items">(ticked); }
+std::string Words::holdItems(std::int64_t ticked) {
+  return sayCounted<"hold.items", "hold.items.one">(ticked);
+}
 std::string Words::holdName(std::string_view name) { return say<"hold.name">(name); }
 
 std::string Words::ticked(std::int64_t ticked, std::int64_t of) {
-  return say<"hold.ticked">(ticked, of);
+  return sayCounted<"hold.ticked", "hold.ticked.one">(ticked, of);
 }
 
 const std::string& Words::holdBarLine() { return kept<"hold.bar">(); }
@@ -38,7 +40,9 @@ std::string Words::deleteCount(std::int64_t files) { return say<"held.delete.cou
 std::string Words::deleteConfirm(std::int64_t files) {
   return sayCounted<"held.delete.confirm", "held.delete.confirm.one">(files);
 }
-const std::string& Words::deleteLine() { return kept<"held.delete.line">(); }
+std::string Words::deleteLine(std::int64_t files) {
+  return files == 1 ? say<"held.delete.line.one">() : say<"held.delete.line">();
+}
 std::string Words::daysLeft(std::int64_t days) {
   return sayCounted<"held.daysLeft", "held.daysLeft.one">(days);
 }

@@ -55,7 +55,7 @@ std::string calendarPhrase(const Trigger::Calendar& calendar) {
       return say<"when.weekday">(name);
     }
   }
-  if (!hour && minute) return say<"when.hourly">(*minute);
+  if (!hour && minute) return sayCounted<"when.hourly", "when.hourly.one">(*minute);
   return say<"when.daily">(time);
 }
 

@@ -48,7 +48,9 @@ std::string handsOverText(const std::string& evidence) {
                                        parts.begin() + std::min<std::size_t>(parts.size(), 3));
   const std::string named = base::joined(first, ", ");
   if (parts.size() <= 3) return say<"reason.handsOver.few">(named);
-  return say<"reason.handsOver.more">(named, static_cast<std::int64_t>(parts.size() - 3));
+  const auto more = static_cast<std::int64_t>(parts.size() - 3);
+  return more == 1 ? say<"reason.handsOver.more.one">(named, more)
+                   : say<"reason.handsOver.more">(named, more);
 }
 
 std::string couldNotReadText(const std::optional<std::string>& cause) {
@@ -257,7 +259,11 @@ std::optional<std::string> Words::reasonNote(Reason::Kind kind) {
   }
 }
 
-std::string Words::readAll(std::int64_t lines) { return say<"reason.readAll.lines">(lines); }
+std::string Words::readAll(std::int64_t lines) {
+  if (lines == 1) return say<"reason.readAll.lines.one">();
+  if (lines == 2) return say<"reason.readAll.lines.two">();
+  return say<"reason.readAll.lines">(lines);
+}
 
 std::string Words::firstSeenUnchanged(std::string_view day) {
   return say<"reason.unchangedSince.day">(day);

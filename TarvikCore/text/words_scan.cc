@@ -85,8 +85,18 @@ std::string Words::ruleFrom(std::string_view source, std::string_view licence) {
   return say<"scan.ruleFrom">(source, licence);
 }
 
+namespace {
+
+std::string checkedSentence(std::int64_t checked) {
+  return sayCounted<"scan.checked", "scan.checked.one">(checked);
+}
+
+}  // namespace
+
 std::string Words::scanSummary(std::int64_t checked, std::int64_t read) {
-  return say<"scan.summary">(checked, read);
+  if (checked != 1 && read != 1) return say<"scan.summary">(checked, read);
+  // A count of one takes singular words, sentence by sentence.
+  return checkedSentence(checked) + " " + sayCounted<"scan.readRules", "scan.readRules.one">(read);
 }
 
 std::string Words::archivesCounted(std::int64_t archives) {
@@ -94,10 +104,15 @@ std::string Words::archivesCounted(std::int64_t archives) {
 }
 
 std::string Words::scanSummary(const ScanReport& report) {
-  std::string text =
-      report.unchanged != 0
-          ? say<"scan.summary.again">(report.checked, report.read + report.unchanged, report.read)
-          : scanSummary(report.checked, report.read);
+  const std::int64_t carry = report.read + report.unchanged;
+  std::string text;
+  if (report.unchanged == 0)
+    text = scanSummary(report.checked, report.read);
+  else if (report.checked != 1 && report.read != 1)
+    text = say<"scan.summary.again">(report.checked, carry, report.read);
+  else
+    text = checkedSentence(report.checked) + " " + say<"scan.carry">(carry) + " " +
+           sayCounted<"scan.changed", "scan.changed.one">(report.read);
   if (report.archives >= 1) text += " " + archivesCounted(report.archives);
   return text;
 }
@@ -105,12 +120,14 @@ std::string Words::scanSummary(const ScanReport& report) {
 std::string Words::checkingArea(std::string_view area) { return say<"rounds.checking">(area); }
 
 std::string Words::readSoFar(std::int64_t read, std::int64_t of) {
-  return say<"rounds.soFar">(read, of);
+  return of == 1 ? say<"rounds.soFar.one">(read, of) : say<"rounds.soFar">(read, of);
 }
 
 std::string Words::areaOf(std::int64_t files) { return say<"rounds.of">(files); }
 std::string Words::areaChecked(std::int64_t files) { return say<"rounds.checked">(files); }
-std::string Words::areaMatched(std::int64_t files) { return say<"rounds.matched">(files); }
+std::string Words::areaMatched(std::int64_t files) {
+  return sayCounted<"rounds.matched", "rounds.matched.one">(files);
+}
 const std::string& Words::areaWaiting() { return kept<"rounds.waiting">(); }
 const std::string& Words::areaStopped() { return kept<"rounds.stopped">(); }
 const std::string& Words::reviewPlace() { return kept<"rounds.review">(); }
@@ -129,7 +146,7 @@ const std::string& Words::rulesNotSetUp() { return kept<"rules.notSetUp">(); }
 std::string Words::rulesOffline(std::string_view host) { return say<"rules.offline">(host); }
 
 std::string Words::rulesInUse(std::int64_t rules, std::string_view date) {
-  return say<"rules.inUse">(rules, date);
+  return sayCounted<"rules.inUse", "rules.inUse.one">(rules, date);
 }
 
 std::string Words::rulesNew(std::int64_t rules, std::string_view date) {
@@ -137,7 +154,7 @@ std::string Words::rulesNew(std::int64_t rules, std::string_view date) {
 }
 
 std::string Words::ruleSet(const RulePack::Source& source) {
-  return say<"rules.set">(source.rules, source.licence);
+  return sayCounted<"rules.set", "rules.set.one">(source.rules, source.licence);
 }
 
 std::string Words::ruleSetName(std::string_view name) {

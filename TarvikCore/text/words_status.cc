@@ -43,7 +43,7 @@ std::string Words::checkedStartup(std::int64_t entries, std::int64_t unusual, st
   std::string text = sayCounted<"status.checked", "status.checked.one">(entries);
   if (unusual > 0)
     text += " " + sayCounted<"status.alsoUnusual", "status.alsoUnusual.one">(unusual);
-  if (yours > 0) text += " " + yoursCount(yours);
+  if (yours > 0) text += " " + (entries == 1 ? say<"status.yours.it">() : yoursCount(yours));
   return text;
 }
 

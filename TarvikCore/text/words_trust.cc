@@ -93,7 +93,7 @@ std::string Words::stoppedNotice(std::string_view name) {
 }
 
 std::string Words::stoppedManyNotice(std::int64_t items) {
-  return say<"trust.stopped.many">(items);
+  return sayCounted<"trust.stopped.many", "trust.stopped.many.one">(items);
 }
 
 std::string Words::changedTitle(std::string_view file) { return say<"trust.changed.title">(file); }
@@ -103,13 +103,15 @@ std::string Words::changedLine(std::string_view /*file*/, const std::optional<st
   return say<"trust.changed.noDate">();
 }
 
-std::string Words::runBy(std::int64_t items) { return say<"trust.changed.runBy">(items); }
+std::string Words::runBy(std::int64_t items) {
+  return sayCounted<"trust.changed.runBy", "trust.changed.runBy.one">(items);
+}
 std::string Words::trustedCount(std::int64_t items) {
   return sayCounted<"trust.count", "trust.count.one">(items);
 }
 
 std::string Words::stopAllConfirm(std::int64_t items) {
-  return say<"trust.stopAll.confirm">(items);
+  return sayCounted<"trust.stopAll.confirm", "trust.stopAll.confirm.one">(items);
 }
 
 std::string Words::trustedRow(std::string_view name, std::string_view on, std::string_view state) {

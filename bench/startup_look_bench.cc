@@ -1,10 +1,14 @@
 // The look at the startup items as the program makes it, on generated Macs of 500, 2,000 and
 // 8,000 launchd jobs (demo::layOutGeneratedMac: apps in proportion, installer receipts for half
 // the jobs, downloaded scripts, a crontab), against merely reading and parsing every file the
-// look read, in the same run. For each size it prints the ratio, the time per job, where a
-// look's time goes (the apps, the items, each live fact) and the processes one look starts, by
-// program; then the same look without its live facts (the inventory alone) against reading and
-// parsing, and, where strace is installed, the system calls of one look per file read.
+// look read, in the same run. The look is wired as the program wires it: the built-in trait
+// rules and the built-in rule pack match the items' files. For each size it prints the ratio,
+// the time per job, where a look's time goes (the apps, the items, each live fact), the
+// processes one look starts, by program, and a Check Again as the model makes it (the look, the
+// judging of its items and the publishing on the main loop) by processor time; then the lighter
+// look of earlier figures (one trait marker, no rule matcher), the same look without its live
+// facts (the inventory alone) against reading and parsing, and, where strace is installed, the
+// system calls of one look per file that look read.
 //
 //   tarvik-bench-startup-look [benchmark flags]
 //   tarvik-bench-startup-look --profile=JOBS[,LOOKS[,alone]]
@@ -36,12 +40,17 @@
 #include <string>
 #include <vector>
 
+#include "Tarvik/model/tests/english_catalog.h"
+#include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/scan/rule_store.h"
 #include "TarvikCore/startup/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
 #include "demo/generated_mac.h"
+#include "mac-adapters/rules/disk_rule_packs.h"
+#include "mac-adapters/rules/yara_traits.h"
 #include "platform/receipts/receipt_index.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -190,28 +199,59 @@ std::set<std::string> receiptFiles(const std::string& mac) {
   return files;
 }
 
-std::shared_ptr<const tarvik::TraitReading> lookTraits() {
-  static const auto traits = std::make_shared<tarvik::MarkerTraits>(
-      std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}});
-  return traits;
+// The trait reader and rule matcher a look is given.
+struct Readers {
+  std::shared_ptr<const tarvik::TraitReading> traits;
+  std::shared_ptr<const tarvik::RuleMatcher> matcher;
+};
+
+// As the program passes them: the built-in trait rules and the built-in rule pack, compiled
+// once. Aborts when either is missing, since the look would then be a lighter one.
+const Readers& programReaders() {
+  static const Readers readers = [] {
+    const ItemPath builtin(TARVIK_RULES_FOLDER);
+    const auto store =
+        tarvik::diskRuleStore(ItemPath("/nonexistent/tarvik-bench/Rules"), builtin, std::nullopt);
+    const auto compiled = store->matcher();
+    const auto* rules = std::get_if<tarvik::RuleStore::Compiled>(&compiled);
+    Readers made{.traits = tarvik::YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), builtin),
+                 .matcher = rules ? rules->matcher : nullptr};
+    if (!made.traits || !made.matcher) {
+      std::fprintf(stderr, "the built-in rules in %s do not compile\n", TARVIK_RULES_FOLDER);
+      std::abort();
+    }
+    return made;
+  }();
+  return readers;
+}
+
+// The lighter look of earlier figures: one trait marker and no matcher.
+const Readers& lighterReaders() {
+  static const Readers readers{
+      .traits = std::make_shared<tarvik::MarkerTraits>(
+          std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}}),
+      .matcher = nullptr};
+  return readers;
 }
 
 // The live inventory of one look of `mac`, which the program holds from its launch on.
 tarvik::Inventory inventoryOf(const tarvik::LiveMac& mac,
-                              std::shared_ptr<const rimvale::FileSystem> disk) {
-  return mac.inventory(std::move(disk), lookTraits(), {}, false);
+                              std::shared_ptr<const rimvale::FileSystem> disk,
+                              const Readers& readers = programReaders()) {
+  return mac.inventory(std::move(disk), readers.traits, readers.matcher, true);
 }
 
 // The look as the program makes it: the live inventory of the Mac with all its facts.
 std::vector<tarvik::StartupItem> lookAt(const tarvik::LiveMac& mac,
-                                        std::shared_ptr<const rimvale::FileSystem> disk) {
-  return inventoryOf(mac, std::move(disk)).items();
+                                        std::shared_ptr<const rimvale::FileSystem> disk,
+                                        const Readers& readers = programReaders()) {
+  return inventoryOf(mac, std::move(disk), readers).items();
 }
 
-// The same look without its live facts: no provenance, download marks or downloaded-by.
+// The lighter look without its live facts: no provenance, download marks or downloaded-by.
 std::vector<tarvik::StartupItem> inventoryAlone(const tarvik::LiveMac& mac,
                                                 std::shared_ptr<const rimvale::FileSystem> disk) {
-  tarvik::Inventory inventory = inventoryOf(mac, std::move(disk));
+  tarvik::Inventory inventory = inventoryOf(mac, std::move(disk), lighterReaders());
   inventory.downloadedBy = {};
   inventory.provenance = {};
   inventory.marks = {};
@@ -291,13 +331,15 @@ int countedLook(const std::string& mac) {
 }
 
 // The trace lines of one look at `mac` in a child under strace, `calls` its system calls to
-// trace (all without one); nothing without strace or when the child fails.
+// trace (all, each descriptor shown with its path, without one); nothing without strace or
+// when the child fails.
 std::optional<std::vector<std::string>> traceOfOneLook(const std::string& mac,
                                                        const std::string& calls) {
   if (::access(kStrace, X_OK) != 0) return std::nullopt;
   const std::string trace = mac + ".trace";
   std::vector<std::string> arguments = {"-f", "-qq", "-o", trace};
   if (!calls.empty()) arguments.insert(arguments.end(), {"--seccomp-bpf", "-e", "trace=" + calls});
+  if (calls.empty()) arguments.push_back("-y");
   arguments.insert(arguments.end(), {std::filesystem::read_symlink("/proc/self/exe").string(),
                                      std::string(kCountOneLook) + mac});
   const base::ProcessResult run =
@@ -341,28 +383,115 @@ std::optional<std::map<std::string, long>> processStarts(const std::string& mac)
   return starts;
 }
 
-// The system calls of one look, by name.
-std::optional<std::map<std::string, long>> callsOfOneLook(const std::string& mac) {
-  const auto lines = traceOfOneLook(mac, "");
-  if (!lines || lines->empty()) return std::nullopt;
+// The system calls of one traced look, by name, and the files it read.
+struct TracedLook {
   std::map<std::string, long> calls;
-  for (const std::string& line : *lines) ++calls[callName(line)];
-  return calls;
+  std::set<std::string> read;  // the paths of the descriptors a read took bytes (or the end) from
+};
+
+// The path of the descriptor a traced call ("name(<fd><path>>, ...") was made on, and whether
+// the call succeeded; nothing for a call on no descriptor with a path.
+std::optional<std::string> descriptorPath(const std::string& line) {
+  const std::size_t open = line.find('(');
+  const std::size_t start = line.find('<', open);
+  const std::size_t comma = line.find(',', open);
+  if (open == std::string::npos || start == std::string::npos || start > comma) return std::nullopt;
+  const std::size_t end = line.find(">,", start);
+  if (end == std::string::npos) return std::nullopt;
+  return line.substr(start + 1, end - start - 1);
 }
 
-void printCalls(const std::map<std::string, long>& calls, std::size_t filesRead) {
+bool succeeded(const std::string& line) {
+  const std::size_t result = line.rfind(" = ");
+  return result != std::string::npos && line.compare(result + 3, 1, "-") != 0;
+}
+
+std::optional<TracedLook> traceOneLook(const std::string& mac) {
+  const auto lines = traceOfOneLook(mac, "");
+  if (!lines || lines->empty()) return std::nullopt;
+  TracedLook traced;
+  for (const std::string& line : *lines) {
+    const std::string name = callName(line);
+    ++traced.calls[name];
+    if (name != "read" && name != "pread64") continue;
+    if (const auto path = descriptorPath(line); path && succeeded(line)) traced.read.insert(*path);
+  }
+  return traced;
+}
+
+void printCalls(const TracedLook& traced, std::size_t firstLookRead) {
   long total = 0;
   std::string byName;
-  for (const auto& [name, count] : calls) {
+  for (const auto& [name, count] : traced.calls) {
     total += count;
     byName += " " + name + " " + std::to_string(count);
   }
+  const std::size_t files = traced.read.size();
   std::printf(
-      "one look at %d jobs: %ld system calls for %zu files read = %.2f per file "
-      "(goal: at most 6)\n",
-      kCountedSize, total, filesRead, static_cast<double>(total) / static_cast<double>(filesRead));
+      "one look at %d jobs: %ld system calls for the %zu files it read = %.2f per file "
+      "(goal: at most 6; a fresh look read %zu, receipts included)\n",
+      kCountedSize, total, files, static_cast<double>(total) / static_cast<double>(files),
+      firstLookRead);
   std::printf("  by name:%s\n", byName.c_str());
 }
+
+// Where the processor time of one Check Again goes, in milliseconds, every thread's.
+struct CheckAgainParts {
+  double total = 0;
+  double look = 0;        // the items read
+  double judging = 0;     // compared with the last look, trust applied, the list built
+  double publishing = 0;  // on the main loop: the list, its rows, the notices, the snapshot
+  double wall = 0;
+};
+
+// A model over one Mac as the program wires it (its items the program's look, its pins read
+// from the Mac's disk) on a loop run by hand, whose workers run on this thread; it has made
+// the look of its launch, so that each Check Again after it finds what a person's does.
+class CheckAgainModel : tarvik::testing::ModelFixture {
+ public:
+  CheckAgainModel(const tarvik::LiveMac& mac, std::shared_ptr<const rimvale::FileSystem> disk) {
+    sources.items = [this, &mac, disk] {
+      const double start = processorMilliseconds();
+      auto items = lookAt(mac, disk);
+      lookSpent_ += processorMilliseconds() - start;
+      return items;
+    };
+    sources.pinFS = disk;
+    model_ = make();
+    checkAgain();
+  }
+
+  // The parts of `times` Check Agains, averaged.
+  CheckAgainParts measure(int times) {
+    CheckAgainParts sum;
+    for (int time = 0; time < times; ++time) {
+      lookSpent_ = 0;
+      const Clock::time_point start = Clock::now();
+      const double begun = processorMilliseconds();
+      model_->lookAtStartup();
+      const double judged = processorMilliseconds();
+      loop.runUntilIdle();
+      const double published = processorMilliseconds();
+      sum.wall += millisecondsSince(start);
+      sum.total += published - begun;
+      sum.look += lookSpent_;
+      sum.judging += judged - begun - lookSpent_;
+      sum.publishing += published - judged;
+    }
+    for (double* part : {&sum.total, &sum.look, &sum.judging, &sum.publishing, &sum.wall})
+      *part /= times;
+    return sum;
+  }
+
+ private:
+  void checkAgain() {
+    model_->lookAtStartup();
+    loop.runUntilIdle();
+  }
+
+  std::shared_ptr<tarvik::TarvikModel> model_;
+  double lookSpent_ = 0;
+};
 
 // One generated Mac and what its look read.
 struct MacOfSize {
@@ -373,8 +502,11 @@ struct MacOfSize {
   std::shared_ptr<ReadRecorder> recorder = {};
   std::set<std::string> read = {};  // the host paths of the files the look read, receipts too
   std::vector<base::Bytes> lists = {};
+  std::set<std::string> lighterRead = {};  // the same for the lighter look
+  std::vector<base::Bytes> lighterLists = {};
   std::size_t items = 0;
   LookParts parts = {};
+  CheckAgainParts checkAgain = {};
   std::optional<std::map<std::string, long>> starts = {};
 };
 
@@ -392,11 +524,19 @@ void registerBenchmarks(MacOfSize& mac) {
         ->UseRealTime();
   };
   time(named("Look", mac.jobs), [&mac] { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk)); });
+  time(named("LighterLook", mac.jobs),
+       [&mac] { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk, lighterReaders())); });
   time(named("InventoryAlone", mac.jobs),
        [&mac] { benchmark::DoNotOptimize(inventoryAlone(*mac.live, mac.disk)); });
   time(named("ReadItsFiles", mac.jobs), [&mac] { benchmark::DoNotOptimize(readAll(mac.read)); });
   time(named("ParseItsPropertyLists", mac.jobs), [&mac] {
     for (const base::Bytes& list : mac.lists) benchmark::DoNotOptimize(base::parsePlist(list));
+  });
+  time(named("ReadLighterFiles", mac.jobs),
+       [&mac] { benchmark::DoNotOptimize(readAll(mac.lighterRead)); });
+  time(named("ParseLighterPropertyLists", mac.jobs), [&mac] {
+    for (const base::Bytes& list : mac.lighterLists)
+      benchmark::DoNotOptimize(base::parsePlist(list));
   });
   if (mac.jobs == kCountedSize)
     time(named("ReadItsFilesConfined", mac.jobs),
@@ -439,6 +579,12 @@ void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
       parts.total, parts.setUp, parts.total - parts.setUp, parts.provenance, parts.receiptCount,
       parts.receipts, parts.marks, parts.downloadedBy);
   std::printf("  process starts of one look: %s\n", startsText(mac.starts).c_str());
+  const CheckAgainParts& check = mac.checkAgain;
+  std::printf(
+      "  Check Again: %.0f ms of processor time%s (the look %.0f, judging %.0f, publishing on "
+      "the main loop %.0f), %.0f ms wall\n",
+      check.total, mac.jobs == 8000 ? " (goal: under 1,500)" : "", check.look, check.judging,
+      check.publishing, check.wall);
 }
 
 // The looks a profiler measures; kept out of line so that it can be named.
@@ -497,13 +643,21 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "cannot open the generated Mac at %s\n", mac.base.c_str());
       return 1;
     }
-    mac.recorder = std::make_shared<ReadRecorder>(mac.disk);
-    // A fresh Mac value, so that this look reads every file and the recorder sees them all.
-    mac.items = lookAt(*tarvik::demo::demoLiveMac(ItemPath(mac.base)), mac.recorder).size();
-    for (const std::string& path : mac.recorder->read()) mac.read.insert(mac.base + path);
-    mac.read.merge(receiptFiles(mac.base));
+    // Fresh Mac values, so that each look reads every file and its recorder sees them all.
+    const auto recorded = [&mac](const Readers& readers, std::set<std::string>& read) {
+      const auto recorder = std::make_shared<ReadRecorder>(mac.disk);
+      const std::size_t items =
+          lookAt(*tarvik::demo::demoLiveMac(ItemPath(mac.base)), recorder, readers).size();
+      for (const std::string& path : recorder->read()) read.insert(mac.base + path);
+      read.merge(receiptFiles(mac.base));
+      return items;
+    };
+    mac.items = recorded(programReaders(), mac.read);
     mac.lists = propertyLists(mac.read);
+    recorded(lighterReaders(), mac.lighterRead);
+    mac.lighterLists = propertyLists(mac.lighterRead);
     mac.parts = partsOf(*mac.live, mac.disk, *mac.disk, 3);
+    mac.checkAgain = CheckAgainModel(*mac.live, mac.disk).measure(3);
     mac.starts = processStarts(mac.base);
     registerBenchmarks(mac);
   }
@@ -511,7 +665,7 @@ int main(int argc, char** argv) {
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& times = reporter.times();
-  std::optional<std::map<std::string, long>> calls;
+  std::optional<TracedLook> calls;
   const auto timed = [&](int jobs) {
     for (const std::string_view name : {"Look", "ReadItsFiles", "ParseItsPropertyLists"})
       if (times.count(named(name, jobs)) == 0) return false;
@@ -520,7 +674,7 @@ int main(int argc, char** argv) {
   for (const MacOfSize& mac : macs) {
     if (!timed(mac.jobs)) continue;
     printSize(mac, times, reporter.processorTimes());
-    if (mac.jobs == kCountedSize) calls = callsOfOneLook(mac.base);
+    if (mac.jobs == kCountedSize) calls = traceOneLook(mac.base);
   }
 
   const auto perJob = [&](int jobs) { return times.at(named("Look", jobs)) / jobs; };
@@ -531,17 +685,26 @@ int main(int argc, char** argv) {
   for (const MacOfSize& mac : macs)
     starts += " " + std::to_string(mac.jobs) + " jobs: " + startsText(mac.starts) + ";";
   std::printf("process starts of one look:%s (goal: not growing with the jobs)\n", starts.c_str());
+  const auto& cpu = reporter.processorTimes();
   for (const MacOfSize& mac : macs) {
+    const std::string lighter = named("LighterLook", mac.jobs);
     const std::string alone = named("InventoryAlone", mac.jobs);
-    if (times.count(alone) == 0 || !timed(mac.jobs)) continue;
-    const std::string plainRead = named("ReadItsFiles", mac.jobs);
-    const std::string parse = named("ParseItsPropertyLists", mac.jobs);
-    const auto& cpu = reporter.processorTimes();
+    const std::string plainRead = named("ReadLighterFiles", mac.jobs);
+    const std::string parse = named("ParseLighterPropertyLists", mac.jobs);
+    if (times.count(lighter) == 0 || times.count(alone) == 0 || times.count(plainRead) == 0 ||
+        times.count(parse) == 0)
+      continue;
+    const double floor = times.at(plainRead) + times.at(parse);
+    const double processorFloor = cpu.at(plainRead) + cpu.at(parse);
     std::printf(
-        "inventory alone (no live facts) at %d jobs / (reading + parsing) = %.3f, by processor "
-        "time %.3f (goal: at most 2.5)\n",
-        mac.jobs, times.at(alone) / (times.at(plainRead) + times.at(parse)),
-        cpu.at(alone) / (cpu.at(plainRead) + cpu.at(parse)));
+        "lighter look (one trait marker, no rule matcher) at %d jobs, %zu files read: %.1f ms = "
+        "%.2f x (reading + parsing %.1f ms), by processor time %.2f x\n",
+        mac.jobs, mac.lighterRead.size(), times.at(lighter), times.at(lighter) / floor, floor,
+        cpu.at(lighter) / processorFloor);
+    std::printf(
+        "  its inventory alone (no live facts) / (reading + parsing) = %.3f, by processor time "
+        "%.3f (goal: at most 2.5)\n",
+        times.at(alone) / floor, cpu.at(alone) / processorFloor);
   }
   const std::string plain = named("ReadItsFiles", kCountedSize);
   const std::string confined = named("ReadItsFilesConfined", kCountedSize);

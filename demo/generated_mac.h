@@ -13,8 +13,9 @@ struct GeneratedMacSize {
 
 // Lays out in the host folder `base` a Mac of any size in the demo layout, for benchmarks and
 // tests of the startup look:
-//   - `apps` apps, each with a program, two scripts (one hands over to the other), a signature
-//     sidecar and a login item;
+//   - `apps` apps, each with a program (16 KiB: a header, bytes of no pattern and the names of
+//     its libraries), two scripts (one hands over to the other), a signature sidecar and a login
+//     item; every eighth script also fetches a script and runs it;
 //   - `jobs` launchd jobs spread over the user's launch agents and the Mac's agents and
 //     daemons, running by turns an app's program, an app's script, a script of the user's own
 //     and inline code;

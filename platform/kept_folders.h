@@ -59,16 +59,19 @@ class KeptFolder {
   // folder kept while another reader lists it never reads its names). `itself` says that `fd`
   // was opened without following a link at the end of its path, so that its status is that of
   // the entry at the path. `plainSteps` (see `plainSteps()`) is 0 unless `itself`. `end` tells
-  // how a reading of its names ends, `reading` when they are read.
+  // how a reading of its names ends, `reading` when they are read. `onRootsMount` says that it
+  // was reached without leaving the mount of the rooted folder it was opened from.
   KeptFolder(UniqueFd fd, bool listable, bool itself, std::size_t plainSteps,
-             FolderEnd end = FolderEnd::emptyBatch, NamesReading reading = NamesReading::onMiss)
+             FolderEnd end = FolderEnd::emptyBatch, NamesReading reading = NamesReading::onMiss,
+             bool onRootsMount = false)
       : fd_(std::move(fd)),
         listable_(listable),
         itself_(itself),
         plainSteps_(plainSteps),
         end_(end),
         readsOnSecondRequest_(reading == NamesReading::onSecondRequest &&
-                              end == FolderEnd::shortBatch) {}
+                              end == FolderEnd::shortBatch),
+        onRootsMount_(onRootsMount) {}
 
   const UniqueFd& fd() const { return fd_; }
   int get() const { return fd_.get(); }
@@ -77,6 +80,7 @@ class KeptFolder {
   // of them opened as one name, not followed, from the folder before it, and so on, the first of
   // them at the end of a path resolved as any request resolves one.
   std::size_t plainSteps() const { return plainSteps_; }
+  bool onRootsMount() const { return onRootsMount_; }
 
   // Counts a request for one of its entries; the second one reads the names where its
   // `NamesReading` says so.
@@ -98,6 +102,7 @@ class KeptFolder {
   const std::size_t plainSteps_;
   const FolderEnd end_;
   const bool readsOnSecondRequest_;
+  const bool onRootsMount_;
   mutable std::atomic<int> requests_ = 0;
   mutable std::mutex lock_;
   mutable std::shared_ptr<const FolderNames> names_;

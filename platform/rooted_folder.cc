@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -74,6 +75,27 @@ unsigned long long resolveFlags(Resolution resolution) {
   return RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
 }
 
+// The flags of an open for reading that never waits for a pipe's writer nor takes a terminal.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
+
+// Whether the volume that holds the folder open as `fd` is mounted without devices, so that
+// opening an entry on that mount acts on no device.
+bool mountedWithoutDevices(int fd) {
+  struct statvfs facts {};
+  return ::fstatvfs(fd, &facts) == 0 && (facts.f_flag & ST_NODEV) != 0;
+}
+
+// The regular file open as `file`, its status in `opened` when given; invalid when it is
+// anything else, or not the entry `before` showed.
+UniqueFd regularFile(UniqueFd file, const std::optional<FileStatus>& before, FileStatus* opened) {
+  if (!file) return UniqueFd();
+  const auto status = statusOf(file.get());
+  if (!status || !status->isRegular() || (before && !status->sameEntryAs(*before)))
+    return UniqueFd();
+  if (opened != nullptr) *opened = *status;
+  return file;
+}
+
 // Whether `name` is one entry's name in a folder.
 bool isOneName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -107,12 +129,15 @@ std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
                                                Resolution resolution) {
   UniqueFd folder(::open(hostFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
   if (!folder) return std::nullopt;
-  return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution, nullptr);
+  const bool devicesInert =
+      resolution != Resolution::anywhere && mountedWithoutDevices(folder.get());
+  return RootedFolder(std::make_shared<const UniqueFd>(std::move(folder)), resolution, devicesInert,
+                      nullptr);
 }
 
 RootedFolder RootedFolder::keepingFolders(std::size_t most, NamesReading reading) const {
   const auto path = pathOf(folder_->get());
-  return RootedFolder(folder_, resolution_, std::make_shared<KeptFolders>(most),
+  return RootedFolder(folder_, resolution_, devicesInert_, std::make_shared<KeptFolders>(most),
                       path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch,
                       reading);
 }
@@ -173,7 +198,10 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
   // from the kept folder above, as requests for the entries of that folder do. It is opened for
   // reading, so that its names can be read; one that may be entered but not read is kept
   // without them.
-  const unsigned long long resolve = resolveFlags(resolution_);
+  // Where devices are inert, it is first opened without leaving the folder's mount, so that
+  // the files it holds may be opened without a look; a folder past a mount is opened anew.
+  bool onRootsMount = devicesInert_ && (!above || above->onRootsMount());
+  unsigned long long resolve = resolveFlags(resolution_) | (onRootsMount ? RESOLVE_NO_XDEV : 0);
   const auto openItself = [&](int flags) {
     return above ? openResolved(above->get(), last, flags | O_NOFOLLOW, resolve)
                  : openResolved(folder_->get(), parent, flags | O_NOFOLLOW, resolve);
@@ -182,21 +210,32 @@ std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& pa
     return openResolved(folder_->get(), parent, flags, resolve);
   };
   bool itself = true;
-  UniqueFd opened = openItself(O_RDONLY | O_DIRECTORY);
-  if (!opened && errno != ENOENT && errno != EACCES) {
-    itself = false;
-    opened = openFollowing(O_RDONLY | O_DIRECTORY);
+  bool listable = true;
+  UniqueFd opened;
+  const auto openFolder = [&] {
+    itself = true;
+    opened = openItself(O_RDONLY | O_DIRECTORY);
+    if (!opened && errno != ENOENT && errno != EACCES) {
+      itself = false;
+      opened = openFollowing(O_RDONLY | O_DIRECTORY);
+    }
+    listable = opened.valid() || errno != EACCES;
+    if (!listable)
+      opened = itself ? openItself(O_PATH | O_DIRECTORY) : openFollowing(O_PATH | O_DIRECTORY);
+  };
+  openFolder();
+  if (!opened && onRootsMount && errno == EXDEV) {
+    onRootsMount = false;
+    resolve = resolveFlags(resolution_);
+    openFolder();
   }
-  const bool listable = opened.valid() || errno != EACCES;
-  if (!listable)
-    opened = itself ? openItself(O_PATH | O_DIRECTORY) : openFollowing(O_PATH | O_DIRECTORY);
   if (!opened) {
     if (above && errno == ENOENT) noteMissing(*above);
     return nullptr;
   }
   const std::size_t plainSteps = itself && oneName ? stepsPast(above.get()) : 0;
   return std::make_shared<const KeptFolder>(std::move(opened), listable, itself, plainSteps, end_,
-                                            reading_);
+                                            reading_, onRootsMount);
 }
 
 void RootedFolder::noteMissing(const KeptFolder& folder) {
@@ -205,11 +244,15 @@ void RootedFolder::noteMissing(const KeptFolder& folder) {
   errno = why;
 }
 
-UniqueFd RootedFolder::openAt(const Place& place, int flags) const {
+UniqueFd RootedFolder::openAt(const Place& place, int flags, unsigned long long more) const {
   UniqueFd opened =
-      openResolved(place.folder, place.path, flags | O_NOFOLLOW, resolveFlags(resolution_));
+      openResolved(place.folder, place.path, flags | O_NOFOLLOW, resolveFlags(resolution_) | more);
   if (!opened && place.holder && errno == ENOENT) noteMissing(*place.holder);
   return opened;
+}
+
+bool RootedFolder::opensWithoutALook(const Place& place) const {
+  return devicesInert_ && (!place.holder || place.holder->onRootsMount());
 }
 
 std::optional<FileStatus> RootedFolder::statusAt(const Place& place) const {
@@ -247,16 +290,16 @@ UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* op
   // The names read of a kept folder are such a look.
   const bool listedRegular =
       place->holder && place->oneName && place->holder->typeOf(place->path) == DT_REG;
+  // On the mount of a folder whose devices are inert, opening acts on nothing: the status of
+  // the descriptor is the look. A path that would leave that mount is looked at first.
+  if (!listedRegular && opensWithoutALook(*place)) {
+    UniqueFd file = openAt(*place, kReadFlags, RESOLVE_NO_XDEV);
+    if (file || errno != EXDEV) return regularFile(std::move(file), std::nullopt, opened);
+  }
   const auto before = listedRegular ? std::nullopt : statusAt(*place);
   if (!listedRegular && (!before || !before->isRegular())) return UniqueFd();
-  UniqueFd file = openAt(*place, O_RDONLY | O_NONBLOCK | O_NOCTTY);
-  if (!file) return UniqueFd();
   // The entry may have been swapped in between; the descriptor must still be that file.
-  const auto status = statusOf(file.get());
-  if (!status || !status->isRegular() || (before && !status->sameEntryAs(*before)))
-    return UniqueFd();
-  if (opened != nullptr) *opened = *status;
-  return file;
+  return regularFile(openAt(*place, kReadFlags), before, opened);
 }
 
 std::optional<base::Bytes> RootedFolder::readFile(std::string_view relative,

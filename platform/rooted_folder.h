@@ -74,8 +74,11 @@ class RootedFolder {
   // The entry itself.
   std::optional<FileStatus> status(std::string_view relative) const;
   // A regular file open for reading; anything else (a folder, a link, a pipe, a device or a
-  // socket) gives an invalid descriptor at once, without ever being opened for reading.
-  // `opened`, when given, receives the status of the file as it was opened.
+  // socket) gives an invalid descriptor at once, and a device is never opened. Where opening
+  // cannot act on a device (a confined folder on a volume mounted without devices, the path not
+  // leaving that mount) the entry is opened without a look first and the descriptor's status
+  // refuses what is not a regular file (a pipe opens without waiting); elsewhere it is looked
+  // at first. `opened`, when given, receives the status of the file as it was opened.
   UniqueFd openRegularFile(std::string_view relative, FileStatus* opened = nullptr) const;
   // The whole contents of the regular file at `relative` (opened as `openRegularFile` does);
   // nothing when it cannot be read or holds more than `limit` bytes. A file whose size is past
@@ -112,11 +115,12 @@ class RootedFolder {
   // Where a request resolves the entry at a path.
   struct Place;
 
-  RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution,
+  RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution, bool devicesInert,
                std::shared_ptr<KeptFolders> kept, FolderEnd end = FolderEnd::emptyBatch,
                NamesReading reading = NamesReading::onMiss)
       : folder_(std::move(folder)),
         resolution_(resolution),
+        devicesInert_(devicesInert),
         kept_(std::move(kept)),
         end_(end),
         reading_(reading) {}
@@ -129,11 +133,15 @@ class RootedFolder {
   std::shared_ptr<const KeptFolder> openToKeep(const std::string& parent) const;
   // A request found an entry of `folder` missing: its names are read, errno is left as it was.
   static void noteMissing(const KeptFolder& folder);
-  UniqueFd openAt(const Place& place, int flags) const;
+  // `more` are resolve flags beyond the folder's own.
+  UniqueFd openAt(const Place& place, int flags, unsigned long long more = 0) const;
+  // Whether an open of the entry at `place` that stays on the folder's mount acts on no device.
+  bool opensWithoutALook(const Place& place) const;
   std::optional<FileStatus> statusAt(const Place& place) const;
 
   std::shared_ptr<const UniqueFd> folder_;
   Resolution resolution_;
+  bool devicesInert_;                  // confined, on a volume mounted without devices (nodev)
   std::shared_ptr<KeptFolders> kept_;  // null unless the copy keeps folders
   FolderEnd end_;                      // how a listing below the folder ends, for this copy
   NamesReading reading_;               // when this copy's kept folders read their names

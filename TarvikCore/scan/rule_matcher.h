@@ -21,6 +21,11 @@ class RuleMatcher {
   // or timed-out scan): callers count such bytes as unread, not as clean.
   // The bytes may be a file's own pages (see FileView).
   virtual std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const = 0;
+  // The same for bytes this process holds in its own memory, never a file's pages, which no
+  // file that shrinks can take away while they are matched (so nothing need guard the match).
+  virtual std::optional<std::vector<RuleHit>> matchHeld(std::span<const std::uint8_t> bytes) const {
+    return match(bytes);
+  }
 };
 
 }  // namespace tarvik

@@ -290,7 +290,7 @@ ScriptRead readScript(const Inventory& inventory, StartupItem& item, const ItemP
   } else {
     item.facts.push_back(unreadReason(path));
   }
-  const auto hits = inventory.matcher ? inventory.matcher->match(*bytes) : std::nullopt;
+  const auto hits = inventory.matcher ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
   if (hits)
     for (const RuleHit& hit : *hits)
       item.ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = path.string()});

@@ -186,7 +186,7 @@ void readInlineText(const Inventory& inventory, StartupItem& item, const base::B
     if (const auto hits = inventory.traits->traits(bytes))
       for (const TraitHit& hit : *hits) item.facts.push_back(traitReason(hit, name, bytes));
   if (inventory.matcher)
-    if (const auto hits = inventory.matcher->match(bytes))
+    if (const auto hits = inventory.matcher->matchHeld(bytes))
       for (const RuleHit& hit : *hits)
         item.ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = std::string(name)});
 }

@@ -279,7 +279,7 @@ void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& p
     return;
   const auto bytes = inventory.fs->contents(path, limit);
   if (!bytes) return;
-  const auto hits = inventory.matcher->match(*bytes);
+  const auto hits = inventory.matcher->matchHeld(*bytes);
   if (!hits) return;
   for (const RuleHit& hit : *hits) {
     FileRuleHit found{.rule = hit.rule, .file = path.string()};

@@ -44,9 +44,20 @@ RuleCompiling YaraMatcher::compiling() {
 }
 
 std::optional<std::vector<RuleHit>> YaraMatcher::match(std::span<const std::uint8_t> bytes) const {
+  return matchWhere(bytes, YaraRules::Bytes::mayBeMapped);
+}
+
+std::optional<std::vector<RuleHit>> YaraMatcher::matchHeld(
+    std::span<const std::uint8_t> bytes) const {
+  return matchWhere(bytes, YaraRules::Bytes::held);
+}
+
+std::optional<std::vector<RuleHit>> YaraMatcher::matchWhere(std::span<const std::uint8_t> bytes,
+                                                            YaraRules::Bytes where) const {
   std::vector<RuleHit> hits;
   const bool scanned = rules_->scan(
-      bytes, [&hits](const YaraRules::Matched& matched) { hits.push_back(hitOf(*matched.rule)); });
+      bytes, [&hits](const YaraRules::Matched& matched) { hits.push_back(hitOf(*matched.rule)); },
+      where);
   if (!scanned) return std::nullopt;
   return hits;
 }

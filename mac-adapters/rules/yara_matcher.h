@@ -36,6 +36,7 @@ class YaraMatcher final : public RuleMatcher {
   static RuleCompiling compiling();
 
   std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override;
+  std::optional<std::vector<RuleHit>> matchHeld(std::span<const std::uint8_t> bytes) const override;
 
   // The number of compiled rules.
   std::int64_t count() const { return rules_->count(); }
@@ -44,6 +45,9 @@ class YaraMatcher final : public RuleMatcher {
   explicit YaraMatcher(std::shared_ptr<const YaraRules> rules) : rules_(std::move(rules)) {}
 
  private:
+  std::optional<std::vector<RuleHit>> matchWhere(std::span<const std::uint8_t> bytes,
+                                                 YaraRules::Bytes where) const;
+
   std::shared_ptr<const YaraRules> rules_;
 };
 

@@ -134,9 +134,10 @@ std::size_t YaraRules::idleScanners() const {
 }
 
 bool YaraRules::scan(std::span<const std::uint8_t> bytes,
-                     const std::function<void(const Matched&)>& onMatch) const {
+                     const std::function<void(const Matched&)>& onMatch, Bytes where) const {
   YR_SCANNER* scanner = takeScanner();
   if (scanner == nullptr) return false;
+  yr_scanner_set_flags(scanner, where == Bytes::held ? SCAN_FLAGS_NO_TRYCATCH : 0);
   // A pooled scanner is registered anew on every call, so matches land with this caller.
   yr_scanner_set_callback(scanner, onScanMessage,
                           const_cast<std::function<void(const Matched&)>*>(&onMatch));

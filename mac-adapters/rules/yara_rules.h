@@ -49,10 +49,17 @@ class YaraRules {
   // `onMatch` on this thread for each matching rule in the engine's order. False when no
   // scanner could be had or the scan failed or timed out; what `onMatch` saw then is to be
   // dropped. The scanner goes back to the end of the pool either way.
-  // A file that shrinks under a mapping of it fails the scan rather than the process: the engine
-  // catches the fault of touching a page past the file's end.
-  bool scan(std::span<const std::uint8_t> bytes,
-            const std::function<void(const Matched&)>& onMatch) const;
+  // Where the bytes of a scan lie.
+  enum class Bytes {
+    // Perhaps in a file's pages: a file that shrinks under a mapping of it fails the scan
+    // rather than the process, as the engine catches the fault of touching a page past the
+    // file's end (which costs it five system calls a scan).
+    mayBeMapped,
+    // In this process's own memory: the scan is not guarded.
+    held,
+  };
+  bool scan(std::span<const std::uint8_t> bytes, const std::function<void(const Matched&)>& onMatch,
+            Bytes where = Bytes::mayBeMapped) const;
 
   // The pool: the last scanner given back, or a new one (nothing when none can be made).
   YR_SCAN_CONTEXT* takeScanner() const;

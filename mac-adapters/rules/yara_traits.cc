@@ -37,13 +37,16 @@ std::shared_ptr<YaraTraits> YaraTraits::builtIn(const rimvale::FileSystem& files
 
 std::optional<std::vector<TraitHit>> YaraTraits::traits(const base::Bytes& bytes) const {
   std::vector<Found> found;
-  const bool scanned = rules_->scan(bytes, [&found](const YaraRules::Matched& matched) {
-    auto meta = YaraRules::textMetadata(*matched.rule);
-    const auto trait = meta.find("tarvik_trait");
-    if (trait == meta.end()) return;
-    found.push_back(Found{.trait = std::move(trait->second),
-                          .offset = YaraRules::firstMatch(matched).value_or(0)});
-  });
+  const bool scanned = rules_->scan(
+      bytes,
+      [&found](const YaraRules::Matched& matched) {
+        auto meta = YaraRules::textMetadata(*matched.rule);
+        const auto trait = meta.find("tarvik_trait");
+        if (trait == meta.end()) return;
+        found.push_back(Found{.trait = std::move(trait->second),
+                              .offset = YaraRules::firstMatch(matched).value_or(0)});
+      },
+      YaraRules::Bytes::held);
   if (!scanned) return std::nullopt;
   std::vector<TraitHit> hits;
   for (const Found& each : found) {

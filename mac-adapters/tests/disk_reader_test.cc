@@ -142,6 +142,8 @@ TEST_F(DiskReaderTest, AFileThatShrinksUnderItsMappingFailsItsMatchNotTheProcess
   const std::optional<FileView> shrinking = reader.mapTail(path, 64 * 1024 * 1024);
   ASSERT_TRUE(shrinking.has_value());
   ASSERT_EQ(::truncate(mac.at("Users/u/Downloads/large").c_str(), 4096), 0);
+  // Bytes held in memory are matched unguarded, by the scanner the pool hands out next.
+  EXPECT_EQ(matcher->matchHeld(base::bytesOf("a needle")), std::vector<RuleHit>{{.rule = "seen"}});
   // The pages past the new end are gone: the engine's touch of them faults, and it says so.
   EXPECT_EQ(matcher->match(shrinking->bytes()), std::nullopt);
   EXPECT_EQ(matcher->match(base::bytesOf("a needle")), std::vector<RuleHit>{{.rule = "seen"}});

@@ -4,14 +4,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/folder_entries.h"
 #include "platform/network_volume.h"
@@ -124,6 +130,75 @@ TEST_F(RootedFolderTest, OnlyRegularFilesOpenForReadingAndAPipeAnswersAtOnce) {
   if (::mknod(mac.at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
     EXPECT_FALSE(folder.openRegularFile("null").valid());
   }
+}
+
+// Inside a mount namespace of its own (false where this process may not make one): a volume
+// mounted without devices at `folder`, and one mounted with them at `folder`/inner.
+bool mountVolumes(const std::string& folder) {
+  return ::unshare(CLONE_NEWNS) == 0 &&
+         ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("tarvik-test", folder.c_str(), "tmpfs", MS_NODEV, nullptr) == 0 &&
+         ::mkdir((folder + "/inner").c_str(), 0755) == 0 &&
+         ::mount("tarvik-test", (folder + "/inner").c_str(), "tmpfs", 0, nullptr) == 0;
+}
+
+// Whether `writer`, opening a pipe for writing, got through within a moment: only a reader's
+// open lets it.
+bool aReaderOpened(pid_t writer) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  int status = 0;
+  const bool through = ::waitpid(writer, &status, WNOHANG) == writer;
+  if (!through) ::kill(writer, SIGKILL);
+  ::waitpid(writer, &status, 0);
+  return through;
+}
+
+// A process that opens the pipe at `pipe` for writing, which waits for a reader.
+pid_t writerOf(const std::string& pipe) {
+  const pid_t writer = ::fork();
+  if (writer == 0) _exit(::open(pipe.c_str(), O_WRONLY) >= 0 ? 0 : 1);
+  return writer;
+}
+
+TEST_F(RootedFolderTest, WhereDevicesAreInertFilesOpenAtOnceAndNothingElseEverActs) {
+  const std::string volume = mac.at("volume");
+  std::filesystem::create_directory(volume);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (!mountVolumes(volume)) _exit(77);
+    int failures = 0;
+    const auto check = [&](bool holds, const char* what) {
+      if (!holds) std::fprintf(stderr, "failed: %s\n", what), ++failures;
+    };
+    std::ofstream(volume + "/file") << "plain";
+    std::ofstream(volume + "/inner/file") << "inner";
+    ::mkfifo((volume + "/pipe").c_str(), 0644);
+    ::mkfifo((volume + "/inner/pipe").c_str(), 0644);
+    ::mknod((volume + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+    ::mknod((volume + "/inner/null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+    ::symlink("/inner/file", (volume + "/to-inner").c_str());
+    const auto folder = RootedFolder::open(volume, Resolution::inRoot);
+    check(folder.has_value(), "the volume opens");
+    if (!folder) _exit(1);
+    for (const RootedFolder& each : {*folder, folder->keepingFolders(8)}) {
+      check(read(each, "file") == "plain", "a file of the volume reads");
+      check(read(each, "inner/file") == "inner", "a file past its mount reads");
+      check(!each.openRegularFile("to-inner").valid(), "a final link is not followed");
+      check(!each.openRegularFile("null").valid(), "a device is refused");
+      check(!each.openRegularFile("inner/null").valid(), "a device past the mount is refused");
+      check(!each.openRegularFile("pipe").valid(), "a pipe is refused at once");
+      // Past the mount a pipe is looked at and never opened, so its writer waits on.
+      const pid_t writer = writerOf(volume + "/inner/pipe");
+      check(!each.openRegularFile("inner/pipe").valid(), "a pipe past the mount is refused");
+      check(!aReaderOpened(writer), "a pipe past the mount is never opened");
+    }
+    _exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no mount namespace of its own for this test";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks, as printed above";
 }
 
 TEST_F(RootedFolderTest, ReadsWholeFilesUpToALimit) {

@@ -1,5 +1,6 @@
 #include "CrandleUI/backdrop.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QRadialGradient>
 
@@ -47,7 +48,7 @@ void Backdrop::paint(QPainter& painter, const QRectF& rect, const QWidget* reade
   painter.restore();
 }
 
-void Backdrop::paintEvent(QPaintEvent*) {
+void Backdrop::paintEvent(QPaintEvent* event) {
   if (!kept_.painted(*this)) {
     QPainter painter(this);
     paint(painter, QRectF(rect()), this);
@@ -63,10 +64,17 @@ void Backdrop::paintEvent(QPaintEvent*) {
     drawn_.setDevicePixelRatio(ratio);
     drawn_.fill(Qt::transparent);
     QPainter painter(&drawn_);
-    paint(painter, QRectF(rect()), this);
+    paintInBands(painter, rect(), [&] { paint(painter, QRectF(rect()), this); });
     drawnKey_ = key;
   }
-  QPainter(this).drawPixmap(0, 0, drawn_);
+  // A copy clipped to one rectangle copies pixels; one clipped to the region of what is
+  // repainted, which the pieces on the backdrop leave full of holes, fills it span by span.
+  QPainter painter(this);
+  for (const QRect& part : event->region()) {
+    painter.setClipRect(part);
+    painter.drawPixmap(part, drawn_,
+                       QRectF(QPointF(part.topLeft()) * ratio, QSizeF(part.size()) * ratio));
+  }
 }
 
 }  // namespace crandle::ui

@@ -285,18 +285,21 @@ void GlowSwitch::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(0, 0, track.left() - 32, height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
   }
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(on ? QBrush(accentGradient(accent, match, track))
-                      : QBrush(tokenColor(Surface::control(), this)));
-  painter.drawPath(capsule);
-  strokeCapsule(painter, track,
-                on ? QBrush(white(0.25)) : QBrush(tokenColor(Surface::controlStroke(), this)));
   QPainterPath knob;
   knob.addEllipse(knobRect());
-  paintSoftShadow(painter, knob, black(0.25), 2, QPointF(0, 1));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Qt::white);
-  painter.drawPath(knob);
+  // It moves in every frame of its spring: its shapes are filled in bands.
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(on ? QBrush(accentGradient(accent, match, track))
+                        : QBrush(tokenColor(Surface::control(), this)));
+    painter.drawPath(capsule);
+    strokeCapsule(painter, track,
+                  on ? QBrush(white(0.25)) : QBrush(tokenColor(Surface::controlStroke(), this)));
+    paintSoftShadow(painter, knob, black(0.25), 2, QPointF(0, 1));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawPath(knob);
+  });
   ring_.paint(painter, track);
 }
 
@@ -857,11 +860,8 @@ void Card::childEvent(QChildEvent* event) {
 }
 
 void Card::paintEvent(QPaintEvent* event) {
-  // The shade is drawn from the fill. Updating it on every paint would repaint the card
-  // under it again, and so on without end; only a new fill (a new appearance) needs it.
+  // The shade under the card is drawn from the same fill; a new appearance repaints both.
   const QColor fill = tokenColor(Surface::card(), this);
-  if (shadow_ && fill != drawnFill_) shadow_->update();
-  drawnFill_ = fill;
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);

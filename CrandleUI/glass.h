@@ -281,7 +281,6 @@ class Card final : public QWidget {
   double radius_;
   QWidget* border_ = nullptr;  // made in the constructor's body: child events come first
   QPointer<QWidget> shadow_;
-  QColor drawnFill_;  // the fill of the last paint; the shadow follows when it changes
 };
 
 }  // namespace crandle::ui

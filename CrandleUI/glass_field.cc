@@ -154,18 +154,20 @@ void GlassField::paintEvent(QPaintEvent*) {
   const QRectF box(rect());
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(roundedPath(box, kRadius));
   const bool focused = focus_ && focus_->value();
   const double line = focused ? 1.5 : 1;
   const QColor stroke =
       focused ? faded(qColor(UiEnv::accent(this).top.resolve(UiEnv::appearance(this))), 0.8)
               : tokenColor(Surface::controlStroke(), this);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(stroke, line));
   const double inset = line / 2;
-  painter.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), kRadius - inset));
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::control(), this));
+    painter.drawPath(roundedPath(box, kRadius));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(stroke, line));
+    painter.drawPath(roundedPath(box.adjusted(inset, inset, -inset, -inset), kRadius - inset));
+  });
   if (symbol_) {
     const QRectF symbolBox(kPadding, (height() - kSymbolBox) / 2.0, kSymbolBox, kSymbolBox);
     drawSymbol(painter, *symbol_, symbolBox, tokenColor(Ink::tertiary(), this));

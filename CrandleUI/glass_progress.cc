@@ -108,15 +108,17 @@ void GlassProgress::paintEvent(QPaintEvent*) {
 
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(capsulePath(track));
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(tokenColor(Surface::controlStroke(), this), 1));
-  painter.drawPath(capsulePath(strokeInside(track)));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(accentGradient(accent, match, fill));
-  painter.drawPath(fillShape);
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::control(), this));
+    painter.drawPath(capsulePath(track));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(tokenColor(Surface::controlStroke(), this), 1));
+    painter.drawPath(capsulePath(strokeInside(track)));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accentGradient(accent, match, fill));
+    painter.drawPath(fillShape);
+  });
 }
 
 }  // namespace crandle::ui

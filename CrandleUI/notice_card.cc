@@ -266,12 +266,26 @@ void NoticeCard::placeShadow() {
 }
 
 void NoticeCard::paintEvent(QPaintEvent*) {
-  if (shadow_) shadow_->update();
   const bool offscreen = UiEnv::offscreen(this);
   const bool dark = noticeDark(this);
+  const QColor top = noticeAccentTop(this);
+  QString key = QString::number(offscreen) + QString::number(dark);
+  for (const QColor& color :
+       {top, tokenColor(Surface::windowTop(), this), tokenColor(Surface::windowBottom(), this),
+        tokenColor(Surface::cardStroke(), this), tokenColor(Surface::cardHighlight(), this)})
+    key += color.name(QColor::HexArgb);
+  QPainter painter(this);
+  // The face is the same in every frame until its look or size changes.
+  face_.paint(painter, *this, key,
+              [&](QPainter& into) { paintFace(into, offscreen, noticeStrengths(dark).glow, top); });
+  painter.setRenderHint(QPainter::Antialiasing);
+  paintBadge(painter);
+}
+
+void NoticeCard::paintFace(QPainter& painter, bool offscreen, double glowStrength,
+                           const QColor& top) {
   const QRectF box(rect());
   const QPainterPath shape = roundedPath(box, kNoticeRadius);
-  QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
 
@@ -286,8 +300,7 @@ void NoticeCard::paintEvent(QPaintEvent*) {
   painter.drawPath(shape);
   const QPointF centre(box.left() + 0.08 * box.width(), box.top());
   QRadialGradient glow(centre, 220, centre, 2);
-  const QColor top = noticeAccentTop(this);
-  glow.setColorAt(0, faded(top, noticeStrengths(dark).glow));
+  glow.setColorAt(0, faded(top, glowStrength));
   glow.setColorAt(1, faded(top, 0));
   painter.setBrush(glow);
   painter.drawPath(shape);
@@ -301,8 +314,6 @@ void NoticeCard::paintEvent(QPaintEvent*) {
   highlight.setColorAt(1, Qt::transparent);
   painter.setPen(QPen(QBrush(highlight), 1));
   painter.drawPath(rim);
-
-  paintBadge(painter);
 }
 
 void NoticeCard::paintBadge(QPainter& painter) const {

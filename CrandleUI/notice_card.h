@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CrandleUI/logic/notice_card.h"
+#include "CrandleUI/paint_cache.h"
 
 class QSpacerItem;
 
@@ -70,6 +71,8 @@ class NoticeCard final : public QWidget {
  private:
   class Shadow;
   void placeShadow();
+  // The card without its badge: the backdrop behind it, its wash, glow and rim.
+  void paintFace(QPainter& painter, bool offscreen, double glowStrength, const QColor& top);
   void paintBadge(QPainter& painter) const;
 
   NoticeBadge badge_;
@@ -86,6 +89,7 @@ class NoticeCard final : public QWidget {
   QAbstractButton* folderButton_ = nullptr;
   std::vector<PillButton*> buttons_;
   HUDBlur* hud_;
+  PaintCache face_;
   QPointer<QWidget> shadow_;
 };
 

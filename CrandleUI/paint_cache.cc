@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "CrandleUI/paint_tokens.h"
+
 namespace crandle::ui {
 namespace {
 
@@ -52,7 +54,9 @@ void PaintCache::paint(QPainter& painter, const QWidget& widget, const QString& 
         // A painter on a pixmap guesses each text's direction from its first letter; the
         // widget's own direction keeps a name in a right-to-left script from turning a line.
         into.setLayoutDirection(widget.layoutDirection());
-        draw(into);
+        // Drawn again in a frame in which the look changed, with every other picture: in bands,
+        // so that no fill of it waits for other threads.
+        paintInBands(into, widget.rect(), [&] { draw(into); });
       }
       picture_ = picture;
       if (sharing_ == Sharing::alike) alikePictures().insert(full, picture_);

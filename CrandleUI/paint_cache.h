@@ -34,7 +34,8 @@ class PaintCache {
 
   // Paints `widget`'s picture at its top left with `painter`, drawing it first with `draw`
   // (handed a painter over a clear picture of the widget's size, with the widget's font) when
-  // the key changed and no alike cache holds a picture for the new key.
+  // the key changed and no alike cache holds a picture for the new key. `draw` runs once for
+  // each band of rows of the picture (`paintInBands`), the painter clipped to the band.
   void paint(QPainter& painter, const QWidget& widget, const QString& key,
              const std::function<void(QPainter&)>& draw);
 

@@ -50,11 +50,11 @@ QRectF strokeInside(const QRectF& rect);
 void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget);
 
 // Runs `paint` once for each band of at most kBandRows device rows of `area` within the
-// painter's clip (all of `area` when it has none), clipped to the band. Qt's raster engine hands a
-// fill of a hundred rows or so to its thread pool, which for the tall shapes of a scrolled view
-// costs more in waking threads than the fill itself; bands keep the fill on this thread and
-// leave every pixel as one fill would.
-inline constexpr int kBandRows = 64;
+// painter's clip (all of `area` when it has none), clipped to the band. Qt's raster engine hands
+// a fill of about a hundred spans to its thread pool (a row of a smooth shape's edge is several
+// spans), which costs more in waking threads, and in the frame's waiting for them, than the
+// fill itself; bands keep the fill on this thread and leave every pixel as one fill would.
+inline constexpr int kBandRows = 16;
 void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& paint);
 
 }  // namespace crandle::ui

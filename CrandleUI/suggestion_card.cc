@@ -120,14 +120,16 @@ void SuggestionCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::card(), this));
-  painter.drawPath(roundedPath(box, Radius::card));
   QPen edge(tokenColor(Surface::cardStroke(), this), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
   edge.setMiterLimit(10);
-  painter.setPen(edge);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(roundedPath(strokeInside(box), Radius::card - 0.5));
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::card(), this));
+    painter.drawPath(roundedPath(box, Radius::card));
+    painter.setPen(edge);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(roundedPath(strokeInside(box), Radius::card - 0.5));
+  });
   if (const std::optional<QRectF> slot = symbolRect()) {
     const QPointF centre = slot->center();
     const QPointF half(kSuggestionSymbolSize / 2, kSuggestionSymbolSize / 2);

@@ -66,9 +66,12 @@ auto nearest(const QWidget* widget, Pick field) -> decltype(field(std::declval<E
   return {};
 }
 
+// A value set on `widget` repaints the whole of its window: pieces drawn from a widget's look
+// outside it (a card's shadow lies on the card's parent) change with it.
 void repaintSubtree(QWidget* widget) {
-  widget->update();
-  for (QWidget* child : widget->findChildren<QWidget*>()) child->update();
+  QWidget* window = widget->window();
+  window->update();
+  for (QWidget* child : window->findChildren<QWidget*>()) child->update();
 }
 
 }  // namespace

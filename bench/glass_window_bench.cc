@@ -2,6 +2,12 @@
 // controls (more than twenty), while a spring runs, against the 16.7 ms frame of a 60 Hz
 // display; and the time from creating the window to its first painted frame. Runs on Qt's
 // offscreen platform, painting into the window's backing store as a desktop would.
+//
+//   tarvik-bench-glass-window [benchmark flags]
+//   tarvik-bench-glass-window --frames=N
+//
+// The second form is for a profiler: it paints 30 frames, then N more inside `profiledFrames`,
+// whose stacks a profile or a debugger's breakpoint can be narrowed to.
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
@@ -44,16 +52,40 @@ struct Scene {
   int controls() const { return window.window()->findChildren<QAbstractButton*>().size(); }
 };
 
+// Paints `frames` frames of a running spring, a fresh one every 20 frames.
+void paintFrames(Scene& scene, GlowSwitch& toggle, int frames, int& frame) {
+  for (int end = frame + frames; frame < end; ++frame) {
+    if (frame % 20 == 0) toggle.toggle();
+    scene.clock->advance(1.0 / 60);
+    scene.window.window()->repaint();
+  }
+}
+
 void frameOfARunningSpring(benchmark::State& state) {
   Scene scene;
   GlowSwitch* toggle = scene.window.window()->findChild<GlowSwitch*>();
   int frame = 0;
-  for (auto _ : state) {
-    if (frame++ % 20 == 0) toggle->toggle();  // a fresh spring every 20 frames
-    scene.clock->advance(1.0 / 60);
-    scene.window.window()->repaint();
-  }
+  for (auto _ : state) paintFrames(scene, *toggle, 1, frame);
   state.counters["controls"] = scene.controls();
+}
+
+// The frames a profiler measures; kept out of line so that it can be named.
+[[gnu::noinline]] void profiledFrames(Scene& scene, GlowSwitch& toggle, int frames, int& frame) {
+  paintFrames(scene, toggle, frames, frame);
+}
+
+// "--frames=N": 30 frames to settle, then N frames inside `profiledFrames`.
+int profile(int frames) {
+  Scene scene;
+  GlowSwitch* toggle = scene.window.window()->findChild<GlowSwitch*>();
+  int frame = 0;
+  paintFrames(scene, *toggle, 30, frame);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  profiledFrames(scene, *toggle, frames, frame);
+  std::printf("%d frames: %.2f ms each\n", frames,
+              static_cast<double>(elapsed.nsecsElapsed()) / 1e6 / frames);
+  return 0;
 }
 
 void windowToFirstFrame(benchmark::State& state) {
@@ -70,6 +102,9 @@ void windowToFirstFrame(benchmark::State& state) {
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication application(argc, argv);
+  constexpr std::string_view kFrames = "--frames=";
+  if (argc == 2 && std::string_view(argv[1]).starts_with(kFrames))
+    return profile(std::max(1, std::atoi(argv[1] + kFrames.size())));
   benchmark::Initialize(&argc, argv);
   benchmark::RegisterBenchmark("GlassWindowFrame", frameOfARunningSpring)
       ->Unit(benchmark::kMillisecond)

@@ -37,8 +37,8 @@ QImage shapeInBands(QSize size, double ratio, std::optional<QRect> clip, bool in
   return image;
 }
 
-// Bands of at most 64 device rows cover what the clip shows, and nothing else; the pixels are
-// those of one fill.
+// Bands of at most kBandRows device rows cover what the clip shows, and nothing else; the pixels
+// are those of one fill.
 TEST(DangerIconLabelStyleTest, TheIconTurnsDangerAndTheTitleStaysAsItIs) {
   for (const AppearanceMatch match : {AppearanceMatch::light, AppearanceMatch::dark}) {
     testing::Stage stage(QSize(240, 40), match);
@@ -71,10 +71,12 @@ TEST(PaintInBandsTest, BandsCoverTheClipAndLeaveThePixelsOfOneFill) {
     std::optional<QRect> clip;
     int bands;
   };
+  constexpr int k = kBandRows;
   for (const Case& c :
-       {Case{{60, 300}, 1, std::nullopt, 5}, Case{{60, 64}, 1, std::nullopt, 1},
-        Case{{60, 65}, 1, std::nullopt, 2}, Case{{60, 300}, 1, QRect(0, 70, 40, 100), 2},
-        Case{{60, 300}, 1, QRect(0, 400, 60, 10), 0}, Case{{60, 64}, 2, std::nullopt, 2}}) {
+       {Case{{60, 5 * k - k / 4}, 1, std::nullopt, 5}, Case{{60, k}, 1, std::nullopt, 1},
+        Case{{60, k + 1}, 1, std::nullopt, 2},
+        Case{{60, 5 * k}, 1, QRect(0, k + 6, 40, k + k / 2), 2},
+        Case{{60, 5 * k}, 1, QRect(0, 400, 60, 10), 0}, Case{{60, k}, 2, std::nullopt, 2}}) {
     int once = 0;
     int banded = 0;
     const QImage expected = shapeInBands(c.size, c.ratio, c.clip, false, &once);

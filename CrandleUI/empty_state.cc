@@ -130,7 +130,7 @@ void EmptyState::paintEvent(QPaintEvent*) {
   QRadialGradient halo(glow.center(), 70, glow.center(), 2);
   halo.setColorAt(0, faded(top, 0.3));
   halo.setColorAt(1, faded(top, 0));
-  painter.fillRect(glow, halo);
+  paintInBands(painter, glow.toAlignedRect(), [&] { painter.fillRect(glow, halo); });
 
   const QRectF tile = tileRect();
   const QPainterPath shape = roundedPath(tile, kTileRadius);
@@ -138,12 +138,14 @@ void EmptyState::paintEvent(QPaintEvent*) {
   const int pad = static_cast<int>(std::ceil(blur)) + 1;
   painter.drawImage(tile.toAlignedRect().topLeft() + QPointF(0, 2) - QPointF(pad, pad),
                     blurredShape(shape, faded(top, 0.35), blur));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(accentGradient(accent, match, tile));
-  painter.drawPath(shape);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(QColor(255, 255, 255, 77), 1));
-  painter.drawPath(roundedPath(strokeInside(tile), kTileRadius - 0.5));
+  paintInBands(painter, tile.toAlignedRect().adjusted(-1, -1, 1, 1), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(accentGradient(accent, match, tile));
+    painter.drawPath(shape);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(QColor(255, 255, 255, 77), 1));
+    painter.drawPath(roundedPath(strokeInside(tile), kTileRadius - 0.5));
+  });
   const QPointF half(kSymbolSize / 2, kSymbolSize / 2);
   drawSymbol(painter, symbol_, QRectF(tile.center() - half, tile.center() + half),
              tokenColor(Ink::onAccent(), this), true);

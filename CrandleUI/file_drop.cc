@@ -51,10 +51,13 @@ class FileDropSurface::Border final : public QWidget {
     pen.setMiterLimit(10);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(pen);
     const double inset = width / 2;
-    painter.drawPath(
-        roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius - inset));
+    const QPainterPath edge =
+        roundedPath(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius - inset);
+    paintInBands(painter, rect(), [&] {
+      painter.setPen(pen);
+      painter.drawPath(edge);
+    });
   }
 
  private:

@@ -31,9 +31,11 @@ class StepButton final : public QAbstractButton {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isEnabled();
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(faded(tokenColor(Surface::controlPressed(), this), on ? 1 : 0.4));
-    painter.drawEllipse(QRectF(rect()));
+    paintInBands(painter, rect(), [&] {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(faded(tokenColor(Surface::controlPressed(), this), on ? 1 : 0.4));
+      painter.drawEllipse(QRectF(rect()));
+    });
     const QPointF centre = QRectF(rect()).center();
     const QPointF half(kStepSymbol / 2, kStepSymbol / 2);
     drawSymbol(painter, symbol_, QRectF(centre - half, centre + half),
@@ -326,16 +328,18 @@ void GlassStepper::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(capsulePath(box));
   const QColor edge =
       focused_ || typing_
           ? faded(qColor(UiEnv::accent(this).top.resolve(UiEnv::appearance(this))), 0.7)
           : tokenColor(Surface::controlStroke(), this);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(edge, 1));
-  painter.drawPath(capsulePath(strokeInside(box)));
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::control(), this));
+    painter.drawPath(capsulePath(box));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(capsulePath(strokeInside(box)));
+  });
 }
 
 }  // namespace crandle::ui

@@ -332,12 +332,14 @@ void NoticeCard::paintBadge(QPainter& painter) const {
         disc.toAlignedRect().topLeft() + QPointF(0, 2) - QPointF(pad, pad),
         blurredShape(circle, faded(noticeAccentTop(this), badge_.shadowOpacity), blur));
   }
-  painter.setPen(Qt::NoPen);
-  if (badge_.onAccent)
-    painter.setBrush(accentGradient(UiEnv::accent(this), match, disc));
-  else
-    painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawPath(circle);
+  paintInBands(painter, disc.toAlignedRect(), [&] {
+    painter.setPen(Qt::NoPen);
+    if (badge_.onAccent)
+      painter.setBrush(accentGradient(UiEnv::accent(this), match, disc));
+    else
+      painter.setBrush(tokenColor(Surface::control(), this));
+    painter.drawPath(circle);
+  });
   const QPointF half(kNoticeBadgeSymbol / 2, kNoticeBadgeSymbol / 2);
   drawSymbol(painter, *badge_.symbol, QRectF(disc.center() - half, disc.center() + half),
              tokenColor(badge_.onAccent ? Ink::onAccent() : Ink::secondary(), this), true);

@@ -89,13 +89,16 @@ QPainterPath roundedPath(const QRectF& rect, double radius) {
 QRectF strokeInside(const QRectF& rect) { return rect.adjusted(0.5, 0.5, -0.5, -0.5); }
 
 void paintControlCapsule(QPainter& painter, const QRectF& box, const QWidget* widget) {
+  paintInBands(painter, box.toAlignedRect().adjusted(-1, -1, 1, 1), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::control(), widget));
+    painter.drawPath(capsulePath(box));
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(tokenColor(Surface::controlStroke(), widget), 1));
+    painter.drawPath(capsulePath(strokeInside(box)));
+  });
   painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), widget));
-  painter.drawPath(capsulePath(box));
   painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(tokenColor(Surface::controlStroke(), widget), 1));
-  painter.drawPath(capsulePath(strokeInside(box)));
-  painter.setPen(Qt::NoPen);
 }
 
 void paintInBands(QPainter& painter, const QRect& area, const std::function<void()>& paint) {

@@ -32,9 +32,11 @@ void RowIconButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(isEnabled() ? 1 : 0.4);  // the kit's disabled look
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(tokenColor(Surface::control(), this));
-  painter.drawEllipse(QRectF(rect()));
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokenColor(Surface::control(), this));
+    painter.drawEllipse(QRectF(rect()));
+  });
   const QRectF box(rect().center().x() + 0.5 - kSymbol / 2, rect().center().y() + 0.5 - kSymbol / 2,
                    kSymbol, kSymbol);
   drawSymbol(painter, symbol_, box, tokenColor(Ink::secondary(), this), true);

@@ -332,13 +332,15 @@ void ShortcutField::paintEvent(QPaintEvent*) {
   const double width = recording_ ? busy.borderWidth : idle.borderWidth;
 
   const QRectF bounds(rect());
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(fill);
-  painter.drawPath(capsulePath(bounds));
   const double half = width / 2;
-  painter.setPen(QPen(border, width));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(capsulePath(bounds.adjusted(half, half, -half, -half)));
+  paintInBands(painter, rect(), [&] {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawPath(capsulePath(bounds));
+    painter.setPen(QPen(border, width));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsulePath(bounds.adjusted(half, half, -half, -half)));
+  });
 
   const ShortcutLabel kind = shortcutLabel(recording_, UiEnv::showsShortcutRecording(this),
                                            refused_, shortcut_.has_value());

@@ -21,7 +21,13 @@ set(CPACK_PACKAGE_DESCRIPTION
   "Tarvik lists every item of a Mac folder or mounted Mac volume that starts by itself, with
 its owner, origin and a level with reasons, scans files with a signed rule pack, and holds
 items aside with put back. Its root helper is installed but stays off until an administrator
-sets it up for one Mac folder.")
+sets it up for one Mac folder.
+
+Recommended: pkexec asks for the administrator's approval when Tarvik sets its helper up;
+qt6-image-formats-plugins decodes the icons of the Mac's apps; qt6-wayland puts the window on a
+Wayland desktop; a session bus carries the tray, notifications, keyring and desktop settings.
+Suggested: xdg-utils opens the mail program for support reports and a folder where no file
+manager answers; 7zip reads the disk images of updates, where an update feed is set up.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
@@ -29,13 +35,21 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Run-time tools the programs start: the administrator's prompt for setting the helper up, the
-# disk-image reader of update archives, the mail program's opener of support reports, and the
-# session bus for notifications; and Qt's plugins that decode the Mac apps' icons (.icns) and
-# that put windows on a Wayland desktop, which Qt loads by itself, so no library dependency
-# names them.
+# What the programs use at run time that no library dependency names, as the description says:
+# Qt loads its plugins by itself, and the tools are started by path. Only what a desktop may lack
+# is recommended; the rest is suggested, since apt installs what a recommended package
+# recommends in turn (xdg-utils would bring perl and a terminal emulator).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "pkexec, 7zip, xdg-utils, dbus-user-session, qt6-image-formats-plugins, qt6-wayland")
+  "pkexec, qt6-image-formats-plugins, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, 7zip")
 # No maintainer script: nothing turns the helper on by itself.
+
+# The programs, the helper's units and its polkit action name their places by the prefix the
+# build was configured with, and polkit reads actions only below /usr: cpack packages nothing
+# else.
+set(TARVIK_CONFIGURED_PREFIX ${CMAKE_INSTALL_PREFIX})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/PackagePrefixCheck.cmake.in
+  ${PROJECT_BINARY_DIR}/PackagePrefixCheck.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/PackagePrefixCheck.cmake)
 
 include(CPack)

@@ -4,20 +4,10 @@
 
 #include "base/hash.h"
 #include "base/json.h"
+#include "base/shell_word.h"
 
 namespace rimvale::Homebrew {
 namespace {
-
-bool isPlainTokenCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         std::string_view("@._+-").find(c) != std::string_view::npos;
-}
-
-std::string shellQuoted(std::string_view token) {
-  std::string quoted = "'";
-  for (const char c : token) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
 
 // The array of objects under "casks" of a JSON answer; nothing for any other shape.
 std::optional<base::Json> caskObjects(const base::Bytes& answer) {
@@ -83,9 +73,7 @@ std::vector<std::string> upgradeArguments(std::string_view token) {
 }
 
 std::string command(std::string_view token) {
-  const bool plain =
-      !token.empty() && std::all_of(token.begin(), token.end(), isPlainTokenCharacter);
-  return "brew upgrade --cask " + (plain ? std::string(token) : shellQuoted(token));
+  return "brew upgrade --cask " + base::shellWord(token, "@._+-");
 }
 
 std::map<std::string, std::string> environment(const std::vector<std::string>& arguments) {

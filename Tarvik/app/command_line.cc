@@ -4,6 +4,7 @@
 
 #include "CrandleUI/login_item.h"
 #include "TarvikCore/app/tarvik_link.h"
+#include "base/shell_word.h"
 #include "platform/mac_choice.h"
 
 namespace tarvik {
@@ -74,9 +75,10 @@ std::string usageText() {
 
 std::string versionText(const std::string& version) { return "Tarvik " + version + "\n"; }
 
-std::string noDisplayText() {
+std::string noDisplayText(const std::string& program) {
   return "Tarvik needs a desktop session, and no display (DISPLAY or WAYLAND_DISPLAY) can be "
-         "reached; to run it without one, start it under Xvfb: xvfb-run tarvik";
+         "reached; to run it without one, start it under Xvfb: xvfb-run " +
+         base::shellWord(program, "/._+-");
 }
 
 std::vector<std::string> loginArgumentsOf(const platform::MacRequest& request,

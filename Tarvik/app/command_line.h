@@ -30,8 +30,9 @@ struct CommandLine {
 std::string usageText();
 // "Tarvik " and `version`, and a newline.
 std::string versionText(const std::string& version);
-// What a start without a graphical session prints (one line, without the newline).
-std::string noDisplayText();
+// What a start without a graphical session prints (one line, without the newline), naming the
+// `program` to start under Xvfb by its path.
+std::string noDisplayText(const std::string& program);
 
 // The switches a launch at login needs to look at `mac` as this one does: none for the demo Mac
 // chosen by default, else --mac with the folder (absolute, so the login session's folder does

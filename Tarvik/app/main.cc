@@ -33,6 +33,7 @@
 #include "Tarvik/app/qt_main_loop.h"
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/program_screens.h"
+#include "Tarvik/app/start_messages.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"
@@ -72,22 +73,14 @@ bool canOpenWindows(const std::vector<std::string>& given) {
          std::ranges::find(given, "-platform") != given.end();
 }
 
-int noDisplay() {
-  std::fprintf(stderr, "tarvik: %s\n", noDisplayText().c_str());
-  return kNoDisplay;
+// The line a start without a display prints, naming this program by its path.
+std::string noDisplayLine() {
+  return "tarvik: " + noDisplayText(platform::runningProgram().value_or("tarvik"));
 }
 
-// While the application starts, a fatal message of Qt (no platform plugin could start, a
-// display that cannot be reached) ends the program with the line that says what it needs,
-// instead of an abort; other messages go on to Qt's handler.
-QtMessageHandler qtHandler = nullptr;
-void onStartFailure(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-  if (type == QtFatalMsg) std::_Exit(noDisplay());
-  if (qtHandler) {
-    qtHandler(type, context, message);
-  } else {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
-  }
+int noDisplay() {
+  std::fprintf(stderr, "%s\n", noDisplayLine().c_str());
+  return kNoDisplay;
 }
 
 // Answers --help, --version and unknown switches; nothing when the program is to run.
@@ -125,7 +118,10 @@ int refuse(int argc, char** argv, const std::string& message, int status = kRefu
   std::fprintf(stderr, "tarvik: %s\n", message.c_str());
   if (!hasDisplay()) return status;
   std::optional<QApplication> made;
-  if (!qApp) made.emplace(argc, argv);
+  if (!qApp) {
+    made.emplace(argc, argv);
+    passStartMessagesOn();
+  }
   QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
   return status;
 }
@@ -184,7 +180,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> given(arguments.begin() + 1, arguments.end());
   if (const std::optional<int> status = answered(given)) return *status;
   if (!canOpenWindows(given)) return noDisplay();
-  qtHandler = qInstallMessageHandler(onStartFailure);
+  // A platform that cannot start ends the program with that line alone, instead of an abort.
+  holdStartMessages(noDisplayLine(), kNoDisplay);
   const auto choice = chosenMac(given);
   if (const auto* refusal = std::get_if<platform::MacRefusal>(&choice)) {
     return refuse(argc, argv, refusal->message);
@@ -197,7 +194,7 @@ int main(int argc, char** argv) {
   markLaunchPhase("mac");
 
   QApplication application(argc, argv);
-  qInstallMessageHandler(qtHandler);
+  passStartMessagesOn();
   markLaunchPhase("qt");
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);
@@ -236,9 +233,8 @@ int main(int argc, char** argv) {
   const auto context = crandle::ui::AppContext::make(
       bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
   logInfoPlistProblems(context->subsystem());
-  // The installed icon; a program run from its build tree finds none in the theme.
-  const QIcon themed = QIcon::fromTheme("tarvik");
-  QApplication::setWindowIcon(themed.isNull() ? screens::drawnAppIcon(context->accent()) : themed);
+  // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
+  QApplication::setWindowIcon(screens::drawnAppIcon(context->accent()));
   const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
   markLaunchPhase("context");

@@ -43,8 +43,14 @@ TEST(CommandLineTest, EachArgumentListGetsItsAction) {
 TEST(CommandLineTest, ARefusalIsOneLineThatNamesTheSwitch) {
   const CommandLine line = CommandLine::of({"--colour"});
   EXPECT_EQ(line.refusal, "unknown switch --colour; tarvik --help lists them");
-  EXPECT_EQ(noDisplayText().find('\n'), std::string::npos);
-  EXPECT_NE(noDisplayText().find("xvfb-run tarvik"), std::string::npos);
+  // The program to start under Xvfb, by its path, as a shell takes it.
+  EXPECT_EQ(noDisplayText("/usr/bin/tarvik").find('\n'), std::string::npos);
+  for (const auto& [program, shown] : std::vector<std::pair<std::string, std::string>>{
+           {"/usr/bin/tarvik", "xvfb-run /usr/bin/tarvik"},
+           {"/home/ann/my tree/tarvik", "xvfb-run '/home/ann/my tree/tarvik'"},
+           {"/home/ann's/tarvik", "xvfb-run '/home/ann'\\''s/tarvik'"}}) {
+    EXPECT_TRUE(noDisplayText(program).ends_with(": " + shown)) << noDisplayText(program);
+  }
 }
 
 // A launch at login gets neither this launch's switches nor its environment: only a Mac chosen

@@ -1,9 +1,11 @@
 // This build installed as a package installs it: `cmake --install` into a staging folder
 // (DESTDIR) with the prefix /usr puts every file below the staging folder's usr/, and says so
 // when the build was configured for another prefix; the desktop entry and the AppStream
-// metainfo validate; the icon the entry names is there in both sizes; the installed program
-// answers --version and, started on a fresh demo Mac under the test's own X server, opens its
-// first window under its own name; with its Info.plist damaged it still opens it, and logs why.
+// metainfo validate; the icon the entry names is there at each size; the copyright file names
+// the licence of every file that is not Tarvik's own; the installed program answers --version
+// and, started on a fresh demo Mac under the test's own X server, opens its first window under
+// its own name with the installed icon, whatever icon of that name a theme has; with its
+// Info.plist damaged it still opens it, and logs why.
 
 #include <gtest/gtest.h>
 
@@ -11,10 +13,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <utility>
+#include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/x_server.h"
@@ -51,14 +59,53 @@ QStringList shownTitles(const QString& display) {
   return titles;
 }
 
+// The paragraphs of a machine-readable copyright file: each field's value by its name, with the
+// lines that continue it joined by newlines.
+std::vector<QMap<QString, QString>> paragraphsOf(const QString& text) {
+  std::vector<QMap<QString, QString>> paragraphs(1);
+  QString field;
+  for (const QString& line : text.split('\n')) {
+    if (line.trimmed().isEmpty()) {
+      if (!paragraphs.back().isEmpty()) paragraphs.emplace_back();
+    } else if (line.startsWith(' ') && !field.isEmpty()) {
+      paragraphs.back()[field] += "\n" + line.trimmed();
+    } else {
+      field = line.section(':', 0, 0);
+      paragraphs.back()[field] = line.section(':', 1).trimmed();
+    }
+  }
+  if (paragraphs.back().isEmpty()) paragraphs.pop_back();
+  return paragraphs;
+}
+
+// Whether the Files pattern `pattern` names `file`: "*" stands for any text, "/" included, and
+// "?" for one character.
+bool names(const QString& pattern, const QString& file) {
+  QString expression = QRegularExpression::escape(pattern);
+  expression.replace("\\*", ".*").replace("\\?", ".");
+  return QRegularExpression(QRegularExpression::anchoredPattern(expression)).match(file).hasMatch();
+}
+
 // One test, so the tree is installed once: ctest runs each test in a process of its own, and
 // installs side by side would share the build tree's install manifest.
 class InstalledProgramTest : public testing::ProgramHome {
  protected:
   QString usr(const QString& path) const { return staging.filePath("usr/" + path); }
+  // The icon the desktop entry names, and its installed image of `side` pixels.
+  QString iconName() const {
+    return QSettings(usr("share/applications/com.velquarin.crandle.tarvik.desktop"),
+                     QSettings::IniFormat)
+        .value("Desktop Entry/Icon")
+        .toString();
+  }
+  QImage installedIcon(int side) const {
+    return QImage(
+        usr(QStringLiteral("share/icons/hicolor/%1x%1/apps/").arg(side) + iconName() + ".png"));
+  }
 
   void checkTheTree() const;
   void checkTheEntry() const;
+  void checkTheCopyright() const;
   void checkTheProgram();
   void checkADamagedInfoPlist();
   void checkNoFallBackToTheBuildTree();
@@ -94,15 +141,85 @@ void InstalledProgramTest::checkTheTree() const {
 void InstalledProgramTest::checkTheEntry() const {
   const QString entry = usr("share/applications/com.velquarin.crandle.tarvik.desktop");
   runToSuccess("desktop-file-validate", {entry});
-  runToSuccess("appstreamcli", {"validate", "--no-net",
-                                usr("share/metainfo/com.velquarin.crandle.tarvik.metainfo.xml")});
+  // Clean even of pedantic remarks, which leave the status 0: a line "P: ...", "I: " and so on.
+  const std::optional<QString> metainfo = runToSuccess(
+      "appstreamcli", {"validate", "--pedantic", "--no-net",
+                       usr("share/metainfo/com.velquarin.crandle.tarvik.metainfo.xml")});
+  EXPECT_FALSE(metainfo && QRegularExpression("(^|\n)[EWIP]: ").match(*metainfo).hasMatch())
+      << metainfo->toStdString();
 
-  const QString icon =
-      QSettings(entry, QSettings::IniFormat).value("Desktop Entry/Icon").toString();
-  ASSERT_FALSE(icon.isEmpty());
-  EXPECT_TRUE(QFile::exists(usr("share/icons/hicolor/scalable/apps/" + icon + ".svg")));
-  EXPECT_EQ(QImage(usr("share/icons/hicolor/256x256/apps/" + icon + ".png")).size(),
-            QSize(256, 256));
+  EXPECT_EQ(iconName(), "com.velquarin.crandle.tarvik");
+  for (const int side : {64, 128, 256})
+    EXPECT_EQ(installedIcon(side).size(), QSize(side, side)) << side;
+}
+
+// Every installed file falls under a paragraph of the copyright file, the last that names it; a
+// licence text that ships, and each rule set of the rule pack, under one that names the file
+// itself, with the rule set's licence; and every licence the file names has its text there.
+void InstalledProgramTest::checkTheCopyright() const {
+  QFile file(usr("share/doc/tarvik/copyright"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const auto paragraphs = paragraphsOf(QString::fromUtf8(file.readAll()));
+  ASSERT_FALSE(paragraphs.empty());
+  EXPECT_TRUE(paragraphs.front().value("Format").startsWith(
+      "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0"));
+  QStringList licences, texts;
+  for (const auto& paragraph : paragraphs) {
+    if (!paragraph.contains("License")) continue;
+    const QString licence = paragraph.value("License");
+    if (paragraph.contains("Files")) {
+      EXPECT_TRUE(paragraph.contains("Copyright")) << paragraph.value("Files").toStdString();
+      licences << licence.section('\n', 0, 0);
+    }
+    if (licence.contains('\n')) texts << licence.section('\n', 0, 0);
+  }
+  for (const QString& licence : licences)
+    EXPECT_TRUE(texts.contains(licence)) << "no text of " << licence.toStdString();
+
+  // The paragraph of `path` (below the staging folder), and whether it names that file itself.
+  const auto paragraphOf =
+      [&](const QString& path) -> std::pair<const QMap<QString, QString>*, bool> {
+    const QMap<QString, QString>* found = nullptr;
+    bool itself = false;
+    for (const auto& paragraph : paragraphs) {
+      if (!paragraph.contains("Files")) continue;
+      for (const QString& pattern : paragraph.value("Files").split(QRegularExpression("\\s+"))) {
+        if (!names(pattern, path)) continue;
+        found = &paragraph;
+        itself = pattern == path;
+      }
+    }
+    return {found, itself};
+  };
+  QFile manifest(QStringLiteral(TARVIK_BUILD_TREE) + "/install_manifest.txt");
+  ASSERT_TRUE(manifest.open(QIODevice::ReadOnly));
+  for (const QString& installed :
+       QString::fromUtf8(manifest.readAll()).split('\n', Qt::SkipEmptyParts)) {
+    const QString path = installed.mid(1);
+    const auto [paragraph, itself] = paragraphOf(path);
+    EXPECT_TRUE(paragraph) << path.toStdString();
+    if (QRegularExpression("^(LICENSE|LICENCE|COPYING|NOTICE)")
+            .match(QFileInfo(path).fileName())
+            .hasMatch())
+      EXPECT_TRUE(itself) << path.toStdString() << " is not named";
+  }
+
+  QFile rules(usr("share/tarvik/Rules/manifest.json"));
+  ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
+  const QJsonObject pack = QJsonDocument::fromJson(rules.readAll()).object();
+  const QString rulesFile = "usr/share/tarvik/Rules/" + pack["rules"].toString();
+  const auto [paragraph, itself] = paragraphOf(rulesFile);
+  ASSERT_TRUE(paragraph && itself) << rulesFile.toStdString() << " is not named";
+  const QString credits = paragraph->value("Copyright") + " " + paragraph->value("Comment");
+  for (const QJsonValue& source : pack["sources"].toArray()) {
+    const QString name = source["name"].toString();
+    EXPECT_TRUE(
+        paragraph->value("License").section('\n', 0, 0).contains(source["licence"].toString()))
+        << name.toStdString();
+    if (name == "tarvik") continue;
+    EXPECT_TRUE(credits.contains(name, Qt::CaseInsensitive)) << name.toStdString();
+    EXPECT_TRUE(QFile::exists(usr("share/tarvik/Rules/LICENSE-" + name))) << name.toStdString();
+  }
 }
 
 void InstalledProgramTest::checkTheProgram() {
@@ -113,6 +230,19 @@ void InstalledProgramTest::checkTheProgram() {
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   QProcessEnvironment environment = inHome(x.programEnvironment());
   environment.remove("DBUS_SESSION_BUS_ADDRESS");
+  // The desktop's theme has an icon of the same name, in red.
+  const QString theme = home.filePath("theme/icons/hicolor/256x256/apps");
+  ASSERT_TRUE(QDir().mkpath(theme));
+  QImage red(256, 256, QImage::Format_ARGB32);
+  red.fill(Qt::red);
+  ASSERT_TRUE(red.save(theme + "/" + iconName() + ".png"));
+  QFile index(home.filePath("theme/icons/hicolor/index.theme"));
+  ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+  index.write(
+      "[Icon Theme]\nName=Hicolor\nDirectories=256x256/apps\n\n"
+      "[256x256/apps]\nSize=256\nType=Fixed\n");
+  index.close();
+  environment.insert("XDG_DATA_DIRS", home.filePath("theme"));
   QProcess program;
   program.setProcessEnvironment(environment);
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -120,6 +250,15 @@ void InstalledProgramTest::checkTheProgram() {
   ASSERT_TRUE(waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 60));
   EXPECT_TRUE(waitFor([&] { return shownTitles(x.display()).contains("Tarvik"); }, 10))
       << shownTitles(x.display()).join('|').toStdString();
+  // Its window's icon is the installed one at each of its sizes.
+  std::vector<QImage> icons;
+  for (const testing::ShownWindow& window : testing::shownWindows(x.display()))
+    if (window.title == "Tarvik") icons = testing::windowIcons(x.display(), window.id);
+  EXPECT_FALSE(icons.empty());
+  for (const QImage& icon : icons) {
+    EXPECT_TRUE(icon == installedIcon(icon.width()).convertToFormat(QImage::Format_ARGB32))
+        << "the window's icon of " << icon.width() << " pixels is not the installed one";
+  }
   program.terminate();
   EXPECT_TRUE(program.waitForFinished(10'000));
 }
@@ -169,6 +308,7 @@ TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
             QStringLiteral(TARVIK_CONFIGURED_PREFIX) != "/usr");
   checkTheTree();
   checkTheEntry();
+  checkTheCopyright();
   checkTheProgram();
   checkADamagedInfoPlist();
   checkNoFallBackToTheBuildTree();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "Tarvik/app/command_line.h"
 #include "Tarvik/app/tests/program_home.h"
 #include "platform/demo_mark.h"
 
@@ -116,14 +117,18 @@ TEST_F(ProgramTest, TheCommandLineIsAnsweredWithoutAWindow) {
   EXPECT_EQ(runToEnd({"--version"}, &errors, noDisplay), 0);
   EXPECT_EQ(runToEnd({"--colour"}, &errors, noDisplay), 2);
   EXPECT_EQ(errors, "tarvik: unknown switch --colour; tarvik --help lists them\n");
+  // One line, which names the program to start under Xvfb by its path; with a display that
+  // cannot be reached, that line alone, none of Qt's before it.
+  const QString needsADisplay =
+      "tarvik: " + QString::fromStdString(noDisplayText(TARVIK_PROGRAM)) + "\n";
   EXPECT_EQ(runToEnd({}, &errors, noDisplay), 1);
-  EXPECT_TRUE(errors.startsWith("tarvik: Tarvik needs a desktop session")) << errors.toStdString();
-  EXPECT_EQ(errors.count('\n'), 1) << errors.toStdString();
+  EXPECT_EQ(errors, needsADisplay);
+  EXPECT_TRUE(errors.endsWith("xvfb-run " TARVIK_PROGRAM "\n")) << errors.toStdString();
 
   QProcessEnvironment unreachable = noDisplay;
   unreachable.insert("DISPLAY", ":9999");
   EXPECT_EQ(runToEnd({}, &errors, unreachable), 1) << "no abort";
-  EXPECT_TRUE(errors.contains("tarvik: Tarvik needs a desktop session")) << errors.toStdString();
+  EXPECT_EQ(errors, needsADisplay);
   EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
 }
 

@@ -23,7 +23,49 @@ QString titleOf(xcb_connection_t* connection, xcb_window_t window) {
                            xcb_get_property_value_length(name.get()));
 }
 
+// One connection to `display`, ended when it goes; null when the display cannot be reached.
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+Connection connect(const QString& display) {
+  Connection connection(xcb_connect(display.toUtf8().constData(), nullptr), &xcb_disconnect);
+  if (xcb_connection_has_error(connection.get())) connection.reset();
+  return connection;
+}
+
 }  // namespace
+
+std::vector<QImage> windowIcons(const QString& display, std::uint32_t window) {
+  std::vector<QImage> icons;
+  const Connection connection = connect(display);
+  if (!connection) return icons;
+  static const char kName[] = "_NET_WM_ICON";
+  const Owned<xcb_intern_atom_reply_t> atom(
+      xcb_intern_atom_reply(connection.get(),
+                            xcb_intern_atom(connection.get(), 1, sizeof kName - 1, kName), nullptr),
+      &free);
+  if (!atom || atom->atom == XCB_ATOM_NONE) return icons;
+  // Up to 16 MiB of cardinals: width, height, then width × height ARGB pixels, for each image.
+  const Owned<xcb_get_property_reply_t> property(
+      xcb_get_property_reply(
+          connection.get(),
+          xcb_get_property(connection.get(), 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4 << 20),
+          nullptr),
+      &free);
+  if (!property || property->format != 32) return icons;
+  const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+  const std::size_t count = xcb_get_property_value_length(property.get()) / 4;
+  for (std::size_t at = 0; at + 2 <= count;) {
+    const std::size_t width = values[at], height = values[at + 1];
+    at += 2;
+    if (width == 0 || height == 0 || width * height > count - at) break;
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_ARGB32);
+    for (std::size_t y = 0; y < height; ++y)
+      for (std::size_t x = 0; x < width; ++x)
+        image.setPixel(static_cast<int>(x), static_cast<int>(y), values[at + y * width + x]);
+    icons.push_back(image);
+    at += width * height;
+  }
+  return icons;
+}
 
 std::vector<ShownWindow> shownWindows(const QString& display) {
   std::vector<ShownWindow> shown;

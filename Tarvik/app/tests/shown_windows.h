@@ -3,6 +3,7 @@
 
 // The top-level windows an X server shows now, as the program tests look at them.
 
+#include <QImage>
 #include <QRect>
 #include <QString>
 #include <cstdint>
@@ -18,6 +19,9 @@ struct ShownWindow {
 
 // The mapped children of the root window of `display`; none when it cannot be reached.
 std::vector<ShownWindow> shownWindows(const QString& display);
+
+// The images of `window`'s icon (_NET_WM_ICON) on `display`, in ARGB32; none when it has none.
+std::vector<QImage> windowIcons(const QString& display, std::uint32_t window);
 
 }  // namespace tarvik::testing
 

@@ -1,9 +1,9 @@
 #ifndef TARVIK_TARVIK_SCREENS_ITEMS_DRAWN_APP_ICON_H_
 #define TARVIK_TARVIK_SCREENS_ITEMS_DRAWN_APP_ICON_H_
 
-// The application's icon drawn in code, for where the desktop's icon theme has none (a program
-// run from its build tree): a rounded tile in the accent's gradient with the tray glyph in
-// white. Main thread only.
+// The application's one icon, drawn in code: its window's, and the images an install puts in
+// the hicolor icon theme (tarvik-icon-files draws them). A rounded tile in the accent's
+// gradient with the tray glyph in white. Main thread only.
 
 #include <QIcon>
 #include <QPainter>

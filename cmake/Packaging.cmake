@@ -24,8 +24,9 @@ items aside with put back. Its root helper is installed but stays off until an a
 sets it up for one Mac folder.
 
 Recommended: pkexec asks for the administrator's approval when Tarvik sets its helper up;
-qt6-image-formats-plugins decodes the icons of the Mac's apps; qt6-wayland puts the window on a
-Wayland desktop; a session bus carries the tray, notifications, keyring and desktop settings.
+qt6-qpa-plugins and qt6-wayland put the window on an X11 or a Wayland desktop;
+qt6-image-formats-plugins decodes the icons of the Mac's apps; a session bus carries the tray,
+notifications, keyring and desktop settings.
 Suggested: xdg-utils opens the mail program for support reports and a folder where no file
 manager answers; 7zip reads the disk images of updates, where an update feed is set up.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -39,8 +40,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Qt loads its plugins by itself, and the tools are started by path. Only what a desktop may lack
 # is recommended; the rest is suggested, since apt installs what a recommended package
 # recommends in turn (xdg-utils would bring perl and a terminal emulator).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "pkexec, qt6-image-formats-plugins, qt6-wayland, default-dbus-session-bus | dbus-session-bus")
+string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec qt6-qpa-plugins qt6-image-formats-plugins
+  qt6-wayland "default-dbus-session-bus | dbus-session-bus")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, 7zip")
 # No maintainer script: nothing turns the helper on by itself.
 

@@ -54,6 +54,10 @@ class CachedFileSystem final : public FileSystem {
   std::vector<Node> children(const ItemPath& path) const override;
   // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
+  // The base's, on every call: its paths are no entries of the picture.
+  std::vector<ListedItem> misnamed(const ItemPath& path) const override {
+    return base_->misnamed(path);
+  }
   // True without asking the base for a path the picture holds, in a listing or as a node, and
   // for a folder that held an entry the picture was given (a node or a read of one) or that
   // listed items.

@@ -59,6 +59,8 @@ std::vector<ListedItem> FileSystem::listing(const ItemPath& path) const {
   return listedItems(children(path));
 }
 
+std::vector<ListedItem> FileSystem::misnamed(const ItemPath&) const { return {}; }
+
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
                             const std::function<void(std::span<const std::uint8_t>)>& take) const {
   const auto bytes = contents(path, limit);

@@ -74,6 +74,10 @@ class FileSystem {
   // `children`; a form that learns the kinds from the listing itself gives them without
   // looking at each item.
   virtual std::vector<ListedItem> listing(const ItemPath& path) const;
+  // The items of a folder whose names are not UTF-8, which `children` and `listing` leave out,
+  // in ascending path order: each with its name repaired (base::repairUtf8) and its kind. The
+  // repaired path names no entry to ask about (it may name another one). The default gives none.
+  virtual std::vector<ListedItem> misnamed(const ItemPath& path) const;
   // Whether the path is a folder whose items can be listed.
   virtual bool canList(const ItemPath& path) const = 0;
   // Bytes the item occupies on its volume; for a folder, the total below it; 0 when missing.

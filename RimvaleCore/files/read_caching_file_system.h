@@ -27,7 +27,8 @@ namespace rimvale {
 // read. Absent contents are remembered as absent. Reads that
 // give more than `largest` bytes, and any read once `total` bytes are held, are passed on
 // without being remembered, so large files (programs read for rules) never pile up in memory.
-// `node`, `children`, `listing`, `exists`, `canList`, `size`, `linkTarget`, `isNetwork`,
+// `node`, `children`, `listing`, `misnamed`, `exists`, `canList`, `size`, `linkTarget`,
+// `isNetwork`,
 // `openedWithoutLinks`, `readPieces` and `readRange` go to the base on every call.
 //
 // Safe to use from any number of threads; no lock is held while the base is asked.
@@ -45,6 +46,9 @@ class ReadCachingFileSystem final : public FileSystem {
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;
+  std::vector<ListedItem> misnamed(const ItemPath& path) const override {
+    return base_->misnamed(path);
+  }
   std::vector<ListedItem> listing(const ItemPath& path) const override {
     return base_->listing(path);
   }

@@ -34,6 +34,9 @@ enum class RootHelperRefusal {
   callerRejected,  // a caller the helper will not serve
 };
 
+// The `detail` of a `failed` reply when the disk had no room for a step.
+inline constexpr std::string_view kNoRoomDetail = "no room on the disk";
+
 // TarvikHelper's answer to one request.
 struct RootHelperReply {
   std::optional<RootHelperRefusal> refusal{};  // absent when the request was carried out

@@ -21,8 +21,9 @@ const std::set<K>& strongKinds() {
 
 // The kinds that weigh weak by themselves, besides those good to know.
 const std::set<K>& weakKinds() {
-  static const std::set<K> kinds{K::notNotarized, K::programMissing, K::noOwner,
-                                 K::inlineScript, K::downloaded,     K::unreadable};
+  static const std::set<K> kinds{K::notNotarized,     K::programMissing, K::noOwner,
+                                 K::inlineScript,     K::downloaded,     K::unreadable,
+                                 K::linksToSystemTool};
   return kinds;
 }
 
@@ -50,6 +51,8 @@ Reason::Weight Reason::weightOf(Kind kind) {
   switch (kind) {
     case K::startsAgain:
     case K::savedHere:
+    case K::linkedSettings:
+    case K::linkedFolder:
       return Weight::info;
     case K::cantSeeWriter:
     case K::cantSeeServer:

@@ -63,6 +63,9 @@ struct Reason {
     longInline,           // the command in its settings file is very long
     builtOnThisMac,       // its scripting tool was built on this Mac
     notFromHomebrew,      // Homebrew did not write this file
+    linksToSystemTool,    // it starts Apple's own scripting tool through a link placed elsewhere
+    linkedSettings,       // its settings file is a link
+    linkedFolder,         // the launch folder that holds its settings file is a link
     startsAgain,          // macOS starts it again if it stops
     savedHere,            // an app on this Mac saved it; nothing marked it as a download
     changedSinceTrusted,  // a pinned file changed after the user trusted the item
@@ -154,6 +157,9 @@ struct base::EnumTable<tarvik::Reason::Kind> {
       std::pair{K::longInline, std::string_view("longInline")},
       std::pair{K::builtOnThisMac, std::string_view("builtOnThisMac")},
       std::pair{K::notFromHomebrew, std::string_view("notFromHomebrew")},
+      std::pair{K::linksToSystemTool, std::string_view("linksToSystemTool")},
+      std::pair{K::linkedSettings, std::string_view("linkedSettings")},
+      std::pair{K::linkedFolder, std::string_view("linkedFolder")},
       std::pair{K::startsAgain, std::string_view("startsAgain")},
       std::pair{K::savedHere, std::string_view("savedHere")},
       std::pair{K::changedSinceTrusted, std::string_view("changedSinceTrusted")},

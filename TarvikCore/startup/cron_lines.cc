@@ -17,7 +17,6 @@ namespace {
 using rimvale::ItemPath;
 using Parts = std::vector<std::string>;
 
-constexpr std::size_t kCrontabLimit = 1048576;
 constexpr std::size_t kScheduleFields = 5;
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -45,13 +44,21 @@ std::string joinedWithSpaces(const std::vector<std::string>& words) {
 
 }  // namespace
 
-std::vector<std::string> crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots) {
+Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots) {
   const ItemPath base = roots.users.parent();
   const std::string user = roots.home.name();
   for (const ItemPath& tabs : {base.appending(Parts{"usr", "lib", "cron", "tabs"}),
-                               base.appending(Parts{"private", "var", "at", "tabs"})})
-    if (const auto bytes = fs.contents(tabs.appending(user), kCrontabLimit))
-      return linesOf(base::repairUtf8(*bytes));
+                               base.appending(Parts{"private", "var", "at", "tabs"})}) {
+    const ItemPath file = tabs.appending(user);
+    // One byte past the limit tells a file that goes on.
+    auto bytes = fs.contents(file, kCrontabLimit + 1);
+    if (!bytes) continue;
+    if (bytes->size() <= kCrontabLimit) return Crontab{.lines = linesOf(base::repairUtf8(*bytes))};
+    bytes->resize(kCrontabLimit);
+    Crontab crontab{.lines = linesOf(base::repairUtf8(*bytes)), .cut = file};
+    if (!crontab.lines.empty()) crontab.lines.pop_back();
+    return crontab;
+  }
   return {};
 }
 
@@ -117,6 +124,15 @@ std::vector<StartupItem> readCronItems(const Inventory& inventory) {
     const int copy = ++copies[item->path.string()];
     if (copy > 1) item->path = ItemPath(item->path.string() + "#" + std::to_string(copy));
     items.push_back(std::move(*item));
+  }
+  if (inventory.crontabCut) {
+    StartupItem rest =
+        newItem(StartupItem::Kind::cron, *inventory.crontabCut, base::Date::distantPast());
+    rest.unreadable = true;
+    rest.facts.push_back(Reason{.kind = Reason::Kind::couldNotRead,
+                                .evidence = inventory.crontabCut->string(),
+                                .file = "rest"});
+    items.push_back(std::move(rest));
   }
   return items;
 }

@@ -7,16 +7,28 @@
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/startup_item.h"
 
 namespace tarvik {
 
-// The lines of the user's crontab: the tab file named after the home folder's user in
-// usr/lib/cron/tabs, else in private/var/at/tabs, below the Mac's base, read as text (at most
-// 1 MiB, ill-formed UTF-8 repaired, line ends "\n" or "\r\n"). Empty when neither can be read.
-std::vector<std::string> crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots);
+// The most bytes of a crontab read; far beyond any real one.
+inline constexpr std::size_t kCrontabLimit = 16 * 1024 * 1024;
+
+// The user's crontab as read.
+struct Crontab {
+  std::vector<std::string> lines;
+  // The tab file, when it goes on past kCrontabLimit: its lines after the limit were not read
+  // (the one cut at the limit is left out).
+  std::optional<rimvale::ItemPath> cut = std::nullopt;
+};
+
+// The user's crontab: the tab file named after the home folder's user in usr/lib/cron/tabs,
+// else in private/var/at/tabs, below the Mac's base, read as text (ill-formed UTF-8 repaired,
+// line ends "\n" or "\r\n"). No lines when neither can be read.
+Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots);
 
 // The pieces of a text between spaces and tabs, empty pieces dropped.
 std::vector<std::string> splitOnBlanks(std::string_view text);
@@ -32,7 +44,9 @@ std::string cronLineID(std::string_view line);
 std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_view line);
 
 // The items of the inventory's crontab lines, in order. A line that comes again is an item of
-// its own: its n-th copy has "#n" after its path.
+// its own: its n-th copy has "#n" after its path. A crontab read only in part (`crontabCut`)
+// ends with an `unreadable` item at the tab file's path whose `couldNotRead` fact says the rest
+// was not read.
 std::vector<StartupItem> readCronItems(const Inventory& inventory);
 
 }  // namespace tarvik

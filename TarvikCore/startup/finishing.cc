@@ -207,8 +207,13 @@ class ScriptWalk {
 
 }  // namespace
 
-void finishItem(const Inventory& inventory, StartupItem& item) {
-  insertPin(item, 0, PinFile{.path = item.path, .role = PinFile::Role::plist});
+void finishItem(const Inventory& inventory, StartupItem& item,
+                const std::optional<ItemPath>& ownTarget) {
+  const ItemPath& ownFile = ownTarget.value_or(item.path);
+  insertPin(item, 0,
+            PinFile{.path = ownFile,
+                    .role = PinFile::Role::plist,
+                    .link = ownTarget ? std::optional(item.path) : std::nullopt});
   const bool hasProgram = item.program && item.programExists;
   if (hasProgram)
     insertPin(item, 1,
@@ -219,12 +224,12 @@ void finishItem(const Inventory& inventory, StartupItem& item) {
   if (!inventory.traits || !item.isScript || !hasProgram || item.inlineScript) {
     if (hasProgram && (!item.signature || !item.signature->isApple))
       checkRules(inventory, item, *item.program, kProgramRuleLimit);
-    checkRules(inventory, item, item.path, kPlistRuleLimit);
+    checkRules(inventory, item, ownFile, kPlistRuleLimit);
     markPinsByPathOnly(inventory, item);
     return;
   }
 
-  checkRules(inventory, item, item.path, kPlistRuleLimit);
+  checkRules(inventory, item, ownFile, kPlistRuleLimit);
   ScriptWalk walk(inventory, item);
   walk.run();
   markPinsByPathOnly(inventory, item);

@@ -27,8 +27,10 @@ struct ScriptRead {
 // deep, at most eight paths), noting reasons, rule hits and pinned files, and forms the item's
 // `contentHash` and `script` facts. Without following, the program (unless Apple's) and the
 // item's own file are matched against the rules. Every pinned file is finally marked
-// `byPathOnly` where the application does not read.
-void finishItem(const Inventory& inventory, StartupItem& item);
+// `byPathOnly` where the application does not read. `ownTarget`, for an item whose own file is
+// a link, is the file the link leads to: that file is pinned (with the link) and matched.
+void finishItem(const Inventory& inventory, StartupItem& item,
+                const std::optional<rimvale::ItemPath>& ownTarget = std::nullopt);
 
 // Reads one script within the read rule and the size limit, noting what can be said about the
 // file (who can change it, its download mark, compiled or scrambled content, long lines) and

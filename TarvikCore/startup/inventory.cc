@@ -63,12 +63,8 @@ std::vector<StartupItem> Inventory::items() const {
       {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
       {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
       {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
-  // Listed by kind only: reading each file gives its node.
   for (const auto& [folder, kind] : launchdFolders)
-    for (const rimvale::ListedItem& listed : fs->listing(folder))
-      if (listed.kind == Node::Kind::file && listed.path.name().ends_with(".plist"))
-        if (auto item = readListedLaunchdItem(*this, listed.path, kind))
-          items.push_back(std::move(*item));
+    append(items, readLaunchdFolder(*this, folder, kind));
 
   for (const rimvale::AppIdentity& app : installedApps()) {
     if (app.signature.isApple) continue;

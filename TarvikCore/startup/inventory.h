@@ -37,6 +37,8 @@ struct Inventory {
   std::shared_ptr<const rimvale::SignatureReading> signatures;
   std::shared_ptr<const rimvale::InstalledApps> apps;  // only its list of apps is used
   std::vector<std::string> crontab;                    // the lines of the user's crontab
+  // The tab file, when the crontab goes on past the lines read (`Crontab::cut`).
+  std::optional<rimvale::ItemPath> crontabCut = std::nullopt;
   // The two per-path functions may be left empty; they then answer nothing.
   PathText downloadedBy;      // the app that downloaded the file at a path
   PathProvenance provenance;  // the receipt and download of the file at a path

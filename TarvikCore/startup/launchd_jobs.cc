@@ -8,6 +8,7 @@
 #include "TarvikCore/startup/finishing.h"
 #include "TarvikCore/startup/job_facts.h"
 #include "TarvikCore/startup/owner_finding.h"
+#include "TarvikCore/startup/path_resolution.h"
 #include "TarvikCore/startup/program_reading.h"
 #include "TarvikCore/startup/secret_masking.h"
 
@@ -15,6 +16,7 @@ namespace tarvik {
 namespace {
 
 using base::PlistDictionary;
+using rimvale::ItemPath;
 
 const std::string* textAt(const PlistDictionary& plist, const std::string& key) {
   const auto found = plist.find(key);
@@ -81,11 +83,13 @@ std::vector<std::string> ownerIDs(const std::optional<std::string>& label,
   return ids;
 }
 
-// The item of `kind` for the file of `node`, read as `plist` (nothing for a file that is no
-// property list with a dictionary at its top).
-StartupItem itemOf(const Inventory& inventory, const rimvale::Node& node,
-                   const std::optional<PlistDictionary>& plist, StartupItem::Kind kind) {
-  StartupItem item = newItem(kind, node.path, node.created);
+// The item of `kind` at `path` for the file of `node`, read as `plist` (nothing for a file that
+// is no property list with a dictionary at its top). The file is the one at `path` itself, or,
+// when `path` is a link, the one it leads to.
+StartupItem itemOf(const Inventory& inventory, const rimvale::ItemPath& path,
+                   const rimvale::Node& node, const std::optional<PlistDictionary>& plist,
+                   StartupItem::Kind kind) {
+  StartupItem item = newItem(kind, path, node.created);
   if (!plist) {
     item.unreadable = true;
     return item;
@@ -100,16 +104,27 @@ StartupItem itemOf(const Inventory& inventory, const rimvale::Node& node,
   item.owner = findOwner(inventory, item, node.path, ownerIDs(item.label, *plist));
   checkHomebrewService(inventory, item);
   readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()), node);
-  finishItem(inventory, item);
+  finishItem(inventory, item,
+             node.path == path ? std::nullopt : std::optional<rimvale::ItemPath>(node.path));
   item.arguments = maskingSecrets(item.arguments);
   return item;
+}
+
+// Why the file a linked property list leads to cannot be read as one; nothing when it can.
+std::optional<std::string> linkFault(const Inventory& inventory, const LinkChain& chain) {
+  if (chain.climbedAboveRoot) return "outside";
+  const auto node = inventory.fs->node(chain.end);
+  if (!node) return "missing";
+  if (node->isLink()) return "loop";
+  if (node->kind != rimvale::Node::Kind::file || node->special) return "notAFile";
+  return std::nullopt;
 }
 
 }  // namespace
 
 StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& node,
                             StartupItem::Kind kind) {
-  return itemOf(inventory, node, inventory.fs->plist(node.path), kind);
+  return itemOf(inventory, node.path, node, inventory.fs->plist(node.path), kind);
 }
 
 std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
@@ -118,7 +133,66 @@ std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
   const auto plist = inventory.fs->plist(path);
   const auto node = inventory.fs->node(path);
   if (!node) return std::nullopt;
-  return itemOf(inventory, *node, plist, kind);
+  if (node->isLink()) return readLinkedLaunchdItem(inventory, *node, kind);
+  return itemOf(inventory, path, *node, plist, kind);
+}
+
+StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Node& link,
+                                  StartupItem::Kind kind) {
+  const LinkChain chain = followLinks(*inventory.fs, link.path);
+  const auto fault = linkFault(inventory, chain);
+  Reason linked{.kind = Reason::Kind::linkedSettings, .evidence = chain.end.string()};
+  if (fault) {
+    if (const auto target = inventory.fs->linkTarget(link.path); target && *fault == "outside")
+      linked.evidence = target->string();
+    linked.text = fault;
+    StartupItem item = newItem(kind, link.path, link.created);
+    item.unreadable = true;
+    item.facts.push_back(std::move(linked));
+    return item;
+  }
+  const rimvale::Node target = *inventory.fs->node(chain.end);
+  StartupItem item = itemOf(inventory, link.path, target, inventory.fs->plist(chain.end), kind);
+  item.facts.insert(item.facts.begin(), std::move(linked));
+  return item;
+}
+
+std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
+                                           const rimvale::ItemPath& folder,
+                                           StartupItem::Kind kind) {
+  const rimvale::FileSystem& fs = *inventory.fs;
+  ItemPath listed = folder;
+  std::optional<Reason> linkedFolder;
+  if (const auto node = fs.node(folder); node && node->isLink()) {
+    const LinkChain chain = followLinks(fs, folder);
+    if (chain.climbedAboveRoot) return {};
+    listed = chain.end;
+    linkedFolder = Reason{
+        .kind = Reason::Kind::linkedFolder, .evidence = listed.string(), .file = folder.string()};
+  }
+  std::vector<StartupItem> items;
+  // Listed by kind only: reading each file gives its node.
+  for (const rimvale::ListedItem& entry : fs.listing(listed)) {
+    if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
+      continue;
+    auto item = readListedLaunchdItem(inventory, entry.path, kind);
+    if (!item) continue;
+    if (linkedFolder) item->facts.insert(item->facts.begin(), *linkedFolder);
+    items.push_back(std::move(*item));
+  }
+  // An entry whose name is not UTF-8 cannot be opened by its repaired name; it is listed
+  // under that name and says so.
+  for (const rimvale::ListedItem& entry : fs.misnamed(listed)) {
+    if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
+      continue;
+    StartupItem item = newItem(kind, entry.path, base::Date::distantPast());
+    item.unreadable = true;
+    if (linkedFolder) item.facts.push_back(*linkedFolder);
+    item.facts.push_back(Reason{
+        .kind = Reason::Kind::couldNotRead, .evidence = entry.path.string(), .file = "name"});
+    items.push_back(std::move(item));
+  }
+  return items;
 }
 
 }  // namespace tarvik

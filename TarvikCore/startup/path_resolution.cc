@@ -53,6 +53,22 @@ ItemPath resolvedPath(const rimvale::FileSystem& fs, const ItemPath& path) {
   return current;
 }
 
+bool climbsAboveRoot(const ItemPath& path) {
+  if (!path.hasDotParts()) return false;
+  std::size_t depth = 0;
+  for (const std::string& part : path.components()) {
+    if (part == ".") continue;
+    if (part != "..") {
+      ++depth;
+    } else if (depth == 0) {
+      return true;
+    } else {
+      --depth;
+    }
+  }
+  return false;
+}
+
 LinkChain followLinks(const rimvale::FileSystem& fs, const ItemPath& path) {
   LinkChain chain{.end = path};
   while (chain.steps < kMaxLinkSteps) {
@@ -60,6 +76,7 @@ LinkChain followLinks(const rimvale::FileSystem& fs, const ItemPath& path) {
     if (!node || !node->isLink()) break;
     const auto target = fs.linkTarget(chain.end);
     if (!target) break;
+    chain.climbedAboveRoot = chain.climbedAboveRoot || climbsAboveRoot(*target);
     chain.end = resolvedPath(fs, *target);
     ++chain.steps;
   }

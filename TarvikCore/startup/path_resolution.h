@@ -20,7 +20,13 @@ rimvale::ItemPath resolvedPath(const rimvale::FileSystem& fs, const rimvale::Ite
 struct LinkChain {
   rimvale::ItemPath end;
   int steps = 0;
+  // A target on the way climbed with ".." above the root, which the Mac's folder stands for:
+  // on the host it leads out of that folder, and inside it ends somewhere it does not mean.
+  bool climbedAboveRoot = false;
 };
+
+// Whether the components of `path`, "." and ".." applied as text, climb above the root.
+bool climbsAboveRoot(const rimvale::ItemPath& path);
 
 // Follows links from `path` while the node there is a link with a target, each target resolved
 // with resolvedPath, at most kMaxLinkSteps times: a longer chain ends at the 8th target.

@@ -91,6 +91,33 @@ std::optional<std::string> copiedInterpreter(const Inventory& inventory, const I
   return name;
 }
 
+// The interpreter a link runs: the file its links end at inside the Mac, when that is a file
+// named as an interpreter. A link placed outside the Mac's own system folders that leads into
+// them, to the system's own interpreter, is worth a reason of its own: anyone who can write
+// where the link lies chose what it runs.
+std::optional<std::string> linkedInterpreter(const Inventory& inventory, StartupItem& item,
+                                             const ItemPath& path) {
+  readBeforeLooking(inventory, path);
+  const LinkChain chain = followLinks(*inventory.fs, path);
+  if (chain.steps == 0 || !isInterpreterName(chain.end.name())) return std::nullopt;
+  const auto node = inventory.fs->node(chain.end);
+  if (!node || node->kind != rimvale::Node::Kind::file) return std::nullopt;
+  if (!isSystemPlace(inventory, path) && isSystemPlace(inventory, chain.end))
+    item.facts.push_back(Reason{.kind = Reason::Kind::linksToSystemTool,
+                                .evidence = chain.end.string(),
+                                .file = path.string()});
+  return chain.end.name();
+}
+
+// The interpreter the program at `path` is, by its own name, the name its links lead to, or
+// its signing identity; nothing for a program that is no interpreter.
+std::optional<std::string> interpreterOf(const Inventory& inventory, StartupItem& item,
+                                         const ItemPath& path) {
+  if (isInterpreterName(path.name())) return path.name();
+  if (auto linked = linkedInterpreter(inventory, item, path)) return linked;
+  return copiedInterpreter(inventory, path);
+}
+
 void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& program) {
   const auto mark = inventory.markOf(program);
   if (!mark) return;
@@ -132,9 +159,7 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   ItemPath path = pathOf(inventory, arguments.front());
 
   std::optional<ItemPath> givenInterpreter;
-  const std::optional<std::string> interpreter = isInterpreterName(path.name())
-                                                     ? std::optional(path.name())
-                                                     : copiedInterpreter(inventory, path);
+  const std::optional<std::string> interpreter = interpreterOf(inventory, item, path);
   if (interpreter) {
     item.interpreter = *interpreter;
     const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());

@@ -35,10 +35,11 @@ std::optional<std::string> appleIdentityName(const rimvale::SignatureFacts& fact
 // "EnvironmentVariables".
 //
 // An interpreter given "-c" or "-e" before the script path it is given runs inline code and no
-// program; one given a path runs that script. An interpreter is one by its name, or, for an
-// Apple-signed program outside the Mac's own system folders (the sealed system and
-// Library/Apple), by its signing identity, so that a renamed copy of Apple's shell has its
-// arguments read. An interpreter outside the sealed system that runs
+// program; one given a path runs that script. An interpreter is one by its name, by the name of
+// the file its links lead to (with a `linksToSystemTool` reason for a link from outside the
+// Mac's own system folders into them), or, for an Apple-signed program outside those folders
+// (the sealed system and Library/Apple), by its signing identity, so that a linked or renamed
+// copy of Apple's shell has its arguments read. An interpreter outside the sealed system that runs
 // no script is judged (and pinned) like a script's interpreter. Paths with "." or ".." are
 // resolved through the file system before they are judged. A program whose content cannot be
 // read at all (a pipe or a device, which the file system never opens) gets no signature and a

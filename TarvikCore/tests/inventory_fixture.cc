@@ -76,6 +76,7 @@ Inventory InventoryFixture::inventory() const {
       .signatures = signatures,
       .apps = std::make_shared<rimvale::InstalledApps>(apps, std::set<std::string>{}),
       .crontab = crontab,
+      .crontabCut = crontabCut,
       .downloadedBy = [](const ItemPath&) { return std::optional<std::string>(); },
       .provenance = [provenanceMap](const ItemPath& path) -> std::optional<Provenance> {
         const auto found = provenanceMap.find(path);

@@ -70,6 +70,7 @@ class InventoryFixture {
   std::shared_ptr<FakeSignatures> signatures = std::make_shared<FakeSignatures>();
   std::vector<rimvale::AppIdentity> apps;
   std::vector<std::string> crontab;
+  std::optional<ItemPath> crontabCut;
   std::map<ItemPath, DownloadMark> marks;
   std::map<ItemPath, Provenance> provenance;
   std::shared_ptr<MarkerTraits> traits;  // absent unless a test sets one

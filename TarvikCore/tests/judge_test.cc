@@ -40,6 +40,14 @@ TEST(JudgeTest, AnUnreadableItemIsJudgedByThatAlone) {
   item.ruleHits = {FileRuleHit{.rule = "OSX.Other", .file = item.id()}};
   EXPECT_EQ(kindsOf(judged(item).reasons), (std::vector{K::knownRule, K::unreadable}));
   EXPECT_EQ(judged(item).level, Level::known);
+
+  // The facts that say why it could not be read follow, and change nothing else.
+  item.ruleHits.clear();
+  const Reason linked{.kind = K::linkedSettings, .evidence = "/opt/gone.plist", .text = "missing"};
+  item.facts.push_back(linked);
+  EXPECT_EQ(judged(item),
+            (Verdict{.level = Level::unusual,
+                     .reasons = {Reason{.kind = K::unreadable, .evidence = item.id()}, linked}}));
 }
 
 TEST(JudgeTest, AnOwnedSignedNotarizedAgentIsNormalAndUnownedUnusual) {

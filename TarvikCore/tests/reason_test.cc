@@ -60,6 +60,9 @@ TEST(ReasonKindTest, AllKindsInOrderWithTheirWeights) {
       {"longInline", W::strong},
       {"builtOnThisMac", W::weak},
       {"notFromHomebrew", W::weak},
+      {"linksToSystemTool", W::weak},
+      {"linkedSettings", W::info},
+      {"linkedFolder", W::info},
       {"startsAgain", W::info},
       {"savedHere", W::info},
       {"changedSinceTrusted", W::weak},
@@ -75,7 +78,7 @@ TEST(ReasonKindTest, AllKindsInOrderWithTheirWeights) {
       {"cantSeeServer", W::cantTell},
   };
   const auto kinds = base::allCases<K>();
-  ASSERT_EQ(kinds.size(), 56u);
+  ASSERT_EQ(kinds.size(), 59u);
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     EXPECT_EQ(base::rawText(kinds[i]), expected[i].first) << i;
     EXPECT_EQ(Reason::weightOf(kinds[i]), expected[i].second) << expected[i].first;

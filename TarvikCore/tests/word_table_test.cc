@@ -138,6 +138,8 @@ reason.handsOver.more = It runs %@ and %lld more files through another tool. Tar
 reason.handsOver.more.one = It runs %@ and %lld more file through another tool. Tarvik didn't read them.
 reason.couldNotRead.privacy = Tarvik couldn't read this file. Turn on Full Disk Access to check it.
 reason.couldNotRead.size = Tarvik couldn't read this file. It is over 1 MB.
+reason.couldNotRead.name = Tarvik couldn't open this file: its name isn't valid text. It is shown with the odd parts replaced.
+reason.couldNotRead.rest = Tarvik read the first 16 MB of this file. Anything set to start after that wasn't read.
 reason.couldNotRead.cloud = Tarvik couldn't read this file. It is only in iCloud, and Tarvik leaves it there.
 reason.appleTool.name = It runs Apple's %@ with its own instructions.
 reason.fakeInterpreter.name = It is run by a file named %@, but Apple, Homebrew or a known developer didn't make it.
@@ -147,6 +149,16 @@ reason.builtOnThisMac.name = It runs with a copy of %@ built on this Mac.
 reason.savedHere.app = Saved by %@ on this Mac. Nothing marked it as a download.
 reason.applesInterpreter.name = It runs with Apple's own %@.
 reason.nameMatchesFolder.name = Its name and its folder agree (%@).
+reason.linksToSystemTool = It starts Apple's scripting tool through a link placed outside the system's folders.
+reason.linksToSystemTool.name = It starts Apple's %@ through a link placed outside the system's folders.
+reason.linkedSettings = Its settings file is a link.
+reason.linkedSettings.target = Its settings file is a link to %@.
+reason.linkedSettings.missing = Its settings file is a link to %@, where nothing is.
+reason.linkedSettings.loop = Its settings file is a link that leads round in a loop (%@).
+reason.linkedSettings.outside = Its settings file is a link that leads out of this Mac's folder (%@).
+reason.linkedSettings.notAFile = Its settings file is a link to %@, which is no file Tarvik reads.
+reason.linkedFolder = The launch folder that holds its settings file is a link.
+reason.linkedFolder.target = The launch folder %@ is a link to %@.
 reason.adHoc.note = Anyone can sign a program this way.
 reason.hidden.note = Folders and files that start with a dot don't show in Finder.
 reason.missing.note = Its app was likely removed and left this behind.
@@ -321,6 +333,8 @@ skip.otherDisk = It's on another disk. Show it in Finder to remove it yourself.
 skip.placeTaken = Something else is in its old place now.
 skip.damaged = Its bytes changed in the holding folder, so it stays there.
 skip.failed = macOS refused the move.
+skip.stillHolding = Tarvik's helper is still holding it. It shows in Held when it's done.
+skip.noRoom = There's no room on the disk to hold it. Free some space, then try again.
 skip.inHolding = It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held.
 log.scanned = Checked %lld files: %@
 log.scanned.one = Checked %lld file: %@
@@ -745,16 +759,16 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 672u);
-  EXPECT_EQ(kWordTable.size(), 672u);
+  EXPECT_EQ(typed.size(), 686u);
+  EXPECT_EQ(kWordTable.size(), 686u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 85},   {"trust", 60},   {"scan", 39},      {"setup", 28},
+      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 39},      {"setup", 28},
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 21},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
-      {"rounds", 14},   {"schedule", 11}, {"skip", 13},    {"change", 10},    {"held", 12},
+      {"rounds", 14},   {"schedule", 11}, {"skip", 15},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},

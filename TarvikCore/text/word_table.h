@@ -152,7 +152,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"access.signer.none", "Not signed by a developer."},
     {"access.signer.unknown", "Tarvik can't see who signed it."},
     {"access.signer.by", "Signed by %@."},
-    // reason (85)
+    // reason (97)
     {"reason.readAll.lines", "Tarvik read all %lld lines. Nothing in it is scrambled."},
     {"reason.readAll.lines.one", "Tarvik read its one line. Nothing in it is scrambled."},
     {"reason.readAll.lines.two", "Tarvik read both lines. Nothing in it is scrambled."},
@@ -234,6 +234,11 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"reason.couldNotRead.privacy",
      "Tarvik couldn't read this file. Turn on Full Disk Access to check it."},
     {"reason.couldNotRead.size", "Tarvik couldn't read this file. It is over 1 MB."},
+    {"reason.couldNotRead.name",
+     "Tarvik couldn't open this file: its name isn't valid text. It is shown with the odd parts "
+     "replaced."},
+    {"reason.couldNotRead.rest",
+     "Tarvik read the first 16 MB of this file. Anything set to start after that wasn't read."},
     {"reason.couldNotRead.cloud",
      "Tarvik couldn't read this file. It is only in iCloud, and Tarvik leaves it there."},
     {"reason.appleTool.name", "It runs Apple's %@ with its own instructions."},
@@ -246,6 +251,20 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"reason.savedHere.app", "Saved by %@ on this Mac. Nothing marked it as a download."},
     {"reason.applesInterpreter.name", "It runs with Apple's own %@."},
     {"reason.nameMatchesFolder.name", "Its name and its folder agree (%@)."},
+    {"reason.linksToSystemTool",
+     "It starts Apple's scripting tool through a link placed outside the system's folders."},
+    {"reason.linksToSystemTool.name",
+     "It starts Apple's %@ through a link placed outside the system's folders."},
+    {"reason.linkedSettings", "Its settings file is a link."},
+    {"reason.linkedSettings.target", "Its settings file is a link to %@."},
+    {"reason.linkedSettings.missing", "Its settings file is a link to %@, where nothing is."},
+    {"reason.linkedSettings.loop", "Its settings file is a link that leads round in a loop (%@)."},
+    {"reason.linkedSettings.outside",
+     "Its settings file is a link that leads out of this Mac's folder (%@)."},
+    {"reason.linkedSettings.notAFile",
+     "Its settings file is a link to %@, which is no file Tarvik reads."},
+    {"reason.linkedFolder", "The launch folder that holds its settings file is a link."},
+    {"reason.linkedFolder.target", "The launch folder %@ is a link to %@."},
     {"reason.adHoc.note", "Anyone can sign a program this way."},
     {"reason.hidden.note", "Folders and files that start with a dot don't show in Finder."},
     {"reason.missing.note", "Its app was likely removed and left this behind."},
@@ -691,7 +710,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"schedule.lowPower", "%@: waiting while Low Power Mode is on."},
     {"schedule.hot", "%@: waiting for the Mac to cool down."},
     {"schedule.inUse", "%@: waiting until you step away."},
-    // skip (13)
+    // skip (15)
     {"skip.refused",
      "macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and "
      "Folders in System Settings, Privacy & Security."},
@@ -713,6 +732,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"skip.placeTaken", "Something else is in its old place now."},
     {"skip.damaged", "Its bytes changed in the holding folder, so it stays there."},
     {"skip.failed", "macOS refused the move."},
+    {"skip.stillHolding", "Tarvik's helper is still holding it. It shows in Held when it's done."},
+    {"skip.noRoom", "There's no room on the disk to hold it. Free some space, then try again."},
     {"skip.inHolding",
      "It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held."},
     // change (10)

@@ -75,6 +75,10 @@ std::string Words::skip(HoldSkip skip, HelperState helper) {
       return say<"skip.damaged">();
     case HoldSkip::inHolding:
       return say<"skip.inHolding">();
+    case HoldSkip::stillHolding:
+      return say<"skip.stillHolding">();
+    case HoldSkip::noRoom:
+      return say<"skip.noRoom">();
     default:
       return say<"skip.failed">();
   }

@@ -53,9 +53,20 @@ std::string handsOverText(const std::string& evidence) {
                    : say<"reason.handsOver.more">(named, more);
 }
 
+// Where a linked settings file leads, and why it could not be read when it could not.
+std::string linkedSettingsText(const std::string& target, const std::optional<std::string>& why) {
+  if (why == "missing") return say<"reason.linkedSettings.missing">(target);
+  if (why == "loop") return say<"reason.linkedSettings.loop">(target);
+  if (why == "outside") return say<"reason.linkedSettings.outside">(target);
+  if (why == "notAFile") return say<"reason.linkedSettings.notAFile">(target);
+  return say<"reason.linkedSettings.target">(target);
+}
+
 std::string couldNotReadText(const std::optional<std::string>& cause) {
   if (cause == "privacy") return say<"reason.couldNotRead.privacy">();
   if (cause == "size") return say<"reason.couldNotRead.size">();
+  if (cause == "rest") return say<"reason.couldNotRead.rest">();
+  if (cause == "name") return say<"reason.couldNotRead.name">();
   if (cause == "cloud") return say<"reason.couldNotRead.cloud">();
   return Words::reason(Reason::Kind::couldNotRead);
 }
@@ -149,6 +160,12 @@ std::string Words::reason(Reason::Kind kind) {
       return say<"reason.builtOnThisMac">();
     case Kind::notFromHomebrew:
       return say<"reason.notFromHomebrew">();
+    case Kind::linksToSystemTool:
+      return say<"reason.linksToSystemTool">();
+    case Kind::linkedSettings:
+      return say<"reason.linkedSettings">();
+    case Kind::linkedFolder:
+      return say<"reason.linkedFolder">();
     case Kind::startsAgain:
       return say<"reason.startsAgain">();
     case Kind::savedHere:
@@ -189,6 +206,12 @@ std::string Words::reason(const Reason& reason) {
       return say<"reason.downloaded.app">(*evidence);
     case Kind::couldNotRead:
       return couldNotReadText(reason.file);
+    case Kind::linkedSettings:
+      if (!evidence) break;
+      return linkedSettingsText(*evidence, reason.text);
+    case Kind::linkedFolder:
+      if (!evidence || !reason.file) break;
+      return say<"reason.linkedFolder.target">(*reason.file, *evidence);
     case Kind::readAll:
       if (const auto lines = evidence ? base::strictDecimal(*evidence) : std::nullopt) {
         return readAll(*lines);
@@ -224,6 +247,8 @@ std::string Words::reason(const Reason& reason) {
           return say<"reason.borrowsAppName.name">(*evidence, *evidence);
         case Kind::builtOnThisMac:
           return say<"reason.builtOnThisMac.name">(*evidence);
+        case Kind::linksToSystemTool:
+          return say<"reason.linksToSystemTool.name">(rimvale::ItemPath(*evidence).name());
         case Kind::savedHere:
           return say<"reason.savedHere.app">(*evidence);
         case Kind::applesInterpreter:

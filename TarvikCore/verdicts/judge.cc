@@ -187,6 +187,12 @@ Verdict Judge::verdict(const StartupItem& item, const std::vector<Reason>& ruleH
   if (item.unreadable) {
     const Level level = reasons.empty() ? Level::unusual : Level::known;
     reasons.push_back(reason(K::unreadable, item.id()));
+    // What tells why it could not be read: where a linked settings file leads, a name that
+    // cannot be opened, a file read only in part.
+    for (const Reason& fact : item.facts)
+      if (fact.kind == K::linkedSettings || fact.kind == K::linkedFolder ||
+          fact.kind == K::couldNotRead)
+        reasons.push_back(fact);
     return Verdict{.level = level, .reasons = std::move(reasons)};
   }
 

@@ -21,8 +21,9 @@ class Judge {
   // they are found: the item's rule hits, then what its label, program, signature, place,
   // inline command, inserted libraries and download say, then its facts, then `noOwner`, and
   // for an unowned script that Apple did not sign the reasons in its favour and what cannot be
-  // told, which never change the level. An unreadable item is `unusual` with the one reason
-  // `unreadable` (`known` when a rule hit joins it): nothing else of it is looked at.
+  // told, which never change the level. An unreadable item is `unusual` with the reason
+  // `unreadable` (`known` when a rule hit joins it), followed by those of its facts that tell
+  // why (`linkedSettings`, `linkedFolder`, `couldNotRead`): nothing else of it is looked at.
   static Verdict verdict(const StartupItem& item, const std::vector<Reason>& ruleHits);
 
   // Whether a label reads like Apple's: its second dot-separated part, once empty parts are

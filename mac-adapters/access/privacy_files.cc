@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "mac-adapters/access/wal_journal.h"
+
 namespace tarvik {
 namespace {
 
@@ -46,6 +48,14 @@ PrivacyFiles::Open PrivacyFiles::read(std::shared_ptr<const rimvale::FileSystem>
       return {.state = Got::Case::link, .data = {}};
     std::optional<base::Bytes> bytes = fs->contents(path, kLargest + 1);
     if (!bytes || bytes->size() > kLargest) return {.state = Got::Case::refused, .data = {}};
+    // What SQLite would read: the database with its write-ahead log, applied in memory.
+    const rimvale::ItemPath journal(path.string() + "-wal");
+    if (const auto node = fs->node(journal); node && node->kind == rimvale::Node::Kind::file) {
+      const std::optional<base::Bytes> wal = fs->contents(journal, kLargest + 1);
+      if (!wal || wal->size() > kLargest) return {.state = Got::Case::refused, .data = {}};
+      bytes = withJournal(*bytes, *wal, kLargest);
+      if (!bytes) return {.state = Got::Case::refused, .data = {}};
+    }
     return {.state = Got::Case::bytes, .data = std::move(*bytes)};
   };
 }

@@ -56,8 +56,10 @@ struct PrivacyFiles {
                            int macOS, const rimvale::ItemPath& home, bool scripted, Open open,
                            const rimvale::ItemPath& macBase);
 
-  // The live `open` over the Mac's file system: the bytes of a regular file of at most 16 MiB;
-  // `link` for a link, never read through; `refused` otherwise.
+  // The live `open` over the Mac's file system: the bytes of a regular file of at most 16 MiB,
+  // with the transactions of the write-ahead log beside it ("<name>-wal", a regular file of at
+  // most 16 MiB) applied in memory (`withJournal`); `link` for a link, never read through;
+  // `refused` otherwise, and for a log that cannot be read or would make the database larger.
   static Open read(std::shared_ptr<const rimvale::FileSystem> fs);
 };
 

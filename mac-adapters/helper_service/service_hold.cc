@@ -64,6 +64,9 @@ bool lockItemFolder(const UniqueFd& item) {
 
 RootHelperReply stillHolding() { return failed("still holding"); }
 
+// Whether a write failed for want of room on the disk (or in the user's share of it).
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
 // Whether the file `file` is the held one back in place: its digest, and the mode a put back
 // gives it or, when the hold ended before its move, the mode it always had.
 bool isInPlace(const UniqueFd& file, const RootHeldRecord& record) {
@@ -101,8 +104,8 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
   const UniqueFd holding = mac->openRootFolder(policy.holding);
   if (!holding || !entries::isRootFolder(holding, 077))
     return failed("the holding folder isn't the helper's");
-  if (platform::makeFolderAt(entries::slotIn(holding, id), 0700) != 0)
-    return failed("no folder for it");
+  if (const int error = platform::makeFolderAt(entries::slotIn(holding, id), 0700); error != 0)
+    return failed(noRoom(error) ? std::string(kNoRoomDetail) : "no folder for it");
   const UniqueFd item = openItemFolder(holding, id);
   const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)); };
   if (!lockItemFolder(item)) {
@@ -128,10 +131,12 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
   const auto mode = static_cast<std::uint16_t>(status->st_mode & 07777);
   const auto record = encoded(RootHeldRecord{
       .original = *request.path, .sha256 = *digest, .mode = mode, .stoppedLabel = stoppedLabel});
-  if (!record ||
-      platform::writeNewFileAt(entries::slotIn(item, std::string(kRecord)), *record, 0600) != 0) {
+  const int written =
+      record ? platform::writeNewFileAt(entries::slotIn(item, std::string(kRecord)), *record, 0600)
+             : EINVAL;
+  if (written != 0) {
     dropFolder();
-    return failed("no record");
+    return failed(noRoom(written) ? std::string(kNoRoomDetail) : "no record");
   }
 
   tell("move");

@@ -141,8 +141,10 @@ class Holder {
     HeldItem record = recordOf(target, status, call_);
     record.helperHeld = true;
     const rimvale::ItemPath folder = holding_.itemFolder(record.id);
-    if (holding_.disk->makeFolder(folder, 0700, false) != 0) return skip(target, HoldSkip::failed);
-    if (holding_.writeRecord(record, folder) != 0) return skip(target, HoldSkip::failed);
+    if (const int error = holding_.disk->makeFolder(folder, 0700, false); error != 0)
+      return skip(target, roomOr(error, HoldSkip::failed));
+    if (const int error = holding_.writeRecord(record, folder); error != 0)
+      return skip(target, roomOr(error, HoldSkip::failed));
     std::optional<std::string> stoppedLabel;
     if (mayStopJob(call_, target.path)) {
       const RootHelperReply stopped = holding_.helper(RootHelperRequest{
@@ -169,12 +171,25 @@ class Holder {
       return;
     }
     const bool leftAlone = reply.refusal && *reply.refusal != RootHelperRefusal::failed;
-    if (!leftAlone && !helperGaveBack(record)) return skip(target, HoldSkip::needsAdmin);
+    // The helper may still be at work on a hold it did not answer in time: its record stays, so
+    // the file is listed as held, and put back asks the helper for it.
+    if (!leftAlone && !helperGaveBack(record)) return skip(target, HoldSkip::stillHolding);
     holding_.disk->removeTree(folder);
     if (stoppedLabel)
       holding_.helper(RootHelperRequest{.verb = RootHelperVerb::startJob, .label = stoppedLabel});
-    skip(target,
-         reply.refusal == RootHelperRefusal::changed ? HoldSkip::changed : HoldSkip::needsAdmin);
+    skip(target, helperSkip(reply));
+  }
+
+  // Why the helper did not hold a file it left alone.
+  static HoldSkip helperSkip(const RootHelperReply& reply) {
+    if (reply.refusal == RootHelperRefusal::changed) return HoldSkip::changed;
+    if (reply.detail == kNoRoomDetail) return HoldSkip::noRoom;
+    return HoldSkip::needsAdmin;
+  }
+
+  // `otherwise`, or noRoom when `error` says the disk is full.
+  static HoldSkip roomOr(int error, HoldSkip otherwise) {
+    return error == ENOSPC || error == EDQUOT ? HoldSkip::noRoom : otherwise;
   }
 
   // Whether the helper, asked to put back a hold it may have made, holds nothing for it now.

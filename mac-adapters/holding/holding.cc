@@ -156,6 +156,9 @@ HoldSkip Holding::skipReason(int error) {
       return HoldSkip::otherDisk;
     case EROFS:
       return HoldSkip::readOnly;
+    case ENOSPC:
+    case EDQUOT:
+      return HoldSkip::noRoom;
     default:
       return HoldSkip::failed;
   }

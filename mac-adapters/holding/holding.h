@@ -104,7 +104,7 @@ struct Holding {
   static Helper liveHelper(const std::string& macFolder);
 
   // The skip for a failed file operation's errno: EPERM and EACCES need the helper, EXDEV is
-  // another disk, EROFS a read-only one, anything else a failure.
+  // another disk, EROFS a read-only one, ENOSPC and EDQUOT no room, anything else a failure.
   static HoldSkip skipReason(int error);
 
   // The permission bits a held file wears: its own read and write bits and its owner's read,

@@ -90,7 +90,7 @@ std::vector<ItemPath> LiveMac::firmlinks() const {
 }
 
 std::vector<std::string> LiveMac::crontab() const {
-  std::vector<std::string> lines = crontabOf(*mac_.fileSystem, mac_.roots);
+  std::vector<std::string> lines = crontabOf(*mac_.fileSystem, mac_.roots).lines;
   std::erase_if(lines, [](const std::string& line) { return line.empty(); });
   return lines;
 }

@@ -55,15 +55,16 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
       std::make_shared<rimvale::ReadCachingFileSystem>(
           std::make_shared<rimvale::CachedFileSystem>(std::move(reads)));
   const auto signatures = signaturesThrough(fs);
-  std::vector<std::string> crontab = crontabOf(*fs, mac_.roots);
-  std::erase_if(crontab, [](const std::string& line) { return line.empty(); });
+  Crontab crontab = crontabOf(*fs, mac_.roots);
+  std::erase_if(crontab.lines, [](const std::string& line) { return line.empty(); });
   const LiveMac facts = readingFactsThrough(fs);
   return Inventory{
       .roots = mac_.roots,
       .fs = fs,
       .signatures = signatures,
       .apps = appsOf(mac_.roots, fs, signatures),
-      .crontab = std::move(crontab),
+      .crontab = std::move(crontab.lines),
+      .crontabCut = std::move(crontab.cut),
       .downloadedBy = [facts](const rimvale::ItemPath& path) { return facts.downloadedBy(path); },
       .provenance = [facts](const rimvale::ItemPath& path) { return facts.provenance(path); },
       .marks = [facts](const rimvale::ItemPath& path) { return facts.marks(path); },

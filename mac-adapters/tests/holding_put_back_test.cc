@@ -315,6 +315,34 @@ TEST_F(HoldingHelperTest, RefusalsGiveTheirSkipsAndLeaveNoRecord) {
   }
 }
 
+// A hold the helper was still at when the client stopped waiting is said to be held, and is
+// listed; a helper with no room on its disk says so, and keeps no record.
+TEST_F(HoldingHelperTest, LateAndFullDiskHoldsSayWhatHappened) {
+  Holding late = holding();
+  late.helper = [](const RootHelperRequest& request) {
+    const char* detail = request.verb == RootHelperVerb::hold ? "no answer" : "still holding";
+    return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = detail};
+  };
+  const HoldResult waiting = late.hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow);
+  EXPECT_EQ(putBackSkipsOf(waiting), std::vector{HoldSkip::stillHolding});
+  ASSERT_EQ(holding().list().size(), 1u);
+  EXPECT_EQ(holding().list()[0].original, plist_);
+  EXPECT_EQ(holding().list()[0].helperHeld, true);
+  std::filesystem::remove_all(mac_.host(holding().itemFolder(holding().list()[0].id)).string());
+
+  Holding full = holding();
+  full.helper = [](const RootHelperRequest& request) {
+    if (request.verb == RootHelperVerb::hold)
+      return RootHelperReply{.refusal = RootHelperRefusal::failed,
+                             .detail = std::string(kNoRoomDetail)};
+    return RootHelperReply{.refusal = RootHelperRefusal::notFound};
+  };
+  EXPECT_EQ(putBackSkipsOf(full.hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow)),
+            std::vector{HoldSkip::noRoom});
+  EXPECT_TRUE(holding().list().empty());
+  EXPECT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
+}
+
 TEST_F(HoldingHelperTest, ARefusedStopJobStillHoldsTheFile) {
   Holding holding = this->holding();
   holding.helper = [this](const RootHelperRequest& request) {

@@ -136,7 +136,7 @@ TEST(HoldingTest, RenameFailuresGiveTheirSkipsAndLeaveTheFile) {
   for (const auto& [error, expected] :
        {std::pair{EPERM, HoldSkip::refused}, std::pair{EACCES, HoldSkip::needsAdmin},
         std::pair{EXDEV, HoldSkip::otherDisk}, std::pair{EROFS, HoldSkip::readOnly},
-        std::pair{EIO, HoldSkip::failed}}) {
+        std::pair{ENOSPC, HoldSkip::noRoom}, std::pair{EIO, HoldSkip::failed}}) {
     writeText(mac.file("file"), "x");
     const auto before = snapshotOf(mac.file("file"));
     const Holding holding = mac.holding(std::make_shared<FaultyHoldingDisk>(

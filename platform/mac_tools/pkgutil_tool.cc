@@ -57,9 +57,19 @@ ToolAnswer fileInfo(const MacFiles& mac, const std::string& path) {
   const auto relative = macRelative(path);
   if (!relative || relative->empty())
     return ToolAnswer::cannotTell("pkgutil", path + " is no file of this Mac");
-  auto text = ReceiptIndex::read(receiptsOf(mac)).fileInfo(*relative);
-  if (!text) return noReceipt(path);
-  return {.output = std::move(*text)};
+  const ReceiptIndex index = ReceiptIndex::read(receiptsOf(mac));
+  // Receipts past the index's bound are not read: a path only they list has no receipt here.
+  const std::string leftOut =
+      index.leftOut() == 0 ? std::string()
+                           : "pkgutil: " + std::to_string(index.leftOut()) +
+                                 " receipts were not read: the receipts folder is too large.\n";
+  auto text = index.fileInfo(*relative);
+  if (!text) {
+    ToolAnswer none = noReceipt(path);
+    none.error = leftOut + none.error;
+    return none;
+  }
+  return {.output = std::move(*text), .error = leftOut};
 }
 
 // The texts one to a line. A text that holds a line feed cannot be told apart from two in the

@@ -194,10 +194,13 @@ class BomReader {
     for (const BomEntry& entry : entries)
       if (!byID.emplace(entry.id, &entry).second) return std::nullopt;
     std::vector<std::string> paths;
+    std::size_t text = 0;
     for (const BomEntry& entry : entries) {
       if (entry.parent == 0 && entry.name == ".") continue;
       auto path = pathOf(entry, byID);
       if (!path) return std::nullopt;
+      text += path->size();
+      if (text > kBomTextLimit) return std::nullopt;
       paths.push_back(std::move(*path));
     }
     return paths;

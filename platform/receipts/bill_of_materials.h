@@ -16,7 +16,8 @@
 //   - a name without its ending zero, longer than kBomNameLimit bytes, holding "/", or "." or
 //     ".." (but "." as the root, the entry without a parent);
 //   - a parent id no entry has, two entries with one id, a parent chain that loops or is
-//     deeper than kBomDepthLimit, or a joined path longer than kBomPathLimit bytes.
+//     deeper than kBomDepthLimit, a joined path longer than kBomPathLimit bytes, or joined
+//     paths of more than kBomTextLimit bytes in all (deep trees of long names in a small file).
 
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,7 @@ inline constexpr std::size_t kBomEntryLimit = 1000000;
 inline constexpr std::size_t kBomNameLimit = 1024;
 inline constexpr std::size_t kBomDepthLimit = 256;
 inline constexpr std::size_t kBomPathLimit = 4096;
+inline constexpr std::size_t kBomTextLimit = std::size_t{256} << 20;
 
 // The paths of the bill in the order of its leaves, each relative to the package's root
 // without a leading "./" ("Library", "Library/LaunchDaemons/a.plist"), the root "." left out.

@@ -2,16 +2,30 @@
 
 namespace platform {
 
-ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder) {
+ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder, std::size_t mostPaths,
+                                std::size_t mostText) {
   const ReceiptFolder receipts = folder.keepingItsFolder();
   ReceiptIndex index;
+  std::size_t paths = 0;
+  std::size_t text = 0;
   for (const std::string& identifier : receipts.identifiers()) {
+    if (index.leftOut_ > 0) {
+      ++index.leftOut_;
+      continue;
+    }
     auto info = receipts.info(identifier);
     if (!info || info->identifier != identifier) continue;
     const auto files = receipts.files(identifier);
     if (!files) continue;
+    std::vector<std::string> installed = ReceiptFolder::installedPaths(*info, *files);
+    paths += installed.size();
+    for (const std::string& path : installed) text += path.size();
+    if (paths > mostPaths || text > mostText) {
+      index.leftOut_ = 1;
+      continue;
+    }
     const auto position = static_cast<std::uint32_t>(index.receipts_.size());
-    for (std::string& path : ReceiptFolder::installedPaths(*info, *files)) {
+    for (std::string& path : installed) {
       std::vector<std::uint32_t>& listing = index.listed_[std::move(path)];
       // A bill that names a path twice lists it once.
       if (listing.empty() || listing.back() != position) listing.push_back(position);

@@ -18,10 +18,19 @@ namespace platform {
 
 class ReceiptIndex {
  public:
+  // The most paths, and bytes of path text, the index holds: far beyond a real Mac's receipts,
+  // a bound against a receipt folder made to exhaust memory.
+  static constexpr std::size_t kMostPaths = 8'000'000;
+  static constexpr std::size_t kMostText = std::size_t{512} << 20;
+
   // The receipts of `receipts`, in identifier order: each one whose property list names its
   // own identifier and whose bill of materials can be read. A damaged receipt is left out and
-  // the others are kept. The folder is read as one picture (`keepingItsFolder`).
-  static ReceiptIndex read(const ReceiptFolder& folder);
+  // the others are kept. Once a receipt would take the index past kMostPaths or kMostText, it
+  // and every later one are left out whole and counted (`leftOut`), so that what the index
+  // says of a receipt is all it lists. The folder is read as one picture (`keepingItsFolder`).
+  // Tests name smaller bounds.
+  static ReceiptIndex read(const ReceiptFolder& folder, std::size_t mostPaths = kMostPaths,
+                           std::size_t mostText = kMostText);
 
   // The receipts whose bills list the Mac path `relative` (relative to the Mac's "/", without a
   // leading "/"), in identifier order, each once.
@@ -34,9 +43,12 @@ class ReceiptIndex {
   std::optional<std::string> fileInfo(std::string_view relative) const;
 
   std::size_t receiptCount() const { return receipts_.size(); }
+  // The receipts left out for the bound.
+  std::size_t leftOut() const { return leftOut_; }
 
  private:
   std::vector<ReceiptInfo> receipts_;
+  std::size_t leftOut_ = 0;
   // Each listed path and the receipts (positions in receipts_, ascending) that list it.
   std::unordered_map<std::string, std::vector<std::uint32_t>> listed_;
 };

@@ -27,9 +27,11 @@ class ReceiptIndexTest : public ::testing::Test {
     mac_.file("private/var/db/receipts/" + file + ".bom",
               base::rawText(rimvale::fixtures::billOfMaterials(files)));
   }
-  ReceiptIndex index() const {
+  ReceiptIndex index(std::size_t mostPaths = ReceiptIndex::kMostPaths,
+                     std::size_t mostText = ReceiptIndex::kMostText) const {
     return ReceiptIndex::read(
-        ReceiptFolder::ofMac(RootedFolder::open(mac_.path(), Resolution::inRoot).value(), false));
+        ReceiptFolder::ofMac(RootedFolder::open(mac_.path(), Resolution::inRoot).value(), false),
+        mostPaths, mostText);
   }
   std::vector<std::string> listing(const ReceiptIndex& index, std::string_view path) const {
     std::vector<std::string> identifiers;
@@ -59,6 +61,25 @@ TEST_F(ReceiptIndexTest, ListsEachFileUnderEveryReceiptThatNamesItOnce) {
   EXPECT_EQ(receipts.fileInfo("Library"),
             "volume: /\npath: /Library\n\npkgid: b.pkg\npkg-version: 1.0\n");
   EXPECT_EQ(receipts.fileInfo("Library/none"), std::nullopt);
+}
+
+// A receipt folder past the bound is indexed up to the last receipt that fits whole; the
+// receipts after it are left out and counted.
+TEST_F(ReceiptIndexTest, TheIndexIsBounded) {
+  receipt("a.pkg", "a.pkg", "/", {"Library/a1", "Library/a2"});
+  receipt("b.pkg", "b.pkg", "/", {"Library/b1", "Library/b2"});
+  receipt("c.pkg", "c.pkg", "/", {"Library/c"});
+  // Library, Library/a1, Library/a2 and the same for b: six paths.
+  const struct {
+    std::size_t paths, text, indexed, leftOut;
+  } cases[] = {{6, 1000, 2, 1}, {5, 1000, 1, 2}, {100, 40, 1, 2}, {100, 1000, 3, 0}};
+  for (const auto& c : cases) {
+    const ReceiptIndex receipts = index(c.paths, c.text);
+    EXPECT_EQ(receipts.receiptCount(), c.indexed) << c.paths << " " << c.text;
+    EXPECT_EQ(receipts.leftOut(), c.leftOut) << c.paths << " " << c.text;
+  }
+  EXPECT_EQ(listing(index(5, 1000), "Library/b1"), std::vector<std::string>{});
+  EXPECT_EQ(listing(index(5, 1000), "Library/a1"), std::vector<std::string>{"a.pkg"});
 }
 
 // The folder is read through its kept names from the second receipt on: an entry they show as

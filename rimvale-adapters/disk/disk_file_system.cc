@@ -139,9 +139,9 @@ std::optional<StampedNode> DiskFileSystem::stampedNode(const ItemPath& path) con
   return StampedNode{.node = nodeOf(path, *status), .stamp = stampOf(*status)};
 }
 
-void DiskFileSystem::listNames(const ItemPath& path,
-                               const std::function<void(int, const platform::FolderEntry&)>& take,
-                               std::optional<platform::FileStatus>* opened) const {
+void DiskFileSystem::listAllNames(
+    const ItemPath& path, const std::function<void(int, const platform::FolderEntry&)>& take,
+    std::optional<platform::FileStatus>* opened) const {
   const auto relative = relativeOf(path);
   if (!relative) return;
   const auto folder = folder_.openFolderToList(*relative);
@@ -149,11 +149,56 @@ void DiskFileSystem::listNames(const ItemPath& path,
   if (opened != nullptr) *opened = platform::statusOf(folder->get());
   // One batch read fills the buffer with many names.
   platform::FolderEntries entries(platform::FolderEntries::kDefaultBytes, folder_.folderEnd());
-  entries.forEach(folder->get(), [&](const platform::FolderEntry& entry) {
-    // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is not
-    // is left out (a repaired name could name a sibling).
-    if (base::isValidUtf8(entry.name)) take(folder->get(), entry);
-  });
+  entries.forEach(folder->get(),
+                  [&](const platform::FolderEntry& entry) { take(folder->get(), entry); });
+}
+
+void DiskFileSystem::listNames(const ItemPath& path,
+                               const std::function<void(int, const platform::FolderEntry&)>& take,
+                               std::optional<platform::FileStatus>* opened) const {
+  listAllNames(
+      path,
+      [&](int folder, const platform::FolderEntry& entry) {
+        // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is
+        // not is left out (a repaired name could name a sibling).
+        if (base::isValidUtf8(entry.name)) take(folder, entry);
+      },
+      opened);
+}
+
+std::optional<ListedItem> DiskFileSystem::listedOf(int folder, const platform::FolderEntry& entry,
+                                                   ItemPath child) {
+  switch (entry.type) {
+    case DT_REG:
+      return ListedItem{.path = std::move(child), .kind = Node::Kind::file};
+    case DT_DIR:
+      return ListedItem{.path = std::move(child), .kind = Node::Kind::folder};
+    case DT_LNK:
+      return ListedItem{.path = std::move(child), .kind = Node::Kind::link};
+    case DT_UNKNOWN:
+      if (const auto status = platform::statusAt(folder, entry.name.data())) {
+        const Node node = nodeOf(child, *status);
+        return ListedItem{.path = std::move(child), .kind = node.kind, .special = node.special};
+      }
+      return std::nullopt;
+    default:  // a device, pipe or socket
+      return ListedItem{.path = std::move(child), .kind = Node::Kind::file, .special = true};
+  }
+}
+
+std::vector<ListedItem> DiskFileSystem::misnamed(const ItemPath& path) const {
+  std::vector<ListedItem> found;
+  listAllNames(
+      path,
+      [&](int folder, const platform::FolderEntry& entry) {
+        if (base::isValidUtf8(entry.name)) return;
+        if (auto item = listedOf(folder, entry, path.appending(base::repairUtf8(entry.name))))
+          found.push_back(std::move(*item));
+      },
+      nullptr);
+  std::stable_sort(found.begin(), found.end(),
+                   [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
+  return found;
 }
 
 void DiskFileSystem::list(const ItemPath& path, const Listed& take,
@@ -171,26 +216,8 @@ void DiskFileSystem::list(const ItemPath& path, const Listed& take,
 std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
   std::vector<ListedItem> found;
   listNames(path, [&](int folder, const platform::FolderEntry& entry) {
-    const ItemPath child = path.appending(entry.name);
-    switch (entry.type) {
-      case DT_REG:
-        found.push_back(ListedItem{.path = child, .kind = Node::Kind::file});
-        return;
-      case DT_DIR:
-        found.push_back(ListedItem{.path = child, .kind = Node::Kind::folder});
-        return;
-      case DT_LNK:
-        found.push_back(ListedItem{.path = child, .kind = Node::Kind::link});
-        return;
-      case DT_UNKNOWN:
-        if (const auto status = platform::statusAt(folder, entry.name.data())) {
-          const Node node = nodeOf(child, *status);
-          found.push_back(ListedItem{.path = child, .kind = node.kind, .special = node.special});
-        }
-        return;
-      default:  // a device, pipe or socket
-        found.push_back(ListedItem{.path = child, .kind = Node::Kind::file, .special = true});
-    }
+    if (auto item = listedOf(folder, entry, path.appending(entry.name)))
+      found.push_back(std::move(*item));
   });
   std::stable_sort(found.begin(), found.end(),
                    [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });

@@ -57,6 +57,8 @@ class DiskFileSystem final : public FileSystem {
   // The kinds come from the folder's listing itself; only an entry whose file system does not
   // tell its kind there is looked at. Entries whose names are not UTF-8 are left out.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
+  // The entries `listing` leaves out, their kinds from the listing as there.
+  std::vector<ListedItem> misnamed(const ItemPath& path) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
@@ -139,6 +141,13 @@ class DiskFileSystem final : public FileSystem {
   void listNames(const ItemPath& path,
                  const std::function<void(int, const platform::FolderEntry&)>& take,
                  std::optional<platform::FileStatus>* opened = nullptr) const;
+  // The same for every entry, whatever its name.
+  void listAllNames(const ItemPath& path,
+                    const std::function<void(int, const platform::FolderEntry&)>& take,
+                    std::optional<platform::FileStatus>* opened) const;
+  // The item of an entry of the folder open as `folder`, at `child`, its kind from the listing.
+  static std::optional<ListedItem> listedOf(int folder, const platform::FolderEntry& entry,
+                                            ItemPath child);
 
   platform::RootedFolder folder_;
 };

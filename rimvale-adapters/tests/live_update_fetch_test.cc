@@ -81,6 +81,22 @@ TEST_F(LiveUpdateFetchTest, RedirectsStayOnTheHostAskedFor) {
                                       "/plain", "/leaves", "/away"}));
 }
 
+// Redirects each answered slowly, but each well within a request's own time, share one
+// deadline: the fetch ends when it passes, not a hop's time later.
+TEST_F(LiveUpdateFetchTest, RedirectsShareOneDeadline) {
+  const LiveUpdateFetch hurried{server.rootsFile(), std::chrono::seconds(2)};
+  constexpr int kHops = 8;
+  for (int hop = 0; hop < kHops; ++hop) {
+    HttpAnswer answer = redirectTo("/hop" + std::to_string(hop + 1));
+    answer.body = "moved";
+    answer.silence = std::chrono::milliseconds(700);
+    server.answer("/hop" + std::to_string(hop), answer);
+  }
+  server.answer("/hop" + std::to_string(kHops), {.status = 200, .body = "feed"});
+  EXPECT_EQ(hurried.fetch(base::Url::parse(server.url("/hop0")).value()), std::nullopt);
+  EXPECT_LE(server.paths().size(), 4u);
+}
+
 TEST_F(LiveUpdateFetchTest, ABodyPastSixteenMebibytesGivesNothing) {
   server.answer("/big", {.status = 200, .generated = LiveUpdateFetch::kBodyLimit + 1});
   server.answer("/limit", {.status = 200, .generated = LiveUpdateFetch::kBodyLimit});

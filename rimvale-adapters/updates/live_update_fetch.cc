@@ -4,16 +4,22 @@
 
 namespace rimvale {
 
-LiveUpdateFetch::LiveUpdateFetch(std::optional<std::string> trustedRoots)
+LiveUpdateFetch::LiveUpdateFetch(std::optional<std::string> trustedRoots,
+                                 std::chrono::seconds whole)
     : session_({.userAgent = "Rimvale update check",
                 .idleTimeout = std::chrono::seconds(kStallSeconds),
-                .trustedRoots = std::move(trustedRoots)}) {}
+                .trustedRoots = std::move(trustedRoots)}),
+      whole_(whole) {}
 
 std::optional<base::Bytes> LiveUpdateFetch::fetch(const base::Url& url) const {
   if (!Updates::allowsFeed(url)) return std::nullopt;
+  const auto end = std::chrono::steady_clock::now() + whole_;
   std::string address = url.text();
   for (int hop = 0;; ++hop) {
-    auto answer = session_.get(address, kBodyLimit);
+    const auto left =
+        std::chrono::ceil<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+    if (left <= std::chrono::seconds::zero()) return std::nullopt;
+    auto answer = session_.get(address, kBodyLimit, {}, left);
     auto* body = std::get_if<platform::HttpBody>(&answer);
     if (body == nullptr) return std::nullopt;
     if (body->head.status == 200) return std::move(body->body);

@@ -5,6 +5,7 @@
 // answer over HTTPS, and nothing else. Any number of fetches may run at once; they share one
 // session.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -21,14 +22,18 @@ class LiveUpdateFetch {
   static constexpr int kStallSeconds = 15;
   static constexpr std::size_t kBodyLimit = 16 * 1024 * 1024;
   static constexpr int kMostRedirects = 16;
+  // The longest a whole fetch may take, all its redirects included.
+  static constexpr std::chrono::seconds kWholeFetch{60};
 
-  // Tests name the roots to trust in place of the system's.
-  explicit LiveUpdateFetch(std::optional<std::string> trustedRoots = std::nullopt);
+  // Tests name the roots to trust in place of the system's, and a shorter whole fetch.
+  explicit LiveUpdateFetch(std::optional<std::string> trustedRoots = std::nullopt,
+                           std::chrono::seconds whole = kWholeFetch);
 
   // The body of a 200 answer to a GET of `url` ("User-Agent: Rimvale update check", no
   // cookie). Nothing for an address the feed rule refuses (no request then), any other status,
-  // a transport failure or a stall, a body past kBodyLimit, or a redirect the redirect rule
-  // refuses (each hop judged against the address asked for) or past kMostRedirects.
+  // a transport failure or a stall, a body past kBodyLimit, a redirect the redirect rule
+  // refuses (each hop judged against the address asked for) or past kMostRedirects, or a fetch
+  // not done within its whole time: each hop gets only what is left of it.
   std::optional<base::Bytes> fetch(const base::Url& url) const;
 
   // This fetcher as the check's fetch operation; it must outlive the operation.
@@ -36,6 +41,7 @@ class LiveUpdateFetch {
 
  private:
   platform::HttpSession session_;
+  std::chrono::seconds whole_;
 };
 
 }  // namespace rimvale

@@ -174,6 +174,14 @@ bool TarvikModel::heldFromFindings() const {
 }
 
 void TarvikModel::offer(const rimvale::ItemPath& path) {
+  // A scan walks no link and finds nothing where nothing is: such a path is not offered, and
+  // the message says why.
+  const auto node = sources.node ? sources.node(path) : std::nullopt;
+  if (sources.node && (!node || node->isLink())) {
+    message.set(node ? Words::offeredLink(path.string()) : Words::offeredMissing(path.string()));
+    area.set(Area::scan);
+    return;
+  }
   const ScanReport* report = doneReport(*scanPhase);
   const bool keep = std::holds_alternative<ScanPhase::Running>(scanPhase->value) ||
                     (report && !report->findings.empty());

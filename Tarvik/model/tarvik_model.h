@@ -241,7 +241,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void reviewFindings(std::optional<std::size_t> area);
   void closeScanReport();
   bool heldFromFindings() const;
-  // Offers `path` for scanning and brings the scan area forward.
+  // Offers `path` for scanning and brings the scan area forward; a path the Mac does not have,
+  // or a link, is not offered, and `message` says which.
   void offer(const rimvale::ItemPath& path);
   // Asks for folders with the open panel and scans them.
   void pickFoldersAndScan();

@@ -207,6 +207,8 @@ scan.full.line = Your home folder and every app. Runs at low priority while you 
 scan.pick = Pick Folders…
 scan.pick.line = Any folder or disk you choose. You can also drop a folder on this window.
 scan.pick.outside = That folder isn't on this Mac, so Tarvik didn't check it. Pick one inside the Mac's folder.
+scan.offer.missing = %@ isn't on this Mac, so there's nothing to scan.
+scan.offer.link = %@ is a link. Tarvik doesn't scan through links: scan the file it leads to.
 scan.check = Check
 scan.again = Scan Again
 scan.new = New Scan
@@ -759,13 +761,13 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 686u);
-  EXPECT_EQ(kWordTable.size(), 686u);
+  EXPECT_EQ(typed.size(), 688u);
+  EXPECT_EQ(kWordTable.size(), 688u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 39},      {"setup", 28},
+      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 41},      {"setup", 28},
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 21},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
       {"rounds", 14},   {"schedule", 11}, {"skip", 15},    {"change", 10},    {"held", 12},

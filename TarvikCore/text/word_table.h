@@ -363,7 +363,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.stopAll.confirm", "Stop trusting all %lld items?"},
     {"trust.stopAll.confirm.one", "Stop trusting %lld item?"},
     {"trust.row", "%@. Trusted on %@. %@."},
-    // scan (39)
+    // scan (41)
     {"scan.quick", "Quick Scan"},
     {"scan.quick.line", "Downloads, Desktop and the folders things start from."},
     {"scan.full", "Full Scan"},
@@ -373,6 +373,9 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scan.pick.outside",
      "That folder isn't on this Mac, so Tarvik didn't check it. Pick one inside the Mac's "
      "folder."},
+    {"scan.offer.missing", "%@ isn't on this Mac, so there's nothing to scan."},
+    {"scan.offer.link",
+     "%@ is a link. Tarvik doesn't scan through links: scan the file it leads to."},
     {"scan.check", "Check"},
     {"scan.again", "Scan Again"},
     {"scan.new", "New Scan"},

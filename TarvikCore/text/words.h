@@ -117,6 +117,9 @@ class Words final {
   static const std::string& pickFolders();
   static const std::string& pickLine();
   static const std::string& pickedOutside();
+  // A scan link that names nothing on the Mac, or a link.
+  static std::string offeredMissing(std::string_view path);
+  static std::string offeredLink(std::string_view path);
   static const std::string& check();
   static const std::string& scanAgain();
   static const std::string& newScan();

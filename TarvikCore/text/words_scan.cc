@@ -57,6 +57,8 @@ const std::string& Words::fullLine() { return kept<"scan.full.line">(); }
 const std::string& Words::pickFolders() { return kept<"scan.pick">(); }
 const std::string& Words::pickLine() { return kept<"scan.pick.line">(); }
 const std::string& Words::pickedOutside() { return kept<"scan.pick.outside">(); }
+std::string Words::offeredMissing(std::string_view path) { return say<"scan.offer.missing">(path); }
+std::string Words::offeredLink(std::string_view path) { return say<"scan.offer.link">(path); }
 const std::string& Words::check() { return kept<"scan.check">(); }
 const std::string& Words::scanAgain() { return kept<"scan.again">(); }
 const std::string& Words::newScan() { return kept<"scan.new">(); }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "RimvaleCore/files/memory_file_system.h"
 #include "Tarvik/model/last_scan_file.h"
 #include "Tarvik/model/progress_throttle.h"
 #include "Tarvik/model/tests/model_fixture.h"
@@ -299,6 +300,24 @@ TEST_F(ModelScanTest, AnOfferKeepsAReportWithFindingsAndClearsOneWithout) {
   loop.runUntilIdle();
   model->offer(ItemPath("/mac/x"));
   EXPECT_TRUE(std::holds_alternative<ScanPhase::Done>(model->scanPhase->value));
+}
+
+// A scan link to a link or to nothing offers nothing to scan, and says which.
+TEST_F(ModelScanTest, AnOfferOfALinkOrOfNothingSaysWhich) {
+  auto mac = std::make_shared<rimvale::MemoryFileSystem>(base::Date::fromUnix(1e9));
+  mac->file("/mac/file", "x");
+  mac->link("/mac/link", "/mac/file");
+  sources.node = [mac](const ItemPath& path) { return mac->node(path); };
+  const auto model = make();
+  model->offer(ItemPath("/mac/link"));
+  EXPECT_EQ(*model->offered, std::nullopt);
+  EXPECT_EQ(*model->message, Words::offeredLink("/mac/link"));
+  model->offer(ItemPath("/mac/gone"));
+  EXPECT_EQ(*model->offered, std::nullopt);
+  EXPECT_EQ(*model->message, Words::offeredMissing("/mac/gone"));
+  EXPECT_EQ(*model->area, Area::scan);
+  model->offer(ItemPath("/mac/file"));
+  EXPECT_EQ(*model->offered, ItemPath("/mac/file"));
 }
 
 TEST(LastScanFileTest, RestoresOnlyASummaryThatStillFitsThePlansAreas) {

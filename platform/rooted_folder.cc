@@ -324,12 +324,21 @@ UniqueFd RootedFolder::openFolder(std::string_view relative) const {
 
 std::shared_ptr<const UniqueFd> RootedFolder::openFolderToList(std::string_view relative) const {
   const auto place = placeOf(relative);
-  UniqueFd opened = place ? openAt(*place, O_RDONLY | O_DIRECTORY) : UniqueFd();
+  if (!place) return nullptr;
+  // Kept on the folder's mount where devices are inert, as `openToKeep` keeps folders.
+  bool onRootsMount = opensWithoutALook(*place);
+  UniqueFd opened = openAt(*place, O_RDONLY | O_DIRECTORY, onRootsMount ? RESOLVE_NO_XDEV : 0);
+  if (!opened && onRootsMount && errno == EXDEV) {
+    onRootsMount = false;
+    opened = openAt(*place, O_RDONLY | O_DIRECTORY);
+  }
   if (!opened) return nullptr;
   // The caller lists it, so its names are never read here. Opened without following a final
   // link, it is the entry at the path: one name past the folder that held it.
   const std::size_t plainSteps = place->oneName ? stepsPast(place->holder.get()) : 0;
-  auto folder = std::make_shared<const KeptFolder>(std::move(opened), false, true, plainSteps);
+  auto folder =
+      std::make_shared<const KeptFolder>(std::move(opened), false, true, plainSteps,
+                                         FolderEnd::emptyBatch, NamesReading::onMiss, onRootsMount);
   if (kept_ && isPlainPath(relative)) kept_->keep(std::string(relative), folder);
   return std::shared_ptr<const UniqueFd>(folder, &folder->fd());
 }

@@ -203,9 +203,8 @@ void TarvikModel::stopIgnoring(const std::string& key) {
 void TarvikModel::refreshStartupRows() {
   if (!*startup) return;
   std::vector<std::string> ids;
-  for (const StartupList::Group& group : (*startup)->groups(*filter)) {
-    for (const StartupEntry& entry : group.entries) ids.push_back(entry.id());
-  }
+  for (const StartupList::Placed& placed : (*startup)->inGroupOrder(*filter))
+    ids.push_back(placed.entry->id());
   crandle::ListSelection<std::string> updated = *rows;
   updated.update(std::move(ids));
   if (pendingSelection && entryAt(**startup, *pendingSelection)) {

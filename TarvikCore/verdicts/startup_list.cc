@@ -1,6 +1,7 @@
 #include "TarvikCore/verdicts/startup_list.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "base/text.h"
@@ -50,22 +51,29 @@ base::Date StartupList::since(const StartupEntry& entry) const {
 }
 
 std::vector<StartupEntry> StartupList::shown(Filter filter) const {
-  switch (filter) {
-    case Filter::all:
-      return entries;
-    case Filter::look:
-      return needALook();
-    case Filter::new_:
-      return chosen(entries, [this](const StartupEntry& entry) {
-        return now.secondsSince(since(entry)) < kWeek;
-      });
-    case Filter::noApp:
-      return chosen(entries, [](const StartupEntry& entry) { return !entry.item.owner; });
-  }
-  return {};
+  if (filter == Filter::all) return entries;
+  return chosen(entries, [&](const StartupEntry& entry) { return shows(filter, entry); });
 }
 
-std::size_t StartupList::count(Filter filter) const { return shown(filter).size(); }
+bool StartupList::shows(Filter filter, const StartupEntry& entry) const {
+  switch (filter) {
+    case Filter::all:
+      return true;
+    case Filter::look:
+      return entry.verdict.level >= Level::suspicious;
+    case Filter::new_:
+      return now.secondsSince(since(entry)) < kWeek;
+    case Filter::noApp:
+      return !entry.item.owner;
+  }
+  return true;
+}
+
+std::size_t StartupList::count(Filter filter) const {
+  return static_cast<std::size_t>(
+      std::count_if(entries.begin(), entries.end(),
+                    [&](const StartupEntry& entry) { return shows(filter, entry); }));
+}
 
 std::vector<StartupEntry> StartupList::needALook() const {
   return chosen(entries,
@@ -87,36 +95,42 @@ std::vector<StartupEntry> StartupList::newThisWeek() const {
   return found.empty() ? std::vector<StartupEntry>() : std::move(found.front().entries);
 }
 
-std::vector<StartupList::Group> StartupList::groups(Filter filter) const {
-  struct Placed {
-    StartupEntry entry;
+std::vector<StartupList::Placed> StartupList::inGroupOrder(Filter filter) const {
+  struct Key {
+    std::size_t slot;
     base::Date since;
+    Level level;
     std::string name;  // composed, so that byte order is code-point order
+    const StartupEntry* entry;
   };
-  std::array<std::vector<Placed>, 3> placed;
-  for (StartupEntry& entry : shown(filter)) {
+  std::vector<Key> keys;
+  for (const StartupEntry& entry : entries) {
+    if (!shows(filter, entry)) continue;
     const base::Date first = since(entry);
     const double age = now.secondsSince(first);
     const std::size_t slot = age < kWeek ? 0 : age < kMonth ? 1 : 2;
-    std::string name = base::nfc(entry.item.name());
-    placed[slot].push_back(Placed{std::move(entry), first, std::move(name)});
+    keys.push_back(Key{slot, first, entry.verdict.level, base::nfc(entry.item.name()), &entry});
   }
-
-  std::vector<Group> found;
+  // Stable, so that ties keep list order.
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+    if (a.slot != b.slot) return a.slot < b.slot;
+    if (a.since != b.since) return a.since > b.since;
+    if (a.level != b.level) return a.level > b.level;
+    return a.name < b.name;
+  });
   constexpr std::array kWhens{When::thisWeek, When::thisMonth, When::earlier};
-  for (std::size_t slot = 0; slot < placed.size(); ++slot) {
-    auto& group = placed[slot];
-    if (group.empty()) continue;
-    std::stable_sort(group.begin(), group.end(), [](const Placed& a, const Placed& b) {
-      if (a.since != b.since) return a.since > b.since;
-      if (a.entry.verdict.level != b.entry.verdict.level) {
-        return a.entry.verdict.level > b.entry.verdict.level;
-      }
-      return a.name < b.name;
-    });
-    Group made{.when = kWhens[slot], .entries = {}};
-    for (Placed& one : group) made.entries.push_back(std::move(one.entry));
-    found.push_back(std::move(made));
+  std::vector<Placed> placed;
+  placed.reserve(keys.size());
+  for (const Key& key : keys) placed.push_back(Placed{kWhens[key.slot], key.entry});
+  return placed;
+}
+
+std::vector<StartupList::Group> StartupList::groups(Filter filter) const {
+  std::vector<Group> found;
+  for (const Placed& one : inGroupOrder(filter)) {
+    if (found.empty() || found.back().when != one.when)
+      found.push_back(Group{.when = one.when, .entries = {}});
+    found.back().entries.push_back(*one.entry);
   }
   return found;
 }

@@ -58,6 +58,8 @@ struct StartupList {
   // The entries a filter shows, in list order, and how many.
   std::vector<StartupEntry> shown(Filter filter) const;
   std::size_t count(Filter filter) const;
+  // Whether `filter` shows `entry`.
+  bool shows(Filter filter, const StartupEntry& entry) const;
 
   // By the shown level, in list order: `suspicious` or `known`; exactly `unusual`; `yours`.
   std::vector<StartupEntry> needALook() const;
@@ -70,6 +72,13 @@ struct StartupList {
   // empty groups. Newest first within each: by `since`, then the higher level, then the
   // name in code-point order of its composed form; ties keep list order.
   std::vector<Group> groups(Filter filter) const;
+  // The entries of `groups` in its order, each with its group, without copying them: pointers
+  // into `entries`, valid while they are unchanged.
+  struct Placed {
+    When when;
+    const StartupEntry* entry;
+  };
+  std::vector<Placed> inGroupOrder(Filter filter) const;
 
   // The untrusted entries of the whole list that run the same program as `entry` and were
   // judged below `suspicious`: `entry`'s own path first, the rest by path. Empty when `entry`

@@ -167,14 +167,22 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
     targets.push_back(
         {.path = path, .seen = sources.node(path), .title = entry.item.name(), .why = why});
   }
+  // A settings file that is a link is held as the link; where it leads stays, and is named.
+  std::optional<std::string> linkTarget;
+  for (const Reason& reason : entry.verdict.reasons)
+    if (reason.kind == Reason::Kind::linkedSettings && !reason.text) linkTarget = reason.evidence;
   enqueueHoldJob<HoldResult>(
       [targets = std::move(targets), label = entry.item.label,
        now = sources.now](const Holding& store) { return store.hold(targets, label, now()); },
-      [weak = weak_from_this(), id = entry.id(),
-       name = entry.item.name()](const HoldResult& result) {
+      [weak = weak_from_this(), id = entry.id(), name = entry.item.name(), link = entry.item.path,
+       linkTarget](const HoldResult& result) {
         const auto model = weak.lock();
         if (!model) return;
         model->finishHold(result);
+        const bool linkHeld = std::ranges::any_of(
+            result.held, [&](const HeldItem& item) { return item.original == link; });
+        if (linkTarget && linkHeld && result.skipped.empty())
+          model->message.set(Words::heldLink(*linkTarget));
         if (!result.held.empty()) {
           std::set<ItemPath> moved;
           for (const HeldItem& item : result.held) moved.insert(item.original);

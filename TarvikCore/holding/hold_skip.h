@@ -26,6 +26,7 @@ enum class HoldSkip {
   inHolding,     // the path lies inside the holding folder: it is held already, or a record
   stillHolding,  // the helper did not answer in time and is still holding it; it is listed
   noRoom,        // the disk had no room for a step of the hold
+  othersLink,    // a link another account owns, which the helper does not move
 };
 
 // The key under which the text catalog shows a skip: "skip." and the case name, except
@@ -49,7 +50,8 @@ struct base::EnumTable<tarvik::HoldSkip> {
                                       std::pair{S::failed, std::string_view("failed")},
                                       std::pair{S::inHolding, std::string_view("inHolding")},
                                       std::pair{S::stillHolding, std::string_view("stillHolding")},
-                                      std::pair{S::noRoom, std::string_view("noRoom")}};
+                                      std::pair{S::noRoom, std::string_view("noRoom")},
+                                      std::pair{S::othersLink, std::string_view("othersLink")}};
 };
 
 #endif  // TARVIK_TARVIKCORE_HOLDING_HOLD_SKIP_H_

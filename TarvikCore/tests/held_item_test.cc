@@ -176,7 +176,7 @@ TEST(HoldSkipTest, RawTextsAndTextKeys) {
   for (const char* text : {"admin", "NeedsAdmin", ""}) {
     EXPECT_EQ(base::caseNamed<HoldSkip>(text), std::nullopt) << text;
   }
-  EXPECT_EQ(base::allCases<HoldSkip>().size(), 13u);
+  EXPECT_EQ(base::allCases<HoldSkip>().size(), 14u);
   EXPECT_EQ(base::parseJsonAs<HoldSkip>(R"("placeTaken")"), HoldSkip::placeTaken);
   EXPECT_EQ(base::parseJsonAs<HoldSkip>(R"("PlaceTaken")"), std::nullopt);
   EXPECT_EQ(base::compactJson(base::toJson(HoldSkip::readOnly)), R"("readOnly")");

@@ -281,6 +281,7 @@ helper.waiting = Set up for this Mac, but not running. An administrator starts i
 helper.on = On. Tarvik asks it only when you hold a system startup item.
 helper.unavailable = The helper serves only an installed Tarvik whose helper is installed too. This copy isn't one.
 # Hold, held, skip and log texts
+hold.link = Tarvik held the link. The file it leads to, %@, stays where it is.
 hold.one = Hold
 hold.items = Hold %lld Items
 hold.items.one = Hold %lld Item
@@ -337,6 +338,7 @@ skip.damaged = Its bytes changed in the holding folder, so it stays there.
 skip.failed = macOS refused the move.
 skip.stillHolding = Tarvik's helper is still holding it. It shows in Held when it's done.
 skip.noRoom = There's no room on the disk to hold it. Free some space, then try again.
+skip.othersLink = It's a link that belongs to the system. Tarvik moves only your own links; the helper moves only files.
 skip.inHolding = It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held.
 log.scanned = Checked %lld files: %@
 log.scanned.one = Checked %lld file: %@
@@ -761,16 +763,16 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 688u);
-  EXPECT_EQ(kWordTable.size(), 688u);
+  EXPECT_EQ(typed.size(), 690u);
+  EXPECT_EQ(kWordTable.size(), 690u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 41},      {"setup", 28},
-      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 21},
+      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 22},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
-      {"rounds", 14},   {"schedule", 11}, {"skip", 15},    {"change", 10},    {"held", 12},
+      {"rounds", 14},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},

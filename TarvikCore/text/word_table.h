@@ -564,7 +564,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"detail.installedBy.package", "The package %@"},
     {"detail.downloaded.both", "Through %@, %@"},
     {"detail.downloaded.app", "Through %@"},
-    // hold (21)
+    // hold (22)
+    {"hold.link", "Tarvik held the link. The file it leads to, %@, stays where it is."},
     {"hold.one", "Hold"},
     {"hold.items", "Hold %lld Items"},
     {"hold.items.one", "Hold %lld Item"},
@@ -713,7 +714,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"schedule.lowPower", "%@: waiting while Low Power Mode is on."},
     {"schedule.hot", "%@: waiting for the Mac to cool down."},
     {"schedule.inUse", "%@: waiting until you step away."},
-    // skip (15)
+    // skip (16)
     {"skip.refused",
      "macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and "
      "Folders in System Settings, Privacy & Security."},
@@ -737,6 +738,9 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"skip.failed", "macOS refused the move."},
     {"skip.stillHolding", "Tarvik's helper is still holding it. It shows in Held when it's done."},
     {"skip.noRoom", "There's no room on the disk to hold it. Free some space, then try again."},
+    {"skip.othersLink",
+     "It's a link that belongs to the system. Tarvik moves only your own links; the helper moves "
+     "only files."},
     {"skip.inHolding",
      "It's in Tarvik's holding folder, so it's held already. Put it back or delete it in Held."},
     // change (10)

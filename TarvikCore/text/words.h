@@ -209,6 +209,8 @@ class Words final {
   static const std::string& keepHeld();
   static const std::string& keepHeldLine();
   static std::string heldFrom(std::string_view folder);
+  // After a hold of a settings file that is a link: the link moved, `target` stayed.
+  static std::string heldLink(std::string_view target);
 
   // Why a file was not held or put back. A file that needs the helper is told by the helper's
   // state: turn it on, it isn't running, or it did not move the file.

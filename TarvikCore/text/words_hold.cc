@@ -50,6 +50,7 @@ const std::string& Words::keptUntilDeleted() { return kept<"held.kept">(); }
 const std::string& Words::keepHeld() { return kept<"held.keepSetting">(); }
 const std::string& Words::keepHeldLine() { return kept<"held.keepSetting.line">(); }
 std::string Words::heldFrom(std::string_view folder) { return say<"held.from">(folder); }
+std::string Words::heldLink(std::string_view target) { return say<"hold.link">(target); }
 
 std::string Words::skip(HoldSkip skip, HelperState helper) {
   switch (skip) {
@@ -79,6 +80,8 @@ std::string Words::skip(HoldSkip skip, HelperState helper) {
       return say<"skip.stillHolding">();
     case HoldSkip::noRoom:
       return say<"skip.noRoom">();
+    case HoldSkip::othersLink:
+      return say<"skip.othersLink">();
     default:
       return say<"skip.failed">();
   }

@@ -67,8 +67,11 @@ class Holder {
     if (target.path.isSameOrInside(holding_.folder)) return skip(target, HoldSkip::inHolding);
     const auto status = holding_.disk->status(target.path);
     if (!status) return skip(target, HoldSkip::missing);
-    if (!status->isRegular()) return skip(target, HoldSkip::folder);
+    if (!status->isRegular() && !status->isLink()) return skip(target, HoldSkip::folder);
     if (target.seen && !matchesSeen(*status, *target.seen)) return skip(target, HoldSkip::changed);
+    // A link is moved itself, never what it leads to; the helper moves files only.
+    if (status->isLink() && !holding_.ownedByUser(status->owner))
+      return skip(target, HoldSkip::othersLink);
     if (holding_.ownedByUser(status->owner)) {
       if (status->links >= 2) return skip(target, HoldSkip::failed);
       return moveHere(target, *status);

@@ -55,7 +55,7 @@ class LiveHoldingDisk final : public HoldingDisk {
   std::optional<std::string> digest(const rimvale::ItemPath& path,
                                     std::optional<std::uint64_t> inode) override {
     const platform::UniqueFd file = openRegular(path, O_RDONLY | O_NOATIME, inode);
-    if (!file) return std::nullopt;
+    if (!file) return linkDigest(path, inode);
     base::Sha256 hash;
     base::Bytes piece(kDigestPiece);
     for (;;) {
@@ -82,7 +82,10 @@ class LiveHoldingDisk final : public HoldingDisk {
 
   int setMode(const rimvale::ItemPath& path, mode_t mode) override {
     const platform::UniqueFd file = openRegular(path, O_RDONLY, std::nullopt);
-    return file ? platform::setModeOf(file.get(), mode) : errno;
+    if (file) return platform::setModeOf(file.get(), mode);
+    const int error = errno;
+    const auto entry = status(path);
+    return entry && entry->isLink() ? 0 : error;
   }
 
   int writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
@@ -117,6 +120,21 @@ class LiveHoldingDisk final : public HoldingDisk {
   }
 
  private:
+  // The digest of the link at `path` (of that inode, when given): nothing for anything else.
+  std::optional<std::string> linkDigest(const rimvale::ItemPath& path,
+                                        std::optional<std::uint64_t> inode) {
+    const auto entry = status(path);
+    const auto relative = relativeOf(path);
+    if (!entry || !entry->isLink() || (inode && entry->inode != *inode) || !relative)
+      return std::nullopt;
+    const auto text = mac_->folder().linkText(*relative);
+    if (!text) return std::nullopt;
+    base::Sha256 hash;
+    const std::string marked = std::string("link", 5) + *text;
+    hash.update(reinterpret_cast<const std::uint8_t*>(marked.data()), marked.size());
+    return base::hexLower(hash.finish());
+  }
+
   std::optional<std::string> relativeOf(const rimvale::ItemPath& path) const {
     auto relative = mac_->relativeOf(path);
     if (!relative) errno = ENOENT;

@@ -37,7 +37,8 @@ class HoldingDisk {
   // Renames `from` to `to`; EEXIST when `to` is taken, EXDEV across volumes.
   virtual int move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) = 0;
   // The SHA-256 of the regular file at `path` as lower-case hex, read with O_NOATIME where
-  // allowed; with `inode`, only of that inode. Nothing when it cannot be opened or a read fails.
+  // allowed; of a link, that of "link", a zero byte and its text. With `inode`, only of that
+  // inode. Nothing when it cannot be opened or a read fails.
   virtual std::optional<std::string> digest(const rimvale::ItemPath& path,
                                             std::optional<std::uint64_t> inode) = 0;
   // The extended attributes of the regular file at `path`; with `inode`, only of that inode.
@@ -45,7 +46,8 @@ class HoldingDisk {
                                                         std::optional<std::uint64_t> inode) = 0;
   virtual int setAttribute(const rimvale::ItemPath& path, const std::string& name,
                            const base::Bytes& value) = 0;
-  // Sets the permission bits of the regular file at `path`.
+  // Sets the permission bits of the regular file at `path`; a link, whose bits mean nothing
+  // here, is left as it is (0).
   virtual int setMode(const rimvale::ItemPath& path, mode_t mode) = 0;
   // Writes the file at `path` atomically and flushed.
   virtual int writeFile(const rimvale::ItemPath& path, const std::string& bytes) = 0;

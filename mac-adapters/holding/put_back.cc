@@ -20,7 +20,7 @@ class PutBacker {
     const rimvale::ItemPath held = folder.appending(Holding::kItemName);
     const auto status = holding_.disk->status(held);
     if (!status) return errno == ENOENT ? settleMissing(item) : skip(item, HoldSkip::failed);
-    if (!status->isRegular()) return skip(item, HoldSkip::damaged);
+    if (!status->isRegular() && !status->isLink()) return skip(item, HoldSkip::damaged);
     if (!isUnfinished(item) && holding_.disk->digest(held, status->inode) != item.sha256)
       return skip(item, HoldSkip::damaged);
     if (holding_.disk->status(item.original)) return skip(item, HoldSkip::placeTaken);
@@ -65,8 +65,8 @@ class PutBacker {
     const auto there = holding_.disk->status(item.original);
     const bool inPlace =
         there &&
-        (isUnfinished(item) ||
-         (there->isRegular() && holding_.disk->digest(item.original, there->inode) == item.sha256));
+        (isUnfinished(item) || ((there->isRegular() || there->isLink()) &&
+                                holding_.disk->digest(item.original, there->inode) == item.sha256));
     if (!inPlace) return skip(item, HoldSkip::missing);
     finish(item);
   }

@@ -56,16 +56,38 @@ TEST(HoldingTest, AnUnpreparableFolderSkipsEveryTargetAndTouchesNoJob) {
   EXPECT_TRUE(launch.calls->empty());
 }
 
-TEST(HoldingTest, OnlyRegularFilesAreHeld) {
+// A link of the user's own is held itself, never what it leads to, and goes back as it was;
+// a link another account owns is not the helper's to move.
+TEST(HoldingTest, FilesAndTheUsersOwnLinksAreHeldNotFolders) {
   TestMac mac;
   writeText(mac.file("file"), "x");
   ::symlink("/file", (mac.base() + "/link").c_str());
-  const HoldResult result =
-      mac.holding().hold({holdTargetAt(mac.path("link")), holdTargetAt(mac.path("Users")),
-                          holdTargetAt(mac.path("nothing"))},
-                         std::nullopt, kHoldNow);
-  EXPECT_EQ(holdSkipsOf(result),
-            (std::vector{HoldSkip::folder, HoldSkip::folder, HoldSkip::missing}));
+  ::symlink("/file", (mac.base() + "/theirs").c_str());
+  const bool given = ::lchown((mac.base() + "/theirs").c_str(), 502, 502) == 0;
+  const Holding holding = mac.holding();
+  std::vector<HoldTarget> targets{holdTargetAt(mac.path("link")), holdTargetAt(mac.path("Users")),
+                                  holdTargetAt(mac.path("nothing"))};
+  std::vector<HoldSkip> skips{HoldSkip::folder, HoldSkip::missing};
+  if (given) {
+    targets.push_back(holdTargetAt(mac.path("theirs")));
+    skips.push_back(HoldSkip::othersLink);
+  }
+  const HoldResult result = holding.hold(targets, std::nullopt, kHoldNow);
+  EXPECT_EQ(holdSkipsOf(result), skips);
+  ASSERT_EQ(result.held.size(), 1u);
+  const HeldItem& held = result.held[0];
+  EXPECT_EQ(held.original, mac.path("link"));
+  EXPECT_FALSE(held.sha256.empty());
+  const std::string copy =
+      mac.host(holding.itemFolder(held.id).appending(Holding::kItemName)).string();
+  EXPECT_TRUE(std::filesystem::is_symlink(copy));
+  EXPECT_EQ(std::filesystem::read_symlink(copy), "/file");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mac.base() + "/link")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(mac.base() + "/file"));
+
+  EXPECT_EQ(holding.putBack({held}).held, std::vector{held});
+  EXPECT_EQ(std::filesystem::read_symlink(mac.base() + "/link"), "/file");
+  EXPECT_TRUE(holding.list().empty());
 }
 
 TEST(HoldingTest, ASecondHardLinkIsNeverHeld) {

@@ -11,6 +11,7 @@
 
 #include "Tarvik/live/tests/demo_mac_model.h"
 #include "TarvikCore/text/words.h"
+#include "base/plist.h"
 
 namespace tarvik {
 namespace {
@@ -215,6 +216,35 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   EXPECT_TRUE(model->held->empty());
   EXPECT_EQ(contentsOf(host(plist)), bytes);
   EXPECT_EQ(logged(LogEntry::Kind::putBack), 2);
+}
+
+// An agent whose settings file is a link: the hold moves the link and says that the file it
+// leads to stayed; put back returns the link.
+TEST_F(ModelOnDemoMacTest, AHeldLinkedAgentMovesTheLinkAndSaysWhatStayed) {
+  const std::string target = "/opt/pkg/com.pkg.linked.plist";
+  std::filesystem::create_directories(host("/opt/pkg"));
+  {
+    std::ofstream(host(target)) << *base::xmlPlist(base::PlistDictionary{
+        {"Label", "com.pkg.linked"}, {"ProgramArguments", base::PlistArray{"/bin/true"}}});
+  }
+  const std::string link = launchAgents() + "com.pkg.linked.plist";
+  ASSERT_EQ(::symlink(target.c_str(), host(link).c_str()), 0);
+  look();
+  const auto& entries = (*model->startup)->entries;
+  const auto entry = std::ranges::find_if(
+      entries, [&](const StartupEntry& each) { return each.item.path == ItemPath(link); });
+  ASSERT_NE(entry, entries.end());
+  model->holdStartupEntry(*entry);
+  loop.runUntilIdle();
+  EXPECT_EQ(*model->message, Words::heldLink(target));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(host(link))));
+  EXPECT_TRUE(std::filesystem::is_regular_file(host(target)));
+  const auto held = std::ranges::find_if(
+      *model->held, [&](const HeldItem& item) { return item.original == ItemPath(link); });
+  ASSERT_NE(held, model->held->end());
+  model->putBackHeld(*held);
+  loop.runUntilIdle();
+  EXPECT_EQ(std::filesystem::read_symlink(host(link)), target);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ MenuBarIconCard::MenuBarIconCard(const QString& app, bool isOn, std::function<vo
 }
 
 void MenuBarIconCard::setOn(bool on) {
-  switch_->setOn(on);
+  on_ = on;
+  switch_->setOn(on && !unavailable_);
   quitRow_->setVisible(!on && !unavailable_);
 }
 
@@ -47,7 +48,7 @@ void MenuBarIconCard::setUnavailable(std::optional<QString> why) {
   unavailable_ = why.has_value();
   switch_->setEnabled(!unavailable_);
   switch_->rowTitle()->setDetail(why.value_or(detail_));
-  setOn(switch_->isOn());
+  setOn(on_);
 }
 
 }  // namespace crandle::ui

@@ -4,8 +4,8 @@
 // The settings card with the switch that shows or hides an app's tray icon and, while the icon
 // is hidden, a button that quits the app (through the `quit` of the environment's MacCalls),
 // since the icon was the way back. Where no tray can show the icon the switch is unavailable:
-// dimmed, it keeps the setting's value, its detail says why, and no quit row shows. Main
-// thread only.
+// dimmed and off, since no icon shows; its detail says why and no quit row shows. The setting's
+// value is kept and shows again once the switch is available. Main thread only.
 
 #include <QString>
 #include <functional>
@@ -23,7 +23,8 @@ class MenuBarIconCard final : public QWidget {
   MenuBarIconCard(const QString& app, bool isOn, std::function<void(bool)> onChange,
                   QWidget* parent = nullptr);
 
-  // Shows the value, with the quit row while it is false, without reporting it.
+  // Shows the value (off while unavailable), with the quit row while it is false, without
+  // reporting it.
   void setOn(bool on);
   // Makes the switch unavailable, `why` being its detail, or available again with nothing.
   void setUnavailable(std::optional<QString> why);
@@ -36,6 +37,7 @@ class MenuBarIconCard final : public QWidget {
   SettingsRow* quitRow_;
   PillButton* quit_;
   QString detail_;
+  bool on_ = false;  // the setting's value
   bool unavailable_ = false;
   std::function<void(bool)> onChange_;
 };

@@ -349,7 +349,19 @@ void PermissionStep::build() {
   why->setWordWrap(true);
   why->setAlignment(Qt::AlignHCenter);
   why->setMaximumWidth(420);
-  stack->addWidget(why);  // as wide as it may be, up to 420, centred
+  // As wide as it may be, up to 420, with equal room on either side: its stretch outweighs the
+  // sides' until it reaches its width.
+  QSizePolicy wide(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  wide.setHeightForWidth(true);
+  why->setSizePolicy(wide);
+  constexpr int kParagraphStretch = 1000;
+  auto* whyRow = new QHBoxLayout;
+  whyRow->setContentsMargins(0, 0, 0, 0);
+  whyRow->setSpacing(0);
+  whyRow->addStretch(1);
+  whyRow->addWidget(why, kParagraphStretch);
+  whyRow->addStretch(1);
+  stack->addLayout(whyRow);
   stack->addSpacing(24);
   stack->addWidget(buildCard());
   stack->addSpacing(16);

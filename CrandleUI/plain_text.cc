@@ -2,10 +2,13 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTextLayout>
+#include <QToolTip>
 #include <cmath>
 
+#include "CrandleUI/break_points.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 
@@ -65,6 +68,29 @@ QStringList PlainText::lines(int width) const {
   return laidLines_;
 }
 
+bool PlainText::isCut(int width) const {
+  QString shown = lines(width).join(QString());
+  QString whole = text_;
+  shown.remove(QChar(' '));
+  whole.remove(QChar(' '));
+  whole.remove(QChar('\n'));
+  return shown != whole;
+}
+
+bool PlainText::event(QEvent* event) {
+  // A text cut at its end shows itself whole in its tooltip (one cut at its start always has it).
+  if (event->type() == QEvent::ToolTip && cut_ != Qt::ElideLeft) {
+    if (isCut(width())) {
+      QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text_, this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
+}
+
 void PlainText::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) {
     laidWidth_ = -1;
@@ -81,18 +107,19 @@ QStringList PlainText::layOut(int width) const {
   QTextOption option;
   option.setWrapMode(maxLines_ == 1 ? QTextOption::NoWrap
                                     : QTextOption::WrapAtWordBoundaryOrAnywhere);
-  QTextLayout layout(text_, font());
+  const QString laid = withBreakPoints(text_);
+  QTextLayout layout(laid, font());
   layout.setTextOption(option);
   layout.beginLayout();
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(std::max(width, 1));
     if (maxLines_ > 0 && out.size() == maxLines_ - 1) {
-      QString rest = text_.mid(line.textStart());
+      QString rest = withoutBreakPoints(laid.mid(line.textStart()));
       rest.replace(QChar('\n'), QChar(' '));
       out << metrics.elidedText(rest, cut_, width);
       break;
     }
-    out << text_.mid(line.textStart(), line.textLength()).trimmed();
+    out << withoutBreakPoints(laid.mid(line.textStart(), line.textLength())).trimmed();
   }
   layout.endLayout();
   return out;

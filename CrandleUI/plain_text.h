@@ -2,11 +2,12 @@
 #define TARVIK_CRANDLEUI_PLAIN_TEXT_H_
 
 // A text of the caller's drawn as plain text (never as markup) in a font of the type scale and
-// a token colour resolved at paint time: wrapped at word boundaries (a word longer than a line
-// anywhere) to at most `maxLines` lines (0 for any number), the last cut with an ellipsis (at its
-// end unless told otherwise: a path on one line is cut at its start, and then its tooltip is the
-// whole text). Its height follows its width. It asks for its whole width but can be made narrower
-// down to nothing. Its accessible name is the text. Main thread only.
+// a token colour resolved at paint time: wrapped at word boundaries, then at the break points of
+// ids and paths (break_points.h), a word longer than a line anywhere, to at most `maxLines` lines
+// (0 for any number), the last cut with an ellipsis (at its end unless told otherwise: a path on
+// one line is cut at its start). A cut text has the whole text as its tooltip. Its height follows
+// its width. It asks for its whole width but can be made narrower down to nothing. Its
+// accessible name is the text. Main thread only.
 
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ class PlainText final : public QWidget {
   void setEqualDigits(bool equal);
   // The lines drawn at `width`, laid out once per text, font, cut and width.
   QStringList lines(int width) const;
+  // Whether the lines drawn at `width` leave part of the text out.
+  bool isCut(int width) const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -43,6 +46,7 @@ class PlainText final : public QWidget {
   int heightForWidth(int width) const override;
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
 

@@ -4,11 +4,13 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/glass.h"
@@ -148,6 +150,19 @@ TEST_F(PermissionStepTest, ItsTitleIsReadAsAHeading) {
   EXPECT_EQ(headings(), QStringList{"Allow Full Disk Access"});
   made->setGranted(true);
   EXPECT_EQ(headings(), QStringList{"Allow Full Disk Access"});
+}
+
+// The paragraph under the title, narrower than the step, stands in its middle.
+TEST_F(PermissionStepTest, ItsParagraphIsCentred) {
+  PermissionStep* made = step(Permission::fullDiskAccess(), false, false, false);
+  stage_.show();
+  QApplication::processEvents();
+  const QList<QLabel*> labels = made->findChildren<QLabel*>();
+  const auto why = std::ranges::find_if(
+      labels, [](QLabel* label) { return label->text() == "Tarvik reads your startup items."; });
+  ASSERT_NE(why, labels.end());
+  EXPECT_EQ((*why)->width(), 420);
+  EXPECT_NEAR((*why)->geometry().center().x(), made->width() / 2, 1);
 }
 
 TEST_F(PermissionStepTest, ItsTextsFollowALaterChangeOfAppearance) {

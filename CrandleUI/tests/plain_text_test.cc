@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <cmath>
 
+#include "CrandleUI/break_points.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/testing/screenshot.h"
 
@@ -49,6 +50,50 @@ TEST(PlainTextTest, WrapsWholeUpToItsLinesAndCutsOnlyTheLast) {
     for (const QString& line : lines.mid(0, lines.size() - 1))
       EXPECT_FALSE(line.contains(kEllipsis)) << "case " << i << ": only the last line is cut";
   }
+}
+
+TEST(PlainTextTest, IdsAndPathsBreakAtTheirOwnMarksBeforeInsideAWord) {
+  const QChar space(0x200B);
+  struct Case {
+    QString text;
+    QString marked;
+  };
+  const Case cases[] = {
+      {"com.lantern.helper", QString("com.%1lantern.%1helper").arg(space)},
+      {"/Users/ann/Lantern-VPN.app", QString("/Users/%1ann/%1Lantern-%1VPN.%1app").arg(space)},
+      {"tarvik_macos_dropper", QString("tarvik_%1macos_%1dropper").arg(space)},
+      {"1.5 and 2024-06-01, end.", "1.5 and 2024-06-01, end."},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(withBreakPoints(c.text), c.marked) << c.text.toStdString();
+    EXPECT_EQ(withoutBreakPoints(withBreakPoints(c.text)), c.text);
+  }
+
+  testing::ensureApplication();
+  const QString id = "com.lanternvpn.privileged.helper.agent";
+  PlainText text(id, Fonts::title13, Ink::primary(), 0);
+  const int width = static_cast<int>(QFontMetricsF(text.font()).horizontalAdvance(id) / 2);
+  const QStringList lines = text.lines(width);
+  ASSERT_GT(lines.size(), 1);
+  EXPECT_EQ(lines.join(QString()), id);
+  for (const QString& line : lines.mid(0, lines.size() - 1))
+    EXPECT_TRUE(line.endsWith('.')) << line.toStdString() << ": broken inside a word";
+
+  // A word without marks, longer than the line, still breaks anywhere and loses nothing.
+  const QString word = QString("x").repeated(500);
+  PlainText long_(word, Fonts::title13, Ink::primary(), 0);
+  EXPECT_EQ(long_.lines(200).join(QString()), word);
+}
+
+TEST(PlainTextTest, ACutTextShowsItselfWholeInItsTooltip) {
+  testing::ensureApplication();
+  const QString name = "A name long enough to need more than the two lines it is given here";
+  PlainText text(name, Fonts::body13, Ink::primary(), 2);
+  EXPECT_TRUE(text.isCut(120));
+  EXPECT_FALSE(text.isCut(2000));
+  PlainText whole("Short", Fonts::body13, Ink::primary(), 2);
+  EXPECT_FALSE(whole.isCut(120));
 }
 
 TEST(PlainTextTest, AWordOfARightToLeftScriptFirstDoesNotTurnTheLineAround) {

@@ -176,7 +176,7 @@ TEST(MenuBarIconCardTest, TheQuitRowComesWithTheHiddenIcon) {
 
 // Where no tray can show the icon: the switch keeps the setting but is dimmed and flips nothing,
 // its detail says why, and no quit row offers itself, for a value on or off.
-TEST(MenuBarIconCardTest, AnUnavailableSwitchIsDimmedSaysWhyAndFlipsNothing) {
+TEST(MenuBarIconCardTest, AnUnavailableSwitchIsOffDimmedSaysWhyAndFlipsNothing) {
   for (const bool on : {true, false}) {
     testing::Stage stage(QSize(480, 200));
     std::vector<bool> changes;
@@ -185,11 +185,10 @@ TEST(MenuBarIconCardTest, AnUnavailableSwitchIsDimmedSaysWhyAndFlipsNothing) {
     card->resize(440, card->sizeHint().height());
     stage.show();
     GlowSwitch* control = card->showSwitch()->control();
-    // The lit track at its leading end, or the plain one at its trailing end: never the knob.
+    // The plain track at its trailing end, where the knob of a switch that is off never is.
     const QRectF track = control->switchRect();
     const QPoint probe =
-        control->mapTo(&stage.root(), on ? QPoint(int(track.left()) + 5, int(track.center().y()))
-                                         : QPoint(int(track.right()) - 4, int(track.center().y())));
+        control->mapTo(&stage.root(), QPoint(int(track.right()) - 4, int(track.center().y())));
     const QColor available = testing::render(stage.root()).pixelColor(probe);
 
     card->setUnavailable("No tray here.");
@@ -198,18 +197,21 @@ TEST(MenuBarIconCardTest, AnUnavailableSwitchIsDimmedSaysWhyAndFlipsNothing) {
     testing::savePng(shown, QString("menu-bar-card-unavailable-") + (on ? "on" : "off"));
     EXPECT_EQ(card->showSwitch()->rowTitle()->detail()->text(), "No tray here.");
     EXPECT_FALSE(card->quitButton()->isVisibleTo(card));
-    EXPECT_EQ(card->showSwitch()->isOn(), on);
-    const QColor dimmed = shown.pixelColor(probe);
-    const QColor ground = shown.pixelColor(card->mapTo(&stage.root(), QPoint(20, 4)));
-    EXPECT_LT(std::abs(dimmed.lightness() - ground.lightness()),
-              std::abs(available.lightness() - ground.lightness()))
-        << "the switch fades towards the card";
+    EXPECT_FALSE(card->showSwitch()->isOn()) << "no icon shows, whatever the setting";
+    if (!on) {
+      const QColor dimmed = shown.pixelColor(probe);
+      const QColor ground = shown.pixelColor(card->mapTo(&stage.root(), QPoint(20, 4)));
+      EXPECT_LT(std::abs(dimmed.lightness() - ground.lightness()),
+                std::abs(available.lightness() - ground.lightness()))
+          << "the switch fades towards the card";
+    }
     QTest::mouseClick(control, Qt::LeftButton);
     QTest::mouseClick(card->showSwitch(), Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(changes.empty());
-    EXPECT_EQ(card->showSwitch()->isOn(), on);
+    EXPECT_FALSE(card->showSwitch()->isOn());
 
     card->setUnavailable(std::nullopt);
+    EXPECT_EQ(card->showSwitch()->isOn(), on) << "the setting shows again";
     EXPECT_EQ(card->showSwitch()->rowTitle()->detail()->text(),
               "Open Tarvik again from Applications to get back here while it's hidden.");
     EXPECT_EQ(card->quitButton()->isVisibleTo(card), !on);

@@ -55,8 +55,9 @@ AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const 
   text_ = new QVBoxLayout(column);
   text_->setContentsMargins(0, 0, 0, 0);
   text_->setSpacing(kRowLineGap);
-  // The name wraps onto every line it needs, so it reads whole.
-  nameText_ = wrappedText({}, Fonts::title13, Ink::primary());
+  // The name wraps onto three lines at most, as a Startup row's does; a longer one is cut and
+  // reads whole in its tooltip.
+  nameText_ = wrappedText({}, Fonts::title13, Ink::primary(), kListedNameLines);
   text_->addWidget(nameText_);
   row->addWidget(column, 1, Qt::AlignTop);
   buttonSlot_ = new QWidget;

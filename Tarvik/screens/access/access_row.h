@@ -13,6 +13,7 @@
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/app_icons.h"
 #include "Tarvik/screens/logic/access_row.h"
+#include "Tarvik/screens/logic/item_looks.h"
 
 class QVBoxLayout;
 
@@ -31,7 +32,7 @@ class AccessRow final : public QWidget {
 
  public:
   static constexpr int kIconSize = 30;
-  static constexpr int kLineLimit = 3;
+  static constexpr int kLineLimit = kListedLineLines;
 
   AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const AccessEntry& entry,
             base::Date now, QWidget* parent = nullptr);

@@ -11,6 +11,7 @@
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/cut_line.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/logic/item_looks.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -31,9 +32,9 @@ HeldRow::HeldRow(QWidget* parent, Actions actions)
     : RecycledCell(kKind),
       actions_(std::move(actions)),
       content_((setParent(parent), new QWidget(this))),
-      title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), 0)),
+      title_(new crandle::ui::PlainText({}, Fonts::title13, Ink::primary(), kListedNameLines)),
       from_(new CutLine(Fonts::captionText, Ink::secondary(), qText(Words::heldFrom("")))),
-      why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 0)),
+      why_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), kListedLineLines)),
       expiry_(new crandle::ui::PlainText({}, Fonts::captionText, Ink::tertiary(), 1)),
       putBack_(new crandle::ui::PillButton(qText(Words::putBack()), false, false)),
       delete_(new crandle::ui::DangerButton(qText(Words::deleteForGood()))) {

@@ -41,8 +41,8 @@ class HeldRow final : public crandle::ui::RecycledCell {
 
   HeldRow(QWidget* parent, Actions actions);
 
-  // The row's height at `width`, its hairline included, as it is filled now: its title and
-  // its reason wrap onto every line they need.
+  // The row's height at `width`, its hairline included, as it is filled now: its title wraps
+  // onto three lines at most and its reason onto two, each cut at its end past that.
   int heightAt(int width) const;
 
   // Shows `item` as row `index`; `busy` disables both buttons.

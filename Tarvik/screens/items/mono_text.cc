@@ -6,6 +6,7 @@
 #include <QTextLayout>
 #include <cmath>
 
+#include "CrandleUI/break_points.h"
 #include "CrandleUI/paint_tokens.h"
 
 namespace tarvik::screens {
@@ -22,7 +23,7 @@ MonoText::MonoText(const QString& text, const crandle::ui::TwoTone& ink, int max
     : QWidget(parent), text_(text), ink_(ink), maxLines_(std::max(1, maxLines)), cut_(cut) {
   setFont(monoFont(size));
   setAccessibleName(text);
-  if (cut == Qt::ElideLeft) setToolTip(text);
+  if (cut == Qt::ElideLeft || maxLines_ > 1) setToolTip(text);
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
@@ -36,7 +37,8 @@ QStringList MonoText::lines(int width) const {
   const QFontMetricsF metrics(font());
   if (maxLines_ == 1) return {metrics.elidedText(text_, cut_, std::max(width, 1))};
   QStringList out;
-  QTextLayout layout(text_, font());
+  const QString laid = crandle::ui::withBreakPoints(text_);
+  QTextLayout layout(laid, font());
   QTextOption option;
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   layout.setTextOption(option);
@@ -44,10 +46,11 @@ QStringList MonoText::lines(int width) const {
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
     line.setLineWidth(std::max(width, 1));
     if (out.size() == maxLines_ - 1) {
-      out << metrics.elidedText(text_.mid(line.textStart()), Qt::ElideRight, width);
+      out << metrics.elidedText(crandle::ui::withoutBreakPoints(laid.mid(line.textStart())),
+                                Qt::ElideRight, width);
       break;
     }
-    out << text_.mid(line.textStart(), line.textLength());
+    out << crandle::ui::withoutBreakPoints(laid.mid(line.textStart(), line.textLength()));
   }
   layout.endLayout();
   return out;

@@ -2,9 +2,11 @@
 #define TARVIK_TARVIK_SCREENS_ITEMS_MONO_TEXT_H_
 
 // A path or command in the system's fixed font at a size in pixels, as plain text: one line
-// cut at its start (paths, whose whole text is then the tooltip) or in the middle, or up to
-// `maxLines` lines with the last cut at its end (script lines). It asks for its whole width
-// and gives way down to nothing. Its accessible name is the text. Main thread only.
+// cut at its start (paths) or in the middle, or up to `maxLines` lines, broken first at the
+// break points of ids and paths (CrandleUI/break_points.h), with the last cut at its end (script
+// lines, rule names). Cut at its start or on several lines, its whole text is its tooltip. It
+// asks for its whole width and gives way down to nothing. Its accessible name is the text. Main
+// thread only.
 
 #include <QString>
 #include <QWidget>

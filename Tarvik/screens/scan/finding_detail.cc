@@ -138,7 +138,7 @@ void FindingDetail::fillRules() {
     HitTexts texts{
         .number = new PlainText(qText(entry.number), Fonts::smallNumber, Ink::secondary(), 1),
         .family = new PlainText(qText(entry.family), Fonts::body13, Ink::secondary(), 0),
-        .rule = new MonoText(qText(entry.rule), Ink::tertiary(), 1, Qt::ElideMiddle),
+        .rule = new MonoText(qText(entry.rule), Ink::tertiary(), 2, Qt::ElideRight),
         .source = nullptr};
     texts.number->setFixedWidth(20);
     line->addWidget(texts.number, 0, Qt::AlignTop);

@@ -54,7 +54,9 @@ Rounds::Rounds(std::shared_ptr<TarvikModel> model, QWidget* parent)
   outer->setContentsMargins(0, 0, 0, 0);
   auto* page = new QWidget;
   auto* centred = new QHBoxLayout(page);
-  centred->setContentsMargins(0, 24, 0, 0);
+  // As much room under the closing sentence as over the title, so scrolled to its end the page
+  // keeps it clear of the focus ring drawn along the scroll's edge.
+  centred->setContentsMargins(0, 24, 0, 24);
   auto* body = new QWidget;
   body->setMaximumWidth(kMaximumWidth);
   centred->addWidget(body);

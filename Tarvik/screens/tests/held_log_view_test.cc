@@ -192,6 +192,24 @@ TEST_P(HeldLogViewTest, HeldRowsReadTheirFilesAndExpiry) {
   EXPECT_EQ(frame.height, old->height());
 }
 
+// A name of 500 characters with no place to break, and a long reason: three lines and two at
+// most, as in a Startup row, each cut at its end with the whole text in its tooltip.
+TEST_P(HeldLogViewTest, ALongNameAndReasonKeepTheirRowToFiveLines) {
+  HeldRow row(nullptr, {});
+  HeldRowLook look;
+  look.title = std::string(500, 'x');
+  look.from = "From /Users/ann/Downloads";
+  look.why = std::string(60, 'y') + " " + std::string(300, 'z');
+  row.fill(holdGroup({"long.sh"}, 1).front(), look, 0, false, false);
+  for (const int width : {200, 400}) {
+    EXPECT_EQ(row.title().lines(width).size(), 3u);
+    EXPECT_TRUE(row.title().isCut(width));
+    EXPECT_EQ(row.why().lines(width).size(), 2u);
+    EXPECT_TRUE(row.why().isCut(width));
+  }
+  EXPECT_LT(row.heightAt(400), 200);
+}
+
 TEST_P(HeldLogViewTest, KeptFilesSayTheyAreKeptAndNothingExpires) {
   holdGroup({"ancient.sh"}, 40);
   holdGroup({"fresh.sh"}, 1);

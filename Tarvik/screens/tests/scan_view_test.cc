@@ -28,6 +28,7 @@
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/tests/hold_fixture.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/main/main_view.h"
@@ -530,6 +531,13 @@ TEST_F(ScanViewTest, TheDetailNamesRuleSourcesIgnoresAndReveals) {
   ASSERT_NE(detail.hits()[0].source, nullptr);
   EXPECT_EQ(detail.hits()[0].source->text(),
             "From the Elastic rules (Elastic License 2.0), J. Doe");
+  // A rule's name breaks at its underscores onto a second line, and past that is cut at its end
+  // with the whole name in its tooltip.
+  const auto& rule = dynamic_cast<const MonoText&>(*detail.hits()[0].rule);
+  EXPECT_EQ(rule.toolTip(), "MacOS_Trojan_X");
+  const QStringList narrow = rule.lines(60);
+  ASSERT_EQ(narrow.size(), 2);
+  EXPECT_TRUE(narrow[0].endsWith('_')) << narrow.join('|').toStdString();
   ASSERT_NE(detail.partialNote(), nullptr);
   EXPECT_EQ(detail.partialNote()->text().toStdString(), Words::partialNote());
   EXPECT_EQ(detail.dividers(), 1);

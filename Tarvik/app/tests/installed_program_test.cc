@@ -198,10 +198,10 @@ void InstalledProgramTest::checkTheCopyright() const {
     const QString path = installed.mid(1);
     const auto [paragraph, itself] = paragraphOf(path);
     EXPECT_TRUE(paragraph) << path.toStdString();
-    if (QRegularExpression("^(LICENSE|LICENCE|COPYING|NOTICE)")
-            .match(QFileInfo(path).fileName())
-            .hasMatch())
-      EXPECT_TRUE(itself) << path.toStdString() << " is not named";
+    const bool licenceText = QRegularExpression("^(LICENSE|LICENCE|COPYING|NOTICE)")
+                                 .match(QFileInfo(path).fileName())
+                                 .hasMatch();
+    EXPECT_TRUE(!licenceText || itself) << path.toStdString() << " is not named";
   }
 
   QFile rules(usr("share/tarvik/Rules/manifest.json"));

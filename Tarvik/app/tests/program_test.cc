@@ -79,7 +79,9 @@ TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) 
   QStringList names;
   for (std::size_t i = 0; i < phases->size(); ++i) {
     names.push_back((*phases)[i].first);
-    if (i > 0) EXPECT_GE((*phases)[i].second, (*phases)[i - 1].second) << i;
+    if (i > 0) {
+      EXPECT_GE((*phases)[i].second, (*phases)[i - 1].second) << i;
+    }
   }
   EXPECT_EQ(names, (QStringList{"main", "mac", "qt", "context", "sources", "delegate", "model",
                                 "stores", "window"}));

@@ -241,7 +241,7 @@ void AppDelegate::openURLs(const std::vector<std::string>& links) {
     const std::optional<rimvale::ItemPath> path = parseScanLink(link);
     if (!path) continue;
     if (firstRun_) {
-      model_->offered.set(*path);
+      if (model_->mayOffer(*path)) model_->offered.set(*path);
       firstRun_->show();
       return;
     }

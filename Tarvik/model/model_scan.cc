@@ -173,12 +173,18 @@ bool TarvikModel::heldFromFindings() const {
   });
 }
 
-void TarvikModel::offer(const rimvale::ItemPath& path) {
+bool TarvikModel::mayOffer(const rimvale::ItemPath& path) {
   // A scan walks no link and finds nothing where nothing is: such a path is not offered, and
   // the message says why.
-  const auto node = sources.node ? sources.node(path) : std::nullopt;
-  if (sources.node && (!node || node->isLink())) {
-    message.set(node ? Words::offeredLink(path.string()) : Words::offeredMissing(path.string()));
+  if (!sources.node) return true;
+  const auto node = sources.node(path);
+  if (node && !node->isLink()) return true;
+  message.set(node ? Words::offeredLink(path.string()) : Words::offeredMissing(path.string()));
+  return false;
+}
+
+void TarvikModel::offer(const rimvale::ItemPath& path) {
+  if (!mayOffer(path)) {
     area.set(Area::scan);
     return;
   }

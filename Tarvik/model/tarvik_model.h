@@ -244,6 +244,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Offers `path` for scanning and brings the scan area forward; a path the Mac does not have,
   // or a link, is not offered, and `message` says which.
   void offer(const rimvale::ItemPath& path);
+  // Whether `path` can be offered for scanning: false, with `message` saying why, for a link or
+  // a path the Mac does not have.
+  bool mayOffer(const rimvale::ItemPath& path);
   // Asks for folders with the open panel and scans them.
   void pickFoldersAndScan();
   void restoreLastScan();

@@ -42,6 +42,7 @@ class AccessRow final : public QWidget {
 
   const AccessEntry& entry() const { return entry_; }
   const QString& shownName() const { return name_; }
+  const crandle::ui::PlainText& nameText() const { return *nameText_; }
   // The detail lines as drawn, in order.
   const std::vector<crandle::ui::PlainText*>& lines() const { return lines_; }
   // Null when the row has no button.

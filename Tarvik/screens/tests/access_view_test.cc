@@ -604,6 +604,25 @@ TEST_P(AccessViewTest, TheWindowHostsTheAreaAndTheStatusScreenTheLine) {
   EXPECT_NE(status.findChild<AccessStatusLine*>(), nullptr);
 }
 
+// A name of 500 characters with no place to break and a long declared reason: three lines and
+// two at most, as in a Startup row, each cut at its end with the whole text in its tooltip.
+TEST_P(AccessViewTest, ALongNameAndLineKeepTheirRowToFiveLines) {
+  AccessEntry entry = entryNamed(std::string(500, 'x'));
+  entry.why = std::string(80, 'y') + " " + std::string(400, 'z');
+  AccessTab tab = tabOf(AccessKind::camera, AccessReading::read(GrantScope::everyAccount));
+  tab.sections[Section::allowed] = {entry};
+  auto* view = showWith(boardWith(tab));
+  const auto rows = view->content()->rows(Section::allowed);
+  ASSERT_EQ(rows.size(), 1u);
+  const AccessRow& row = *rows[0];
+  EXPECT_EQ(row.nameText().lines(row.nameText().width()).size(), 3u);
+  EXPECT_TRUE(row.nameText().isCut(row.nameText().width()));
+  ASSERT_FALSE(row.lines().empty());
+  for (const crandle::ui::PlainText* line : row.lines())
+    EXPECT_LE(line->lines(line->width()).size(), 2u);
+  EXPECT_LT(row.height(), 200);
+}
+
 TEST_P(AccessViewTest, AnAppsRowDrawsItsOwnIconOnceItArrives) {
   disk->plistFile("/Applications/Painted.app/Contents/Info.plist",
                   {{"CFBundleIconFile", "Painted"}});

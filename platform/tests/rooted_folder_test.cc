@@ -153,10 +153,19 @@ bool aReaderOpened(pid_t writer) {
   return through;
 }
 
-// A process that opens the pipe at `pipe` for writing, which waits for a reader.
+// A process that opens the pipe at `pipe` for writing, returned once it waits there for a
+// reader (or after two seconds).
 pid_t writerOf(const std::string& pipe) {
   const pid_t writer = ::fork();
   if (writer == 0) _exit(::open(pipe.c_str(), O_WRONLY) >= 0 ? 0 : 1);
+  const std::string wchan = "/proc/" + std::to_string(writer) + "/wchan";
+  for (int wait = 0; wait < 200; ++wait) {
+    std::string waits;
+    std::getline(std::ifstream(wchan), waits);
+    if (waits.find("partner") != std::string::npos || waits.find("fifo") != std::string::npos)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   return writer;
 }
 

@@ -272,10 +272,11 @@ Mac openMac(const std::string& folder) {
 }
 
 tarvik::LiveScan liveScan(const Mac& mac, std::shared_ptr<tarvik::ScanCache> cache) {
-  return tarvik::LiveScan(mac.disk.fileSystem, tarvik::LiveMac::open(mac.choice).value(),
-                          tarvik::diskRuleStore(ItemPath(mac.folder + "/no-data/Rules"),
-                                                ItemPath(TARVIK_RULES_FOLDER), std::nullopt),
-                          std::move(cache), tarvik::LiveScan::applicationWalkCache());
+  return tarvik::LiveScan(
+      mac.disk.fileSystem, tarvik::LiveMac::open(mac.choice).value(),
+      tarvik::diskRuleStore(mac.disk.fileSystem->folder(), ItemPath("/no-data/Rules"),
+                            ItemPath(TARVIK_RULES_FOLDER), std::nullopt),
+      std::move(cache), tarvik::LiveScan::applicationWalkCache());
 }
 
 tarvik::ScanReport scanArea(const tarvik::FileScan& scan, const std::string& folder) {

@@ -125,6 +125,15 @@ int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
   return 0;
 }
 
+int exchangeEntries(const EntrySlot& one, const EntrySlot& other) {
+  if (::renameat2(one.folder.get(), one.name.c_str(), other.folder.get(), other.name.c_str(),
+                  RENAME_EXCHANGE) != 0)
+    return errno;
+  flushFolder(one.folder.get());
+  flushFolder(other.folder.get());
+  return 0;
+}
+
 UniqueFd openRegularFileAt(const EntrySlot& slot, int flags, std::optional<std::uint64_t> inode) {
   // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
   const auto before = statusAt(slot.folder.get(), slot.name.c_str());

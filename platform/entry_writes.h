@@ -38,6 +38,10 @@ UniqueFd createFileAt(const EntrySlot& slot, mode_t mode);
 // folders are flushed after the move, so that it outlasts a crash of the machine.
 int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
 
+// Swaps the entries at `one` and `other` in one step (renameat2 with RENAME_EXCHANGE): ENOENT
+// unless both exist. Both folders are flushed after the swap.
+int exchangeEntries(const EntrySlot& one, const EntrySlot& other);
+
 // The regular file at `slot`, opened with `flags` and O_NOFOLLOW | O_NONBLOCK | O_NOCTTY: a
 // link, a folder, a pipe or a device gives an invalid descriptor and ELOOP, EISDIR or EINVAL,
 // without being opened for reading. With `inode`, a file that is another inode gives ESTALE.

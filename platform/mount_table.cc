@@ -10,6 +10,7 @@
 namespace platform {
 namespace {
 
+constexpr std::size_t kRootField = 3;
 constexpr std::size_t kMountPointField = 4;
 
 std::vector<std::string_view> fieldsOf(std::string_view line) {
@@ -58,7 +59,8 @@ std::optional<Mount> parseMountLine(std::string_view line) {
   if (error != std::errc() || end != idText.data() + idText.size()) return std::nullopt;
   return Mount{.id = id,
                .mountPoint = decodeEscapes(fields[kMountPointField]),
-               .type = std::string(fields[separator + 1])};
+               .type = std::string(fields[separator + 1]),
+               .root = decodeEscapes(fields[kRootField])};
 }
 
 std::unordered_map<std::uint64_t, Mount> readMountTable(const std::string& file) {

@@ -15,6 +15,8 @@ struct Mount {
   std::uint64_t id = 0;    // the first field; statx reports it as STATX_MNT_ID
   std::string mountPoint;  // the fifth field, its octal escapes decoded (bytes, not repaired)
   std::string type;        // the file-system type after the " - " separator ("ext4")
+  std::string root;        // the fourth field: the folder of the file system mounted there,
+                           // decoded as the mount point is ("/" for a whole volume)
 
   friend bool operator==(const Mount&, const Mount&) = default;
 };

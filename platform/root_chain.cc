@@ -73,6 +73,25 @@ std::optional<struct stat> statusIn(int folder, const std::string& name) {
 
 }  // namespace
 
+std::optional<std::string> firstOpenFolderOnWay(const std::string& folder) {
+  if (!folder.starts_with('/')) return folder;
+  UniqueFd current = openRootFolderAt(AT_FDCWD, "/", false);
+  if (!current) return "/";
+  std::string walked;
+  bool open = false;
+  std::string_view rest(folder);
+  while (rest.starts_with('/')) rest.remove_prefix(1);
+  while (rest.ends_with('/')) rest.remove_suffix(1);
+  const bool closed = eachComponent(rest, [&](const std::string& name) {
+    walked += "/" + name;
+    current = openRootFolderAt(current.get(), name, false);
+    open = !current;
+    return !open;
+  });
+  if (closed) return std::nullopt;
+  return open ? walked : folder;
+}
+
 bool isRootClosedFolder(const struct stat& status) {
   if (!S_ISDIR(status.st_mode) || status.st_uid != 0) return false;
   return (status.st_mode & S_ISVTX) != 0 || (status.st_mode & (S_IWGRP | S_IWOTH)) == 0;

@@ -32,6 +32,11 @@ bool isRootChain(const std::string& folder);
 // others at all, so nobody else can even make a name where one of them might later be asked for.
 bool isClosedRootChain(const std::string& folder);
 
+// The first folder from "/" down to `folder`, itself included, that keeps `isClosedRootChain`
+// from holding (one that is a link, is missing, is not root's or is writable by others), as its
+// host path; nothing when none does. A path with "." or ".." components is its own answer.
+std::optional<std::string> firstOpenFolderOnWay(const std::string& folder);
+
 // The regular file at the absolute host path `file` when it and its folders are root's: its
 // folders form a root chain, and the file itself (not a link) is owned by root and writable by
 // nobody else. Its status, or nothing.

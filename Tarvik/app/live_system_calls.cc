@@ -111,6 +111,7 @@ SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::M
       .announce =
           [](const std::string& text) { crandle::ui::Announce::say(QString::fromStdString(text)); },
       .helperStatus = [folder] { return RootHelperClient::status(folder); },
+      .helperBlockedBy = [folder] { return RootHelperClient::blockedBy(folder); },
       .helperTurnOn = [folder]() -> std::optional<std::string> {
         try {
           RootHelperClient::turnOn(folder);

@@ -36,6 +36,7 @@
 #include "Tarvik/app/start_messages.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
+#include "Tarvik/live/mac_state_place.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
@@ -49,6 +50,7 @@
 #include "platform/main_bundle.h"
 #include "platform/memory/freed_memory.h"
 #include "platform/tool_folder.h"
+#include "platform/user_folders.h"
 
 namespace {
 
@@ -110,6 +112,22 @@ void logInfoPlistProblems(const std::string& subsystem) {
                      .level = crandle::LogMessage::Level::error,
                      .text = std::move(problem)});
   }
+}
+
+// This computer's folder for the state of Macs that cannot keep it themselves.
+std::optional<std::string> macsFolder() {
+  const std::optional<std::string> home = platform::dataHome();
+  if (!home) return std::nullopt;
+  return *home + "/tarvik/macs";
+}
+
+// Says where the state is kept instead of the Mac's folder: on standard error and in the log.
+void sayStatePlace(const std::string& subsystem, const std::string& note) {
+  std::fprintf(stderr, "tarvik: %s\n", note.c_str());
+  crandle::kitLog({.subsystem = subsystem,
+                   .category = "launch",
+                   .level = crandle::LogMessage::Level::info,
+                   .text = note});
 }
 
 // Says why the program cannot start: on standard error, and in a message box on a display (a
@@ -235,11 +253,16 @@ int main(int argc, char** argv) {
   logInfoPlistProblems(context->subsystem());
   // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
   QApplication::setWindowIcon(screens::drawnAppIcon(context->accent()));
-  const std::optional<ModelFolders> folders = liveModelFolders(context->folders().app, mac);
+  const std::string& dataFolder = context->folders().app;
+  const StatePlace place = chooseStatePlace(mac, dataFolder, macsFolder().value_or(dataFolder));
+  std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
+  const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
+  if (place.note) sayStatePlace(context->subsystem(), *place.note);
   markLaunchPhase("context");
-  std::optional<Sources> sources =
-      makeLiveSources(LiveSourcesSetup::of(mac, context->folders().app, bundleId));
+  LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId);
+  setup.state = std::move(state);
+  std::optional<Sources> sources = makeLiveSources(setup);
   if (!sources) return refuse(argc, argv, "the Mac's folder " + mac.folder + " cannot be opened");
   markLaunchPhase("sources");
 

@@ -32,37 +32,25 @@ std::optional<std::string> readAll(int fd, std::size_t limit) {
   }
 }
 
-// `path` without its leading and trailing "/"s.
-std::string trimmed(std::string_view path) {
-  while (path.starts_with('/')) path.remove_prefix(1);
-  while (path.ends_with('/')) path.remove_suffix(1);
-  return std::string(path);
-}
-
 }  // namespace
 
 std::optional<HostDataFolder> HostDataFolder::open(const std::string& folder,
                                                    const std::optional<platform::MacChoice>& mac) {
-  if (mac && (folder == mac->folder ||
-              (folder.starts_with(mac->folder) && folder[mac->folder.size()] == '/'))) {
-    auto root = platform::RootedFolder::open(mac->folder, platform::Resolution::inRoot);
-    if (!root) return std::nullopt;
-    return HostDataFolder(std::move(*root), trimmed(folder.substr(mac->folder.size())));
-  }
-  auto root = platform::RootedFolder::open("/", platform::Resolution::anywhere);
-  if (!root) return std::nullopt;
-  return HostDataFolder(std::move(*root), trimmed(folder));
+  auto opened = StateFolder::open(folder, mac);
+  if (!opened) return std::nullopt;
+  return HostDataFolder(std::move(*opened));
 }
 
 std::string HostDataFolder::pathOf(std::string_view name) const {
-  return relative_.empty() ? std::string(name) : relative_ + "/" + std::string(name);
+  const std::string& relative = folder_.relative;
+  return relative.empty() ? std::string(name) : relative + "/" + std::string(name);
 }
 
 DataFolder::Read HostDataFolder::read(std::string_view name) const {
   const std::string path = pathOf(name);
-  const platform::UniqueFd fd = root_.openRegularFile(path);
+  const platform::UniqueFd fd = folder_.root.openRegularFile(path);
   if (!fd) {
-    const bool missing = errno == ENOENT && !root_.status(path);
+    const bool missing = errno == ENOENT && !folder_.root.status(path);
     return {missing ? Status::missing : Status::failed, {}};
   }
   auto bytes = readAll(fd.get(), kReadLimit);
@@ -71,11 +59,12 @@ DataFolder::Read HostDataFolder::read(std::string_view name) const {
 }
 
 bool HostDataFolder::makeFolders() const {
+  const std::string& relative = folder_.relative;
   std::size_t end = 0;
-  while (end < relative_.size()) {
-    end = relative_.find('/', end + 1);
-    if (end == std::string::npos) end = relative_.size();
-    const auto slot = root_.slot(relative_.substr(0, end));
+  while (end < relative.size()) {
+    end = relative.find('/', end + 1);
+    if (end == std::string::npos) end = relative.size();
+    const auto slot = folder_.root.slot(relative.substr(0, end));
     if (!slot) return false;
     const int error = platform::makeFolderAt(*slot, kFolderMode);
     if (error != 0 && error != EEXIST) return false;
@@ -85,7 +74,7 @@ bool HostDataFolder::makeFolders() const {
 
 bool HostDataFolder::write(std::string_view name, std::string_view bytes) {
   if (!makeFolders()) return false;
-  const auto slot = root_.slot(pathOf(name));
+  const auto slot = folder_.root.slot(pathOf(name));
   return slot && platform::writeAtomicallyAt(*slot, bytes) == 0;
 }
 
@@ -93,26 +82,31 @@ std::string formerHostFolderOf(const platform::MacChoice& mac) {
   return mac.kind == platform::MacChoice::Kind::demo ? mac.folder : std::string();
 }
 
-std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
-                                             const platform::MacChoice& mac) {
+std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac) {
   const std::optional<std::string> state = platform::stateHome();
   if (!state) return std::nullopt;
-  return liveModelFolders(appFolder, mac, *state + "/tarvik");
+  return liveModelFolders(std::move(app), mac, *state + "/tarvik");
 }
 
-std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
-                                             const platform::MacChoice& mac,
+std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac,
                                              const std::string& computerFolder) {
-  auto app = HostDataFolder::open(appFolder, mac);
   auto computer = HostDataFolder::open(computerFolder, std::nullopt);
-  if (!app || !computer) return std::nullopt;
-  std::shared_ptr<DataFolder> appFolderOfMac = std::make_shared<HostDataFolder>(std::move(*app));
+  if (!computer) return std::nullopt;
+  std::shared_ptr<DataFolder> appFolderOfMac = std::make_shared<HostDataFolder>(std::move(app));
   std::string former = formerHostFolderOf(mac);
   if (!former.empty())
     appFolderOfMac = std::make_shared<FormerHostPathsFolder>(std::move(appFolderOfMac), former);
   return ModelFolders{.app = std::move(appFolderOfMac),
                       .computer = std::make_shared<HostDataFolder>(std::move(*computer)),
                       .formerHostFolder = std::move(former)};
+}
+
+std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
+                                             const platform::MacChoice& mac,
+                                             const std::string& computerFolder) {
+  auto app = StateFolder::open(appFolder, mac);
+  if (!app) return std::nullopt;
+  return liveModelFolders(std::move(*app), mac, computerFolder);
 }
 
 }  // namespace tarvik

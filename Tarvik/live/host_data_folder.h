@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
+#include "Tarvik/live/state_folder.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "platform/mac_choice.h"
-#include "platform/rooted_folder.h"
 
 namespace tarvik {
 
@@ -20,9 +20,9 @@ class HostDataFolder final : public DataFolder {
   // Files larger than this read as failed: none of the model's files comes near it.
   static constexpr std::size_t kReadLimit = 64 << 20;
 
-  // The folder at the host path `folder`: below the Mac folder of `mac` when it lies inside it,
-  // resolved as that Mac's paths are (in the root of the Mac folder); otherwise from "/". Nothing
-  // when the folder it is reached through cannot be opened.
+  explicit HostDataFolder(StateFolder folder) : folder_(std::move(folder)) {}
+
+  // The folder at the host path `folder`, opened as StateFolder::open opens it.
   static std::optional<HostDataFolder> open(const std::string& folder,
                                             const std::optional<platform::MacChoice>& mac);
 
@@ -33,28 +33,26 @@ class HostDataFolder final : public DataFolder {
   bool write(std::string_view name, std::string_view bytes) override;
 
  private:
-  HostDataFolder(platform::RootedFolder root, std::string relative)
-      : root_(std::move(root)), relative_(std::move(relative)) {}
-
   std::string pathOf(std::string_view name) const;
   bool makeFolders() const;
 
-  platform::RootedFolder root_;
-  std::string relative_;  // the data folder below the root
+  StateFolder folder_;
 };
 
-// The model's two folders: the app's data folder `appFolder` (a host path, inside the Mac
-// folder of `mac` as the store folders place it) and this computer's state folder
-// ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik) for the use log. On the demo Mac the
-// app's records in former host paths read in Mac paths (FormerHostPathsFolder). Nothing when
-// either cannot be reached.
 // The host folder by whose paths older records of the Mac `mac` name its files: the demo Mac's
 // folder, which it was once read in; empty for a mounted Mac.
 std::string formerHostFolderOf(const platform::MacChoice& mac);
 
-std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
-                                             const platform::MacChoice& mac);
+// The model's two folders: the state folder of the Mac `mac` (`app`, see mac_state_place.h) and
+// this computer's state folder ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik) for the use
+// log. On the demo Mac the app's records in former host paths read in Mac paths
+// (FormerHostPathsFolder). Nothing when this computer's folder cannot be reached.
+std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac);
 // The same with this computer's folder at the host path `computerFolder`.
+std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac,
+                                             const std::string& computerFolder);
+// The same with the app's data folder at the host path `appFolder` (inside the Mac folder of
+// `mac` as the store folders place it); nothing when it cannot be reached either.
 std::optional<ModelFolders> liveModelFolders(const std::string& appFolder,
                                              const platform::MacChoice& mac,
                                              const std::string& computerFolder);

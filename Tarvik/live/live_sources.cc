@@ -113,10 +113,11 @@ std::vector<ItemPath> ownFolders(const LiveSourcesSetup& setup, const rimvale::R
   return {dataFolderOnMac(setup), RootHelperPolicy(roots, std::nullopt, false).holding.parent()};
 }
 
-std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac mac) {
+std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac mac,
+                                       const StateFolder& state) {
   const std::optional<RuleFeed> feed = RuleFeed::configured(setup.info);
   const ItemPath builtin(setup.resources ? *setup.resources + "/Rules" : std::string(kNoResources));
-  auto store = diskRuleStore(ItemPath(setup.dataFolder + "/Rules"), builtin,
+  auto store = diskRuleStore(state.root, state.path().appending("Rules"), builtin,
                              feed ? std::optional(feed->key) : std::nullopt);
   auto traits = std::make_shared<const BuiltInTraits>(setup.resources ? std::optional(builtin)
                                                                       : std::nullopt);
@@ -246,7 +247,10 @@ std::vector<ItemPath> launchFolders(const rimvale::Roots& roots) {
 std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   std::optional<LiveMac> mac = LiveMac::open(setup.mac);
   if (!mac) return std::nullopt;
-  const auto shared = sharedOf(setup, std::move(*mac));
+  const std::optional<StateFolder> state =
+      setup.state ? setup.state : StateFolder::open(setup.dataFolder, setup.mac);
+  if (!state) return std::nullopt;
+  const auto shared = sharedOf(setup, std::move(*mac), *state);
   Sources sources;
   sources.pinFS = shared->mac.disk();
   sources.appIcon = [disk = shared->mac.disk()](const ItemPath& bundle, const std::string& known) {

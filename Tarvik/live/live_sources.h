@@ -11,6 +11,7 @@
 
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/roots.h"
+#include "Tarvik/live/state_folder.h"
 #include "Tarvik/model/sources.h"
 #include "base/plist.h"
 #include "platform/mac_choice.h"
@@ -19,7 +20,8 @@ namespace tarvik {
 
 struct LiveSourcesSetup {
   platform::MacChoice mac;
-  // The application's data folder, a host path: installed rule packs live in its "Rules".
+  // The application's data folder on the Mac, a host path: held files live in its "Held", and
+  // no scan reads it.
   std::string dataFolder;
   // The trusted list key's account; "tarvik" when empty.
   std::string bundleId;
@@ -30,6 +32,9 @@ struct LiveSourcesSetup {
   std::optional<base::PlistDictionary> info;
   // Its CFBundleShortVersionString, which a rule pack may require; "0.1.0" when none.
   std::optional<std::string> shortVersion;
+  // Where Tarvik's state for this Mac is kept (mac_state_place.h): the installed rule pack is
+  // its "Rules". None: the data folder itself.
+  std::optional<StateFolder> state = std::nullopt;
 
   // The running program's resource folder and Info.plist.
   static LiveSourcesSetup of(platform::MacChoice mac, std::string dataFolder, std::string bundleId);
@@ -39,8 +44,8 @@ struct LiveSourcesSetup {
 // the local Library's LaunchAgents and LaunchDaemons.
 std::vector<rimvale::ItemPath> launchFolders(const rimvale::Roots& roots);
 
-// The live sources; nothing when the Mac's folder cannot be opened. Every closure may be
-// called from any thread.
+// The live sources; nothing when the Mac's folder or the state folder cannot be opened. Every
+// closure may be called from any thread.
 std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup);
 
 }  // namespace tarvik

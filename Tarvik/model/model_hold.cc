@@ -42,6 +42,7 @@ void TarvikModel::refreshHelperState() {
   const HelperState state = system.helperStatus();
   // A failure to turn the helper on tells of the state it left; once that changed, it is stale.
   if (state != *helperStatus || state == HelperState::on) helperError.set(std::nullopt);
+  helperBlockedBy.set(system.helperBlockedBy ? system.helperBlockedBy() : std::nullopt);
   helperStatus.set(state);
   holdingStore().helper = state == HelperState::on ? system.helperSend : Holding::Helper();
 }
@@ -53,6 +54,8 @@ void TarvikModel::openLoginItems() {
 
 void TarvikModel::turnOnHelper() {
   if (*helperTurningOn) return;
+  // No administrator is asked for what the helper would refuse.
+  if (*helperBlockedBy) return helperError.set(Words::helperNotServed(**helperBlockedBy));
   helperTurningOn.set(true);
   workers_.run([weak = weak_from_this(), turnOn = system.helperTurnOn, &loop = loop_] {
     std::optional<std::string> failure = turnOn();

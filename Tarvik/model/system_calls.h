@@ -47,6 +47,9 @@ struct SystemCalls {
   // Speaks a sentence to the screen reader, as plain text.
   std::function<void(const std::string& text)> announce;
   std::function<HelperState()> helperStatus;
+  // The folder on the way to the Mac folder that keeps the helper from serving it (one that is
+  // not root's alone); none when it could serve it, or when this is not known.
+  std::function<std::optional<std::string>()> helperBlockedBy;
   // Sets the helper up; the failure's description when it could not.
   std::function<std::optional<std::string>()> helperTurnOn;
   // One request to the helper, answered within 30 s; callable from any thread.

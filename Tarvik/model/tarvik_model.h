@@ -417,6 +417,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // The helper's setup runs on a worker: it waits for the administrator's password.
   Published<bool> helperTurningOn{false};
+  // The folder that keeps the helper from serving this Mac folder (SystemCalls::helperBlockedBy),
+  // read with the helper's state.
+  Published<std::optional<std::string>> helperBlockedBy;
 
   // The held items a queued or running deletion job will delete; a second deletion of them is
   // never queued.

@@ -23,21 +23,24 @@ void warnOfUnusedImports(const std::string& rules, std::int64_t version) {
 
 RuleStore::RuleStore(std::shared_ptr<const rimvale::FileSystem> files,
                      std::shared_ptr<RulePackInstalling> installer, RuleCompiling compile,
-                     rimvale::ItemPath folder, rimvale::ItemPath builtin,
-                     std::optional<base::Ed25519PublicKey> key)
+                     rimvale::ItemPath folder,
+                     std::shared_ptr<const rimvale::FileSystem> builtinFiles,
+                     rimvale::ItemPath builtin, std::optional<base::Ed25519PublicKey> key)
     : files_(std::move(files)),
+      builtinFiles_(std::move(builtinFiles)),
       installer_(std::move(installer)),
       compile_(std::move(compile)),
       folder_(std::move(folder)),
       builtin_(std::move(builtin)),
       key_(key) {}
 
-std::optional<RuleStore::Pack> RuleStore::readPack(const rimvale::ItemPath& folder,
+std::optional<RuleStore::Pack> RuleStore::readPack(const rimvale::FileSystem& files,
+                                                   const rimvale::ItemPath& folder,
                                                    bool verify) const {
-  const auto manifest = files_->contents(folder.appending("manifest.json"), kManifestLimit);
+  const auto manifest = files.contents(folder.appending("manifest.json"), kManifestLimit);
   auto pack = manifest ? RulePack::read(*manifest) : std::nullopt;
   if (!pack || !RulePack::isPlainName(pack->rules)) return std::nullopt;
-  auto rules = files_->contents(folder.appending(pack->rules), kRulesLimit);
+  auto rules = files.contents(folder.appending(pack->rules), kRulesLimit);
   if (!rules || base::sha256Hex(*rules) != pack->sha256) return std::nullopt;
   if (verify && (!key_ || pack->checkSignature(*key_) != RulePack::SignatureCheck::valid))
     return std::nullopt;
@@ -45,8 +48,8 @@ std::optional<RuleStore::Pack> RuleStore::readPack(const rimvale::ItemPath& fold
 }
 
 std::optional<RuleStore::Pack> RuleStore::current() const {
-  auto builtin = readPack(builtin_, false);
-  auto installed = readPack(folder_, true);
+  auto builtin = readPack(*builtinFiles_, builtin_, false);
+  auto installed = readPack(*files_, folder_, true);
   const std::int64_t floor = builtin ? builtin->pack.version : 0;
   if (installed && installed->pack.version > floor) return installed;
   return builtin;

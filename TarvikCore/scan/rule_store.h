@@ -56,13 +56,13 @@ class RuleStore {
     std::shared_ptr<const RuleMatcher> matcher;
   };
 
-  // `folder`: the installed pack's folder ("Rules" in the data folder); `builtin`: the
-  // built-in pack's folder; `key`: the feed's key, without which installed packs are ignored.
-  // Touches no file.
+  // `folder`: the installed pack's folder ("Rules" in the data folder) in `files`, which the
+  // installer writes; `builtin`: the built-in pack's folder in `builtinFiles`; `key`: the feed's
+  // key, without which installed packs are ignored. Touches no file.
   RuleStore(std::shared_ptr<const rimvale::FileSystem> files,
             std::shared_ptr<RulePackInstalling> installer, RuleCompiling compile,
-            rimvale::ItemPath folder, rimvale::ItemPath builtin,
-            std::optional<base::Ed25519PublicKey> key);
+            rimvale::ItemPath folder, std::shared_ptr<const rimvale::FileSystem> builtinFiles,
+            rimvale::ItemPath builtin, std::optional<base::Ed25519PublicKey> key);
 
   // The pack in use, read from disk on every call: the installed pack when it reads, matches
   // its digest, is signed by the key and has a version above the built-in pack's (above 0 when
@@ -84,10 +84,12 @@ class RuleStore {
                                                     std::string_view appVersion);
 
  private:
-  // The pack of one folder, its signature checked with `key_` when `verify` is set.
-  std::optional<Pack> readPack(const rimvale::ItemPath& folder, bool verify) const;
+  // The pack of one folder of `files`, its signature checked with `key_` when `verify` is set.
+  std::optional<Pack> readPack(const rimvale::FileSystem& files, const rimvale::ItemPath& folder,
+                               bool verify) const;
 
   std::shared_ptr<const rimvale::FileSystem> files_;
+  std::shared_ptr<const rimvale::FileSystem> builtinFiles_;
   std::shared_ptr<RulePackInstalling> installer_;
   RuleCompiling compile_;
   rimvale::ItemPath folder_;

@@ -64,7 +64,7 @@ class RuleStoreTest : public ::testing::Test {
             return RuleCompileFailure{"line 1: syntax error"};
           return std::make_shared<NoMatches>();
         },
-        kFolder, kBuiltin, key);
+        kFolder, files, kBuiltin, key);
   }
   std::optional<std::int64_t> currentVersion(const RuleStore& rules) {
     const auto pack = rules.current();

@@ -280,6 +280,10 @@ helper.off = A small helper moves them into a locked folder and puts them back. 
 helper.waiting = Set up for this Mac, but not running. An administrator starts its socket unit, or TarvikHelper by hand where systemd doesn't run.
 helper.on = On. Tarvik asks it only when you hold a system startup item.
 helper.unavailable = The helper serves only an installed Tarvik whose helper is installed too. This copy isn't one.
+helper.notServed = The helper can't serve this Mac folder: %@ isn't root's alone, and the helper acts as root only where root alone controls every folder. A Mac volume mounted below a folder of root's, such as /mnt, can be served.
+helper.notApproved = The administrator's approval was not given.
+helper.noAdministrator = No administrator could be asked on this desktop.
+helper.setupNotRun = The helper's setup could not be run or did not finish.
 # Hold, held, skip and log texts
 hold.link = Tarvik held the link. The file it leads to, %@, stays where it is.
 hold.one = Hold
@@ -763,8 +767,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 690u);
-  EXPECT_EQ(kWordTable.size(), 690u);
+  EXPECT_EQ(typed.size(), 694u);
+  EXPECT_EQ(kWordTable.size(), 694u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -773,7 +777,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 22},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
       {"rounds", 14},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
-      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 6},     {"startup", 7},
+      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 7},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},

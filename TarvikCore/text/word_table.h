@@ -816,7 +816,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"signer.apple", "Signed by Apple"},
     {"signer.by", "Signed by %@"},
     {"signer.unknownDeveloper", "a developer"},
-    // helper (6)
+    // helper (10)
     {"helper.title", "Hold system startup items"},
     {"helper.turnOn", "Turn On"},
     {"helper.off",
@@ -829,6 +829,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"helper.unavailable",
      "The helper serves only an installed Tarvik whose helper is installed too. This copy isn't "
      "one."},
+    {"helper.notServed",
+     "The helper can't serve this Mac folder: %@ isn't root's alone, and the helper acts as root "
+     "only where root alone controls every folder. A Mac volume mounted below a folder of root's, "
+     "such as /mnt, can be served."},
+    {"helper.notApproved", "The administrator's approval was not given."},
+    {"helper.noAdministrator", "No administrator could be asked on this desktop."},
+    {"helper.setupNotRun", "The helper's setup could not be run or did not finish."},
     // startup (7)
     {"startup.reading", "Reading what starts by itself"},
     {"startup.noneMatch", "Nothing here matches"},

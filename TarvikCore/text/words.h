@@ -177,6 +177,13 @@ class Words final {
   static const std::string& helperTitle();
   static const std::string& turnOn();
   static std::string helperLine(HelperState state);
+  // Why the helper cannot serve this Mac folder: `folder` on its way is not root's alone.
+  static std::string helperNotServed(std::string_view folder);
+  // Why Turn On failed: the approval was refused, pkexec found no one to ask, or the setup tool
+  // did not run to its end.
+  static std::string helperNotApproved();
+  static std::string noAdministrator();
+  static std::string helperSetupNotRun();
 
   // ---- Hold, held, skips and the log ------------------------------------------------------
 

@@ -183,4 +183,11 @@ std::string Words::helperLine(HelperState state) {
   }
 }
 
+std::string Words::helperNotServed(std::string_view folder) {
+  return say<"helper.notServed">(folder);
+}
+std::string Words::helperNotApproved() { return say<"helper.notApproved">(); }
+std::string Words::noAdministrator() { return say<"helper.noAdministrator">(); }
+std::string Words::helperSetupNotRun() { return say<"helper.setupNotRun">(); }
+
 }  // namespace tarvik

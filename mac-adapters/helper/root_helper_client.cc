@@ -6,11 +6,13 @@
 #include <variant>
 
 #include "TarvikCore/helper/helper_identity.h"
+#include "TarvikCore/text/words.h"
 #include "base/json.h"
 #include "base/process_runner.h"
 #include "base/text.h"
 #include "platform/helper_socket/helper_connection.h"
 #include "platform/install_places.h"
+#include "platform/root_chain.h"
 
 namespace tarvik {
 namespace {
@@ -36,10 +38,20 @@ HelperState stateOf(platform::HelperSetup setup) {
 // The most of the setup tool's message an error carries.
 constexpr std::size_t kSetupMessageLimit = 500;
 
+// Whether pkexec could ask no one: no authority (polkit not running or no system bus) or no
+// authentication agent on this desktop. It says so on standard error and ends with 127.
+bool nobodyCouldBeAsked(const base::ProcessEnd& end) {
+  return !end.bySignal && end.status == 127 &&
+         (end.error.find("Error getting authority") != std::string::npos ||
+          end.error.find("No authentication agent found") != std::string::npos);
+}
+
 // The setup tool's message (standard error, where it writes its refusals, else standard output),
 // or a text of its own when it gave none. pkexec's own refusals (status 126 or 127) come with its
-// text on standard error, which is not the tool's: they read as the approval not given.
+// text on standard error, which is not the tool's: they read as the approval not given, or as
+// nobody to ask when pkexec found no authority or agent.
 std::string setupFailureText(const std::optional<base::ProcessEnd>& end) {
+  if (end && nobodyCouldBeAsked(*end)) return Words::noAdministrator();
   if (end) {
     const bool pkexecRefused = !end->bySignal && (end->status == 126 || end->status == 127);
     for (const std::string* said : {&end->error, &end->output}) {
@@ -48,10 +60,8 @@ std::string setupFailureText(const std::optional<base::ProcessEnd>& end) {
       if (!message.empty()) return base::prefixGraphemes(message, kSetupMessageLimit);
     }
   }
-  if (!end || end->bySignal) return "The helper's setup could not be run or did not finish.";
-  if (end->status == 126 || end->status == 127) {
-    return "The administrator's approval was not given.";
-  }
+  if (!end || end->bySignal) return Words::helperSetupNotRun();
+  if (end->status == 126 || end->status == 127) return Words::helperNotApproved();
   return "The helper's setup failed with status " + std::to_string(end->status) + ".";
 }
 
@@ -100,7 +110,14 @@ void RootHelperClient::turnOn(const std::string& macFolder) {
   turnOn(installedSetup(), macFolder, ::getuid());
 }
 
+std::optional<std::string> RootHelperClient::blockedBy(const std::string& macFolder) {
+  return platform::firstOpenFolderOnWay(macFolder);
+}
+
 void RootHelperClient::turnOn(const SetupRun& run, const std::string& macFolder, uid_t user) {
+  // The setup tool refuses such a folder: no administrator is asked for it.
+  if (const auto folder = blockedBy(macFolder))
+    throw HelperSetupError(Words::helperNotServed(*folder));
   const auto end = base::runProcessToEnd(
       {.executable = run.pkexec,
        .arguments = {run.setupTool, "--mac", macFolder, "--user", std::to_string(user)},

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -58,9 +59,15 @@ class RootHelperClient {
   };
   static SetupRun installedSetup();
 
+  // The folder on the way to `macFolder` that keeps the helper from serving it: the first one
+  // from "/" down that is not root's alone (platform::firstOpenFolderOnWay); none when every
+  // folder is.
+  static std::optional<std::string> blockedBy(const std::string& macFolder);
+
   // Sets the helper up for `macFolder` and getuid(): an administrator approves it once through
-  // polkit. Throws HelperSetupError when pkexec is missing, the prompt is dismissed or the tool
-  // fails.
+  // polkit. Throws HelperSetupError, without asking anyone, when the helper cannot serve the
+  // folder (`blockedBy`), and when pkexec is missing, finds no one to ask, the prompt is
+  // dismissed or the tool fails.
   static void turnOn(const std::string& macFolder);
   static void turnOn(const SetupRun& run, const std::string& macFolder, uid_t user);
 };

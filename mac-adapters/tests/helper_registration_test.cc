@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -108,9 +109,24 @@ TEST_F(HelperStatusTest, ThisBuildRunFromItsTreeIsUnavailable) {
   EXPECT_EQ(RootHelperClient::status(folder_.at("Mac")), HelperState::unavailable);
 }
 
-// A stand-in pkexec that records its arguments, prints a message and exits with `status`.
+// A stand-in pkexec that records its arguments, prints a message and exits with `status`, and
+// Mac folders in a folder of root's below "/" (made only as root, as CI runs).
 class TurnOnTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs only as root: it makes a folder of root's in /";
+    char pattern[] = "/tarvik-turn-on-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    roots_ = pattern;
+    ASSERT_EQ(::chmod(roots_.c_str(), 0755), 0);
+    std::filesystem::create_directories(mac());
+  }
+  void TearDown() override {
+    if (!roots_.empty()) std::filesystem::remove_all(roots_);
+  }
+  // A Mac folder that root alone controls, with a space in its name.
+  std::string mac() const { return roots_ + "/My Mac"; }
+
   RootHelperClient::SetupRun standIn(int status) {
     folder_.file("pkexec", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + folder_.at("arguments") +
                                "\necho 'Not authorized.'\nexit " + std::to_string(status) + "\n");
@@ -127,12 +143,13 @@ class TurnOnTest : public ::testing::Test {
   }
 
   platform::testing::TemporaryFolder folder_;
+  std::string roots_;
 };
 
 TEST_F(TurnOnTest, RunsTheSetupToolThroughPkexec) {
-  EXPECT_NO_THROW(RootHelperClient::turnOn(standIn(0), "/home/ann/My Mac", 1000));
+  EXPECT_NO_THROW(RootHelperClient::turnOn(standIn(0), mac(), 1000));
   EXPECT_EQ(recorded(),
-            "/usr/libexec/tarvik/tarvik-helper-setup\n--mac\n/home/ann/My Mac\n--user\n1000\n");
+            "/usr/libexec/tarvik/tarvik-helper-setup\n--mac\n" + mac() + "\n--user\n1000\n");
   EXPECT_EQ(RootHelperClient::installedSetup().setupTool,
             platform::InstallPlaces::libexecFolder().data() + std::string("/tarvik-helper-setup"));
 }
@@ -140,7 +157,7 @@ TEST_F(TurnOnTest, RunsTheSetupToolThroughPkexec) {
 TEST_F(TurnOnTest, ADismissedPromptOrAFailureThrowsTheToolsMessage) {
   for (const int status : {126, 127, 1}) {
     try {
-      RootHelperClient::turnOn(standIn(status), "/Mac", 1000);
+      RootHelperClient::turnOn(standIn(status), mac(), 1000);
       ADD_FAILURE() << status << " did not throw";
     } catch (const HelperSetupError& error) {
       EXPECT_STREQ(error.what(), "Not authorized.");
@@ -162,13 +179,22 @@ TEST_F(TurnOnTest, TheToolsRefusalOnStandardErrorIsTheMessageBoundedAndRepaired)
       // pkexec's own words for a dismissed prompt, on standard error.
       {"echo 'Error executing command as another user: Request dismissed' >&2\nexit 126\n",
        "The administrator's approval was not given."},
+      {"echo 'Error executing command as another user: Not authorized' >&2\nexit 127\n",
+       "The administrator's approval was not given."},
+      // pkexec's own words where polkit does not run, and where no agent can ask.
+      {"echo 'Error getting authority: Error initializing authority: Could not connect: No such "
+       "file or directory' >&2\nexit 127\n",
+       "No administrator could be asked on this desktop."},
+      {"echo 'Error executing command as another user: No authentication agent found.' "
+       ">&2\nexit 127\n",
+       "No administrator could be asked on this desktop."},
   };
   for (const auto& [script, message] : cases) {
     folder_.file("pkexec", "#!/bin/sh\n" + script);
     ::chmod(folder_.at("pkexec").c_str(), 0755);
     const RootHelperClient::SetupRun run{.pkexec = folder_.at("pkexec"), .setupTool = "/x"};
     try {
-      RootHelperClient::turnOn(run, "relative/mac", 1000);
+      RootHelperClient::turnOn(run, mac(), 1000);
       ADD_FAILURE() << script << " did not throw";
     } catch (const HelperSetupError& error) {
       EXPECT_EQ(error.what(), message);
@@ -179,7 +205,27 @@ TEST_F(TurnOnTest, TheToolsRefusalOnStandardErrorIsTheMessageBoundedAndRepaired)
 TEST_F(TurnOnTest, AMissingPkexecThrows) {
   auto run = standIn(0);
   run.pkexec = folder_.at("missing");
-  EXPECT_THROW(RootHelperClient::turnOn(run, "/Mac", 1000), HelperSetupError);
+  EXPECT_THROW(RootHelperClient::turnOn(run, mac(), 1000), HelperSetupError);
+}
+
+// A Mac folder below a user's folder (as the demo Mac is, below a home) cannot be served: that
+// is said before anyone is asked, naming the folder, and pkexec never runs.
+TEST_F(TurnOnTest, AMacFolderBelowAUsersFolderIsRefusedWithoutAskingAnyone) {
+  std::filesystem::create_directories(roots_ + "/home/ann/Mac");
+  ASSERT_EQ(::chown((roots_ + "/home/ann").c_str(), 1000, 1000), 0);
+  const std::string userMac = roots_ + "/home/ann/Mac";
+  EXPECT_EQ(RootHelperClient::blockedBy(userMac), roots_ + "/home/ann");
+  EXPECT_EQ(RootHelperClient::blockedBy(mac()), std::nullopt);
+  try {
+    RootHelperClient::turnOn(standIn(0), userMac, 1000);
+    ADD_FAILURE() << "did not throw";
+  } catch (const HelperSetupError& error) {
+    EXPECT_EQ(error.what(), "The helper can't serve this Mac folder: " + roots_ +
+                                "/home/ann isn't root's alone, and the helper acts as root only "
+                                "where root alone controls every folder. A Mac volume mounted "
+                                "below a folder of root's, such as /mnt, can be served.");
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.at("arguments")));
 }
 
 }  // namespace

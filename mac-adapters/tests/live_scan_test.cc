@@ -30,10 +30,10 @@ class LiveScanTest : public ::testing::Test {
   }
 
   LiveScan scanWith(const std::string& builtinRules) const {
-    return LiveScan(
-        disk_.fileSystem, LiveMac::open(choice_).value(),
-        diskRuleStore(ItemPath(folder_.at("data/Rules")), ItemPath(builtinRules), std::nullopt),
-        cache_, LiveScan::applicationWalkCache());
+    return LiveScan(disk_.fileSystem, LiveMac::open(choice_).value(),
+                    diskRuleStore(disk_.fileSystem->folder(), ItemPath("/no-data/Rules"),
+                                  ItemPath(builtinRules), std::nullopt),
+                    cache_, LiveScan::applicationWalkCache());
   }
 
   std::vector<ScanArea> quickAreas() const { return ScanPlan::quick().areas(disk_.roots); }

@@ -35,15 +35,21 @@ std::string readFile(const std::string& path) {
 
 class RulePacksTest : public ::testing::Test {
  protected:
-  std::shared_ptr<RuleStore> store(const std::string& builtin = TARVIK_RULES_FOLDER) {
-    return diskRuleStore(rimvale::ItemPath(folder()), rimvale::ItemPath(builtin), keys.publicKey);
+  // The store of "data/Rules" in the temporary folder, confined to it as a Mac folder is.
+  std::shared_ptr<RuleStore> store(const std::string& builtin = TARVIK_RULES_FOLDER,
+                                   const std::string& below = "/data/Rules") {
+    return diskRuleStore(root(), rimvale::ItemPath(below), rimvale::ItemPath(builtin),
+                         keys.publicKey);
+  }
+  platform::RootedFolder root() const {
+    return platform::RootedFolder::open(temporary.path(), platform::Resolution::inRoot).value();
   }
   std::string folder() const { return temporary.at("data/Rules"); }
   std::string staging() const { return temporary.at("data/rules-incoming"); }
   // Without a key the installed pack is ignored.
   std::int64_t builtinVersion() {
-    return diskRuleStore(rimvale::ItemPath(folder()), rimvale::ItemPath(TARVIK_RULES_FOLDER),
-                         std::nullopt)
+    return diskRuleStore(root(), rimvale::ItemPath("/data/Rules"),
+                         rimvale::ItemPath(TARVIK_RULES_FOLDER), std::nullopt)
         ->current()
         .value()
         .pack.version;
@@ -93,11 +99,33 @@ TEST_F(RulePacksTest, InstallsThroughTheStagingFolderByteForByte) {
   EXPECT_EQ(rules->current()->pack.version, builtinVersion() + 2);
 }
 
+TEST_F(RulePacksTest, ADataFolderLinkedOutOfTheFolderIsNeitherReadNorWritten) {
+  const std::int64_t builtin = builtinVersion();
+  const MadePack outsidePack = makePack(keys, builtin + 5, kRules);
+  for (const std::string& target : {temporary.at("outside"), std::string("../outside")}) {
+    SCOPED_TRACE(target);
+    TemporaryFolder outside;
+    outside.file("Rules/manifest.json", base::rawText(outsidePack.manifest));
+    outside.file("Rules/rules.yar", base::rawText(outsidePack.rules));
+    outside.file("Rules/precious.txt", "keep");
+    fs::remove_all(temporary.at("data"));
+    fs::remove_all(temporary.at("outside"));
+    fs::create_directory_symlink(outside.path(), temporary.at("outside"));
+    fs::create_directory_symlink(target, temporary.at("data"));
+    const auto rules = store();
+    EXPECT_EQ(rules->current()->pack.version, builtin);
+    const MadePack newer = makePack(keys, builtin + 1, kRules);
+    rules->install(newer.manifest, newer.rules, keys.publicKey, "1.0");
+    EXPECT_EQ(readFile(outside.at("Rules/precious.txt")), "keep");
+    EXPECT_EQ(readFile(outside.at("Rules/manifest.json")), base::rawText(outsidePack.manifest));
+    EXPECT_FALSE(fs::exists(outside.at("rules-incoming")));
+  }
+}
+
 TEST_F(RulePacksTest, AFailedSaveKeepsThePackInUse) {
   // The data folder's place is taken by a file, so no staging folder can be made beside it.
   temporary.file("blocked", "a file, not a folder");
-  const auto blocked = diskRuleStore(rimvale::ItemPath(temporary.at("blocked/Rules")),
-                                     rimvale::ItemPath(TARVIK_RULES_FOLDER), keys.publicKey);
+  const auto blocked = store(TARVIK_RULES_FOLDER, "/blocked/Rules");
   const MadePack newer = makePack(keys, builtinVersion() + 1, kRules);
   EXPECT_EQ(std::get<RulePack::Refusal>(
                 blocked->install(newer.manifest, newer.rules, keys.publicKey, "1.0")),

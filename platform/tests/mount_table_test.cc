@@ -19,13 +19,13 @@ TEST(MountTableTest, ReadsTheFieldsOfALine) {
     std::optional<Mount> mount;
   } cases[]{
       {"36 35 98:0 /mnt1 /mnt2 rw,noatime master:1 shared:2 - ext3 /dev/root rw",
-       Mount{.id = 36, .mountPoint = "/mnt2", .type = "ext3"}},
+       Mount{.id = 36, .mountPoint = "/mnt2", .type = "ext3", .root = "/mnt1"}},
       {"22 28 0:21 / /proc rw,relatime - proc proc rw",
-       Mount{.id = 22, .mountPoint = "/proc", .type = "proc"}},
-      {R"(40 1 0:50 / /m/a\040b\011c\012d\134e rw - tmpfs tmpfs rw)",
-       Mount{.id = 40, .mountPoint = "/m/a b\tc\nd\\e", .type = "tmpfs"}},
+       Mount{.id = 22, .mountPoint = "/proc", .type = "proc", .root = "/"}},
+      {R"(40 1 0:50 /a\040b /m/a\040b\011c\012d\134e rw - tmpfs tmpfs rw)",
+       Mount{.id = 40, .mountPoint = "/m/a b\tc\nd\\e", .type = "tmpfs", .root = "/a b"}},
       {R"(41 1 0:50 / /m/x\999\04 rw - fuse.sshfs host: rw)",
-       Mount{.id = 41, .mountPoint = R"(/m/x\999\04)", .type = "fuse.sshfs"}},
+       Mount{.id = 41, .mountPoint = R"(/m/x\999\04)", .type = "fuse.sshfs", .root = "/"}},
       {"42 1 0:50 / /m rw", std::nullopt},          // no separator
       {"43 1 0:50 / /m rw -", std::nullopt},        // no type
       {"x4 1 0:50 / /m rw - t s o", std::nullopt},  // no id

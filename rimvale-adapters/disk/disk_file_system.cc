@@ -117,6 +117,10 @@ std::shared_ptr<DiskFileSystem> DiskFileSystem::mountedMac(const std::string& fo
   return mac ? std::shared_ptr<DiskFileSystem>(new DiskFileSystem(std::move(*mac))) : nullptr;
 }
 
+std::shared_ptr<DiskFileSystem> DiskFileSystem::within(platform::RootedFolder folder) {
+  return std::shared_ptr<DiskFileSystem>(new DiskFileSystem(std::move(folder)));
+}
+
 std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) const {
   // A standard path: what follows its leading "/" is the path below the folder.
   return path.string().substr(1);

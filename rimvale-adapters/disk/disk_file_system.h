@@ -24,7 +24,8 @@ namespace rimvale {
 //
 // Two forms share the one implementation:
 //   - `host()`: paths are the host's own.
-//   - `mountedMac(folder)`: paths are Mac paths (/Users/ann/Library/...) served from a Mac's
+//   - `mountedMac(folder)` (and `within` an open folder): paths are Mac paths
+//   (/Users/ann/Library/...) served from a Mac's
 //     folder (a mounted Mac volume, a copy of one, the demo Mac); every component, absolute
 //     links and ".." included, is resolved inside the folder, and link targets come back as
 //     Mac paths.
@@ -45,6 +46,8 @@ class DiskFileSystem final : public FileSystem {
   static std::shared_ptr<DiskFileSystem> host();
   // Nothing when the folder cannot be opened.
   static std::shared_ptr<DiskFileSystem> mountedMac(const std::string& folder);
+  // Paths served from "/" down from a folder already open, resolved as it resolves them.
+  static std::shared_ptr<DiskFileSystem> within(platform::RootedFolder folder);
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;

@@ -18,6 +18,7 @@
 
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
+#include "Tarvik/live/mac_state_place.h"
 #include "Tarvik/model/manual_loop.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "demo/demo_mac.h"
@@ -54,13 +55,17 @@ class DemoMacModelOn : public Base {
     if (!chosen || chosen->kind != platform::MacChoice::Kind::demo) return nullptr;
     const platform::MacChoice& choice = *chosen;
     const std::string dataFolder = folder + std::string(kDataFolder);
+    place = chooseStatePlace(choice, dataFolder, macsFolder());
+    auto state = openStateFolder(place, choice, dataFolder);
+    if (!state) return nullptr;
     auto sources = makeLiveSources({.mac = choice,
                                     .dataFolder = dataFolder,
                                     .bundleId = "com.example.tarvik",
                                     .resources = TARVIK_RESOURCES_FOLDER,
-                                    .info = std::nullopt,
-                                    .shortVersion = std::nullopt});
-    auto folders = liveModelFolders(dataFolder, choice, temporary.at("state"));
+                                    .info = info(),
+                                    .shortVersion = std::nullopt,
+                                    .state = *state});
+    auto folders = liveModelFolders(*state, choice, temporary.at("state"));
     if (!sources || !folders) return nullptr;
     sources->trustKey = [] { return std::optional<TrustKey>(); };
     adjust(*sources);
@@ -77,6 +82,11 @@ class DemoMacModelOn : public Base {
   static constexpr std::string_view kDataFolder =
       "/Users/fixture/Library/Application Support/com.example.tarvik";
 
+  // This computer's folder for the state of Macs.
+  std::string macsFolder() const { return temporary.at("home/tarvik/macs"); }
+  // The program's Info.plist as the live sources read it; none by default.
+  virtual std::optional<base::PlistDictionary> info() const { return std::nullopt; }
+
   std::string mac() const { return temporary.at("mac"); }
   // The host path of the Mac path `path`.
   std::string host(const std::string& path) const { return mac() + path; }
@@ -89,6 +99,8 @@ class DemoMacModelOn : public Base {
   InlineWorkers workers;
   std::shared_ptr<TarvikModel> model;
   std::vector<std::pair<std::string, std::string>> notified;
+  // Where the last model made keeps its state.
+  StatePlace place;
 
   // Changes the live sources before the model is made; nothing by default.
   virtual void adjust(Sources&) {}

@@ -122,8 +122,10 @@ TEST(HostDataFolderTest, TheUseLogGoesToTheComputersStateFolder) {
   ::setenv("XDG_STATE_HOME", temporary.at("state").c_str(), 1);
   const platform::MacChoice mac{
       .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
-  const auto folders =
-      liveModelFolders(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac);
+  const auto folders = liveModelFolders(
+      StateFolder::open(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac)
+          .value(),
+      mac);
   if (previous.empty())
     ::unsetenv("XDG_STATE_HOME");
   else

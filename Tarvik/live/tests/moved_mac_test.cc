@@ -1,15 +1,19 @@
 // A demo Mac whose folder moves keeps what the user decided about it: its records name the
 // Mac's own paths, so the same trusted item, ignored finding and held file are found in the new
-// place, and the first look there sees no change.
+// place, and the first look there sees no change. A Mac folder mounted read-only keeps the same
+// decisions on this computer.
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 
 #include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "Tarvik/live/tests/demo_mac_model.h"
+#include "TarvikCore/text/words.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "base/bytes.h"
@@ -68,6 +72,18 @@ class MovedMacTest : public testing::DemoMacModel {
 
   // Trusts kTrusted, ignores the first finding of a quick scan and holds kHeld, then looks.
   void decide() {
+    trustAndIgnore();
+    heldBytes = contentsOf(host(std::string(kHeld)));
+    model->holdStartupEntry(entryAt(*model, kHeld));
+    loop.runUntilIdle();
+    held = heldPaths(*model);
+    ASSERT_NE(std::ranges::find(held, std::string(kHeld)), held.end());
+    look(*model);
+    model.reset();
+  }
+
+  // Looks, trusts kTrusted and ignores the first finding of a quick scan.
+  void trustAndIgnore() {
     look(*model);
     model->askTrustSingle(entryAt(*model, kTrusted));
     ASSERT_TRUE(*model->trustAsk);
@@ -81,14 +97,6 @@ class MovedMacTest : public testing::DemoMacModel {
     ASSERT_TRUE(done && !done->report.findings.empty());
     ignored = done->report.findings.front().ignoreKey();
     model->ignoreFinding(ignored, "planted");
-
-    heldBytes = contentsOf(host(std::string(kHeld)));
-    model->holdStartupEntry(entryAt(*model, kHeld));
-    loop.runUntilIdle();
-    held = heldPaths(*model);
-    ASSERT_NE(std::ranges::find(held, std::string(kHeld)), held.end());
-    look(*model);
-    model.reset();
   }
 
   // On a model made afresh over `folder`: the same decisions, no change in the first look, and
@@ -150,6 +158,43 @@ TEST_F(MovedMacTest, TrustIgnoresAndHeldFilesStayWithTheMacWhenItsFolderMoves) {
   const std::string moved = temporary.at("moved");
   std::filesystem::rename(mac(), moved);
   expectTheSameDecisions(moved);
+}
+
+// The demo Mac bound read-only at another place, as a careful person mounts a disk: the first
+// run's end, a trust and an ignore are kept on this computer and outlast a restart, and nothing
+// says that they could not be saved.
+TEST_F(MovedMacTest, AReadOnlyMountKeepsTheFirstRunTrustIgnoresAndTheSnapshotAcrossARestart) {
+  model.reset();
+  const std::string mounted = temporary.at("read-only");
+  std::filesystem::create_directory(mounted);
+  if (::mount(mac().c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    GTEST_SKIP() << "needs root for a bind mount";
+  // Whatever the test ends with, the mount goes before the temporary folder does.
+  const std::unique_ptr<const char, void (*)(const char*)> unmount(
+      mounted.c_str(), [](const char* at) { ::umount2(at, MNT_DETACH); });
+  ASSERT_EQ(::mount(nullptr, mounted.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr),
+            0);
+  model = modelOn(mounted);
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(place.onMac);
+  EXPECT_NE(place.note.value_or("").find("is on a read-only disk."), std::string::npos);
+  TarvikSettings settings = *model->settings;
+  settings.onboarded = true;
+  model->setSettings(settings);
+  trustAndIgnore();
+  EXPECT_NE(*model->message, Words::settingsNotSaved());
+  model.reset();
+
+  notified.clear();
+  const auto again = modelOn(mounted);
+  ASSERT_TRUE(again);
+  look(*again);
+  EXPECT_TRUE(again->settings->onboarded);
+  EXPECT_EQ(trustedIDs(*again), std::vector<std::string>{std::string(kTrusted)});
+  EXPECT_TRUE(again->settings->ignored.contains(ignored));
+  EXPECT_TRUE(*again->lastScan);
+  for (const auto& [id, title] : notified) EXPECT_FALSE(id.starts_with("startup")) << id;
+  EXPECT_NE(*again->message, Words::settingsNotSaved());
 }
 
 // The records as the demo Mac's data folder kept them while it was read in host paths: each

@@ -34,6 +34,8 @@ struct RecordingSystem {
   MacActions::Chosen chosen;  // what the open panel answers
   HelperState helper = HelperState::off;
   std::optional<std::string> turnOnFailure;
+  std::optional<std::string> blockedBy;  // what keeps the helper from serving the Mac folder
+  int turnOns = 0;
   std::vector<RootHelperRequest> sent;
   int loginItemsOpened = 0;
   FirstRun::Notify state = FirstRun::Notify::notAsked;
@@ -55,7 +57,8 @@ struct RecordingSystem {
     };
     calls.mac.openLoginItems = [this] { return ++loginItemsOpened, true; };
     calls.helperStatus = [this] { return helper; };
-    calls.helperTurnOn = [this] { return turnOnFailure; };
+    calls.helperBlockedBy = [this] { return blockedBy; };
+    calls.helperTurnOn = [this] { return ++turnOns, turnOnFailure; };
     calls.helperSend = [this](const RootHelperRequest& request) {
       sent.push_back(request);
       return RootHelperReply{.refusal = RootHelperRefusal::outsideAllowed};

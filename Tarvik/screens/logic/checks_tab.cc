@@ -58,10 +58,13 @@ std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool 
   return Words::setupNotifyLine();
 }
 
-HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error) {
+HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error,
+                            const std::optional<std::string>& blockedBy) {
   using Button = HelperRowLook::Button;
-  return {.detail = error.value_or(Words::helperLine(state)),
-          .button = state == HelperState::off ? Button::turnOn : Button::none};
+  const bool off = state == HelperState::off;
+  const std::string line =
+      off && blockedBy ? Words::helperNotServed(*blockedBy) : Words::helperLine(state);
+  return {.detail = error.value_or(line), .button = off ? Button::turnOn : Button::none};
 }
 
 std::vector<IgnoredRow> ignoredRows(const std::map<std::string, std::string>& ignored) {

@@ -49,12 +49,15 @@ std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool 
 
 // The helper row's detail and the button at its end: Turn On while the helper is not set up
 // for this Mac and user. Once it is set up, starting it is the administrator's, so no button.
+// While it is not set up and `blockedBy` names a folder that keeps it from serving this Mac
+// folder, the line says so before Turn On is tried.
 struct HelperRowLook {
   enum class Button { none, turnOn };
   std::string detail;  // the failure's text when there is one, else the state's line
   Button button = Button::none;
 };
-HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error);
+HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error,
+                            const std::optional<std::string>& blockedBy = std::nullopt);
 
 // One ignored item: its key and the name it is shown by.
 struct IgnoredRow {

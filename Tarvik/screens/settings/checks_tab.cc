@@ -67,6 +67,7 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWi
   observations_.push_back(model->notifyFailed.observe([this](const auto&) { followNotify(); }));
   observations_.push_back(model->helperStatus.observe([this](const auto&) { showHolding(); }));
   observations_.push_back(model->helperError.observe([this](const auto&) { showHolding(); }));
+  observations_.push_back(model->helperBlockedBy.observe([this](const auto&) { showHolding(); }));
   observations_.push_back(model->helperTurningOn.observe([this](const auto&) { showHolding(); }));
   showRuleSets();
   showHolding();
@@ -230,7 +231,8 @@ void ChecksTab::showHolding() {
                                  model->settings->keepHeld);
   keepHeld_->onFlip([this](bool on) { change([on](TarvikSettings& s) { s.keepHeld = on; }); });
   card->addRow(keepHeld_);
-  const HelperRowLook look = helperRowLook(*model->helperStatus, *model->helperError);
+  const HelperRowLook look =
+      helperRowLook(*model->helperStatus, *model->helperError, *model->helperBlockedBy);
   helperButton_ = nullptr;
   if (look.button == HelperRowLook::Button::turnOn) {
     helperButton_ = plainButton(Words::turnOn());

@@ -222,6 +222,21 @@ TEST_F(ChecksTabTest, HelperRowByStateAndTurnOn) {
             "On. Tarvik asks it only when you hold a system startup item.");
 }
 
+// The demo Mac lies below a home folder: the row says beforehand that the helper cannot serve
+// it, and Turn On says so again without asking for a password.
+TEST_F(ChecksTabTest, AMacFolderTheHelperCannotServeIsToldBeforeTurnOn) {
+  system.blockedBy = "/home/ann";
+  ChecksTab* tab = showTab();
+  model_->refreshHelperState();
+  const std::string why = Words::helperNotServed("/home/ann");
+  EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(), why);
+  ASSERT_NE(tab->helperButton(), nullptr);
+  QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
+  loop.runUntilIdle();
+  EXPECT_EQ(system.turnOns, 0);
+  EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(), why);
+}
+
 TEST_F(ChecksTabTest, IgnoredRowsAndStopIgnoring) {
   app->files["settings.json"] = R"({"ignored":{"k1":"alpha","k2":"Zed"}})";
   ChecksTab* tab = showTab();

@@ -11,6 +11,7 @@
 #include "Tarvik/screens/logic/settings_window.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/logic/trusted_card.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {
@@ -141,6 +142,12 @@ TEST(ChecksTabTest, HelperRowByState) {
   const HelperRowLook failed = helperRowLook(HelperState::off, "pkexec: <b>refused</b>");
   EXPECT_EQ(failed.detail, "pkexec: <b>refused</b>");
   EXPECT_EQ(failed.button, Button::turnOn);
+  // A folder on the way that is not root's is told before Turn On is tried.
+  const HelperRowLook blocked = helperRowLook(HelperState::off, std::nullopt, "/home/ann");
+  EXPECT_EQ(blocked.detail, Words::helperNotServed("/home/ann"));
+  EXPECT_NE(blocked.detail.find("/home/ann isn't root's alone"), std::string::npos);
+  EXPECT_EQ(blocked.button, Button::turnOn);
+  EXPECT_EQ(helperRowLook(HelperState::on, std::nullopt, "/home/ann").detail, on.detail);
 }
 
 TEST(ChecksTabTest, IgnoredRowsSortAsPlainText) {

@@ -25,6 +25,7 @@
 #include "mac-adapters/scan/mac_state.h"
 #include "mac-adapters/scan/power.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
+#include "platform/file_moves.h"
 #include "platform/file_status.h"
 #include "platform/main_bundle.h"
 
@@ -149,6 +150,9 @@ void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& s
   sources.macGone = [disk = shared->mac.disk()] {
     const std::optional<platform::FileStatus> root = disk->folder().status("");
     return !root || root->links == 0;
+  };
+  sources.macReadOnly = [folder = shared->choice.folder] {
+    return platform::isReadOnlyVolume(folder).value_or(false);
   };
   sources.scan = [shared](const std::vector<Sources::Paths>& areas, ScanStop& stop,
                           const std::function<void(const ScanProgress&)>& progress) {

@@ -110,9 +110,15 @@ void TarvikModel::startNextHoldJob() {
   next();
 }
 
+bool TarvikModel::macCannotHold() {
+  if (!sources.macReadOnly || !sources.macReadOnly()) return false;
+  message.set(Words::macReadOnly());
+  return true;
+}
+
 void TarvikModel::holdTickedFindings() {
   const ScanReport* report = finishedReport(*scanPhase);
-  if (!report || *holdingBusy) return;
+  if (!report || *holdingBusy || macCannotHold()) return;
   std::vector<HoldTarget> targets;
   for (const FileFinding& finding : report->findings) {
     if (!ticked->contains(finding.path.string())) continue;
@@ -162,7 +168,7 @@ void TarvikModel::heldFindings(const HoldResult& result) {
 
 void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
   const std::vector<ItemPath> paths = entry.holdPaths();
-  if (paths.empty() || *holdingBusy) return;
+  if (paths.empty() || *holdingBusy || macCannotHold()) return;
   std::vector<std::string> why;
   for (const Reason& reason : entry.verdict.reasons) why.push_back(Words::reason(reason.kind));
   std::vector<HoldTarget> targets;

@@ -47,6 +47,9 @@ struct Sources {
   // True when the Mac's folder was removed while Tarvik reads it, so that it reads as empty;
   // a folder that was moved or renamed is still read where it went. Absent: never.
   std::function<bool()> macGone;
+  // True when the Mac's folder lies on a read-only volume, so nothing on it can be held.
+  // Absent: never.
+  std::function<bool()> macReadOnly;
   // The file system the pinned files of trusted items are read through.
   std::shared_ptr<const rimvale::FileSystem> pinFS;
   // The icon file an app bundle names, read again only when its key differs from `known`.

@@ -475,6 +475,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   void startNextHoldJob();
   void heldFindings(const HoldResult& result);
   void finishHold(const HoldResult& result);
+  // On a Mac whose disk is read-only nothing can be held: says so in the message and answers
+  // true, before anything is tried.
+  bool macCannotHold();
   void noteHeldRows(const std::vector<HeldRow>& rows);
   std::string putBackMessage(const HoldResult::Skipped& skipped,
                              const std::vector<HeldItem>& asked);

@@ -287,6 +287,7 @@ helper.setupNotRun = The helper's setup could not be run or did not finish.
 # Hold, held, skip and log texts
 hold.link = Tarvik held the link. The file it leads to, %@, stays where it is.
 hold.one = Hold
+hold.readOnlyMac = This Mac's disk is read-only, so nothing on it can be held.
 hold.items = Hold %lld Items
 hold.items.one = Hold %lld Item
 hold.name = Hold %@
@@ -767,14 +768,14 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 694u);
-  EXPECT_EQ(kWordTable.size(), 694u);
+  EXPECT_EQ(typed.size(), 695u);
+  EXPECT_EQ(kWordTable.size(), 695u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 41},      {"setup", 28},
-      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 22},
+      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 23},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
       {"rounds", 14},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 7},

@@ -564,9 +564,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"detail.installedBy.package", "The package %@"},
     {"detail.downloaded.both", "Through %@, %@"},
     {"detail.downloaded.app", "Through %@"},
-    // hold (22)
+    // hold (23)
     {"hold.link", "Tarvik held the link. The file it leads to, %@, stays where it is."},
     {"hold.one", "Hold"},
+    {"hold.readOnlyMac", "This Mac's disk is read-only, so nothing on it can be held."},
     {"hold.items", "Hold %lld Items"},
     {"hold.items.one", "Hold %lld Item"},
     {"hold.name", "Hold %@"},

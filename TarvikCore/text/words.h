@@ -188,6 +188,8 @@ class Words final {
   // ---- Hold, held, skips and the log ------------------------------------------------------
 
   static const std::string& hold();
+  // Why nothing can be held on this Mac: its disk is read-only.
+  static std::string macReadOnly();
   static std::string holdItems(std::int64_t ticked);
   static std::string holdName(std::string_view name);
   static std::string ticked(std::int64_t ticked, std::int64_t of);

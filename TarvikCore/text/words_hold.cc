@@ -11,6 +11,7 @@ using words::say;
 using words::sayCounted;
 
 const std::string& Words::hold() { return kept<"hold.one">(); }
+std::string Words::macReadOnly() { return say<"hold.readOnlyMac">(); }
 std::string Words::holdItems(std::int64_t ticked) {
   return sayCounted<"hold.items", "hold.items.one">(ticked);
 }

@@ -161,8 +161,8 @@ TEST_F(MovedMacTest, TrustIgnoresAndHeldFilesStayWithTheMacWhenItsFolderMoves) {
 }
 
 // The demo Mac bound read-only at another place, as a careful person mounts a disk: the first
-// run's end, a trust and an ignore are kept on this computer and outlast a restart, and nothing
-// says that they could not be saved.
+// run's end, a trust and an ignore are kept on this computer and outlast a restart, nothing says
+// that they could not be saved, and Hold says at once why it cannot be done.
 TEST_F(MovedMacTest, AReadOnlyMountKeepsTheFirstRunTrustIgnoresAndTheSnapshotAcrossARestart) {
   model.reset();
   const std::string mounted = temporary.at("read-only");
@@ -183,6 +183,11 @@ TEST_F(MovedMacTest, AReadOnlyMountKeepsTheFirstRunTrustIgnoresAndTheSnapshotAcr
   model->setSettings(settings);
   trustAndIgnore();
   EXPECT_NE(*model->message, Words::settingsNotSaved());
+  // Nothing on a read-only disk can be held: said before anything is tried.
+  model->holdStartupEntry(entryAt(*model, kHeld));
+  loop.runUntilIdle();
+  EXPECT_EQ(*model->message, "This Mac's disk is read-only, so nothing on it can be held.");
+  EXPECT_TRUE(model->held->empty());
   model.reset();
 
   notified.clear();

@@ -52,6 +52,7 @@
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/rules/yara_traits.h"
 #include "platform/receipts/receipt_index.h"
+#include "platform/rooted_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace {
@@ -210,8 +211,9 @@ struct Readers {
 const Readers& programReaders() {
   static const Readers readers = [] {
     const ItemPath builtin(TARVIK_RULES_FOLDER);
-    const auto store =
-        tarvik::diskRuleStore(ItemPath("/nonexistent/tarvik-bench/Rules"), builtin, std::nullopt);
+    const auto store = tarvik::diskRuleStore(
+        platform::RootedFolder::open("/", platform::Resolution::anywhere).value(),
+        ItemPath("/nonexistent/tarvik-bench/Rules"), builtin, std::nullopt);
     const auto compiled = store->matcher();
     const auto* rules = std::get_if<tarvik::RuleStore::Compiled>(&compiled);
     Readers made{.traits = tarvik::YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), builtin),

@@ -121,14 +121,8 @@ std::optional<std::string> macsFolder() {
   return *home + "/tarvik/macs";
 }
 
-// Says where the state is kept instead of the Mac's folder: on standard error and in the log.
-void sayStatePlace(const std::string& subsystem, const std::string& note) {
-  std::fprintf(stderr, "tarvik: %s\n", note.c_str());
-  crandle::kitLog({.subsystem = subsystem,
-                   .category = "launch",
-                   .level = crandle::LogMessage::Level::info,
-                   .text = note});
-}
+// Says in one line where the state is kept instead of the Mac's folder.
+void sayStatePlace(const std::string& note) { std::fprintf(stderr, "tarvik: %s\n", note.c_str()); }
 
 // Says why the program cannot start: on standard error, and in a message box on a display (a
 // program started from the desktop's menu has no terminal); ends with `status`.
@@ -258,7 +252,7 @@ int main(int argc, char** argv) {
   std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
   const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
   if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
-  if (place.note) sayStatePlace(context->subsystem(), *place.note);
+  if (place.note) sayStatePlace(*place.note);
   markLaunchPhase("context");
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId);
   setup.state = std::move(state);

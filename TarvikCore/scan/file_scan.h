@@ -202,19 +202,20 @@ class FileScan {
               base::Bytes& buffer) const;
   using Span = std::span<const std::uint8_t>;
   // One part of a file, the head or the tail of at most `count` bytes: its bytes, valid until
-  // the next part is had; nothing when it could not be had.
+  // the file is matched; nothing when it could not be had.
   using PartSource = std::function<std::optional<Span>(bool tail, std::int64_t count)>;
 
   // matchParts over the file's mapped parts when they are above kMapFrom and the reader maps
-  // them, else over reads into `buffer`: a read above kSmallRead with a share of `budget` and
-  // its buffer freed after.
+  // them, else over reads into `buffer` (and a buffer of its own for a tail): reads above
+  // kSmallRead with a share of `budget` and their buffers freed after.
   std::optional<std::vector<RuleHit>> readAndMatch(const rimvale::Node& node, ReadBudget& budget,
                                                    base::Bytes& buffer) const;
   // matchParts over mappings of the file's parts; `unmapped` tells that the reader did not map
   // one, and the answer is then of no use.
   std::optional<std::vector<RuleHit>> matchMapped(const rimvale::Node& node, bool& unmapped) const;
-  // The merged hits of the file's parts, head first, each once; nothing when a part could not be
-  // had or matched.
+  // The hits of the file: the whole of it, or a file above `largeLimit` as its head and tail
+  // matched together as parts of one file of the walk's size; nothing when a part could not be
+  // had or the match failed.
   std::optional<std::vector<RuleHit>> matchParts(const rimvale::Node& node,
                                                  const PartSource& part) const;
 

@@ -67,21 +67,25 @@ bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
 
 std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, ReadBudget& budget,
                                                            base::Bytes& buffer) const {
-  const std::int64_t part = node.bytes > largeLimit_ ? largeLimit_ / 2 : node.bytes;
+  const bool parted = node.bytes > largeLimit_;
+  const std::int64_t part = parted ? largeLimit_ / 2 : node.bytes;
   if (part > kMapFrom) {
     bool unmapped = false;
     std::optional<std::vector<RuleHit>> hits = matchMapped(node, unmapped);
     // A file the reader does not map is read as any other.
     if (!unmapped) return hits;
   }
+  // The head goes to the worker's buffer, the tail of a parted file to one of its own.
+  base::Bytes tailBuffer;
   const PartSource readInto = [&](bool tail, std::int64_t count) -> std::optional<Span> {
-    const bool read = tail ? reader_->tailInto(node.path, count, buffer)
-                           : reader_->headInto(node.path, count, buffer);
+    base::Bytes& into = tail ? tailBuffer : buffer;
+    const bool read = tail ? reader_->tailInto(node.path, count, into)
+                           : reader_->headInto(node.path, count, into);
     if (!read) return std::nullopt;
-    return Span(buffer);
+    return Span(into);
   };
   if (part > kSmallRead) {
-    const ReadBudget::Share share = budget.take(part);
+    const ReadBudget::Share share = budget.take(parted ? 2 * part : part);
     std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto);
     base::Bytes().swap(buffer);  // a large buffer goes with its share
     return hits;
@@ -93,10 +97,11 @@ std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, Rea
 }
 
 std::optional<std::vector<RuleHit>> FileScan::matchMapped(const Node& node, bool& unmapped) const {
-  std::optional<FileView> view;
-  return matchParts(node, [&](bool tail, std::int64_t count) -> std::optional<Span> {
-    // The part before is released as the next is mapped.
-    view = tail ? reader_->mapTail(node.path, count) : reader_->mapHead(node.path, count);
+  std::optional<FileView> head;
+  std::optional<FileView> tail;
+  return matchParts(node, [&](bool isTail, std::int64_t count) -> std::optional<Span> {
+    std::optional<FileView>& view = isTail ? tail : head;
+    view = isTail ? reader_->mapTail(node.path, count) : reader_->mapHead(node.path, count);
     unmapped = !view;
     if (unmapped) return std::nullopt;
     return view->bytes();
@@ -105,25 +110,22 @@ std::optional<std::vector<RuleHit>> FileScan::matchMapped(const Node& node, bool
 
 std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node,
                                                          const PartSource& part) const {
-  std::vector<RuleHit> merged;
-  const auto matchPart = [&](bool tail, std::int64_t count) {
-    const std::optional<Span> bytes = part(tail, count);
-    if (!bytes) return false;
-    std::optional<std::vector<RuleHit>> hits = matcher_->match(*bytes);
-    if (!hits) return false;
-    for (RuleHit& hit : *hits)
-      if (std::find(merged.begin(), merged.end(), hit) == merged.end())
-        merged.push_back(std::move(hit));
-    return true;
-  };
-  if (node.bytes > largeLimit_) {
-    const std::int64_t half = largeLimit_ / 2;
-    // Each part is had once the part before it was matched.
-    if (!matchPart(false, half) || !matchPart(true, half)) return std::nullopt;
-  } else if (!matchPart(false, largeLimit_)) {
-    return std::nullopt;
+  if (node.bytes <= largeLimit_) {
+    const std::optional<Span> whole = part(false, largeLimit_);
+    if (!whole) return std::nullopt;
+    return matcher_->match(*whole);
   }
-  return merged;
+  const std::int64_t half = largeLimit_ / 2;
+  const std::optional<Span> head = part(false, half);
+  if (!head) return std::nullopt;
+  const std::optional<Span> tail = part(true, half);
+  if (!tail) return std::nullopt;
+  // The rules judge the file the walk saw, not its parts: its size, and the tail where it lies.
+  const auto tailBytes = static_cast<std::int64_t>(tail->size());
+  const FilePart parts[] = {
+      {.offset = 0, .bytes = *head},
+      {.offset = std::max<std::int64_t>(node.bytes - tailBytes, 0), .bytes = *tail}};
+  return matcher_->matchFile(parts, node.bytes);
 }
 
 }  // namespace tarvik

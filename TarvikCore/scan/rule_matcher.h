@@ -10,6 +10,12 @@
 
 namespace tarvik {
 
+// A run of a file's bytes and where in the file it starts.
+struct FilePart {
+  std::int64_t offset = 0;
+  std::span<const std::uint8_t> bytes;
+};
+
 // Matches bytes against the installed rules. Implementations may be called from several threads
 // at once and never throw.
 class RuleMatcher {
@@ -26,6 +32,14 @@ class RuleMatcher {
   virtual std::optional<std::vector<RuleHit>> matchHeld(std::span<const std::uint8_t> bytes) const {
     return match(bytes);
   }
+
+  // Matches a file of `size` bytes of which only `parts` were read (in order of offset, none
+  // overlapping another) as that file: a rule's conditions judge the file, so its size is
+  // `size` and offsets are the file's; a pattern is found within one part. One hit per matching
+  // rule, answered as `match` answers. By default each part is matched alone and the hits are
+  // merged, each rule once, which is right only for matchers that look at patterns alone.
+  virtual std::optional<std::vector<RuleHit>> matchFile(std::span<const FilePart> parts,
+                                                        std::int64_t size) const;
 };
 
 }  // namespace tarvik

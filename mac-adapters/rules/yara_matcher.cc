@@ -62,4 +62,14 @@ std::optional<std::vector<RuleHit>> YaraMatcher::matchWhere(std::span<const std:
   return hits;
 }
 
+std::optional<std::vector<RuleHit>> YaraMatcher::matchFile(std::span<const FilePart> parts,
+                                                           std::int64_t size) const {
+  std::vector<RuleHit> hits;
+  const bool scanned = rules_->scanFile(parts, size, [&hits](const YaraRules::Matched& matched) {
+    hits.push_back(hitOf(*matched.rule));
+  });
+  if (!scanned) return std::nullopt;
+  return hits;
+}
+
 }  // namespace tarvik

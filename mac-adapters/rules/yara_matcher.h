@@ -37,6 +37,9 @@ class YaraMatcher final : public RuleMatcher {
 
   std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override;
   std::optional<std::vector<RuleHit>> matchHeld(std::span<const std::uint8_t> bytes) const override;
+  // The parts scanned as blocks of one file, in one scan.
+  std::optional<std::vector<RuleHit>> matchFile(std::span<const FilePart> parts,
+                                                std::int64_t size) const override;
 
   // The number of compiled rules.
   std::int64_t count() const { return rules_->count(); }

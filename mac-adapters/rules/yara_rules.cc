@@ -67,9 +67,56 @@ YR_RULES* compacted(YR_RULES* rules) {
   return copy;
 }
 
+// The parts of a file as the engine's blocks: each at its offset in the file, the file's size
+// told apart from the parts'. The engine walks the blocks again while it judges conditions, so
+// every part stays valid for the whole scan.
+class FileBlocks {
+ public:
+  FileBlocks(std::span<const FilePart> parts, std::int64_t size)
+      : size_(static_cast<std::uint64_t>(std::max<std::int64_t>(size, 0))) {
+    static const std::uint8_t kNothing = 0;
+    for (const FilePart& part : parts)
+      blocks_.push_back(YR_MEMORY_BLOCK{
+          .size = part.bytes.size(),
+          .base = static_cast<std::uint64_t>(std::max<std::int64_t>(part.offset, 0)),
+          .context = const_cast<std::uint8_t*>(part.bytes.empty() ? &kNothing : part.bytes.data()),
+          .fetch_data = fetch});
+    iterator_ = YR_MEMORY_BLOCK_ITERATOR{
+        .context = this, .first = first, .next = next, .file_size = fileSize, .last_error = 0};
+  }
+  FileBlocks(const FileBlocks&) = delete;
+  FileBlocks& operator=(const FileBlocks&) = delete;
+
+  YR_MEMORY_BLOCK_ITERATOR* iterator() { return &iterator_; }
+
+ private:
+  static FileBlocks& of(YR_MEMORY_BLOCK_ITERATOR* iterator) {
+    return *static_cast<FileBlocks*>(iterator->context);
+  }
+  static YR_MEMORY_BLOCK* at(YR_MEMORY_BLOCK_ITERATOR* iterator, std::size_t index) {
+    FileBlocks& blocks = of(iterator);
+    blocks.at_ = index;
+    iterator->last_error = ERROR_SUCCESS;
+    return index < blocks.blocks_.size() ? &blocks.blocks_[index] : nullptr;
+  }
+  static YR_MEMORY_BLOCK* first(YR_MEMORY_BLOCK_ITERATOR* iterator) { return at(iterator, 0); }
+  static YR_MEMORY_BLOCK* next(YR_MEMORY_BLOCK_ITERATOR* iterator) {
+    return at(iterator, of(iterator).at_ + 1);
+  }
+  static std::uint64_t fileSize(YR_MEMORY_BLOCK_ITERATOR* iterator) { return of(iterator).size_; }
+  static const std::uint8_t* fetch(YR_MEMORY_BLOCK* block) {
+    return static_cast<const std::uint8_t*>(block->context);
+  }
+
+  std::uint64_t size_;
+  std::vector<YR_MEMORY_BLOCK> blocks_;
+  std::size_t at_ = 0;
+  YR_MEMORY_BLOCK_ITERATOR iterator_{};
+};
+
 int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user) {
   if (message == CALLBACK_MSG_RULE_MATCHING && data != nullptr && user != nullptr) {
-    const auto& onMatch = *static_cast<const std::function<void(const YaraRules::Matched&)>*>(user);
+    const auto& onMatch = *static_cast<const YaraRules::OnMatch*>(user);
     onMatch(YaraRules::Matched{.context = context, .rule = static_cast<YR_RULE*>(data)});
   }
   return CALLBACK_CONTINUE;
@@ -133,17 +180,30 @@ std::size_t YaraRules::idleScanners() const {
   return pool_.size();
 }
 
-bool YaraRules::scan(std::span<const std::uint8_t> bytes,
-                     const std::function<void(const Matched&)>& onMatch, Bytes where) const {
+bool YaraRules::scan(std::span<const std::uint8_t> bytes, const OnMatch& onMatch,
+                     Bytes where) const {
+  return scanWith(onMatch, where, [bytes](YR_SCANNER* scanner) {
+    static const std::uint8_t kNothing = 0;
+    return yr_scanner_scan_mem(scanner, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
+  });
+}
+
+bool YaraRules::scanFile(std::span<const FilePart> parts, std::int64_t size,
+                         const OnMatch& onMatch) const {
+  FileBlocks blocks(parts, size);
+  return scanWith(onMatch, Bytes::mayBeMapped, [&blocks](YR_SCANNER* scanner) {
+    return yr_scanner_scan_mem_blocks(scanner, blocks.iterator());
+  });
+}
+
+bool YaraRules::scanWith(const OnMatch& onMatch, Bytes where,
+                         const std::function<int(YR_SCANNER*)>& scanning) const {
   YR_SCANNER* scanner = takeScanner();
   if (scanner == nullptr) return false;
   yr_scanner_set_flags(scanner, where == Bytes::held ? SCAN_FLAGS_NO_TRYCATCH : 0);
   // A pooled scanner is registered anew on every call, so matches land with this caller.
-  yr_scanner_set_callback(scanner, onScanMessage,
-                          const_cast<std::function<void(const Matched&)>*>(&onMatch));
-  static const std::uint8_t kNothing = 0;
-  const int result =
-      yr_scanner_scan_mem(scanner, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
+  yr_scanner_set_callback(scanner, onScanMessage, const_cast<OnMatch*>(&onMatch));
+  const int result = scanning(scanner);
   giveBack(scanner);
   return result == ERROR_SUCCESS;
 }

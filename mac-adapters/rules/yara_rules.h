@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TarvikCore/scan/rule_compiling.h"
+#include "TarvikCore/scan/rule_matcher.h"
 
 struct YR_RULES;
 struct YR_RULE;
@@ -58,8 +59,13 @@ class YaraRules {
     // In this process's own memory: the scan is not guarded.
     held,
   };
-  bool scan(std::span<const std::uint8_t> bytes, const std::function<void(const Matched&)>& onMatch,
+  using OnMatch = std::function<void(const Matched&)>;
+  bool scan(std::span<const std::uint8_t> bytes, const OnMatch& onMatch,
             Bytes where = Bytes::mayBeMapped) const;
+  // Scans a file of `size` bytes given by some of its parts, which may be in its pages, as
+  // `scan` does, the rules judging the file: its size is `size`, offsets are the file's
+  // (RuleMatcher::matchFile).
+  bool scanFile(std::span<const FilePart> parts, std::int64_t size, const OnMatch& onMatch) const;
 
   // The pool: the last scanner given back, or a new one (nothing when none can be made).
   YR_SCAN_CONTEXT* takeScanner() const;
@@ -77,6 +83,11 @@ class YaraRules {
   static std::optional<std::int64_t> firstMatch(const Matched& matched);
 
  private:
+  // Takes a scanner, points its matches at `onMatch`, runs `scanning` with it and gives it back;
+  // whether `scanning` answered success.
+  bool scanWith(const OnMatch& onMatch, Bytes where,
+                const std::function<int(YR_SCAN_CONTEXT*)>& scanning) const;
+
   int timeoutSeconds_;
   YR_RULES* rules_ = nullptr;
   std::int64_t count_ = 0;

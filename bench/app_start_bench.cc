@@ -35,6 +35,7 @@
 
 #include "Tarvik/app/first_window_mark.h"
 #include "TarvikCore/helper/helper_identity.h"
+#include "bench/bench_size.h"
 #include "demo/demo_mac.h"
 
 extern char** environ;
@@ -44,10 +45,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::system_clock;
 
-constexpr int kRuns = 10;
-constexpr int kFirstLaunches = 3;
-constexpr auto kIdle = std::chrono::seconds(5);
-constexpr auto kWakeWindow = std::chrono::seconds(10);
+const int kRuns = tarvik::bench::sizeFor(10, 1);
+const int kFirstLaunches = tarvik::bench::sizeFor(3, 1);
+const auto kIdle = tarvik::bench::sizeFor(std::chrono::seconds(5), std::chrono::seconds(1));
+const auto kWakeWindow = tarvik::bench::sizeFor(std::chrono::seconds(10), std::chrono::seconds(1));
 constexpr auto kWindowTimeout = std::chrono::seconds(30);
 
 std::int64_t nowNanos() {

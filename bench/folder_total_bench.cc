@@ -18,6 +18,7 @@
 #include <map>
 #include <string>
 
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -25,7 +26,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kTopFolders = 100;
+const int kTopFolders = tarvik::bench::sizeFor(100, 2);
 constexpr int kSubFolders = 10;
 constexpr int kFilesPerFolder = 100;  // 100 x 10 x 100 = 100,000 files
 

@@ -27,22 +27,27 @@
 #include "Tarvik/screens/logic/held_screen.h"
 #include "Tarvik/screens/logic/log_screen.h"
 #include "TarvikCore/text/text_catalog.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
+#include "mac-adapters/tests/holding_test_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 
 namespace {
 
 using namespace tarvik;
 
-constexpr int kItems = 1000;
+const int kItems = tarvik::bench::sizeFor(1000, 50);
 const QSize kArea(860, 560);
 const base::Date kNow(800'000'000);
 
-// A model whose clock reads kNow, with nothing behind its sources.
+// A model whose clock reads kNow, with nothing behind its sources but an empty holding folder
+// in a Mac of its own.
 struct BenchModel {
   explicit BenchModel(std::vector<HeldItem> held, std::vector<LogEntry> log) {
-    model = TarvikModel::make(testing::testContext(), testing::recordingSources(now), {},
-                              system.calls(), loop, workers,
+    Sources sources = testing::recordingSources(now);
+    sources.holding = [this] { return mac.holding(); };
+    model = TarvikModel::make(testing::testContext(), std::move(sources), {}, system.calls(), loop,
+                              workers,
                               {.app = std::make_shared<testing::MemoryDataFolder>(),
                                .computer = std::make_shared<testing::MemoryDataFolder>()});
     model->held.set(std::move(held));
@@ -50,6 +55,7 @@ struct BenchModel {
   }
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(kNow);
+  testing::TestMac mac{std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp"};
   testing::RecordingSystem system;
   ManualLoop loop;
   InlineWorkers workers;
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("LogFirstPaint", logFirstPaint)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("LogItemViewFirstPaint", logItemViewFirstPaint)
       ->Unit(benchmark::kMillisecond);
-  for (const int entries : {100, kItems}) {
+  for (const int entries : {kItems / 10, kItems}) {
     const std::string size = std::to_string(entries);
     benchmark::RegisterBenchmark(("LogNewEntry" + size).c_str(), logNewEntry)
         ->Arg(entries)

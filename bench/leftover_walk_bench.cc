@@ -36,6 +36,7 @@
 #include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "RimvaleCore/leftovers/matcher.h"
 #include "base/plist.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -45,7 +46,7 @@ namespace fs = std::filesystem;
 using rimvale::ItemPath;
 using rimvale::Node;
 
-constexpr int kApps = 300;
+const int kApps = tarvik::bench::sizeFor(300, 6);
 constexpr int kMakers = 60;
 constexpr int kFilesPerFolder = 7;
 
@@ -228,9 +229,10 @@ long long listFolder(const std::string& path) {
   return bytes + static_cast<long long>(names.size());
 }
 
+// The blocks below `path` in bytes; -1 when it is not there.
 long long folderSize(const std::string& path) {
   struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) return 0;
+  if (::lstat(path.c_str(), &status) != 0) return -1;
   long long total = status.st_blocks * 512;
   if (!S_ISDIR(status.st_mode)) return total;
   DIR* folder = ::opendir(path.c_str());
@@ -240,7 +242,7 @@ long long folderSize(const std::string& path) {
     if (std::string_view(entry->d_name) != "." && std::string_view(entry->d_name) != "..")
       names.emplace_back(entry->d_name);
   ::closedir(folder);
-  for (const std::string& name : names) total += folderSize(path + "/" + name);
+  for (const std::string& name : names) total += std::max(folderSize(path + "/" + name), 0LL);
   return total;
 }
 
@@ -253,31 +255,45 @@ long long readStart(const std::string& path, std::size_t limit) {
   return read;
 }
 
-long long replay(const std::vector<Read>& reads) {
+// What replaying the walks' reads found: the sum of what they read, and how many of them found
+// their entry.
+struct Replayed {
   long long total = 0;
+  std::size_t found = 0;
+};
+
+// The walks' reads made on the host: each Mac path is taken below `base`, the Mac's folder.
+Replayed replay(const std::vector<Read>& reads, const std::string& base) {
+  Replayed replayed;
   for (const Read& read : reads) {
+    const std::string path = base + read.path;
     struct stat status {};
     char target[4096];
+    long long got = -1;
     switch (read.kind) {
       case Read::node:
-        total += ::lstat(read.path.c_str(), &status) == 0 ? status.st_size : 0;
+        got = ::lstat(path.c_str(), &status) == 0 ? status.st_size : -1;
         break;
       case Read::children:
       case Read::canList:
-        total += listFolder(read.path);
+        got = listFolder(path);
         break;
       case Read::size:
-        total += folderSize(read.path);
+        got = folderSize(path);
         break;
       case Read::contents:
-        total += readStart(read.path, read.limit);
+        got = readStart(path, read.limit);
         break;
       case Read::linkTarget:
-        total += ::readlink(read.path.c_str(), target, sizeof target);
+        got = ::readlink(path.c_str(), target, sizeof target);
         break;
     }
+    if (got >= 0) {
+      replayed.total += got;
+      ++replayed.found;
+    }
   }
-  return total;
+  return replayed;
 }
 
 // Every app's walk on `matcher`, with the number of hits.
@@ -311,6 +327,8 @@ int main(int argc, char** argv) {
   const auto recording = std::make_shared<RecordingDisk>(disk);
   const std::size_t hits = walkAll(matcher.reading(recording, base::Date(0)), *installed);
   const std::vector<Read> reads = recording->reads();
+  // The replay reads the Mac's own files: a replay that finds nothing measures nothing.
+  const std::size_t found = replay(reads, mac.base).found;
   std::size_t entries = 0;
   for (const auto& entry : fs::recursive_directory_iterator(mac.base + "/Users/fixture/Library")) {
     (void)entry;
@@ -326,7 +344,8 @@ int main(int argc, char** argv) {
       ->UseRealTime();
   benchmark::RegisterBenchmark("TheirDiskReads",
                                [&](benchmark::State& state) {
-                                 for (auto _ : state) benchmark::DoNotOptimize(replay(reads));
+                                 for (auto _ : state)
+                                   benchmark::DoNotOptimize(replay(reads, mac.base).total);
                                })
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
@@ -336,12 +355,14 @@ int main(int argc, char** argv) {
   std::error_code ignored;
   fs::remove_all(mac.base, ignored);
 
-  std::printf("%zu apps, %zu entries in the user's library, %zu receipts: %zu hits, %zu reads\n",
-              installed->apps().size(), entries, mac.receipts.size(), hits, reads.size());
+  std::printf(
+      "%zu apps, %zu entries in the user's library, %zu receipts: %zu hits, %zu reads, of which "
+      "%zu found their entry on the replay\n",
+      installed->apps().size(), entries, mac.receipts.size(), hits, reads.size(), found);
   const auto& times = reporter.times();
   if (times.count("LeftoverWalks") != 0 && times.count("TheirDiskReads") != 0)
     std::printf("walk time / read time = %.3f (goal: at most 1.5)\n",
                 times.at("LeftoverWalks") / times.at("TheirDiskReads"));
   benchmark::Shutdown();
-  return 0;
+  return found > 0 ? 0 : 1;
 }

@@ -1,20 +1,21 @@
 // The file scan of a mounted Mac against its peers, in one run (release build):
 //
-//   tarvik-bench-scan [CORPUS_MIB [cold|rescan]]
+//   tarvik-bench-scan [CORPUS_MIB [cold|small|large|rescan]]
 //
-// With a part named, only that part runs.
+// With a part named, only that part runs. With TARVIK_BENCH_SMOKE set in the environment every
+// part runs at a tiny size, to show that it runs to its end (its figures mean nothing).
 //
-// 1. Cold scan against the rules engine's own command. The corpus (1 GiB unless told) is made of
-//    copies of the host's programs, shared libraries and scripts from /usr (each below 64 MiB,
-//    named or marked so that every one is worth reading: programs keep their execute bit,
-//    libraries end in ".so", scripts in ".py", ".pl" or ".sh"), copied again under new names
-//    until the total passes the size, plus the demo Mac's planted files that the built-in rules
-//    find. The temporary folder is opened as a mounted Mac, the corpus is its "/corpus". For N =
-//    1, 2, 4 and 8 the live scan of the folder area ["/corpus"] with N workers and no scan cache
-//    runs against `yara -N -r -w -p N rules.yar CORPUS`, the corpus in the page cache (one
-//    unmeasured pass of each first), the best of three each; both must find the same (file,
-//    rule) pairs. The rate of merely reading the corpus with N threads is the ceiling.
-//    Goal: the scan at no less than 0.9 of the command's throughput at every N.
+// 1. Cold scan against the rules engine's own command (cold). The corpus (1 GiB unless told) is
+//    made of copies of the host's programs, shared libraries and scripts from /usr (each below
+//    64 MiB, named or marked so that every one is worth reading: programs keep their execute
+//    bit, libraries end in ".so", scripts in ".py", ".pl" or ".sh"), copied again under new
+//    names until the total passes the size, plus the demo Mac's planted files that the built-in
+//    rules find. The temporary folder is opened as a mounted Mac, the corpus is its "/corpus".
+//    For N = 1, 2, 4 and 8 the live scan of the folder area ["/corpus"] with N workers and no
+//    scan cache runs against `yara -N -r -w -p N rules.yar CORPUS`, the corpus in the page cache
+//    (one unmeasured pass of each first), the best of three each; both must find the same
+//    (file, rule) pairs. The rate of merely reading the corpus with N threads is the ceiling.
+//    Goal: the scan at no less than the command's throughput at every N.
 //    Each N also prints the peak resident memory while the scan ran, in two kinds sampled every
 //    millisecond (RssAnon and RssFile of /proc/self/status) and in all as the kernel keeps it
 //    (VmHWM). The anonymous kind is what the program itself holds: heap, stacks, read buffers,
@@ -22,10 +23,14 @@
 //    the page cache, which holds them whether or not the scan maps them, and the kernel may
 //    reclaim them at any moment; the command's mappings count the same way. Goal: the anonymous
 //    peak with 8 workers under 300 MB.
-// 2. Rescan from the scan cache. A Mac-like tree of 250,000 scripts and property lists in 2,500
-//    folders is scanned once to fill the cache; then the second scan of the unchanged tree with
-//    2 workers and with 1 runs against `find TREE -printf '%i %s %C@\n'` (one status call per
-//    entry), output thrown away, best of three each; the second scan must read nothing.
+// 2. The same over 100,000 small files (small): copies of the host's sources of at most 16 KiB.
+// 3. The same over three sparse files above the scan's 64 MiB limit (large), which the scan reads
+//    as head and tail and the command whole: a rule that wants a file under 50 MB must judge the
+//    file's own size, so both must find the same.
+// 4. Rescan from the scan cache (rescan). A Mac-like tree of 250,000 scripts and property lists
+//    in 2,500 folders is scanned once to fill the cache; then the second scan of the unchanged
+//    tree with 2 workers and with 1 runs against `find TREE -printf '%i %s %C@\n'` (one status
+//    call per entry), output thrown away, best of three each; the second scan must read nothing.
 //    Goal: the rescan within twice the time of `find`.
 //
 // Each line also prints the ratio of the processor time (user and system, the least of the three
@@ -60,6 +65,7 @@
 #include <vector>
 
 #include "TarvikCore/scan/scan_plan.h"
+#include "bench/bench_size.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/scan/live_scan.h"
@@ -350,11 +356,11 @@ class ResidentPeaks {
   std::thread sampler_;
 };
 
-bool coldScan(const Mac& mac, std::uintmax_t target) {
-  const std::string corpus = mac.folder + "/corpus";
-  const std::uintmax_t total = makeCorpus(corpus, target);
+// The live scan of the Mac's folder `name` against the command at 1, 2, 4 and 8 workers; false
+// unless both found the same in every pass.
+bool coldScan(const Mac& mac, const std::string& name, double mib) {
+  const std::string corpus = mac.folder + "/" + name;
   const std::vector<fs::path> files = filesBelow(corpus);
-  const double mib = static_cast<double>(total) / kMiB;
   const std::string rules = std::string(TARVIK_RULES_FOLDER) + "/rules.yar";
   const tarvik::LiveScan live = liveScan(mac, nullptr);
   bool agreed = true;
@@ -367,7 +373,7 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
     tarvik::ScanReport report;
     const bool peakKnown = resetPeakResident();
     ResidentPeaks peaks;
-    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/corpus"); });
+    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/" + name); });
     peaks.stop();
     const double peak = statusMiB("VmHWM:");
     std::string output;
@@ -382,9 +388,9 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
                       report.read == static_cast<std::int64_t>(files.size());
     agreed = agreed && same;
     std::printf(
-        "N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 0.9)  processor time "
+        "%s N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 1.0)  processor time "
         "ratio %.2f  read %8.1f MiB/s  %zu matches, %s\n",
-        workers, mib / scanCost.seconds, mib / commandCost.seconds,
+        name.c_str(), workers, mib / scanCost.seconds, mib / commandCost.seconds,
         commandCost.seconds / scanCost.seconds, commandCost.processor / scanCost.processor,
         mib / readTime, ours.size(), same ? "the same" : "DIFFERENT");
     std::printf(
@@ -402,14 +408,61 @@ bool coldScan(const Mac& mac, std::uintmax_t target) {
   return agreed;
 }
 
-// 50 x 50 folders of 100 files each, scripts and property lists in turn.
-void makeTree(const std::string& tree) {
+// `count` copies of the host's sources of at most 16 KiB, 500 to a folder; gives their MiB.
+double makeSmallFiles(const fs::path& corpus, int count) {
+  std::vector<Source> sources = hostSources();
+  std::erase_if(sources, [](const Source& source) { return source.bytes > 16 * 1024; });
+  if (sources.empty()) std::abort();
+  std::uintmax_t total = 0;
+  for (int made = 0; made < count; ++made) {
+    const Source& source = sources[static_cast<std::size_t>(made) % sources.size()];
+    const fs::path folder = corpus / ("f" + std::to_string(made / 500));
+    if (made % 500 == 0) fs::create_directories(folder);
+    const fs::path copy = folder / ("file-" + std::to_string(made) + source.suffix);
+    fs::copy_file(source.path, copy);
+    fs::permissions(copy, source.suffix.empty() ? fs::perms(0755) : fs::perms(0644));
+    total += source.bytes;
+  }
+  std::printf("small: %d copies of %zu host files of at most 16 KiB, %.1f MiB\n", count,
+              sources.size(), static_cast<double>(total) / kMiB);
+  return static_cast<double>(total) / kMiB;
+}
+
+// Sparse files above the scan's large-file limit whose few written bytes a built-in rule looks
+// for, each rule's condition on the file's size deciding: the miner's strings at the head of
+// 100 MiB (its rule wants under 50 MB), of 40 MiB (read whole, found) and at the tail of 100 MiB.
+double makeLargeFiles(const fs::path& corpus) {
+  const std::string miner = "stratum+tcp://pool.example:3333 xmrig --donate-level 1";
+  struct Large {
+    const char* name;
+    std::uintmax_t bytes;
+    bool atTail;
+  };
+  fs::create_directories(corpus);
+  double mib = 0;
+  for (const Large& large :
+       {Large{"head-100.sh", 100 * kMiB, false}, Large{"head-40.sh", 40 * kMiB, false},
+        Large{"tail-100.sh", 100 * kMiB, true}}) {
+    const fs::path path = corpus / large.name;
+    std::ofstream(path, std::ios::binary).close();
+    fs::resize_file(path, large.bytes);
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(large.atTail ? static_cast<std::streamoff>(large.bytes - miner.size()) : 0);
+    file << miner;
+    mib += static_cast<double>(large.bytes) / kMiB;
+  }
+  std::printf("large: 3 sparse files of 40 and 100 MiB, %.0f MiB\n", mib);
+  return mib;
+}
+
+// `side` x `side` folders of 100 files each, scripts and property lists in turn.
+void makeTree(const std::string& tree, int side) {
   const std::string script = "#!/bin/sh\nexec /usr/bin/true \"$@\"\n";
   const std::string plist =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
       "<key>Label</key><string>com.example.agent</string></dict></plist>\n";
-  for (int top = 0; top < 50; ++top)
-    for (int sub = 0; sub < 50; ++sub) {
+  for (int top = 0; top < side; ++top)
+    for (int sub = 0; sub < side; ++sub) {
       const std::string folder = tree + "/t" + std::to_string(top) + "/s" + std::to_string(sub);
       fs::create_directories(folder);
       for (int file = 0; file < 100; ++file) {
@@ -421,15 +474,15 @@ void makeTree(const std::string& tree) {
     }
 }
 
-bool rescan(const Mac& mac) {
+bool rescan(const Mac& mac, int side) {
   const std::string tree = mac.folder + "/tree";
-  makeTree(tree);
+  makeTree(tree, side);
   const tarvik::LiveScan live = liveScan(mac, tarvik::LiveScan::applicationCache());
   const tarvik::ScanReport first = scanArea(*live.planScan(2), "/tree");
   std::printf("rescan tree: %lld files read on the first scan\n",
               static_cast<long long>(first.read));
   const Cost findCost = bestOf([&] { runTool({"find", tree, "-printf", "%i %s %C@\n"}, nullptr); });
-  bool agreed = first.read >= 250'000;
+  bool agreed = first.read >= side * side * 100;
   for (const int workers : {2, 1}) {
     tarvik::ScanReport report;
     // A scan is made for one run, as the application makes it.
@@ -453,13 +506,25 @@ bool rescan(const Mac& mac) {
 
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each figure as soon as it is known
-  const std::uintmax_t target = (argc > 1 ? std::max(1, std::atoi(argv[1])) : 1024) * kMiB;
+  const bool smoke = tarvik::bench::smokeRun();
+  const std::uintmax_t target =
+      (argc > 1 ? std::max(1, std::atoi(argv[1])) : (smoke ? 1 : 1024)) * kMiB;
   const std::string folder = temporaryFolder();
   const std::string part = argc > 2 ? argv[2] : "";
+  const auto runs = [&](const char* name) { return part.empty() || part == name; };
   const Mac mac = openMac(folder);
-  const bool cold = part == "rescan" || coldScan(mac, target);
-  const bool warm = part == "cold" || rescan(mac);
+  bool agreed = true;
+  if (runs("cold")) {
+    const double mib = static_cast<double>(makeCorpus(mac.folder + "/corpus", target)) / kMiB;
+    agreed = coldScan(mac, "corpus", mib) && agreed;
+  }
+  if (runs("small"))
+    agreed = coldScan(mac, "small", makeSmallFiles(mac.folder + "/small", smoke ? 300 : 100'000)) &&
+             agreed;
+  if (runs("large"))
+    agreed = coldScan(mac, "large", makeLargeFiles(mac.folder + "/large")) && agreed;
+  if (runs("rescan")) agreed = rescan(mac, smoke ? 2 : 50) && agreed;
   std::error_code ignored;
   fs::remove_all(folder, ignored);
-  return cold && warm ? 0 : 1;
+  return agreed ? 0 : 1;
 }

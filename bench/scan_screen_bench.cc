@@ -28,6 +28,7 @@
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/findings.h"
 #include "Tarvik/screens/scan/scan_view.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screen_bench.h"
 
@@ -35,7 +36,7 @@ namespace {
 
 using namespace tarvik;
 
-constexpr int kFindings = 10000;
+const int kFindings = tarvik::bench::sizeFor(10000, 100);
 const QSize kWindow(980, 560);
 
 FileFinding findingAt(int index) {
@@ -218,14 +219,14 @@ int main(int argc, char** argv) {
       {"ListViewScrollStep", listViewScroll}};
   for (const auto& [name, run] : pairs)
     benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
-  for (const int count : {1000, kFindings}) {
+  for (const int count : {kFindings / 10, kFindings}) {
     const std::string at = "At" + std::to_string(count);
     // Fewer ignores than findings, so each one takes a finding still shown.
     benchmark::RegisterBenchmark(("FindingsIgnore" + at).c_str(), findingsIgnore, count)
-        ->Iterations(200)
+        ->Iterations(tarvik::bench::sizeFor(200, 1))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("ListViewIgnore" + at).c_str(), listViewIgnore, count)
-        ->Iterations(200)
+        ->Iterations(tarvik::bench::sizeFor(200, 1))
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RegisterBenchmark("RoundsProgressPublish", roundsPublish)

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "base/plist.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/signatures/signature_cache.h"
 #include "platform/code_signature/testing/test_signer.h"
@@ -31,7 +32,7 @@ namespace {
 namespace signing = platform::test_signing;
 using rimvale::ItemPath;
 
-constexpr int kPrograms = 150;  // and as many bundles
+const int kPrograms = tarvik::bench::sizeFor(150, 4);  // and as many bundles
 
 // The plain reader, counting the signatures it reads.
 class CountingSignatures final : public rimvale::SignatureReading {

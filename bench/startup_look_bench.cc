@@ -46,6 +46,7 @@
 #include "TarvikCore/startup/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
 #include "demo/generated_mac.h"
@@ -638,6 +639,7 @@ int main(int argc, char** argv) {
   std::vector<MacOfSize> macs;
   macs.reserve(std::size(kSizes));
   for (const int jobs : kSizes) {
+    if (tarvik::bench::smokeRun() && jobs != kSizes[0]) break;  // the smallest alone
     MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .base = makeMac(jobs)});
     mac.disk = rimvale::DiskFileSystem::mountedMac(mac.base);
     mac.live = tarvik::demo::demoLiveMac(ItemPath(mac.base));

@@ -24,6 +24,7 @@
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/startup/startup_column.h"
 #include "Tarvik/screens/startup/startup_view.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screen_bench.h"
 
@@ -32,7 +33,7 @@ namespace {
 using namespace tarvik;
 using Filter = StartupList::Filter;
 
-constexpr int kEntries = 5000;
+const int kEntries = tarvik::bench::sizeFor(5000, 100);
 constexpr double kNow = 800'000'000;
 const QSize kWindow(980, 560);
 constexpr Filter kFilters[] = {Filter::look, Filter::new_, Filter::noApp, Filter::all};

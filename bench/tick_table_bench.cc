@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "CrandleUI/tick_table.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screen_bench.h"
 
@@ -28,11 +29,11 @@ using namespace crandle::ui;
 using tarvik::bench::shownWindow;
 using tarvik::bench::stepAndPaint;
 
-constexpr int kRows = 100000;
+const int kRows = tarvik::bench::sizeFor(100000, 1000);
 constexpr int kRowHeight = 24;
 const QSize kViewport(400, 480);
 // Top to bottom, one viewport at a time.
-constexpr int kSteps = kRows * kRowHeight / 480;
+const int kSteps = kRows * kRowHeight / 480;
 
 QString labelOf(int id) { return QStringLiteral("Item %1").arg(id + 1); }
 QColor markerOf(int id) { return id % 2 ? QColor(0x2E, 0xA0, 0x4E) : QColor(0x2F, 0x6F, 0xE0); }
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond)
       ->Iterations(kSteps)
       ->UseRealTime();
-  for (const int count : {10000, 100000})
+  for (const int count : {kRows / 10, kRows})
     for (const int keyed : {1, 0})
       benchmark::RegisterBenchmark(
           (std::string("TickTableUpdate/") + std::to_string(count) + (keyed ? "/key" : "/nokey"))

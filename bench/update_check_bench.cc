@@ -1,24 +1,29 @@
 // One update check over 300 apps with their own feeds, each fetch answering after 100 ms with a
-// real appcast of 50 items. Every question is in flight at once, so the check should last
-// about as long as its slowest question; prints the check's time against the 100 ms. Also the
-// time one question's own work takes: reading its feed and choosing from it.
+// real appcast of 50 items, all answers given from one thread as a network event loop gives
+// them. Every question is in flight at once, so the check should last about as long as its
+// slowest question; prints the check's time against the 100 ms. Also the time one question's
+// own work takes: reading its feed and choosing from it.
 //
 //   tarvik-bench-update-check [benchmark flags]
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "RimvaleCore/updates/appcast.h"
 #include "RimvaleCore/updates/update_check.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 
 namespace {
 
-constexpr int kApps = 300;
+const int kApps = tarvik::bench::sizeFor(300, 10);
 constexpr int kItems = 50;
 constexpr auto kAnswerDelay = std::chrono::milliseconds(100);
 
@@ -72,24 +77,73 @@ std::vector<rimvale::AppIdentity> feedApps() {
   return apps;
 }
 
+// Answers every question kAnswerDelay after it was asked, all from one thread, as an event
+// loop of the network does.
+class DelayedAnswers {
+ public:
+  DelayedAnswers() : loop_([this](const std::stop_token& stop) { run(stop); }) {}
+
+  void answerLater(base::Bytes bytes, rimvale::UpdateAnswer answer) {
+    {
+      const std::lock_guard guard(lock_);
+      waiting_.push_back({Clock::now() + kAnswerDelay, std::move(bytes), std::move(answer)});
+    }
+    due_.notify_all();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Waiting {
+    Clock::time_point due;
+    base::Bytes bytes;
+    rimvale::UpdateAnswer answer;
+  };
+
+  // Answers are due in the order they were asked, so the first waiting is the next due.
+  void run(const std::stop_token& stop) {
+    std::unique_lock guard(lock_);
+    while (due_.wait(guard, stop, [&] { return !waiting_.empty(); })) {
+      const Clock::time_point due = waiting_.front().due;
+      if (Clock::now() < due) {
+        due_.wait_until(guard, stop, due, [] { return false; });
+        continue;
+      }
+      Waiting next = std::move(waiting_.front());
+      waiting_.pop_front();
+      guard.unlock();
+      next.answer(std::move(next.bytes));
+      guard.lock();
+    }
+  }
+
+  std::mutex lock_;
+  std::condition_variable_any due_;
+  std::deque<Waiting> waiting_;
+  std::jthread loop_;  // last: stopped and joined first
+};
+
 void BM_UpdateCheck(benchmark::State& state) {
   const std::vector<rimvale::AppIdentity> apps = feedApps();
   std::vector<base::Bytes> feeds;
   for (int i = 0; i < kApps; ++i) feeds.push_back(appcast(i));
-  const rimvale::UpdateFetch fetch = [&](const base::Url& url) -> std::optional<base::Bytes> {
-    std::this_thread::sleep_for(kAnswerDelay);
+  DelayedAnswers answers;
+  const rimvale::UpdateFetch fetch = [&](const base::Url& url, rimvale::UpdateAnswer answer) {
     const std::string host = *url.host();
-    return feeds[std::stoul(host.substr(3, host.find('.') - 3))];
+    answers.answerLater(feeds[std::stoul(host.substr(3, host.find('.') - 3))], std::move(answer));
   };
   const rimvale::SystemFacts mac{.macOS = "26.1.0", .arm = true};
   for (auto _ : state) {
     const rimvale::UpdateReport report =
         rimvale::UpdateCheck::run(apps, std::nullopt, mac, std::nullopt, fetch);
-    if (report.found.size() != kApps) state.SkipWithError("every app should have an update");
+    if (report.found.size() != static_cast<std::size_t>(kApps))
+      state.SkipWithError("every app should have an update");
     benchmark::DoNotOptimize(report);
   }
 }
-BENCHMARK(BM_UpdateCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_UpdateCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(tarvik::bench::sizeFor(10, 1));
 
 // The work of one answered question on its own thread: reading its feed and choosing from it.
 void BM_OneFeed(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "TarvikCore/scan/walk_bounds.h"
+#include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/scan/bulk_disk.h"
 
@@ -32,8 +33,8 @@ namespace {
 using rimvale::ItemPath;
 using rimvale::Node;
 
-constexpr int kTopFolders = 50;
-constexpr int kSubFolders = 50;
+const int kTopFolders = tarvik::bench::sizeFor(50, 2);
+const int kSubFolders = tarvik::bench::sizeFor(50, 2);
 constexpr int kFilesPerFolder = 100;  // 50 x 50 x 100 = 250,000 files
 
 std::string makeTree() {

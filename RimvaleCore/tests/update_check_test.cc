@@ -20,7 +20,8 @@ using test_doubles::appAt;
 
 const SystemFacts kMac{.macOS = "26.1.0", .arm = true};
 
-// Answers from a table of addresses, each after its delay; records what it was asked.
+// Answers from a table of addresses, each after its delay on a thread of its own (at once, on
+// the asking thread, without one); records what it was asked.
 class FakeFeeds {
  public:
   void answer(const std::string& address, std::string bytes,
@@ -29,15 +30,18 @@ class FakeFeeds {
   }
 
   UpdateFetch fetch() {
-    return [this](const base::Url& url) -> std::optional<base::Bytes> {
-      {
-        const std::lock_guard guard(lock_);
-        asked_.push_back(url.text());
-      }
+    return [this](const base::Url& url, UpdateAnswer answer) {
+      const std::lock_guard guard(lock_);
+      asked_.push_back(url.text());
       const auto found = answers_.find(url.text());
-      if (found == answers_.end()) return std::nullopt;
-      std::this_thread::sleep_for(found->second.second);
-      return found->second.first;
+      if (found == answers_.end()) return answer(std::nullopt);
+      const base::Bytes& bytes = found->second.first;
+      const std::chrono::milliseconds delay = found->second.second;
+      if (delay.count() == 0) return answer(bytes);
+      later_.emplace_back([answer, bytes, delay] {
+        std::this_thread::sleep_for(delay);
+        answer(bytes);
+      });
     };
   }
 
@@ -50,6 +54,7 @@ class FakeFeeds {
   std::map<std::string, std::pair<base::Bytes, std::chrono::milliseconds>> answers_;
   mutable std::mutex lock_;
   std::vector<std::string> asked_;
+  std::vector<std::jthread> later_;
 };
 
 AppIdentity fedApp(const std::string& name, const std::string& version) {
@@ -198,15 +203,45 @@ TEST(UpdateCheckTest, StoreAnswerThatIsNotJsonCountsAsAnswered) {
   EXPECT_TRUE(report.found.empty());
 }
 
-TEST(UpdateCheckTest, AFetchThatThrowsIsNoAnswer) {
-  const UpdateFetch throwing = [](const base::Url&) -> std::optional<base::Bytes> {
+TEST(UpdateCheckTest, AFetchThatThrowsIsNoAnswerAndOnlyAFirstAnswerCounts) {
+  const UpdateFetch throwing = [](const base::Url&, const UpdateAnswer&) {
     throw std::runtime_error("connection reset");
   };
-  const UpdateReport report =
+  const UpdateReport thrown =
       UpdateCheck::run({fedApp("One", "1.0")}, std::nullopt, kMac, std::nullopt, throwing);
-  EXPECT_EQ(report.asked, 1);
-  EXPECT_EQ(report.noAnswer, 1);
-  EXPECT_TRUE(report.offline());
+  EXPECT_EQ(thrown.asked, 1);
+  EXPECT_EQ(thrown.noAnswer, 1);
+  EXPECT_TRUE(thrown.offline());
+
+  const UpdateFetch twice = [](const base::Url&, const UpdateAnswer& answer) {
+    answer(base::bytesOf(feedWith("2.0")));
+    answer(std::nullopt);
+    throw std::runtime_error("late failure");
+  };
+  const UpdateReport first =
+      UpdateCheck::run({fedApp("One", "1.0")}, std::nullopt, kMac, std::nullopt, twice);
+  EXPECT_EQ(first.noAnswer, 0);
+  ASSERT_EQ(first.found.size(), 1u);
+  EXPECT_EQ(first.found[0].version, "2.0");
+}
+
+TEST(UpdateCheckTest, EveryQuestionIsAskedBeforeAnyAnswerIsDue) {
+  // Answers nothing until the last question is asked, then everything, from a thread of its own.
+  constexpr int kApps = 40;
+  std::vector<AppIdentity> apps;
+  for (int i = 0; i < kApps; ++i) apps.push_back(fedApp("App" + std::to_string(i), "1.0"));
+  std::vector<UpdateAnswer> held;
+  std::jthread answering;
+  const UpdateFetch fetch = [&](const base::Url&, UpdateAnswer answer) {
+    held.push_back(std::move(answer));
+    if (held.size() < kApps) return;
+    answering = std::jthread([&held] {
+      for (const UpdateAnswer& answer : held) answer(base::bytesOf(feedWith("2.0")));
+    });
+  };
+  const UpdateReport report = UpdateCheck::run(apps, std::nullopt, kMac, std::nullopt, fetch);
+  EXPECT_EQ(report.asked, kApps);
+  EXPECT_EQ(report.found.size(), static_cast<std::size_t>(kApps));
 }
 
 TEST(UpdateTicksTest, TerminalAndSoftwareUpdateStartUnticked) {

@@ -1,7 +1,9 @@
 #include "RimvaleCore/updates/update_check.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -38,8 +40,8 @@ std::optional<UpdateFinding> feedFinding(const AppIdentity& app,
 
 // What came back for one question, already worked out: the feed's finding for its app (none
 // when the feed does not parse or offers nothing newer) or the store's results. The work
-// happens on the asking thread, so long feeds are read, and their items weighed and let go,
-// side by side.
+// happens on a reader as the answer arrives, so long feeds are read, and their items weighed
+// and let go, side by side with the questions still in flight.
 struct Reply {
   bool answered = false;
   std::optional<UpdateFinding> finding;
@@ -59,57 +61,69 @@ Reply replyTo(const Question& question, const std::optional<base::Bytes>& bytes,
   return reply;
 }
 
-// Replies handed from the asking threads to the calling thread, one at a time.
-class ReplyQueue {
+// Answers handed from whatever thread gives them to the readers, each question's first one
+// only, and the readers' count of what is left to read. Shared with the answer callbacks, which
+// may outlive the check.
+class Answers {
  public:
-  void put(std::size_t question, Reply reply) {
+  explicit Answers(std::size_t questions) : given_(questions, false), left_(questions) {}
+
+  void put(std::size_t question, std::optional<base::Bytes> bytes) {
     {
       const std::lock_guard guard(lock_);
-      waiting_.emplace_back(question, std::move(reply));
+      if (given_[question]) return;
+      given_[question] = true;
+      waiting_.emplace_back(question, std::move(bytes));
     }
     arrived_.notify_one();
   }
 
-  std::pair<std::size_t, Reply> take() {
+  // The next answer to read; nothing once every question's answer was taken.
+  std::optional<std::pair<std::size_t, std::optional<base::Bytes>>> take() {
     std::unique_lock guard(lock_);
-    arrived_.wait(guard, [&] { return !waiting_.empty(); });
-    std::pair<std::size_t, Reply> next = std::move(waiting_.front());
+    arrived_.wait(guard, [&] { return !waiting_.empty() || left_ == 0; });
+    if (waiting_.empty()) return std::nullopt;
+    auto next = std::move(waiting_.front());
     waiting_.pop_front();
+    if (--left_ == 0) arrived_.notify_all();
     return next;
   }
 
  private:
   std::mutex lock_;
   std::condition_variable arrived_;
-  std::deque<std::pair<std::size_t, Reply>> waiting_;
+  std::vector<bool> given_;
+  std::size_t left_;
+  std::deque<std::pair<std::size_t, std::optional<base::Bytes>>> waiting_;
 };
 
-// The bytes at `address`; a fetch that throws gives no answer.
-std::optional<base::Bytes> ask(const UpdateFetch& fetch, const std::optional<base::Url>& address) {
-  if (!address) return std::nullopt;
-  try {
-    return fetch(*address);
-  } catch (...) {
-    return std::nullopt;
-  }
-}
-
-// Runs every question on a thread of its own and gathers the replies by question on the
-// calling thread, each as it arrives. No lock is held while `fetch` runs.
+// Asks every question from the calling thread, the fetch answering each when it will, and reads
+// the answers on at most kReaders threads as they arrive, each into its question's reply.
 std::vector<Reply> askAll(const std::vector<Question>& questions, const UpdateFetch& fetch,
                           const SystemFacts& system) {
-  ReplyQueue queue;
+  const auto answers = std::make_shared<Answers>(questions.size());
   std::vector<Reply> replies(questions.size());
-  std::vector<std::jthread> threads;
-  threads.reserve(questions.size());
-  for (std::size_t i = 0; i < questions.size(); ++i)
-    threads.emplace_back([&, i] {
-      const Question& question = questions[i];
-      queue.put(i, replyTo(question, ask(fetch, question.address), system));
-    });
-  for (std::size_t left = questions.size(); left > 0; --left) {
-    auto [question, reply] = queue.take();
-    replies[question] = std::move(reply);
+  {
+    std::vector<std::jthread> readers;
+    const std::size_t count = std::min(questions.size(), UpdateCheck::kReaders);
+    for (std::size_t reader = 0; reader < count; ++reader)
+      readers.emplace_back([&] {
+        while (auto answer = answers->take())
+          replies[answer->first] = replyTo(questions[answer->first], answer->second, system);
+      });
+    for (std::size_t i = 0; i < questions.size(); ++i) {
+      if (!questions[i].address) {
+        answers->put(i, std::nullopt);
+        continue;
+      }
+      try {
+        fetch(*questions[i].address, [answers, i](std::optional<base::Bytes> bytes) {
+          answers->put(i, std::move(bytes));
+        });
+      } catch (...) {
+        answers->put(i, std::nullopt);
+      }
+    }
   }
   return replies;
 }

@@ -22,9 +22,15 @@
 
 namespace rimvale {
 
-// The bytes at an address, or nothing when there is no usable answer. Called from several
-// threads at once, so it must be safe for that; it bounds each question itself.
-using UpdateFetch = std::function<std::optional<base::Bytes>(const base::Url&)>;
+// Takes the answer to one question: the bytes at its address, or nothing when there is no
+// usable answer. Safe to call from any thread; only its first call counts.
+using UpdateAnswer = std::function<void(std::optional<base::Bytes>)>;
+// Asks for the bytes at an address and hands them to the answer, at once or later from any
+// thread (an event loop's, say), without holding up the next question. A check asks every
+// question before any answer is due, so a fetch must not wait for its answer on the calling
+// thread; it bounds each question itself, since the check waits until every answer is in. A
+// fetch that throws before answering gave no answer.
+using UpdateFetch = std::function<void(const base::Url&, UpdateAnswer)>;
 
 // The result of one check. Compared and hashed over the four fields in order.
 struct UpdateReport {
@@ -41,8 +47,12 @@ struct UpdateReport {
 
 namespace UpdateCheck {
 
-// Asks every source at once, each question on a thread of its own (no limit), gathers the
-// answers on the calling thread and returns when all have answered. No finding is made for
+// The most threads that read answers at once.
+inline constexpr std::size_t kReaders = 8;
+
+// Asks every source at once from the calling thread (no limit on the questions in flight),
+// reads the answers as they arrive on a few threads of its own (at most kReaders) and returns
+// when all have answered. No finding is made for
 // macOS without `systemSettings` (Software Update's preferences), nor for Homebrew without
 // `brew`. Never fails; reads no files and starts no processes.
 UpdateReport run(const std::vector<AppIdentity>& apps,

@@ -37,7 +37,7 @@ struct Transfer {
 
 std::optional<std::int64_t> announcedLength(CURL* curl) {
   curl_off_t length = -1;
-  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+  if (curl::api().easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
       length < 0)
     return std::nullopt;
   return static_cast<std::int64_t>(length);
@@ -104,7 +104,7 @@ struct HttpSession::Shared {
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 
   ~Shared() {
-    if (share != nullptr) curl_share_cleanup(share);
+    if (share != nullptr) curl::api().share_cleanup(share);
   }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* context) {
@@ -121,12 +121,12 @@ struct HttpSession::Shared {
   CURLSH* get() {
     const std::lock_guard guard(making);
     if (share != nullptr) return share;
-    CURLSH* made = curl_share_init();
+    CURLSH* made = curl::api().share_init();
     if (made == nullptr) return nullptr;
-    curl_share_setopt(made, CURLSHOPT_LOCKFUNC, &Shared::lock);
-    curl_share_setopt(made, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
-    curl_share_setopt(made, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl::api().share_setopt(made, CURLSHOPT_LOCKFUNC, &Shared::lock);
+    curl::api().share_setopt(made, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+    curl::api().share_setopt(made, CURLSHOPT_USERDATA, this);
+    curl::api().share_setopt(made, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     share = made;
     return share;
   }
@@ -167,7 +167,7 @@ std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, s
                                                        std::chrono::seconds deadline) const {
   if (!curl::ready() || !isHttpsWithHost(url)) return HttpError::refused;
   if (stop.stop_requested() || quitToken().stop_requested()) return HttpError::cancelled;
-  const curl::Handle<CURL> handle(curl_easy_init());
+  const curl::Handle<CURL> handle(curl::api().easy_init());
   CURLSH* const share = shared_->get();
   if (!handle || share == nullptr) return HttpError::transport;
   CURL* const curl = handle.get();
@@ -176,38 +176,41 @@ std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, s
   const long whole = static_cast<long>(deadline.count());
   // curl keeps and sends no cookies unless a cookie file or jar is set, caches nothing, and
   // asks for no encoding unless told.
-  bool set = curl_easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_SHARE, share) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_TIMEOUT, whole) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==
-                 CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtStop) == CURLE_OK &&
-             curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+  bool set =
+      curl::api().easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SHARE, share) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_TIMEOUT, whole) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==
+          CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtStop) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
   if (set && options_.trustedRoots)
-    set = curl_easy_setopt(curl, CURLOPT_CAINFO, options_.trustedRoots->c_str()) == CURLE_OK &&
-          curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    set =
+        curl::api().easy_setopt(curl, CURLOPT_CAINFO, options_.trustedRoots->c_str()) == CURLE_OK &&
+        curl::api().easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
   if (!set) return HttpError::transport;
-  if (const CURLcode code = curl_easy_perform(curl); code != CURLE_OK)
+  if (const CURLcode code = curl::api().easy_perform(curl); code != CURLE_OK)
     return errorOf(code, transfer);
   HttpHead head;
-  if (curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status) != CURLE_OK)
+  if (curl::api().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status) != CURLE_OK)
     return HttpError::transport;
   head.contentLength = announcedLength(curl);
   char* target = nullptr;
-  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK && target != nullptr)
+  if (curl::api().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK &&
+      target != nullptr)
     head.redirect = std::string(target);
   return head;
 }

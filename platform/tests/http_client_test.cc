@@ -2,7 +2,10 @@
 
 #include "platform/http/http_client.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "platform/tests/loopback_http_server.h"
 
@@ -28,6 +31,24 @@ TEST(HttpClientTest, GetsTheAnswerAsItIsWithoutCookiesUnderItsOwnName) {
     EXPECT_EQ(request.headers.at("user-agent"), "Tarvik");
     EXPECT_FALSE(request.headers.contains("cookie"));
   }
+}
+
+bool curlLoaded() { return ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+
+TEST(HttpClientTest, LibcurlIsLoadedByTheFirstRequestNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  EXPECT_EXIT(
+      {
+        const bool atStart = curlLoaded();
+        bool answered = false;
+        {
+          LoopbackHttpServer server;
+          server.answer("/a", {.status = 200, .body = "first"});
+          answered = httpGet(server.url("/a")).has_value();
+        }
+        std::exit(!atStart && answered && curlLoaded() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(HttpClientTest, FollowsNoRedirect) {

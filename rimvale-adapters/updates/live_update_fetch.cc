@@ -1,5 +1,7 @@
 #include "rimvale-adapters/updates/live_update_fetch.h"
 
+#include <thread>
+
 #include "RimvaleCore/updates/update_rules.h"
 
 namespace rimvale {
@@ -32,7 +34,11 @@ std::optional<base::Bytes> LiveUpdateFetch::fetch(const base::Url& url) const {
 }
 
 UpdateFetch LiveUpdateFetch::operation() const {
-  return [this](const base::Url& url) { return fetch(url); };
+  return [this](const base::Url& url, UpdateAnswer answer) {
+    // The answer is the thread's last use of this fetcher, so a check that has every answer
+    // leaves nothing running that needs it.
+    std::thread([this, url, answer = std::move(answer)] { answer(fetch(url)); }).detach();
+  };
 }
 
 }  // namespace rimvale

@@ -36,7 +36,8 @@ class LiveUpdateFetch {
   // not done within its whole time: each hop gets only what is left of it.
   std::optional<base::Bytes> fetch(const base::Url& url) const;
 
-  // This fetcher as the check's fetch operation; it must outlive the operation.
+  // This fetcher as the check's fetch operation, each question fetched on a thread of its own;
+  // it must outlive every question asked.
   UpdateFetch operation() const;
 
  private:

@@ -16,13 +16,13 @@
 //    (one unmeasured pass of each first), the best of three each; both must find the same
 //    (file, rule) pairs. The rate of merely reading the corpus with N threads is the ceiling.
 //    Goal: the scan at no less than the command's throughput at every N.
-//    Each N also prints the peak resident memory while the scan ran, in two kinds sampled every
-//    millisecond (RssAnon and RssFile of /proc/self/status) and in all as the kernel keeps it
-//    (VmHWM). The anonymous kind is what the program itself holds: heap, stacks, read buffers,
-//    scanners. The file kind is the pages of files mapped while they are matched: they belong to
-//    the page cache, which holds them whether or not the scan maps them, and the kernel may
-//    reclaim them at any moment; the command's mappings count the same way. Goal: the anonymous
-//    peak with 8 workers under 300 MB.
+//    Each N also prints the peak resident memory in one more, untimed pass of the scan, in two
+//    kinds sampled every millisecond (RssAnon and RssFile of /proc/self/status) and in all as
+//    the kernel keeps it (VmHWM). The anonymous kind is what the program itself holds: heap,
+//    stacks, read buffers, scanners. The file kind is the pages of files mapped while they are
+//    matched: they belong to the page cache, which holds them whether or not the scan maps them,
+//    and the kernel may reclaim them at any moment; the command's mappings count the same way.
+//    Goal: the anonymous peak with 8 workers under 300 MB.
 // 2. The same over 100,000 small files (small): copies of the host's sources of at most 16 KiB.
 // 3. The same over three sparse files above the scan's 64 MiB limit (large), which the scan reads
 //    as head and tail and the command whole: a rule that wants a file under 50 MB must judge the
@@ -371,9 +371,11 @@ bool coldScan(const Mac& mac, const std::string& name, double mib) {
       return false;
     }
     tarvik::ScanReport report;
+    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/" + name); });
+    // The peaks in a pass of their own: the sampler's reads of /proc cost this process time.
     const bool peakKnown = resetPeakResident();
     ResidentPeaks peaks;
-    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/" + name); });
+    scanArea(*scan, "/" + name);
     peaks.stop();
     const double peak = statusMiB("VmHWM:");
     std::string output;

@@ -215,9 +215,10 @@ class FileScan {
   std::optional<std::vector<RuleHit>> matchMapped(const rimvale::Node& node, bool& unmapped) const;
   // The hits of the file: the whole of it, or a file above `largeLimit` as its head and tail
   // matched together as parts of one file of the walk's size; nothing when a part could not be
-  // had or the match failed.
-  std::optional<std::vector<RuleHit>> matchParts(const rimvale::Node& node,
-                                                 const PartSource& part) const;
+  // had or the match failed. `held`: the parts are in this process's own memory, not a file's
+  // pages.
+  std::optional<std::vector<RuleHit>> matchParts(const rimvale::Node& node, const PartSource& part,
+                                                 bool held) const;
 
   std::shared_ptr<const rimvale::FileSystem> fs_;
   std::shared_ptr<const FileReading> reader_;

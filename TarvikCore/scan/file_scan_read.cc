@@ -86,11 +86,11 @@ std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, Rea
   };
   if (part > kSmallRead) {
     const ReadBudget::Share share = budget.take(parted ? 2 * part : part);
-    std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto);
+    std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto, true);
     base::Bytes().swap(buffer);  // a large buffer goes with its share
     return hits;
   }
-  std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto);
+  std::optional<std::vector<RuleHit>> hits = matchParts(node, readInto, true);
   // A file that has grown past kSmallRead since the walk was read whole: its buffer is not kept.
   if (buffer.capacity() > static_cast<std::size_t>(kSmallRead)) base::Bytes().swap(buffer);
   return hits;
@@ -99,21 +99,22 @@ std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, Rea
 std::optional<std::vector<RuleHit>> FileScan::matchMapped(const Node& node, bool& unmapped) const {
   std::optional<FileView> head;
   std::optional<FileView> tail;
-  return matchParts(node, [&](bool isTail, std::int64_t count) -> std::optional<Span> {
+  const PartSource mapped = [&](bool isTail, std::int64_t count) -> std::optional<Span> {
     std::optional<FileView>& view = isTail ? tail : head;
     view = isTail ? reader_->mapTail(node.path, count) : reader_->mapHead(node.path, count);
     unmapped = !view;
     if (unmapped) return std::nullopt;
     return view->bytes();
-  });
+  };
+  return matchParts(node, mapped, false);
 }
 
-std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node,
-                                                         const PartSource& part) const {
+std::optional<std::vector<RuleHit>> FileScan::matchParts(const Node& node, const PartSource& part,
+                                                         bool held) const {
   if (node.bytes <= largeLimit_) {
     const std::optional<Span> whole = part(false, largeLimit_);
     if (!whole) return std::nullopt;
-    return matcher_->match(*whole);
+    return held ? matcher_->matchHeld(*whole) : matcher_->match(*whole);
   }
   const std::int64_t half = largeLimit_ / 2;
   const std::optional<Span> head = part(false, half);

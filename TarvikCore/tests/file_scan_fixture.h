@@ -23,8 +23,8 @@ using rimvale::ItemPath;
 using rimvale::Node;
 
 // Marks what holds "EVIL" with the rule "evil" and gives no answer for what holds "TIMEOUT", as
-// a failed or timed-out scan of the rules engine does. Counts its calls and keeps the sizes of
-// the buffers it saw.
+// a failed or timed-out scan of the rules engine does. Counts its calls, those for held bytes
+// apart too, and keeps the sizes of the buffers it saw.
 class MarkerMatcher final : public RuleMatcher {
  public:
   std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
@@ -38,10 +38,18 @@ class MarkerMatcher final : public RuleMatcher {
     return std::vector<RuleHit>{{.rule = "evil", .family = "Marker"}};
   }
 
+  // Bytes in the caller's own memory: counted apart, then matched alike.
+  std::optional<std::vector<RuleHit>> matchHeld(
+      std::span<const std::uint8_t> bytes) const override {
+    ++heldCalls_;
+    return match(bytes);
+  }
+
   std::size_t calls() const {
     const std::lock_guard guard(lock_);
     return sizes_.size();
   }
+  std::size_t heldCalls() const { return heldCalls_; }
   std::vector<std::size_t> sizes() const {
     const std::lock_guard guard(lock_);
     return sizes_;
@@ -50,6 +58,7 @@ class MarkerMatcher final : public RuleMatcher {
  private:
   mutable std::mutex lock_;
   mutable std::vector<std::size_t> sizes_;
+  mutable std::atomic<std::size_t> heldCalls_ = 0;
 };
 
 // A journal that answers the mark 10 and, when asked what changed, `answer`.

@@ -119,6 +119,7 @@ TEST_F(FileScanMappingTest, PartsAboveTheMapLimitAreMappedAndTheRestRead) {
                                        {"/r/large.sh", "head", kLimit / 2},
                                        {"/r/large.sh", "tail", kLimit / 2}}));
   EXPECT_EQ(reader_->read(), (std::vector<Part>{{"/r/at-limit.sh", "head", kLimit}}));
+  EXPECT_EQ(parts_.matcher->heldCalls(), 1U) << "only what was read is matched as held bytes";
 }
 
 TEST_F(FileScanMappingTest, AFileThatCannotBeMappedIsReadAndAGoneOneIsUnreadable) {

@@ -6,7 +6,8 @@
 // 10 s). Then the first launch of all, which lays out the demo Mac itself
 // and opens the first-run window (median and worst of 3, each in a fresh data folder). Both run
 // under Xvfb, or on Qt's offscreen platform when Xvfb is missing.
-// Goals: the median first window within 1.5 times the bare window's and the worst under 0.3 s;
+// The two programs' starts are taken in turn. Goals: the median first window within 1.3 times the
+// bare window's and the worst under 0.3 s;
 // the first launch under 0.5 s; resident memory within 2 times the bare window's; idle, at most
 // one wake-up of the main thread every few seconds (20 a minute).
 //
@@ -28,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -102,8 +104,22 @@ std::optional<long> residentKB(pid_t pid) {
   return std::nullopt;
 }
 
+// The shared objects mapped into the process: each library file once.
+std::optional<long> sharedObjects(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  if (!maps) return std::nullopt;
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos)
+      files.insert(line.substr(path));
+  }
+  return static_cast<long>(files.size());
+}
+
 struct Run {
   double seconds;
+  long sharedObjects;  // mapped when the first window was shown
   long residentKB;
   std::vector<std::pair<std::string, double>> phases;  // seconds from the start, in order
   std::optional<double> wakeupsPerMinute = {};
@@ -123,6 +139,7 @@ std::optional<Run> runOnce(const std::string& program, const std::vector<std::st
   while (!(marks = readMarks(mark)) && Clock::now() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  const std::optional<long> objects = sharedObjects(pid);
   std::this_thread::sleep_for(kIdle);
   const std::optional<long> resident = residentKB(pid);
   std::optional<double> wakeups;
@@ -137,6 +154,7 @@ std::optional<Run> runOnce(const std::string& program, const std::vector<std::st
   waitpid(pid, &status, 0);
   if (!marks || !resident) return std::nullopt;
   Run run{.seconds = static_cast<double>(marks->back().second - start) / 1e9,
+          .sharedObjects = objects.value_or(0),
           .residentKB = *resident,
           .phases = {},
           .wakeupsPerMinute = wakeups};
@@ -172,32 +190,47 @@ struct Summary {
   double medianSeconds, worstSeconds, medianMB, wakeupsPerMinute;
 };
 
-std::optional<Summary> measure(const char* name, const std::string& program,
-                               const std::vector<std::string>& env, const fs::path& scratch) {
-  std::vector<Run> runs;
-  std::vector<double> times, memory;
-  for (int i = 0; i < kRuns; ++i) {
-    const std::optional<Run> run = runOnce(program, env, scratch, i == kRuns - 1);
-    if (!run) {
-      std::fprintf(stderr, "%s: no window within %lld s\n", name,
-                   static_cast<long long>(kWindowTimeout.count()));
-      return std::nullopt;
-    }
-    runs.push_back(*run);
-    times.push_back(run->seconds);
-    memory.push_back(static_cast<double>(run->residentKB) / 1024);
+// One program's starts, summed up and printed.
+Summary summarize(const char* name, const std::vector<Run>& runs) {
+  std::vector<double> times, memory, objects;
+  for (const Run& run : runs) {
+    times.push_back(run.seconds);
+    memory.push_back(static_cast<double>(run.residentKB) / 1024);
+    objects.push_back(static_cast<double>(run.sharedObjects));
   }
   const Summary summary{.medianSeconds = medianOf(times),
                         .worstSeconds = *std::ranges::max_element(times),
                         .medianMB = medianOf(memory),
                         .wakeupsPerMinute = runs.back().wakeupsPerMinute.value_or(0)};
   std::printf(
-      "%-8s first window: median %.3f s, worst %.3f s; resident after %lld s idle: %.1f MB; "
-      "idle after that, the main thread wakes %.0f times a minute\n",
-      name, summary.medianSeconds, summary.worstSeconds, static_cast<long long>(kIdle.count()),
-      summary.medianMB, summary.wakeupsPerMinute);
+      "%-8s first window: median %.3f s, worst %.3f s; %.0f shared objects at the first window; "
+      "resident after %lld s idle: %.1f MB; idle after that, the main thread wakes %.0f times a "
+      "minute\n",
+      name, summary.medianSeconds, summary.worstSeconds, medianOf(objects),
+      static_cast<long long>(kIdle.count()), summary.medianMB, summary.wakeupsPerMinute);
   if (runs.front().phases.size() > 1) printPhases(runs);
   return summary;
+}
+
+// kRuns starts of each program, taken in turn (one of each, then again), so that a change of
+// the machine's load falls on both alike; nothing when a start showed no window.
+std::optional<std::pair<Summary, Summary>> measure(const std::string& app, const std::string& bare,
+                                                   const std::vector<std::string>& env,
+                                                   const fs::path& scratch) {
+  std::vector<Run> appRuns, bareRuns;
+  for (int i = 0; i < kRuns; ++i)
+    for (auto* runs : {&appRuns, &bareRuns}) {
+      const std::string& program = runs == &appRuns ? app : bare;
+      const std::optional<Run> run = runOnce(program, env, scratch, i == kRuns - 1);
+      if (!run) {
+        std::fprintf(stderr, "%s: no window within %lld s\n", program.c_str(),
+                     static_cast<long long>(kWindowTimeout.count()));
+        return std::nullopt;
+      }
+      runs->push_back(*run);
+    }
+  const Summary appSummary = summarize("tarvik", appRuns);
+  return std::pair(appSummary, summarize("bare Qt", bareRuns));
 }
 
 // The first launch of all: no demo Mac yet (it is laid out by the program) and a fresh data
@@ -274,25 +307,26 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> env = common;
   env.push_back("TARVIK_MAC=" + mac.string());
-  const auto app = measure("tarvik", argv[1], env, scratch);
-  const auto bare = measure("bare Qt", argv[2], env, scratch);
+  const auto both = measure(argv[1], argv[2], env, scratch);
   const auto first = firstLaunches(argv[1], common, scratch);
   if (xvfb) {
     kill(*xvfb, SIGTERM);
     waitpid(*xvfb, nullptr, 0);
   }
   fs::remove_all(scratch);
-  if (!app || !bare || !first) return 1;
+  if (!both || !first) return 1;
+  const Summary* app = &both->first;
+  const Summary* bare = &both->second;
   const double windowRatio = app->medianSeconds / bare->medianSeconds;
   const double memoryRatio = app->medianMB / bare->medianMB;
   std::printf("ratio tarvik / bare: first window %.2f (median), resident %.2f\n", windowRatio,
               memoryRatio);
   const auto verdict = [](bool met) { return met ? "met" : "missed"; };
   std::printf(
-      "goals: median first window within 1.5 x the bare window's (%s), worst under 0.3 s (%s), "
+      "goals: median first window within 1.3 x the bare window's (%s), worst under 0.3 s (%s), "
       "first launch under 0.5 s, worst of %d (%s), resident within 2 x the bare window's (%s), "
       "idle at most 20 wake-ups a minute (%s)\n",
-      verdict(windowRatio <= 1.5), verdict(app->worstSeconds < 0.3), kFirstLaunches,
+      verdict(windowRatio <= 1.3), verdict(app->worstSeconds < 0.3), kFirstLaunches,
       verdict(first->second < 0.5), verdict(memoryRatio <= 2),
       verdict(app->wakeupsPerMinute <= 20));
   return 0;

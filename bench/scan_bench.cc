@@ -82,7 +82,7 @@ using Matches = std::set<std::pair<std::string, std::string>>;  // (host path, r
 
 constexpr std::uintmax_t kMiB = 1024 * 1024;
 constexpr std::uintmax_t kSourceLimit = 64 * kMiB;  // below the scan's large-file limit
-constexpr int kRounds = 3;
+const int kRounds = tarvik::bench::sizeFor(3, 1);
 
 // What a pass cost: the time it took, and the processor time of this process and of the children
 // it waited for (user and system), which other work on a busy machine inflates far less.

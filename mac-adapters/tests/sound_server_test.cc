@@ -3,6 +3,7 @@
 
 #include "platform/live_use/sound_server.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -58,6 +60,18 @@ bool waitFor(const std::function<bool()>& done) {
     std::this_thread::sleep_for(50ms);
   }
   return done();
+}
+
+TEST(SoundServerTest, LibpulseIsLoadedByTheFirstAskNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  const auto loaded = [] { return ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  EXPECT_EXIT(
+      {
+        const bool atStart = loaded();
+        const bool answered = platform::soundServerCaptures("unix:/nonexistent/native").has_value();
+        std::exit(!atStart && !answered && loaded() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SoundServerTest, ARecorderOfThePrivateServerIsListed) {

@@ -1,37 +1,30 @@
 #include "platform/http/curl_support.h"
 
-#include <dlfcn.h>
-
 #include <optional>
+
+#include "platform/shared_library.h"
 
 namespace platform::curl {
 namespace {
 
-// The library by its stable name, loaded for good (libcurl is never unloaded) and kept to
-// itself; nothing when it or one of its functions is missing.
+// The library's functions; nothing when it or one of them is missing.
 std::optional<Api> loaded() {
-  void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) return std::nullopt;
-  bool complete = true;
-  const auto find = [&]<class Function>(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    complete = complete && function != nullptr;
-  };
+  const std::optional<SharedLibrary> library = SharedLibrary::load("libcurl.so.4");
+  if (!library) return std::nullopt;
   Api api{};
-  find(api.global_init, "curl_global_init");
-  find(api.easy_init, "curl_easy_init");
-  find(api.easy_setopt, "curl_easy_setopt");
-  find(api.easy_perform, "curl_easy_perform");
-  find(api.easy_getinfo, "curl_easy_getinfo");
-  find(api.easy_cleanup, "curl_easy_cleanup");
-  find(api.share_init, "curl_share_init");
-  find(api.share_setopt, "curl_share_setopt");
-  find(api.share_cleanup, "curl_share_cleanup");
-  find(api.url, "curl_url");
-  find(api.url_set, "curl_url_set");
-  find(api.url_get, "curl_url_get");
-  find(api.url_cleanup, "curl_url_cleanup");
-  find(api.free, "curl_free");
+  const bool complete =
+      library->find(api.global_init, "curl_global_init") &&
+      library->find(api.easy_init, "curl_easy_init") &&
+      library->find(api.easy_setopt, "curl_easy_setopt") &&
+      library->find(api.easy_perform, "curl_easy_perform") &&
+      library->find(api.easy_getinfo, "curl_easy_getinfo") &&
+      library->find(api.easy_cleanup, "curl_easy_cleanup") &&
+      library->find(api.share_init, "curl_share_init") &&
+      library->find(api.share_setopt, "curl_share_setopt") &&
+      library->find(api.share_cleanup, "curl_share_cleanup") &&
+      library->find(api.url, "curl_url") && library->find(api.url_set, "curl_url_set") &&
+      library->find(api.url_get, "curl_url_get") &&
+      library->find(api.url_cleanup, "curl_url_cleanup") && library->find(api.free, "curl_free");
   if (!complete) return std::nullopt;
   return api;
 }

@@ -2,7 +2,7 @@
 #define TARVIK_PLATFORM_LIVE_USE_SOUND_SERVER_H_
 
 // The recording streams of the machine's sound server, asked through libpulse, which both
-// PulseAudio and PipeWire's pulse server answer.
+// PulseAudio and PipeWire's pulse server answer. libpulse is loaded on the first ask.
 
 #include <chrono>
 #include <optional>
@@ -24,7 +24,7 @@ int streamProcessID(std::string_view text);
 
 // The capture streams of the server at `server` (a libpulse server text such as
 // "unix:/run/user/1000/pulse/native"; the user's default server without one). Never starts a
-// server. Nothing when no server answers within `wait`.
+// server. Nothing when no server answers within `wait`, or libpulse cannot be loaded.
 std::optional<std::vector<CaptureStream>> soundServerCaptures(
     const std::optional<std::string>& server,
     std::chrono::milliseconds wait = std::chrono::milliseconds(2000));

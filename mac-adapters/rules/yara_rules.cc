@@ -5,20 +5,75 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "base/utf8.h"
+#include "platform/shared_library.h"
 
 namespace tarvik {
 namespace {
 
-// libyara is set up once per process and never torn down: matchers may live until exit.
-bool engineReady() {
-  static const bool ready = yr_initialize() == ERROR_SUCCESS;
-  return ready;
+// The functions of libyara called here. The program is not linked with it: the library and
+// those it needs would be loaded by every start, and nothing before the first window matches.
+struct Yara {
+  decltype(&::yr_compiler_add_string) compiler_add_string;
+  decltype(&::yr_compiler_create) compiler_create;
+  decltype(&::yr_compiler_destroy) compiler_destroy;
+  decltype(&::yr_compiler_get_rules) compiler_get_rules;
+  decltype(&::yr_compiler_set_callback) compiler_set_callback;
+  decltype(&::yr_compiler_set_include_callback) compiler_set_include_callback;
+  decltype(&::yr_initialize) initialize;
+  decltype(&::yr_rules_destroy) rules_destroy;
+  decltype(&::yr_rules_load_stream) rules_load_stream;
+  decltype(&::yr_rules_save_stream) rules_save_stream;
+  decltype(&::yr_scanner_create) scanner_create;
+  decltype(&::yr_scanner_destroy) scanner_destroy;
+  decltype(&::yr_scanner_scan_mem_blocks) scanner_scan_mem_blocks;
+  decltype(&::yr_scanner_scan_mem) scanner_scan_mem;
+  decltype(&::yr_scanner_set_callback) scanner_set_callback;
+  decltype(&::yr_scanner_set_flags) scanner_set_flags;
+  decltype(&::yr_scanner_set_timeout) scanner_set_timeout;
+};
+
+// libyara, loaded and set up on the first compile, never torn down (matchers may live until
+// exit); nothing when it or one of its functions is missing or it cannot start.
+const std::optional<Yara>& loadedYara() {
+  static const std::optional<Yara> made = []() -> std::optional<Yara> {
+    const std::optional<platform::SharedLibrary> library =
+        platform::SharedLibrary::load("libyara.so.9");
+    if (!library) return std::nullopt;
+    Yara api{};
+    const bool complete =
+        library->find(api.compiler_add_string, "yr_compiler_add_string") &&
+        library->find(api.compiler_create, "yr_compiler_create") &&
+        library->find(api.compiler_destroy, "yr_compiler_destroy") &&
+        library->find(api.compiler_get_rules, "yr_compiler_get_rules") &&
+        library->find(api.compiler_set_callback, "yr_compiler_set_callback") &&
+        library->find(api.compiler_set_include_callback, "yr_compiler_set_include_callback") &&
+        library->find(api.initialize, "yr_initialize") &&
+        library->find(api.rules_destroy, "yr_rules_destroy") &&
+        library->find(api.rules_load_stream, "yr_rules_load_stream") &&
+        library->find(api.rules_save_stream, "yr_rules_save_stream") &&
+        library->find(api.scanner_create, "yr_scanner_create") &&
+        library->find(api.scanner_destroy, "yr_scanner_destroy") &&
+        library->find(api.scanner_scan_mem_blocks, "yr_scanner_scan_mem_blocks") &&
+        library->find(api.scanner_scan_mem, "yr_scanner_scan_mem") &&
+        library->find(api.scanner_set_callback, "yr_scanner_set_callback") &&
+        library->find(api.scanner_set_flags, "yr_scanner_set_flags") &&
+        library->find(api.scanner_set_timeout, "yr_scanner_set_timeout");
+    if (!complete || api.initialize() != ERROR_SUCCESS) return std::nullopt;
+    return api;
+  }();
+  return made;
 }
 
+bool engineReady() { return loadedYara().has_value(); }
+
+// Only once `engineReady()` said yes: every scanner and rules object comes from a compile.
+const Yara& yara() { return *loadedYara(); }
+
 struct CompilerDeleter {
-  void operator()(YR_COMPILER* compiler) const { yr_compiler_destroy(compiler); }
+  void operator()(YR_COMPILER* compiler) const { yara().compiler_destroy(compiler); }
 };
 
 // The first error the compiler reports, with its line.
@@ -59,11 +114,11 @@ struct MemoryStream {
 YR_RULES* compacted(YR_RULES* rules) {
   MemoryStream stream;
   YR_STREAM out{.user_data = &stream, .read = nullptr, .write = MemoryStream::write};
-  if (yr_rules_save_stream(rules, &out) != ERROR_SUCCESS) return rules;
+  if (yara().rules_save_stream(rules, &out) != ERROR_SUCCESS) return rules;
   YR_STREAM in{.user_data = &stream, .read = MemoryStream::readSome, .write = nullptr};
   YR_RULES* copy = nullptr;
-  if (yr_rules_load_stream(&in, &copy) != ERROR_SUCCESS || copy == nullptr) return rules;
-  yr_rules_destroy(rules);
+  if (yara().rules_load_stream(&in, &copy) != ERROR_SUCCESS || copy == nullptr) return rules;
+  yara().rules_destroy(rules);
   return copy;
 }
 
@@ -125,8 +180,8 @@ int onScanMessage(YR_SCAN_CONTEXT* context, int message, void* data, void* user)
 }  // namespace
 
 YaraRules::~YaraRules() {
-  for (YR_SCANNER* scanner : pool_) yr_scanner_destroy(scanner);
-  if (rules_ != nullptr) yr_rules_destroy(rules_);
+  for (YR_SCANNER* scanner : pool_) yara().scanner_destroy(scanner);
+  if (rules_ != nullptr) yara().rules_destroy(rules_);
 }
 
 std::variant<std::shared_ptr<YaraRules>, RuleCompileFailure> YaraRules::compile(
@@ -135,17 +190,17 @@ std::variant<std::shared_ptr<YaraRules>, RuleCompileFailure> YaraRules::compile(
     return RuleCompileFailure{"the rule text holds a NUL byte"};
   if (!engineReady()) return RuleCompileFailure{"the rules engine could not start"};
   YR_COMPILER* made = nullptr;
-  if (yr_compiler_create(&made) != ERROR_SUCCESS || made == nullptr)
+  if (yara().compiler_create(&made) != ERROR_SUCCESS || made == nullptr)
     return RuleCompileFailure{"the rules engine could not make a compiler"};
   const std::unique_ptr<YR_COMPILER, CompilerDeleter> compiler(made);
   // Without an include callback the engine refuses every include statement.
-  yr_compiler_set_include_callback(compiler.get(), nullptr, nullptr, nullptr);
+  yara().compiler_set_include_callback(compiler.get(), nullptr, nullptr, nullptr);
   std::string error;
-  yr_compiler_set_callback(compiler.get(), keepFirstError, &error);
-  if (yr_compiler_add_string(compiler.get(), text.c_str(), nullptr) != 0)
+  yara().compiler_set_callback(compiler.get(), keepFirstError, &error);
+  if (yara().compiler_add_string(compiler.get(), text.c_str(), nullptr) != 0)
     return RuleCompileFailure{orUnknown(error)};
   auto rules = std::make_shared<YaraRules>(timeoutSeconds);
-  if (yr_compiler_get_rules(compiler.get(), &rules->rules_) != ERROR_SUCCESS ||
+  if (yara().compiler_get_rules(compiler.get(), &rules->rules_) != ERROR_SUCCESS ||
       rules->rules_ == nullptr) {
     rules->rules_ = nullptr;
     return RuleCompileFailure{orUnknown(error)};
@@ -165,8 +220,9 @@ YR_SCANNER* YaraRules::takeScanner() const {
     }
   }
   YR_SCANNER* scanner = nullptr;
-  if (yr_scanner_create(rules_, &scanner) != ERROR_SUCCESS || scanner == nullptr) return nullptr;
-  yr_scanner_set_timeout(scanner, timeoutSeconds_);
+  if (yara().scanner_create(rules_, &scanner) != ERROR_SUCCESS || scanner == nullptr)
+    return nullptr;
+  yara().scanner_set_timeout(scanner, timeoutSeconds_);
   return scanner;
 }
 
@@ -184,7 +240,7 @@ bool YaraRules::scan(std::span<const std::uint8_t> bytes, const OnMatch& onMatch
                      Bytes where) const {
   return scanWith(onMatch, where, [bytes](YR_SCANNER* scanner) {
     static const std::uint8_t kNothing = 0;
-    return yr_scanner_scan_mem(scanner, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
+    return yara().scanner_scan_mem(scanner, bytes.empty() ? &kNothing : bytes.data(), bytes.size());
   });
 }
 
@@ -192,7 +248,7 @@ bool YaraRules::scanFile(std::span<const FilePart> parts, std::int64_t size,
                          const OnMatch& onMatch) const {
   FileBlocks blocks(parts, size);
   return scanWith(onMatch, Bytes::mayBeMapped, [&blocks](YR_SCANNER* scanner) {
-    return yr_scanner_scan_mem_blocks(scanner, blocks.iterator());
+    return yara().scanner_scan_mem_blocks(scanner, blocks.iterator());
   });
 }
 
@@ -200,9 +256,9 @@ bool YaraRules::scanWith(const OnMatch& onMatch, Bytes where,
                          const std::function<int(YR_SCANNER*)>& scanning) const {
   YR_SCANNER* scanner = takeScanner();
   if (scanner == nullptr) return false;
-  yr_scanner_set_flags(scanner, where == Bytes::held ? SCAN_FLAGS_NO_TRYCATCH : 0);
+  yara().scanner_set_flags(scanner, where == Bytes::held ? SCAN_FLAGS_NO_TRYCATCH : 0);
   // A pooled scanner is registered anew on every call, so matches land with this caller.
-  yr_scanner_set_callback(scanner, onScanMessage, const_cast<OnMatch*>(&onMatch));
+  yara().scanner_set_callback(scanner, onScanMessage, const_cast<OnMatch*>(&onMatch));
   const int result = scanning(scanner);
   giveBack(scanner);
   return result == ERROR_SUCCESS;

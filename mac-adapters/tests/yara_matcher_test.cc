@@ -2,8 +2,10 @@
 
 #include "mac-adapters/rules/yara_matcher.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 namespace tarvik {
@@ -16,6 +18,18 @@ std::shared_ptr<YaraMatcher> compiled(const std::string& source, int timeout = 1
     return nullptr;
   }
   return std::get<std::shared_ptr<YaraMatcher>>(made);
+}
+
+TEST(YaraMatcherTest, LibyaraIsLoadedByTheFirstCompileNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  const auto loaded = [] { return ::dlopen("libyara.so.9", RTLD_NOW | RTLD_NOLOAD) != nullptr; };
+  EXPECT_EXIT(
+      {
+        const bool atStart = loaded();
+        const bool compiled = !YaraMatcher::compileError("rule a { condition: true }");
+        std::exit(!atStart && compiled && loaded() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(YaraMatcherTest, RefusesBrokenRulesIncludesAndNulBytes) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -16,10 +17,12 @@
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/literal_text.h"
+#include "CrandleUI/backdrop.h"
+#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
@@ -30,6 +33,10 @@ namespace {
 
 // Small system files; anything longer is no such file.
 constexpr qint64 kFactFileLimit = 64 * 1024;
+constexpr double kReportRadius = 6;
+// Where the Mac records its model, inside the Mac folder.
+constexpr std::string_view kMacPreferencesPlist =
+    "Library/Preferences/SystemConfiguration/preferences.plist";
 
 std::optional<std::string> smallFile(const QString& path) {
   QFile file(path);
@@ -64,7 +71,9 @@ ReportServices ReportServices::live() {
                                .macModel = Diagnostics::macModel(),
                                .computerName = Diagnostics::computerName(),
                                .userName = Diagnostics::userName(),
-                               .macUserName = mac ? mac->choice.user : std::string()};
+                               .macUserName = mac ? mac->choice.user : std::string(),
+                               .homeFolder = Diagnostics::homeFolder(),
+                               .macFolder = mac ? mac->choice.folder : std::string()};
           },
       .log = &LogStore::process(),
       .mail =
@@ -117,7 +126,26 @@ std::string Diagnostics::macOSVersion() {
 }
 
 std::string Diagnostics::macModel() {
-  return trimmed(smallFile("/sys/class/dmi/id/product_name").value_or(""));
+  const auto mac = RunningMac::currentIfSet();
+  if (!mac) return "";
+  const auto folder = mac->folder();
+  const auto bytes = folder ? folder->readFile(kMacPreferencesPlist, kFactFileLimit) : std::nullopt;
+  const auto plist = bytes ? base::parsePlist(*bytes) : std::nullopt;
+  const auto* dictionary = plist ? plist->dictionary() : nullptr;
+  if (dictionary) {
+    const auto entry = dictionary->find("Model");
+    if (entry != dictionary->end() && entry->second.string() && !entry->second.string()->empty())
+      return trimmed(*entry->second.string());
+  }
+  // A Mac folder that records no model is named by its kind.
+  return mac->choice.kind == platform::MacChoice::Kind::demo ? "demo Mac"
+                                                             : "Mac folder, model not recorded";
+}
+
+std::string Diagnostics::homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+  return "";
 }
 
 std::string Diagnostics::computerName() {
@@ -136,6 +164,21 @@ std::string Diagnostics::userName() {
 
 // DiagnosticsSheet
 
+// The report's frame: a rounded card with the kit's stroke, the text on it.
+class ReportFrame final : public QWidget {
+ public:
+  explicit ReportFrame(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(tokenColor(Surface::cardStroke(), this), 1));
+    painter.setBrush(tokenColor(Surface::card(), this));
+    painter.drawPath(roundedPath(strokeInside(QRectF(rect())), kReportRadius));
+  }
+};
+
 DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailComposer mail,
                                    QWidget* parent)
     : QDialog(parent), app_(std::move(app)), text_(text), mail_(std::move(mail)) {
@@ -143,69 +186,85 @@ DiagnosticsSheet::DiagnosticsSheet(ReportApp app, const QString& text, MailCompo
   setWindowModality(Qt::WindowModal);
   setFixedWidth(kWidth);
   setWindowTitle(sheetText(Copy::Diagnostics::title()));
+  setAccessibleName(sheetText(Copy::Diagnostics::title()));
+  backdrop_ = new Backdrop(this);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(20, 20, 20, 20);
   column->setSpacing(10);
 
-  auto* title = new QLabel(sheetText(Copy::Diagnostics::title()), this);
-  title->setTextFormat(Qt::PlainText);
-  QFont heading = title->font();
-  heading.setPointSizeF(heading.pointSizeF() * 1.25);
-  heading.setWeight(QFont::DemiBold);
-  title->setFont(heading);
+  auto* title = new PlainText(sheetText(Copy::Diagnostics::title()), Fonts::headline15,
+                              Ink::primary(), 0, Qt::AlignLeft, this);
   title->setAccessibleDescription("heading");
-  auto* lead = new QLabel(sheetText(Copy::Diagnostics::lead()), this);
-  lead->setTextFormat(Qt::PlainText);
-  lead->setWordWrap(true);
-  lead->setForegroundRole(QPalette::PlaceholderText);
+  auto* lead = new PlainText(sheetText(Copy::Diagnostics::lead()), Fonts::body13, Ink::secondary(),
+                             0, Qt::AlignLeft, this);
 
-  view_ = new QPlainTextEdit(this);
+  auto* frame = new ReportFrame(this);
+  frame->setFixedHeight(300);
+  auto* inFrame = new QVBoxLayout(frame);
+  inFrame->setContentsMargins(1, 1, 1, 1);
+  view_ = new QPlainTextEdit(frame);
   view_->setReadOnly(true);
   view_->setPlainText(text_);
-  view_->setFixedHeight(300);
+  view_->setFrameShape(QFrame::NoFrame);
   view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  view_->viewport()->setAutoFillBackground(false);
+  view_->setAutoFillBackground(false);
   // The caption size (11.5 px) in the fixed-width face.
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSizeF(qFont(Fonts::captionText).pointSizeF());
   view_->setFont(mono);
   view_->document()->setDocumentMargin(10);
+  inFrame->addWidget(view_);
 
   auto* row = new QHBoxLayout;
-  auto* copy = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::copy())), this);
-  copy->setAutoDefault(false);
-  copy_ = copy;
-  auto* cancel = new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::cancel())), this);
-  cancel->setAutoDefault(false);
-  cancel_ = cancel;
-  auto* openMail =
-      new QPushButton(literalMnemonic(sheetText(Copy::Diagnostics::openInMail())), this);
-  openMail->setDefault(true);
-  mailButton_ = openMail;
-  row->addWidget(copy);
+  row->setSpacing(8);
+  copy_ = new PillButton(sheetText(Copy::Diagnostics::copy()), false, false, this);
+  cancel_ = new PillButton(sheetText(Copy::Diagnostics::cancel()), false, false, this);
+  mailButton_ = new PillButton(sheetText(Copy::Diagnostics::openInMail()), true, false, this);
+  for (QAbstractButton* button :
+       {static_cast<QAbstractButton*>(copy_), static_cast<QAbstractButton*>(cancel_),
+        static_cast<QAbstractButton*>(mailButton_)})
+    button->setFocusPolicy(Qt::StrongFocus);
+  row->addWidget(copy_);
   row->addStretch();
-  row->addWidget(cancel);
-  row->addWidget(openMail);
+  row->addWidget(cancel_);
+  row->addWidget(mailButton_);
 
-  noMail_ = new QLabel(
-      sheetText(Copy::Diagnostics::noMail(app_.config.supportEmail().value_or(""))), this);
-  noMail_->setTextFormat(Qt::PlainText);
-  noMail_->setWordWrap(true);
-  noMail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  noMail_ =
+      new PlainText(sheetText(Copy::Diagnostics::noMail(app_.config.supportEmail().value_or(""))),
+                    Fonts::captionText, Ink::danger(), 0, Qt::AlignLeft, this);
   noMail_->hide();
 
   column->addWidget(title);
   column->addWidget(lead);
-  column->addWidget(view_);
+  column->addWidget(frame);
   column->addWidget(noMail_);
   column->addLayout(row);
 
   showCopied(false);
-  connect(copy, &QAbstractButton::clicked, this, &DiagnosticsSheet::copy);
-  connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);  // Escape rejects too
-  connect(openMail, &QAbstractButton::clicked, this, [this] {
+  connect(copy_, &QAbstractButton::clicked, this, &DiagnosticsSheet::copy);
+  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);  // Escape rejects too
+  connect(mailButton_, &QAbstractButton::clicked, this, [this] {
     if (Diagnostics::mail(app_, text_.toStdString(), mail_)) return accept();
     noMail_->show();
   });
+  mailButton_->setFocus();
+}
+
+void DiagnosticsSheet::keyPressEvent(QKeyEvent* event) {
+  // Return and Enter compose the mail, as the default button would.
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers() == Qt::NoModifier) {
+    mailButton_->click();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void DiagnosticsSheet::resizeEvent(QResizeEvent* event) {
+  backdrop_->setGeometry(rect());
+  backdrop_->lower();
+  QDialog::resizeEvent(event);
 }
 
 void DiagnosticsSheet::paintEvent(QPaintEvent* event) {
@@ -227,8 +286,7 @@ void DiagnosticsSheet::copy() {
 
 void DiagnosticsSheet::showCopied(bool copied) {
   copied_ = copied;
-  copy_->setIcon(
-      symbolIcon(copied ? "checkmark" : "doc.on.doc", palette().color(QPalette::ButtonText)));
+  copy_->setSymbol(copied ? "checkmark" : "doc.on.doc");
 }
 
 }  // namespace crandle::ui

@@ -17,16 +17,18 @@
 
 #include "CrandleKit/config/owner_config.h"
 #include "CrandleKit/store/log_store.h"
+#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/diagnostics.h"
+#include "CrandleUI/plain_text.h"
 
 class QAbstractButton;
-class QLabel;
 class QPlainTextEdit;
 
 namespace crandle::ui {
 
 class AppContext;
+class Backdrop;
 
 // Who the report is about: the context's identity with the bundle's version and build.
 struct ReportApp {
@@ -48,7 +50,7 @@ struct ReportServices {
   const LogStore* log = nullptr;
   MailComposer mail;
 
-  // The system's own facts (the Mac looked at for the version; /sys for the model; the pretty
+  // The system's own facts (the Mac looked at for the version and the model; the pretty
   // host name of /etc/machine-info, else the host name; the login name), the process's log,
   // and xdg-email when it is installed (none starts without it).
   static ReportServices live();
@@ -69,13 +71,18 @@ struct Diagnostics {
 
   // The live facts, one by one.
   static std::string macOSVersion();
+  // The model the Mac looked at records (its SystemConfiguration preferences), else the kind
+  // of Mac folder; "" without a Mac.
   static std::string macModel();
+  // This computer's home folder of the login user.
+  static std::string homeFolder();
   static std::string computerName();
   static std::string userName();
 };
 
-// The window-modal sheet, 520 px wide: title, lead, the report (selectable plain text) and the
-// row of Copy, Cancel (Escape) and Open in Mail (Return), in the colours of its environment's
+// The window-modal sheet, 520 px wide, in the kit's look: on the backdrop the title, the lead,
+// the report (selectable plain text on a rounded card) and the row of pill buttons Copy,
+// Cancel (Escape) and Open in Mail (prominent; Return), in the colours of its environment's
 // appearance (appearancePalette), light or dark. Copy writes the environment's pasteboard and
 // shows a check mark for 1.5 s on the environment's clock. Where no mail program starts, the
 // sheet stays open and says so, with the address to send the copied report to.
@@ -89,15 +96,17 @@ class DiagnosticsSheet final : public QDialog {
 
   bool copied() const { return copied_; }
   const QString& text() const { return text_; }
-  QAbstractButton* copyButton() const { return copy_; }
-  QAbstractButton* cancelButton() const { return cancel_; }
-  QAbstractButton* mailButton() const { return mailButton_; }
+  PillButton* copyButton() const { return copy_; }
+  PillButton* cancelButton() const { return cancel_; }
+  PillButton* mailButton() const { return mailButton_; }
   QPlainTextEdit* reportView() const { return view_; }
   // Hidden until no mail program started.
-  QLabel* noMailLine() const { return noMail_; }
+  PlainText* noMailLine() const { return noMail_; }
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void copy();
@@ -108,11 +117,12 @@ class DiagnosticsSheet final : public QDialog {
   MailComposer mail_;
   bool copied_ = false;
   std::vector<std::unique_ptr<ClockTicket>> resets_;
-  QAbstractButton* copy_;
-  QAbstractButton* cancel_;
-  QAbstractButton* mailButton_;
+  Backdrop* backdrop_;
+  PillButton* copy_;
+  PillButton* cancel_;
+  PillButton* mailButton_;
   QPlainTextEdit* view_;
-  QLabel* noMail_;
+  PlainText* noMail_;
 };
 
 }  // namespace crandle::ui

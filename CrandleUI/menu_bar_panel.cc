@@ -68,13 +68,11 @@ class MenuBarPanel::Surface final : public PanelSurface {
     if (makeKey) panel_.window_->activateWindow();
   }
   void orderOut() override { panel_.window_->hide(); }
+  bool drawsMotion() const override { return effectDraws(); }
   void present(double opacity, double scale, UnitPoint pivot) override {
-    if (!effectDraws()) {
-      // The window's own opacity fades it where a compositor runs; without one it shows at once.
-      // The effect is left alone: any opacity or scale but 1 would switch it on.
-      panel_.window_->setWindowOpacity(opacity);
-      return;
-    }
+    // Where the effect cannot draw, the content always shows whole and is left alone: any
+    // opacity or scale but 1 would switch the effect on.
+    if (!effectDraws()) return;
     MotionEffect* effect = panel_.effect_;
     effect->setOpacity(opacity);
     effect->setScale(scale);
@@ -85,7 +83,10 @@ class MenuBarPanel::Surface final : public PanelSurface {
 
  private:
   // On X11 a graphics effect over the whole content of this translucent tool window reaches
-  // the screen black, in every frame and with a compositor too.
+  // the screen black, in every frame and with a compositor too; and the window's own opacity
+  // is no stand-in: Qt sends its changes to the X server only when something else flushes the
+  // connection (the next repaint, seconds later), so a fade through it stalls at its first
+  // steps under a compositor.
   static bool effectDraws() { return QGuiApplication::platformName() != QLatin1String("xcb"); }
 
   MenuBarPanel& panel_;

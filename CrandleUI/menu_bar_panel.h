@@ -5,7 +5,8 @@
 // translucent, its content clipped to radius 24 with a 1 px inner stroke of Surface.cardStroke
 // (and a window mask of that shape for desktops without a compositor). Each show measures the
 // content, places the panel under the tray icon (panel_rules.h) and brings it in with the
-// panel motion, drawn through a MotionEffect on the content. It closes on Escape, when it
+// panel motion, drawn through a MotionEffect on the content; on X11, where that effect cannot
+// draw, the panel shows and hides at once. It closes on Escape, when it
 // loses activation, on a desktop switch and on request; every close runs `onClose`. A tray
 // activation toggles it (or runs its owner's toggle), except the click that just closed it.
 // Main thread only.

@@ -15,6 +15,11 @@ void StatusAnchor::setToolTip(const QString& toolTip) {
   applyToolTip();
 }
 
+void StatusAnchor::setMenu(QMenu* menu) {
+  menu_ = menu;
+  applyMenu();
+}
+
 void StatusAnchor::setVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;
@@ -27,9 +32,11 @@ TrayAnchor::TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* paren
   setParent(parent);
   setIcon(icon, QString());
   setToolTip(toolTip);
-  // A left or a right click both open the panel, as the status item's button does.
+  // A left click opens the panel, as the status item's button does; so does a right click,
+  // unless it opens the item's menu.
   connect(&tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason why) {
     if (why != QSystemTrayIcon::Trigger && why != QSystemTrayIcon::Context) return;
+    if (why == QSystemTrayIcon::Context && menu()) return;
     pointer_ = QCursor::pos();
     emit activated();
   });

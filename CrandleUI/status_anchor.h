@@ -3,13 +3,16 @@
 
 // What a menu-bar panel hangs from: the app's status item. It tells whether a tray exists,
 // where its icon is when the tray says, and when the user activates it, and it keeps the item's
-// icon, spoken description, tooltip and visibility. The live form is a QSystemTrayIcon: a
-// StatusNotifierItem over D-Bus where a StatusNotifierWatcher runs, XEmbed on older X11 trays.
-// Main thread only.
+// icon, spoken description, tooltip, menu and visibility. The live form is a QSystemTrayIcon: a
+// StatusNotifierItem over D-Bus where a StatusNotifierWatcher runs (its menu exported over the
+// desktop's menu protocol, com.canonical.dbusmenu), XEmbed on older X11 trays. Main thread
+// only.
 
 #include <QIcon>
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
 #include <optional>
@@ -29,6 +32,10 @@ class StatusAnchor : public QObject {
   // The item's look. The anchor keeps it; a live form also hands it to its tray.
   void setIcon(const QIcon& icon, const QString& description);
   void setToolTip(const QString& toolTip);
+  // The menu a tray opens for the item (most open it on a right click, which then no longer
+  // activates the item); null for none. The anchor does not own it.
+  void setMenu(QMenu* menu);
+  QMenu* menu() const { return menu_; }
   const QIcon& icon() const { return icon_; }
   const QString& description() const { return description_; }
   const QString& toolTip() const { return toolTip_; }
@@ -47,12 +54,14 @@ class StatusAnchor : public QObject {
   // What a live form does with a new look or visibility; nothing by default.
   virtual void applyIcon() {}
   virtual void applyToolTip() {}
+  virtual void applyMenu() {}
   virtual void applyVisible() {}
 
  private:
   QIcon icon_;
   QString description_;
   QString toolTip_;
+  QPointer<QMenu> menu_;
   bool visible_ = true;
 };
 
@@ -74,6 +83,7 @@ class TrayAnchor final : public StatusAnchor {
  protected:
   void applyIcon() override { tray_.setIcon(icon()); }
   void applyToolTip() override { tray_.setToolTip(toolTip()); }
+  void applyMenu() override { tray_.setContextMenu(menu()); }
   void applyVisible() override { tray_.setVisible(isVisible()); }
 
  private:

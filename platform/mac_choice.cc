@@ -18,8 +18,19 @@ namespace {
 
 using Reason = MacRefusal::Reason;
 
-MacRefusal refusal(Reason reason, std::string message) {
-  return MacRefusal{.reason = reason, .message = std::move(message)};
+MacRefusal refusal(Reason reason, std::string message, std::string folder = {},
+                   std::string user = {}, std::vector<std::string> users = {}) {
+  return MacRefusal{.reason = reason,
+                    .message = std::move(message),
+                    .folder = std::move(folder),
+                    .user = std::move(user),
+                    .users = std::move(users)};
+}
+
+MacRefusal needsValue(std::string_view option, std::string message) {
+  MacRefusal refused = refusal(Reason::badArguments, std::move(message));
+  refused.option = option;
+  return refused;
 }
 
 std::string inQuotes(std::string_view text) {
@@ -112,9 +123,10 @@ bool isDemoMac(const RootedFolder& mac, const std::string& folder,
 std::variant<MacChoice, MacRefusal> demoChoice(std::string folder,
                                                const std::optional<std::string>& user) {
   if (user && *user != kDemoUser)
-    return refusal(Reason::unknownUser, "The demo Mac at " + folder + " has no user " +
-                                            inQuotes(*user) + "; its one user is " +
-                                            inQuotes(kDemoUser) + ".");
+    return refusal(Reason::unknownUser,
+                   "The demo Mac at " + folder + " has no user " + inQuotes(*user) +
+                       "; its one user is " + inQuotes(kDemoUser) + ".",
+                   folder, *user, {std::string(kDemoUser)});
   return MacChoice{
       .kind = MacChoice::Kind::demo, .folder = std::move(folder), .user = std::string(kDemoUser)};
 }
@@ -124,16 +136,19 @@ std::variant<MacChoice, MacRefusal> mountedChoice(const RootedFolder& mac, std::
   if (user) {
     if (!isPlainName(*user) || !isFolderBelow(mac, "Users/" + *user))
       return refusal(Reason::unknownUser,
-                     "The Mac at " + folder + " has no user " + inQuotes(*user) + ".");
+                     "The Mac at " + folder + " has no user " + inQuotes(*user) + ".", folder,
+                     *user, usersOf(mac));
     return MacChoice{.kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = *user};
   }
   const std::vector<std::string> users = usersOf(mac);
   if (users.empty())
-    return refusal(Reason::noUsers, "The Mac at " + folder + " has no user folder in Users.");
+    return refusal(Reason::noUsers, "The Mac at " + folder + " has no user folder in Users.",
+                   folder);
   if (users.size() > 1)
-    return refusal(Reason::severalUsers, "The Mac at " + folder + " has several users (" +
-                                             joined(users) + "); choose one with " +
-                                             std::string(kMacUserSwitch) + " NAME.");
+    return refusal(Reason::severalUsers,
+                   "The Mac at " + folder + " has several users (" + joined(users) +
+                       "); choose one with " + std::string(kMacUserSwitch) + " NAME.",
+                   folder, {}, users);
   return MacChoice{
       .kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = users.front()};
 }
@@ -166,10 +181,10 @@ std::variant<MacRequest, MacRefusal> requestedMac(const std::vector<std::string>
   std::optional<std::string> user;
   for (std::size_t index = 0; index < arguments.size(); ++index) {
     if (auto value = switchValue(arguments, index, kMacSwitch)) {
-      if (value->empty()) return refusal(Reason::badArguments, "--mac needs a folder.");
+      if (value->empty()) return needsValue(kMacSwitch, "--mac needs a folder.");
       folder = std::move(value);
     } else if (auto name = switchValue(arguments, index, kMacUserSwitch)) {
-      if (name->empty()) return refusal(Reason::badArguments, "--mac-user needs a name.");
+      if (name->empty()) return needsValue(kMacUserSwitch, "--mac-user needs a name.");
       user = std::move(name);
     }
   }
@@ -189,17 +204,17 @@ std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request,
   auto resolved = resolvedPath(request.folder);
   if (!resolved) {
     if (errno == ENOENT || errno == ENOTDIR)
-      return refusal(Reason::missingFolder,
-                     "The Mac folder " + request.folder + " does not exist.");
+      return refusal(Reason::missingFolder, "The Mac folder " + request.folder + " does not exist.",
+                     request.folder);
     return refusal(Reason::unreadableFolder,
-                   "The Mac folder " + request.folder + " cannot be read.");
+                   "The Mac folder " + request.folder + " cannot be read.", request.folder);
   }
   std::string folder = std::move(*resolved);
   const UniqueFd listing(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   const auto mac = RootedFolder::open(folder, Resolution::inRoot);
   if (!listing || !mac)
     return refusal(Reason::unreadableFolder,
-                   "The Mac folder " + folder + " is not a folder that can be read.");
+                   "The Mac folder " + folder + " is not a folder that can be read.", folder);
   if (isDemoMac(*mac, folder, environment)) return demoChoice(std::move(folder), request.user);
   return mountedChoice(*mac, std::move(folder), request.user);
 }

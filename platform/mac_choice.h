@@ -24,7 +24,8 @@ inline constexpr std::string_view kMacVariable = "TARVIK_MAC";
 // The one user of the demo layout.
 inline constexpr std::string_view kDemoUser = "fixture";
 
-// Why a Mac cannot be used; `message` names the folder, the switch or the user concerned.
+// Why a Mac cannot be used; `message` names the folder, the switch or the user concerned, and
+// the fields that apply hold them apart, for a caller that words the refusal itself.
 struct MacRefusal {
   enum class Reason {
     badArguments,      // a switch without its value
@@ -37,6 +38,10 @@ struct MacRefusal {
   };
   Reason reason;
   std::string message;
+  std::string folder = {};              // the Mac folder concerned; "" for badArguments
+  std::string user = {};                // the user asked for (unknownUser)
+  std::vector<std::string> users = {};  // the Mac's users (severalUsers, unknownUser)
+  std::string_view option = {};         // the switch without its value (badArguments)
 };
 
 // What the arguments and the environment ask for, before the folder is looked at.

@@ -149,6 +149,14 @@ std::string Copy::Diagnostics::noMail(std::string_view email) {
                  "No mail program answered. Copy the report and send it to %@.", {textArg(email)});
 }
 
+std::string Copy::Diagnostics::homeFolder() {
+  return kitText("diagnostics.homeFolder", "[home folder]");
+}
+
+std::string Copy::Diagnostics::macFolder() {
+  return kitText("diagnostics.macFolder", "[Mac folder]");
+}
+
 std::string Copy::stepOf(std::int64_t step, std::int64_t steps) {
   return kitText("onboarding.stepOf", "Step %lld of %lld", {step, steps});
 }

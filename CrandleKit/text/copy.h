@@ -179,6 +179,10 @@ struct Copy {
     // when it is empty).
     static std::string noMail(std::string_view email);
     static std::string footer(std::string_view appName);
+    // What the report writes in place of this computer's home folder and of the Mac folder's
+    // place on it.
+    static std::string homeFolder();
+    static std::string macFolder();
     // Not looked up: app, " report ", version, " (", build, ")".
     static std::string subject(std::string_view app, std::string_view version,
                                std::string_view build);

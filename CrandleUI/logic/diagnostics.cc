@@ -1,6 +1,7 @@
 #include "CrandleUI/logic/diagnostics.h"
 
 #include "CrandleKit/support/diagnostic_report.h"
+#include "CrandleKit/text/copy.h"
 #include "base/date_text.h"
 
 namespace crandle::ui {
@@ -87,12 +88,41 @@ std::string shortenLinuxHome(std::string_view line, std::string_view userName) {
   return out;
 }
 
+std::string replaceFolder(std::string_view line, std::string_view path, std::string_view word) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  if (path.size() <= 1) return std::string(line);
+  // What may follow a folder's path where the path ends: a deeper name, or what ends it in a
+  // sentence or a quotation.
+  const auto ends = [](char c) {
+    return c == '/' || c == ' ' || c == '"' || c == '\'' || c == ':' || c == ',' || c == ';' ||
+           c == ')' || c == ']' || c == '.' || c == '\t';
+  };
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t hit = line.find(path); hit != std::string_view::npos;
+       hit = line.find(path, hit + 1)) {
+    const std::size_t after = hit + path.size();
+    if (after < line.size() && !ends(line[after])) continue;
+    out.append(line.substr(from, hit - from));
+    out.append(word);
+    from = after;
+    hit = after - 1;
+  }
+  out.append(line.substr(from));
+  return out;
+}
+
 std::vector<std::string> reportLogLines(const std::vector<LogRecord>& records,
                                         const SystemFacts& facts) {
   const bool macUserToo = !facts.macUserName.empty() && facts.macUserName != facts.userName;
+  const std::string macFolder = Copy::Diagnostics::macFolder();
+  const std::string homeFolder = Copy::Diagnostics::homeFolder();
   std::vector<std::string> lines;
   for (const LogRecord& record : records) {
-    std::string line = shortenLinuxHome(logLine(record), facts.userName);
+    // The Mac folder may lie in the home folder: it goes first.
+    std::string line = replaceFolder(logLine(record), facts.macFolder, macFolder);
+    line = replaceFolder(line, facts.homeFolder, homeFolder);
+    line = shortenLinuxHome(line, facts.userName);
     if (macUserToo) {
       auto kept = DiagnosticReport::redact(line, "", facts.macUserName);
       if (!kept) continue;

@@ -25,6 +25,8 @@ struct SystemFacts {
   std::string computerName;  // "" when the host has none
   std::string userName;      // the login name
   std::string macUserName;   // the user of the Mac looked at; "" when none
+  std::string homeFolder;    // this computer's home folder of the login user; "" when unknown
+  std::string macFolder;     // where the Mac looked at lies on this computer; "" when none
 };
 
 // "15.1" as "15.1.0", "14" as "14.0.0"; "" for a text that does not start with decimal numbers
@@ -41,9 +43,14 @@ std::string logLine(const LogRecord& record);
 // "/home/<user>" followed by "/" or the end of the line becomes "~".
 std::string shortenLinuxHome(std::string_view line, std::string_view userName);
 
-// The log lines as the report may carry them, oldest first: each with the login user's home
-// shortened and without the lines that name the Mac's user (when that is another name); the
-// report's own redaction of the computer and the login user follows in DiagnosticReport.
+// Each occurrence of the folder `path` (followed by "/", the end of the line or a character
+// that ends a path in a sentence) becomes `word`; an empty or root path changes nothing.
+std::string replaceFolder(std::string_view line, std::string_view path, std::string_view word);
+
+// The log lines as the report may carry them, oldest first: the Mac folder's place and then the
+// home folder written as words (Copy.Diagnostics), a remaining "/home/<user>" shortened, and
+// without the lines that name the Mac's user (when that is another name); the report's own
+// redaction of the computer and the login user follows in DiagnosticReport.
 std::vector<std::string> reportLogLines(const std::vector<LogRecord>& records,
                                         const SystemFacts& facts);
 

@@ -31,6 +31,14 @@ void PanelMotion::show(double scale, UnitPoint anchor, bool makeKey, bool reduce
   orderOut_.reset();
   surface_.orderFront(makeKey);
   if (!entrance) return;
+  if (!surface_.drawsMotion()) {
+    fade_.reset();
+    grow_.reset();
+    opacity_ = Tween(1);
+    scale_ = Tween(1);
+    follow();
+    return;
+  }
 
   const double now = clock_->now();
   fade_ = Animation::of(reduceMotion ? kReducedFadeIn : MotionSpec::quick);
@@ -50,7 +58,7 @@ void PanelMotion::show(double scale, UnitPoint anchor, bool makeKey, bool reduce
 void PanelMotion::dismiss(bool reduceMotion) {
   const std::int64_t generation = ++generation_;
   scale_ = Tween(1);
-  if (reduceMotion || !surface_.isVisible()) {
+  if (reduceMotion || !surface_.isVisible() || !surface_.drawsMotion()) {
     orderOut_.reset();
     surface_.orderOut();
     leaving_ = false;

@@ -6,7 +6,8 @@
 // it from a scale about an anchor with the pop spring; a dismiss fades it out (MotionSpec.exit)
 // and orders the window out 0.22 s later, unless a newer show or dismiss came in between (the
 // generation counts both). The phase follows from the window and the running fades. What is
-// drawn reaches the window through its PanelSurface. Main thread only.
+// drawn reaches the window through its PanelSurface; a surface that cannot draw the motion
+// shows and hides at once. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,10 @@ class PanelSurface {
   virtual void orderOut() = 0;
   // Draws the content at `opacity`, scaled by `scale` about `pivot`.
   virtual void present(double opacity, double scale, UnitPoint pivot) = 0;
+  // Whether the window can show the motion at all. Where it cannot, a show brings the content
+  // in whole at once and a dismiss orders the window out at once: a fade that cannot run is
+  // skipped, never waited for.
+  virtual bool drawsMotion() const { return true; }
 };
 
 class PanelMotion {

@@ -14,6 +14,7 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/about_settings_tab.h"
+#include "CrandleUI/backdrop.h"
 #include "CrandleUI/diagnostics.h"
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/logic/app_context.h"
@@ -427,8 +428,13 @@ TEST(DiagnosticsSheetTest, TheSheetWearsTheAppearanceOfItsEnvironment) {
     QApplication::processEvents();
     const QImage image = testing::render(*sheet);
     const QColor window = image.pixelColor(4, 4);
-    const QColor text = image.pixelColor(sheet->reportView()->geometry().center());
-    EXPECT_EQ(window, testing::colorOf(Surface::windowTop().resolve(match)));
+    const QColor text = image.pixelColor(sheet->reportView()->parentWidget()->geometry().center());
+    // The kit's backdrop, as every family window has it.
+    QImage backdrop(sheet->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&backdrop);
+    Backdrop::paint(painter, QRectF(QPointF(0, 0), QSizeF(sheet->size())), sheet);
+    painter.end();
+    EXPECT_EQ(window, backdrop.pixelColor(4, 4));
     EXPECT_EQ(window.lightness() < 128, match == AppearanceMatch::dark);
     EXPECT_EQ(text.lightness() < 128, match == AppearanceMatch::dark);
     EXPECT_EQ(sheet->palette().color(QPalette::Text),

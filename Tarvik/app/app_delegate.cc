@@ -267,6 +267,12 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
+void AppDelegate::quitWithoutAsking() {
+  quitChosen_ = true;
+  if (quitAsk_) quitAsk_->close();
+  setup_.quit();
+}
+
 void AppDelegate::prepareToQuit() {
   if (firstRun_) firstRun_->leave();
   // The workers are waited for as the program ends: a running scan stops rather than finish.

@@ -79,6 +79,9 @@ class AppDelegate final : public QObject {
   // The application quits: a first run in progress closes without finishing, and a running scan
   // stops.
   void prepareToQuit();
+  // Quits without asking, as a session that ends or a signal asks: the quit road runs (a
+  // running scan stops, the first run is left) and no question holds it up.
+  void quitWithoutAsking();
 
  protected:
   // A request to quit closes every window before the program ends: the first run is left

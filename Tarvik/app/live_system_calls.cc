@@ -60,6 +60,11 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             // A path outside the Mac is refused, not missed.
             return urls.empty() || calls.reveal(urls);
           },
+      .placeHere = [running](const rimvale::ItemPath& file) -> std::optional<std::string> {
+        const auto host = running.hostPathOf(file.string());
+        if (!host || !liesInside(running.choice.folder, *host)) return std::nullopt;
+        return host;
+      },
       .openPanel =
           [&calls, mac, running](const crandle::ui::OpenAsk& ask) {
             crandle::ui::OpenAsk onHost = ask;
@@ -73,7 +78,9 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
             }
             return chosen;
           },
-      .openLoginItems = [&calls] { return calls.openLoginItems(); },
+      // The Mac's Login Items live in its System Settings, which nothing here can open; this
+      // computer's own autostart settings are another thing.
+      .openLoginItems = nullptr,
   };
 }
 

@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QIcon>
-#include <QMessageBox>
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/store/kit_log.h"
+#include "CrandleUI/alert_window.h"
 #include "CrandleUI/deferred_icon_style.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/login_item.h"
@@ -28,9 +28,11 @@
 #include "Tarvik/app/freed_memory_return.h"
 #include "Tarvik/app/info_plist_check.h"
 #include "Tarvik/app/instance/instance_channel.h"
+#include "Tarvik/app/launch_refusal.h"
 #include "Tarvik/app/live_system_calls.h"
 #include "Tarvik/app/notices/desktop_notices.h"
 #include "Tarvik/app/qt_main_loop.h"
+#include "Tarvik/app/quit_signals.h"
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/app/start_messages.h"
@@ -41,6 +43,7 @@
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
+#include "TarvikCore/text/words.h"
 #include "base/main_thread.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
@@ -61,6 +64,8 @@ constexpr std::chrono::seconds kLaunchSettles(2);
 constexpr std::chrono::seconds kLockWait(5);
 constexpr int kOtherMac = 1;
 constexpr int kNoDisplay = 1;
+// How long the window of a refusal at start stays, unless closed sooner.
+constexpr double kRefusalShownFor = 15;
 
 bool isSet(const char* name) {
   const char* value = std::getenv(name);
@@ -124,8 +129,9 @@ std::optional<std::string> macsFolder() {
 // Says in one line where the state is kept instead of the Mac's folder.
 void sayStatePlace(const std::string& note) { std::fprintf(stderr, "tarvik: %s\n", note.c_str()); }
 
-// Says why the program cannot start: on standard error, and in a message box on a display (a
-// program started from the desktop's menu has no terminal); ends with `status`.
+// Says why the program cannot start: on standard error, and on a display in a window of its
+// own (a program started from the desktop's menu has no terminal), which closes by itself
+// after a while so that a script that started the program goes on; ends with `status`.
 int refuse(int argc, char** argv, const std::string& message, int status = kRefused) {
   std::fprintf(stderr, "tarvik: %s\n", message.c_str());
   if (!hasDisplay()) return status;
@@ -134,7 +140,10 @@ int refuse(int argc, char** argv, const std::string& message, int status = kRefu
     made.emplace(argc, argv);
     passStartMessagesOn();
   }
-  QMessageBox::critical(nullptr, "Tarvik", QString::fromStdString(message));
+  crandle::ui::AlertWindow({.title = QString::fromStdString(Words::launchRefused()),
+                            .message = QString::fromStdString(message),
+                            .button = QString::fromStdString(Words::launchClose())})
+      .run(kRefusalShownFor);
   return status;
 }
 
@@ -151,7 +160,8 @@ std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
       asked.source == platform::MacRequest::Source::demoDefault) {
     if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update)) {
       return platform::MacRefusal{.reason = platform::MacRefusal::Reason::missingFolder,
-                                  .message = *failed};
+                                  .message = *failed,
+                                  .folder = asked.folder};
     }
     checked = platform::checkedMac(asked);
   }
@@ -196,7 +206,7 @@ int main(int argc, char** argv) {
   holdStartMessages(noDisplayLine(), kNoDisplay);
   const auto choice = chosenMac(given);
   if (const auto* refusal = std::get_if<platform::MacRefusal>(&choice)) {
-    return refuse(argc, argv, refusal->message);
+    return refuse(argc, argv, refusalText(*refusal));
   }
   const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
   // A launch at login looks at the same Mac.
@@ -226,7 +236,7 @@ int main(int argc, char** argv) {
       case Forwarded::taken:
         return 0;
       case Forwarded::otherMac:
-        return refuse(argc, argv, "Tarvik already runs for this user on another Mac.", kOtherMac);
+        return refuse(argc, argv, Words::launchOtherMac(), kOtherMac);
       case Forwarded::noInstance:
         break;
     }
@@ -235,9 +245,7 @@ int main(int argc, char** argv) {
   // Held until the program ends; a Tarvik that restarts itself quits right after.
   const platform::MacUserLock userLock = platform::MacUserLock::take(mac, kLockWait);
   if (userLock.state() == platform::MacUserLock::State::taken) {
-    return refuse(argc, argv,
-                  "Another Tarvik already runs on the Mac folder " + mac.folder + " for the user " +
-                      mac.user + ".",
+    return refuse(argc, argv, Words::launchOtherTarvik(shownPath(mac.folder), shownPath(mac.user)),
                   kOtherMac);
   }
 
@@ -245,19 +253,21 @@ int main(int argc, char** argv) {
   const auto context = crandle::ui::AppContext::make(
       bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
   logInfoPlistProblems(context->subsystem());
+  // The name trays show for the program's item; its own folders are named apart from it.
+  QCoreApplication::setApplicationName(QString::fromStdString(context->product().name));
   // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
   QApplication::setWindowIcon(screens::drawnAppIcon(context->accent()));
   const std::string& dataFolder = context->folders().app;
   const StatePlace place = chooseStatePlace(mac, dataFolder, macsFolder().value_or(dataFolder));
   std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
   const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
-  if (!folders) return refuse(argc, argv, "the data folders cannot be reached");
+  if (!folders) return refuse(argc, argv, Words::launchCantOpen(shownPath(mac.folder)));
   if (place.note) sayStatePlace(*place.note);
   markLaunchPhase("context");
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId);
   setup.state = std::move(state);
   std::optional<Sources> sources = makeLiveSources(setup);
-  if (!sources) return refuse(argc, argv, "the Mac's folder " + mac.folder + " cannot be opened");
+  if (!sources) return refuse(argc, argv, Words::launchUnreadable(shownPath(mac.folder)));
   markLaunchPhase("sources");
 
   QtMainLoop loop(&application);
@@ -321,6 +331,8 @@ int main(int argc, char** argv) {
     platform::stopAllRequests();
     app.prepareToQuit();
   });
+  // A session that ends, Control-C or a closed terminal quits as the Quit command does.
+  const QuitSignals quitSignals([&app] { app.quitWithoutAsking(); });
   watchFirstWindow(application);
   markLaunchPhase("delegate");
   app.finishLaunching();

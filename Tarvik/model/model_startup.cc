@@ -257,7 +257,9 @@ void TarvikModel::revealItem(const StartupItem& item) {
 
 void TarvikModel::reveal(const rimvale::ItemPath& file) {
   if (system.mac.reveal && system.mac.reveal({file})) return;
-  message.set(Words::noFileManager(file.string()));
+  const std::optional<std::string> here =
+      system.mac.placeHere ? system.mac.placeHere(file) : std::nullopt;
+  message.set(Words::noFileManager(here.value_or(file.string()), file.string()));
 }
 
 }  // namespace tarvik

@@ -33,9 +33,12 @@ struct MacActions {
   std::function<bool(std::string_view link)> open;
   // Shows the files selected in the file manager; false when nothing took them.
   std::function<bool(const std::vector<rimvale::ItemPath>& files)> reveal;
+  // Where a file of the Mac is on this computer; nothing when it lies outside the Mac's folder.
+  std::function<std::optional<std::string>(const rimvale::ItemPath& file)> placeHere;
   // Asks for items in the file chooser; a `start` of the ask is a Mac path.
   std::function<Chosen(const crandle::ui::OpenAsk& ask)> openPanel;
-  // Whether the desktop had settings to open for them.
+  // Opens the Mac's own Login Items settings; false when nothing opened them. Empty where
+  // nothing can open them, and then no screen offers to.
   std::function<bool()> openLoginItems;
 };
 

@@ -718,9 +718,22 @@ update.releasePage = Open Release Page
 update.badSignature = The download didn't check out, so Tarvik deleted it.
 update.newest = Tarvik %@ is the newest version.
 update.failed = Tarvik couldn't check for updates.
+# Refusals at start
+launch.refused = Tarvik can't start
+launch.close = Close
+launch.needsValue = %@ needs a value.
+launch.noDataFolder = Neither XDG_DATA_HOME nor HOME is set, so the demo Mac has no place.
+launch.noFolder = There is no Mac folder at %@.
+launch.unreadable = The folder %@ can't be read as a Mac.
+launch.noUsers = The Mac folder %@ holds no user folder in Users.
+launch.severalUsers = The Mac folder %@ has several users: %@. Choose one with --mac-user NAME.
+launch.unknownUser = The Mac folder %@ has no user %@. Its users: %@.
+launch.otherMac = Tarvik already runs for you on another Mac. Quit it to look at this one.
+launch.otherTarvik = Another Tarvik already looks at the Mac folder %@ for its user %@.
+launch.cantOpen = Tarvik can't open what it keeps for the Mac folder %@.
 # What the desktop lacks
 desktop.quitBusy = A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window quits Tarvik.
-desktop.noFileManager = No file manager answered. The item is at %@
+desktop.noFileManager = No file manager answered. On this computer the item is at %@ (on the Mac: %@).
 desktop.noLoginSettings = This desktop has no settings for what starts at login.
 desktop.noTray = This desktop has no tray for Tarvik's icon.
 desktop.noNotifications = This desktop shows no notifications.
@@ -768,8 +781,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 695u);
-  EXPECT_EQ(kWordTable.size(), 695u);
+  EXPECT_EQ(typed.size(), 707u);
+  EXPECT_EQ(kWordTable.size(), 707u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -782,13 +795,14 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},
+      {"launch", 12},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {
     ++counted[std::string(entry.key.substr(0, entry.key.find('.')))];
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(expected.size(), 40u);
+  EXPECT_EQ(expected.size(), 41u);
 }
 
 TEST(WordTableTest, OnlyTwoEllipsesStepOutsideAscii) {

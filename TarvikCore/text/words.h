@@ -503,12 +503,31 @@ class Words final {
   static std::string updateNewest(std::string_view version);
   static const std::string& updateFailed();
 
+  // ---- Refusals at start -----------------------------------------------------------------
+
+  static const std::string& launchRefused();
+  static const std::string& launchClose();
+  static std::string launchNeedsValue(std::string_view option);
+  static const std::string& launchNoDataFolder();
+  static std::string launchNoFolder(std::string_view folder);
+  static std::string launchUnreadable(std::string_view folder);
+  static std::string launchNoUsers(std::string_view folder);
+  // The users joined by ", ".
+  static std::string launchSeveralUsers(std::string_view folder,
+                                        const std::vector<std::string>& users);
+  static std::string launchUnknownUser(std::string_view folder, std::string_view user,
+                                       const std::vector<std::string>& users);
+  static const std::string& launchOtherMac();
+  static std::string launchOtherTarvik(std::string_view folder, std::string_view user);
+  static std::string launchCantOpen(std::string_view folder);
+
   // ---- What the desktop lacks --------------------------------------------------------------
 
   // Closing the main window without a tray while a scan or a hold runs.
   static const std::string& quitWhileBusy();
   // Takes the item's path, so that it can be copied.
-  static std::string noFileManager(std::string_view path);
+  // The item's place on this computer, then its path on the Mac.
+  static std::string noFileManager(std::string_view here, std::string_view onTheMac);
   static const std::string& noLoginSettings();
   // The menu-bar switch where no tray shows the item.
   static const std::string& noTray();

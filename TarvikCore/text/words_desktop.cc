@@ -9,8 +9,8 @@ using words::kept;
 using words::say;
 
 const std::string& Words::quitWhileBusy() { return kept<"desktop.quitBusy">(); }
-std::string Words::noFileManager(std::string_view path) {
-  return say<"desktop.noFileManager">(path);
+std::string Words::noFileManager(std::string_view here, std::string_view onTheMac) {
+  return say<"desktop.noFileManager">(here, onTheMac);
 }
 const std::string& Words::noLoginSettings() { return kept<"desktop.noLoginSettings">(); }
 const std::string& Words::noTray() { return kept<"desktop.noTray">(); }

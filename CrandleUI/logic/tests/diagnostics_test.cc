@@ -86,6 +86,31 @@ TEST_F(DiagnosticsTest, LinesNamingAnyoneAreLeftOutBeforeTheCap) {
   EXPECT_NE(report.find("alicetown"), std::string::npos);
 }
 
+// Wherever the home folder and the Mac folder lie on this computer, the log names them in
+// words: the Mac folder (which may lie in the home folder) first, then the home folder.
+TEST_F(DiagnosticsTest, HostPlacesAreWrittenAsWords) {
+  SystemFacts host = facts();
+  host.homeFolder = "/srv/people/kim";
+  host.macFolder = "/srv/people/kim/.local/share/tarvik/demo-mac/";
+  const struct {
+    std::string text;
+    std::string line;
+  } cases[] = {
+      {"read /srv/people/kim/.local/share/tarvik/demo-mac/Users/fixture/x",
+       "read [Mac folder]/Users/fixture/x"},
+      {"opened /srv/people/kim/.local/share/tarvik/demo-mac", "opened [Mac folder]"},
+      {"wrote \"/srv/people/kim/notes\" and /srv/people/kim.",
+       "wrote \"[home folder]/notes\" and "
+       "[home folder]."},
+      {"left /srv/people/kimberly/y alone", "left /srv/people/kimberly/y alone"},
+  };
+  for (const auto& one : cases)
+    EXPECT_EQ(reportLogLines({at(0, one.text)}, host),
+              std::vector<std::string>{"00:00:00 scan: " + one.line});
+  EXPECT_EQ(replaceFolder("/x/y", "", "[w]"), "/x/y");
+  EXPECT_EQ(replaceFolder("/x/y", "/", "[w]"), "/x/y");
+}
+
 TEST_F(DiagnosticsTest, TheSameNameForBothUsersIsLookedForOnce) {
   SystemFacts same = facts();
   same.macUserName = "bob";

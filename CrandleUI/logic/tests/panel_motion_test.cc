@@ -22,7 +22,9 @@ class FakeSurface final : public PanelSurface {
     scale = s;
     pivot = p;
   }
+  bool drawsMotion() const override { return draws; }
 
+  bool draws = true;
   bool visible = false;
   bool key = false;
   int fronts = 0;
@@ -60,6 +62,27 @@ TEST_F(PanelMotionTest, AShowFadesInQuicklyAndGrowsFromTheTopCentre) {
   EXPECT_DOUBLE_EQ(surface_.scale, 1);
   EXPECT_EQ(motion_.phase(), PanelMotion::Phase::shown);
   EXPECT_EQ(clock_->frameSubscribers(), 0);
+}
+
+// A window that cannot show the motion is never left waiting on it: in whole at once, out at
+// once.
+TEST_F(PanelMotionTest, WhereTheMotionCannotBeDrawnTheShowAndTheDismissAreImmediate) {
+  surface_.draws = false;
+  show();
+  EXPECT_TRUE(surface_.visible);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 1);
+  EXPECT_DOUBLE_EQ(surface_.scale, 1);
+  EXPECT_FALSE(motion_.fade().has_value());
+  EXPECT_FALSE(motion_.grow().has_value());
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::shown);
+  EXPECT_EQ(clock_->frameSubscribers(), 0);
+  motion_.dismiss(false);
+  EXPECT_FALSE(surface_.visible);
+  EXPECT_FALSE(motion_.orderOutPending());
+  EXPECT_EQ(motion_.phase(), PanelMotion::Phase::hidden);
+  show();
+  EXPECT_TRUE(surface_.visible);
+  EXPECT_DOUBLE_EQ(surface_.opacity, 1);
 }
 
 TEST_F(PanelMotionTest, UnderReduceMotionTheShowOnlyFadesForATenth) {

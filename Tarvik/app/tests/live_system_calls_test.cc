@@ -205,10 +205,12 @@ TEST_F(FindingRevealTest, ShowInFinderHandsTheFileManagerOneFileUriAndOpensNothi
   EXPECT_TRUE(record.opened.isEmpty()) << "the file itself is never opened";
 }
 
-TEST_F(FindingRevealTest, WithoutAFileManagerOrAFolderHandlerTheWindowGivesThePath) {
+// Without anything to show the file, the window says where it is on this computer, with its
+// path on the Mac beside it.
+TEST_F(FindingRevealTest, WithoutAFileManagerOrAFolderHandlerTheWindowGivesThePlaceHere) {
   folderOpens = false;
   temporary.file("Users/fixture/Downloads/a.sh", "#!/bin/sh\n");
-  const std::string path = temporary.at("Users/fixture/Downloads/a.sh");
+  const std::string path = "/Users/fixture/Downloads/a.sh";
   const FileFinding finding{.path = rimvale::ItemPath(path),
                             .hits = {RuleHit{.rule = "MacOS_Trojan_X", .family = "Trojan X"}},
                             .bytes = 10,
@@ -217,7 +219,8 @@ TEST_F(FindingRevealTest, WithoutAFileManagerOrAFolderHandlerTheWindowGivesThePa
   detail.show(finding);
   detail.showInFinder().click();
   ASSERT_EQ(foldersOpened.size(), 1u) << "the folder is tried first";
-  EXPECT_EQ(*model->message, "No file manager answered. The item is at " + path);
+  EXPECT_EQ(*model->message, "No file manager answered. On this computer the item is at " +
+                                 temporary.at(path.substr(1)) + " (on the Mac: " + path + ").");
 }
 
 }  // namespace

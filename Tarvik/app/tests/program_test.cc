@@ -2,9 +2,10 @@
 // out and marks the demo Mac and opens the first run; a launch marks a demo Mac without a mark;
 // a second launch hands itself to the first and exits, or is refused when it names another Mac;
 // a Mac that cannot be used opens nothing; the command line is answered without a window, and a
-// start without a display says what it needs.
+// start without a display says what it needs; SIGTERM, SIGINT and SIGHUP end it as Quit does.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QDir>
 #include <QFile>
@@ -103,12 +104,58 @@ TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) 
   EXPECT_TRUE(first.waitForFinished(10'000));
 }
 
+// The signals a session's end, Control-C and a closed terminal send take the program's quit
+// road: it ends by itself with status 0, and the next launch starts at once (nothing of the
+// last one is left holding the Mac).
+TEST_F(ProgramTest, EachQuitSignalEndsTheProgramAsQuitDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    QFile::remove(home.filePath("first-window"));
+    QProcess program;
+    program.setProcessEnvironment(offscreen());
+    program.start(TARVIK_PROGRAM, {});
+    ASSERT_TRUE(crandle::ui::testing::waitFor(
+        [&] { return QFile::exists(home.filePath("first-window")); }, 30))
+        << program.readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+    ASSERT_TRUE(program.waitForFinished(15'000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "ended by the signal";
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+  }
+}
+
+// Each refusal is one line of the catalog's words on standard error, with the folder written
+// so that it can be told apart (a newline in its name as "\n"), and status 2.
 TEST_F(ProgramTest, AMacThatCannotBeUsedOpensNothing) {
-  QString errors;
-  EXPECT_EQ(runToEnd({"--mac", home.filePath("nothing-here")}, &errors), 2);
-  EXPECT_TRUE(errors.startsWith("tarvik: ")) << errors.toStdString();
+  QTemporaryDir macs;
+  ASSERT_TRUE(QDir(macs.path()).mkpath("empty/Users"));
+  ASSERT_TRUE(QDir(macs.path()).mkpath("two/Users/ada"));
+  ASSERT_TRUE(QDir(macs.path()).mkpath("two/Users/bea"));
+  const QString odd = macs.filePath("line\nbreak");
+  const struct {
+    QStringList arguments;
+    QString line;
+  } cases[] = {
+      {{"--mac", home.filePath("nothing-here")},
+       "There is no Mac folder at " + home.filePath("nothing-here") + "."},
+      {{"--mac", odd}, "There is no Mac folder at " + macs.filePath("line\\nbreak") + "."},
+      {{"--mac", macs.filePath("empty")},
+       "The Mac folder " + macs.filePath("empty") + " holds no user folder in Users."},
+      {{"--mac", macs.filePath("two")},
+       "The Mac folder " + macs.filePath("two") +
+           " has several users: ada, bea. Choose one with "
+           "--mac-user NAME."},
+      {{"--mac", macs.filePath("two"), "--mac-user", "cy"},
+       "The Mac folder " + macs.filePath("two") + " has no user cy. Its users: ada, bea."},
+      {{"--mac"}, "--mac needs a value."},
+  };
+  for (const auto& refused : cases) {
+    SCOPED_TRACE(refused.arguments.join(' ').toStdString());
+    QString errors;
+    EXPECT_EQ(runToEnd(refused.arguments, &errors), 2);
+    EXPECT_EQ(errors, "tarvik: " + refused.line + "\n");
+  }
   EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
-  EXPECT_EQ(runToEnd({"--mac"}, &errors), 2);
 }
 
 TEST_F(ProgramTest, TheCommandLineIsAnsweredWithoutAWindow) {

@@ -31,6 +31,22 @@ Connection connect(const QString& display) {
   return connection;
 }
 
+std::optional<std::uint32_t> opacityOf(xcb_connection_t* connection, xcb_window_t window) {
+  static constexpr char kName[] = "_NET_WM_WINDOW_OPACITY";
+  const Owned<xcb_intern_atom_reply_t> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName),
+                            nullptr),
+      &free);
+  if (!atom) return std::nullopt;
+  const Owned<xcb_get_property_reply_t> value(
+      xcb_get_property_reply(
+          connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 1),
+          nullptr),
+      &free);
+  if (!value || xcb_get_property_value_length(value.get()) != 4) return std::nullopt;
+  return *static_cast<const std::uint32_t*>(xcb_get_property_value(value.get()));
+}
+
 }  // namespace
 
 std::vector<QImage> windowIcons(const QString& display, std::uint32_t window) {
@@ -90,7 +106,8 @@ std::vector<ShownWindow> shownWindows(const QString& display) {
     if (geometry)
       shown.push_back({.id = window,
                        .frame = QRect(geometry->x, geometry->y, geometry->width, geometry->height),
-                       .title = titleOf(connection, window)});
+                       .title = titleOf(connection, window),
+                       .opacity = opacityOf(connection, window)});
   }
   xcb_disconnect(connection);
   return shown;

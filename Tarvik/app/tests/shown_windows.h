@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarvik::testing {
@@ -15,6 +16,8 @@ struct ShownWindow {
   std::uint32_t id = 0;  // the X window
   QRect frame;           // on the screen
   QString title;         // WM_NAME
+  // _NET_WM_WINDOW_OPACITY, out of 0xffffffff; nothing when the window sets none (opaque).
+  std::optional<std::uint32_t> opacity;
 };
 
 // The mapped children of the root window of `display`; none when it cannot be reached.

@@ -11,14 +11,17 @@
 
 #include <QDBusArgument>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleUI/alert_window.h"
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -46,23 +50,29 @@ using crandle::ui::testing::waitFor;
 
 constexpr int kPanelWidth = 380;
 constexpr int kMainWidth = 980;
+constexpr int kSettingsWidth = 640;
 
-// What the X server's screen shows now (a 24-bit screen, 32 bits a pixel).
-QImage screenImage(const QString& display) {
+// What the X server's screen shows now in `area` (the whole screen when it is empty), on a
+// 24-bit screen with 32 bits a pixel.
+QImage screenImage(const QString& display, QRect area = {}) {
   QImage image;
   xcb_connection_t* connection = xcb_connect(display.toUtf8().constData(), nullptr);
   if (!xcb_connection_has_error(connection)) {
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (area.isEmpty()) area = QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     std::unique_ptr<xcb_get_image_reply_t, decltype(&free)> reply(
-        xcb_get_image_reply(connection,
-                            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
-                                          screen->width_in_pixels, screen->height_in_pixels, ~0u),
-                            nullptr),
+        xcb_get_image_reply(
+            connection,
+            xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root,
+                          static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()),
+                          ~0u),
+            nullptr),
         &free);
     if (reply) {
-      image = QImage(xcb_get_image_data(reply.get()), screen->width_in_pixels,
-                     screen->height_in_pixels, QImage::Format_RGB32)
-                  .copy();
+      image =
+          QImage(xcb_get_image_data(reply.get()), area.width(), area.height(), QImage::Format_RGB32)
+              .copy();
     }
   }
   xcb_disconnect(connection);
@@ -155,6 +165,15 @@ std::optional<testing::ShownWindow> shownOfWidth(const QString& display, int wid
 
 bool panelShown(const QString& display) { return shownOfWidth(display, kPanelWidth).has_value(); }
 
+// Starts xcompmgr on `display`; false when it cannot be started.
+bool startCompositor(QProcess& compositor, const QString& display) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DISPLAY", display);
+  compositor.setProcessEnvironment(env);
+  compositor.start("xcompmgr", {});
+  return compositor.waitForStarted(5'000);
+}
+
 class TrayProgramTest : public testing::ProgramHome {
  protected:
   // Lays out the demo Mac through a first launch, then marks the first run as done.
@@ -204,16 +223,66 @@ class TrayProgramTest : public testing::ProgramHome {
     ASSERT_TRUE(watcher->served());
   }
 
+  // The program quits on SIGTERM, while the test's tray goes on answering it.
   void TearDown() override {
     if (program.state() == QProcess::NotRunning) return;
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(10'000));
+    EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 10));
   }
 
   QDBusConnection watcherBus{QString()};
   std::unique_ptr<crandle::ui::testing::TestStatusWatcher> watcher;
   QProcess program;
 };
+
+// A property of the item (org.kde.StatusNotifierItem); invalid when it cannot be read.
+QVariant itemProperty(QDBusConnection& connection, const QString& item, const char* name) {
+  QDBusMessage get = QDBusMessage::createMethodCall(item, "/StatusNotifierItem",
+                                                    "org.freedesktop.DBus.Properties", "Get");
+  get << "org.kde.StatusNotifierItem" << name;
+  const QDBusMessage reply = connection.call(get);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+  return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+// One entry of a com.canonical.dbusmenu layout: its id and label.
+struct MenuEntry {
+  int id = 0;
+  QString label;
+};
+
+// The top level of the menu at `path` of `service`, in order, as a tray reads it (GetLayout);
+// separators and entries without a label are left out.
+std::vector<MenuEntry> menuEntries(QDBusConnection& connection, const QString& service,
+                                   const QString& path) {
+  QDBusMessage call =
+      QDBusMessage::createMethodCall(service, path, "com.canonical.dbusmenu", "GetLayout");
+  call << 0 << 1 << QStringList{"label", "type"};
+  const QDBusMessage reply = connection.call(call);
+  std::vector<MenuEntry> entries;
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() < 2) return entries;
+  const QDBusArgument layout = reply.arguments().at(1).value<QDBusArgument>();
+  int id = 0;
+  QVariantMap properties;
+  layout.beginStructure();
+  layout >> id >> properties;
+  layout.beginArray();
+  while (!layout.atEnd()) {
+    QDBusVariant child;
+    layout >> child;
+    const QDBusArgument entry = child.variant().value<QDBusArgument>();
+    int childId = 0;
+    QVariantMap childProperties;
+    entry.beginStructure();
+    entry >> childId >> childProperties;
+    entry.endStructure();
+    const QString label = childProperties.value("label").toString();
+    if (!label.isEmpty()) entries.push_back({childId, label});
+  }
+  layout.endArray();
+  layout.endStructure();
+  return entries;
+}
 
 TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   crandle::ui::testing::XServer x;
@@ -234,6 +303,50 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   crandle::ui::testing::savePng(screenImage(x.display()), "tray-program-panel");
   activate();
   EXPECT_TRUE(waitFor([&] { return !panelShown(x.display()); }, 10));
+}
+
+// The item is titled with the product's name and carries the usual menu, which a tray reads and
+// clicks over the desktop's menu protocol: Settings… opens the settings window, Quit ends the
+// program as the Quit command does.
+TEST_F(TrayProgramTest, TheItemIsTitledAndItsMenuOpensSettingsAndQuits) {
+  crandle::ui::testing::XServer x;
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  serveTray(*bus);
+  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  const QString item = watcher->items().first();
+  EXPECT_EQ(itemProperty(watcherBus, item, "Title").toString(), "Tarvik");
+  const QString menu = itemProperty(watcherBus, item, "Menu").value<QDBusObjectPath>().path();
+  ASSERT_FALSE(menu.isEmpty());
+  ASSERT_NE(menu, "/NO_DBUSMENU");
+  // The item's service is its bus name before the first slash.
+  const QString service = item.section('/', 0, 0);
+  std::vector<MenuEntry> entries;
+  ASSERT_TRUE(waitFor([&] {
+    entries = menuEntries(watcherBus, service, menu);
+    return entries.size() == 4;
+  })) << entries.size();
+  QStringList labels;
+  for (const MenuEntry& entry : entries) labels << entry.label;
+  EXPECT_EQ(labels, (QStringList{"Open Tarvik", "Quick Scan", "Settings…", "Quit Tarvik"}));
+
+  const auto click = [&](int id) {
+    QDBusMessage event =
+        QDBusMessage::createMethodCall(service, menu, "com.canonical.dbusmenu", "Event");
+    event << id << QString("clicked") << QVariant::fromValue(QDBusVariant(0)) << 0u;
+    watcherBus.call(event, QDBus::NoBlock);
+  };
+  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30));
+  click(entries[2].id);
+  EXPECT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kSettingsWidth).has_value(); }, 10))
+      << "Settings… opened no settings window";
+  click(entries[3].id);
+  // The test's own tray answers the program while it quits.
+  ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 15))
+      << "Quit left the program running";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
 }
 
 // Without a StatusNotifierWatcher there is no tray: the main window's menu button opens the
@@ -272,6 +385,38 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   EXPECT_EQ(program.exitCode(), 0);
 }
 
+// A refused start on a display says why in a window of its own as well as on standard error,
+// and that window, left alone, closes by itself: a script that started the program goes on.
+TEST_F(TrayProgramTest, ARefusalAtStartShowsItsWindowAndEndsByItself) {
+  crandle::ui::testing::XServer x;
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  QProcessEnvironment desktop = inHome(x.programEnvironment());
+  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+  program.setProcessEnvironment(desktop);
+  QElapsedTimer clock;
+  clock.start();
+  program.start(TARVIK_PROGRAM, {"--mac", home.filePath("nothing-here")});
+  std::optional<testing::ShownWindow> window;
+  ASSERT_TRUE(waitFor(
+      [&] {
+        window = shownOfWidth(x.display(), crandle::ui::AlertWindow::kWidth);
+        return window.has_value();
+      },
+      20))
+      << "no window";
+  QTest::qWait(500);
+  crandle::ui::testing::savePng(screenImage(x.display(), window->frame), "refusal-window");
+  ASSERT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 30))
+      << "the window kept the program waiting";
+  EXPECT_LT(clock.elapsed(), 30'000);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 2);
+  EXPECT_EQ(QString::fromUtf8(program.readAllStandardError()),
+            "tarvik: There is no Mac folder at " + home.filePath("nothing-here") + ".\n");
+}
+
 struct PanelScene {
   crandle::ui::AppearanceMatch look;
   bool compositor;
@@ -303,13 +448,8 @@ TEST_P(TrayPanelPaintTest, ThePanelOnTheScreenShowsItsBackdrop) {
   crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   QProcess compositor;
-  if (scene.compositor) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    compositor.setProcessEnvironment(env);
-    compositor.start("xcompmgr", {});
-    if (!compositor.waitForStarted(5'000)) GTEST_SKIP() << "no xcompmgr to start";
-  }
+  if (scene.compositor && !startCompositor(compositor, x.display()))
+    GTEST_SKIP() << "no xcompmgr to start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   crandle::ui::testing::TestPortal portal(bus->connect("portal"));
@@ -366,6 +506,73 @@ INSTANTIATE_TEST_SUITE_P(Scenes, TrayPanelPaintTest,
                                                   ? "dark"
                                                   : "light") +
                                   (info.param.compositor ? "Composited" : "");
+                         });
+
+class TrayPanelTimingTest : public TrayProgramTest, public ::testing::WithParamInterface<bool> {};
+
+// After a click the panel's window is wholly shown within 100 ms: mapped, at full opacity (or
+// with none set) and its backdrop on the screen, sampled every few milliseconds over three
+// showings.
+TEST_P(TrayPanelTimingTest, ThePanelIsWhollyShownWithinATenthOfASecondOfTheClick) {
+  const bool composited = GetParam();
+  crandle::ui::testing::XServer x;
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  QProcess compositor;
+  if (composited && !startCompositor(compositor, x.display()))
+    GTEST_SKIP() << "no xcompmgr to start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  serveTray(*bus);
+  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  // The first showing waits for nothing the later ones do not: the start settles first.
+  QTest::qWait(1500);
+
+  constexpr std::uint32_t kOpaque = 0xffffffff;
+  const auto near = [](const QColor& got, const QColor& want) {
+    return std::abs(got.red() - want.red()) <= 8 && std::abs(got.green() - want.green()) <= 8 &&
+           std::abs(got.blue() - want.blue()) <= 8;
+  };
+  std::vector<qint64> times;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("showing " + std::to_string(round + 1));
+    QElapsedTimer clock;
+    clock.start();
+    activate();
+    std::optional<qint64> whole;
+    QStringList samples;
+    while (!whole && clock.elapsed() < 3000) {
+      QCoreApplication::processEvents();
+      const std::optional<testing::ShownWindow> panel = shownOfWidth(x.display(), kPanelWidth);
+      if (!panel) continue;
+      const std::uint32_t opacity = panel->opacity.value_or(kOpaque);
+      const QImage shown = screenImage(x.display(), panel->frame);
+      const QImage expected = backdropOf(panel->frame.size(), crandle::ui::AppearanceMatch::light);
+      const int bottom = panel->frame.height() - 6;
+      bool painted = !shown.isNull();
+      for (const QPoint at : {QPoint(60, 7), QPoint(190, 7), QPoint(320, 7), QPoint(190, bottom)})
+        painted = painted && near(shown.pixelColor(at), expected.pixelColor(at));
+      samples << QString("%1 ms: opacity %2, %3")
+                     .arg(clock.elapsed())
+                     .arg(opacity)
+                     .arg(painted ? "painted" : "not painted");
+      if (opacity == kOpaque && painted) whole = clock.elapsed();
+    }
+    ASSERT_TRUE(whole.has_value()) << samples.join("\n").toStdString();
+    // A stalled fade took seconds; a paint slowed by a busy machine may take more than the
+    // goal once, so the goal is held by the middle of the showings.
+    EXPECT_LE(*whole, 1000) << samples.join("\n").toStdString();
+    times.push_back(*whole);
+    activate();
+    ASSERT_TRUE(waitFor([&] { return !panelShown(x.display()); }, 10));
+    QTest::qWait(300);
+  }
+  std::ranges::sort(times);
+  EXPECT_LE(times[1], 100) << times[0] << ", " << times[1] << ", " << times[2] << " ms";
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, TrayPanelTimingTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                           return std::string(info.param ? "Composited" : "Plain");
                          });
 
 }  // namespace

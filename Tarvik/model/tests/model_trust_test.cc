@@ -420,7 +420,9 @@ TEST_F(ModelTrustTest, WhereTheDesktopLacksAFileManagerOrLoginSettingsTheMessage
   model->system.mac.reveal = [](const std::vector<ItemPath>&) { return false; };
   model->system.mac.openLoginItems = [] { return false; };
   model->revealTrusted(model->trusted->items.front());
-  EXPECT_EQ(*model->message, "No file manager answered. The item is at " + kProgram);
+  EXPECT_EQ(*model->message, "No file manager answered. On this computer the item is at " +
+                                 kProgram + " (on the Mac: " + kProgram + ").")
+      << "without a place here the Mac path stands for it";
   model->message.set(std::nullopt);
   model->openLoginItems();
   EXPECT_EQ(*model->message, "This desktop has no settings for what starts at login.");

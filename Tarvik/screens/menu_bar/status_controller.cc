@@ -1,5 +1,6 @@
 #include "Tarvik/screens/menu_bar/status_controller.h"
 
+#include "CrandleKit/text/copy.h"
 #include "CrandleUI/logic/tokens.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/status_glyph.h"
@@ -33,6 +34,7 @@ StatusController::StatusController(std::shared_ptr<TarvikModel> model,
       then();
     };
   };
+  buildMenu(closingFirst(openWindow), closingFirst(openSettings));
   panel_ = std::make_unique<crandle::ui::MenuBarPanel>(
       *item_,
       [&] {
@@ -62,6 +64,34 @@ StatusController::StatusController(std::shared_ptr<TarvikModel> model,
 StatusController::~StatusController() {
   stopSampling();
   panel_->setOnClose({});
+  item_->setMenu(nullptr);
+}
+
+void StatusController::buildMenu(std::function<void()> openWindow,
+                                 std::function<void()> openSettings) {
+  menu_ = std::make_unique<QMenu>();
+  const std::string& name = model_->context->product().name;
+  const auto add = [this](const std::string& text, std::function<void()> run) {
+    QAction* action = menu_->addAction(qText(text));
+    connect(action, &QAction::triggered, this, std::move(run));
+    return action;
+  };
+  add(Words::openApp(name), openWindow);
+  const std::weak_ptr<TarvikModel> weak = model_;
+  QAction* scan = add(Words::quickScan(), [weak, openWindow] {
+    if (const auto model = weak.lock()) model->startScan(ScanPlan::quick(), false);
+    openWindow();
+  });
+  add(Words::settingsEllipsis(), std::move(openSettings));
+  menu_->addSeparator();
+  add(crandle::Copy::Menus::quit(name),
+      [this] { crandle::ui::UiEnv::macCalls(menu_.get()).quit(); });
+  const auto follow = [scan](const ScanPhase& phase) {
+    scan->setEnabled(!std::holds_alternative<ScanPhase::Running>(phase.value));
+  };
+  follow(*model_->scanPhase);
+  bag_.push_back(model_->scanPhase.observe(follow));
+  item_->setMenu(menu_.get());
 }
 
 void StatusController::toggle() {

@@ -4,13 +4,15 @@
 // The application's item in the tray and the panel under it. The glyph follows the model: it
 // carries the attention mark while an entry needs a look or a matched download waits, and is
 // made again on the loop turn after the model publishes either, and when the appearance
-// changes (Linux trays do not tint, so it is filled with the primary ink). Any activation of
-// the item opens or closes the panel; there is no tray menu. Opening first drops the download
+// changes (Linux trays do not tint, so it is filled with the primary ink). A click on the item
+// opens or closes the panel; the item's menu (a right click on most trays) offers Open Tarvik,
+// Quick Scan (not while a scan runs), Settings… and Quit. Opening first drops the download
 // findings that no longer hold, then samples live use at once and again 2 s after each sample
 // ends, until the panel closes, whatever closes it. When the item is hidden by the user,
 // `showIcon` follows and is saved; a value that already matches writes nothing. Main thread
 // only; what it hands out holds it weakly.
 
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -44,11 +46,13 @@ class StatusController final : public QObject {
   crandle::ui::StatusAnchor& item() const { return *item_; }
   crandle::ui::MenuBarPanel& panel() const { return *panel_; }
   PanelView* view() const { return view_; }
+  QMenu& menu() const { return *menu_; }
   // Whether the live-use sampler runs.
   bool sampling() const { return sampling_; }
 
  private:
   void refreshIcon();
+  void buildMenu(std::function<void()> openWindow, std::function<void()> openSettings);
   void showPanel();
   void sample();
   void stopSampling();
@@ -58,6 +62,7 @@ class StatusController final : public QObject {
   std::unique_ptr<crandle::ui::StatusAnchor> item_;
   PanelView* view_ = nullptr;
   std::unique_ptr<crandle::ui::MenuBarPanel> panel_;
+  std::unique_ptr<QMenu> menu_;
   std::vector<Observation> bag_;
   // The sampler's next turn, and the count of its runs so a late sample of an ended run stops.
   std::unique_ptr<LoopTimer> sampler_;

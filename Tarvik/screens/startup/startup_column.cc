@@ -111,12 +111,15 @@ StartupColumn::StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent
   footer->addWidget(new crandle::ui::PlainText(qText(Words::loginItemsElsewhere()),
                                                Fonts::captionText, Ink::tertiary(), 0),
                     1);
-  auto* open = new crandle::ui::PillButton(qText(Words::openLoginItems()), false, false);
-  connect(open, &QAbstractButton::clicked, this, [this] {
-    auto held = model_.lock();
-    if (held) held->openLoginItems();
-  });
-  footer->addWidget(open, 0, Qt::AlignTop);
+  // Offered only where the Mac's own Login Items can be opened.
+  if (model->system.mac.openLoginItems) {
+    auto* open = new crandle::ui::PillButton(qText(Words::openLoginItems()), false, false);
+    connect(open, &QAbstractButton::clicked, this, [this] {
+      auto held = model_.lock();
+      if (held) held->openLoginItems();
+    });
+    footer->addWidget(open, 0, Qt::AlignTop);
+  }
   stack_->addLayout(footer);
   stack_->addStretch(1);
 

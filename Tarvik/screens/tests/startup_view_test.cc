@@ -193,6 +193,21 @@ TEST_F(StartupViewTest, AnEmptyFilterShowsNoneMatchTheFooterAndThePlaceholder) {
   EXPECT_EQ(loginItemsOpened_, 1);
 }
 
+// Where nothing can open the Mac's own Login Items, the footer keeps its line and offers no
+// button for them.
+TEST_F(StartupViewTest, WithoutTheMacsLoginItemsTheFooterOffersNoButton) {
+  model_->system.mac.openLoginItems = nullptr;
+  publish(fiveEntries());
+  ASSERT_NE(view_->column(), nullptr);
+  QStringList texts;
+  for (auto* child : view_->column()->findChildren<QWidget*>()) {
+    if (auto* text = dynamic_cast<crandle::ui::PlainText*>(child)) texts << text->text();
+    auto* button = dynamic_cast<crandle::ui::PillButton*>(child);
+    EXPECT_FALSE(button && button->text() == QString::fromStdString(Words::openLoginItems()));
+  }
+  EXPECT_TRUE(texts.contains(QString::fromStdString(Words::loginItemsElsewhere())));
+}
+
 TEST_F(StartupViewTest, RowsReportTheirFramesAndHideWhileArriving) {
   publish(fiveEntries());
   QCoreApplication::processEvents();

@@ -1,0 +1,41 @@
+// Texts of the refusals at start.
+
+#include "TarvikCore/text/word_lookup.h"
+#include "TarvikCore/text/words.h"
+#include "base/text.h"
+
+namespace tarvik {
+
+using words::kept;
+using words::say;
+
+const std::string& Words::launchRefused() { return kept<"launch.refused">(); }
+const std::string& Words::launchClose() { return kept<"launch.close">(); }
+std::string Words::launchNeedsValue(std::string_view option) {
+  return say<"launch.needsValue">(option);
+}
+const std::string& Words::launchNoDataFolder() { return kept<"launch.noDataFolder">(); }
+std::string Words::launchNoFolder(std::string_view folder) {
+  return say<"launch.noFolder">(folder);
+}
+std::string Words::launchUnreadable(std::string_view folder) {
+  return say<"launch.unreadable">(folder);
+}
+std::string Words::launchNoUsers(std::string_view folder) { return say<"launch.noUsers">(folder); }
+std::string Words::launchSeveralUsers(std::string_view folder,
+                                      const std::vector<std::string>& users) {
+  return say<"launch.severalUsers">(folder, base::joined(users, ", "));
+}
+std::string Words::launchUnknownUser(std::string_view folder, std::string_view user,
+                                     const std::vector<std::string>& users) {
+  return say<"launch.unknownUser">(folder, user, base::joined(users, ", "));
+}
+const std::string& Words::launchOtherMac() { return kept<"launch.otherMac">(); }
+std::string Words::launchOtherTarvik(std::string_view folder, std::string_view user) {
+  return say<"launch.otherTarvik">(folder, user);
+}
+std::string Words::launchCantOpen(std::string_view folder) {
+  return say<"launch.cantOpen">(folder);
+}
+
+}  // namespace tarvik

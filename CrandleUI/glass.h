@@ -109,7 +109,6 @@ class GlowSwitch final : public QAbstractButton {
 
  private:
   void slide();
-  void updateGlow();
 
   bool labelHidden_ = false;
   Tween knob_{0};  // 0 at the leading end, 1 at the trailing end

@@ -99,7 +99,7 @@ icu::SimpleDateFormat* FixedDateFormat::threadCopy() const {
   thread_local std::unordered_map<std::uint64_t, std::unique_ptr<icu::SimpleDateFormat>> copies;
   std::unique_ptr<icu::SimpleDateFormat>& copy = copies[serial_];
   if (!copy) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     copy.reset(format_->clone());
   }
   return copy.get();

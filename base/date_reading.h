@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 
 #include "base/date.h"
+#include "base/mutex.h"
 
 U_NAMESPACE_BEGIN
 class SimpleDateFormat;
@@ -39,9 +39,10 @@ class FixedDateFormat {
   // The format of the calling thread; null when it could not be copied.
   icu::SimpleDateFormat* threadCopy() const;
 
-  std::uint64_t serial_;     // tells this format's copies from those of other formats
-  mutable std::mutex lock_;  // held while a thread copies `format_`
-  std::unique_ptr<icu::SimpleDateFormat> format_;  // the original; never parses itself
+  std::uint64_t serial_;  // tells this format's copies from those of other formats
+  mutable base::Mutex lock_;
+  // The original, copied under `lock_`; never parses itself.
+  std::unique_ptr<icu::SimpleDateFormat> format_ TARVIK_PT_GUARDED_BY(lock_);
 };
 
 // A feed's date (RFC 822 as RSS feeds write it): what "EEE, dd MMM yyyy HH:mm:ss Z" reads

@@ -1,6 +1,8 @@
 # Shared settings for every target of the project.
 
 set(TARVIK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
+# clang checks the locking that base/mutex.h's marks declare.
+list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:Clang>:-Wthread-safety>)
 # g++ 12's optimizer-driven warnings report false positives inside the standard library
 # (std::variant, vector and string copies) once inlining is on; they stay on in debug builds.
 list(APPEND TARVIK_WARNINGS

@@ -11,7 +11,7 @@ CancelDeadline::CancelDeadline(std::chrono::milliseconds timeOut)
 
 CancelDeadline::~CancelDeadline() {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     finished_ = true;
   }
   wake_.notify_all();
@@ -26,9 +26,9 @@ int CancelDeadline::remainingMilliseconds() const {
 }
 
 void CancelDeadline::watch() {
-  std::unique_lock lock(lock_);
-  if (!wake_.wait_until(lock, end_, [this] { return finished_; }))
-    g_cancellable_cancel(cancellable_);
+  base::MutexLock lock(lock_);
+  while (!finished_ && lock.waitUntil(wake_, end_)) continue;
+  if (!finished_) g_cancellable_cancel(cancellable_);
 }
 
 }  // namespace platform

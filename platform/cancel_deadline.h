@@ -5,8 +5,9 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
+
+#include "base/mutex.h"
 
 namespace platform {
 
@@ -28,9 +29,9 @@ class CancelDeadline {
   void watch();
 
   const std::chrono::steady_clock::time_point end_;
-  std::mutex lock_;
+  base::Mutex lock_;
   std::condition_variable wake_;
-  bool finished_ = false;
+  bool finished_ TARVIK_GUARDED_BY(lock_) = false;
   GCancellable* const cancellable_;
   std::thread watcher_;  // last, so that it starts when everything it uses is made
 };

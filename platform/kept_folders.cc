@@ -32,13 +32,13 @@ std::optional<unsigned char> KeptFolder::typeOf(std::string_view name) const {
 std::shared_ptr<const FolderNames> KeptFolder::names() const {
   // Most kept folders never have their names read; asking them takes no lock.
   if (!named_.load(std::memory_order_acquire)) return nullptr;
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return names_;
 }
 
 void KeptFolder::readNames() const {
   if (!listable_) return;
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (names_) return;
   auto names = std::make_shared<FolderNames>();
   const bool whole =
@@ -54,12 +54,12 @@ std::shared_ptr<const KeptFolder> KeptFolders::find(std::string_view name) {
   {
     // Requests of one folder in a row, from any number of threads, find it the one used last
     // already, and share the lock.
-    const std::shared_lock shared(lock_);
+    const base::ReaderLock shared(lock_);
     const auto found = byName_.find(name);
     if (found == byName_.end()) return nullptr;
     if (found->second == recent_.begin()) return found->second->second;
   }
-  const std::lock_guard guard(lock_);
+  const base::WriterLock guard(lock_);
   const auto found = byName_.find(name);
   if (found == byName_.end()) return nullptr;
   recent_.splice(recent_.begin(), recent_, found->second);
@@ -68,7 +68,7 @@ std::shared_ptr<const KeptFolder> KeptFolders::find(std::string_view name) {
 
 void KeptFolders::keep(const std::string& name, std::shared_ptr<const KeptFolder> folder) {
   if (most_ == 0) return;
-  const std::lock_guard guard(lock_);
+  const base::WriterLock guard(lock_);
   if (const auto found = byName_.find(name); found != byName_.end()) {
     recent_.erase(found->second);
     byName_.erase(found);
@@ -85,7 +85,7 @@ void KeptFolders::keep(const std::string& name, std::shared_ptr<const KeptFolder
 }
 
 bool KeptFolders::lacks(std::string_view folder, std::string_view name) {
-  const std::shared_lock shared(lock_);
+  const base::ReaderLock shared(lock_);
   if (const auto found = byName_.find(folder); found != byName_.end())
     return found->second->second->lacks(name);
   const auto found = letGo_.find(folder);

@@ -6,13 +6,12 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
+#include "base/mutex.h"
 #include "platform/folder_entries.h"
 #include "platform/unique_fd.h"
 
@@ -104,8 +103,8 @@ class KeptFolder {
   const bool readsOnSecondRequest_;
   const bool onRootsMount_;
   mutable std::atomic<int> requests_ = 0;
-  mutable std::mutex lock_;
-  mutable std::shared_ptr<const FolderNames> names_;
+  mutable base::Mutex lock_;
+  mutable std::shared_ptr<const FolderNames> names_ TARVIK_GUARDED_BY(lock_);
   mutable std::atomic<bool> named_ = false;  // set once `names_` holds the names
 };
 
@@ -127,12 +126,13 @@ class KeptFolders {
   using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
 
   const std::size_t most_;
-  std::shared_mutex lock_;
-  std::list<Entry> recent_;  // the folder used last first
-  std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_;
+  base::SharedMutex lock_;
+  std::list<Entry> recent_ TARVIK_GUARDED_BY(lock_);  // the folder used last first
+  std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_
+      TARVIK_GUARDED_BY(lock_);
   // The names of folders let go, by name.
   std::unordered_map<std::string, std::shared_ptr<const FolderNames>, NameHash, std::equal_to<>>
-      letGo_;
+      letGo_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace platform

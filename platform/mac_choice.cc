@@ -223,10 +223,4 @@ std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request) {
   return checkedMac(request, processEnvironment());
 }
 
-std::variant<MacChoice, MacRefusal> chooseMac(const std::vector<std::string>& arguments) {
-  const auto request = requestedMac(arguments, processEnvironment());
-  if (const auto* refused = std::get_if<MacRefusal>(&request)) return *refused;
-  return checkedMac(std::get<MacRequest>(request));
-}
-
 }  // namespace platform

@@ -90,9 +90,6 @@ std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request,
 // The same with the process's environment.
 std::variant<MacChoice, MacRefusal> checkedMac(const MacRequest& request);
 
-// Both steps with the process's environment.
-std::variant<MacChoice, MacRefusal> chooseMac(const std::vector<std::string>& arguments);
-
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_MAC_CHOICE_H_

@@ -1,17 +1,17 @@
 #include "platform/main_bundle.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
+#include "base/mutex.h"
 #include "platform/file_status.h"
 #include "platform/rooted_folder.h"
 
 namespace platform {
 namespace {
 
-std::mutex buildTreeLock;
-std::optional<std::string>& buildTreeFolder() {
+base::Mutex buildTreeLock;
+std::optional<std::string>& buildTreeFolder() TARVIK_REQUIRES(buildTreeLock) {
   static std::optional<std::string> folder;
   return folder;
 }
@@ -35,7 +35,7 @@ std::optional<std::string> MainBundle::folder() {
     std::string installed = installedFolder(*program);
     if (isFolder(installed)) return installed;
   }
-  std::scoped_lock lock(buildTreeLock);
+  base::MutexLock lock(buildTreeLock);
   const auto& named = buildTreeFolder();
   if (named && isFolder(*named)) return named;
   return std::nullopt;
@@ -48,7 +48,7 @@ std::optional<std::string> MainBundle::programFolder() {
 }
 
 void MainBundle::useBuildTreeFolder(std::string folder) {
-  std::scoped_lock lock(buildTreeLock);
+  base::MutexLock lock(buildTreeLock);
   buildTreeFolder() = std::move(folder);
 }
 

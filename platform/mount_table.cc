@@ -81,7 +81,7 @@ std::optional<std::uint64_t> mountIDOf(int fd) {
 }
 
 std::optional<Mount> MountTable::mount(std::uint64_t id) {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   auto found = mounts_.find(id);
   if (found == mounts_.end()) {
     mounts_ = readMountTable(file_);

@@ -2,11 +2,12 @@
 #define TARVIK_PLATFORM_MOUNT_TABLE_H_
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#include "base/mutex.h"
 
 namespace platform {
 
@@ -43,9 +44,9 @@ class MountTable {
   std::optional<Mount> mount(std::uint64_t id);
 
  private:
-  std::mutex lock_;
+  base::Mutex lock_;
   const std::string file_;
-  std::unordered_map<std::uint64_t, Mount> mounts_;
+  std::unordered_map<std::uint64_t, Mount> mounts_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace platform

@@ -1,17 +1,17 @@
 #include "platform/tool_folder.h"
 
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
+#include "base/mutex.h"
 #include "platform/file_status.h"
 #include "platform/main_bundle.h"
 
 namespace platform {
 namespace {
 
-std::mutex toolFolderLock;
-std::optional<std::string>& namedToolFolder() {
+base::Mutex toolFolderLock;
+std::optional<std::string>& namedToolFolder() TARVIK_REQUIRES(toolFolderLock) {
   static std::optional<std::string> folder;
   return folder;
 }
@@ -27,12 +27,12 @@ std::string ToolFolder::folder() {
   const auto program = runningProgram();
   const std::string beside = besideProgram(program.value_or("/"));
   if (isFolder(beside)) return beside;
-  std::scoped_lock lock(toolFolderLock);
+  base::MutexLock lock(toolFolderLock);
   return namedToolFolder().value_or(beside);
 }
 
 void ToolFolder::useBuildTreeFolder(std::string folder) {
-  std::scoped_lock lock(toolFolderLock);
+  base::MutexLock lock(toolFolderLock);
   namedToolFolder() = std::move(folder);
 }
 

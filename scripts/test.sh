@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs the dependencies, those of the tests included, builds the debug configuration with
-# AddressSanitizer and UndefinedBehaviorSanitizer (warnings are errors) and runs every test with
-# ctest; the tests of objects shared between threads run once more under ThreadSanitizer. Prints
-# the time of each stage at the end.
+# Installs the dependencies, those of the tests included, checks the formatting, checks every
+# source with g++'s front end, builds the debug configuration with clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer (warnings are errors) and runs every test with ctest; the tests of
+# objects shared between threads run once more under ThreadSanitizer. Prints the time of each
+# stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,12 +32,15 @@ print_stage_times() {
 trap print_stage_times EXIT
 
 stage "install" bash scripts/install-deps.sh --tests
+stage "format" bash scripts/check-format.sh
+# The sanitized trees are built with clang (below); every source goes through g++ too, front end
+# only, so the tree builds with both compilers.
+stage "g++ syntax check" bash scripts/gcc-syntax-check.sh
 
 # CI needs line numbers in sanitizer reports, not full debug information: -g1 keeps objects
 # small and links fast. Both sanitized trees are built with clang: it compiles them in about half
-# the time g++ takes, which keeps CI on a two-core machine within its time. The default builds stay on the default
-# compiler, so the tree builds with both. libFuzzer's targets are left out (their corpus replays
-# are built and run all the same).
+# the time g++ takes, which keeps CI on a two-core machine within its time. libFuzzer's targets
+# are left out (their corpus replays are built and run all the same).
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 
+#include "base/mutex.h"
 #include "base/plist.h"
 
 namespace crandle {
@@ -12,8 +12,8 @@ namespace {
 // SystemVersion.plist is a few hundred bytes.
 constexpr std::size_t kSystemVersionLimit = 64 * 1024;
 
-std::mutex currentLock;
-std::optional<RunningMac>& currentMac() {
+base::Mutex currentLock;
+std::optional<RunningMac>& currentMac() TARVIK_REQUIRES(currentLock) {
   static std::optional<RunningMac> mac;
   return mac;
 }
@@ -57,12 +57,12 @@ std::optional<std::string> RunningMac::relativeOf(std::string_view path) const {
 }
 
 void RunningMac::set(RunningMac mac) {
-  std::scoped_lock lock(currentLock);
+  base::MutexLock lock(currentLock);
   if (!currentMac()) currentMac() = std::move(mac);
 }
 
 std::optional<RunningMac> RunningMac::currentIfSet() {
-  std::scoped_lock lock(currentLock);
+  base::MutexLock lock(currentLock);
   return currentMac();
 }
 
@@ -73,7 +73,7 @@ std::optional<std::string> RunningMac::hostPathOf(std::string_view path) const {
 }
 
 const RunningMac& RunningMac::current() {
-  std::scoped_lock lock(currentLock);
+  base::MutexLock lock(currentLock);
   if (!currentMac()) {
     std::fputs("the Mac to look at was used before it was chosen\n", stderr);
     std::abort();

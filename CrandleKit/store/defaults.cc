@@ -4,7 +4,7 @@ namespace crandle {
 
 template <class T>
 std::optional<T> MemoryDefaults::read(std::string_view key) const {
-  std::scoped_lock lock(lock_);
+  base::MutexLock lock(lock_);
   const auto found = values_.find(key);
   if (found == values_.end()) return std::nullopt;
   const T* value = std::get_if<T>(&found->second);
@@ -12,7 +12,7 @@ std::optional<T> MemoryDefaults::read(std::string_view key) const {
 }
 
 void MemoryDefaults::write(std::string_view key, Value value) {
-  std::scoped_lock lock(lock_);
+  base::MutexLock lock(lock_);
   values_.insert_or_assign(std::string(key), std::move(value));
 }
 
@@ -31,13 +31,13 @@ void MemoryDefaults::setText(std::string_view key, std::string value) {
 void MemoryDefaults::setInteger(std::string_view key, std::int64_t value) { write(key, value); }
 
 void MemoryDefaults::remove(std::string_view key) {
-  std::scoped_lock lock(lock_);
+  base::MutexLock lock(lock_);
   const auto found = values_.find(key);
   if (found != values_.end()) values_.erase(found);
 }
 
 bool MemoryDefaults::contains(std::string_view key) const {
-  std::scoped_lock lock(lock_);
+  base::MutexLock lock(lock_);
   return values_.find(key) != values_.end();
 }
 

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+
+#include "base/mutex.h"
 
 namespace crandle {
 
@@ -53,8 +54,8 @@ class MemoryDefaults final : public Defaults {
   std::optional<T> read(std::string_view key) const;
   void write(std::string_view key, Value value);
 
-  mutable std::mutex lock_;
-  std::map<std::string, Value, std::less<>> values_;
+  mutable base::Mutex lock_;
+  std::map<std::string, Value, std::less<>> values_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace crandle

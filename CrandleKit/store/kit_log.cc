@@ -2,9 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 
 #include "CrandleKit/store/log_store.h"
+#include "base/mutex.h"
 
 namespace crandle {
 namespace {
@@ -15,8 +15,8 @@ void writeToStandardError(const LogMessage& message) {
                kLevels[static_cast<int>(message.level)], message.text.c_str());
 }
 
-std::mutex sinkLock;
-LogSink& currentSink() {
+base::Mutex sinkLock;
+LogSink& currentSink() TARVIK_REQUIRES(sinkLock) {
   static LogSink sink = writeToStandardError;
   return sink;
 }
@@ -30,14 +30,14 @@ void kitLog(const LogMessage& message) {
       {base::Date::fromUnix(unixNow), message.subsystem, message.category, message.text});
   LogSink sink;
   {
-    const std::lock_guard guard(sinkLock);
+    const base::MutexLock guard(sinkLock);
     sink = currentSink();
   }
   if (sink) sink(message);
 }
 
 LogSink useLogSink(LogSink sink) {
-  const std::lock_guard guard(sinkLock);
+  const base::MutexLock guard(sinkLock);
   std::swap(currentSink(), sink);
   return sink;
 }

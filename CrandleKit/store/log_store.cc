@@ -9,13 +9,13 @@ LogStore& LogStore::process() {
 
 void LogStore::add(LogRecord record) {
   if (capacity_ == 0) return;
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (records_.size() == capacity_) records_.pop_front();
   records_.push_back(std::move(record));
 }
 
 std::vector<LogRecord> LogStore::entries(std::string_view subsystem) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   std::vector<LogRecord> found;
   for (const LogRecord& record : records_)
     if (record.subsystem == subsystem) found.push_back(record);

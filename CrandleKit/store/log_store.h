@@ -8,12 +8,12 @@
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/date.h"
+#include "base/mutex.h"
 
 namespace crandle {
 
@@ -43,8 +43,8 @@ class LogStore {
 
  private:
   std::size_t capacity_;
-  mutable std::mutex lock_;
-  std::deque<LogRecord> records_;
+  mutable base::Mutex lock_;
+  std::deque<LogRecord> records_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace crandle

@@ -47,20 +47,20 @@ const base::PlistValue* PlistDefaults::find(std::string_view key) const {
 }
 
 std::optional<bool> PlistDefaults::boolean(std::string_view key) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   const auto* value = find(key);
   return value ? value->boolean() : std::nullopt;
 }
 
 std::optional<std::string> PlistDefaults::text(std::string_view key) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   const auto* value = find(key);
   if (value == nullptr || value->string() == nullptr) return std::nullopt;
   return *value->string();
 }
 
 std::optional<std::int64_t> PlistDefaults::integer(std::string_view key) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   const auto* value = find(key);
   return value ? value->integer() : std::nullopt;
 }
@@ -73,7 +73,7 @@ void PlistDefaults::setInteger(std::string_view key, std::int64_t value) { store
 void PlistDefaults::remove(std::string_view key) { store(key, std::nullopt); }
 
 void PlistDefaults::store(std::string_view key, std::optional<base::PlistValue> value) {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (value) {
     values_.insert_or_assign(std::string(key), *std::move(value));
   } else {

@@ -7,12 +7,12 @@
 // as empty. Safe on any thread.
 
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "CrandleKit/store/defaults.h"
+#include "base/mutex.h"
 #include "base/plist.h"
 #include "platform/rooted_folder.h"
 
@@ -40,13 +40,13 @@ class PlistDefaults final : public Defaults {
   void remove(std::string_view key) override;
 
  private:
-  const base::PlistValue* find(std::string_view key) const;
+  const base::PlistValue* find(std::string_view key) const TARVIK_REQUIRES(lock_);
   void store(std::string_view key, std::optional<base::PlistValue> value);
 
   std::optional<platform::RootedFolder> folder_;  // nothing when "/" cannot be opened
   std::string relative_;
-  mutable std::mutex lock_;
-  base::PlistDictionary values_;
+  mutable base::Mutex lock_;
+  base::PlistDictionary values_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace crandle

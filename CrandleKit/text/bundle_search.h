@@ -9,13 +9,14 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "base/mutex.h"
 
 namespace crandle {
 
@@ -73,17 +74,17 @@ template <class Bundle, class Place = std::string>
 class SearchSetting {
  public:
   void use(BundleSearch<Bundle, Place> search) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     search_ = std::move(search);
   }
   BundleSearch<Bundle, Place> get() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return search_;
   }
 
  private:
-  mutable std::mutex lock_;
-  BundleSearch<Bundle, Place> search_;
+  mutable base::Mutex lock_;
+  BundleSearch<Bundle, Place> search_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace crandle

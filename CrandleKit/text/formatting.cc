@@ -11,15 +11,15 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <mutex>
 
 #include "CrandleKit/text/kit_bundle.h"
+#include "base/mutex.h"
 
 namespace crandle {
 namespace {
 
-std::mutex localeLock;
-std::string& localeName() {
+base::Mutex localeLock;
+std::string& localeName() TARVIK_REQUIRES(localeLock) {
   static std::string name = "en_US";
   return name;
 }
@@ -57,12 +57,12 @@ std::string replacingAll(std::string text, std::string_view from, std::string_vi
 }  // namespace
 
 std::string Formatting::locale() {
-  const std::lock_guard guard(localeLock);
+  const base::MutexLock guard(localeLock);
   return localeName();
 }
 
 void Formatting::setLocale(std::string locale) {
-  const std::lock_guard guard(localeLock);
+  const base::MutexLock guard(localeLock);
   localeName() = std::move(locale);
 }
 

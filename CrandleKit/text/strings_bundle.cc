@@ -57,7 +57,7 @@ std::shared_ptr<const TextTable> StringsBundle::table(
 }
 
 std::shared_ptr<const TextTable> StringsBundle::read(const std::string& language) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   auto& table = tables_[language];
   if (!table) {
     std::optional<base::Bytes> bytes;

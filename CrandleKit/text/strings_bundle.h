@@ -9,7 +9,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 
 #include "CrandleKit/text/text_table.h"
 #include "base/bytes.h"
+#include "base/mutex.h"
 
 namespace crandle {
 
@@ -45,8 +45,9 @@ class StringsBundle {
   std::shared_ptr<const TextTable> read(const std::string& language) const;
 
   BundleFiles files_;
-  mutable std::mutex lock_;
-  mutable std::map<std::string, std::shared_ptr<const TextTable>, std::less<>> tables_;
+  mutable base::Mutex lock_;
+  mutable std::map<std::string, std::shared_ptr<const TextTable>, std::less<>> tables_
+      TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace crandle

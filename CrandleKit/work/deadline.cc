@@ -22,7 +22,7 @@ class TimerThread {
   }
 
   Ticket after(Clock::duration delay, std::function<void()> job) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     const Ticket ticket = ++issued_;
     const auto entry = due_.emplace(Clock::now() + delay, Job{ticket, std::move(job)});
     byTicket_.emplace(ticket, entry);
@@ -35,7 +35,7 @@ class TimerThread {
   void drop(Ticket ticket) {
     std::function<void()> dropped;  // destroyed after the lock is given up
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       const auto found = byTicket_.find(ticket);
       if (found == byTicket_.end()) return;
       dropped = std::move(found->second->second.run);
@@ -45,7 +45,7 @@ class TimerThread {
   }
 
   std::size_t waiting() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return due_.size();
   }
 
@@ -55,16 +55,16 @@ class TimerThread {
   }
 
   void loop() {
-    std::unique_lock held(lock_);
+    base::MutexLock held(lock_);
     for (;;) {
       if (due_.empty()) {
-        changed_.wait(held);
+        held.wait(changed_);
         continue;
       }
       const auto first = due_.begin();
       if (const Clock::time_point due = first->first; due > Clock::now()) {
         // A copy: the entry may be dropped while this thread waits.
-        changed_.wait_until(held, due);
+        held.waitUntil(changed_, due);
         continue;
       }
       std::function<void()> job = std::move(first->second.run);
@@ -83,25 +83,25 @@ class TimerThread {
   };
   using Due = std::multimap<Clock::time_point, Job>;
 
-  mutable std::mutex lock_;
+  mutable base::Mutex lock_;
   std::condition_variable changed_;
-  Due due_;
-  std::unordered_map<Ticket, Due::iterator> byTicket_;
-  Ticket issued_ = 0;
+  Due due_ TARVIK_GUARDED_BY(lock_);
+  std::unordered_map<Ticket, Due::iterator> byTicket_ TARVIK_GUARDED_BY(lock_);
+  Ticket issued_ TARVIK_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace
 
 struct Deadline::Pool::Queue {
-  std::mutex lock;
+  base::Mutex lock;
   std::condition_variable added;
-  std::deque<std::function<void()>> jobs;
-  bool closing = false;
+  std::deque<std::function<void()>> jobs TARVIK_GUARDED_BY(lock);
+  bool closing TARVIK_GUARDED_BY(lock) = false;
 
   void work() {
-    std::unique_lock held(lock);
+    base::MutexLock held(lock);
     for (;;) {
-      added.wait(held, [this] { return closing || !jobs.empty(); });
+      while (!closing && jobs.empty()) held.wait(added);
       if (jobs.empty()) return;
       std::function<void()> job = std::move(jobs.front());
       jobs.pop_front();
@@ -120,13 +120,13 @@ Deadline::Pool::Pool(std::size_t width) : queue_(std::make_shared<Queue>()) {
 }
 
 Deadline::Pool::~Pool() {
-  const std::lock_guard guard(queue_->lock);
+  const base::MutexLock guard(queue_->lock);
   queue_->closing = true;
   queue_->added.notify_all();
 }
 
 void Deadline::Pool::add(std::function<void()> job) {
-  const std::lock_guard guard(queue_->lock);
+  const base::MutexLock guard(queue_->lock);
   queue_->jobs.push_back(std::move(job));
   queue_->added.notify_one();
 }

@@ -15,11 +15,12 @@
 #include <functional>
 #include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <thread>
 #include <utility>
+
+#include "base/mutex.h"
 
 namespace crandle {
 
@@ -90,14 +91,14 @@ class Deadline::Once {
       : completion_(std::move(completion)) {}
 
   bool finished() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return finished_;
   }
 
   void finish(std::optional<T> outcome) {
     std::function<void(std::optional<T>)> completion;
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       if (finished_) return;
       finished_ = true;
       completion = std::move(completion_);
@@ -106,29 +107,31 @@ class Deadline::Once {
   }
 
  private:
-  mutable std::mutex lock_;
-  bool finished_ = false;
-  std::function<void(std::optional<T>)> completion_;
+  mutable base::Mutex lock_;
+  bool finished_ TARVIK_GUARDED_BY(lock_) = false;
+  std::function<void(std::optional<T>)> completion_ TARVIK_GUARDED_BY(lock_);
 };
 
 template <class T>
 std::optional<T> Deadline::wait(double seconds, std::function<T()> work) {
   struct Box {
-    std::mutex lock;
+    base::Mutex lock;
     std::condition_variable stored;
-    std::optional<T> value;
+    std::optional<T> value TARVIK_GUARDED_BY(lock);
   };
   const auto box = std::make_shared<Box>();
   std::thread([box, work = std::move(work)] {
     T value = work();
-    const std::lock_guard guard(box->lock);
+    const base::MutexLock guard(box->lock);
     box->value = std::move(value);
     box->stored.notify_all();
   }).detach();
-  std::unique_lock held(box->lock);
+  base::MutexLock held(box->lock);
   if (seconds > 0) {
-    box->stored.wait_for(held, std::chrono::duration<double>(seconds),
-                         [&] { return box->value.has_value(); });
+    const auto end = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(seconds));
+    while (!box->value && held.waitUntil(box->stored, end)) continue;
   }
   return std::move(box->value);
 }

@@ -1,14 +1,15 @@
 #include "CrandleUI/logic/app_context.h"
 
 #include "CrandleKit/store/plist_defaults.h"
+#include "base/mutex.h"
 #include "base/plist.h"
 #include "platform/main_bundle.h"
 
 namespace crandle::ui {
 namespace {
 
-std::mutex& currentLock() {
-  static std::mutex lock;
+base::Mutex& currentLock() {
+  static base::Mutex lock;
   return lock;
 }
 
@@ -85,12 +86,12 @@ std::string AppContext::version() { return infoText("CFBundleShortVersionString"
 std::string AppContext::build() { return infoText("CFBundleVersion").value_or(""); }
 
 std::shared_ptr<AppContext> AppContext::current() {
-  const std::lock_guard guard(currentLock());
+  const base::MutexLock guard(currentLock());
   return currentContext().lock();
 }
 
 void AppContext::setCurrent(const std::shared_ptr<AppContext>& context) {
-  const std::lock_guard guard(currentLock());
+  const base::MutexLock guard(currentLock());
   currentContext() = context;
 }
 

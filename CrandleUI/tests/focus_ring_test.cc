@@ -93,9 +93,10 @@ TEST(FocusRingTest, KeyboardFocusRingsEachControlAndAClickDoesNot) {
       EXPECT_NE(tabbed, unfocused);
       EXPECT_TRUE(testing::pixelNear(tabbed, probe, ring));
       const QPoint gap = probe + QPoint(0, 1);  // inside the ring, where it meets an accent fill
-      if (control.banded)
+      if (control.banded) {
         EXPECT_TRUE(
             testing::pixelNear(tabbed, gap, testing::colorOf(Surface::windowTop().resolve(look))));
+      }
 
       before->setFocus(Qt::MouseFocusReason);
       ASSERT_TRUE(testing::waitFor([&] { return before->hasFocus(); }));

@@ -45,8 +45,9 @@ TEST(PlainTextTest, WrapsWholeUpToItsLinesAndCutsOnlyTheLast) {
               lines.size() * static_cast<int>(std::ceil(metrics.height())))
         << "case " << i;
     EXPECT_EQ(lines.back().endsWith(kEllipsis), c.cut) << "case " << i;
-    if (!c.cut)
+    if (!c.cut) {
       EXPECT_EQ(lines.join(QString()).remove(' '), QString(c.text).remove(' ')) << "case " << i;
+    }
     for (const QString& line : lines.mid(0, lines.size() - 1))
       EXPECT_FALSE(line.contains(kEllipsis)) << "case " << i << ": only the last line is cut";
   }

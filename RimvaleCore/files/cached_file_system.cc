@@ -104,7 +104,7 @@ CachedFileSystem::Held CachedFileSystem::held(const ItemPath& path, const Entry&
 }
 
 bool CachedFileSystem::isHeldAbsent(const ItemPath& path) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return held(path, entryOf(path)).absent;
 }
 
@@ -112,7 +112,7 @@ template <class Value>
 std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*kept,
                                                   const ItemPath& path, Value absent,
                                                   Entry*& own) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   own = &entryOf(path);
   if (held(path, *own).absent) return absent;
   if (own->*kept) return own->*kept;
@@ -146,7 +146,7 @@ void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) {
 
 void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
                                 const StampedBytes& read) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   keepHeld(entry, path);
   keepStamp(entry, path.string(), read.stamp);
   if (read.node && !entry.node) entry.node = read.node;
@@ -156,7 +156,7 @@ std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
   Entry* own = nullptr;
   if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own)) return *answer;
   auto seen = base_->stampedNode(path);
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   Entry& entry = *own;
   if (!seen) {
     entry.node = std::optional<Node>();
@@ -177,7 +177,7 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   std::vector<Node> nodes;
   nodes.reserve(listed.items.size());
   for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   Entry& entry = *own;
   for (std::size_t item = 0; item < nodes.size(); ++item) {
     const ItemPath& kept = nodes[item].path;
@@ -196,7 +196,7 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
 
 std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
     if (const Entry* own = find(path); own != nullptr && own->stamp) {
       const std::string& stampedAs = own->stampedAs.empty() ? own->path.string() : own->stampedAs;
@@ -208,7 +208,7 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
 
 bool CachedFileSystem::exists(const ItemPath& path) const {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     const Entry& own = entryOf(path);
     const Held held = this->held(path, own);
     if (held.absent) return false;
@@ -222,14 +222,14 @@ bool CachedFileSystem::exists(const ItemPath& path) const {
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
   Entry* own = nullptr;
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     own = &entryOf(path);
     if (held(path, *own).absent) return {};
     if (own->kids) return listedItems(*own->kids);
     if (own->kinds) return *own->kinds;
   }
   std::vector<ListedItem> listed = base_->listing(path);
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   Entry& entry = *own;
   if (!listed.empty()) keepPresent(entry, path.string());
   entry.kinds = listed;
@@ -244,7 +244,7 @@ std::int64_t CachedFileSystem::size(const ItemPath& path) const {
   Entry* own = nullptr;
   if (const auto answer = heldAnswer(&Entry::size, path, std::int64_t{0}, own)) return *answer;
   const std::int64_t size = base_->size(path);
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   own->size = size;
   return size;
 }
@@ -255,7 +255,7 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
   std::optional<Node> seen;
   std::optional<ListedItem> listed;
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     own = &entryOf(path);
     const Held held = this->held(path, *own);
     if (held.absent) return std::nullopt;
@@ -286,7 +286,7 @@ bool CachedFileSystem::isNetwork(const ItemPath& path) const { return base_->isN
 bool CachedFileSystem::openedWithoutLinks(const ItemPath& folder,
                                           const std::vector<std::string>& place) const {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     ItemPath step = folder;
     for (const std::string& component : place) {
       step = step.appending(component);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/path_index.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -107,10 +107,10 @@ class CachedFileSystem final : public FileSystem {
 
   // The entry of `path`, or null. The lock must be held (so for all functions below but those
   // that take it).
-  Entry* find(const ItemPath& path) const;
+  Entry* find(const ItemPath& path) const TARVIK_REQUIRES(lock_);
   // The entry of `path`, made with those of the folders above it when the picture has none;
   // `folder`, when given, is the entry of the path's folder.
-  Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const;
+  Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const TARVIK_REQUIRES(lock_);
   // What the picture holds of `path`, whose entry is `own`.
   Held held(const ItemPath& path, const Entry& own) const;
   // What the listings of the folders above `path` show of it.
@@ -138,8 +138,8 @@ class CachedFileSystem final : public FileSystem {
   void keepRead(const ItemPath& path, Entry& entry, const StampedBytes& read) const;
 
   const std::shared_ptr<const FileSystem> base_;
-  mutable std::mutex lock_;
-  mutable PathIndex<Entry> entries_;
+  mutable base::Mutex lock_;
+  mutable PathIndex<Entry> entries_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace rimvale

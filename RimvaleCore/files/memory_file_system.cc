@@ -41,7 +41,7 @@ ItemPath MemoryFileSystem::file(std::string_view path, std::string_view text, do
 ItemPath MemoryFileSystem::file(const ItemPath& path, const base::Bytes& bytes, double age,
                                 std::uint32_t owner) {
   const base::Date date = dated(age);
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return make(path,
               NewItem{.kind = Node::Kind::file,
                       .bytes = static_cast<std::int64_t>(bytes.size()),
@@ -57,7 +57,7 @@ ItemPath MemoryFileSystem::file(const ItemPath& path, const base::Bytes& bytes, 
 ItemPath MemoryFileSystem::folder(std::string_view text, double age, std::uint32_t owner) {
   const ItemPath path(text);
   const base::Date date = dated(age);
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   makeParents(path);
   if (entries_.contains(path)) return path;
   return make(path,
@@ -74,7 +74,7 @@ ItemPath MemoryFileSystem::folder(std::string_view text, double age, std::uint32
 
 ItemPath MemoryFileSystem::link(std::string_view text, std::string_view target, double age) {
   const base::Date date = dated(age);
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return make(ItemPath(text),
               NewItem{.kind = Node::Kind::link,
                       .bytes = static_cast<std::int64_t>(target.size()),
@@ -89,7 +89,7 @@ ItemPath MemoryFileSystem::link(std::string_view text, std::string_view target, 
 
 ItemPath MemoryFileSystem::sized(std::string_view text, std::int64_t bytes, double age) {
   const base::Date date = dated(age);
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return make(ItemPath(text),
               NewItem{.kind = Node::Kind::file,
                       .bytes = bytes,
@@ -109,7 +109,7 @@ void MemoryFileSystem::plistFile(std::string_view path, const base::PlistDiction
 }
 
 void MemoryFileSystem::swap(std::string_view text, std::string_view content) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   make(ItemPath(text),
        NewItem{.kind = Node::Kind::file,
                .bytes = static_cast<std::int64_t>(content.size()),
@@ -124,7 +124,7 @@ void MemoryFileSystem::swap(std::string_view text, std::string_view content) {
 
 void MemoryFileSystem::rewrite(std::string_view text, std::string_view content) {
   const ItemPath path(text);
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const auto found = entries_.find(path);
   if (found == entries_.end()) return;
   Entry& entry = found->second;
@@ -135,7 +135,7 @@ void MemoryFileSystem::rewrite(std::string_view text, std::string_view content) 
 }
 
 void MemoryFileSystem::setMode(std::string_view text, std::uint16_t mode) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const auto found = entries_.find(ItemPath(text));
   if (found == entries_.end()) return;
   found->second.node.mode = mode & 07777;
@@ -144,7 +144,7 @@ void MemoryFileSystem::setMode(std::string_view text, std::uint16_t mode) {
 
 std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
                                                 const ItemPath& destination) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   if (!entries_.contains(source)) return FileError::fileNoSuchFile;
   if (entries_.contains(destination)) return FileError::fileWriteFileExists;
   makeParents(destination);
@@ -173,7 +173,7 @@ std::optional<FileError> MemoryFileSystem::move(const ItemPath& source,
 }
 
 void MemoryFileSystem::mountVolume(const ItemPath& path, std::int32_t device) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   devices_[path] = device;
   for (auto& [itemPath, entry] : entries_) {
     if (itemPath.isSameOrInside(path)) entry.node.device = device;
@@ -181,17 +181,17 @@ void MemoryFileSystem::mountVolume(const ItemPath& path, std::int32_t device) {
 }
 
 void MemoryFileSystem::setUnlistable(std::string_view path) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   unlistable_.insert(ItemPath(path));
 }
 
 void MemoryFileSystem::markNetwork(const ItemPath& path) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   network_.insert(path);
 }
 
 std::vector<ItemPath> MemoryFileSystem::allPaths() const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   std::vector<ItemPath> paths;
   paths.reserve(entries_.size());
   for (const auto& [path, entry] : entries_) paths.push_back(path);
@@ -199,21 +199,21 @@ std::vector<ItemPath> MemoryFileSystem::allPaths() const {
 }
 
 std::optional<std::string> MemoryFileSystem::text(std::string_view path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const auto data = contentsLocked(ItemPath(path), SIZE_MAX);
   if (!data) return std::nullopt;
   return base::repairUtf8(*data);
 }
 
 std::optional<Node> MemoryFileSystem::node(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* found = entry(path);
   if (found == nullptr) return std::nullopt;
   return found->node;
 }
 
 std::vector<Node> MemoryFileSystem::children(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* folder = entry(path);
   if (folder == nullptr || !folder->node.isFolder() || unlistable_.contains(path)) return {};
   const auto kids = kids_.find(path);
@@ -226,43 +226,39 @@ std::vector<Node> MemoryFileSystem::children(const ItemPath& path) const {
 }
 
 bool MemoryFileSystem::canList(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* found = entry(path);
   return found != nullptr && found->node.isFolder() && !unlistable_.contains(path);
 }
 
 std::int64_t MemoryFileSystem::size(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* found = entry(path);
   if (found == nullptr) return 0;
   if (!found->node.isFolder()) return blocks(found->node.bytes);
 
   std::int64_t total = 0;
-  std::vector<ItemPath> work;
-  const auto addKids = [&](const ItemPath& folder) {
-    const auto kids = kids_.find(folder);
-    if (kids != kids_.end()) work.insert(work.end(), kids->second.begin(), kids->second.end());
-  };
-  addKids(path);
+  std::vector<ItemPath> work{path};  // `path` itself is a folder and adds nothing
   while (!work.empty()) {
     const ItemPath next = std::move(work.back());
     work.pop_back();
     const Entry* item = entry(next);
     if (item == nullptr) continue;
     if (item->node.kind == Node::Kind::file) total += blocks(item->node.bytes);
-    addKids(next);
+    if (const auto kids = kids_.find(next); kids != kids_.end())
+      work.insert(work.end(), kids->second.begin(), kids->second.end());
   }
   return total;
 }
 
 std::optional<base::Bytes> MemoryFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return contentsLocked(path, limit);
 }
 
 std::optional<ItemPath> MemoryFileSystem::linkTarget(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* found = entry(path);
   if (found == nullptr || !found->target) return std::nullopt;
   const std::string& target = *found->target;
@@ -271,7 +267,7 @@ std::optional<ItemPath> MemoryFileSystem::linkTarget(const ItemPath& path) const
 }
 
 std::optional<std::string> MemoryFileSystem::stamp(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const Entry* found = entry(path);
   if (found == nullptr) return std::nullopt;
   return std::to_string(found->node.bytes) + "|" + std::to_string(found->node.fileID) + "|" +
@@ -279,7 +275,7 @@ std::optional<std::string> MemoryFileSystem::stamp(const ItemPath& path) const {
 }
 
 bool MemoryFileSystem::isNetwork(const ItemPath& path) const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   for (const ItemPath& area : network_) {
     if (path.isSameOrInside(area)) return true;
   }

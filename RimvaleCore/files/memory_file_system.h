@@ -3,7 +3,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -14,6 +13,7 @@
 #include "RimvaleCore/files/file_system.h"
 #include "base/bytes.h"
 #include "base/date.h"
+#include "base/mutex.h"
 #include "base/plist.h"
 
 namespace rimvale {
@@ -102,23 +102,24 @@ class MemoryFileSystem final : public FileSystem {
   };
 
   // The steps below run inside the lock.
-  ItemPath make(const ItemPath& path, NewItem item, bool makeParents);
-  void makeParents(const ItemPath& path);
-  void store(const ItemPath& path, NewItem item);
-  std::int32_t deviceFor(const ItemPath& path) const;
-  const Entry* entry(const ItemPath& path) const;
-  std::optional<base::Bytes> contentsLocked(const ItemPath& path, std::size_t limit) const;
+  ItemPath make(const ItemPath& path, NewItem item, bool makeParents) TARVIK_REQUIRES(lock_);
+  void makeParents(const ItemPath& path) TARVIK_REQUIRES(lock_);
+  void store(const ItemPath& path, NewItem item) TARVIK_REQUIRES(lock_);
+  std::int32_t deviceFor(const ItemPath& path) const TARVIK_REQUIRES(lock_);
+  const Entry* entry(const ItemPath& path) const TARVIK_REQUIRES(lock_);
+  std::optional<base::Bytes> contentsLocked(const ItemPath& path, std::size_t limit) const
+      TARVIK_REQUIRES(lock_);
 
   base::Date dated(double age) const;
 
-  mutable std::mutex lock_;
-  std::map<ItemPath, Entry> entries_;
-  std::map<ItemPath, std::set<ItemPath>> kids_;
-  std::set<ItemPath> unlistable_;
-  std::uint64_t nextID_ = 100;
-  std::uint64_t nextChange_ = 0;
-  std::map<ItemPath, std::int32_t> devices_;
-  std::set<ItemPath> network_;
+  mutable base::Mutex lock_;
+  std::map<ItemPath, Entry> entries_ TARVIK_GUARDED_BY(lock_);
+  std::map<ItemPath, std::set<ItemPath>> kids_ TARVIK_GUARDED_BY(lock_);
+  std::set<ItemPath> unlistable_ TARVIK_GUARDED_BY(lock_);
+  std::uint64_t nextID_ TARVIK_GUARDED_BY(lock_) = 100;
+  std::uint64_t nextChange_ TARVIK_GUARDED_BY(lock_) = 0;
+  std::map<ItemPath, std::int32_t> devices_ TARVIK_GUARDED_BY(lock_);
+  std::set<ItemPath> network_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace rimvale

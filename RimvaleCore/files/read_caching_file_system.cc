@@ -14,7 +14,7 @@ bool ReadCachingFileSystem::Read::answers(std::size_t wanted) const {
 
 std::optional<std::optional<base::Bytes>> ReadCachingFileSystem::rememberedRead(
     const ItemPath& path, std::size_t limit) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   const Kept* found = reads_.find(path);
   if (found == nullptr || !found->read.answers(limit)) return std::nullopt;
   const std::optional<base::Bytes>& bytes = found->read.bytes;
@@ -27,7 +27,7 @@ void ReadCachingFileSystem::remember(const ItemPath& path, std::size_t limit,
                                      const std::optional<base::Bytes>& bytes) const {
   const std::size_t size = bytes ? bytes->size() : 0;
   if (size > limits_.largest) return;
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   Kept* found = reads_.find(path);
   const std::size_t replaced =
       found != nullptr && found->read.bytes ? found->read.bytes->size() : 0;

@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/path_index.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -93,9 +93,9 @@ class ReadCachingFileSystem final : public FileSystem {
 
   const std::shared_ptr<const FileSystem> base_;
   const Limits limits_;
-  mutable std::mutex lock_;
-  mutable PathIndex<Kept> reads_;
-  mutable std::size_t held_ = 0;
+  mutable base::Mutex lock_;
+  mutable PathIndex<Kept> reads_ TARVIK_GUARDED_BY(lock_);
+  mutable std::size_t held_ TARVIK_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace rimvale

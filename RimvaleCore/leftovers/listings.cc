@@ -10,11 +10,11 @@ std::optional<Node> Listings::node(const ItemPath& path) const { return base_->n
 
 std::vector<Node> Listings::children(const ItemPath& path) const {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     if (const auto found = kids_.find(path); found != kids_.end()) return found->second;
   }
   std::vector<Node> listed = base_->children(path);
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   kids_.insert_or_assign(path, listed);
   return listed;
 }

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "RimvaleCore/files/file_system.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -42,8 +42,8 @@ class Listings final : public FileSystem {
 
  private:
   std::shared_ptr<const FileSystem> base_;
-  mutable std::mutex lock_;
-  mutable std::unordered_map<ItemPath, std::vector<Node>> kids_;
+  mutable base::Mutex lock_;
+  mutable std::unordered_map<ItemPath, std::vector<Node>> kids_ TARVIK_GUARDED_BY(lock_);
 };
 
 // Asks `late` before every read (the answer is never kept); while it answers true, a read gives

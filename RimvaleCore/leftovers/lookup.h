@@ -6,7 +6,6 @@
 // looked at on its own. Safe on any thread; the matcher runs outside the lock.
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/leftovers/match.h"
 #include "RimvaleCore/leftovers/matcher.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -38,9 +38,9 @@ class Lookup final {
   bool isNewest(std::int64_t number) const;
 
   const Matcher matcher_;
-  mutable std::mutex lock_;
-  std::int64_t newest_ = 0;
-  std::unordered_map<ItemPath, Findings> kept_;
+  mutable base::Mutex lock_;
+  std::int64_t newest_ TARVIK_GUARDED_BY(lock_) = 0;
+  std::unordered_map<ItemPath, Findings> kept_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace rimvale

@@ -29,7 +29,7 @@ ReceiptLists::ReceiptLists(std::vector<Receipt> receipts, std::function<void()> 
     : receipts_(std::move(receipts)), building_(std::move(building)) {}
 
 const ReceiptLists::Built& ReceiptLists::lists() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (!built_) {
     if (building_) building_();
     Built built;

@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
@@ -15,6 +14,7 @@
 
 #include "RimvaleCore/files/item_path.h"
 #include "base/json.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -57,8 +57,8 @@ class ReceiptLists {
  private:
   const std::vector<Receipt> receipts_;
   const std::function<void()> building_;
-  mutable std::mutex lock_;
-  mutable std::optional<Built> built_;
+  mutable base::Mutex lock_;
+  mutable std::optional<Built> built_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace rimvale

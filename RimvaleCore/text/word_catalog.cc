@@ -1,18 +1,18 @@
 #include "RimvaleCore/text/word_catalog.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 #include "RimvaleCore/text/resource_bundle.h"
+#include "base/mutex.h"
 #include "platform/user_languages.h"
 
 namespace rimvale {
 namespace {
 
 struct LanguageSetting {
-  std::mutex lock;
-  LanguageSource source = platform::userLanguages;
+  base::Mutex lock;
+  LanguageSource source TARVIK_GUARDED_BY(lock) = platform::userLanguages;
 };
 
 LanguageSetting& languageSetting() {
@@ -36,7 +36,7 @@ std::string WordCatalog::text(WordKey key, const std::vector<TextArgument>& argu
 
 void WordCatalog::useLanguages(LanguageSource source) {
   auto& setting = languageSetting();
-  const std::lock_guard guard(setting.lock);
+  const base::MutexLock guard(setting.lock);
   setting.source = std::move(source);
 }
 
@@ -44,7 +44,7 @@ std::vector<std::string> WordCatalog::currentLanguages() {
   LanguageSource source;
   {
     auto& setting = languageSetting();
-    const std::lock_guard guard(setting.lock);
+    const base::MutexLock guard(setting.lock);
     source = setting.source;
   }
   std::vector<std::string> languages = source ? source() : std::vector<std::string>{};

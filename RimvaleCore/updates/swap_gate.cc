@@ -3,18 +3,18 @@
 namespace rimvale {
 
 void SwapGate::enter() {
-  std::unique_lock guard(lock_);
+  base::MutexLock guard(lock_);
   if (!busy_) {
     busy_ = true;
     return;
   }
   Waiter waiter;
   waiting_.push_back(&waiter);
-  waiter.wake.wait(guard, [&waiter] { return waiter.admitted; });
+  while (!waiter.admitted) guard.wait(waiter.wake);
 }
 
 void SwapGate::leave() {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (waiting_.empty()) {
     busy_ = false;
     return;

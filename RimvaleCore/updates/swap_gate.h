@@ -7,8 +7,9 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <utility>
+
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -41,9 +42,9 @@ class SwapGate {
   void enter();
   void leave();
 
-  std::mutex lock_;
-  bool busy_ = false;
-  std::deque<Waiter*> waiting_;
+  base::Mutex lock_;
+  bool busy_ TARVIK_GUARDED_BY(lock_) = false;
+  std::deque<Waiter*> waiting_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace rimvale

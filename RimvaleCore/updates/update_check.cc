@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <deque>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -14,6 +13,7 @@
 #include "RimvaleCore/updates/update_rules.h"
 #include "RimvaleCore/updates/version_order.h"
 #include "base/hash.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 namespace {
@@ -70,7 +70,7 @@ class Answers {
 
   void put(std::size_t question, std::optional<base::Bytes> bytes) {
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       if (given_[question]) return;
       given_[question] = true;
       waiting_.emplace_back(question, std::move(bytes));
@@ -80,8 +80,8 @@ class Answers {
 
   // The next answer to read; nothing once every question's answer was taken.
   std::optional<std::pair<std::size_t, std::optional<base::Bytes>>> take() {
-    std::unique_lock guard(lock_);
-    arrived_.wait(guard, [&] { return !waiting_.empty() || left_ == 0; });
+    base::MutexLock guard(lock_);
+    while (waiting_.empty() && left_ != 0) guard.wait(arrived_);
     if (waiting_.empty()) return std::nullopt;
     auto next = std::move(waiting_.front());
     waiting_.pop_front();
@@ -90,11 +90,11 @@ class Answers {
   }
 
  private:
-  std::mutex lock_;
+  base::Mutex lock_;
   std::condition_variable arrived_;
-  std::vector<bool> given_;
-  std::size_t left_;
-  std::deque<std::pair<std::size_t, std::optional<base::Bytes>>> waiting_;
+  std::vector<bool> given_ TARVIK_GUARDED_BY(lock_);
+  std::size_t left_ TARVIK_GUARDED_BY(lock_);
+  std::deque<std::pair<std::size_t, std::optional<base::Bytes>>> waiting_ TARVIK_GUARDED_BY(lock_);
 };
 
 // Asks every question from the calling thread, the fetch answering each when it will, and reads

@@ -2,7 +2,6 @@
 
 #include <condition_variable>
 #include <deque>
-#include <mutex>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "RimvaleCore/updates/app_store_lookup.h"
 #include "RimvaleCore/updates/system_update.h"
 #include "RimvaleCore/updates/update_install.h"
+#include "base/mutex.h"
 
 namespace rimvale::UpdateRun {
 namespace {
@@ -25,23 +25,23 @@ class EndQueue {
  public:
   void push(ChildEnd end) {
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       ends_.push_back(std::move(end));
     }
     ready_.notify_one();
   }
   ChildEnd pop() {
-    std::unique_lock guard(lock_);
-    ready_.wait(guard, [this] { return !ends_.empty(); });
+    base::MutexLock guard(lock_);
+    while (ends_.empty()) guard.wait(ready_);
     ChildEnd end = std::move(ends_.front());
     ends_.pop_front();
     return end;
   }
 
  private:
-  std::mutex lock_;
+  base::Mutex lock_;
   std::condition_variable ready_;
-  std::deque<ChildEnd> ends_;
+  std::deque<ChildEnd> ends_ TARVIK_GUARDED_BY(lock_);
 };
 
 // The outcome table; written only by the run's own flow.

@@ -27,7 +27,7 @@ class ManualTimer final : public LoopTimer {
 }  // namespace
 
 void ManualLoop::post(std::function<void()> action) {
-  const std::lock_guard hold(postedLock_);
+  const base::MutexLock hold(postedLock_);
   posted_.push_back(std::move(action));
 }
 
@@ -42,7 +42,7 @@ void ManualLoop::runUntilIdle() {
   while (true) {
     std::function<void()> action;
     {
-      const std::lock_guard hold(postedLock_);
+      const base::MutexLock hold(postedLock_);
       if (posted_.empty()) return;
       action = std::move(posted_.front());
       posted_.pop_front();

@@ -8,10 +8,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "Tarvik/model/main_loop.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -38,8 +38,8 @@ class ManualLoop final : public MainLoop {
   double now_ = 0;
   std::uint64_t setCount_ = 0;
   std::vector<std::shared_ptr<Entry>> timers_;
-  mutable std::mutex postedLock_;
-  std::deque<std::function<void()>> posted_;
+  mutable base::Mutex postedLock_;
+  std::deque<std::function<void()>> posted_ TARVIK_GUARDED_BY(postedLock_);
 };
 
 class InlineWorkers final : public Workers {

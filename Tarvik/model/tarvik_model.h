@@ -7,9 +7,9 @@
 // own files only through its data folders. Whatever outlives a call (timers, watches, worker
 // results) holds the model weakly and does nothing once it is gone.
 //
-// Published fields notify their observers on every set; the others are plain. Fields are in
-// the order of the application's field table; each group's behaviour lives in the source file
-// named after it.
+// Published fields notify their observers on every set; the others are plain. Fields are
+// grouped by what they serve, numbered in that order; each group's behaviour lives in the
+// source file named after it.
 
 #include <cstdint>
 #include <functional>
@@ -323,7 +323,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   Workers& workers() const { return workers_; }
   const ModelFolders& folders() const { return folders_; }
 
-  // --- State, in the order of the field table ---
+  // --- State, numbered ---
 
   const Context context;                                                      // 1
   SystemCalls system;                                                         // 2

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -27,6 +26,7 @@
 #include "TarvikCore/scan/walk_bounds.h"
 #include "TarvikCore/scan/walk_cache.h"
 #include "base/bytes.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -79,10 +79,10 @@ class FileScan {
     std::vector<FileFinding> takeSortedFindings();
 
    private:
-    mutable std::mutex lock_;
-    std::int64_t at_ = 0;
-    Counts counts_;
-    std::vector<FileFinding> findings_;
+    mutable base::Mutex lock_;
+    std::int64_t at_ TARVIK_GUARDED_BY(lock_) = 0;
+    Counts counts_ TARVIK_GUARDED_BY(lock_);
+    std::vector<FileFinding> findings_ TARVIK_GUARDED_BY(lock_);
   };
 
   using AreaProgress = std::function<void(const ScanProgress&)>;
@@ -106,16 +106,16 @@ class FileScan {
 
    private:
     std::size_t areaOf(std::int64_t index) const;
-    ScanProgress currentLocked() const;
+    ScanProgress currentLocked() const TARVIK_REQUIRES(lock_);
 
-    mutable std::mutex lock_;
-    std::vector<std::int64_t> readIn_;
-    std::vector<std::int64_t> foundIn_;
+    mutable base::Mutex lock_;
+    std::vector<std::int64_t> readIn_ TARVIK_GUARDED_BY(lock_);
+    std::vector<std::int64_t> foundIn_ TARVIK_GUARDED_BY(lock_);
     const std::vector<std::int64_t> toRead_;
     const std::vector<std::int64_t> walked_;
     std::vector<std::int64_t> starts_;  // the index of each area's first file
     const AreaProgress report_;
-    std::int64_t sinceSent_ = 0;
+    std::int64_t sinceSent_ TARVIK_GUARDED_BY(lock_) = 0;
   };
 
   // Parts above this many bytes are matched in the file's own pages where the reader maps

@@ -8,13 +8,13 @@
 namespace tarvik {
 
 std::optional<std::int64_t> FileScan::State::next(std::int64_t count) {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   if (at_ >= count) return std::nullopt;
   return at_++;
 }
 
 void FileScan::State::record(Outcome outcome, std::optional<FileFinding> finding) {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   switch (outcome) {
     case Outcome::read:
       ++counts_.read;
@@ -30,14 +30,14 @@ void FileScan::State::record(Outcome outcome, std::optional<FileFinding> finding
 }
 
 FileScan::State::Counts FileScan::State::counts() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return counts_;
 }
 
 std::vector<FileFinding> FileScan::State::takeSortedFindings() {
   std::vector<FileFinding> findings;
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     findings.swap(findings_);
   }
   std::sort(findings.begin(), findings.end(),
@@ -69,7 +69,7 @@ std::size_t FileScan::AreaTally::areaOf(std::int64_t index) const {
 void FileScan::AreaTally::handled(std::int64_t index, bool matched) {
   std::optional<ScanProgress> due;
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     if (readIn_.empty()) return;
     const std::size_t area = areaOf(index);
     ++readIn_[area];
@@ -84,12 +84,12 @@ void FileScan::AreaTally::handled(std::int64_t index, bool matched) {
 }
 
 ScanProgress FileScan::AreaTally::current() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return currentLocked();
 }
 
 std::vector<std::int64_t> FileScan::AreaTally::readIn() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return readIn_;
 }
 

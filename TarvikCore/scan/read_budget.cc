@@ -5,21 +5,21 @@ namespace tarvik {
 ReadBudget::Share::~Share() { budget_.giveBack(bytes_); }
 
 ReadBudget::Share ReadBudget::take(std::int64_t bytes) {
-  std::unique_lock guard(lock_);
-  changed_.wait(guard, [&] { return shares_ == 0 || held_ + bytes <= limit_; });
+  base::MutexLock guard(lock_);
+  while (shares_ != 0 && held_ + bytes > limit_) guard.wait(changed_);
   held_ += bytes;
   ++shares_;
   return Share(*this, bytes);
 }
 
 std::int64_t ReadBudget::held() const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return held_;
 }
 
 void ReadBudget::giveBack(std::int64_t bytes) {
   {
-    std::lock_guard guard(lock_);
+    base::MutexLock guard(lock_);
     held_ -= bytes;
     --shares_;
   }

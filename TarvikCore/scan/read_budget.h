@@ -3,7 +3,8 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <mutex>
+
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -41,10 +42,10 @@ class ReadBudget {
   void giveBack(std::int64_t bytes);
 
   const std::int64_t limit_;
-  mutable std::mutex lock_;  // guards held_ and shares_
+  mutable base::Mutex lock_;
   std::condition_variable changed_;
-  std::int64_t held_ = 0;
-  std::int64_t shares_ = 0;
+  std::int64_t held_ TARVIK_GUARDED_BY(lock_) = 0;
+  std::int64_t shares_ TARVIK_GUARDED_BY(lock_) = 0;
 };
 
 }  // namespace tarvik

@@ -62,13 +62,13 @@ std::variant<RuleStore::Compiled, RuleCompileFailure> RuleStore::matcher() {
   if (!base::isValidUtf8(text)) return RuleCompileFailure{"no rules"};
   const std::int64_t version = pack->pack.version;
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     if (compiled_ && compiled_->version == version) return *compiled_;
   }
   auto made = compile_(text);
   if (auto* failure = std::get_if<RuleCompileFailure>(&made)) return std::move(*failure);
   warnOfUnusedImports(text, version);
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   compiled_ = Compiled{.version = version,
                        .matcher = std::get<std::shared_ptr<const RuleMatcher>>(std::move(made))};
   return *compiled_;
@@ -78,7 +78,7 @@ std::variant<RulePack, RulePack::Refusal> RuleStore::install(const base::Bytes& 
                                                              const base::Bytes& rules,
                                                              const base::Ed25519PublicKey& key,
                                                              std::string_view appVersion) {
-  const std::lock_guard guard(installing_);
+  const base::MutexLock guard(installing_);
   const auto inUse = current();
   const auto compileError = [this](const std::string& text) -> std::optional<std::string> {
     auto made = compile_(text);

@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "TarvikCore/scan/rule_pack.h"
 #include "base/bytes.h"
 #include "base/ed25519.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -95,9 +95,9 @@ class RuleStore {
   rimvale::ItemPath folder_;
   rimvale::ItemPath builtin_;
   std::optional<base::Ed25519PublicKey> key_;
-  std::mutex lock_;  // guards compiled_
-  std::optional<Compiled> compiled_;
-  std::mutex installing_;  // one install at a time
+  base::Mutex lock_;
+  std::optional<Compiled> compiled_ TARVIK_GUARDED_BY(lock_);
+  base::Mutex installing_;  // one install at a time
 };
 
 }  // namespace tarvik

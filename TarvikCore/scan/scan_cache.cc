@@ -8,7 +8,7 @@ ScanCache::ScanCache(const Map& seen, std::int64_t limit) : limit_(limit) {
 
 std::optional<std::vector<RuleHit>> ScanCache::lookup(const rimvale::Node& node, double stamp,
                                                       std::int64_t pack) const {
-  const std::shared_lock guard(lock_);
+  const base::ReaderLock guard(lock_);
   const Seen* found = seen_.find(node.path.string());
   if (found == nullptr) return std::nullopt;
   const Seen& seen = *found;
@@ -25,7 +25,7 @@ void ScanCache::store(const rimvale::Node& node, double stamp, std::int64_t pack
             .inode = node.fileID,
             .pack = pack,
             .hits = std::move(hits)};
-  const std::lock_guard guard(lock_);
+  const base::WriterLock guard(lock_);
   if (Seen* held = seen_.find(node.path.string()); held != nullptr) {
     *held = std::move(seen);
   } else if (static_cast<std::int64_t>(seen_.size()) < limit_) {
@@ -35,7 +35,7 @@ void ScanCache::store(const rimvale::Node& node, double stamp, std::int64_t pack
 
 ScanCache::Map ScanCache::snapshot() const {
   Map copy;
-  const std::shared_lock guard(lock_);
+  const base::ReaderLock guard(lock_);
   seen_.forEach([&](std::string_view path, const Seen& seen) { copy.emplace(path, seen); });
   return copy;
 }

@@ -2,9 +2,7 @@
 #define TARVIK_TARVIKCORE_SCAN_SCAN_CACHE_H_
 
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "RimvaleCore/files/node.h"
 #include "TarvikCore/scan/rule_hit.h"
 #include "base/json.h"
+#include "base/mutex.h"
 #include "base/text_table.h"
 
 namespace tarvik {
@@ -53,10 +52,10 @@ class ScanCache final {
 
  private:
   // Shared by lookups, so the workers of a rescan, which only look up, never wait for each other.
-  mutable std::shared_mutex lock_;
+  mutable base::SharedMutex lock_;
   // A rescan asks for the paths in about the order a scan stored them, which this table
   // serves from memory in that order.
-  base::TextTable<Seen> seen_;
+  base::TextTable<Seen> seen_ TARVIK_GUARDED_BY(lock_);
   const std::int64_t limit_;
 };
 

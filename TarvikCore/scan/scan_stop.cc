@@ -3,12 +3,12 @@
 namespace tarvik {
 
 void ScanStop::stop() {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   stopped_ = true;
 }
 
 bool ScanStop::isStopped() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return stopped_;
 }
 

@@ -1,7 +1,7 @@
 #ifndef TARVIK_TARVIKCORE_SCAN_SCAN_STOP_H_
 #define TARVIK_TARVIKCORE_SCAN_SCAN_STOP_H_
 
-#include <mutex>
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -19,8 +19,8 @@ class ScanStop final {
   bool isStopped() const;
 
  private:
-  mutable std::mutex lock_;
-  bool stopped_ = false;
+  mutable base::Mutex lock_;
+  bool stopped_ TARVIK_GUARDED_BY(lock_) = false;
 };
 
 }  // namespace tarvik

@@ -8,7 +8,7 @@ WalkCache::WalkCache(std::int64_t limit)
     : folders_(std::make_shared<const Listings>()), limit_(limit) {}
 
 WalkCache::Contents WalkCache::copy() const {
-  const std::lock_guard held(lock_);
+  const base::MutexLock held(lock_);
   return Contents{.folders = folders_, .mark = mark_};
 }
 
@@ -16,7 +16,7 @@ void WalkCache::replace(Listings folders, std::optional<std::uint64_t> mark) {
   auto fresh = std::make_shared<const Listings>(std::move(folders));
   std::shared_ptr<const Listings> old;
   {
-    const std::lock_guard held(lock_);
+    const base::MutexLock held(lock_);
     old = std::exchange(folders_, std::move(fresh));
     mark_ = mark;
   }

@@ -3,13 +3,13 @@
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/node.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 
@@ -66,9 +66,9 @@ class WalkCache final {
   void clear();
 
  private:
-  mutable std::mutex lock_;
-  std::shared_ptr<const Listings> folders_;  // guarded by lock_
-  std::optional<std::uint64_t> mark_;        // guarded by lock_
+  mutable base::Mutex lock_;
+  std::shared_ptr<const Listings> folders_ TARVIK_GUARDED_BY(lock_);
+  std::optional<std::uint64_t> mark_ TARVIK_GUARDED_BY(lock_);
   const std::int64_t limit_;
 };
 

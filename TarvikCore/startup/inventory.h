@@ -21,8 +21,8 @@
 namespace tarvik {
 
 // Everything the inventory needs to read the startup items of one Mac, and nothing else. The
-// readers touch the Mac only through these fields, so the same code reads the running Mac, a
-// Mac laid out below another folder and a tree in memory.
+// readers touch the Mac only through these fields, so the same code reads a Mac folder (the demo
+// Mac or a mounted Mac) and a tree in memory.
 //
 // A plain value: copies share the file system, the signature reader, the apps, the trait reader
 // and the matcher. The functions and interfaces must be safe to call from the reading thread;

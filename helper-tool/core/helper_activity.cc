@@ -3,19 +3,19 @@
 namespace tarvik::helper {
 
 void HelperActivity::begin(double now) {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   ++inFlight_;
   lastActivity_ = now;
 }
 
 void HelperActivity::end(double now) {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   --inFlight_;
   lastActivity_ = now;
 }
 
 std::optional<double> HelperActivity::idleTime(double now) {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   if (inFlight_ != 0) return std::nullopt;
   if (!lastActivity_) lastActivity_ = now;
   return now - *lastActivity_;

@@ -6,8 +6,9 @@
 // current time at its first use, so a helper that never serves anyone starts counting at its
 // first idle check.
 
-#include <mutex>
 #include <optional>
+
+#include "base/mutex.h"
 
 namespace tarvik::helper {
 
@@ -21,9 +22,9 @@ class HelperActivity {
   std::optional<double> idleTime(double now);
 
  private:
-  std::mutex mutex_;
-  int inFlight_ = 0;
-  std::optional<double> lastActivity_;
+  base::Mutex mutex_;
+  int inFlight_ TARVIK_GUARDED_BY(mutex_) = 0;
+  std::optional<double> lastActivity_ TARVIK_GUARDED_BY(mutex_);
 };
 
 }  // namespace tarvik::helper

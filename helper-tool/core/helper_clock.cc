@@ -9,18 +9,18 @@ double SteadyHelperClock::now() {
 }
 
 bool SteadyHelperClock::nextTick(double interval) {
-  std::unique_lock lock(mutex_);
+  base::MutexLock lock(mutex_);
   if (lastTick_ < 0) lastTick_ = now();
   lastTick_ += interval;
   const auto due = std::chrono::steady_clock::time_point(
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
           std::chrono::duration<double>(lastTick_)));
-  woken_.wait_until(lock, due, [&] { return interrupted_; });
+  while (!interrupted_ && lock.waitUntil(woken_, due)) continue;
   return !interrupted_;
 }
 
 void SteadyHelperClock::interrupt() {
-  std::lock_guard lock(mutex_);
+  base::MutexLock lock(mutex_);
   interrupted_ = true;
   woken_.notify_all();
 }

@@ -5,7 +5,8 @@
 // which the idle check runs. Injected, so tests drive both.
 
 #include <condition_variable>
-#include <mutex>
+
+#include "base/mutex.h"
 
 namespace tarvik::helper {
 
@@ -30,10 +31,10 @@ class SteadyHelperClock final : public HelperClock {
   void interrupt() override;
 
  private:
-  std::mutex mutex_;
+  base::Mutex mutex_;
   std::condition_variable woken_;
-  bool interrupted_ = false;
-  double lastTick_ = -1;
+  bool interrupted_ TARVIK_GUARDED_BY(mutex_) = false;
+  double lastTick_ TARVIK_GUARDED_BY(mutex_) = -1;
 };
 
 }  // namespace tarvik::helper

@@ -6,11 +6,11 @@
 
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <variant>
 
 #include "TarvikCore/helper/helper_identity.h"
+#include "base/mutex.h"
 #include "mac-adapters/helper_service/root_helper_service.h"
 #include "platform/helper_registration/helper_config.h"
 #include "platform/helper_socket/helper_connection.h"
@@ -48,18 +48,18 @@ class SignalStop {
       int signal = 0;
       while (::sigwait(&signals, &signal) != 0) {
       }
-      std::lock_guard lock(mutex_);
+      base::MutexLock lock(mutex_);
       if (server_ != nullptr) server_->stop();
     }).detach();
   }
   void serve(HelperServer* server) {
-    std::lock_guard lock(mutex_);
+    base::MutexLock lock(mutex_);
     server_ = server;
   }
 
  private:
-  std::mutex mutex_;
-  HelperServer* server_ = nullptr;
+  base::Mutex mutex_;
+  HelperServer* server_ TARVIK_GUARDED_BY(mutex_) = nullptr;
 };
 
 ServiceFactory liveServices(std::shared_ptr<const HelperMac> mac) {

@@ -40,7 +40,7 @@ int HelperServer::run() {
 
 void HelperServer::stop() {
   {
-    std::lock_guard lock(mutex_);
+    base::MutexLock lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
@@ -52,8 +52,8 @@ void HelperServer::stop() {
 void HelperServer::acceptLoop() {
   for (;;) {
     {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stopping_ || open_ < kMaxConnections; });
+      base::MutexLock lock(mutex_);
+      while (!stopping_ && open_ >= kMaxConnections) lock.wait(changed_);
       if (stopping_) return;
     }
     std::array<pollfd, 2> watched{pollfd{.fd = setup_.listener, .events = POLLIN, .revents = 0},
@@ -67,12 +67,12 @@ void HelperServer::acceptLoop() {
         ::accept4(setup_.listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
     if (!connection) continue;
     {
-      std::lock_guard lock(mutex_);
+      base::MutexLock lock(mutex_);
       ++open_;
     }
     std::thread([this, connection = std::move(connection)]() mutable {
       serve(std::move(connection));
-      std::lock_guard lock(mutex_);
+      base::MutexLock lock(mutex_);
       --open_;
       changed_.notify_all();
     }).detach();
@@ -93,8 +93,8 @@ void HelperServer::serve(platform::UniqueFd connection) {
 }
 
 void HelperServer::waitForConnections() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [&] { return open_ == 0; });
+  base::MutexLock lock(mutex_);
+  while (open_ != 0) lock.wait(changed_);
 }
 
 }  // namespace tarvik::helper

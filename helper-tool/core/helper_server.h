@@ -18,9 +18,9 @@
 #include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
+#include "base/mutex.h"
 #include "helper-tool/core/helper_activity.h"
 #include "helper-tool/core/helper_clock.h"
 #include "helper-tool/core/request_answer.h"
@@ -63,10 +63,10 @@ class HelperServer {
   HelperActivity activity_;
   platform::UniqueFd wake_;  // an eventfd that ends the accept loop's wait
 
-  std::mutex mutex_;  // guards `open_` and `stopping_`
+  base::Mutex mutex_;
   std::condition_variable changed_;
-  int open_ = 0;  // connection threads running
-  bool stopping_ = false;
+  int open_ TARVIK_GUARDED_BY(mutex_) = 0;  // connection threads running
+  bool stopping_ TARVIK_GUARDED_BY(mutex_) = false;
   std::thread acceptor_;
 };
 

@@ -60,8 +60,4 @@ std::optional<std::string> readFile(const platform::UniqueFd& folder, const std:
   return base::rawText(*bytes);
 }
 
-bool sameInode(const struct stat& one, const struct stat& other) {
-  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 }  // namespace tarvik::held_entries

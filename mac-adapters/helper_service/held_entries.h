@@ -38,9 +38,6 @@ std::optional<std::string> digestOf(int file);
 std::optional<std::string> readFile(const platform::UniqueFd& folder, const std::string& name,
                                     std::size_t limit);
 
-// Whether two statuses name one inode.
-bool sameInode(const struct stat& one, const struct stat& other);
-
 }  // namespace tarvik::held_entries
 
 #endif  // TARVIK_MAC_ADAPTERS_HELPER_SERVICE_HELD_ENTRIES_H_

@@ -8,7 +8,7 @@
 namespace tarvik {
 namespace {
 
-// Where the helper serves no user: the Part's empty home, and its temporary folder.
+// Where the helper serves no user: an empty home, and its temporary folder.
 constexpr std::string_view kNoHome = "/var/empty";
 
 std::string temporaryFolder() {

@@ -34,9 +34,8 @@ using RequirementTest =
 // and the walk bounds made with them, the inventory of its startup items, its crontab, whether
 // a path is refused, where a file came from and when it was last used. Every answer is read afresh
 // from the Mac, through its confined disk (never the host's files) and the stand-ins of its tools,
-// and speaks the Mac's paths: on the demo Mac, whose paths are host paths below its base, every
-// folder of the bounds lies below the base
-// ("/System/Volumes" is base/System/Volumes). The readers may be called from any thread.
+// and speaks the Mac's paths, on the demo Mac as on a mounted one. The readers may be called
+// from any thread.
 class LiveMac {
  public:
   // The Mac `choice` read through `mac` (its `rimvale::openMacDisk`). A mounted Mac's

@@ -212,7 +212,7 @@ std::variant<std::shared_ptr<YaraRules>, RuleCompileFailure> YaraRules::compile(
 
 YR_SCANNER* YaraRules::takeScanner() const {
   {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     if (!pool_.empty()) {
       YR_SCANNER* scanner = pool_.back();
       pool_.pop_back();
@@ -227,12 +227,12 @@ YR_SCANNER* YaraRules::takeScanner() const {
 }
 
 void YaraRules::giveBack(YR_SCANNER* scanner) const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   pool_.push_back(scanner);
 }
 
 std::size_t YaraRules::idleScanners() const {
-  const std::lock_guard guard(lock_);
+  const base::MutexLock guard(lock_);
   return pool_.size();
 }
 

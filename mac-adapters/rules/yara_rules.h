@@ -8,7 +8,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +16,7 @@
 
 #include "TarvikCore/scan/rule_compiling.h"
 #include "TarvikCore/scan/rule_matcher.h"
+#include "base/mutex.h"
 
 struct YR_RULES;
 struct YR_RULE;
@@ -91,8 +91,8 @@ class YaraRules {
   int timeoutSeconds_;
   YR_RULES* rules_ = nullptr;
   std::int64_t count_ = 0;
-  mutable std::mutex lock_;  // guards pool_
-  mutable std::vector<YR_SCAN_CONTEXT*> pool_;
+  mutable base::Mutex lock_;
+  mutable std::vector<YR_SCAN_CONTEXT*> pool_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace tarvik

@@ -50,7 +50,7 @@ const std::shared_ptr<SignatureCache>& SignatureCache::shared() {
 
 std::optional<rimvale::SignatureFacts> SignatureCache::find(const std::string& path,
                                                             const std::string& key) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   const auto* found = entries_.find(path);
   if (found == nullptr || found->first != key) return std::nullopt;
   return found->second;
@@ -58,12 +58,12 @@ std::optional<rimvale::SignatureFacts> SignatureCache::find(const std::string& p
 
 void SignatureCache::store(const std::string& path, std::string key,
                            rimvale::SignatureFacts facts) {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   entries_.store(path, std::pair{std::move(key), std::move(facts)});
 }
 
 std::size_t SignatureCache::size() const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return entries_.size();
 }
 

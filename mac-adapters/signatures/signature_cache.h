@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "RimvaleCore/bundles/signature_facts.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/item_path.h"
+#include "base/mutex.h"
 #include "base/recent_map.h"
 
 namespace tarvik {
@@ -44,9 +44,10 @@ class SignatureCache {
   std::size_t size() const;
 
  private:
-  mutable std::mutex lock_;
-  // By path, the key and the facts read under it; guarded by lock_.
-  base::RecentMap<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_;
+  mutable base::Mutex lock_;
+  // By path, the key and the facts read under it.
+  base::RecentMap<std::string, std::pair<std::string, rimvale::SignatureFacts>> entries_
+      TARVIK_GUARDED_BY(lock_);
 };
 
 // Answers a repeated question about an unchanged path from the cache; reads through `inner`

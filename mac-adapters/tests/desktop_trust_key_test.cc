@@ -45,7 +45,9 @@ TEST(DesktopTrustKey, AnUnfitKeyFileIsNeitherUsedNorReplaced) {
   folder.link("link.key", folder.at("good.key"));
   folder.file("theirs.key", std::string(32, 't'));
   const bool asRoot = ::geteuid() == 0;
-  if (asRoot) ASSERT_EQ(::chown(folder.at("theirs.key").c_str(), 65534, 65534), 0);
+  if (asRoot) {
+    ASSERT_EQ(::chown(folder.at("theirs.key").c_str(), 65534, 65534), 0);
+  }
   const struct {
     const char* name;
     TrustKeyPlace::Fault fault;

@@ -122,8 +122,8 @@ class FolderWatch::Loop {
   const std::unique_ptr<platform::FileEventSource> events_;
   const Clock clock_;
 
-  mutable std::mutex lock_;
-  bool stopped_ = false;  // guarded by lock_
+  mutable base::Mutex lock_;
+  bool stopped_ TARVIK_GUARDED_BY(lock_) = false;  // guarded by lock_
   std::atomic<std::thread::id> runner_;
 
   // Owned by the thread that runs the loop (the maker's, until the thread starts).
@@ -135,13 +135,13 @@ class FolderWatch::Loop {
 };
 
 bool FolderWatch::Loop::stopped() const {
-  std::lock_guard guard(lock_);
+  base::MutexLock guard(lock_);
   return stopped_;
 }
 
 void FolderWatch::Loop::requestStop() {
   {
-    std::lock_guard guard(lock_);
+    base::MutexLock guard(lock_);
     stopped_ = true;
   }
   if (events_) events_->wake();
@@ -431,7 +431,7 @@ FolderWatch::~FolderWatch() {
 void FolderWatch::stop() {
   loop_->requestStop();
   if (std::this_thread::get_id() == loop_->thread()) return;
-  std::lock_guard guard(joining_);
+  base::MutexLock guard(joining_);
   if (thread_.joinable()) thread_.join();
 }
 

@@ -3,11 +3,11 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "base/mutex.h"
 #include "platform/file_events.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -65,7 +65,7 @@ class FolderWatch {
 
   std::shared_ptr<Loop> loop_;  // shared with the thread, which may outlive a watch it stopped
   std::thread thread_;
-  std::mutex joining_;  // one stop joins the thread
+  base::Mutex joining_;  // one stop joins the thread
 };
 
 }  // namespace tarvik

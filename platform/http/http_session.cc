@@ -5,8 +5,8 @@
 
 #include <array>
 #include <cerrno>
-#include <mutex>
 
+#include "base/mutex.h"
 #include "base/url.h"
 #include "platform/http/curl_support.h"
 #include "platform/http/http_quit.h"
@@ -99,18 +99,20 @@ bool writeAll(int fd, const char* data, std::size_t length) {
 
 // The share handle of a session, made on first use; libcurl asks for its locks by kind.
 struct HttpSession::Shared {
-  std::mutex making;
-  CURLSH* share = nullptr;
-  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  base::Mutex making;
+  CURLSH* share TARVIK_GUARDED_BY(making) = nullptr;
+  std::array<base::Mutex, CURL_LOCK_DATA_LAST> locks;
 
   ~Shared() {
     if (share != nullptr) curl::api().share_cleanup(share);
   }
 
-  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* context) {
+  // libcurl pairs each lock with an unlock in a call of its own, out of the check's sight.
+  static void lock(CURL*, curl_lock_data data, curl_lock_access,
+                   void* context) TARVIK_NO_THREAD_SAFETY_ANALYSIS {
     static_cast<Shared*>(context)->locks[data].lock();
   }
-  static void unlock(CURL*, curl_lock_data data, void* context) {
+  static void unlock(CURL*, curl_lock_data data, void* context) TARVIK_NO_THREAD_SAFETY_ANALYSIS {
     static_cast<Shared*>(context)->locks[data].unlock();
   }
 
@@ -119,7 +121,7 @@ struct HttpSession::Shared {
   // certificate chains concurrent resumptions copy and free under OpenSSL's own reference
   // counts, which the thread checker cannot see. A handshake per request costs little here.
   CURLSH* get() {
-    const std::lock_guard guard(making);
+    const base::MutexLock guard(making);
     if (share != nullptr) return share;
     CURLSH* made = curl::api().share_init();
     if (made == nullptr) return nullptr;

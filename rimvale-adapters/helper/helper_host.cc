@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
+#include "base/mutex.h"
 #include "platform/helper_socket/frame.h"
 #include "platform/unique_fd.h"
 
@@ -22,31 +22,31 @@ class Slots {
   explicit Slots(int limit) : limit_(limit), free_(limit) {}
   // Waits for a free slot; false when `stop` is asked first.
   bool take(const std::stop_token& stop) {
-    std::unique_lock guard(lock_);
+    base::MutexLock guard(lock_);
     while (free_ == 0) {
       if (stop.stop_requested()) return false;
-      freed_.wait_for(guard, std::chrono::milliseconds(kPollMilliseconds));
+      guard.waitFor(freed_, std::chrono::milliseconds(kPollMilliseconds));
     }
     --free_;
     return true;
   }
   // The last thing a connection does: after it, the connection touches nothing shared.
   void give() {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     ++free_;
     freed_.notify_all();
   }
   // Waits until every slot is free again.
   void drain() {
-    std::unique_lock guard(lock_);
-    freed_.wait(guard, [this] { return free_ == limit_; });
+    base::MutexLock guard(lock_);
+    while (free_ != limit_) guard.wait(freed_);
   }
 
  private:
-  std::mutex lock_;
+  base::Mutex lock_;
   std::condition_variable freed_;
   const int limit_;
-  int free_;
+  int free_ TARVIK_GUARDED_BY(lock_);
 };
 
 void answer(const platform::UniqueFd& connection, const platform::PeerRule& callers,

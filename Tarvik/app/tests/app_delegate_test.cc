@@ -534,12 +534,14 @@ void expectButtonsClear(const crandle::ui::GlassWindow& glass, const std::string
     ++controls;
     const QRect frame(control->mapTo(window, QPoint(0, 0)), control->size());
     for (const QAbstractButton* own :
-         {window->closeButton(), window->minimizeButton(), window->menuButton()})
-      if (own)
+         {window->closeButton(), window->minimizeButton(), window->menuButton()}) {
+      if (own) {
         EXPECT_FALSE(frame.intersects(own->geometry()))
             << where << ": " << control->metaObject()->className() << " "
             << control->accessibleName().toStdString() << " under "
             << own->accessibleName().toStdString();
+      }
+    }
   }
   EXPECT_GT(controls, 0) << where;
 }

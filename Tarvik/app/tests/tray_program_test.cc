@@ -150,7 +150,7 @@ class XDesk {
             xcb_intern_atom(connection_, false, static_cast<uint16_t>(strlen(name)), name),
             nullptr),
         &free);
-    return reply ? reply->atom : XCB_ATOM_NONE;
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   }
 
   xcb_connection_t* connection_;

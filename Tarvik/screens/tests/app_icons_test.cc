@@ -223,7 +223,9 @@ TEST(DemoIconTest, EverySizeDecodesAsDrawn) {
     EXPECT_EQ(image->size(), QSize(side, side));
     EXPECT_EQ(image->pixelColor(side / 2, side / 2), QColor(0x14, 0x91, 0x7F)) << side;
     EXPECT_EQ(image->pixelColor(0, 0).alpha(), 0) << side;
-    if (side >= 32) EXPECT_EQ(image->pixelColor(side / 2, side * 3 / 10), QColor(Qt::white));
+    if (side >= 32) {
+      EXPECT_EQ(image->pixelColor(side / 2, side * 3 / 10), QColor(Qt::white));
+    }
   }
   EXPECT_LT(file.size(), 24'000u);
 }

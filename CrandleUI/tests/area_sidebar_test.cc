@@ -8,7 +8,6 @@
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/rolling_number.h"
-#include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

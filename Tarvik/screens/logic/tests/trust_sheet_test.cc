@@ -25,7 +25,8 @@ StartupEntry withFiles(Level worked, const std::string& path, int files) {
 }
 
 TrustAsk askOf(std::vector<StartupEntry> entries, std::vector<StartupEntry> left = {}) {
-  return TrustAsk{.id = base::UUID::random(), .entries = std::move(entries), .left = std::move(left)};
+  return TrustAsk{
+      .id = base::UUID::random(), .entries = std::move(entries), .left = std::move(left)};
 }
 
 TEST(TrustSheetTest, OneEntryWithTwoFiles) {

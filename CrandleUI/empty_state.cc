@@ -25,9 +25,10 @@ constexpr double kKeyRadius = 5;
 constexpr int kKeyMinimum = 20;
 constexpr int kKeyPadding = 5;
 
-class HeadingAccessible final : public QAccessibleWidget {
+class EmptyStateHeadingAccessible final : public QAccessibleWidget {
  public:
-  explicit HeadingAccessible(QLabel* label) : QAccessibleWidget(label, QAccessible::Heading) {}
+  explicit EmptyStateHeadingAccessible(QLabel* label)
+      : QAccessibleWidget(label, QAccessible::Heading) {}
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Name) return static_cast<const QLabel*>(widget())->text();
     return QAccessibleWidget::text(kind);
@@ -36,7 +37,8 @@ class HeadingAccessible final : public QAccessibleWidget {
 
 QAccessibleInterface* headingAccessible(const QString& key, QObject* object) {
   if (key == QLatin1String("crandle::ui::HeadingLabel"))
-    if (auto* heading = qobject_cast<HeadingLabel*>(object)) return new HeadingAccessible(heading);
+    if (auto* heading = qobject_cast<HeadingLabel*>(object))
+      return new EmptyStateHeadingAccessible(heading);
   return nullptr;
 }
 

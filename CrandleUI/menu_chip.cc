@@ -22,9 +22,9 @@ QString chipPlainText(const std::string& text) {
   return literalMnemonic(QString::fromStdString(text));
 }
 
-class ChipAccessible final : public QAccessibleWidget {
+class MenuChipAccessible final : public QAccessibleWidget {
  public:
-  explicit ChipAccessible(MenuChipButton* chip)
+  explicit MenuChipAccessible(MenuChipButton* chip)
       : QAccessibleWidget(chip, QAccessible::ButtonMenu) {}
   QString text(QAccessible::Text kind) const override {
     if (kind == QAccessible::Value) return static_cast<MenuChipButton*>(widget())->faceText();
@@ -34,7 +34,7 @@ class ChipAccessible final : public QAccessibleWidget {
 
 QAccessibleInterface* chipAccessible(const QString& key, QObject* object) {
   if (key == QLatin1String("crandle::ui::MenuChipButton"))
-    if (auto* chip = qobject_cast<MenuChipButton*>(object)) return new ChipAccessible(chip);
+    if (auto* chip = qobject_cast<MenuChipButton*>(object)) return new MenuChipAccessible(chip);
   return nullptr;
 }
 

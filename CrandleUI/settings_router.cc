@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <cstdlib>
+#include <system_error>
 
 #include "CrandleKit/store/kit_log.h"
 #include "CrandleUI/logic/app_context.h"
@@ -60,7 +61,10 @@ bool SettingsRouter::open(std::string_view link) const {
     return false;
   }
   const std::string folder = LoginItem::folder();
-  platform::makeFolders(folder);
+  if (const int error = platform::makeFolders(folder); error != 0) {
+    logUnopened(link, "cannot make " + folder + ": " + std::system_category().message(error));
+    return false;
+  }
   if (openFolder_(folder)) return true;
   logUnopened(link, "no file manager opened " + folder);
   return false;

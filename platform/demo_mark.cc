@@ -95,7 +95,7 @@ std::optional<std::string> markDemoMac(const std::string& folder, const std::str
   base::wipe(bytes);
   if (!id) return "No random bytes for the mark of the demo Mac " + folder + ".";
   const auto slot = mac->slot(kDemoMarkFile);
-  const int error = slot ? writeAtomicallyAt(*slot, text, kMarkMode) : errno;
+  const int error = slot ? writeAtomicallyAt(*slot, text, kMarkMode) : base::ErrnoCode(errno);
   if (error != 0)
     return "Cannot write the mark of the demo Mac " + folder + ": " + std::strerror(error);
   return std::nullopt;

@@ -93,11 +93,11 @@ int removeTreeIn(int folderFd, const char* name) {
 
 }  // namespace
 
-int makeFolderAt(const EntrySlot& slot, mode_t mode) {
+base::ErrnoCode makeFolderAt(const EntrySlot& slot, mode_t mode) {
   return ::mkdirat(slot.folder.get(), slot.name.c_str(), mode) == 0 ? 0 : errno;
 }
 
-int makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode) {
+base::ErrnoCode makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode) {
   if (relative.empty()) return 0;
   if (const auto status = folder.status(relative)) return status->isFolder() ? 0 : ENOTDIR;
   const std::size_t slash = relative.rfind('/');
@@ -116,7 +116,7 @@ int makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t 
   return error;
 }
 
-int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
+base::ErrnoCode renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
   if (::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
                   RENAME_NOREPLACE) != 0)
     return errno;
@@ -177,13 +177,14 @@ std::map<std::string, base::Bytes> extendedAttributesOf(int fd) {
   return attributes;
 }
 
-int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value) {
+base::ErrnoCode setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value) {
   return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
 }
 
-int setModeOf(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
+base::ErrnoCode setModeOf(int fd, mode_t mode) { return ::fchmod(fd, mode) == 0 ? 0 : errno; }
 
-int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes, std::optional<mode_t> mode) {
+base::ErrnoCode writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
+                                  std::optional<mode_t> mode) {
   std::string temporary;
   const UniqueFd fd = createTemporaryAt(slot.folder.get(), slot.name, temporary);
   if (!fd.valid()) return errno;
@@ -201,7 +202,7 @@ int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes, std::option
   return 0;
 }
 
-int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {
+base::ErrnoCode writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {
   const UniqueFd fd(::openat(slot.folder.get(), slot.name.c_str(),
                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
   if (!fd.valid()) return errno;
@@ -221,11 +222,11 @@ UniqueFd createFileAt(const EntrySlot& slot, mode_t mode) {
                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode));
 }
 
-int unlinkAt(const EntrySlot& slot) {
+base::ErrnoCode unlinkAt(const EntrySlot& slot) {
   return ::unlinkat(slot.folder.get(), slot.name.c_str(), 0) == 0 ? 0 : errno;
 }
 
-int removeTreeAt(const EntrySlot& slot) {
+base::ErrnoCode removeTreeAt(const EntrySlot& slot) {
   return removeTreeIn(slot.folder.get(), slot.name.c_str());
 }
 

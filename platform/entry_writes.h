@@ -14,19 +14,20 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "base/errno_code.h"
 #include "platform/file_status.h"
 #include "platform/rooted_folder.h"
 
 namespace platform {
 
 // Makes the folder `slot` with `mode` (less the umask); EEXIST when anything is there.
-int makeFolderAt(const EntrySlot& slot, mode_t mode);
+base::ErrnoCode makeFolderAt(const EntrySlot& slot, mode_t mode);
 
 // Makes the folder at `relative` below `folder` and every missing folder above it, each with
 // `mode` (less the umask), each through the folder that holds it; an existing folder on the way
 // is fine, anything else there fails (ENOTDIR). 0, else the errno of the step that failed,
 // leaving the folders made before it.
-int makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode);
+base::ErrnoCode makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode);
 
 // Makes a new regular file at `slot` with `mode` (less the umask) and opens it for writing
 // (O_CREAT | O_EXCL | O_NOFOLLOW): EEXIST, and an invalid descriptor, when anything is there,
@@ -36,7 +37,7 @@ UniqueFd createFileAt(const EntrySlot& slot, mode_t mode);
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE):
 // EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces. Both
 // folders are flushed after the move, so that it outlasts a crash of the machine.
-int renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
+base::ErrnoCode renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
 
 // Swaps the entries at `one` and `other` in one step (renameat2 with RENAME_EXCHANGE): ENOENT
 // unless both exist. Both folders are flushed after the swap.
@@ -55,29 +56,29 @@ UniqueFd openRegularFileAt(const EntrySlot& slot, int flags,
 std::map<std::string, base::Bytes> extendedAttributesOf(int fd);
 
 // Sets the attribute `name` of the file open as `fd` to `value`.
-int setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value);
+base::ErrnoCode setExtendedAttribute(int fd, const std::string& name, const base::Bytes& value);
 
 // Sets the permission bits of the file open as `fd`.
-int setModeOf(int fd, mode_t mode);
+base::ErrnoCode setModeOf(int fd, mode_t mode);
 
 // Writes `bytes` as the file `slot` atomically: a new file made with O_EXCL in the same folder,
 // written, fsynced, given `mode` (0666 & ~umask when none is given), renamed over the entry,
 // then the folder fsynced. A reader sees the old file or the whole new one; on a failure the
 // temporary file is removed and the entry left as it was.
-int writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
-                      std::optional<mode_t> mode = std::nullopt);
+base::ErrnoCode writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
+                                  std::optional<mode_t> mode = std::nullopt);
 
 // Writes `bytes` as a new file at `slot` with `mode` exactly (O_CREAT | O_EXCL | O_NOFOLLOW: never
 // through a link, never over anything there), flushed with its folder. EEXIST when anything is
 // there; on any other failure the new file is removed again.
-int writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode);
+base::ErrnoCode writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode);
 
 // Removes the file or link at `slot` (never a folder).
-int unlinkAt(const EntrySlot& slot);
+base::ErrnoCode unlinkAt(const EntrySlot& slot);
 
 // Removes the entry at `slot` and, for a folder, everything beneath it, never following a link.
 // ENOENT when nothing is there; the first other failure stops nothing but is the result.
-int removeTreeAt(const EntrySlot& slot);
+base::ErrnoCode removeTreeAt(const EntrySlot& slot);
 
 }  // namespace platform
 

@@ -24,7 +24,8 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
-int writeAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+base::ErrnoCode writeAtomically(const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode) {
   EntrySlot slot{
       .folder = UniqueFd(::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)),
       .name = std::filesystem::path(path).filename().string()};
@@ -32,7 +33,7 @@ int writeAtomically(const std::string& path, std::string_view bytes, std::option
   return writeAtomicallyAt(slot, bytes, mode);
 }
 
-int moveWithoutReplacing(const std::string& from, const std::string& to) {
+base::ErrnoCode moveWithoutReplacing(const std::string& from, const std::string& to) {
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL) return errno;
   struct stat status {};
@@ -66,7 +67,7 @@ std::optional<std::uint64_t> deviceOf(const std::string& path, bool followLinks)
   return static_cast<std::uint64_t>(status.st_dev);
 }
 
-int makeFolders(const std::string& path) {
+base::ErrnoCode makeFolders(const std::string& path) {
   std::error_code error;
   std::filesystem::create_directories(path, error);
   if (error) return error.value();

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "base/bytes.h"
+#include "base/errno_code.h"
 
 namespace platform {
 
@@ -20,13 +21,13 @@ namespace platform {
 // then the folder fsynced. A link at the target's place is replaced, never followed. A reader
 // sees the old file or the whole new one. 0 on success, else the errno of the step that failed
 // (the temporary file is then removed and the target left as it was).
-int writeAtomically(const std::string& path, std::string_view bytes,
-                    std::optional<mode_t> mode = std::nullopt);
+base::ErrnoCode writeAtomically(const std::string& path, std::string_view bytes,
+                                std::optional<mode_t> mode = std::nullopt);
 
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE;
 // where the file system answers EINVAL, a file is linked and unlinked instead). 0 on success,
 // else the errno: EEXIST when `to` is taken, EXDEV across volumes.
-int moveWithoutReplacing(const std::string& from, const std::string& to);
+base::ErrnoCode moveWithoutReplacing(const std::string& from, const std::string& to);
 
 // A new folder "<folder>/.<prefix>-XXXXXX" of mode 0700 (mkdtemp); nothing on failure.
 std::optional<std::string> makeScratchFolder(const std::string& folder, std::string_view prefix);
@@ -41,7 +42,7 @@ std::optional<std::uint64_t> deviceOf(const std::string& path, bool followLinks)
 
 // Creates `path` and its missing parents with mode 0777 & ~umask; an existing folder is fine.
 // 0 on success, else the errno.
-int makeFolders(const std::string& path);
+base::ErrnoCode makeFolders(const std::string& path);
 
 // Removes the file or link at `path` (never a folder); failures are ignored.
 void removeFile(const std::string& path);

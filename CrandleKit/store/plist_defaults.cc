@@ -85,7 +85,8 @@ void PlistDefaults::store(std::string_view key, std::optional<base::PlistValue> 
   if (end != std::string::npos &&
       platform::makeFoldersIn(*folder_, relative_.substr(0, end), kFolderMode) != 0)
     return;
-  if (const auto slot = folder_->slot(relative_)) platform::writeAtomicallyAt(*slot, *xml);
+  // Best effort: the values stay in memory for this run either way.
+  if (const auto slot = folder_->slot(relative_)) platform::writeAtomicallyAt(*slot, *xml).ignore();
 }
 
 }  // namespace crandle

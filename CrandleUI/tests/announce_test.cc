@@ -11,7 +11,7 @@
 namespace crandle::ui {
 namespace {
 
-struct Heard {
+struct Announcement {
   QString text;
   QObject* element;
   int priority;
@@ -22,7 +22,7 @@ class RecordingAnnouncer final : public Announcer {
   void announce(const QString& text, QObject* element, int priority) override {
     heard.push_back({text, element, priority});
   }
-  std::vector<Heard> heard;
+  std::vector<Announcement> heard;
 };
 
 class AnnounceTest : public ::testing::Test {

@@ -37,8 +37,9 @@ enum class RootHelperRefusal {
 // The `detail` of a `failed` reply when the disk had no room for a step.
 inline constexpr std::string_view kNoRoomDetail = "no room on the disk";
 
-// TarvikHelper's answer to one request.
-struct RootHelperReply {
+// TarvikHelper's answer to one request. A caller reads it; where a request is best effort, the
+// caller says so with ignore() and a comment why.
+struct [[nodiscard]] RootHelperReply {
   std::optional<RootHelperRefusal> refusal{};  // absent when the request was carried out
   std::optional<std::string> held{};     // after hold: the held file inside the holding folder
   std::optional<std::string> sha256{};   // after hold: the held bytes' SHA-256, lower-case hex
@@ -47,6 +48,8 @@ struct RootHelperReply {
   std::optional<std::string> detail{};   // with failed (and some notAFile): a short log text
 
   bool ok() const { return !refusal.has_value(); }
+  // Drops the reply on purpose.
+  void ignore() const {}
 
   friend bool operator==(const RootHelperReply&, const RootHelperReply&) = default;
 };

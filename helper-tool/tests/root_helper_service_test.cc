@@ -112,7 +112,7 @@ bool killedAt(const RootHelperService& service, const RootHelperRequest& request
     killed.step = [at](std::string_view step) {
       if (step == at) ::_exit(0);
     };
-    killed.handle(request);
+    killed.handle(request).ignore();  // reaching here at all is the failure
     ::_exit(1);
   }
   int status = 0;

@@ -86,7 +86,8 @@ void RootHelperService::removeMarker(std::string_view label) const {
   const auto marker = policy.stoppedMarker(label);
   if (!marker) return;
   const platform::UniqueFd folder = mac->openRootFolder(marker->parent());
-  if (folder) platform::unlinkAt(entries::slotIn(folder, marker->name()));
+  // Best effort: the job has started either way.
+  if (folder) platform::unlinkAt(entries::slotIn(folder, marker->name())).ignore();
 }
 
 void RootHelperService::tell(std::string_view stepName) const {

@@ -107,7 +107,8 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
   if (const int error = platform::makeFolderAt(entries::slotIn(holding, id), 0700); error != 0)
     return failed(noRoom(error) ? std::string(kNoRoomDetail) : "no folder for it");
   const UniqueFd item = openItemFolder(holding, id);
-  const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)); };
+  // Best effort: the file was never moved into it.
+  const auto dropFolder = [&] { platform::removeTreeAt(entries::slotIn(holding, id)).ignore(); };
   if (!lockItemFolder(item)) {
     dropFolder();
     return failed("no folder for it");
@@ -133,7 +134,7 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
       .original = *request.path, .sha256 = *digest, .mode = mode, .stoppedLabel = stoppedLabel});
   const int written =
       record ? platform::writeNewFileAt(entries::slotIn(item, std::string(kRecord)), *record, 0600)
-             : EINVAL;
+             : base::ErrnoCode(EINVAL);
   if (written != 0) {
     dropFolder();
     return failed(noRoom(written) ? std::string(kNoRoomDetail) : "no record");
@@ -156,7 +157,10 @@ RootHelperReply RootHelperService::hold(const RootHelperRequest& request) const 
     dropFolder();
     return refused(RootHelperRefusal::changed);
   }
-  ::fchmod(file.get(), 0400);
+  // A held file that keeps a writable or set-id mode is no hold: the reply says a step failed,
+  // and the application asks for the file back.
+  if (const int error = platform::setModeOf(file.get(), 0400); error != 0)
+    return failed(platform::systemErrorText(error));
   return RootHelperReply{.held = policy.heldFile(id)->string(), .sha256 = *digest, .mode = mode};
 }
 
@@ -190,7 +194,8 @@ RootHelperReply RootHelperService::putBack(const RootHelperRequest& request) con
   if (const int error = platform::renameWithoutReplacing(entries::slotIn(item, std::string(kItem)),
                                                          entries::slotIn(to, original.name()));
       error != 0) {
-    platform::setModeOf(file.get(), 0400);
+    // Best effort: it stays in the holding folder, which only root can enter.
+    platform::setModeOf(file.get(), 0400).ignore();
     return error == EEXIST ? refused(RootHelperRefusal::placeTaken)
                            : failed(platform::systemErrorText(error));
   }
@@ -222,8 +227,9 @@ std::optional<RootHelperReply> RootHelperService::settle(const std::string& id) 
   if (!item) return std::nullopt;
   if (!lockItemFolder(item)) return stillHolding();
   // With neither a held file nor a record, nothing was moved: the rename comes after the record.
+  // Best effort: nothing was moved either way.
   if (!platform::statusAt(item.get(), kItem.data()) && !recordIn(item))
-    platform::removeTreeAt(entries::slotIn(holding, id));
+    platform::removeTreeAt(entries::slotIn(holding, id)).ignore();
   return std::nullopt;
 }
 

@@ -109,7 +109,8 @@ class Holder {
       return undo(target, record, error);
     const auto digest = holding_.disk->digest(item, status.inode);
     if (!digest) return undo(target, record, EIO);
-    holding_.disk->setMode(item, Holding::heldMode(record.mode));
+    if (const int error = holding_.disk->setMode(item, Holding::heldMode(record.mode)); error != 0)
+      return undo(target, record, error);
     record.sha256 = *digest;
     if (const int error = holding_.writeRecord(record, folder); error != 0)
       return undo(target, record, error);
@@ -125,15 +126,17 @@ class Holder {
     const rimvale::ItemPath item = folder.appending(Holding::kItemName);
     const auto held = holding_.disk->status(item);
     const bool neverMoved = !held && errno == ENOENT;  // any other failure tells nothing
+    // Best effort: the file is back in place whether or not its folder goes.
     if (neverMoved || (held && movedBack(item, target.path, record.mode)))
-      holding_.disk->removeTree(folder);
+      holding_.disk->removeTree(folder).ignore();
     skip(target, error == EPERM ? HoldSkip::refused : Holding::skipReason(error));
   }
 
   bool movedBack(const rimvale::ItemPath& item, const rimvale::ItemPath& place, mode_t mode) {
     if (holding_.disk->setMode(item, mode) != 0) return false;
     if (holding_.disk->move(item, place) == 0) return true;
-    holding_.disk->setMode(item, Holding::heldMode(mode));
+    // Best effort: it stays in the holding folder, which only its owner can enter.
+    holding_.disk->setMode(item, Holding::heldMode(mode)).ignore();
     return false;
   }
 
@@ -169,7 +172,9 @@ class Holder {
         record.stoppedPlist = target.path;
         call_.stopped = StoppedJob{.label = *stoppedLabel, .plist = target.path, .byHelper = true};
       }
-      holding_.writeRecord(record, folder);
+      // The record must carry the digest and the stopped job, or put back could neither check
+      // the file nor start the job again: without it the helper gives the file back.
+      if (holding_.writeRecord(record, folder) != 0) return giveBack(target, record, folder);
       call_.result.held.push_back(std::move(record));
       return;
     }
@@ -177,9 +182,12 @@ class Holder {
     // The helper may still be at work on a hold it did not answer in time: its record stays, so
     // the file is listed as held, and put back asks the helper for it.
     if (!leftAlone && !helperGaveBack(record)) return skip(target, HoldSkip::stillHolding);
-    holding_.disk->removeTree(folder);
-    if (stoppedLabel)
-      holding_.helper(RootHelperRequest{.verb = RootHelperVerb::startJob, .label = stoppedLabel});
+    holding_.disk->removeTree(folder).ignore();  // best effort: the file was never held
+    // Best effort: the hold is given up whether or not the job starts again.
+    if (stoppedLabel) {
+      holding_.helper(RootHelperRequest{.verb = RootHelperVerb::startJob, .label = stoppedLabel})
+          .ignore();
+    }
     skip(target, helperSkip(reply));
   }
 
@@ -193,6 +201,20 @@ class Holder {
   // `otherwise`, or noRoom when `error` says the disk is full.
   static HoldSkip roomOr(int error, HoldSkip otherwise) {
     return error == ENOSPC || error == EDQUOT ? HoldSkip::noRoom : otherwise;
+  }
+
+  // The helper holds the file, but the record that says so in full could not be written: the
+  // helper gives the file back (and starts the job it stopped), so the hold is undone whole.
+  // When it cannot, the record written before the request keeps the item listed, and put back
+  // through the helper finishes it.
+  void giveBack(const HoldTarget& target, HeldItem record, const rimvale::ItemPath& folder) {
+    if (!helperGaveBack(record)) {
+      call_.result.held.push_back(std::move(record));
+      return;
+    }
+    if (call_.stopped && call_.stopped->plist == target.path) call_.stopped.reset();
+    holding_.disk->removeTree(folder).ignore();  // best effort: the file is back
+    skip(target, HoldSkip::failed);
   }
 
   // Whether the helper, asked to put back a hold it may have made, holds nothing for it now.

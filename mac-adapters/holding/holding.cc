@@ -14,7 +14,6 @@
 #include "base/bytes.h"
 #include "base/json.h"
 #include "base/uuid.h"
-#include "mac-adapters/helper/root_helper_client.h"
 
 namespace tarvik {
 namespace {
@@ -97,7 +96,8 @@ void Holding::clearLeftovers(const std::string& name) const {
       continue;
     keeps = true;
   }
-  if (!keeps && isStale(*status)) disk->removeTree(itemFolder);
+  // Best effort: a stale folder that stays is looked at again next time.
+  if (!keeps && isStale(*status)) disk->removeTree(itemFolder).ignore();
 }
 
 std::vector<HeldItem> Holding::list() const {
@@ -116,7 +116,8 @@ std::vector<HeldItem> Holding::list() const {
                        .text = setAsideLine("held record", name)});
       continue;
     }
-    if (record->converted) writeRecord(record->item, folder.appending(name));
+    // A converted record is converted again at the next list until it is written.
+    if (record->converted) writeRecord(record->item, folder.appending(name)).ignore();
     found.push_back(record->item);
   }
   std::stable_sort(found.begin(), found.end(),
@@ -128,23 +129,12 @@ std::optional<std::string> Holding::sha256(const rimvale::ItemPath& file) const 
   return disk->digest(file, std::nullopt);
 }
 
-std::map<std::string, base::Bytes> Holding::readExtendedAttributes(
-    const rimvale::ItemPath& path) const {
-  return disk->attributes(path, std::nullopt);
-}
-
 int Holding::prepareFolder() const { return disk->makeFolder(folder, 0700, true); }
 
-int Holding::writeRecord(const HeldItem& item, const rimvale::ItemPath& itemFolder) const {
+base::ErrnoCode Holding::writeRecord(const HeldItem& item,
+                                     const rimvale::ItemPath& itemFolder) const {
   return disk->writeFile(itemFolder.appending(Holding::kRecordName),
                          base::compactJson(base::toJson(item)));
-}
-
-Holding::Helper Holding::liveHelper(const std::string& macFolder) {
-  if (RootHelperClient::status(macFolder) != HelperState::on) return {};
-  return [](const RootHelperRequest& request) {
-    return RootHelperClient::send(request, RootHelperClient::kTimeout);
-  };
 }
 
 HoldSkip Holding::skipReason(int error) {

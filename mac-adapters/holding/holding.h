@@ -91,17 +91,11 @@ struct Holding {
   // The SHA-256 of the file's bytes as 64 lower-case hex digits, read in pieces of 1 MiB;
   // nothing when it cannot be opened as a regular file or a read fails.
   std::optional<std::string> sha256(const rimvale::ItemPath& file) const;
-  // The extended attributes of the file at `path`, by name.
-  std::map<std::string, base::Bytes> readExtendedAttributes(const rimvale::ItemPath& path) const;
   // Makes the holding folder, and its missing parents, with mode 0700; an existing one is fine.
   // 0 or the errno.
   int prepareFolder() const;
   // Saves `item` as the "record.json" of `itemFolder`, atomically and flushed; 0 or the errno.
-  int writeRecord(const HeldItem& item, const rimvale::ItemPath& itemFolder) const;
-
-  // TarvikHelper's client, waiting up to its time-out for each reply, while the helper is set up
-  // for `macFolder` and this user; else empty.
-  static Helper liveHelper(const std::string& macFolder);
+  base::ErrnoCode writeRecord(const HeldItem& item, const rimvale::ItemPath& itemFolder) const;
 
   // The skip for a failed file operation's errno: EPERM and EACCES need the helper, EXDEV is
   // another disk, EROFS a read-only one, ENOSPC and EDQUOT no room, anything else a failure.

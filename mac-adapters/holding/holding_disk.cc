@@ -27,7 +27,7 @@ class LiveHoldingDisk final : public HoldingDisk {
     return relative ? mac_->folder().status(*relative) : std::nullopt;
   }
 
-  int makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) override {
+  base::ErrnoCode makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) override {
     if (parents) {
       const auto existing = status(path);
       if (existing) return existing->isFolder() ? 0 : ENOTDIR;
@@ -44,7 +44,7 @@ class LiveHoldingDisk final : public HoldingDisk {
     return made && made->isFolder() ? 0 : ENOTDIR;
   }
 
-  int move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) override {
+  base::ErrnoCode move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) override {
     const auto source = slotOf(from);
     if (!source) return errno;
     const auto target = slotOf(to);
@@ -74,13 +74,13 @@ class LiveHoldingDisk final : public HoldingDisk {
     return file ? platform::extendedAttributesOf(file.get()) : std::map<std::string, base::Bytes>{};
   }
 
-  int setAttribute(const rimvale::ItemPath& path, const std::string& name,
-                   const base::Bytes& value) override {
+  base::ErrnoCode setAttribute(const rimvale::ItemPath& path, const std::string& name,
+                               const base::Bytes& value) override {
     const platform::UniqueFd file = openRegular(path, O_RDONLY, std::nullopt);
-    return file ? platform::setExtendedAttribute(file.get(), name, value) : errno;
+    return file ? platform::setExtendedAttribute(file.get(), name, value) : base::ErrnoCode(errno);
   }
 
-  int setMode(const rimvale::ItemPath& path, mode_t mode) override {
+  base::ErrnoCode setMode(const rimvale::ItemPath& path, mode_t mode) override {
     const platform::UniqueFd file = openRegular(path, O_RDONLY, std::nullopt);
     if (file) return platform::setModeOf(file.get(), mode);
     const int error = errno;
@@ -88,9 +88,9 @@ class LiveHoldingDisk final : public HoldingDisk {
     return entry && entry->isLink() ? 0 : error;
   }
 
-  int writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
+  base::ErrnoCode writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
     const auto place = slotOf(path);
-    return place ? platform::writeAtomicallyAt(*place, bytes) : errno;
+    return place ? platform::writeAtomicallyAt(*place, bytes) : base::ErrnoCode(errno);
   }
 
   std::optional<base::Bytes> readFile(const rimvale::ItemPath& path, std::size_t limit) override {
@@ -109,14 +109,14 @@ class LiveHoldingDisk final : public HoldingDisk {
     return found;
   }
 
-  int removeFile(const rimvale::ItemPath& path) override {
+  base::ErrnoCode removeFile(const rimvale::ItemPath& path) override {
     const auto place = slotOf(path);
-    return place ? platform::unlinkAt(*place) : errno;
+    return place ? platform::unlinkAt(*place) : base::ErrnoCode(errno);
   }
 
-  int removeTree(const rimvale::ItemPath& path) override {
+  base::ErrnoCode removeTree(const rimvale::ItemPath& path) override {
     const auto place = slotOf(path);
-    return place ? platform::removeTreeAt(*place) : errno;
+    return place ? platform::removeTreeAt(*place) : base::ErrnoCode(errno);
   }
 
  private:

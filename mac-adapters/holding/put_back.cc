@@ -31,9 +31,13 @@ class PutBacker {
     // set-id or writable copy stays behind.
     if (const int error = holding_.disk->setMode(held, item.mode))
       return skip(item, Holding::skipReason(error));
-    for (const auto& [name, value] : item.xattrs) holding_.disk->setAttribute(held, name, value);
+    for (const auto& [name, value] : item.xattrs) {
+      // An attribute the disk refuses is lost; the file goes back all the same.
+      holding_.disk->setAttribute(held, name, value).ignore();
+    }
     if (const int error = holding_.disk->move(held, item.original)) {
-      holding_.disk->setMode(held, Holding::heldMode(item.mode));
+      // Best effort: the file stays in the holding folder, which only its owner can enter.
+      holding_.disk->setMode(held, Holding::heldMode(item.mode)).ignore();
       return skip(item, error == EEXIST ? HoldSkip::placeTaken : Holding::skipReason(error));
     }
     finish(item);
@@ -52,7 +56,8 @@ class PutBacker {
   // The item is back: its record goes, and the job its hold stopped here starts once all are
   // handled (the helper starts the jobs it stopped itself).
   void finish(const HeldItem& item) {
-    holding_.disk->removeTree(holding_.itemFolder(item.id));
+    // Best effort: the file is back whether or not its folder goes.
+    holding_.disk->removeTree(holding_.itemFolder(item.id)).ignore();
     if (item.stoppedPlist && !item.helperHeld.value_or(false))
       plists_.push_back(*item.stoppedPlist);
     result_.held.push_back(item);
@@ -87,8 +92,8 @@ class PutBacker {
         holding_.helper(RootHelperRequest{.verb = RootHelperVerb::putBack, .id = item.id.text()});
     if (reply.ok()) return finish(item);
     if (reply.refusal == RootHelperRefusal::notFound && isUnfinished(item)) {
-      // The helper holds nothing for a hold it never finished: the record goes.
-      holding_.disk->removeTree(holding_.itemFolder(item.id));
+      // The helper holds nothing for a hold it never finished: the record goes (best effort).
+      holding_.disk->removeTree(holding_.itemFolder(item.id)).ignore();
       if (holding_.disk->status(item.original)) {
         result_.held.push_back(item);
         return;

@@ -32,10 +32,10 @@ class FaultyHoldingDisk final : public HoldingDisk {
     return run("status", std::optional<platform::FileStatus>(),
                [&] { return inner_->status(path); });
   }
-  int makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) override {
+  base::ErrnoCode makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) override {
     return run("makeFolder", error_, [&] { return inner_->makeFolder(path, mode, parents); });
   }
-  int move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) override {
+  base::ErrnoCode move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) override {
     return run("move", error_, [&] { return inner_->move(from, to); });
   }
   std::optional<std::string> digest(const rimvale::ItemPath& path,
@@ -47,14 +47,14 @@ class FaultyHoldingDisk final : public HoldingDisk {
     return run("attributes", std::map<std::string, base::Bytes>(),
                [&] { return inner_->attributes(path, inode); });
   }
-  int setAttribute(const rimvale::ItemPath& path, const std::string& name,
-                   const base::Bytes& value) override {
+  base::ErrnoCode setAttribute(const rimvale::ItemPath& path, const std::string& name,
+                               const base::Bytes& value) override {
     return run("setAttribute", error_, [&] { return inner_->setAttribute(path, name, value); });
   }
-  int setMode(const rimvale::ItemPath& path, mode_t mode) override {
+  base::ErrnoCode setMode(const rimvale::ItemPath& path, mode_t mode) override {
     return run("setMode", error_, [&] { return inner_->setMode(path, mode); });
   }
-  int writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
+  base::ErrnoCode writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
     return run("writeFile", error_, [&] { return inner_->writeFile(path, bytes); });
   }
   std::optional<base::Bytes> readFile(const rimvale::ItemPath& path, std::size_t limit) override {
@@ -65,10 +65,10 @@ class FaultyHoldingDisk final : public HoldingDisk {
     return run("names", std::optional<std::vector<std::string>>(),
                [&] { return inner_->names(folder); });
   }
-  int removeFile(const rimvale::ItemPath& path) override {
+  base::ErrnoCode removeFile(const rimvale::ItemPath& path) override {
     return run("removeFile", error_, [&] { return inner_->removeFile(path); });
   }
-  int removeTree(const rimvale::ItemPath& path) override {
+  base::ErrnoCode removeTree(const rimvale::ItemPath& path) override {
     return run("removeTree", error_, [&] { return inner_->removeTree(path); });
   }
 

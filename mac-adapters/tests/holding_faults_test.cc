@@ -146,6 +146,21 @@ TEST(HoldingFaultsTest, AHoldThroughTheHelperCutShortLosesNothing) {
   }
 }
 
+// The record that completes a hold through the helper (its digest, the job it stopped) cannot be
+// written: the hold is undone whole, the helper giving the file back, rather than reported held
+// with a record that put back could not check.
+TEST(HoldingFaultsTest, AHelperHoldWhoseRecordCannotBeCompletedIsUndone) {
+  FaultRun run;
+  // The second record written is the one after the helper's reply.
+  const HoldResult result = run.hold(run.holding(
+      std::make_shared<FaultyHoldingDisk>(run.liveDisk(), 2, Fault::fail, EIO, "writeFile"),
+      FakeHelper::HoldAs::works));
+  EXPECT_TRUE(result.held.empty());
+  ASSERT_EQ(result.skipped.size(), 1u);
+  EXPECT_EQ(result.skipped[0].why, HoldSkip::failed);
+  run.expectNothingLost("the completing record");
+}
+
 TEST(HoldingFaultsTest, APutBackCutShortLosesNothing) {
   if (!testing::hasUserAttributes("/tmp")) GTEST_SKIP() << "no user attributes in /tmp";
   const auto putBackAll = [](const Holding& holding) { holding.putBack(holding.list()); };

@@ -177,7 +177,7 @@ TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
   const HeldItem older = heldFile(mac, holding, mac.path("older"));
   HeldItem newer = heldFile(mac, holding, mac.path("newer"));
   newer.held = kPutBackNow.addingSeconds(10);
-  holding.writeRecord(newer, holding.itemFolder(newer.id));
+  ASSERT_EQ(holding.writeRecord(newer, holding.itemFolder(newer.id)), 0);
   // On the host, what the test lays out there itself.
   const auto folder = [&](const std::string& name) {
     return mac.host(mac.heldFolder().appending(name));
@@ -186,7 +186,7 @@ TEST(HoldingPutBackTest, ListKeepsOnlyRecordsOfTheirOwnFolder) {
   writeText(folder("BAD00000-0000-0000-0000-000000000000").appending("record.json"), "{not json");
   HeldItem elsewhere = older;
   elsewhere.id = base::UUID::random();
-  holding.writeRecord(elsewhere, mac.heldFolder().appending(base::UUID::random().text()));
+  holding.writeRecord(elsewhere, mac.heldFolder().appending(base::UUID::random().text())).ignore();
   writeText(folder("not-a-uuid").appending("record.json"), base::compactJson(base::toJson(older)));
   writeText(folder("loose"), "x");
   // The record's own id text must be the folder's name: the same id in lower case is not.
@@ -383,7 +383,7 @@ TEST_F(HoldingHelperTest, APutBackTheClientGaveUpOnFinishesWhenTriedAgain) {
       holding().hold({putBackTargetAt(plist_)}, std::nullopt, kPutBackNow).held.at(0);
   Holding late = holding();
   late.helper = [this](const RootHelperRequest& request) {
-    helper_.answer(request);
+    helper_.answer(request).ignore();  // the answer the client gave up on
     return RootHelperReply{.refusal = RootHelperRefusal::failed, .detail = "no answer"};
   };
   EXPECT_EQ(putBackSkipsOf(late.putBack({item})), std::vector{HoldSkip::failed});
@@ -403,11 +403,11 @@ TEST_F(HoldingHelperTest, AnUnfinishedHelperHoldThatHoldsNothingIsCleared) {
   holding().putBack({item});
   std::filesystem::create_directory(mac_.host(holding().itemFolder(item.id)).string());
   item.sha256.clear();
-  holding().writeRecord(item, holding().itemFolder(item.id));
+  ASSERT_EQ(holding().writeRecord(item, holding().itemFolder(item.id)), 0);
   EXPECT_EQ(holding().putBack({item}).held, std::vector{item});
   EXPECT_TRUE(holding().list().empty());
   std::filesystem::create_directory(mac_.host(holding().itemFolder(item.id)).string());
-  holding().writeRecord(item, holding().itemFolder(item.id));
+  ASSERT_EQ(holding().writeRecord(item, holding().itemFolder(item.id)), 0);
   EXPECT_EQ(holding().deleteForGood({item}), std::vector{item});
   EXPECT_TRUE(std::filesystem::exists(mac_.host(plist_).string()));
 }

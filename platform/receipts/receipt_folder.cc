@@ -115,7 +115,8 @@ bool ReceiptFolder::forget(std::string_view identifier) const {
   if (!isPlainName(identifier)) return false;
   const auto receipt = mac_.slot(at(identifier, ".plist"));
   if (!receipt || unlinkAt(*receipt) != 0) return false;
-  if (const auto bill = mac_.slot(at(identifier, ".bom"))) unlinkAt(*bill);
+  // Best effort: the receipt itself is gone.
+  if (const auto bill = mac_.slot(at(identifier, ".bom"))) unlinkAt(*bill).ignore();
   return true;
 }
 

@@ -78,7 +78,8 @@ int moveItems(const rimvale::MacDisk& mac, const std::vector<std::string>& argum
     const auto fromSlot = from && disk.node(item) ? disk.folder().slot(*from) : std::nullopt;
     const auto toSlot = to ? disk.folder().slot(*to) : std::nullopt;
     if (!fromSlot) continue;
-    const int error = toSlot ? platform::renameWithoutReplacing(*fromSlot, *toSlot) : ENOENT;
+    const int error =
+        toSlot ? platform::renameWithoutReplacing(*fromSlot, *toSlot) : base::ErrnoCode(ENOENT);
     if (error != 0) status = fail(item.string() + ": " + rimvale::systemFailure(error).description);
   }
   return status;

@@ -47,7 +47,7 @@ class PartFile {
   PartFile(platform::EntrySlot slot, base::UniqueFd fd)
       : slot_(std::move(slot)), fd_(std::move(fd)) {}
   ~PartFile() {
-    if (!moved_) platform::unlinkAt(slot_);
+    if (!moved_) platform::unlinkAt(slot_).ignore();  // best effort: a part file left behind
   }
   PartFile(const PartFile&) = delete;
   PartFile& operator=(const PartFile&) = delete;

@@ -1,5 +1,5 @@
 // tarvik-bench-code-check [MIB]: signs an app bundle whose executable holds MIB MiB of code
-// (1024 by default) with the test signer, runs the full code check over it, and runs
+// (1024 by default) with the signer, runs the full code check over it, and runs
 // `sha256sum` over the executable in the same run. The check hashes each page once (plus the
 // small sealed files), so it should take at most 1.2 times the one digest. The folder is made in
 // $TMPDIR (else /var/tmp, which lies on a disk) and removed afterwards.
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "base/plist.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 #include "rimvale-adapters/signatures/bundle_check.h"
 
 namespace {
@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
       base::PlistDictionary{{"CFBundleExecutable", "X"}, {"CFBundleIdentifier", "com.maker.x"}});
   std::ofstream(bundle + "/Contents/Resources/strings.txt") << "hello";
 
-  namespace signing = platform::test_signing;
+  namespace signing = platform::signing;
   const signing::Identity root = signing::makeRoot("Bench Root");
   const signing::Identity leaf = signing::makeLeaf(
       signing::makeAuthority(root, "Developer ID Certification Authority", "Apple Inc.",

@@ -33,8 +33,8 @@
 #include "RimvaleCore/bundles/bundle_reader.h"
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/files/roots.h"
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
 #include "RimvaleCore/leftovers/matcher.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
@@ -118,7 +118,7 @@ rimvale::Receipt writeReceipt(const fs::path& base, const GeneratedApp& app) {
                                         "Library/Application Support/" + app.name + "/setup.conf"};
   const fs::path receipts = base / "var" / "db" / "receipts";
   write(receipts / (id + ".plist"), plist({{"PackageIdentifier", id}, {"InstallPrefixPath", "/"}}));
-  write(receipts / (id + ".bom"), base::rawText(rimvale::fixtures::billOfMaterials(placed)));
+  write(receipts / (id + ".bom"), base::rawText(rimvale::writers::billOfMaterials(placed)));
   write(base / "Library" / "Application Support" / app.name / "setup.conf", "conf");
   std::vector<std::string> files{"Applications", "Applications/" + app.name + ".app", "Library",
                                  "Library/Application Support",

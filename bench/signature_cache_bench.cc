@@ -1,5 +1,5 @@
 // Reading the signatures of 300 signed programs (150 single files, 150 app bundles) made with
-// the test signer on a mounted Mac, three ways: the plain reader; CachedSignatures over it on a
+// the signer on a mounted Mac, three ways: the plain reader; CachedSignatures over it on a
 // first pass (a fresh cache each time); and CachedSignatures on a second pass over the
 // unchanged files, which reads no signature, so its time is that of the stamps alone. Prints
 // the ratio of the second pass to the plain reader at the end.
@@ -23,13 +23,13 @@
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/signatures/signature_cache.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 #include "rimvale-adapters/signatures/code_signatures.h"
 
 namespace {
 
-namespace signing = platform::test_signing;
+namespace signing = platform::signing;
 using rimvale::ItemPath;
 
 const int kPrograms = tarvik::bench::sizeFor(150, 4);  // and as many bundles

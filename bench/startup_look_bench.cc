@@ -43,7 +43,7 @@
 #include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/scan/rule_store.h"
-#include "TarvikCore/startup/marker_traits.h"
+#include "TarvikCore/testing/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
 #include "bench/bench_size.h"

@@ -11,15 +11,15 @@
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "demo/plist_text.h"
-#include "mac-adapters/fixtures/sqlite_database.h"
-#include "platform/code_signature/testing/requirement_writer.h"
+#include "mac-adapters/writers/sqlite_database.h"
+#include "platform/code_signature/signer/requirement_writer.h"
 
 namespace tarvik::demo {
 namespace {
 
 using rimvale::ItemPath;
 using Parts = std::vector<std::string>;
-namespace req = platform::test_signing::requirement;
+namespace req = platform::signing::requirement;
 
 constexpr double kDay = 86400;
 // When the demo's grants were last changed: fixed, so that every layout writes the same bytes.
@@ -85,7 +85,7 @@ std::string privacySql(const std::vector<PrivacyRow>& rows) {
 
 // The compiled requirement that a Developer ID app of `team` with identifier `id` meets.
 base::Bytes developerRequirement(const std::string& id, const std::string& team) {
-  return platform::test_signing::requirementBlob(
+  return platform::signing::requirementBlob(
       req::both(req::both(req::identifier(id), req::appleGenericAnchor()),
                 req::certFieldEquals(0, "subject.OU", team)));
 }
@@ -171,9 +171,9 @@ double demoLayoutDay(double unixNow) { return std::floor(unixNow / kDay) * kDay;
 std::optional<std::vector<DemoEntry>> demoMacAccessEntries(double unixNow) {
   const std::string scratch = std::filesystem::temp_directory_path().string();
   const std::optional<base::Bytes> macWide =
-      fixtures::sqliteDatabase(privacySql(macWideRows()), scratch);
+      writers::sqliteDatabase(privacySql(macWideRows()), scratch);
   const std::optional<base::Bytes> account =
-      fixtures::sqliteDatabase(privacySql(accountRows()), scratch, /*wal=*/true);
+      writers::sqliteDatabase(privacySql(accountRows()), scratch, /*wal=*/true);
   if (!macWide || !account) return std::nullopt;
 
   AccessEntries entries;

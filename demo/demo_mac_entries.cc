@@ -6,7 +6,7 @@
 
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/files/roots.h"
-#include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "RimvaleCore/writers/archive_writers.h"
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_icons.h"
@@ -112,7 +112,7 @@ base::PlistValue appTile(std::string_view path, std::string_view name, std::stri
            {"parent-mod-date", 3784500000},
            {"dock-extra", false},
            {"is-beta", false},
-           {"book", rimvale::fixtures::bookmarkData(path)},
+           {"book", rimvale::writers::bookmarkData(path)},
            {"file-data", base::PlistDictionary{{"_CFURLString", url}, {"_CFURLStringType", 15}}}}}};
 }
 
@@ -300,7 +300,7 @@ std::vector<DemoEntry> demoMacEntries() {
   entries.add(DemoEntry{.path = roots.library().appending(
                             Parts{"Application Support", "com.apple.sharedfilelist",
                                   "com.apple.LSSharedFileList.RecentApplications.sfl3"}),
-                        .contents = base::rawText(rimvale::fixtures::recentApplicationsList(
+                        .contents = base::rawText(rimvale::writers::recentApplicationsList(
                             {"/Applications/Tide Tables.app", "/Applications/Harbor Notes.app",
                              "/System/Applications/Atlas.app"})),
                         .binary = true});

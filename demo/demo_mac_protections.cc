@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/bytes.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
@@ -35,7 +35,7 @@ std::vector<DemoEntry> lanternReceipt() {
                                 {"InstallPrefixPath", "/"},
                                 {"InstallProcessName", "installer"}})),
       protectionFile(receipts + ".bom",
-                     base::rawText(rimvale::fixtures::billOfMaterials(lanternPackagePaths()))),
+                     base::rawText(rimvale::writers::billOfMaterials(lanternPackagePaths()))),
   };
 }
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/bytes.h"
 #include "base/json.h"
 #include "base/plist.h"
@@ -142,7 +142,7 @@ void receipt(const std::string& base, int first, const GeneratedMacSize& size) {
                                     {"PackageVersion", "1." + std::to_string(first)},
                                     {"InstallDate", base::Date::fromUnix(kInstalled + first)},
                                     {"InstallPrefixPath", "/"}}));
-  std::string bill = base::rawText(rimvale::fixtures::billOfMaterials(paths));
+  std::string bill = base::rawText(rimvale::writers::billOfMaterials(paths));
   // The third receipt's bill is cut short.
   if (first == 4 * kJobsPerReceipt) bill.resize(bill.size() / 2);
   write(receipts + ".bom", bill);

@@ -1,5 +1,5 @@
 // Writes the seed corpora of the keyed-archive, bookmark-data and bill-of-materials fuzz targets
-// with the archive fixtures: a recent-applications list, plain values in binary and XML
+// with the archive writers: a recent-applications list, plain values in binary and XML
 // archives and in the mutable classes, a UUID, bookmarks of a few paths, and bills of a package
 // with one leaf, with a chain of leaves, of the demo Mac's Lantern VPN package, of a thousand
 // nested entries with spaces and non-ASCII letters, and with a parent cycle.
@@ -13,14 +13,14 @@
 #include <utility>
 #include <vector>
 
-#include "RimvaleCore/fixtures/archive_fixtures.h"
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/archive_writers.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 
 namespace {
 
-namespace fixtures = rimvale::fixtures;
+namespace writers = rimvale::writers;
 using base::PlistArray;
 using base::PlistDictionary;
 using base::PlistValue;
@@ -46,7 +46,7 @@ base::Bytes uuidArchive() {
 
 // The archive of `values` with every class named in its mutable form.
 base::Bytes mutableForms(const PlistDictionary& values) {
-  PlistDictionary plist = fixtures::keyedArchivePlist(values);
+  PlistDictionary plist = writers::keyedArchivePlist(values);
   PlistArray objects = *plist.at("$objects").array();
   for (PlistValue& object : objects) {
     const PlistDictionary* fields = object.dictionary();
@@ -60,25 +60,25 @@ base::Bytes mutableForms(const PlistDictionary& values) {
 
 void writeArchives(const std::string& folder) {
   write(folder, "recent-applications",
-        fixtures::recentApplicationsList(
+        writers::recentApplicationsList(
             {"/Applications/Harbor Notes.app", "/Users/ann/Applications/Caf\u00e9.app"}));
   const PlistDictionary values{
       {"items", PlistArray{PlistDictionary{{"flag", true}, {"weight", 0.5}, {"count", -3}}, "text",
                            base::bytesOf("raw")}},
       {"empty", PlistArray{}},
       {"big", std::uint64_t{1} << 63}};
-  write(folder, "plain-values", fixtures::keyedArchive(values));
+  write(folder, "plain-values", writers::keyedArchive(values));
   write(folder, "plain-values-xml",
-        base::bytesOf(base::xmlPlist(fixtures::keyedArchivePlist(values)).value()));
+        base::bytesOf(base::xmlPlist(writers::keyedArchivePlist(values)).value()));
   write(folder, "mutable-forms", mutableForms(values));
   write(folder, "uuid", uuidArchive());
 }
 
 void writeBookmarks(const std::string& folder) {
-  write(folder, "application", fixtures::bookmarkData("/Applications/Harbor Notes.app"));
-  write(folder, "non-ascii", fixtures::bookmarkData("/Users/ann/Caf\u00e9.app"));
-  write(folder, "one-component", fixtures::bookmarkData("/a"));
-  write(folder, "no-components", fixtures::bookmarkData("/"));
+  write(folder, "application", writers::bookmarkData("/Applications/Harbor Notes.app"));
+  write(folder, "non-ascii", writers::bookmarkData("/Users/ann/Caf\u00e9.app"));
+  write(folder, "one-component", writers::bookmarkData("/a"));
+  write(folder, "no-components", writers::bookmarkData("/"));
 }
 
 void writeBills(const std::string& folder) {
@@ -86,19 +86,19 @@ void writeBills(const std::string& folder) {
       "Library/PrivilegedHelperTools/com.lanternworks.LanternVPN.privileged",
       "Library/LaunchDaemons/com.lanternworks.LanternVPN.daemon.plist",
       "Applications/Caf\u00e9.app/Contents/Info.plist"};
-  write(folder, "one-leaf", fixtures::billOfMaterials(helper));
-  write(folder, "leaf-chain", fixtures::billOfMaterials(helper, 2));
-  write(folder, "lantern-package", fixtures::billOfMaterials(tarvik::demo::lanternPackagePaths()));
+  write(folder, "one-leaf", writers::billOfMaterials(helper));
+  write(folder, "leaf-chain", writers::billOfMaterials(helper, 2));
+  write(folder, "lantern-package", writers::billOfMaterials(tarvik::demo::lanternPackagePaths()));
   std::vector<std::string> many;
   for (int i = 0; i < 1000; ++i)
     many.push_back("Library/Application Support/Gr\u00fc\u00dfe " + std::to_string(i % 10) +
                    "/item " + std::to_string(i));
-  write(folder, "thousand-entries", fixtures::billOfMaterials(many, 64));
+  write(folder, "thousand-entries", writers::billOfMaterials(many, 64));
   write(folder, "parent-cycle",
-        fixtures::billOfMaterials(
-            std::vector<fixtures::BomRecord>{{.id = 1, .parent = 0, .name = "."},
-                                             {.id = 2, .parent = 3, .name = "a"},
-                                             {.id = 3, .parent = 2, .name = "b"}}));
+        writers::billOfMaterials(
+            std::vector<writers::BomRecord>{{.id = 1, .parent = 0, .name = "."},
+                                            {.id = 2, .parent = 3, .name = "a"},
+                                            {.id = 3, .parent = 2, .name = "b"}}));
 }
 
 }  // namespace

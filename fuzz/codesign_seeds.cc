@@ -11,11 +11,11 @@
 
 #include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 
 namespace {
 
-namespace signing = platform::test_signing;
+namespace signing = platform::signing;
 
 void write(const std::string& folder, const std::string& name, const base::Bytes& bytes) {
   std::ofstream(folder + "/" + name, std::ios::binary)

@@ -1,15 +1,17 @@
 #ifndef TARVIK_CRANDLEUI_TESTING_PRIVATE_BUS_H_
 #define TARVIK_CRANDLEUI_TESTING_PRIVATE_BUS_H_
 
-// A private session bus for tests: a dbus-daemon of the test's own on a socket in a scratch
-// folder, never the machine's bus. Stopped when dropped.
+// A private session bus for Qt tests: platform::testing::PrivateBus in a scratch folder of its
+// own, with connections by name. Stopped when dropped.
 
 #include <QDBusConnection>
-#include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+
+#include "platform/testing/private_bus.h"
 
 namespace crandle::ui::testing {
 
@@ -27,7 +29,7 @@ class PrivateBus {
   PrivateBus() = default;
 
   QTemporaryDir folder_;
-  QProcess daemon_;
+  std::optional<platform::testing::PrivateBus> daemon_;
   QString address_;
   mutable QStringList names_;
 };

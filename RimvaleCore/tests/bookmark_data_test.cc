@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "RimvaleCore/writers/archive_writers.h"
 
 namespace rimvale {
 namespace {
@@ -28,13 +28,13 @@ std::size_t tableOf(const base::Bytes& bytes) { return kDataArea + numberAt(byte
 TEST(BookmarkDataTest, ReadsTheRecordedPath) {
   for (const std::string path :
        {"/Applications/Harbor Notes.app", "/Users/ann/Caf\u00e9.app", "/a"})
-    EXPECT_EQ(BookmarkData::path(fixtures::bookmarkData(path)), path);
+    EXPECT_EQ(BookmarkData::path(writers::bookmarkData(path)), path);
   // A bookmark without components names nothing.
-  EXPECT_EQ(BookmarkData::path(fixtures::bookmarkData("/")), std::nullopt);
+  EXPECT_EQ(BookmarkData::path(writers::bookmarkData("/")), std::nullopt);
 }
 
 TEST(BookmarkDataTest, EveryShortenedBookmarkGivesNothing) {
-  const base::Bytes whole = fixtures::bookmarkData("/Applications/Tide Tables.app");
+  const base::Bytes whole = writers::bookmarkData("/Applications/Tide Tables.app");
   for (std::size_t size = 0; size < whole.size(); ++size) {
     const base::Bytes part(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size));
     EXPECT_EQ(BookmarkData::path(part), std::nullopt) << size;
@@ -42,7 +42,7 @@ TEST(BookmarkDataTest, EveryShortenedBookmarkGivesNothing) {
 }
 
 TEST(BookmarkDataTest, RefusesDamagedBookmarks) {
-  const base::Bytes good = fixtures::bookmarkData("/Applications/Tide Tables.app");
+  const base::Bytes good = writers::bookmarkData("/Applications/Tide Tables.app");
   const std::size_t table = tableOf(good);
   const std::size_t componentsOffset = kDataArea + numberAt(good, table + 24);
   const std::size_t firstComponent = kDataArea + numberAt(good, componentsOffset + 8);
@@ -85,14 +85,14 @@ TEST(BookmarkDataTest, RefusesAPathLongerThanItsBookmark) {
   // Every component offset names the first, long component: a path of 100 times its length.
   std::string path = "/" + std::string(2000, 'x');
   for (int i = 0; i < 100; ++i) path += "/y";
-  base::Bytes repeated = fixtures::bookmarkData(path);
+  base::Bytes repeated = writers::bookmarkData(path);
   const std::size_t components = kDataArea + numberAt(repeated, tableOf(repeated) + 24);
   const std::uint32_t first = numberAt(repeated, components + 8);
   for (std::size_t at = components + 12; at < components + 8 + numberAt(repeated, components);
        at += 4)
     putNumber(repeated, at, first);
   EXPECT_EQ(BookmarkData::path(repeated), std::nullopt);
-  EXPECT_EQ(BookmarkData::path(fixtures::bookmarkData(path)), path);
+  EXPECT_EQ(BookmarkData::path(writers::bookmarkData(path)), path);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "RimvaleCore/writers/archive_writers.h"
 
 namespace rimvale {
 namespace {
@@ -43,9 +43,9 @@ const PlistDictionary kSample{
     {"empty", PlistArray{}}};
 
 TEST(KeyedArchiveTest, DecodesPlainValues) {
-  EXPECT_EQ(KeyedArchive::decode(fixtures::keyedArchive(kSample)), PlistValue(kSample));
+  EXPECT_EQ(KeyedArchive::decode(writers::keyedArchive(kSample)), PlistValue(kSample));
   // The same archive as an XML property list.
-  const auto xml = base::xmlPlist(fixtures::keyedArchivePlist(kSample));
+  const auto xml = base::xmlPlist(writers::keyedArchivePlist(kSample));
   ASSERT_TRUE(xml.has_value());
   EXPECT_EQ(KeyedArchive::decode(base::bytesOf(*xml)), PlistValue(kSample));
 }
@@ -75,7 +75,7 @@ TEST(KeyedArchiveTest, MutableFormsAndUUIDs) {
 }
 
 TEST(KeyedArchiveTest, RefusesClassesOutsideTheList) {
-  const PlistDictionary plist = fixtures::keyedArchivePlist(kSample);
+  const PlistDictionary plist = writers::keyedArchivePlist(kSample);
   for (const char* name : {"NSDate", "NSSet", "NSURL", "SFLListItem", "nsdictionary"}) {
     // The array holding the items becomes an object of another class; so does the root.
     for (const char* replaced : {"NSArray", "NSDictionary"}) {
@@ -124,7 +124,7 @@ TEST(KeyedArchiveTest, RefusesMalformedArchives) {
   EXPECT_EQ(KeyedArchive::decode(dictionaryOf({uid(4)}, {uid(3)})), std::nullopt);  // number key
   EXPECT_EQ(KeyedArchive::decode(dictionaryOf({uid(3)}, {})), std::nullopt);
 
-  const PlistDictionary good = fixtures::keyedArchivePlist(kSample);
+  const PlistDictionary good = writers::keyedArchivePlist(kSample);
   for (const char* key : {"$archiver", "$top", "$objects"}) {
     PlistDictionary broken = good;
     broken.erase(key);

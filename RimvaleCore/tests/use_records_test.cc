@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "RimvaleCore/files/memory_file_system.h"
-#include "RimvaleCore/fixtures/archive_fixtures.h"
+#include "RimvaleCore/writers/archive_writers.h"
 
 namespace rimvale {
 namespace {
@@ -88,8 +88,8 @@ TEST(UseRecordsBurstTest, DatesOfBurstsAreDropped) {
 }
 
 TEST_F(UseRecordsTest, TheNewerRecentListIsRead) {
-  const auto sfl4 = fixtures::recentApplicationsList({"/Applications/Four.app"});
-  const auto sfl3 = fixtures::recentApplicationsList({"/Applications/Three.app", "/A.app"});
+  const auto sfl4 = writers::recentApplicationsList({"/Applications/Four.app"});
+  const auto sfl3 = writers::recentApplicationsList({"/Applications/Three.app", "/A.app"});
   list("sfl4", sfl4, 100);
   list("sfl3", sfl3, 200);
   UseRecords records = read({});
@@ -111,9 +111,9 @@ TEST_F(UseRecordsTest, TheNewerRecentListIsRead) {
 
 TEST_F(UseRecordsTest, RecentListsThatGiveNothing) {
   const auto itemsArchive = [](PlistArray items) {
-    return fixtures::keyedArchive(PlistDictionary{{"items", std::move(items)}});
+    return writers::keyedArchive(PlistDictionary{{"items", std::move(items)}});
   };
-  const PlistDictionary good{{"Bookmark", fixtures::bookmarkData("/Applications/Good.app")}};
+  const PlistDictionary good{{"Bookmark", writers::bookmarkData("/Applications/Good.app")}};
   // Items without bookmark data or whose bookmark names no path are left out.
   list("sfl4",
        itemsArchive({PlistDictionary{{"Bookmark", base::bytesOf("not a bookmark")}},
@@ -124,8 +124,8 @@ TEST_F(UseRecordsTest, RecentListsThatGiveNothing) {
   const base::Bytes nothing[] = {
       itemsArchive({PlistDictionary{{"uuid", "x"}}}),
       itemsArchive({good, "not a dictionary"}),
-      fixtures::keyedArchive(PlistDictionary{{"items", good}}),
-      fixtures::keyedArchive(PlistArray{good}),
+      writers::keyedArchive(PlistDictionary{{"items", good}}),
+      writers::keyedArchive(PlistArray{good}),
       base::binaryPlist(PlistDictionary{{"items", PlistArray{good}}}).value(),
       base::bytesOf("garbage"),
   };
@@ -138,7 +138,7 @@ TEST_F(UseRecordsTest, RecentListsThatGiveNothing) {
 
   // An archive naming a class outside the plain values gives nothing at all.
   PlistDictionary archive =
-      fixtures::keyedArchivePlist(PlistDictionary{{"items", PlistArray{good}}});
+      writers::keyedArchivePlist(PlistDictionary{{"items", PlistArray{good}}});
   PlistArray objects = *archive.at("$objects").array();
   for (auto& object : objects) {
     const auto* fields = object.dictionary();

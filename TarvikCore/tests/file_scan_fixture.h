@@ -15,7 +15,7 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "RimvaleCore/tests/counting_file_system.h"
 #include "TarvikCore/scan/file_scan.h"
-#include "TarvikCore/scan/file_system_reader.h"
+#include "TarvikCore/testing/file_system_reader.h"
 
 namespace tarvik::scan_testing {
 

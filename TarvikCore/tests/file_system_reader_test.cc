@@ -1,6 +1,6 @@
 // File reading answered from a file system: heads and tails, stamps, volumes and real paths.
 
-#include "TarvikCore/scan/file_system_reader.h"
+#include "TarvikCore/testing/file_system_reader.h"
 
 #include <gtest/gtest.h>
 

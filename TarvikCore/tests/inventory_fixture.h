@@ -15,7 +15,7 @@
 #include "RimvaleCore/bundles/app_identity.h"
 #include "RimvaleCore/files/memory_file_system.h"
 #include "TarvikCore/startup/inventory.h"
-#include "TarvikCore/startup/marker_traits.h"
+#include "TarvikCore/testing/marker_traits.h"
 
 namespace tarvik::fixture {
 

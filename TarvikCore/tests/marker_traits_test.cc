@@ -1,4 +1,4 @@
-#include "TarvikCore/startup/marker_traits.h"
+#include "TarvikCore/testing/marker_traits.h"
 
 #include <gtest/gtest.h>
 

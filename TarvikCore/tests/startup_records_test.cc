@@ -7,10 +7,10 @@
 #include <unordered_set>
 
 #include "TarvikCore/scan/rule_hit.h"
-#include "TarvikCore/startup/marker_traits.h"
 #include "TarvikCore/startup/pin_file.h"
 #include "TarvikCore/startup/script_facts.h"
 #include "TarvikCore/startup/traits.h"
+#include "TarvikCore/testing/marker_traits.h"
 
 namespace tarvik {
 namespace {

@@ -2,15 +2,15 @@
 
 #include "demo/demo_mac.h"
 #include "mac-adapters/signatures/demo_requirement.h"
-#include "platform/code_signature/testing/requirement_writer.h"
+#include "platform/code_signature/signer/requirement_writer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace tarvik::demo {
 namespace {
 
-namespace req = platform::test_signing::requirement;
-using platform::test_signing::requirementBlob;
+namespace req = platform::signing::requirement;
+using platform::signing::requirementBlob;
 using rimvale::ItemPath;
 
 class DemoAccessTest : public ::testing::Test {

@@ -8,10 +8,10 @@
 #include <map>
 
 #include "TarvikCore/startup/cron_lines.h"
-#include "TarvikCore/startup/marker_traits.h"
 #include "TarvikCore/startup/program_reading.h"
 #include "TarvikCore/startup/script_reader.h"
 #include "TarvikCore/startup/timeline.h"
+#include "TarvikCore/testing/marker_traits.h"
 #include "TarvikCore/verdicts/judge.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_mac.h"

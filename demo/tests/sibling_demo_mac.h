@@ -18,7 +18,7 @@
 #include "RimvaleCore/leftovers/matcher.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/checks/mac_tools.h"
-#include "mac-adapters/receipts/package_receipts.h"
+#include "mac-adapters/testing/package_receipts.h"
 #include "platform/mac_choice.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"

@@ -84,7 +84,7 @@ TEST(DesktopTrustKey, NoKeyFileWhereItsFolderCannotBeMade) {
 // Last in this file: the bus connection it opens stays with the process.
 TEST(DesktopTrustKey, ABusWithoutASecretServiceKeepsTheKeyInTheFile) {
   const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
+  const PrivateBus privateBus(folder.path());
   if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
   const SessionBus bus(privateBus.address().c_str(), folder.path());
   const std::string path = folder.at("data/tarvik/trust.key");

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "mac-adapters/fixtures/sqlite_database.h"
+#include "mac-adapters/writers/sqlite_database.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
@@ -21,7 +21,7 @@ class GrantParserTest : public ::testing::Test {
   platform::testing::TemporaryFolder scratch;
 
   base::Bytes database(const std::string& sql, bool wal = false) {
-    std::optional<base::Bytes> bytes = fixtures::sqliteDatabase(sql, scratch.path(), wal);
+    std::optional<base::Bytes> bytes = writers::sqliteDatabase(sql, scratch.path(), wal);
     EXPECT_TRUE(bytes) << sql;
     return bytes.value_or(base::Bytes());
   }

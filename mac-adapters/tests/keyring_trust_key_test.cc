@@ -83,7 +83,7 @@ class KeyringTrustKey : public ::testing::Test {
   // Starts the bus and the keyring (with a login keyring when `unlocked`); the reason when
   // either cannot be started.
   std::optional<std::string> serve(bool unlocked) {
-    privateBus_ = std::make_unique<PrivateBus>(folder);
+    privateBus_ = std::make_unique<PrivateBus>(folder.path());
     if (!privateBus_->running()) return "no dbus-daemon to start";
     folder.folder("home");
     keyring_ = std::make_unique<TestKeyring>(privateBus_->address(), folder.at("home"), unlocked);

@@ -14,11 +14,11 @@
 #include <variant>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
-#include "mac-adapters/receipts/package_receipts.h"
+#include "mac-adapters/testing/package_receipts.h"
 #include "platform/tests/temporary_folder.h"
 #include "platform/tool_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
@@ -114,7 +114,7 @@ TEST(MacToolRunners, AReceiptListingMoreThanAMebibyteOfFilesIsReadWhole) {
                                                 {"InstallDate", base::Date::fromUnix(1736847000)},
                                                 {"InstallPrefixPath", "/"}})
                .value());
-  mac.file(receipts + "bom", base::rawText(rimvale::fixtures::billOfMaterials(leaves)));
+  mac.file(receipts + "bom", base::rawText(rimvale::writers::billOfMaterials(leaves)));
   const auto roots = rimvale::Roots::fixture(rimvale::ItemPath("/"));
   const auto read = macReceipts(*standInTools(choiceOf(mac.path()), TARVIK_TOOL_FOLDER), roots);
   ASSERT_EQ(read.size(), 1u);

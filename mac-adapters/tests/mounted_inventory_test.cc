@@ -18,8 +18,8 @@
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/verdicts/judge.h"
 #include "base/plist.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/code_signature/signer_check.h"
-#include "platform/code_signature/testing/test_signer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 #include "rimvale-adapters/signatures/code_signatures.h"
@@ -29,7 +29,7 @@ namespace {
 
 using rimvale::ItemPath;
 using Kind = Reason::Kind;
-namespace signing = platform::test_signing;
+namespace signing = platform::signing;
 
 constexpr std::uint32_t kMacUser = 501;
 constexpr std::uint32_t kOtherUser = 502;

@@ -4,8 +4,8 @@
 
 #include "base/plist.h"
 #include "mac-adapters/access/finder_mac.h"
-#include "platform/code_signature/testing/requirement_writer.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/requirement_writer.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -13,8 +13,8 @@ namespace tarvik {
 namespace {
 
 using rimvale::ItemPath;
-namespace signing = platform::test_signing;
-namespace req = platform::test_signing::requirement;
+namespace signing = platform::signing;
+namespace req = platform::signing::requirement;
 
 constexpr const char* kDeveloperLeafMarker = "1.2.840.113635.100.6.1.13";
 constexpr const char* kDeveloperIssuerMarker = "1.2.840.113635.100.6.2.6";

@@ -12,7 +12,7 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "base/bytes.h"
 #include "mac-adapters/signatures/signature_cache.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 #include "rimvale-adapters/signatures/code_signatures.h"
@@ -22,7 +22,7 @@ namespace {
 
 using rimvale::ItemPath;
 using rimvale::SignatureFacts;
-namespace signing = platform::test_signing;
+namespace signing = platform::signing;
 
 // Answers fixed facts and counts the questions; `during` runs inside each read.
 class SpyReader final : public rimvale::SignatureReading {

@@ -78,7 +78,7 @@ TEST(Keyring, ABusThatCannotBeReachedGivesNoKey) {
 // Last in this file: the bus connection it opens stays with the process.
 TEST(Keyring, ABusWithoutASecretServiceGivesNoKey) {
   const TemporaryFolder folder;
-  const PrivateBus privateBus(folder);
+  const PrivateBus privateBus(folder.path());
   if (!privateBus.running()) GTEST_SKIP() << "no dbus-daemon to start";
   const SessionBus bus(privateBus.address().c_str(), folder.path());
   EXPECT_EQ(LiveTrustKey::keychain("com.example.tarvik"), std::nullopt);

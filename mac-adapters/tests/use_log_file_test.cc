@@ -1,4 +1,4 @@
-#include "mac-adapters/access/use_log_file.h"
+#include "mac-adapters/testing/use_log_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -12,7 +12,7 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "mac-adapters/access/grant_parser.h"
 #include "mac-adapters/access/privacy_files.h"
-#include "mac-adapters/fixtures/sqlite_database.h"
+#include "mac-adapters/writers/sqlite_database.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
@@ -42,7 +42,7 @@ std::vector<std::string> clientsIn(const base::Bytes& database) {
 class WalJournalTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto made = fixtures::sqliteDatabaseWithJournal(
+    auto made = writers::sqliteDatabaseWithJournal(
         kTable, {grant("com.example.first"), grant("com.example.second")}, scratch.path());
     ASSERT_TRUE(made);
     journaled = std::move(*made);
@@ -53,7 +53,7 @@ class WalJournalTest : public ::testing::Test {
   }
 
   platform::testing::TemporaryFolder scratch;
-  fixtures::JournaledDatabase journaled;
+  writers::JournaledDatabase journaled;
 };
 
 TEST_F(WalJournalTest, GrantsInTheJournalAreSeen) {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 
 namespace platform {
 namespace {
 
-using rimvale::fixtures::billOfMaterials;
-using rimvale::fixtures::BomRecord;
+using rimvale::writers::billOfMaterials;
+using rimvale::writers::BomRecord;
 using Paths = std::vector<std::string>;
 
 std::uint32_t u32At(const base::Bytes& bytes, std::size_t offset) {

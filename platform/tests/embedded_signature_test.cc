@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "platform/code_signature/code_directory.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 
 namespace platform {
 namespace {
@@ -37,14 +37,14 @@ void put(base::Bytes& bytes, std::size_t offset, std::uint32_t value, bool bigEn
 
 // An ad hoc thin executable and where its parts lie.
 struct Layout {
-  base::Bytes file = test_signing::signedMachO({.flags = kCodeDirectoryAdHoc});
+  base::Bytes file = signing::signedMachO({.flags = kCodeDirectoryAdHoc});
   std::size_t superBlob = le32(file, 40);
   std::size_t directory = superBlob + be32(file, superBlob + 16);  // index entry 0 is slot 0
 };
 
 TEST(EmbeddedSignatureTest, EveryCutOfASignedFileIsUnsignedOrUnreadable) {
-  const base::Bytes thin = test_signing::signedMachO({.flags = kCodeDirectoryAdHoc});
-  const base::Bytes universal = test_signing::universalMachO({thin}, 4);
+  const base::Bytes thin = signing::signedMachO({.flags = kCodeDirectoryAdHoc});
+  const base::Bytes universal = signing::universalMachO({thin}, 4);
   ASSERT_EQ(readEmbeddedSignature(thin).status, Status::read);
   ASSERT_EQ(readEmbeddedSignature(universal).status, Status::read);
   for (const base::Bytes& file : {thin, universal}) {
@@ -99,7 +99,7 @@ TEST(EmbeddedSignatureTest, AbsurdFieldsAreAnsweredAtOnce) {
 
 TEST(EmbeddedSignatureTest, UniversalHeadersThatPointOutsideHoldNoCode) {
   const base::Bytes universal =
-      test_signing::universalMachO({test_signing::signedMachO({.flags = kCodeDirectoryAdHoc})}, 4);
+      signing::universalMachO({signing::signedMachO({.flags = kCodeDirectoryAdHoc})}, 4);
   for (const auto& [offset, value] :
        {std::pair{4, 0xFFFFFFFFu}, {4, 0u}, {16, 0xFFFFFFF0u}, {20, 0xFFFFFFFFu}}) {
     base::Bytes file = universal;
@@ -109,7 +109,7 @@ TEST(EmbeddedSignatureTest, UniversalHeadersThatPointOutsideHoldNoCode) {
 }
 
 TEST(EmbeddedSignatureTest, ASignatureCommandGivenTwiceIsUnreadable) {
-  base::Bytes file = test_signing::signedMachO({.flags = kCodeDirectoryAdHoc});
+  base::Bytes file = signing::signedMachO({.flags = kCodeDirectoryAdHoc});
   // The first bytes of code after the one command become a copy of it.
   put(file, 16, 2, false);
   put(file, 20, 32, false);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
 #include "platform/demo_mark.h"
@@ -46,7 +46,7 @@ class MacToolsTest : public ::testing::TestWithParam<bool> {
                                    {"PackageVersion", "2.1"},
                                    {"InstallDate", base::Date::fromUnix(1736847000)},
                                    {"InstallPrefixPath", prefix}});
-    mac_.file(folder + id + ".bom", base::rawText(rimvale::fixtures::billOfMaterials(files)));
+    mac_.file(folder + id + ".bom", base::rawText(rimvale::writers::billOfMaterials(files)));
   }
   base::ProcessResult run(std::string_view tool, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"--mac", mac_.path()});
@@ -75,7 +75,7 @@ TEST_P(MacToolsTest, PkgutilAnswersNothingForABillThatIsNoSoundOne) {
   receipt("com.maker.tool.pkg", "/", {"Library/tool"});
   const std::string bom =
       (demo() ? "var" : "private/var") + std::string("/db/receipts/com.maker.tool.pkg.bom");
-  const auto bytes = rimvale::fixtures::billOfMaterials(std::vector<std::string>{"Library/tool"});
+  const auto bytes = rimvale::writers::billOfMaterials(std::vector<std::string>{"Library/tool"});
   mac_.file(bom, base::rawText(base::Bytes(bytes.begin(), bytes.end() - 1)));
   EXPECT_EQ(run("pkgutil", {"--file-info", named("/Library/tool")}).status, 1);
 }
@@ -170,7 +170,7 @@ TEST_P(MacToolsTest, PkgutilListsNoFilesOfABillThatIsNoSoundOne) {
   // A name that holds a line feed would read as two paths: it is left out.
   mac_.file(
       receipts() + "net.maker.tool.pkg.bom",
-      base::rawText(rimvale::fixtures::billOfMaterials(std::vector<rimvale::fixtures::BomRecord>{
+      base::rawText(rimvale::writers::billOfMaterials(std::vector<rimvale::writers::BomRecord>{
           {1, 0, "."}, {2, 1, "Library"}, {3, 2, "a\nUsers"}, {4, 2, "b"}})));
   EXPECT_EQ(run("pkgutil", {"--files", "net.maker.tool.pkg"}),
             (base::ProcessResult{0, "Library\nLibrary/b\n"}));

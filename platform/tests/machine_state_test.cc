@@ -3,9 +3,6 @@
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -16,9 +13,8 @@
 #include "platform/machine_state/login_idle.h"
 #include "platform/machine_state/power_state.h"
 #include "platform/machine_state/thermal_state.h"
+#include "platform/testing/private_bus.h"
 #include "platform/tests/temporary_folder.h"
-
-extern char** environ;
 
 namespace platform {
 namespace {
@@ -135,42 +131,6 @@ TEST(ThermalStateTest, HotAtOrAboveAThrottlingTripPointOfAnEnabledZone) {
   EXPECT_FALSE(runningHot(SysfsTree().root()));
 }
 
-// A message bus of the test's own: dbus-daemon with the session configuration, stopped again
-// when the test ends.
-class PrivateBus {
- public:
-  PrivateBus() {
-    int output[2];
-    if (::pipe(output) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, output[0]);
-    char* arguments[] = {const_cast<char*>("dbus-daemon"), const_cast<char*>("--session"),
-                         const_cast<char*>("--nofork"), const_cast<char*>("--print-address"),
-                         nullptr};
-    if (::posix_spawnp(&daemon_, "dbus-daemon", &actions, nullptr, arguments, environ) != 0)
-      daemon_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    for (char c; ::read(output[0], &c, 1) == 1 && c != '\n';) address_ += c;
-    ::close(output[0]);
-  }
-  ~PrivateBus() {
-    if (daemon_ <= 0) return;
-    ::kill(daemon_, SIGTERM);
-    ::waitpid(daemon_, nullptr, 0);
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
-
-  const std::string& address() const { return address_; }
-
- private:
-  pid_t daemon_ = -1;
-  std::string address_;
-};
-
 // The login manager's object of the caller's session, answering the two properties of idle
 // time; served on a thread of its own until the stand-in goes.
 class LoginSessionStandIn {
@@ -280,8 +240,9 @@ std::uint64_t monotonicMicroseconds() {
 }
 
 TEST(LoginIdleTest, ReadsTheIdleTimeOfTheSessionFromTheLoginManager) {
-  const PrivateBus bus;
-  ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+  const TemporaryFolder folder;
+  const testing::PrivateBus bus(folder.path());
+  ASSERT_TRUE(bus.running()) << "dbus-daemon did not start";
   // 400 s back, or the boot itself on a machine that has not been up that long.
   const std::uint64_t now = monotonicMicroseconds();
   const std::uint64_t back = std::min<std::uint64_t>(now, 400'000'000);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RimvaleCore/fixtures/bill_of_materials_writer.h"
+#include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "platform/tests/temporary_folder.h"
 
@@ -25,7 +25,7 @@ class ReceiptIndexTest : public ::testing::Test {
                                                    {"InstallPrefixPath", prefix}})
                   .value());
     mac_.file("private/var/db/receipts/" + file + ".bom",
-              base::rawText(rimvale::fixtures::billOfMaterials(files)));
+              base::rawText(rimvale::writers::billOfMaterials(files)));
   }
   ReceiptIndex index(std::size_t mostPaths = ReceiptIndex::kMostPaths,
                      std::size_t mostText = ReceiptIndex::kMostText) const {
@@ -47,7 +47,7 @@ TEST_F(ReceiptIndexTest, ListsEachFileUnderEveryReceiptThatNamesItOnce) {
   receipt("a.pkg", "a.pkg", "Library", {"tool"});
   receipt("c.pkg", "other.pkg", "/", {"Library/tool"});  // names another package
   receipt("d.pkg", "d.pkg", "/", {"Library/d"});
-  const auto bill = rimvale::fixtures::billOfMaterials(std::vector<std::string>{"Library/d"});
+  const auto bill = rimvale::writers::billOfMaterials(std::vector<std::string>{"Library/d"});
   mac_.file("private/var/db/receipts/d.pkg.bom",
             base::rawText(base::Bytes(bill.begin(), bill.end() - 1)));
 
@@ -91,7 +91,7 @@ TEST_F(ReceiptIndexTest, ReadsOnlyReceiptsWhoseListAndBillAreRegularFiles) {
   mac_.link("private/var/db/receipts/b.pkg.plist", "a.pkg.plist");
   mac_.file(
       "private/var/db/receipts/b.pkg.bom",
-      base::rawText(rimvale::fixtures::billOfMaterials(std::vector<std::string>{"Library/b"})));
+      base::rawText(rimvale::writers::billOfMaterials(std::vector<std::string>{"Library/b"})));
   mac_.folder("private/var/db/receipts/d.pkg.plist");
   mac_.fifo("private/var/db/receipts/f.pkg.plist");
   receipt("g.pkg", "g.pkg", "/", {"Library/g"});

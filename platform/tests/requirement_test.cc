@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "platform/code_signature/testing/requirement_writer.h"
+#include "platform/code_signature/signer/requirement_writer.h"
 
 namespace platform {
 namespace {
 
-namespace req = test_signing::requirement;
-using test_signing::requirementBlob;
+namespace req = signing::requirement;
+using signing::requirementBlob;
 
 // 1.2.840.113635.100.6.1.13, the Developer ID marker of a leaf.
 const base::Bytes kDeveloperLeafOid{0x2a, 0x86, 0x48, 0x86, 0xf7, 0x63, 0x64, 0x06, 0x01, 0x0d};

@@ -15,16 +15,16 @@
 
 #include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/code_signature/signer_check.h"
-#include "platform/code_signature/testing/test_signer.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace platform {
 namespace {
 
 using Status = EmbeddedSignature::Status;
-using test_signing::Identity;
-using test_signing::Signing;
+using signing::Identity;
+using signing::Signing;
 
 // The certificates of two authorities: one whose root is Apple's anchor, with Apple's own
 // code-signing authority and a developer authority below it, and one that is trusted by no one.
@@ -32,20 +32,19 @@ class SigningInformationTest : public ::testing::Test {
  protected:
   // Apple's authorities and leaves carry marker extensions of Apple's own, marked critical.
   static void SetUpTestSuite() {
-    appleRoot = new Identity(test_signing::makeRoot("Test Root CA"));
-    const Identity appleAuthority = test_signing::makeAuthority(
+    appleRoot = new Identity(signing::makeRoot("Test Root CA"));
+    const Identity appleAuthority = signing::makeAuthority(
         *appleRoot, kAppleCodeSigningAuthority, kAppleOrganization, {"1.2.840.113635.100.6.2.1"});
-    const Identity developerAuthority = test_signing::makeAuthority(
+    const Identity developerAuthority = signing::makeAuthority(
         *appleRoot, "Developer Authority", kAppleOrganization, {"1.2.840.113635.100.6.2.6"});
-    appleLeaf = new Identity(test_signing::makeLeaf(appleAuthority, "Software Signing", {},
-                                                    {"1.2.840.113635.100.6.22"}));
-    developerLeaf = new Identity(test_signing::makeLeaf(
-        developerAuthority, "Developer: Example (TEAM1)", "TEAM1", {"1.2.840.113635.100.6.1.13"}));
-    foreignMarkerLeaf = new Identity(test_signing::makeLeaf(
+    appleLeaf = new Identity(
+        signing::makeLeaf(appleAuthority, "Software Signing", {}, {"1.2.840.113635.100.6.22"}));
+    developerLeaf = new Identity(signing::makeLeaf(developerAuthority, "Developer: Example (TEAM1)",
+                                                   "TEAM1", {"1.2.840.113635.100.6.1.13"}));
+    foreignMarkerLeaf = new Identity(signing::makeLeaf(
         developerAuthority, "Developer: Marked (TEAM1)", "TEAM1", {"1.3.6.1.4.1.99999.1"}));
-    strangerRoot = new Identity(test_signing::makeRoot("Stranger Root"));
-    strangerLeaf =
-        new Identity(test_signing::makeLeaf(*strangerRoot, "Developer: Stranger", "TEAM1"));
+    strangerRoot = new Identity(signing::makeRoot("Stranger Root"));
+    strangerLeaf = new Identity(signing::makeLeaf(*strangerRoot, "Developer: Stranger", "TEAM1"));
   }
   static void TearDownTestSuite() {
     for (const Identity* identity :
@@ -55,7 +54,7 @@ class SigningInformationTest : public ::testing::Test {
   }
 
   static SigningAnchors appleAnchors() {
-    return {.apple = *CertificateAnchors::fromPem(test_signing::certificatePem(*appleRoot))};
+    return {.apple = *CertificateAnchors::fromPem(signing::certificatePem(*appleRoot))};
   }
 
   static SigningInformation read(const base::Bytes& file,
@@ -87,17 +86,16 @@ std::string entitlementsWithGroups() {
 TEST_F(SigningInformationTest, FilesWithoutSignatureHaveNone) {
   for (const base::Bytes& file :
        {base::bytesOf("#!/bin/sh\necho hello\n"), base::Bytes(),
-        base::Bytes{0xCF, 0xFA, 0xED, 0xFE, 0x0C, 0x00, 0x00}, test_signing::unsignedMachO()}) {
+        base::Bytes{0xCF, 0xFA, 0xED, 0xFE, 0x0C, 0x00, 0x00}, signing::unsignedMachO()}) {
     EXPECT_EQ(read(file).status, Status::none);
   }
 }
 
 TEST_F(SigningInformationTest, AdHocSignaturesHoldWithoutSignerWhateverTheHashType) {
   for (const std::uint8_t hashType : {kHashSha1, kHashSha256, kHashSha256Truncated, kHashSha384}) {
-    const auto information =
-        read(test_signing::signedMachO({.flags = kCodeDirectoryAdHoc,
-                                        .entitlements = entitlementsWithGroups(),
-                                        .hashType = hashType}));
+    const auto information = read(signing::signedMachO({.flags = kCodeDirectoryAdHoc,
+                                                        .entitlements = entitlementsWithGroups(),
+                                                        .hashType = hashType}));
     EXPECT_EQ(information.status, Status::read);
     EXPECT_TRUE(information.adHoc);
     EXPECT_TRUE(information.valid) << int{hashType};
@@ -109,7 +107,7 @@ TEST_F(SigningInformationTest, AdHocSignaturesHoldWithoutSignerWhateverTheHashTy
 }
 
 TEST_F(SigningInformationTest, AdHocSignaturesAreNeverCheckedAgainstTheAnchors) {
-  const auto information = read(test_signing::signedMachO(
+  const auto information = read(signing::signedMachO(
       {.flags = kCodeDirectoryAdHoc | kCodeDirectoryLinkerSigned, .signer = appleLeaf}));
   EXPECT_TRUE(information.valid);
   EXPECT_FALSE(information.apple);
@@ -117,14 +115,13 @@ TEST_F(SigningInformationTest, AdHocSignaturesAreNeverCheckedAgainstTheAnchors) 
 }
 
 TEST_F(SigningInformationTest, AppleCodeIsSignedThroughApplesOwnAuthority) {
-  const auto apple = read(test_signing::signedMachO({.signer = appleLeaf}));
+  const auto apple = read(signing::signedMachO({.signer = appleLeaf}));
   EXPECT_TRUE(apple.valid);
   EXPECT_TRUE(apple.apple);
   EXPECT_EQ(apple.signer, "Software Signing");
 
   // A developer's certificate below the same root is valid but not Apple's code.
-  const auto developer =
-      read(test_signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf}));
+  const auto developer = read(signing::signedMachO({.teamID = "TEAM1", .signer = developerLeaf}));
   EXPECT_TRUE(developer.valid);
   EXPECT_FALSE(developer.apple);
   EXPECT_EQ(developer.teamID, "TEAM1");
@@ -132,7 +129,7 @@ TEST_F(SigningInformationTest, AppleCodeIsSignedThroughApplesOwnAuthority) {
 
   // The same chain is never Apple's when its root is only one of the other anchors.
   const auto other =
-      read(test_signing::signedMachO({.signer = appleLeaf}), {.other = appleAnchors().apple});
+      read(signing::signedMachO({.signer = appleLeaf}), {.other = appleAnchors().apple});
   EXPECT_TRUE(other.valid);
   EXPECT_FALSE(other.apple);
 }
@@ -140,12 +137,12 @@ TEST_F(SigningInformationTest, AppleCodeIsSignedThroughApplesOwnAuthority) {
 // The team is the code directory's own field: a leaf's organizational unit names whatever its
 // maker wrote there.
 TEST_F(SigningInformationTest, TheTeamIsTheCodeDirectorysOwn) {
-  EXPECT_EQ(read(test_signing::signedMachO({.signer = developerLeaf})).teamID, std::nullopt);
-  EXPECT_TRUE(read(test_signing::signedMachO({.signer = developerLeaf})).valid);
-  EXPECT_EQ(read(test_signing::signedMachO({.teamID = "TEAM2", .signer = developerLeaf})).teamID,
+  EXPECT_EQ(read(signing::signedMachO({.signer = developerLeaf})).teamID, std::nullopt);
+  EXPECT_TRUE(read(signing::signedMachO({.signer = developerLeaf})).valid);
+  EXPECT_EQ(read(signing::signedMachO({.teamID = "TEAM2", .signer = developerLeaf})).teamID,
             "TEAM2");
-  EXPECT_EQ(read(test_signing::signedMachO({.signer = strangerLeaf})).teamID, std::nullopt);
-  EXPECT_EQ(read(test_signing::signedMachO({.signer = appleLeaf})).teamID, std::nullopt);
+  EXPECT_EQ(read(signing::signedMachO({.signer = strangerLeaf})).teamID, std::nullopt);
+  EXPECT_EQ(read(signing::signedMachO({.signer = appleLeaf})).teamID, std::nullopt);
 }
 
 // The CMS signature signs the primary code directory and binds the alternate ones by naming
@@ -170,41 +167,41 @@ TEST_F(SigningInformationTest, EveryCodeDirectoryMustBeNamedByTheSignature) {
       {"no attributes, no alternate", {}, Agility::none, true},
   };
   for (const Case& test : cases) {
-    const auto information = read(test_signing::signedMachO({.teamID = "TEAM1",
-                                                             .signer = developerLeaf,
-                                                             .hashType = kHashSha1,
-                                                             .alternateHashTypes = test.alternates,
-                                                             .agility = test.agility}));
+    const auto information = read(signing::signedMachO({.teamID = "TEAM1",
+                                                        .signer = developerLeaf,
+                                                        .hashType = kHashSha1,
+                                                        .alternateHashTypes = test.alternates,
+                                                        .agility = test.agility}));
     EXPECT_EQ(information.status, Status::read) << test.name;
     EXPECT_EQ(information.valid, test.valid) << test.name;
     EXPECT_EQ(information.teamID, "TEAM1") << test.name;
   }
   // Apple's own code is bound the same way.
-  EXPECT_FALSE(read(test_signing::signedMachO({.signer = appleLeaf,
-                                               .hashType = kHashSha1,
-                                               .alternateHashTypes = {kHashSha256},
-                                               .agility = Agility::leavesOneOut}))
+  EXPECT_FALSE(read(signing::signedMachO({.signer = appleLeaf,
+                                          .hashType = kHashSha1,
+                                          .alternateHashTypes = {kHashSha256},
+                                          .agility = Agility::leavesOneOut}))
                    .apple);
   // Ad hoc code carries no CMS signature to bind anything.
-  EXPECT_TRUE(read(test_signing::signedMachO({.flags = kCodeDirectoryAdHoc,
-                                              .hashType = kHashSha1,
-                                              .alternateHashTypes = {kHashSha256}}))
+  EXPECT_TRUE(read(signing::signedMachO({.flags = kCodeDirectoryAdHoc,
+                                         .hashType = kHashSha1,
+                                         .alternateHashTypes = {kHashSha256}}))
                   .valid);
 }
 
 TEST_F(SigningInformationTest, FailedChecksKeepWhatWasRead) {
-  base::Bytes changedDirectory = test_signing::signedMachO(
+  base::Bytes changedDirectory = signing::signedMachO(
       {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = developerLeaf});
   replace(changedDirectory, "com.example.tool", "com.example.toom");
-  base::Bytes changedEntitlements = test_signing::signedMachO(
+  base::Bytes changedEntitlements = signing::signedMachO(
       {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = developerLeaf});
   replace(changedEntitlements, "TEAM1.two", "TEAM1.six");
 
   for (const base::Bytes& file :
        {changedDirectory, changedEntitlements,
-        test_signing::signedMachO(
+        signing::signedMachO(
             {.teamID = "TEAM1", .entitlements = entitlementsWithGroups(), .signer = strangerLeaf}),
-        test_signing::signedMachO({.teamID = "TEAM1", .entitlements = entitlementsWithGroups()})}) {
+        signing::signedMachO({.teamID = "TEAM1", .entitlements = entitlementsWithGroups()})}) {
     const auto information = read(file);
     EXPECT_EQ(information.status, Status::read);
     EXPECT_FALSE(information.valid);
@@ -216,15 +213,14 @@ TEST_F(SigningInformationTest, FailedChecksKeepWhatWasRead) {
 }
 
 TEST_F(SigningInformationTest, OnlyApplesOwnCriticalExtensionsAreAccepted) {
-  const auto marked =
-      read(test_signing::signedMachO({.teamID = "TEAM1", .signer = foreignMarkerLeaf}));
+  const auto marked = read(signing::signedMachO({.teamID = "TEAM1", .signer = foreignMarkerLeaf}));
   EXPECT_FALSE(marked.valid);
   EXPECT_EQ(marked.teamID, "TEAM1");
   EXPECT_EQ(marked.signer, "Developer: Marked (TEAM1)");
 }
 
 TEST_F(SigningInformationTest, WithoutAnchorsNoSignatureHolds) {
-  const auto information = read(test_signing::signedMachO({.signer = appleLeaf}), {});
+  const auto information = read(signing::signedMachO({.signer = appleLeaf}), {});
   EXPECT_FALSE(information.valid);
   EXPECT_EQ(information.signer, "Software Signing");
 }
@@ -240,7 +236,7 @@ void setEntryCpuType(base::Bytes& universal, std::size_t index, std::uint32_t cp
 TEST_F(SigningInformationTest, UniversalFilesHoldOnlyWhenEverySliceAgrees) {
   const auto slice = [&](std::uint32_t cpuType, std::optional<std::string> team,
                          const Identity* signer = nullptr) {
-    return test_signing::signedMachO(
+    return signing::signedMachO(
         {.teamID = std::move(team), .signer = signer ? signer : developerLeaf, .cpuType = cpuType});
   };
   const base::Bytes armA = slice(kCpuTypeArm64, "TEAMA");
@@ -250,9 +246,9 @@ TEST_F(SigningInformationTest, UniversalFilesHoldOnlyWhenEverySliceAgrees) {
   const base::Bytes i386Apple = slice(kCpuTypeI386, std::nullopt, appleLeaf);
   const base::Bytes unknownApple = slice(0x01000099, std::nullopt, appleLeaf);
   const base::Bytes armApple = slice(kCpuTypeArm64, std::nullopt, appleLeaf);
-  const base::Bytes intelUnsigned = test_signing::unsignedMachO(kCpuTypeX86_64);
+  const base::Bytes intelUnsigned = signing::unsignedMachO(kCpuTypeX86_64);
   const base::Bytes intelAdHoc =
-      test_signing::signedMachO({.flags = kCodeDirectoryAdHoc, .cpuType = kCpuTypeX86_64});
+      signing::signedMachO({.flags = kCodeDirectoryAdHoc, .cpuType = kCpuTypeX86_64});
   const base::Bytes ppcApple = slice(kCpuTypePowerPC, std::nullopt, appleLeaf);
 
   struct Case {
@@ -264,30 +260,29 @@ TEST_F(SigningInformationTest, UniversalFilesHoldOnlyWhenEverySliceAgrees) {
     std::optional<std::string> team = {};
   };
   const Case cases[] = {
-      {"arm64 and x86_64 by one team", test_signing::universalMachO({armA, intelA}), Status::read,
-       true, false, "TEAMA"},
-      {"x86_64 first, by one team", test_signing::universalMachO({intelA, armA}), Status::read,
-       true, false, "TEAMA"},
-      {"x86_64 alone", test_signing::universalMachO({intelA}), Status::read, true, false, "TEAMA"},
-      {"arm64 by team A, x86_64 by team B", test_signing::universalMachO({armA, intelB}),
+      {"arm64 and x86_64 by one team", signing::universalMachO({armA, intelA}), Status::read, true,
+       false, "TEAMA"},
+      {"x86_64 first, by one team", signing::universalMachO({intelA, armA}), Status::read, true,
+       false, "TEAMA"},
+      {"x86_64 alone", signing::universalMachO({intelA}), Status::read, true, false, "TEAMA"},
+      {"arm64 by team A, x86_64 by team B", signing::universalMachO({armA, intelB}), Status::read,
+       false, false, "TEAMA"},
+      {"arm64 by a team, x86_64 by Apple", signing::universalMachO({armA, intelApple}),
        Status::read, false, false, "TEAMA"},
-      {"arm64 by a team, x86_64 by Apple", test_signing::universalMachO({armA, intelApple}),
+      {"arm64 signed, x86_64 unsigned", signing::universalMachO({armA, intelUnsigned}),
        Status::read, false, false, "TEAMA"},
-      {"arm64 signed, x86_64 unsigned", test_signing::universalMachO({armA, intelUnsigned}),
-       Status::read, false, false, "TEAMA"},
-      {"arm64 signed, x86_64 ad hoc", test_signing::universalMachO({armA, intelAdHoc}),
-       Status::read, false, false, "TEAMA"},
-      {"i386 by Apple, x86_64 unsigned", test_signing::universalMachO({i386Apple, intelUnsigned}),
+      {"arm64 signed, x86_64 ad hoc", signing::universalMachO({armA, intelAdHoc}), Status::read,
+       false, false, "TEAMA"},
+      {"i386 by Apple, x86_64 unsigned", signing::universalMachO({i386Apple, intelUnsigned}),
        Status::unreadable},
-      {"an unknown CPU by Apple, arm64 by a team",
-       test_signing::universalMachO({unknownApple, armA}), Status::read, false, false, "TEAMA"},
-      {"arm64 and x86_64 by Apple", test_signing::universalMachO({armApple, intelApple}),
-       Status::read, true, true},
-      {"i386 and PowerPC only", test_signing::universalMachO({i386Apple, ppcApple}),
-       Status::unreadable},
-      {"an unknown CPU only", test_signing::universalMachO({unknownApple}), Status::unreadable},
-      {"every slice unsigned",
-       test_signing::universalMachO({test_signing::unsignedMachO(), intelUnsigned}), Status::none},
+      {"an unknown CPU by Apple, arm64 by a team", signing::universalMachO({unknownApple, armA}),
+       Status::read, false, false, "TEAMA"},
+      {"arm64 and x86_64 by Apple", signing::universalMachO({armApple, intelApple}), Status::read,
+       true, true},
+      {"i386 and PowerPC only", signing::universalMachO({i386Apple, ppcApple}), Status::unreadable},
+      {"an unknown CPU only", signing::universalMachO({unknownApple}), Status::unreadable},
+      {"every slice unsigned", signing::universalMachO({signing::unsignedMachO(), intelUnsigned}),
+       Status::none},
   };
   for (const Case& test : cases) {
     const auto information = read(test.file);
@@ -301,22 +296,22 @@ TEST_F(SigningInformationTest, UniversalFilesHoldOnlyWhenEverySliceAgrees) {
 // The fat entry says which CPU a slice is for; a slice whose own header says another is not the
 // code the entry promises.
 TEST_F(SigningInformationTest, ASliceMustBeWhatItsEntrySays) {
-  const base::Bytes intel = test_signing::signedMachO(
-      {.teamID = "TEAMA", .signer = developerLeaf, .cpuType = kCpuTypeX86_64});
-  base::Bytes file = test_signing::universalMachO({intel});
+  const base::Bytes intel =
+      signing::signedMachO({.teamID = "TEAMA", .signer = developerLeaf, .cpuType = kCpuTypeX86_64});
+  base::Bytes file = signing::universalMachO({intel});
   setEntryCpuType(file, 0, kCpuTypeArm64);
   EXPECT_EQ(read(file).status, Status::unreadable);
 
   // A slice that is not Mach-O code at all is refused the same way.
-  base::Bytes notCode = test_signing::universalMachO({base::bytesOf(std::string(64, 'x'))});
+  base::Bytes notCode = signing::universalMachO({base::bytesOf(std::string(64, 'x'))});
   setEntryCpuType(notCode, 0, kCpuTypeArm64);
   EXPECT_EQ(read(notCode).status, Status::unreadable);
 }
 
 TEST(CertificateAnchorsTest, ReadsEveryCertificateOfAPemFile) {
-  const auto root = test_signing::makeRoot("One");
-  const std::string pem = test_signing::certificatePem(root) + "# a comment\n" +
-                          test_signing::certificatePem(test_signing::makeRoot("Two"));
+  const auto root = signing::makeRoot("One");
+  const std::string pem = signing::certificatePem(root) + "# a comment\n" +
+                          signing::certificatePem(signing::makeRoot("Two"));
   testing::TemporaryFolder folder;
   folder.file("roots.pem", pem);
   const auto anchors = CertificateAnchors::readPemFile(folder.at("roots.pem"));

@@ -16,8 +16,8 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "base/plist.h"
 #include "platform/code_signature/code_directory.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/code_signature/signer_check.h"
-#include "platform/code_signature/testing/test_signer.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -25,8 +25,8 @@ namespace rimvale {
 namespace {
 
 using State = SignatureFacts::State;
-using platform::test_signing::Identity;
-namespace signing = platform::test_signing;
+using platform::signing::Identity;
+namespace signing = platform::signing;
 
 class CodeSignaturesTest : public ::testing::Test {
  protected:

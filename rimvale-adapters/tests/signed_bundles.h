@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/plist.h"
+#include "platform/code_signature/signer/signer.h"
 #include "platform/code_signature/signing_anchors.h"
-#include "platform/code_signature/testing/test_signer.h"
 
 namespace rimvale::testing {
 
@@ -22,32 +22,31 @@ inline constexpr const char* kDeveloperIdLeafMarker = "1.2.840.113635.100.6.1.13
 class TestTeams {
  public:
   TestTeams()
-      : root_(platform::test_signing::makeRoot("Test Root CA")),
-        authority_(
-            platform::test_signing::makeAuthority(root_, "Developer ID Certification Authority",
-                                                  "Apple Inc.", {kDeveloperIdIssuerMarker})) {}
+      : root_(platform::signing::makeRoot("Test Root CA")),
+        authority_(platform::signing::makeAuthority(root_, "Developer ID Certification Authority",
+                                                    "Apple Inc.", {kDeveloperIdIssuerMarker})) {}
 
   // A Developer ID application leaf of `team`; without the leaf marker it is shaped like an App
   // Store or development leaf.
-  platform::test_signing::Identity leaf(const std::string& team, bool developerId = true) const {
-    return platform::test_signing::makeLeaf(
+  platform::signing::Identity leaf(const std::string& team, bool developerId = true) const {
+    return platform::signing::makeLeaf(
         authority_, "Developer ID Application: Maker (" + team + ")", team,
         developerId ? std::vector<std::string>{kDeveloperIdLeafMarker}
                     : std::vector<std::string>{});
   }
 
   platform::SigningAnchors anchors() const {
-    return {.apple = *platform::CertificateAnchors::fromPem(
-                platform::test_signing::certificatePem(root_))};
+    return {.apple =
+                *platform::CertificateAnchors::fromPem(platform::signing::certificatePem(root_))};
   }
   // The anchors as a PEM file, for programs.
   void writeAnchors(const std::string& path) const {
-    std::ofstream(path) << platform::test_signing::certificatePem(root_);
+    std::ofstream(path) << platform::signing::certificatePem(root_);
   }
 
  private:
-  platform::test_signing::Identity root_;
-  platform::test_signing::Identity authority_;
+  platform::signing::Identity root_;
+  platform::signing::Identity authority_;
 };
 
 inline void writeText(const std::string& path, const std::string& text) {
@@ -78,14 +77,13 @@ inline void layOutApp(const std::string& bundle, const std::string& identifier,
 }
 
 // Signs the laid-out app (its framework first) with `signer`, or ad hoc without one.
-inline void signApp(const std::string& bundle, const platform::test_signing::Identity* signer,
+inline void signApp(const std::string& bundle, const platform::signing::Identity* signer,
                     const std::string& team) {
-  platform::test_signing::signBundle(
-      bundle,
-      {.teamID = team,
-       .flags = signer == nullptr ? platform::kCodeDirectoryAdHoc : 0u,
-       .signer = signer},
-      {"Frameworks/Y.framework"});
+  platform::signing::signBundle(bundle,
+                                {.teamID = team,
+                                 .flags = signer == nullptr ? platform::kCodeDirectoryAdHoc : 0u,
+                                 .signer = signer},
+                                {"Frameworks/Y.framework"});
 }
 
 }  // namespace rimvale::testing

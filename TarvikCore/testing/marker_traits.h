@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIKCORE_STARTUP_MARKER_TRAITS_H_
-#define TARVIK_TARVIKCORE_STARTUP_MARKER_TRAITS_H_
+#ifndef TARVIK_TARVIKCORE_TESTING_MARKER_TRAITS_H_
+#define TARVIK_TARVIKCORE_TESTING_MARKER_TRAITS_H_
 
 #include <optional>
 #include <string>
@@ -31,4 +31,4 @@ class MarkerTraits final : public TraitReading {
 
 }  // namespace tarvik
 
-#endif  // TARVIK_TARVIKCORE_STARTUP_MARKER_TRAITS_H_
+#endif  // TARVIK_TARVIKCORE_TESTING_MARKER_TRAITS_H_

@@ -1,4 +1,4 @@
-#include "TarvikCore/scan/file_system_reader.h"
+#include "TarvikCore/testing/file_system_reader.h"
 
 #include <algorithm>
 #include <limits>

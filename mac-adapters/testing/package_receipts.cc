@@ -1,4 +1,4 @@
-#include "mac-adapters/receipts/package_receipts.h"
+#include "mac-adapters/testing/package_receipts.h"
 
 #include "rimvale-adapters/receipts/pkg_util.h"
 

@@ -1,11 +1,11 @@
-#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_REQUIREMENT_WRITER_H_
-#define TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_REQUIREMENT_WRITER_H_
+#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_REQUIREMENT_WRITER_H_
+#define TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_REQUIREMENT_WRITER_H_
 
 #include <string_view>
 
 #include "base/bytes.h"
 
-namespace platform::test_signing {
+namespace platform::signing {
 
 // Writers of compiled code requirements, for test files and the demo Mac; no reader uses them.
 // Each function gives the bytes of one expression; `requirementBlob` wraps an expression into
@@ -30,6 +30,6 @@ base::Bytes unknownOp();
 
 base::Bytes requirementBlob(const base::Bytes& expression);
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing
 
-#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_REQUIREMENT_WRITER_H_
+#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_REQUIREMENT_WRITER_H_

@@ -1,10 +1,11 @@
-#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_
-#define TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_
+#ifndef TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_SIGNER_H_
+#define TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_SIGNER_H_
 
-// The project's own small code signer, for tests only: it builds minimal Mach-O executables,
-// thin and universal, signs them ad hoc or with a CMS signature by a certificate made at test
-// time, and makes the certificates. Nothing it makes is kept: every key lives in memory for the
-// test that made it. Failures inside the crypto library throw std::runtime_error.
+// The project's own small code signer, for the demo Mac's programs and for tests: it builds
+// minimal Mach-O executables, thin and universal, signs them ad hoc or with a CMS signature by a
+// certificate made at run time, and makes the certificates. Nothing it makes is kept: every key
+// lives in memory for the run that made it. Failures inside the crypto library throw
+// std::runtime_error.
 
 #include <openssl/types.h>
 
@@ -21,7 +22,7 @@
 #include "platform/code_signature/macho_file.h"
 #include "platform/code_signature/resource_rules.h"
 
-namespace platform::test_signing {
+namespace platform::signing {
 
 // A certificate with its private key.
 struct Identity {
@@ -82,7 +83,7 @@ base::Bytes signedMachO(const Signing& signing);
 // its slice, each slice aligned to 2^alignment bytes.
 base::Bytes universalMachO(const std::vector<base::Bytes>& slices, std::uint32_t alignment = 14);
 
-// The resource rules of the bundles the test signer seals, in the shape of a signing tool's.
+// The resource rules of the bundles the signer seals, in the shape of a signing tool's.
 const std::vector<ResourceRule>& testResourceRules();
 
 // Signs the bundle laid out in the host folder `bundle` (Contents/Info.plist naming its
@@ -95,6 +96,6 @@ const std::vector<ResourceRule>& testResourceRules();
 void signBundle(const std::string& bundle, Signing signing,
                 const std::vector<std::string>& nested = {});
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing
 
-#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_TESTING_TEST_SIGNER_H_
+#endif  // TARVIK_PLATFORM_CODE_SIGNATURE_SIGNER_SIGNER_H_

@@ -1,5 +1,5 @@
-#ifndef TARVIK_MAC_ADAPTERS_ACCESS_USE_LOG_FILE_H_
-#define TARVIK_MAC_ADAPTERS_ACCESS_USE_LOG_FILE_H_
+#ifndef TARVIK_MAC_ADAPTERS_TESTING_USE_LOG_FILE_H_
+#define TARVIK_MAC_ADAPTERS_TESTING_USE_LOG_FILE_H_
 
 #include <cstddef>
 #include <optional>
@@ -36,4 +36,4 @@ class UseLogFile {
 
 }  // namespace tarvik
 
-#endif  // TARVIK_MAC_ADAPTERS_ACCESS_USE_LOG_FILE_H_
+#endif  // TARVIK_MAC_ADAPTERS_TESTING_USE_LOG_FILE_H_

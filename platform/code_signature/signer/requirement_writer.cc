@@ -1,8 +1,8 @@
-#include "platform/code_signature/testing/requirement_writer.h"
+#include "platform/code_signature/signer/requirement_writer.h"
 
 #include <cstdint>
 
-namespace platform::test_signing {
+namespace platform::signing {
 namespace {
 
 void putWord(base::Bytes& out, std::uint32_t value) {
@@ -75,4 +75,4 @@ base::Bytes requirementBlob(const base::Bytes& expression) {
   return out;
 }
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing

@@ -1,4 +1,4 @@
-// Bundles signed by the test signer: nested code first, then the resource seal, then the main
+// Bundles signed by the signer: nested code first, then the resource seal, then the main
 // executable sealing the Info.plist and the seal.
 
 #include <filesystem>
@@ -11,16 +11,16 @@
 #include "base/plist.h"
 #include "platform/code_signature/embedded_signature.h"
 #include "platform/code_signature/resource_rules.h"
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 
-namespace platform::test_signing {
+namespace platform::signing {
 namespace {
 
 namespace fs = std::filesystem;
 
 base::Bytes readHostFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("test signer: cannot read " + path.string());
+  if (!in) throw std::runtime_error("signer: cannot read " + path.string());
   std::stringstream text;
   text << in.rdbuf();
   return base::bytesOf(text.str());
@@ -31,7 +31,7 @@ void writeHostFile(const fs::path& path, const base::Bytes& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("test signer: cannot write " + path.string());
+  if (!out) throw std::runtime_error("signer: cannot write " + path.string());
 }
 
 std::string infoText(const base::Bytes& info, const char* key) {
@@ -39,14 +39,14 @@ std::string infoText(const base::Bytes& info, const char* key) {
   const auto* dictionary = plist ? plist->dictionary() : nullptr;
   const auto found = dictionary ? dictionary->find(key) : base::PlistDictionary::const_iterator{};
   if (dictionary == nullptr || found == dictionary->end() || found->second.string() == nullptr)
-    throw std::runtime_error(std::string("test signer: Info.plist without ") + key);
+    throw std::runtime_error(std::string("signer: Info.plist without ") + key);
   return *found->second.string();
 }
 
 // The hash by which a seal names the code directory of a signed program.
 base::Bytes cdhashOf(const base::Bytes& program) {
   const EmbeddedSignature signature = readEmbeddedSignature(program);
-  if (signature.directoryHashes.empty()) throw std::runtime_error("test signer: no cdhash");
+  if (signature.directoryHashes.empty()) throw std::runtime_error("signer: no cdhash");
   base::Bytes hash = signature.directoryHashes.front().digest;
   hash.resize(20);
   return hash;
@@ -131,4 +131,4 @@ void signBundle(const std::string& bundle, Signing signing,
                                              fs::perms::others_exec);
 }
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing

@@ -1,4 +1,4 @@
-#include "TarvikCore/startup/marker_traits.h"
+#include "TarvikCore/testing/marker_traits.h"
 
 #include "TarvikCore/startup/script_reader.h"
 #include "base/utf8.h"

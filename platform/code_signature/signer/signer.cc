@@ -1,6 +1,6 @@
 // Minimal Mach-O executables and their embedded signatures.
 
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 
 #include <openssl/asn1.h>
 #include <openssl/bio.h>
@@ -25,7 +25,7 @@
 #include "platform/code_signature/code_directory.h"
 #include "platform/code_signature/hash_agility.h"
 
-namespace platform::test_signing {
+namespace platform::signing {
 namespace {
 
 constexpr std::uint32_t kMachMagic64 = 0xFEEDFACF;
@@ -102,7 +102,7 @@ std::uint8_t hashSizeOf(std::uint8_t hashType) {
 base::Bytes hashOf(std::uint8_t hashType, std::span<const std::uint8_t> data) {
   CodeDirectory directory{.hashType = hashType, .hashSize = hashSizeOf(hashType)};
   const auto hash = codeHash(directory, data);
-  if (!hash) throw std::runtime_error("test signer: hash type");
+  if (!hash) throw std::runtime_error("signer: hash type");
   return *hash;
 }
 
@@ -160,7 +160,7 @@ template <typename T>
 base::Bytes derOf(const T* object, int (*encode)(const T*, unsigned char**)) {
   unsigned char* der = nullptr;
   const int length = encode(object, &der);
-  if (length <= 0) throw std::runtime_error("test signer: DER");
+  if (length <= 0) throw std::runtime_error("signer: DER");
   base::Bytes bytes(der, der + length);
   OPENSSL_free(der);
   return bytes;
@@ -173,7 +173,7 @@ base::Bytes digestSequence(std::uint8_t hashType, const base::Bytes& directory) 
                                             : NID_sha256;
   CodeDirectory reading{.hashType = hashType};
   const auto hash = directoryHash(reading, directory);
-  if (!hash) throw std::runtime_error("test signer: hash type");
+  if (!hash) throw std::runtime_error("signer: hash type");
   std::unique_ptr<ASN1_OCTET_STRING, decltype(&ASN1_OCTET_STRING_free)> digest(
       ASN1_OCTET_STRING_new(), ASN1_OCTET_STRING_free);
   ASN1_OCTET_STRING_set(digest.get(), hash->digest.data(), static_cast<int>(hash->digest.size()));
@@ -211,7 +211,7 @@ void addHashAgility(CMS_SignerInfo* signer,
   added = added && CMS_signed_add1_attr(signer, attribute) == 1;
   X509_ATTRIBUTE_free(attribute);
   ASN1_OBJECT_free(sequenceOid);
-  if (!added) throw std::runtime_error("test signer: hash-agility attributes");
+  if (!added) throw std::runtime_error("signer: hash-agility attributes");
 }
 
 // The detached CMS signature of the primary directory (the first of `directories`) by
@@ -228,13 +228,13 @@ base::Bytes cmsSignature(const Identity& signer, Signing::Agility agility,
   std::unique_ptr<CMS_ContentInfo, decltype(&CMS_ContentInfo_free)> cms(
       CMS_sign(signer.certificate.get(), signer.key.get(), chain.get(), nullptr, kFlags),
       CMS_ContentInfo_free);
-  if (!cms) throw std::runtime_error("test signer: CMS signature");
+  if (!cms) throw std::runtime_error("signer: CMS signature");
   if (agility == Signing::Agility::leavesOneOut) directories.pop_back();
   if (agility != Signing::Agility::none) {
     addHashAgility(sk_CMS_SignerInfo_value(CMS_get0_SignerInfos(cms.get()), 0), directories);
   }
   if (CMS_final(cms.get(), data.get(), nullptr, kFlags) != 1) {
-    throw std::runtime_error("test signer: CMS signature");
+    throw std::runtime_error("signer: CMS signature");
   }
   return derOf(cms.get(), i2d_CMS_ContentInfo);
 }
@@ -326,4 +326,4 @@ base::Bytes universalMachO(const std::vector<base::Bytes>& slices, std::uint32_t
   return bytes;
 }
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing

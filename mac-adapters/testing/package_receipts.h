@@ -1,5 +1,5 @@
-#ifndef TARVIK_MAC_ADAPTERS_RECEIPTS_PACKAGE_RECEIPTS_H_
-#define TARVIK_MAC_ADAPTERS_RECEIPTS_PACKAGE_RECEIPTS_H_
+#ifndef TARVIK_MAC_ADAPTERS_TESTING_PACKAGE_RECEIPTS_H_
+#define TARVIK_MAC_ADAPTERS_TESTING_PACKAGE_RECEIPTS_H_
 
 // The chosen Mac's installer receipts, Apple's left out, for the leftover finder: `PkgUtil`'s
 // three calls of the package tool, each run through `tools` as the Mac runs it (its standard
@@ -20,4 +20,4 @@ std::vector<rimvale::Receipt> macReceipts(const MacTools& tools, const rimvale::
 
 }  // namespace tarvik
 
-#endif  // TARVIK_MAC_ADAPTERS_RECEIPTS_PACKAGE_RECEIPTS_H_
+#endif  // TARVIK_MAC_ADAPTERS_TESTING_PACKAGE_RECEIPTS_H_

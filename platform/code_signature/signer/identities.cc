@@ -16,13 +16,13 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/code_signature/testing/test_signer.h"
+#include "platform/code_signature/signer/signer.h"
 
-namespace platform::test_signing {
+namespace platform::signing {
 namespace {
 
 void require(bool condition, const char* what) {
-  if (!condition) throw std::runtime_error(std::string("test signer: ") + what);
+  if (!condition) throw std::runtime_error(std::string("signer: ") + what);
 }
 
 std::shared_ptr<EVP_PKEY> newKey() {
@@ -139,4 +139,4 @@ std::string certificatePem(const Identity& identity) {
   return std::string(data, static_cast<std::size_t>(length));
 }
 
-}  // namespace platform::test_signing
+}  // namespace platform::signing

@@ -15,38 +15,17 @@
 #include "CrandleKit/tests/kit_test_bundle.h"
 #include "CrandleKit/text/formatting.h"
 #include "CrandleKit/text/text_table.h"
+#include "testing/scoped_env.h"
 
 namespace crandle {
 namespace {
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value == nullptr) {
-      ::unsetenv(name);
-    } else {
-      ::setenv(name, value, 1);
-    }
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using tarvik::testing::ScopedEnv;
 
 const Permission kNoPane{.id = "camera", .pane = {}};
 
 TEST(CopyTest, EveryKeyHasItsEnglishDefault) {
-  const ScopedVariable language("LANGUAGE", "en");
+  const ScopedEnv language("LANGUAGE", "en");
   const std::vector<std::pair<std::function<std::string()>, std::string>> cases{
       {Copy::on, "On"},
       {Copy::off, "Off"},
@@ -192,7 +171,7 @@ TEST(CopyTest, EveryKeyHasItsEnglishDefault) {
 // Each of the kit's texts with a count, read with 1, 2 and 3 (any other count of the text 5):
 // the words around the count agree with it.
 TEST(CopyTest, EveryCountedTextReadsRightForOneAndTwo) {
-  const ScopedVariable language("LANGUAGE", "en");
+  const ScopedEnv language("LANGUAGE", "en");
   const std::vector<std::pair<const char*, std::function<std::string(std::int64_t)>>> counted{
       {"stepOf", [](std::int64_t n) { return Copy::stepOf(n, 5); }},
       {"ticks", [](std::int64_t n) { return Copy::Ticks::count(n, 5, std::nullopt); }},
@@ -222,7 +201,7 @@ TEST(CopyTest, KeyNamesByCode) {
 }
 
 TEST(CopyTest, TranslationsFollowTheUsersLanguage) {
-  const ScopedVariable language("LANGUAGE", "fr");
+  const ScopedEnv language("LANGUAGE", "fr");
   EXPECT_EQ(Copy::on(), "Activé");
   EXPECT_EQ(Copy::off(), "Off");
   // Positional arguments swap places; a placeholder of the wrong kind gives English, and so
@@ -231,13 +210,13 @@ TEST(CopyTest, TranslationsFollowTheUsersLanguage) {
             "Screen Recording / T");
   EXPECT_EQ(Copy::Menus::quit("T"), "Quit T");
   EXPECT_EQ(Copy::Ticks::selected(3), "3 selected");
-  const ScopedVariable fallback("LANGUAGE", "fr_CA.UTF-8:de");
+  const ScopedEnv fallback("LANGUAGE", "fr_CA.UTF-8:de");
   EXPECT_EQ(Copy::on(), "Activé");
 }
 
 TEST(CopyTest, ReleaseDayIsTheSameDayInEveryTimeZone) {
   for (const char* zone : {"Pacific/Kiritimati", "America/Los_Angeles"}) {
-    const ScopedVariable tz("TZ", zone);
+    const ScopedEnv tz("TZ", zone);
     ::tzset();
     EXPECT_EQ(Copy::Updates::released(ReleaseDay{0}), "Released January 1, 1970") << zone;
   }

@@ -7,14 +7,14 @@
 #include <QTemporaryDir>
 #include <string>
 
-#include "CrandleUI/testing/scoped_env.h"
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
 
 using Modifiers = Shortcut::Modifiers;
 
-using testing::ScopedEnv;
+using tarvik::testing::ScopedEnv;
 
 void write(const QString& path, const QByteArray& text, bool program = false) {
   QFile file(path);

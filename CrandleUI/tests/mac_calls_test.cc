@@ -16,15 +16,15 @@
 #include "CrandleUI/reveal.h"
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/recording_calls.h"
-#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/test_file_manager.h"
 #include "CrandleUI/ui_env.h"
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
 
-using testing::ScopedEnv;
+using tarvik::testing::ScopedEnv;
 
 // Keeps the kit's log lines while it lives.
 class LogRecorder {

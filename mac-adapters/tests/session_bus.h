@@ -3,13 +3,12 @@
 
 // A test's own session bus: the bus variables set for one test, and a private message bus.
 
-#include <stdlib.h>
-
 #include <optional>
 #include <string>
 
 #include "platform/testing/private_bus.h"
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik::testing {
 
@@ -19,30 +18,13 @@ using platform::testing::TemporaryFolder;
 class SessionBus {
  public:
   SessionBus(const char* address, const std::string& runtime)
-      : address_(saved("DBUS_SESSION_BUS_ADDRESS")), runtime_(saved("XDG_RUNTIME_DIR")) {
-    set("DBUS_SESSION_BUS_ADDRESS", address ? std::optional<std::string>(address) : std::nullopt);
-    set("XDG_RUNTIME_DIR", runtime);
-  }
-  ~SessionBus() {
-    set("DBUS_SESSION_BUS_ADDRESS", address_);
-    set("XDG_RUNTIME_DIR", runtime_);
-  }
+      : address_("DBUS_SESSION_BUS_ADDRESS",
+                 address ? std::optional<std::string>(address) : std::nullopt),
+        runtime_("XDG_RUNTIME_DIR", runtime) {}
 
  private:
-  static std::optional<std::string> saved(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void set(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-
-  std::optional<std::string> address_;
-  std::optional<std::string> runtime_;
+  ScopedEnv address_;
+  ScopedEnv runtime_;
 };
 
 // A message bus of the test's own, on which no service can be started.

@@ -7,13 +7,13 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/plain_text.h"
-#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/live/tests/demo_mac_model.h"
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/access_tab.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik::screens {
 namespace {
@@ -65,7 +65,7 @@ class AccessDemoTest
 
   std::vector<std::string> opened;
   // A desktop that opens the microphone's privacy pane, as the rows' buttons need.
-  crandle::ui::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
+  tarvik::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
   crandle::ui::testing::Stage stage_;
 };
 

@@ -19,7 +19,6 @@
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
-#include "CrandleUI/testing/scoped_env.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/access/access_foot.h"
 #include "Tarvik/screens/access/access_header.h"
@@ -35,6 +34,7 @@
 #include "Tarvik/screens/tests/icns_file.h"
 #include "Tarvik/screens/tests/status_stage.h"
 #include "TarvikCore/text/words.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik::screens {
 namespace {
@@ -90,7 +90,7 @@ class AccessViewTest : public testing::StatusStage,
   }
 
   // A desktop that opens the camera and microphone panes; the undeclared kinds open nowhere.
-  crandle::ui::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
+  tarvik::testing::ScopedEnv desktop_{"XDG_CURRENT_DESKTOP", "GNOME"};
 
   // The view filling the stage, shown, its first read ended, and then `board` published.
   AccessView* showWith(std::optional<AccessBoard> board) {
@@ -548,7 +548,7 @@ TEST_P(AccessViewTest, TheHeaderOffersOnlyThePanesThisDesktopOpens) {
   };
   for (const auto& [desktop, kind, pane, rowButton] : cases) {
     SCOPED_TRACE(std::string(desktop) + " " + Words::accessChip(kind));
-    crandle::ui::testing::ScopedEnv current("XDG_CURRENT_DESKTOP", desktop);
+    tarvik::testing::ScopedEnv current("XDG_CURRENT_DESKTOP", desktop);
     model_->accessKind.set(kind);
     AccessTab tab = tabOf(kind, AccessReading::of(AccessReading::Case::noFullDiskAccess));
     AccessEntry old = entryNamed("Old Notes");

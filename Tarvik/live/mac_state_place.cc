@@ -97,7 +97,9 @@ void copyTopFiles(int from, const StateFolder& to) {
       continue;
     std::string bytes(static_cast<std::size_t>(status.st_size), '\0');
     if (::pread(file.get(), bytes.data(), bytes.size(), 0) != status.st_size) continue;
-    if (const auto slot = to.root.slot(entry.name)) platform::writeAtomicallyAt(*slot, bytes);
+    // Best effort, like the reads above: a file that cannot be copied is left out.
+    if (const auto slot = to.root.slot(entry.name))
+      platform::writeAtomicallyAt(*slot, bytes).ignore();
   }
 }
 

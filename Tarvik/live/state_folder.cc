@@ -22,7 +22,8 @@ std::string trimmed(std::string_view path) {
 void makeFolder(const std::string& folder) {
   constexpr mode_t kFolderMode = 0700;
   if (::mkdir(folder.c_str(), kFolderMode) == 0 || errno != ENOENT) return;
-  platform::makeFolders(std::filesystem::path(folder).parent_path().string());
+  // The mkdir below tells whether the folder came to be.
+  platform::makeFolders(std::filesystem::path(folder).parent_path().string()).ignore();
   ::mkdir(folder.c_str(), kFolderMode);
 }
 

@@ -38,7 +38,8 @@ bool swapInto(const platform::RootedFolder& root, const rimvale::ItemPath& stagi
 }
 
 void removeTree(const platform::RootedFolder& root, const rimvale::ItemPath& path) {
-  if (const auto slot = root.slot(relativeOf(path))) platform::removeTreeAt(*slot);
+  // Best effort: what stays is cleared by the next install.
+  if (const auto slot = root.slot(relativeOf(path))) platform::removeTreeAt(*slot).ignore();
 }
 
 }  // namespace

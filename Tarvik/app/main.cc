@@ -24,6 +24,7 @@
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/app/app_delegate.h"
 #include "Tarvik/app/command_line.h"
+#include "Tarvik/app/display_loss.h"
 #include "Tarvik/app/first_window_mark.h"
 #include "Tarvik/app/freed_memory_return.h"
 #include "Tarvik/app/info_plist_check.h"
@@ -217,6 +218,7 @@ int main(int argc, char** argv) {
 
   QApplication application(argc, argv);
   passStartMessagesOn();
+  endAtOnceWhenTheDisplayGoes();
   markLaunchPhase("qt");
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);

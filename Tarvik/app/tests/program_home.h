@@ -17,8 +17,10 @@ namespace tarvik::testing {
 
 class ProgramHome : public ::testing::Test {
  protected:
+  // The application comes first: what a fixture keeps beside its home may need it.
+  ProgramHome() { crandle::ui::testing::ensureApplication(); }
+
   void SetUp() override {
-    crandle::ui::testing::ensureApplication();
     ASSERT_TRUE(home.isValid());
     for (const char* folder : {"run", "data", "state", "config", "home", "tmp"}) {
       ASSERT_TRUE(QDir(home.path()).mkpath(folder));

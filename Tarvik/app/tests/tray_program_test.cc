@@ -230,6 +230,8 @@ class TrayProgramTest : public testing::ProgramHome {
     EXPECT_TRUE(waitFor([&] { return program.state() == QProcess::NotRunning; }, 10));
   }
 
+  // The test's display outlives the program, which TearDown ends.
+  crandle::ui::testing::XServer x;
   QDBusConnection watcherBus{QString()};
   std::unique_ptr<crandle::ui::testing::TestStatusWatcher> watcher;
   QProcess program;
@@ -285,7 +287,6 @@ std::vector<MenuEntry> menuEntries(QDBusConnection& connection, const QString& s
 }
 
 TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
@@ -309,7 +310,6 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
 // clicks over the desktop's menu protocol: Settings… opens the settings window, Quit ends the
 // program as the Quit command does.
 TEST_F(TrayProgramTest, TheItemIsTitledAndItsMenuOpensSettingsAndQuits) {
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
@@ -352,7 +352,6 @@ TEST_F(TrayProgramTest, TheItemIsTitledAndItsMenuOpensSettingsAndQuits) {
 // Without a StatusNotifierWatcher there is no tray: the main window's menu button opens the
 // menus, and closing the window ends the program.
 TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTheProgram) {
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
@@ -385,10 +384,34 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   EXPECT_EQ(program.exitCode(), 0);
 }
 
+// A display that goes away while the first look still runs on the workers ends the program at
+// once, with Qt's one line and nothing after it: no teardown at exit runs under the workers.
+TEST_F(TrayProgramTest, ADisplayThatGoesEndsTheProgramAtOnce) {
+  std::optional<crandle::ui::testing::XServer> going(std::in_place);
+  ASSERT_FALSE(going->display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  onboard();
+  QProcessEnvironment desktop = inHome(going->programEnvironment());
+  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+  program.setProcessEnvironment(desktop);
+  program.start(TARVIK_PROGRAM, {});
+  ASSERT_TRUE(waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 30));
+  program.readAllStandardError();
+  going.reset();
+  ASSERT_TRUE(program.waitForFinished(10'000)) << "the program outlived its display";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  const QStringList lines =
+      QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_TRUE(lines.last().startsWith("The X11 connection broke"))
+      << lines.join('\n').toStdString();
+}
+
 // A refused start on a display says why in a window of its own as well as on standard error,
 // and that window, left alone, closes by itself: a script that started the program goes on.
 TEST_F(TrayProgramTest, ARefusalAtStartShowsItsWindowAndEndsByItself) {
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
@@ -445,7 +468,6 @@ QImage backdropOf(QSize size, crandle::ui::AppearanceMatch look) {
 
 TEST_P(TrayPanelPaintTest, ThePanelOnTheScreenShowsItsBackdrop) {
   const PanelScene scene = GetParam();
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   QProcess compositor;
   if (scene.compositor && !startCompositor(compositor, x.display()))
@@ -515,7 +537,6 @@ class TrayPanelTimingTest : public TrayProgramTest, public ::testing::WithParamI
 // showings.
 TEST_P(TrayPanelTimingTest, ThePanelIsWhollyShownWithinATenthOfASecondOfTheClick) {
   const bool composited = GetParam();
-  crandle::ui::testing::XServer x;
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   QProcess compositor;
   if (composited && !startCompositor(compositor, x.display()))

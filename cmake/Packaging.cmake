@@ -14,21 +14,23 @@ install(CODE "
 
 set(CPACK_PACKAGE_NAME tarvik)
 set(CPACK_PACKAGE_VENDOR "Velquarin LLC")
-set(CPACK_PACKAGE_CONTACT "${TARVIK_SUPPORT_EMAIL}")
+set(CPACK_PACKAGE_CONTACT "Velquarin LLC <${TARVIK_SUPPORT_EMAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
   "Watches a Mac for software that starts by itself and for known Mac malware")
+# Lines of at most 79 characters: Debian's tools show them indented by one.
 set(CPACK_PACKAGE_DESCRIPTION
-  "Tarvik lists every item of a Mac folder or mounted Mac volume that starts by itself, with
-its owner, origin and a level with reasons, scans files with a signed rule pack, and holds
-items aside with put back. Its root helper is installed but stays off until an administrator
-sets it up for one Mac folder.
+  "Tarvik lists every item of a Mac folder or mounted Mac volume that starts by
+itself, with its owner, origin and a level with reasons, scans files with a
+signed rule pack, and holds items aside with put back. Its root helper is
+installed but stays off until an administrator sets it up for one Mac folder.
 
-Recommended: pkexec asks for the administrator's approval when Tarvik sets its helper up;
-qt6-qpa-plugins and qt6-wayland put the window on an X11 or a Wayland desktop;
-qt6-image-formats-plugins decodes the icons of the Mac's apps; a session bus carries the tray,
-notifications, keyring and desktop settings.
-Suggested: xdg-utils opens the mail program for support reports and a folder where no file
-manager answers; 7zip reads the disk images of updates, where an update feed is set up.")
+Recommended: pkexec asks for the administrator's approval when Tarvik sets
+its helper up; qt6-qpa-plugins and qt6-wayland put the window on an X11 or a
+Wayland desktop; qt6-image-formats-plugins decodes the icons of the Mac's apps;
+a session bus carries the tray, notifications, keyring and desktop settings.
+Suggested: xdg-utils opens the mail program for support reports and a folder
+where no file manager answers; 7zip reads the disk images of updates, where an
+update feed is set up.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)

@@ -106,6 +106,7 @@ class InstalledProgramTest : public testing::ProgramHome {
   void checkTheTree() const;
   void checkTheEntry() const;
   void checkTheCopyright() const;
+  void checkTheDocs() const;
   void checkTheProgram();
   void checkADamagedInfoPlist();
   void checkNoFallBackToTheBuildTree();
@@ -151,6 +152,38 @@ void InstalledProgramTest::checkTheEntry() const {
   EXPECT_EQ(iconName(), "com.velquarin.crandle.tarvik");
   for (const int side : {64, 128, 256})
     EXPECT_EQ(installedIcon(side).size(), QSize(side, side)) << side;
+}
+
+// A compressed document as Debian ships it: gzip's header carries no file name and no time.
+void expectPlainGzip(const QString& path) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  const QByteArray header = file.read(8);
+  ASSERT_EQ(header.size(), 8) << path.toStdString();
+  EXPECT_EQ(header.left(2), QByteArray("\x1f\x8b")) << path.toStdString();
+  EXPECT_EQ(header[3] & 0x08, 0) << path.toStdString() << " carries its file name";
+  EXPECT_EQ(header.mid(4, 4), QByteArray(4, '\0')) << path.toStdString() << " carries a time";
+}
+
+// The manual page names every switch the program's help lists; the changelog names this
+// version.
+void InstalledProgramTest::checkTheDocs() const {
+  const QString manual = usr("share/man/man1/tarvik.1.gz");
+  const QString changelog = usr("share/doc/tarvik/changelog.gz");
+  expectPlainGzip(manual);
+  expectPlainGzip(changelog);
+  const std::optional<QString> page = runToSuccess("gzip", {"-dc", manual});
+  const std::optional<QString> help = runToSuccess(usr("bin/tarvik"), {"--help"});
+  ASSERT_TRUE(page && help);
+  static const QRegularExpression aSwitch("--[a-z-]+");
+  for (const QRegularExpressionMatch& found : aSwitch.globalMatch(*help)) {
+    // Written for roff, every dash of a switch is escaped.
+    const QString escaped = QString(found.captured()).replace("-", "\\-");
+    EXPECT_TRUE(page->contains(escaped)) << found.captured().toStdString();
+  }
+  const std::optional<QString> entries = runToSuccess("gzip", {"-dc", changelog});
+  ASSERT_TRUE(entries);
+  EXPECT_TRUE(entries->startsWith("tarvik (" TARVIK_VERSION ") ")) << entries->toStdString();
 }
 
 // Every installed file falls under a paragraph of the copyright file, the last that names it; a
@@ -309,6 +342,7 @@ TEST_F(InstalledProgramTest, AStagedInstallStaysInsideValidatesAndNamesItself) {
   checkTheTree();
   checkTheEntry();
   checkTheCopyright();
+  checkTheDocs();
   checkTheProgram();
   checkADamagedInfoPlist();
   checkNoFallBackToTheBuildTree();

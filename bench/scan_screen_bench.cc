@@ -23,11 +23,11 @@
 #include <memory>
 
 #include "CrandleUI/pasteboard.h"
-#include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/findings.h"
 #include "Tarvik/screens/scan/scan_view.h"
+#include "TarvikCore/testing/english_catalog.h"
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screen_bench.h"

@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/scan/rule_store.h"
+#include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/testing/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"

@@ -17,13 +17,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/startup/startup_column.h"
 #include "Tarvik/screens/startup/startup_view.h"
+#include "TarvikCore/testing/english_catalog.h"
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "bench/screen_bench.h"

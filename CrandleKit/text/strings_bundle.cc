@@ -1,28 +1,13 @@
 #include "CrandleKit/text/strings_bundle.h"
 
+#include "CrandleKit/text/memory_text_table.h"
 #include "base/json.h"
 
 namespace crandle {
 namespace {
 
-class JsonTable final : public TextTable {
- public:
-  explicit JsonTable(std::map<std::string, std::string, std::less<>> entries)
-      : entries_(std::move(entries)) {}
-
-  std::optional<std::string> entry(std::string_view key) const override {
-    const auto found = entries_.find(key);
-    if (found == entries_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, std::string, std::less<>> entries_;
-};
-
-std::map<std::string, std::string, std::less<>> tableEntries(
-    const std::optional<base::Bytes>& bytes) {
-  std::map<std::string, std::string, std::less<>> entries;
+MemoryTextTable::Entries tableEntries(const std::optional<base::Bytes>& bytes) {
+  MemoryTextTable::Entries entries;
   if (!bytes) return entries;
   const auto json = base::parseJson(base::rawText(*bytes));
   if (!json || !json->is_object()) return entries;
@@ -62,7 +47,7 @@ std::shared_ptr<const TextTable> StringsBundle::read(const std::string& language
   if (!table) {
     std::optional<base::Bytes> bytes;
     if (!language.empty() && files_.read) bytes = files_.read(language + ".lproj/Localizable.json");
-    table = std::make_shared<JsonTable>(tableEntries(bytes));
+    table = std::make_shared<MemoryTextTable>(tableEntries(bytes));
   }
   return table;
 }

@@ -8,7 +8,7 @@
 #include <unordered_set>
 
 #include "RimvaleCore/tests/item_paths.h"
-#include "TarvikCore/text/text_catalog.h"
+#include "TarvikCore/testing/english_catalog.h"
 
 namespace tarvik {
 namespace {
@@ -16,17 +16,6 @@ namespace {
 using rimvale::ItemPath;
 using Kind = ScanArea::Kind;
 using Paths = std::vector<ItemPath>;
-
-// Every catalog text of the process is its English default.
-const bool kEmptyCatalog = [] {
-  class NoEntries final : public TextTable {
-   public:
-    std::optional<std::string> entry(std::string_view) const override { return std::nullopt; }
-  };
-  TextCatalog::useSearch({.places = {ItemPath("/app")},
-                          .open = [](const ItemPath&) { return std::make_shared<NoEntries>(); }});
-  return true;
-}();
 
 const rimvale::Roots kRoots = rimvale::Roots::live("/Users/u", "/tmp", {});
 
@@ -71,7 +60,7 @@ TEST(ScanPlanTest, ChosenFoldersAreOneAreaEachInTheUsersOrder) {
 }
 
 TEST(ScanPlanTest, FixedPlansTakeTheirTitlesFromTheCatalog) {
-  ASSERT_TRUE(kEmptyCatalog);
+  ASSERT_TRUE(testing::kEnglishCatalog);
   EXPECT_EQ(ScanPlan::quick().title(), "Quick Scan");
   EXPECT_EQ(ScanPlan::full().title(), "Full Scan");
 }

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <set>
 
+#include "CrandleKit/testing/noting_text_table.h"
 #include "CrandleKit/tests/count_agreement.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/text/text_catalog.h"
@@ -17,24 +17,6 @@ namespace tarvik {
 namespace {
 
 using crandle::testing::disagreement;
-
-// A table with no entries that notes every key looked up in it.
-class NotingTable final : public TextTable {
- public:
-  std::optional<std::string> entry(std::string_view key) const override {
-    const std::lock_guard guard(lock_);
-    asked_.insert(std::string(key));
-    return std::nullopt;
-  }
-  std::set<std::string> asked() const {
-    const std::lock_guard guard(lock_);
-    return asked_;
-  }
-
- private:
-  mutable std::mutex lock_;
-  mutable std::set<std::string> asked_;
-};
 
 StartupItem runs(Trigger trigger) {
   StartupItem item = testing::agent();
@@ -156,7 +138,7 @@ std::vector<Counted> countedMembers() {
 }
 
 TEST(WordCountsTest, EveryCountedTextReadsRightForOneAndTwo) {
-  const auto table = std::make_shared<NotingTable>();
+  const auto table = std::make_shared<crandle::testing::NotingTextTable>();
   TextCatalog::useSearch({.places = {rimvale::ItemPath("/app")},
                           .open = [table](const rimvale::ItemPath&) { return table; }});
   for (const Counted& member : countedMembers()) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include "CrandleKit/text/memory_text_table.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
@@ -13,22 +14,8 @@ namespace {
 
 using rimvale::ItemPath;
 
-class Translation final : public TextTable {
- public:
-  explicit Translation(std::map<std::string, std::string, std::less<>> entries)
-      : entries_(std::move(entries)) {}
-  std::optional<std::string> entry(std::string_view key) const override {
-    const auto found = entries_.find(key);
-    if (found == entries_.end()) return std::nullopt;
-    return found->second;
-  }
-
- private:
-  std::map<std::string, std::string, std::less<>> entries_;
-};
-
-TextCatalog translatedCatalog(std::map<std::string, std::string, std::less<>> entries) {
-  auto table = std::make_shared<Translation>(std::move(entries));
+TextCatalog translatedCatalog(crandle::MemoryTextTable::Entries entries) {
+  auto table = std::make_shared<crandle::MemoryTextTable>(std::move(entries));
   return TextCatalog(
       {.places = {ItemPath("/app")}, .open = [table](const ItemPath&) { return table; }});
 }

@@ -5,9 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
+#include "CrandleKit/testing/noting_text_table.h"
+#include "CrandleKit/text/memory_text_table.h"
 #include "RimvaleCore/files/memory_file_system.h"
 #include "TarvikCore/text/text_catalog.h"
 
@@ -17,25 +18,12 @@ namespace {
 using rimvale::ItemPath;
 using Kind = RulePack::Refusal::Kind;
 
-class CountingTable final : public TextTable {
- public:
-  explicit CountingTable(std::map<std::string, std::string, std::less<>> entries = {})
-      : entries_(std::move(entries)) {}
-  std::optional<std::string> entry(std::string_view key) const override {
-    ++lookups;
-    const auto found = entries_.find(key);
-    if (found == entries_.end()) return std::nullopt;
-    return found->second;
-  }
-  mutable std::atomic<int> lookups = 0;
-
- private:
-  std::map<std::string, std::string, std::less<>> entries_;
-};
+using crandle::MemoryTextTable;
+using crandle::testing::NotingTextTable;
 
 // Every catalog text of the process comes from this table, which has no entries.
-const std::shared_ptr<CountingTable> kEmptyTable = [] {
-  auto table = std::make_shared<CountingTable>();
+const std::shared_ptr<NotingTextTable> kEmptyTable = [] {
+  auto table = std::make_shared<NotingTextTable>();
   TextCatalog::useSearch(
       {.places = {ItemPath("/app")}, .open = [table](const ItemPath&) { return table; }});
   return table;
@@ -55,16 +43,15 @@ TEST(WordsTest, RefusalsByKeyWithTheirEnglishDefaults) {
   for (const auto& [refusal, text] : expected) EXPECT_EQ(Words::rulesRefused(refusal), text);
 
   const TextCatalog translated({.places = {ItemPath("/app")}, .open = [](const ItemPath&) {
-                                  return std::make_shared<CountingTable>(
-                                      std::map<std::string, std::string, std::less<>>{
-                                          {"rules.refused.app", "Neuere Regeln brauchen …"}});
+                                  return std::make_shared<MemoryTextTable>(MemoryTextTable::Entries{
+                                      {"rules.refused.app", "Neuere Regeln brauchen …"}});
                                 }});
   EXPECT_EQ(translated.text("rules.refused.app", "Newer rules need a newer Tarvik."),
             "Neuere Regeln brauchen …");
 }
 
 TEST(WordsTest, FixedTextsAreLookedUpOnceFromAnyThread) {
-  const int before = kEmptyTable->lookups;
+  const int before = kEmptyTable->lookups();
   std::vector<std::string> seen(8);
   std::vector<std::thread> threads;
   for (auto& text : seen) threads.emplace_back([&text] { text = Words::quickScan(); });
@@ -72,7 +59,7 @@ TEST(WordsTest, FixedTextsAreLookedUpOnceFromAnyThread) {
   for (const auto& text : seen) EXPECT_EQ(text, "Quick Scan");
   EXPECT_EQ(Words::fullScan(), "Full Scan");
   EXPECT_EQ(Words::quickScan(), "Quick Scan");
-  EXPECT_EQ(kEmptyTable->lookups - before, 2);
+  EXPECT_EQ(kEmptyTable->lookups() - before, 2);
 }
 
 TEST(TextCatalogTest, PutsValuesIntoFormats) {

@@ -8,7 +8,7 @@
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/app/tests/fake_notification_server.h"
-#include "TarvikCore/text/text_catalog.h"
+#include "TarvikCore/testing/english_catalog.h"
 
 namespace tarvik {
 namespace {
@@ -22,23 +22,11 @@ const QStringList kMarkup{QStringLiteral("body"), QStringLiteral("body-markup"),
                           QStringLiteral("actions")};
 const QStringList kPlain{QStringLiteral("body"), QStringLiteral("actions")};
 
-// The catalog's texts are the English defaults: its one table has no entries.
-class EmptyTable final : public TextTable {
- public:
-  std::optional<std::string> entry(std::string_view) const override { return std::nullopt; }
-};
-
 class DesktopNoticesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     crandle::ui::testing::ensureApplication();
-    static const bool catalog = [] {
-      auto table = std::make_shared<EmptyTable>();
-      TextCatalog::useSearch({.places = {rimvale::ItemPath("/app")},
-                              .open = [table](const rimvale::ItemPath&) { return table; }});
-      return true;
-    }();
-    (void)catalog;
+    testing::useEnglishCatalog();
     bus = PrivateBus::start();
     ASSERT_TRUE(bus) << "dbus-daemon did not start";
     desktop = std::make_unique<DesktopNotices>(

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/download_settling.h"
-#include "Tarvik/model/tests/english_catalog.h"
 #include "Tarvik/model/tests/model_fixture.h"
+#include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {

@@ -16,8 +16,8 @@
 #include <semaphore>
 #include <thread>
 
-#include "Tarvik/model/tests/english_catalog.h"  // the catalog texts the hold messages use
 #include "Tarvik/model/tests/hold_fixture.h"
+#include "TarvikCore/testing/english_catalog.h"  // the catalog texts the hold messages use
 #include "TarvikCore/tests/startup_item_maker.h"
 
 namespace tarvik {

@@ -7,7 +7,7 @@
 
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/startup_notices.h"
-#include "Tarvik/model/tests/english_catalog.h"
+#include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
 

@@ -13,11 +13,11 @@
 #include <cmath>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/on_screen.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
 

@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/logic/tokens.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 
 namespace crandle::ui {

@@ -5,11 +5,11 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/glass_progress.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {

@@ -17,9 +17,9 @@
 
 #include "CrandleKit/config/owner_config.h"
 #include "CrandleKit/store/log_store.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/logic/diagnostics.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 
 class QAbstractButton;

@@ -7,12 +7,14 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/focus_ring.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
 

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 

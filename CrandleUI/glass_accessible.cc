@@ -6,9 +6,11 @@
 #include <QPointer>
 #include <vector>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
+#include "CrandleUI/glass_slider.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/section_label.h"
 
 namespace crandle::ui {
 namespace {

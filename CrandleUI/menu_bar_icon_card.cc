@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {

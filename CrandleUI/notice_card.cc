@@ -11,11 +11,11 @@
 #include "CrandleUI/clipped_text.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/focus_ring.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/motion_effect.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 

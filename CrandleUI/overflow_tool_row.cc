@@ -10,10 +10,10 @@
 #include <cmath>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/menu_look.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/symbols.h"
 

@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/settings_cards.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/ui_env.h"
 
 namespace crandle::ui {

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/logic/settings_shell.h"
 
 class QScrollArea;

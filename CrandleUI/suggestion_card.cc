@@ -6,10 +6,10 @@
 
 #include "CrandleKit/text/formatting.h"
 #include "CrandleUI/clipped_text.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/suggestion_card.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/tick_box.h"

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/logic/access_row.h"

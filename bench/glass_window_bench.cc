@@ -21,8 +21,8 @@
 #include <memory>
 #include <string_view>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/ui_env.h"
 #include "bench/ratio_reporter.h"

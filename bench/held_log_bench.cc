@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "Tarvik/model/manual_loop.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/held/held_view.h"

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/busy_bar.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"

@@ -4,7 +4,6 @@
 
 #include <QTest>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

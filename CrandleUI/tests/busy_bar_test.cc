@@ -5,9 +5,9 @@
 #include <QAccessible>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_progress.h"
 #include "CrandleUI/motion_pieces.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

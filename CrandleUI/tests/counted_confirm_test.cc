@@ -11,8 +11,8 @@
 
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

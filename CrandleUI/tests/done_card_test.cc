@@ -7,9 +7,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

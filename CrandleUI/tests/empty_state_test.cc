@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "CrandleKit/look/palette.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

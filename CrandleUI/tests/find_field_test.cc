@@ -6,7 +6,6 @@
 #include <QShortcut>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/standard_menus.h"
 #include "CrandleUI/testing/screenshot.h"
 

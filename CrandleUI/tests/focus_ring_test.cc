@@ -8,9 +8,11 @@
 #include <string>
 
 #include "CrandleUI/about_settings_tab.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/danger_button.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/row_icon_button.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

@@ -7,9 +7,9 @@
 
 #include "CrandleUI/announce.h"
 #include "CrandleUI/clipped_text.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/motion_pieces.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

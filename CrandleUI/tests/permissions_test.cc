@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/testing/recording_calls.h"
 #include "CrandleUI/testing/screenshot.h"

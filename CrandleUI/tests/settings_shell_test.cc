@@ -17,7 +17,10 @@
 
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

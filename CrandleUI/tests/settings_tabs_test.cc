@@ -20,6 +20,7 @@
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/recording_calls.h"

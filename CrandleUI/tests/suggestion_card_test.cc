@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "CrandleUI/clipped_text.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/tick_box.h"

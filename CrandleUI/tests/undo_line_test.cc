@@ -13,8 +13,8 @@
 
 #include "CrandleUI/announce.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/standard_menus.h"
 #include "CrandleUI/testing/screenshot.h"

@@ -7,11 +7,12 @@
 #include <QMenu>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/on_screen.h"
 #include "CrandleUI/overflow_tool_row.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/row_icon_button.h"
 #include "CrandleUI/testing/recording_calls.h"
 #include "CrandleUI/testing/screenshot.h"

@@ -14,8 +14,9 @@
 #include <string>
 
 #include "CrandleKit/look/palette.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/ui_env.h"
 #include "tools/crandle-gallery/gallery_scene.h"
 

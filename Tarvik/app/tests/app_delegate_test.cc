@@ -14,7 +14,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"

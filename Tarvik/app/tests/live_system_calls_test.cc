@@ -8,7 +8,7 @@
 
 #include <QApplication>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/reveal.h"
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/recording_calls.h"

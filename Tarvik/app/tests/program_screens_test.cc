@@ -10,8 +10,8 @@
 
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/dock_flights.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"

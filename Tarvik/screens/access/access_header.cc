@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_links.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
 #include "Tarvik/screens/access/live_line.h"

@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -7,9 +7,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/seen.h"
 #include "Tarvik/screens/items/layout_pieces.h"

@@ -6,8 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/empty_state.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/access/access_foot.h"
 #include "Tarvik/screens/access/access_header.h"

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "CrandleUI/danger_button.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/cut_line.h"
 #include "Tarvik/screens/items/qt_text.h"

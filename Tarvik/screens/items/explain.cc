@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/plain_text.h"
 
 namespace tarvik::screens {

@@ -4,8 +4,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "CrandleUI/card.h"
 #include "CrandleUI/empty_state.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/scroll_keys.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/main_window.h"

@@ -8,7 +8,8 @@
 #include <QScrollArea>
 #include <string>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 
 namespace tarvik::screens {

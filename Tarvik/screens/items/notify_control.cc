@@ -3,7 +3,6 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_router.h"

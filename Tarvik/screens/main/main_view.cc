@@ -11,7 +11,6 @@
 #include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/counted_confirm.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/turning_ring.h"

@@ -4,8 +4,9 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/backdrop.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/menu_bar/notice_row.h"

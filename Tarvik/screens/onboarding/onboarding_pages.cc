@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"

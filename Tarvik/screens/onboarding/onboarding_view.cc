@@ -7,12 +7,12 @@
 
 #include "CrandleUI/fade_picture.h"
 #include "CrandleUI/focus_ring.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"

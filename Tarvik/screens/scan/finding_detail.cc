@@ -4,9 +4,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/mono_text.h"

@@ -4,7 +4,8 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/action_bar.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/selectable_list.h"
 #include "CrandleUI/window_shortcuts.h"

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/formatting.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/state_symbol.h"

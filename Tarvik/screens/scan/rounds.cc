@@ -4,9 +4,10 @@
 #include <QVBoxLayout>
 
 #include "CrandleKit/text/copy.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/ui_env.h"

@@ -3,7 +3,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/empty_state.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/snappy_change.h"

@@ -7,7 +7,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/window_shortcuts.h"
 #include "Tarvik/screens/items/qt_text.h"

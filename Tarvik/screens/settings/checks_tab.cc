@@ -3,8 +3,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/counted_confirm.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/items/card_slot.h"

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/settings_cards.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"

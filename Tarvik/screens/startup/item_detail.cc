@@ -3,10 +3,12 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/glass_accessible.h"
 #include "CrandleUI/literal_text.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/item_tile.h"

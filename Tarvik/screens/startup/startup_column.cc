@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/row_offsets.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/selectable_list.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"

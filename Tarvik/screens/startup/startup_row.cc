@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/ui_env.h"

@@ -2,9 +2,10 @@
 
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"

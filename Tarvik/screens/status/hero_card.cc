@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/ui_env.h"

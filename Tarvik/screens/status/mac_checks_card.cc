@@ -4,10 +4,11 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/focus_ring.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/layout_pieces.h"

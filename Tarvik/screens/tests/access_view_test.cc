@@ -11,13 +11,16 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/empty_state.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/screens/access/access_foot.h"

@@ -10,11 +10,13 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/clipped_text.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/danger_button.h"
-#include "CrandleUI/glass.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/notice_card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"

@@ -12,11 +12,12 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "CrandleUI/card.h"
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

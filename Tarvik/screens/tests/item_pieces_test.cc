@@ -7,7 +7,8 @@
 #include <QHBoxLayout>
 #include <vector>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/screens/items/card_slot.h"

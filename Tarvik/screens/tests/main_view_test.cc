@@ -18,7 +18,6 @@
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/notice_card.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/standard_menus.h"

@@ -9,12 +9,13 @@
 #include <QTest>
 #include <algorithm>
 
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/testing/screenshot.h"

@@ -19,7 +19,6 @@
 #include "CrandleUI/done_card.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/fade_picture.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/symbols.h"

@@ -14,7 +14,6 @@
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

@@ -17,10 +17,10 @@
 
 #include "CrandleKit/catalog/vaskel_catalog.h"
 #include "CrandleUI/about_settings_tab.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/clipped_text.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/diagnostics.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/menu_chip.h"
 #include "CrandleUI/permissions.h"

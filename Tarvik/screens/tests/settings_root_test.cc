@@ -9,7 +9,6 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/general_settings_tab.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"

@@ -7,7 +7,7 @@
 
 #include <QTest>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

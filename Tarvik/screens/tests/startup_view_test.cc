@@ -12,10 +12,12 @@
 #include <set>
 
 #include "CrandleUI/busy_bar.h"
+#include "CrandleUI/chip_picker.h"
 #include "CrandleUI/empty_state.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/hairline.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/item_looks.h"

@@ -6,7 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
+#include "CrandleUI/card.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/symbols.h"

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/screens/status/last_round.h"

@@ -7,8 +7,8 @@
 #include <QApplication>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/testing/screenshot.h"

@@ -9,7 +9,6 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"

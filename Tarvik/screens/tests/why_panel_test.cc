@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "CrandleUI/glass.h"
 #include "CrandleUI/hairline.h"
+#include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"

@@ -7,8 +7,8 @@
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/backdrop.h"
-#include "CrandleUI/glass.h"
 #include "CrandleUI/literal_text.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"

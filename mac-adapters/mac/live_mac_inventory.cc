@@ -7,6 +7,7 @@
 #include "RimvaleCore/files/cached_file_system.h"
 #include "RimvaleCore/files/read_caching_file_system.h"
 #include "TarvikCore/startup/cron_lines.h"
+#include "TarvikCore/startup/one_look_memo.h"
 #include "mac-adapters/access/finder_mac.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "mac-adapters/mac/mac_attributes.h"
@@ -68,8 +69,9 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
       .downloadedBy = [facts](const rimvale::ItemPath& path) { return facts.downloadedBy(path); },
       .provenance = [facts](const rimvale::ItemPath& path) { return facts.provenance(path); },
       .marks = [facts](const rimvale::ItemPath& path) { return facts.marks(path); },
-      .traits = std::move(traits),
-      .matcher = std::move(matcher),
+      // Several items may name one file: its bytes are matched once in a look.
+      .traits = traits ? std::make_shared<OneLookTraits>(std::move(traits)) : nullptr,
+      .matcher = matcher ? std::make_shared<OneLookMatcher>(std::move(matcher)) : nullptr,
       .fullDiskAccess = fullDiskAccess,
       .user = mac_.user};
 }

@@ -1,0 +1,103 @@
+#ifndef TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_
+#define TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "TarvikCore/scan/rule_matcher.h"
+#include "TarvikCore/startup/traits.h"
+#include "base/bytes.h"
+#include "base/mutex.h"
+
+namespace tarvik {
+
+// Answers remembered with the bytes they were asked about, for as long as the memo lives; the
+// same bytes are answered from memory. Only answers are remembered: a question that gave
+// nothing is asked again. Safe to use from any number of threads; no lock is held while a
+// question is asked.
+template <class Answer>
+class AnswersByContent {
+ public:
+  std::optional<Answer> answer(std::span<const std::uint8_t> bytes,
+                               const std::function<std::optional<Answer>()>& ask) const {
+    const std::size_t hash = hashOf(bytes);
+    {
+      const base::MutexLock guard(lock_);
+      if (const Answer* found = remembered(hash, bytes)) return *found;
+    }
+    std::optional<Answer> asked = ask();
+    if (asked) {
+      const base::MutexLock guard(lock_);
+      if (remembered(hash, bytes) == nullptr)
+        answers_.emplace(hash, Asked{base::Bytes(bytes.begin(), bytes.end()), *asked});
+    }
+    return asked;
+  }
+
+ private:
+  struct Asked {
+    base::Bytes bytes;
+    Answer answer;
+  };
+
+  static std::size_t hashOf(std::span<const std::uint8_t> bytes) {
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+
+  const Answer* remembered(std::size_t hash, std::span<const std::uint8_t> bytes) const
+      TARVIK_REQUIRES(lock_) {
+    const auto [first, last] = answers_.equal_range(hash);
+    for (auto at = first; at != last; ++at)
+      if (std::ranges::equal(at->second.bytes, bytes)) return &at->second.answer;
+    return nullptr;
+  }
+
+  mutable base::Mutex lock_;
+  mutable std::unordered_multimap<std::size_t, Asked> answers_ TARVIK_GUARDED_BY(lock_);
+};
+
+// A rule matcher for one look at the startup items: bytes held in memory that several items
+// name (an app's program that several jobs run, a script two items share) are matched once.
+// Bytes that may be a file's pages, and files read in parts, are matched every time.
+class OneLookMatcher final : public RuleMatcher {
+ public:
+  explicit OneLookMatcher(std::shared_ptr<const RuleMatcher> matcher)
+      : matcher_(std::move(matcher)) {}
+
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
+    return matcher_->match(bytes);
+  }
+  std::optional<std::vector<RuleHit>> matchHeld(std::span<const std::uint8_t> bytes) const override;
+  std::optional<std::vector<RuleHit>> matchFile(std::span<const FilePart> parts,
+                                                std::int64_t size) const override {
+    return matcher_->matchFile(parts, size);
+  }
+
+ private:
+  std::shared_ptr<const RuleMatcher> matcher_;
+  AnswersByContent<std::vector<RuleHit>> answers_;
+};
+
+// A trait reader for one look: the traits of the same bytes are found once.
+class OneLookTraits final : public TraitReading {
+ public:
+  explicit OneLookTraits(std::shared_ptr<const TraitReading> traits) : traits_(std::move(traits)) {}
+
+  std::optional<std::vector<TraitHit>> traits(const base::Bytes& bytes) const override;
+
+ private:
+  std::shared_ptr<const TraitReading> traits_;
+  AnswersByContent<std::vector<TraitHit>> answers_;
+};
+
+}  // namespace tarvik
+
+#endif  // TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_

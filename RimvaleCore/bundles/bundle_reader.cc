@@ -115,8 +115,9 @@ class Reading {
     return std::nullopt;
   }
 
-  std::optional<AppIdentity> plain() const {
-    const auto info = reader_.info(bundle_);
+  // `info`: the bundle's Info.plist (BundleReader::info), when the caller read it already.
+  std::optional<AppIdentity> plain(std::optional<base::PlistDictionary> info) const {
+    if (!info) info = reader_.info(bundle_);
     if (!info) return std::nullopt;
     auto bundleID = identifierIn(*info);
     if (!bundleID) return std::nullopt;
@@ -251,10 +252,13 @@ std::optional<AppIdentity> BundleReader::read(const Node& bundle) const {
 std::optional<AppIdentity> BundleReader::read(const ItemPath& bundle,
                                               std::optional<Node> seen) const {
   const Reading reading(*this, bundle, std::move(seen));
-  if (!fs->exists(bundle.appending(Parts{"Contents", "Info.plist"}))) {
+  // Read before anything else is asked of it, the Info.plist needs no look of its own.
+  const ItemPath infoFile = bundle.appending(Parts{"Contents", "Info.plist"});
+  auto info = fs->plist(infoFile);
+  if (!info && !fs->exists(infoFile)) {
     if (auto wrapped = reading.wrapped()) return wrapped;
   }
-  return reading.plain();
+  return reading.plain(std::move(info));
 }
 
 }  // namespace rimvale

@@ -2,6 +2,7 @@
 #define TARVIK_RIMVALECORE_FILES_NODE_H_
 
 #include <cstdint>
+#include <optional>
 
 #include "RimvaleCore/files/item_path.h"
 #include "base/date.h"
@@ -25,11 +26,20 @@ struct Node {
   std::uint16_t mode;    // permission bits only (the low twelve), no file-type bits
   std::int32_t device;   // the volume that holds the item
   bool special = false;  // a device, pipe or socket (of kind file), which is never read
+  // The last change of the entry itself (content, mode, owner, links), where the look that gave
+  // the node told it (the live disk's does). It is what the look saw, not part of what the node
+  // names: equality, the hash and the JSON form leave it out.
+  std::optional<base::Date> statusChanged = std::nullopt;
 
   bool isFolder() const { return kind == Kind::folder; }
   bool isLink() const { return kind == Kind::link; }
 
-  friend bool operator==(const Node&, const Node&) = default;
+  // Every field but `statusChanged` equal.
+  friend bool operator==(const Node& a, const Node& b) {
+    return a.path == b.path && a.kind == b.kind && a.bytes == b.bytes && a.fileID == b.fileID &&
+           a.modified == b.modified && a.created == b.created && a.owner == b.owner &&
+           a.mode == b.mode && a.device == b.device && a.special == b.special;
+  }
 };
 
 }  // namespace rimvale

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
 #include <unordered_set>
 
@@ -73,9 +74,32 @@ TEST(NodeTest, EveryFieldCountsForEqualityAndHash) {
   EXPECT_NE(other, sampleNode());
   std::unordered_set<Node> set{sampleNode(), other, sampleNode()};
   EXPECT_EQ(set.size(), 2u);
+  const std::function<void(Node&)> changes[] = {[](Node& node) { node.path = ItemPath("/a/c"); },
+                                                [](Node& node) { node.kind = Node::Kind::file; },
+                                                [](Node& node) { node.bytes = 4; },
+                                                [](Node& node) { node.fileID = 1; },
+                                                [](Node& node) { node.modified = base::Date(2); },
+                                                [](Node& node) { node.created = base::Date(2); },
+                                                [](Node& node) { node.owner = 0; },
+                                                [](Node& node) { node.device = 1; },
+                                                [](Node& node) { node.special = true; }};
+  for (std::size_t index = 0; index < std::size(changes); ++index) {
+    Node changed = sampleNode();
+    changes[index](changed);
+    EXPECT_NE(changed, sampleNode()) << index;
+  }
   EXPECT_TRUE(sampleNode().isLink());
   EXPECT_FALSE(sampleNode().isFolder());
   EXPECT_EQ(base::caseNamed<Node::Kind>("directory"), std::nullopt);
+}
+
+TEST(NodeTest, TheStatusChangeTimeOfItsLookIsNoPartOfWhatANodeNames) {
+  Node told = sampleNode();
+  told.statusChanged = base::Date(9);
+  EXPECT_EQ(told, sampleNode());
+  EXPECT_EQ(std::hash<Node>()(told), std::hash<Node>()(sampleNode()));
+  EXPECT_EQ(base::toJson(told), base::toJson(sampleNode()));
+  EXPECT_EQ(base::fromJson<Node>(base::toJson(told)).statusChanged, std::nullopt);
 }
 
 TEST(FileSystemTest, ExistsAndIsFolder) {

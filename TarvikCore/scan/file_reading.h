@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/node.h"
 #include "TarvikCore/scan/file_view.h"
 #include "base/bytes.h"
 
@@ -50,6 +51,12 @@ class FileReading {
   }
   // A change stamp in seconds: whatever changes the file changes it.
   virtual std::optional<double> stamp(const rimvale::ItemPath& path) const = 0;
+  // The stamp of the file as the look that gave `seen` found it, for a caller that had `seen`
+  // just now: a form whose stamp that look told (in `Node::statusChanged`) takes it from there
+  // without asking again. By default `stamp(seen.path)`.
+  virtual std::optional<double> stampOf(const rimvale::Node& seen) const {
+    return stamp(seen.path);
+  }
   // Whether the file's content is not on this machine but only elsewhere; false by default.
   virtual bool inCloud(const rimvale::ItemPath&) const { return false; }
   // An identifier of the volume that holds the path: two paths are on one volume exactly when

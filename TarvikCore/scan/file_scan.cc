@@ -32,6 +32,9 @@ ScanReport FileScan::run(const std::vector<ItemPath>& folders, std::optional<Wal
     archives = made.archives;
     leftOut = made.leftOut;
     walked = std::move(made.files);
+  } else {
+    // A list walked elsewhere may be old: its files are stamped afresh, not from its looks.
+    for (rimvale::Node& file : walked->toRead) file.statusChanged.reset();
   }
   const auto count = static_cast<std::int64_t>(walked->toRead.size());
   State state;

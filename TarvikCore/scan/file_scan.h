@@ -161,7 +161,9 @@ class FileScan {
   Walked files(const std::vector<rimvale::ItemPath>& folders, const ScanStop* stop) const;
 
   // Scans a plain list of folders or files: those of `walked` without walking when it is given
-  // (the report's archives are then 0), else what a walk of `folders` chooses. `progress`, when
+  // (the report's archives are then 0; its files are stamped afresh, since the list may be
+  // old), else what a walk of `folders` chooses, each file stamped by the walk's look at it
+  // where that told its stamp (`FileReading::stampOf`). `progress`, when
   // given, hears (index, count) after each file whose index is a multiple of 500 and (count,
   // count) once at the end, also after a stop. The report has no areas.
   ScanReport run(const std::vector<rimvale::ItemPath>& folders, std::optional<Walked> walked,

@@ -36,8 +36,9 @@ void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State&
 
 bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
                       base::Bytes& buffer) const {
-  // The stamp serves the cache alone, so a scan without one takes none.
-  const std::optional<double> stamp = cache_ ? reader_->stamp(node.path) : std::nullopt;
+  // The stamp serves the cache alone, so a scan without one takes none. It is the walk's look
+  // at the file where that told it, as the node's size and file id are.
+  const std::optional<double> stamp = cache_ ? reader_->stampOf(node) : std::nullopt;
   const bool partial = node.bytes > largeLimit_;
   const auto findingOf = [&](std::vector<RuleHit> hits) -> std::optional<FileFinding> {
     if (hits.empty()) return std::nullopt;

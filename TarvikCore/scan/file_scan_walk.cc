@@ -85,12 +85,19 @@ class FileScan::Walker {
       if (scan_.walkCache_ && scan_.journal_ &&
           static_cast<std::int64_t>(fresh_.size()) < scan_.walkCache_->limit() &&
           (listing.count > 0 || !listing.folders.empty()))
-        fresh_.emplace(folder.path, listing);
+        fresh_.emplace(folder.path, keptForLater(listing));
       take(std::move(listing), stack);
       listed_.insert(folder.path);
       leaveOutFileRoots(folder.path);
     }
     return true;
+  }
+
+  // A listing as the walk cache keeps it: a later walk that reuses it has its files stamped
+  // afresh, not from this walk's looks.
+  static WalkCache::Folder keptForLater(WalkCache::Folder listing) {
+    for (Node& file : listing.files) file.statusChanged.reset();
+    return listing;
   }
 
   bool mayEnter(const ItemPath& folder, const std::string& volume) const {

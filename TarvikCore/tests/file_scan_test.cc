@@ -241,6 +241,97 @@ TEST_F(FileScanCacheTest, AFileWithoutAStampIsReadButNeverCached) {
   EXPECT_FALSE(parts_.cache->snapshot().contains("/r/c.sh"));
 }
 
+// A tree whose nodes tell when their entry last changed (their modification time here), as the
+// live disk's do, and a reader that takes a node's stamp from there as the live one does,
+// counting the stamps it had to ask for by path.
+class TellingFileSystem final : public rimvale::FileSystem {
+ public:
+  explicit TellingFileSystem(std::shared_ptr<const rimvale::FileSystem> base)
+      : base_(std::move(base)) {}
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    std::optional<Node> node = base_->node(path);
+    if (node) node->statusChanged = node->modified;
+    return node;
+  }
+  std::vector<Node> children(const ItemPath& path) const override {
+    std::vector<Node> nodes = base_->children(path);
+    for (Node& node : nodes) node.statusChanged = node.modified;
+    return nodes;
+  }
+  bool canList(const ItemPath& path) const override { return base_->canList(path); }
+  std::int64_t size(const ItemPath& path) const override { return base_->size(path); }
+  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
+    return base_->contents(path, limit);
+  }
+  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
+    return base_->linkTarget(path);
+  }
+
+ private:
+  std::shared_ptr<const rimvale::FileSystem> base_;
+};
+
+class ToldStampReader final : public FileReading {
+ public:
+  explicit ToldStampReader(std::shared_ptr<const rimvale::FileSystem> fs)
+      : base_(std::move(fs), {}) {}
+
+  std::optional<base::Bytes> head(const ItemPath& path, std::int64_t count) const override {
+    return base_.head(path, count);
+  }
+  std::optional<base::Bytes> tail(const ItemPath& path, std::int64_t count) const override {
+    return base_.tail(path, count);
+  }
+  std::optional<double> stamp(const ItemPath& path) const override {
+    ++asked;
+    return base_.stamp(path);
+  }
+  std::optional<double> stampOf(const Node& seen) const override {
+    if (!seen.statusChanged) return stamp(seen.path);
+    return seen.statusChanged->unixSeconds();
+  }
+  std::optional<std::string> volume(const ItemPath& path) const override {
+    return base_.volume(path);
+  }
+  std::optional<ItemPath> real(const ItemPath& path) const override { return base_.real(path); }
+
+  mutable std::atomic<int> asked = 0;
+
+ private:
+  FileSystemReader base_;
+};
+
+TEST_F(FileScanCacheTest, TheWalksStampsServeItsOwnScanButNotAnOldListOrListing) {
+  const auto telling = std::make_shared<TellingFileSystem>(parts_.tree);
+  const auto reader = std::make_shared<ToldStampReader>(telling);
+  parts_.fs = telling;
+  parts_.reader = reader;
+  EXPECT_EQ(scan().read, 3);
+  EXPECT_EQ(scan().unchanged, 3);
+  EXPECT_EQ(reader->asked, 0);
+  // Walked before a.sh changed (same size, a later stamp): the old list's looks are not taken.
+  const FileScan::Walked old = parts_.scan().files(paths({"/r"}), nullptr);
+  parts_.tree->now = rimvale::test_doubles::kNow.addingSeconds(60);
+  parts_.tree->rewrite("/r/a.sh", "EVIL A");
+  ScanStop stop;
+  const ScanReport given = parts_.scan().run(paths({"/r"}), old, stop, nullptr);
+  EXPECT_EQ(given.read, 1);
+  EXPECT_EQ(given.unchanged, 2);
+  EXPECT_EQ(reader->asked, 3);
+  // Nor are those of listings the walk cache kept, even where the journal missed a change.
+  parts_.walkCache = std::make_shared<WalkCache>(100);
+  parts_.journal = std::make_shared<scan_testing::FixedJournal>(Changes{});
+  scan();
+  parts_.tree->now = rimvale::test_doubles::kNow.addingSeconds(120);
+  parts_.tree->rewrite("/r/b.sh", "clean B");
+  reader->asked = 0;
+  const ScanReport reused = scan();
+  EXPECT_EQ(reused.read, 1);
+  EXPECT_EQ(reused.unchanged, 2);
+  EXPECT_EQ(reader->asked, 3);
+}
+
 TEST(FileScanCacheOffTest, WithoutACacheEveryScanReads) {
   ScanParts parts;
   parts.tree->file("/r/a.sh", "x");

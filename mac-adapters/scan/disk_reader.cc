@@ -93,12 +93,16 @@ std::optional<FileView> DiskReader::mapTail(const ItemPath& path, std::int64_t c
   return viewOf(file, size, tailStart(size, count), count);
 }
 
+// Both ways go through a node's date, so a stamp from a walk equals one asked later.
 std::optional<double> DiskReader::stamp(const ItemPath& path) const {
-  const auto relative = disk_->relativeOf(path);
-  const auto status = relative ? disk_->folder().status(*relative) : std::nullopt;
-  if (!status) return std::nullopt;
-  return static_cast<double>(status->changed.seconds) +
-         static_cast<double>(status->changed.nanoseconds) / 1'000'000'000.0;
+  const std::optional<rimvale::Node> node = disk_->node(path);
+  if (!node || !node->statusChanged) return std::nullopt;
+  return node->statusChanged->unixSeconds();
+}
+
+std::optional<double> DiskReader::stampOf(const rimvale::Node& seen) const {
+  if (!seen.statusChanged) return stamp(seen.path);
+  return seen.statusChanged->unixSeconds();
 }
 
 std::optional<std::string> DiskReader::volume(const ItemPath& path) const {

@@ -18,7 +18,8 @@ namespace tarvik {
 //     absent at once, without being opened for reading); tail reads from the size of the open
 //     file less `count`.
 //   - stamp: the status-change time of the entry itself (a link is not followed), in seconds
-//     since 1970: a change of content, mode, owner or links moves it, a read does not.
+//     since 1970: a change of content, mode, owner or links moves it, a read does not. A node
+//     of the disk carries it, so `stampOf` a node asks nothing.
 //   - volume: "mount point|fsid[0]|fsid[1]" of the mount that holds the entry, the mount point
 //     at most 1,024 bytes with invalid UTF-8 repaired. The mount table is read once and again
 //     only for a mount it does not hold.
@@ -39,6 +40,7 @@ class DiskReader final : public FileReading {
   std::optional<FileView> mapHead(const rimvale::ItemPath& path, std::int64_t count) const override;
   std::optional<FileView> mapTail(const rimvale::ItemPath& path, std::int64_t count) const override;
   std::optional<double> stamp(const rimvale::ItemPath& path) const override;
+  std::optional<double> stampOf(const rimvale::Node& seen) const override;
   std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;
 

@@ -9,6 +9,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -167,6 +168,28 @@ TEST_F(DiskReaderTest, TheStampMovesWithAChangeOfModeNotWithARead) {
   EXPECT_EQ(reader.stamp(at("Users/u/Downloads/missing")), std::nullopt);
   // A link's own stamp, not its target's.
   EXPECT_TRUE(reader.stamp(at("Users/u/Downloads/sibling")).has_value());
+}
+
+TEST_F(DiskReaderTest, ADiskNodeCarriesTheStampOfTheLookThatGaveIt) {
+  const auto fs = disk(mac);
+  const DiskReader reader(fs);
+  const ItemPath six = at("Users/u/Downloads/six");
+  const std::optional<rimvale::Node> node = fs->node(six);
+  ASSERT_TRUE(node.has_value() && node->statusChanged.has_value());
+  const std::optional<double> stamp = reader.stamp(six);
+  ASSERT_TRUE(stamp.has_value());
+  EXPECT_EQ(reader.stampOf(*node), stamp);
+  const std::vector<rimvale::Node> listed = fs->children(six.parent());
+  const auto found = std::find_if(listed.begin(), listed.end(),
+                                  [&](const rimvale::Node& node) { return node.path == six; });
+  ASSERT_NE(found, listed.end());
+  EXPECT_EQ(reader.stampOf(*found), stamp);
+  // Taken from the node without asking: the file is gone, the look's stamp stays.
+  std::filesystem::remove(mac.at("Users/u/Downloads/six"));
+  EXPECT_EQ(reader.stampOf(*node), stamp);
+  rimvale::Node untold = *node;
+  untold.statusChanged.reset();
+  EXPECT_EQ(reader.stampOf(untold), std::nullopt);
 }
 
 TEST_F(DiskReaderTest, RealResolvesLinksInsideTheMac) {

@@ -43,7 +43,8 @@ Node nodeOf(const ItemPath& path, const platform::FileStatus& status) {
               .owner = status.owner,
               .mode = static_cast<std::uint16_t>(status.mode & 07777),
               .device = DiskFileSystem::deviceOf(status),
-              .special = kind == Node::Kind::file && !status.isRegular()};
+              .special = kind == Node::Kind::file && !status.isRegular(),
+              .statusChanged = dateOf(status.changed)};
 }
 
 std::string joinedBelow(const std::string& folder, std::string_view name) {

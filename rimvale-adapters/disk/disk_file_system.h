@@ -31,11 +31,11 @@ namespace rimvale {
 //     Mac paths.
 //
 // Nodes: `created` is the birth time where the file system keeps one, else the modification
-// time (never the change time, which a change of mode moves). `device` is the device number
-// in the 32-bit form (major << 20) | minor, the minor cut to its low 20 bits. A listing reads
-// the folder's names in batches through one 128 KiB buffer and asks for each entry's status
-// once, so each node it gives equals `node` of the same path; entries whose names are not
-// UTF-8 are left out.
+// time (never the change time, which a change of mode moves); `statusChanged` is always told.
+// `device` is the device number in the 32-bit form (major << 20) | minor, the minor cut to its
+// low 20 bits. A listing reads the folder's names in batches through one 128 KiB buffer and
+// asks for each entry's status once, so each node it gives equals `node` of the same path;
+// entries whose names are not UTF-8 are left out.
 //
 // Only regular files are read: pipes, sockets and devices answer as unreadable at once, without
 // being opened for reading. Folder totals count the blocks allocated below a folder (the

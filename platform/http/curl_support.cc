@@ -24,7 +24,15 @@ std::optional<Api> loaded() {
       library->find(api.share_cleanup, "curl_share_cleanup") &&
       library->find(api.url, "curl_url") && library->find(api.url_set, "curl_url_set") &&
       library->find(api.url_get, "curl_url_get") &&
-      library->find(api.url_cleanup, "curl_url_cleanup") && library->find(api.free, "curl_free");
+      library->find(api.url_cleanup, "curl_url_cleanup") && library->find(api.free, "curl_free") &&
+      library->find(api.multi_init, "curl_multi_init") &&
+      library->find(api.multi_add_handle, "curl_multi_add_handle") &&
+      library->find(api.multi_remove_handle, "curl_multi_remove_handle") &&
+      library->find(api.multi_perform, "curl_multi_perform") &&
+      library->find(api.multi_poll, "curl_multi_poll") &&
+      library->find(api.multi_wakeup, "curl_multi_wakeup") &&
+      library->find(api.multi_info_read, "curl_multi_info_read") &&
+      library->find(api.multi_cleanup, "curl_multi_cleanup");
   if (!complete) return std::nullopt;
   return api;
 }

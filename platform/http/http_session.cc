@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cerrno>
+#include <optional>
 
 #include "base/mutex.h"
 #include "base/url.h"
 #include "platform/http/curl_support.h"
 #include "platform/http/http_quit.h"
+#include "platform/http/transfer_loop.h"
 
 namespace platform {
 namespace {
@@ -95,6 +97,81 @@ bool writeAll(int fd, const char* data, std::size_t length) {
   return true;
 }
 
+// Sets `curl` up for a GET of `url` under the session's rules, its callbacks reaching
+// `transfer`; false when libcurl refuses an option.
+bool prepared(CURL* curl, const std::string& url, Transfer& transfer,
+              const HttpSessionOptions& options, CURLSH* share, std::chrono::seconds deadline) {
+  const long idle = static_cast<long>(options.idleTimeout.count());
+  const long whole = static_cast<long>(deadline.count());
+  // curl keeps and sends no cookies unless a cookie file or jar is set, caches nothing, and
+  // asks for no encoding unless told.
+  bool set =
+      curl::api().easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SHARE, share) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.c_str()) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_TIMEOUT, whole) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                              static_cast<curl_off_t>(transfer.limit)) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtStop) == CURLE_OK &&
+      curl::api().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
+  if (set && options.trustedRoots)
+    set =
+        curl::api().easy_setopt(curl, CURLOPT_CAINFO, options.trustedRoots->c_str()) == CURLE_OK &&
+        curl::api().easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+  return set;
+}
+
+// What a transfer that ended with `code` answered.
+std::variant<HttpHead, HttpError> outcomeOf(const Transfer& transfer, CURLcode code) {
+  if (code != CURLE_OK) return errorOf(code, transfer);
+  CURL* const curl = transfer.curl;
+  HttpHead head;
+  if (curl::api().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status) != CURLE_OK)
+    return HttpError::transport;
+  head.contentLength = announcedLength(curl);
+  char* target = nullptr;
+  if (curl::api().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK &&
+      target != nullptr)
+    head.redirect = std::string(target);
+  return head;
+}
+
+// A GET carried by the session's transfer loop: what its callbacks reach, alive until it is
+// answered.
+struct Later {
+  Later(std::int64_t limit, HttpSession::Answer done)
+      : handle(curl::api().easy_init()),
+        transfer{
+            .sink = sink, .progress = progress, .stop = stop, .curl = handle.get(), .limit = limit},
+        answer(std::move(done)) {}
+  Later(const Later&) = delete;
+  Later& operator=(const Later&) = delete;
+
+  base::Bytes body;
+  const std::function<bool(const char*, std::size_t)> sink = [this](const char* data,
+                                                                    std::size_t length) {
+    body.insert(body.end(), data, data + length);
+    return true;
+  };
+  const HttpSession::Progress progress;
+  const std::stop_token stop;
+  const curl::Handle<CURL> handle;
+  Transfer transfer;
+  const HttpSession::Answer answer;
+};
+
 }  // namespace
 
 // The share handle of a session, made on first use; libcurl asks for its locks by kind.
@@ -102,8 +179,11 @@ struct HttpSession::Shared {
   base::Mutex making;
   CURLSH* share TARVIK_GUARDED_BY(making) = nullptr;
   std::array<base::Mutex, CURL_LOCK_DATA_LAST> locks;
+  // Carries the requests of `getLater`; its transfers use the share, so it ends first.
+  std::optional<curl::TransferLoop> loop{std::in_place};
 
   ~Shared() {
+    loop.reset();
     if (share != nullptr) curl::api().share_cleanup(share);
   }
 
@@ -172,49 +252,27 @@ std::variant<HttpHead, HttpError> HttpSession::perform(const std::string& url, s
   const curl::Handle<CURL> handle(curl::api().easy_init());
   CURLSH* const share = shared_->get();
   if (!handle || share == nullptr) return HttpError::transport;
-  CURL* const curl = handle.get();
-  Transfer transfer{.sink = sink, .progress = progress, .stop = stop, .curl = curl, .limit = limit};
-  const long idle = static_cast<long>(options_.idleTimeout.count());
-  const long whole = static_cast<long>(deadline.count());
-  // curl keeps and sends no cookies unless a cookie file or jar is set, caches nothing, and
-  // asks for no encoding unless told.
-  bool set =
-      curl::api().easy_setopt(curl, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_SHARE, share) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_USERAGENT, options_.userAgent.c_str()) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, idle) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_TIMEOUT, whole) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, idle) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limit)) ==
-          CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_BUFFERSIZE, kBufferSize) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_WRITEFUNCTION, receiveBody) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, lookAtStop) == CURLE_OK &&
-      curl::api().easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK;
-  if (set && options_.trustedRoots)
-    set =
-        curl::api().easy_setopt(curl, CURLOPT_CAINFO, options_.trustedRoots->c_str()) == CURLE_OK &&
-        curl::api().easy_setopt(curl, CURLOPT_CAPATH, nullptr) == CURLE_OK;
-  if (!set) return HttpError::transport;
-  if (const CURLcode code = curl::api().easy_perform(curl); code != CURLE_OK)
-    return errorOf(code, transfer);
-  HttpHead head;
-  if (curl::api().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &head.status) != CURLE_OK)
+  Transfer transfer{
+      .sink = sink, .progress = progress, .stop = stop, .curl = handle.get(), .limit = limit};
+  if (!prepared(handle.get(), url, transfer, options_, share, deadline))
     return HttpError::transport;
-  head.contentLength = announcedLength(curl);
-  char* target = nullptr;
-  if (curl::api().easy_getinfo(curl, CURLINFO_REDIRECT_URL, &target) == CURLE_OK &&
-      target != nullptr)
-    head.redirect = std::string(target);
-  return head;
+  return outcomeOf(transfer, curl::api().easy_perform(handle.get()));
+}
+
+void HttpSession::getLater(const std::string& url, std::size_t limit, std::chrono::seconds deadline,
+                           Answer answer) const {
+  if (!curl::ready() || !isHttpsWithHost(url)) return answer(HttpError::refused);
+  if (quitToken().stop_requested()) return answer(HttpError::cancelled);
+  auto later = std::make_shared<Later>(static_cast<std::int64_t>(limit), std::move(answer));
+  CURLSH* const share = shared_->get();
+  if (!later->handle || share == nullptr ||
+      !prepared(later->handle.get(), url, later->transfer, options_, share, deadline))
+    return later->answer(HttpError::transport);
+  shared_->loop->add(later->handle.get(), [later](CURLcode code) {
+    auto head = outcomeOf(later->transfer, code);
+    if (auto* error = std::get_if<HttpError>(&head)) return later->answer(*error);
+    later->answer(HttpBody{std::get<HttpHead>(std::move(head)), std::move(later->body)});
+  });
 }
 
 }  // namespace platform

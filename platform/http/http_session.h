@@ -73,6 +73,15 @@ class HttpSession {
       const std::string& url, std::size_t limit, std::stop_token stop = {},
       std::optional<std::chrono::seconds> deadline = std::nullopt) const;
 
+  // What `get` answers, handed to `answer` later; the call returns at once. Every such request
+  // of the session is carried by one thread of its own, all of them at once (an event loop over
+  // libcurl's multi interface), and `answer` is called on that thread, so it must not wait for
+  // another answer of the session; it may ask again. Requests not answered when the session
+  // goes are answered `cancelled`.
+  using Answer = std::function<void(std::variant<HttpBody, HttpError>)>;
+  void getLater(const std::string& url, std::size_t limit, std::chrono::seconds deadline,
+                Answer answer) const;
+
   // The answer with its body written to `fd` where it stands, at most `limit` bytes of it.
   std::variant<HttpHead, HttpError> download(const std::string& url, int fd, std::int64_t limit,
                                              const Progress& progress,

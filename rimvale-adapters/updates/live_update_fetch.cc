@@ -1,6 +1,7 @@
 #include "rimvale-adapters/updates/live_update_fetch.h"
 
-#include <thread>
+#include <future>
+#include <utility>
 
 #include "RimvaleCore/updates/update_rules.h"
 
@@ -14,31 +15,39 @@ LiveUpdateFetch::LiveUpdateFetch(std::optional<std::string> trustedRoots,
       whole_(whole) {}
 
 std::optional<base::Bytes> LiveUpdateFetch::fetch(const base::Url& url) const {
-  if (!Updates::allowsFeed(url)) return std::nullopt;
-  const auto end = std::chrono::steady_clock::now() + whole_;
-  std::string address = url.text();
-  for (int hop = 0;; ++hop) {
-    const auto left =
-        std::chrono::ceil<std::chrono::seconds>(end - std::chrono::steady_clock::now());
-    if (left <= std::chrono::seconds::zero()) return std::nullopt;
-    auto answer = session_.get(address, kBodyLimit, {}, left);
-    auto* body = std::get_if<platform::HttpBody>(&answer);
-    if (body == nullptr) return std::nullopt;
-    if (body->head.status == 200) return std::move(body->body);
-    const auto target = body->head.redirect ? base::Url::parse(*body->head.redirect) : std::nullopt;
-    if (body->head.status / 100 != 3 || !target || !Updates::allowsRedirect(url, *target) ||
-        hop == kMostRedirects)
-      return std::nullopt;
-    address = target->text();
-  }
+  std::promise<std::optional<base::Bytes>> answered;
+  std::future<std::optional<base::Bytes>> answer = answered.get_future();
+  operation()(
+      url, [&answered](std::optional<base::Bytes> bytes) { answered.set_value(std::move(bytes)); });
+  return answer.get();
 }
 
 UpdateFetch LiveUpdateFetch::operation() const {
   return [this](const base::Url& url, UpdateAnswer answer) {
-    // The answer is the thread's last use of this fetcher, so a check that has every answer
-    // leaves nothing running that needs it.
-    std::thread([this, url, answer = std::move(answer)] { answer(fetch(url)); }).detach();
+    if (!Updates::allowsFeed(url)) return answer(std::nullopt);
+    ask(url, url.text(), std::chrono::steady_clock::now() + whole_, 0, std::move(answer));
   };
+}
+
+void LiveUpdateFetch::ask(const base::Url& asked, const std::string& address,
+                          std::chrono::steady_clock::time_point end, int hop,
+                          UpdateAnswer answer) const {
+  const auto left = std::chrono::ceil<std::chrono::seconds>(end - std::chrono::steady_clock::now());
+  if (left <= std::chrono::seconds::zero()) return answer(std::nullopt);
+  session_.getLater(address, kBodyLimit, left,
+                    [this, asked, end, hop, answer = std::move(answer)](
+                        std::variant<platform::HttpBody, platform::HttpError> reply) {
+                      auto* body = std::get_if<platform::HttpBody>(&reply);
+                      if (body == nullptr) return answer(std::nullopt);
+                      if (body->head.status == 200) return answer(std::move(body->body));
+                      const auto target = body->head.redirect
+                                              ? base::Url::parse(*body->head.redirect)
+                                              : std::nullopt;
+                      if (body->head.status / 100 != 3 || !target ||
+                          !Updates::allowsRedirect(asked, *target) || hop == kMostRedirects)
+                        return answer(std::nullopt);
+                      ask(asked, target->text(), end, hop + 1, answer);
+                    });
 }
 
 }  // namespace rimvale

@@ -3,7 +3,7 @@
 
 // The live fetch of the update check: the bytes of an appcast feed or of an App Store lookup
 // answer over HTTPS, and nothing else. Any number of fetches may run at once; they share one
-// session.
+// session, whose one transfer thread carries them all.
 
 #include <chrono>
 #include <optional>
@@ -36,11 +36,16 @@ class LiveUpdateFetch {
   // not done within its whole time: each hop gets only what is left of it.
   std::optional<base::Bytes> fetch(const base::Url& url) const;
 
-  // This fetcher as the check's fetch operation, each question fetched on a thread of its own;
-  // it must outlive every question asked.
+  // This fetcher as the check's fetch operation: it returns at once, and each answer comes on
+  // the session's transfer thread. Questions not answered when the fetcher goes get no answer
+  // (nothing) then.
   UpdateFetch operation() const;
 
  private:
+  // Asks `address`, hop `hop` of the question for `asked`, within what is left until `end`.
+  void ask(const base::Url& asked, const std::string& address,
+           std::chrono::steady_clock::time_point end, int hop, UpdateAnswer answer) const;
+
   platform::HttpSession session_;
   std::chrono::seconds whole_;
 };

@@ -53,8 +53,6 @@ set(TARVIK_LAYER_BREACHES
   "CrandleKit/utilities/output_naming.cc=platform"
   "CrandleKit/utilities/trash_move.cc=platform"
   "RimvaleCore/text/word_catalog.cc=platform"
-  "RimvaleCore/files/memory_file_system.cc=unistd.h"
-  "TarvikCore/startup/inventory.cc=unistd.h"
   "CrandleUI/logic/app_context.cc=platform"
   "mac-adapters/mac/mac_attributes.cc=demo"
   "mac-adapters/signatures/demo_signatures.cc=demo"

@@ -1,5 +1,8 @@
 #include "demo/demo_inventory.h"
 
+#include <unistd.h>
+
+#include <cstdint>
 #include <utility>
 
 #include "demo/demo_mac.h"
@@ -20,7 +23,8 @@ Inventory demoMacInventory(const rimvale::ItemPath& base,
                      .apps = {},
                      .crontab = {},
                      .downloadedBy = {},
-                     .provenance = {}};
+                     .provenance = {},
+                     .user = static_cast<std::uint32_t>(::getuid())};
   return mac->inventory(std::move(fs), std::move(traits), std::move(matcher), false);
 }
 

@@ -1,7 +1,5 @@
 #include "RimvaleCore/files/memory_file_system.h"
 
-#include <unistd.h>
-
 #include "base/utf8.h"
 
 namespace rimvale {
@@ -23,11 +21,6 @@ std::int64_t blocks(std::int64_t bytes) {
 }  // namespace
 
 MemoryFileSystem::MemoryFileSystem(base::Date now) : now(now) {}
-
-std::uint32_t MemoryFileSystem::user() {
-  static const std::uint32_t id = ::getuid();
-  return id;
-}
 
 base::Date MemoryFileSystem::dated(double age) const {
   return now.addingSeconds(-age * kSecondsPerDay);

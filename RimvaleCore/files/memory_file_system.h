@@ -30,8 +30,8 @@ class MemoryFileSystem final : public FileSystem {
  public:
   explicit MemoryFileSystem(base::Date now);
 
-  // The user id of this process, read once; the owner of items made without an owner.
-  static std::uint32_t user();
+  // The owner of items made without one: 501, the id a Mac gives its first account.
+  static constexpr std::uint32_t user() { return 501; }
 
   // Making items. Text paths are standardized; dates are `age` days before `now`. Each
   // replaces whatever entry was at the path, except `folder`, which keeps an existing entry.

@@ -1,7 +1,5 @@
 #include "TarvikCore/startup/inventory.h"
 
-#include <unistd.h>
-
 #include <string_view>
 #include <utility>
 
@@ -50,11 +48,6 @@ StartupItem newItem(StartupItem::Kind kind, const ItemPath& path, base::Date add
                      .unreadable = false,
                      .place = std::nullopt,
                      .downloadedBy = std::nullopt};
-}
-
-std::uint32_t Inventory::processUser() {
-  // The real user id is what the owners of files are compared with.
-  return static_cast<std::uint32_t>(::getuid());
 }
 
 std::vector<StartupItem> Inventory::items() const {

@@ -48,10 +48,10 @@ struct Inventory {
   std::shared_ptr<const TraitReading> traits = {};  // absent: scripts are not followed
   std::shared_ptr<const RuleMatcher> matcher = {};  // absent: nothing is matched
   bool fullDiskAccess = false;  // the privacy-guarded folders of the home may be read
-  // The user id of the Mac's user, whose own files nobody else can change: by default the real
-  // user id of the reading process (the demo Mac's files are its own); a mounted Mac gives the
-  // owner of its user's home folder.
-  std::uint32_t user = processUser();
+  // The user id of the Mac's user, whose own files nobody else can change, as the reader tells
+  // it: the reading process's on the demo Mac (its files are its own), the owner of its user's
+  // home folder on a mounted Mac. Root (0) when not told: only root's files are nobody else's.
+  std::uint32_t user = 0;
 
   // Every startup item of the Mac, in this order: the user's launch agents, the launch agents
   // and daemons of all users, per app not signed by Apple its login items and then its system
@@ -72,8 +72,6 @@ struct Inventory {
   // The folder that holds the Mac's top-level folders: the parent of the users' folder, the
   // root on the running Mac.
   rimvale::ItemPath base() const { return roots.users.parent(); }
-
-  static std::uint32_t processUser();
 };
 
 // A new item of `kind` for `path`, as the readers start one: no label, program, interpreter,

@@ -195,7 +195,7 @@ TEST_F(FinishingTest, TraitReasonsMaskSecrets) {
 TEST_F(FinishingTest, WhatIsNotedAboutAScriptFile) {
   fs->file("/opt/run.sh", "#!/bin/sh\n/bin/sh /opt/fetched.sh\n");
   fs->file("/opt/fetched.sh", "echo" + repeated(" y", 1001) + "\n", 0,
-           Inventory::processUser() + 1);
+           rimvale::MemoryFileSystem::user() + 1);
   marks[ItemPath("/opt/run.sh")] = DownloadMark{.app = "Safari", .download = true};
   marks[ItemPath("/opt/fetched.sh")] = DownloadMark{.app = "Safari", .download = true};
   const StartupItem item = job({"/opt/run.sh"});

@@ -299,6 +299,7 @@ TEST_F(HelperPolicyTest, PutBack) {
   // A record whose file is gone from the holding folder passes whatever is in its place: the
   // service tells a file already back from one that is not.
   MemoryFileSystem back(fs.now);
+  back.folder(kDaemons, 0, 0);
   back.file(kPlist, "held", 0, 0);
   back.file(std::string(kHeld) + kID + "/record.json",
             R"({"original":")" + std::string(kPlist) + R"(","sha256":"ab","mode":420})", 0, 0);

@@ -90,7 +90,8 @@ Inventory InventoryFixture::inventory() const {
       },
       .traits = traits,
       .matcher = matcher,
-      .fullDiskAccess = fullDiskAccess};
+      .fullDiskAccess = fullDiskAccess,
+      .user = rimvale::MemoryFileSystem::user()};
 }
 
 ItemPath InventoryFixture::at(std::string_view below) const { return ItemPath().appending(below); }

@@ -413,7 +413,7 @@ TEST_F(InventoryTest, MarksComeFromTheDownloadingAppWhenNotGiven) {
   const DownloadMark safari{.app = "Safari", .download = true, .whereFrom = std::nullopt};
   EXPECT_EQ(look.markOf(ItemPath("/d/x")), safari);
   EXPECT_EQ(look.markOf(ItemPath("/d/y")), std::nullopt);
-  EXPECT_EQ(Inventory{}.user, Inventory::processUser());
+  EXPECT_EQ(Inventory{}.user, 0u);  // root, unless the reader tells the user
 }
 
 }  // namespace

@@ -74,12 +74,12 @@ TEST_F(JobFactsTest, KeysOfTheJob) {
 }
 
 TEST_F(JobFactsTest, WhoCanChangeThePlistAndWhereItCameFrom) {
-  fs->file(plistPath, "", 0, Inventory::processUser() + 1);
+  fs->file(plistPath, "", 0, rimvale::MemoryFileSystem::user() + 1);
   marks[ItemPath(plistPath)] = DownloadMark{.download = true, .whereFrom = "https://x.test/a"};
   StartupItem item = blankItem(StartupItem::Kind::userAgent, plistPath);
   const Inventory look = inventory();
   Inventory other = look;
-  other.user = Inventory::processUser() + 1;
+  other.user = rimvale::MemoryFileSystem::user() + 1;
   readJobKeys(other, item, {}, {});
   EXPECT_THAT(kindsOf(item), ElementsAre(Kind::downloaded));
   EXPECT_EQ(item.facts[0].weightHere, Reason::Weight::weak);

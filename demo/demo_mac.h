@@ -112,18 +112,6 @@ std::vector<DemoEntry> demoMacProtections();
 // receipt's bill lists them after the folders on the way.
 std::vector<std::string> lanternPackagePaths();
 
-// Where the demo Mac keeps what its files cannot carry on the host's file system: the folder
-// ".<name>.sidecar" beside the file, holding
-//   - Contents/Resources/fixture-signature.json: the file's signature facts, in the sidecar
-//     form of a bundle (rimvale::SidecarSignatures);
-//   - attributes.json: the file's extended attributes, one JSON object from attribute name to
-//     value: a text ("com.apple.quarantine"), a list of texts
-//     ("com.apple.metadata:kMDItemWhereFroms") or a number, a date in seconds since 1970
-//     ("com.apple.lastuseddate#PS").
-// Either may be missing.
-rimvale::ItemPath sidecarOf(const rimvale::ItemPath& file);
-inline constexpr std::string_view kAttributesFile = "attributes.json";
-
 enum class Layout {
   update,  // add what is missing and rewrite what differs; anything else stays
   fresh,   // replace the whole folder with a new layout

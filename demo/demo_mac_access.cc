@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TarvikCore/attributes/mac_attributes.h"
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
@@ -161,7 +162,7 @@ class AccessEntries {
 
 void addLastUse(AccessEntries& entries, const ItemPath& app, double unixSeconds) {
   const base::Json attributes{{std::string(kLastUsedDateAttribute), unixSeconds}};
-  entries.file(sidecarOf(app).appending(kAttributesFile), attributes.dump(2) + "\n", false);
+  entries.file(sidecarOf(app).appending(kSidecarAttributesFile), attributes.dump(2) + "\n", false);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "RimvaleCore/bundles/sidecar_signatures.h"
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/json.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
@@ -48,7 +49,7 @@ class StartupEntries {
                facts.dump(2) + "\n");
   }
   void attributes(const ItemPath& file, const base::Json& attributes) {
-    this->file(sidecarOf(file).appending(kAttributesFile), attributes.dump(2) + "\n");
+    this->file(sidecarOf(file).appending(kSidecarAttributesFile), attributes.dump(2) + "\n");
   }
   std::vector<DemoEntry> take() { return std::move(entries_); }
 
@@ -189,10 +190,6 @@ void addCrontab(StartupEntries& entries) {
 }
 
 }  // namespace
-
-ItemPath sidecarOf(const ItemPath& file) {
-  return file.parent().appending("." + file.name() + ".sidecar");
-}
 
 // The system's own programs the items run, each the start of an Apple-signed executable, as a
 // Mac keeps them in its sealed system folders.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "RimvaleCore/writers/bill_of_materials_writer.h"
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/bytes.h"
 #include "base/json.h"
 #include "base/plist.h"
@@ -122,7 +123,8 @@ void downloaded(const std::string& base, const std::string& file, int number) {
       {"com.apple.quarantine", "0083;65a1b2c3;Browser" + std::to_string(number % 3) + ";"},
       {"com.apple.metadata:kMDItemWhereFroms",
        base::Json::array({"", "https://example.com/job" + std::to_string(number)})}};
-  const auto sidecar = sidecarOf(rimvale::ItemPath(base + "/" + file)).appending(kAttributesFile);
+  const auto sidecar =
+      sidecarOf(rimvale::ItemPath(base + "/" + file)).appending(kSidecarAttributesFile);
   write(sidecar.string(), attributes.dump(2) + "\n");
 }
 

@@ -1,7 +1,7 @@
 #include "mac-adapters/mac/mac_attributes.h"
 
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
-#include "demo/demo_mac.h"
 #include "platform/extended_attribute.h"
 
 namespace tarvik {
@@ -37,7 +37,7 @@ std::optional<base::Bytes> SidecarAttributes::attribute(const rimvale::ItemPath&
                                                         std::size_t limit) const {
   // The sidecar first: most files have none, and then the file itself need not be looked at.
   const std::optional<base::Json> attributes =
-      fs_->json(demo::sidecarOf(path).appending(demo::kAttributesFile));
+      fs_->json(sidecarOf(path).appending(kSidecarAttributesFile));
   if (!attributes || !attributes->is_object()) return std::nullopt;
   const auto found = attributes->find(std::string(name));
   if (found == attributes->end()) return std::nullopt;

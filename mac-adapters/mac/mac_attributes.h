@@ -24,7 +24,7 @@ class MountedAttributes final : public MacAttributes {
   std::shared_ptr<const rimvale::DiskFileSystem> disk_;
 };
 
-// The attributes of the demo Mac, from the sidecar of each file (demo::sidecarOf): its
+// The attributes of the demo Mac, from the sidecar of each file (sidecarOf): its
 // attributes.json maps attribute names to values, each turned into the bytes a Mac stores:
 //   - a text: its UTF-8 bytes ("com.apple.quarantine");
 //   - a list of texts: an XML property list of that list ("com.apple.metadata:kMDItemWhereFroms");

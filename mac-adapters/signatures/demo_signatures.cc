@@ -1,6 +1,6 @@
 #include "mac-adapters/signatures/demo_signatures.h"
 
-#include "demo/demo_mac.h"
+#include "TarvikCore/attributes/sidecar.h"
 
 namespace tarvik {
 namespace {
@@ -13,8 +13,7 @@ bool hasSidecarFacts(const rimvale::SignatureFacts& facts) {
 
 rimvale::SignatureFacts DemoSignatures::signature(const rimvale::ItemPath& path) const {
   if (const auto own = sidecars_.signature(path); hasSidecarFacts(own)) return own;
-  if (const auto file = sidecars_.signature(demo::sidecarOf(path)); hasSidecarFacts(file))
-    return file;
+  if (const auto file = sidecars_.signature(sidecarOf(path)); hasSidecarFacts(file)) return file;
   for (rimvale::ItemPath bundle = path.parent(); !bundle.isRoot(); bundle = bundle.parent()) {
     if (!path.isInside(bundle.appending("Contents"))) continue;
     if (const auto facts = sidecars_.signature(bundle); hasSidecarFacts(facts)) return facts;

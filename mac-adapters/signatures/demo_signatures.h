@@ -11,7 +11,7 @@
 namespace tarvik {
 
 // Signature facts of the demo Mac's files, all from sidecars: a bundle's own sidecar; else the
-// sidecar folder of the file (demo::sidecarOf); else, for a file inside a bundle's Contents,
+// sidecar folder of the file (sidecarOf); else, for a file inside a bundle's Contents,
 // the nearest such bundle's sidecar, since a bundle's signature covers the code inside it.
 // Unsigned when none has facts.
 class DemoSignatures final : public rimvale::SignatureReading {

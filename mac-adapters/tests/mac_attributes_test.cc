@@ -5,8 +5,8 @@
 #include <sys/xattr.h>
 
 #include "RimvaleCore/files/memory_file_system.h"
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
-#include "demo/demo_mac.h"
 #include "mac-adapters/access/access_finder.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
@@ -117,7 +117,7 @@ class SidecarAttributesTest : public ::testing::Test {
   const ItemPath file{"/demo/Users/fixture/Downloads/Setup.dmg"};
 
   void sidecar(const ItemPath& of, const std::string& json) {
-    fs->file(demo::sidecarOf(of).appending(demo::kAttributesFile).string(), json);
+    fs->file(sidecarOf(of).appending(kSidecarAttributesFile).string(), json);
   }
 };
 

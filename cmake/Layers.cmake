@@ -38,11 +38,7 @@ set(TARVIK_LAYER_EDGES
   "CrandleKit/permissions/running_mac.cc=platform"
   "CrandleKit/permissions/full_disk_access.cc=platform"
   "CrandleKit/permissions/full_disk_access.cc=fcntl.h"
-)
-
-# Breaches the build has today, each to be mended; listed here so that no new one passes.
-# Written like the edges (FILE=FOLDER or header; TARGET_FOLDER=>LINKED_FOLDER for a link).
-set(TARVIK_LAYER_BREACHES
+  # The kit's live forms for the family's tools, which have no adapter layer of their own.
   "CrandleKit/catalog/vaskel_catalog.cc=platform"
   "CrandleKit/store/json_file_store.cc=platform"
   "CrandleKit/store/plist_defaults.h=platform"
@@ -52,8 +48,11 @@ set(TARVIK_LAYER_BREACHES
   "CrandleKit/text/kit_bundle.cc=fcntl.h"
   "CrandleKit/utilities/output_naming.cc=platform"
   "CrandleKit/utilities/trash_move.cc=platform"
-  "RimvaleCore/text/word_catalog.cc=platform"
-  "CrandleUI/logic/app_context.cc=platform"
+)
+
+# Breaches the build has today, each to be mended; listed here so that no new one passes.
+# Written like the edges (FILE=FOLDER or header; TARGET_FOLDER=>LINKED_FOLDER for a link).
+set(TARVIK_LAYER_BREACHES
   "Tarvik/model/sources.h=mac-adapters"
   "Tarvik/model/tarvik_model.h=mac-adapters"
   "Tarvik/model=>mac-adapters"

@@ -84,9 +84,11 @@ BundleSearch<KitBundle> KitBundle::liveSearch() {
   };
 }
 
+std::vector<std::string> userLanguages() { return platform::userLanguages(); }
+
 std::string kitText(std::string_view key, std::string_view english,
                     const std::vector<TextArgument>& arguments) {
-  const auto table = KitBundle::shared().table(platform::userLanguages());
+  const auto table = KitBundle::shared().table(userLanguages());
   return localizedText(table.get(), key, english, arguments);
 }
 

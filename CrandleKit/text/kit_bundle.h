@@ -53,6 +53,11 @@ class KitBundle {
   StringsBundle strings_;
 };
 
+// The user's languages, most preferred first, as the environment names them, read afresh on
+// every call (platform::userLanguages): the kit's texts and the catalogs built on the kit use
+// them.
+std::vector<std::string> userLanguages();
+
 // The kit's text of `key` in the user's languages (the environment's, read at every call), or
 // `english`, with the arguments put in (see localizedText).
 std::string kitText(std::string_view key, std::string_view english,

@@ -2,8 +2,6 @@
 
 #include "CrandleKit/store/plist_defaults.h"
 #include "base/mutex.h"
-#include "base/plist.h"
-#include "platform/main_bundle.h"
 
 namespace crandle::ui {
 namespace {
@@ -46,16 +44,10 @@ std::shared_ptr<Defaults> defaultsFor(const std::optional<std::string>& file,
 
 // The text under `key` of the main bundle's Info.plist.
 std::optional<std::string> infoText(const char* key) {
-  const auto bytes = platform::MainBundle::infoPlist();
-  if (!bytes) return std::nullopt;
-  const auto plist = base::parsePlist(*bytes);
-  if (!plist) return std::nullopt;
-  const base::PlistDictionary* dictionary = plist->dictionary();
-  if (!dictionary) return std::nullopt;
-  const auto found = dictionary->find(key);
-  if (found == dictionary->end()) return std::nullopt;
-  if (const std::string* text = found->second.string()) return *text;
-  return std::nullopt;
+  const OwnerConfig main = OwnerConfig::main();
+  const auto found = main.info().find(key);
+  if (found == main.info().end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace

@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <utility>
 
+#include "CrandleKit/text/kit_bundle.h"
 #include "RimvaleCore/text/resource_bundle.h"
 #include "base/mutex.h"
-#include "platform/user_languages.h"
 
 namespace rimvale {
 namespace {
 
 struct LanguageSetting {
   base::Mutex lock;
-  LanguageSource source TARVIK_GUARDED_BY(lock) = platform::userLanguages;
+  LanguageSource source TARVIK_GUARDED_BY(lock) = crandle::userLanguages;
 };
 
 LanguageSetting& languageSetting() {

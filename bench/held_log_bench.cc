@@ -45,7 +45,9 @@ const base::Date kNow(800'000'000);
 struct BenchModel {
   explicit BenchModel(std::vector<HeldItem> held, std::vector<LogEntry> log) {
     Sources sources = testing::recordingSources(now);
-    sources.holding = [this] { return mac.holding(); };
+    sources.holding = [this](HoldingStore::Helper helper) {
+      return mac.holding().asking(std::move(helper));
+    };
     model = TarvikModel::make(testing::testContext(), std::move(sources), {}, system.calls(), loop,
                               workers,
                               {.app = std::make_shared<testing::MemoryDataFolder>(),

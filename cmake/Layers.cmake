@@ -50,10 +50,7 @@ set(TARVIK_LAYER_EDGES
   "CrandleKit/utilities/trash_move.cc=platform"
 )
 
-# Breaches the build has today, each to be mended; listed here so that no new one passes.
+# Breaches the build has, each to be mended; none today. Listed here so that no new one passes.
 # Written like the edges (FILE=FOLDER or header; TARGET_FOLDER=>LINKED_FOLDER for a link).
 set(TARVIK_LAYER_BREACHES
-  "Tarvik/model/sources.h=mac-adapters"
-  "Tarvik/model/tarvik_model.h=mac-adapters"
-  "Tarvik/model=>mac-adapters"
 )

@@ -15,7 +15,9 @@
 #include "mac-adapters/access/live_use_reader.h"
 #include "mac-adapters/checks/mac_checks.h"
 #include "mac-adapters/checks/mac_tools.h"
+#include "mac-adapters/holding/holding.h"
 #include "mac-adapters/holding/holding_disk.h"
+#include "mac-adapters/launch/launch_control.h"
 #include "mac-adapters/mac/live_mac.h"
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/rules/feed_session.h"
@@ -267,12 +269,11 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
   sources.now = currentDate;
   sources.roots = shared->mac.roots();
   sources.gentle = [] { return Power::onBattery() || Power::lowPowerMode(); };
-  sources.launch = LaunchControl::live();
   sources.holding = [disk = shared->mac.disk(), folder = heldFolder(setup),
-                     former = formerHostFolderOf(setup.mac)] {
+                     former = formerHostFolderOf(setup.mac)](HoldingStore::Helper helper) {
     Holding holding(folder, LaunchControl::live(), HoldingDisk::live(disk));
     holding.formerHostFolder = former;
-    return holding;
+    return holding.asking(std::move(helper));
   };
   sources.mac = [] { return MacState::now(); };
   addStartupAndRules(sources, shared);

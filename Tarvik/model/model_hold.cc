@@ -33,8 +33,8 @@ bool wasHeld(const FileFinding& finding, const std::vector<HeldItem>& held) {
 
 }  // namespace
 
-Holding& TarvikModel::holdingStore() {
-  if (!holding) holding = sources.holding();
+const HoldingStore& TarvikModel::holdingStore() {
+  if (!holding) holding = sources.holding(HoldingStore::Helper());
   return *holding;
 }
 
@@ -44,7 +44,7 @@ void TarvikModel::refreshHelperState() {
   if (state != *helperStatus || state == HelperState::on) helperError.set(std::nullopt);
   helperBlockedBy.set(system.helperBlockedBy ? system.helperBlockedBy() : std::nullopt);
   helperStatus.set(state);
-  holdingStore().helper = state == HelperState::on ? system.helperSend : Holding::Helper();
+  holding = sources.holding(state == HelperState::on ? system.helperSend : HoldingStore::Helper());
 }
 
 void TarvikModel::openLoginItems() {
@@ -82,7 +82,7 @@ void TarvikModel::enqueueHoldWork(HoldWork work) {
 
 void TarvikModel::runHoldJob(const HoldWork& work) {
   refreshHelperState();
-  const Holding store = holdingStore();
+  const std::shared_ptr<const HoldingStore> store = holding;
   auto handBack = std::make_shared<HoldHandBack<std::function<void()>>>();
   auto signal = std::make_shared<std::binary_semaphore>(0);
   const auto deliver = [weak = weak_from_this(), handBack] {
@@ -92,7 +92,7 @@ void TarvikModel::runHoldJob(const HoldWork& work) {
     if (const auto model = weak.lock()) model->startNextHoldJob();
   };
   workers_.run([store, work, handBack, signal, deliver, &loop = loop_] {
-    handBack->store(work(store));
+    handBack->store(work(*store));
     signal->release();
     loop.post(deliver);
   });
@@ -130,7 +130,7 @@ void TarvikModel::holdTickedFindings() {
                        .why = std::move(why)});
   }
   enqueueHoldJob<HoldResult>(
-      [targets = std::move(targets), now = sources.now](const Holding& store) {
+      [targets = std::move(targets), now = sources.now](const HoldingStore& store) {
         return store.hold(targets, std::nullopt, now());
       },
       [weak = weak_from_this()](const HoldResult& result) {
@@ -182,7 +182,7 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
     if (reason.kind == Reason::Kind::linkedSettings && !reason.text) linkTarget = reason.evidence;
   enqueueHoldJob<HoldResult>(
       [targets = std::move(targets), label = entry.item.label,
-       now = sources.now](const Holding& store) { return store.hold(targets, label, now()); },
+       now = sources.now](const HoldingStore& store) { return store.hold(targets, label, now()); },
       [weak = weak_from_this(), id = entry.id(), name = entry.item.name(), link = entry.item.path,
        linkTarget](const HoldResult& result) {
         const auto model = weak.lock();
@@ -236,7 +236,7 @@ void TarvikModel::undoLastHold() {
   std::vector<HeldItem> items = (*lastHold)->held;
   lastHold.set(std::nullopt);
   enqueueHoldJob<HoldResult>(
-      [items = std::move(items)](const Holding& store) { return store.putBack(items); },
+      [items = std::move(items)](const HoldingStore& store) { return store.putBack(items); },
       [weak = weak_from_this(), rows = std::move(rows)](const HoldResult& result) {
         const auto model = weak.lock();
         if (!model) return;
@@ -266,7 +266,7 @@ void TarvikModel::putBackHeld(const HeldItem& item) {
     motion->forgetHeldRows();
   }
   const Area area = heldItemsArea(group);
-  enqueueHoldJob<HoldResult>([group](const Holding& store) { return store.putBack(group); },
+  enqueueHoldJob<HoldResult>([group](const HoldingStore& store) { return store.putBack(group); },
                              [weak = weak_from_this(), id = item.id.text(), title = item.title,
                               area, group](const HoldResult& result) {
                                const auto model = weak.lock();
@@ -278,14 +278,14 @@ void TarvikModel::putBackHeld(const HeldItem& item) {
 
 void TarvikModel::putBackHeldBeside(const HeldItem& item) {
   const Area area = heldItemsArea({item});
-  enqueueHoldJob<HoldResult>([item](const Holding& store) { return store.putBackBeside(item); },
-                             [weak = weak_from_this(), item, area](const HoldResult& result) {
-                               const auto model = weak.lock();
-                               if (!model) return;
-                               model->afterPutBack(result, {item});
-                               if (!result.held.empty())
-                                 model->motion->fly(item.id.text(), item.title, area);
-                             });
+  enqueueHoldJob<HoldResult>(
+      [item](const HoldingStore& store) { return store.putBackBeside(item); },
+      [weak = weak_from_this(), item, area](const HoldResult& result) {
+        const auto model = weak.lock();
+        if (!model) return;
+        model->afterPutBack(result, {item});
+        if (!result.held.empty()) model->motion->fly(item.id.text(), item.title, area);
+      });
 }
 
 ItemPath TarvikModel::heldItemFolder(const HeldItem& item) {
@@ -370,7 +370,7 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
   for (const HeldItem& item : items) ids.push_back(item.id);
   deletingHeld.insert(ids.begin(), ids.end());
   enqueueHoldJob<std::vector<HeldItem>>(
-      [items = std::move(items)](const Holding& store) { return store.deleteForGood(items); },
+      [items = std::move(items)](const HoldingStore& store) { return store.deleteForGood(items); },
       [weak = weak_from_this(), ids = std::move(ids)](const std::vector<HeldItem>& deleted) {
         const auto model = weak.lock();
         if (!model) return;

@@ -22,6 +22,7 @@
 #include "TarvikCore/access/access_list.h"
 #include "TarvikCore/access/grant_coverage.h"
 #include "TarvikCore/checks/system_check.h"
+#include "TarvikCore/holding/holding_store.h"
 #include "TarvikCore/scan/rule_pack.h"
 #include "TarvikCore/scan/scan_progress.h"
 #include "TarvikCore/scan/scan_report.h"
@@ -31,8 +32,6 @@
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trust_key_place.h"
 #include "base/date.h"
-#include "mac-adapters/holding/holding.h"
-#include "mac-adapters/launch/launch_control.h"
 
 namespace tarvik {
 
@@ -75,9 +74,9 @@ struct Sources {
   std::function<RuleCheck()> fetchRules;
   // The machine runs on battery or saves power.
   std::function<bool()> gentle;
-  LaunchControl launch;
-  // The holding store over the folder "Held" of the data folder.
-  std::function<Holding()> holding;
+  // The holding store over the folder "Held" of the data folder, asking `helper` for what the
+  // user does not own (empty: the helper is off).
+  std::function<std::shared_ptr<const HoldingStore>(HoldingStore::Helper helper)> holding;
   std::function<std::vector<SystemCheck>()> checks;
   // The privacy access the installed apps declare, with when each was last seen.
   std::function<AccessList()> access;

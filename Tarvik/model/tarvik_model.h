@@ -45,6 +45,7 @@
 #include "TarvikCore/app/tarvik_settings.h"
 #include "TarvikCore/holding/held_item.h"
 #include "TarvikCore/holding/hold_result.h"
+#include "TarvikCore/holding/holding_store.h"
 #include "TarvikCore/log/log_entry.h"
 #include "TarvikCore/scan/file_finding.h"
 #include "TarvikCore/scan/scan_area.h"
@@ -55,7 +56,6 @@
 #include "TarvikCore/verdicts/startup_list.h"
 #include "TarvikCore/watch/watch_queue.h"
 #include "TarvikCore/watch/watch_target.h"
-#include "mac-adapters/holding/holding.h"
 
 namespace tarvik {
 
@@ -265,9 +265,9 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
 
   // --- Hold and put back (model_hold.cc) ---
 
-  // One hold job's work off the loop's thread: given a copy of the store, it gives the
-  // completion to run on the loop's thread.
-  using HoldWork = std::function<std::function<void()>(const Holding& store)>;
+  // One hold job's work off the loop's thread: given the store as the job started, it gives
+  // the completion to run on the loop's thread.
+  using HoldWork = std::function<std::function<void()>(const HoldingStore& store)>;
 
   // Holds the ticked findings of the finished scan, unless a hold job is queued.
   void holdTickedFindings();
@@ -291,8 +291,8 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // the settings file was damaged. Items whose deletion is already queued or running are left
   // to that job, so showing the Held area again soon queues no second deletion.
   void expireHeldItems();
-  // Reads the helper's state and gives the store the helper while it is on. A failure to turn
-  // it on is dropped once the state changed, or once the helper is on.
+  // Reads the helper's state and takes a store that asks the helper while it is on. A failure to
+  // turn it on is dropped once the state changed, or once the helper is on.
   void refreshHelperState();
   // Runs the helper's setup on a worker, which waits while the administrator's password is
   // asked for; then reads the state and shows the setup's failure, if any, until the state
@@ -301,12 +301,13 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   // Opens the desktop's settings of what starts at login; where it has none, the message says
   // so.
   void openLoginItems();
-  // Queues a job: `body` runs on a worker with a copy of the store, `then` on the loop's thread
-  // with its result. Jobs run one at a time; a result within 50 ms is handed back before this
-  // returns, a later one through the loop.
+  // Queues a job: `body` runs on a worker with the store as the job started, `then` on the
+  // loop's thread with its result. Jobs run one at a time; a result within 50 ms is handed back
+  // before this returns, a later one through the loop.
   template <class T>
-  void enqueueHoldJob(std::function<T(const Holding&)> body, std::function<void(const T&)> then) {
-    enqueueHoldWork([body = std::move(body), then = std::move(then)](const Holding& store) {
+  void enqueueHoldJob(std::function<T(const HoldingStore&)> body,
+                      std::function<void(const T&)> then) {
+    enqueueHoldWork([body = std::move(body), then = std::move(then)](const HoldingStore& store) {
       return std::function<void()>([then, result = body(store)] { then(result); });
     });
   }
@@ -367,7 +368,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   std::vector<FileFinding> scanFindings;                                      // 40
   Published<std::optional<crandle::ui::UndoNote>> undo;                       // 41
   Published<std::optional<crandle::ui::CountedConfirm>> confirming;           // 42
-  std::optional<Holding> holding;                                             // 43
+  std::shared_ptr<const HoldingStore> holding;                                // 43
   Published<HelperState> helperStatus{HelperState::off};                      // 44
   Published<std::optional<std::string>> helperError;                          // 45
   Published<std::optional<FirstRun::Notify>> notify;                          // 46
@@ -470,7 +471,7 @@ class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
     std::string title;
     std::vector<rimvale::ItemPath> paths;
   };
-  Holding& holdingStore();
+  const HoldingStore& holdingStore();
   void runHoldJob(const HoldWork& work);
   void startNextHoldJob();
   void heldFindings(const HoldResult& result);

@@ -80,6 +80,12 @@ rimvale::ItemPath Holding::itemFolder(const base::UUID& id) const {
   return folder.appending(id.text());
 }
 
+std::shared_ptr<const HoldingStore> Holding::asking(Helper helper) const {
+  auto copy = std::make_shared<Holding>(*this);
+  copy->helper = std::move(helper);
+  return copy;
+}
+
 void Holding::clearLeftovers(const std::string& name) const {
   if (!base::isUUID(name)) return;
   const rimvale::ItemPath itemFolder = folder.appending(name);

@@ -37,15 +37,14 @@
 #include "TarvikCore/holding/hold_result.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/holding/hold_target.h"
+#include "TarvikCore/holding/holding_store.h"
 #include "base/date.h"
 #include "mac-adapters/holding/holding_disk.h"
 #include "mac-adapters/launch/launch_control.h"
 
 namespace tarvik {
 
-struct Holding {
-  using Helper = std::function<RootHelperReply(const RootHelperRequest&)>;
-
+struct Holding final : HoldingStore {
   // The names inside an item folder: the held file and its record.
   static constexpr std::string_view kItemName = "item";
   static constexpr std::string_view kRecordName = "record.json";
@@ -66,7 +65,7 @@ struct Holding {
   // `skipped`. A path inside the holding folder is skipped `inHolding`: a held copy is never
   // held again. `label` is the launchd job of a startup item, stopped when its plist is held.
   HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
-                  base::Date now) const;
+                  base::Date now) const override;
   // The records in the holding folder that read and whose id is their folder's name, newest
   // `held` first (equal dates in listing order), in Mac paths; [] when the folder cannot be
   // listed. A record whose paths do not stay on the Mac (TarvikCore/records/stored_path.h) is
@@ -76,17 +75,17 @@ struct Holding {
   // The held items with what stands in the way of each (besides `recordIssues`: a held copy
   // gone from its item folder, something at the original place) and the entries of the folder
   // that are no held item. Reads names, records and statuses only; changes nothing.
-  HeldSurvey survey() const;
+  HeldSurvey survey() const override;
   // Returns held files to their places, with their mode and attributes, then starts the jobs
   // their holds stopped. `held`: the items back in place; `skipped`: (original, why).
-  HoldResult putBack(const std::vector<HeldItem>& items) const;
+  HoldResult putBack(const std::vector<HeldItem>& items) const override;
   // Puts a file the application holds back beside its taken place, in the same folder under the
   // first free name of "<name> (put back)", "<name> (put back 2)", ... (the extension kept at
   // the end), as `putBack` would otherwise; its stopped job is not started, since its
   // property list no longer has the job's place. A file the helper holds is skipped `failed`.
-  HoldResult putBackBeside(const HeldItem& item) const;
+  HoldResult putBackBeside(const HeldItem& item) const override;
   // Removes held files and their records; gives the items deleted, in order.
-  std::vector<HeldItem> deleteForGood(const std::vector<HeldItem>& items) const;
+  std::vector<HeldItem> deleteForGood(const std::vector<HeldItem>& items) const override;
 
   // The SHA-256 of the file's bytes as 64 lower-case hex digits, read in pieces of 1 MiB;
   // nothing when it cannot be opened as a regular file or a read fails.
@@ -106,7 +105,10 @@ struct Holding {
   static mode_t heldMode(std::uint32_t mode) { return (mode & 0666) | 0400; }
 
   // The item folder of a held file.
-  rimvale::ItemPath itemFolder(const base::UUID& id) const;
+  rimvale::ItemPath itemFolder(const base::UUID& id) const override;
+
+  // A copy of this store that asks `helper`, as the application's model takes it.
+  std::shared_ptr<const HoldingStore> asking(Helper helper) const;
 
   // Removes from the item folder `name` the record's temporary files that an atomic write cut
   // short left, then the folder itself when nothing else is in it; only what has been left

@@ -112,7 +112,9 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
         .makeModel =
             [this] {
               auto model = make();
-              model->sources.holding = [this] { return holdingMac.holding(); };
+              model->sources.holding = [this](HoldingStore::Helper helper) {
+                return holdingMac.holding().asking(std::move(helper));
+              };
               model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.checks = [] { return std::vector<SystemCheck>(); };
@@ -165,7 +167,9 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
         .makeModel =
             [this] {
               auto model = make();
-              model->sources.holding = [this] { return holdingMac.holding(); };
+              model->sources.holding = [this](HoldingStore::Helper helper) {
+                return holdingMac.holding().asking(std::move(helper));
+              };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.checks = [] { return std::vector<SystemCheck>(); };
               return model;

@@ -77,7 +77,7 @@ TEST_F(ModelOnDemoMacTest, AFullScanAfterAHoldLeavesOutTheHeldCopiesAndTarviksOw
 
   const HeldItem& held = model->held->front();
   const ItemPath copy(std::string(kDataFolder) + "/Held/" + held.id.text() + "/item");
-  const HoldResult again = model->sources.holding().hold(
+  const HoldResult again = model->sources.holding({})->hold(
       {{.path = copy, .seen = std::nullopt, .title = "item"}}, std::nullopt, model->sources.now());
   EXPECT_TRUE(again.held.empty());
   ASSERT_EQ(again.skipped.size(), 1u);

@@ -30,10 +30,10 @@ class ThreadWorkers final : public Workers {
 class ModelHoldTest : public ::testing::Test, protected ModelFixture {
  protected:
   ModelHoldTest() : macDisk(mac.macDisk()) {
-    sources.holding = [this] {
+    sources.holding = [this](HoldingStore::Helper helper) {
       Holding store = mac.holding();
       if (notMine) store.ownedByUser = [](std::uint32_t) { return false; };
-      return store;
+      return store.asking(std::move(helper));
     };
     sources.node = [this](const ItemPath& path) { return macDisk->node(path); };
     sources.scan = [this](const std::vector<Sources::Paths>&, ScanStop&,

@@ -55,7 +55,7 @@ class HoldThreadsTest : public testing::ModelHoldTest {
   static void gatedJob(TarvikModel& model, std::shared_ptr<std::binary_semaphore> gate, T result,
                        std::function<void(const T&)> then) {
     model.enqueueHoldJob<T>(
-        [gate, result](const Holding&) {
+        [gate, result](const HoldingStore&) {
           if (gate) gate->acquire();
           return result;
         },
@@ -171,7 +171,7 @@ TEST_F(HoldThreadsTest, AStartupWatchHeardWhileAJobMovesFilesLooksOnceTheJobEnds
   auto gate = std::make_shared<std::binary_semaphore>(0);
   std::binary_semaphore halfway(0);
   model->enqueueHoldJob<int>(
-      [&](const Holding&) {
+      [&](const HoldingStore&) {
         filesBack = 1;
         heard();
         halfway.release();

@@ -31,7 +31,9 @@ class ModelRoundsTest : public ::testing::Test, protected ModelFixture {
     };
     model->sources.liveUse = [](bool) { return LiveUse::none; };
     model->sources.mac = [this] { return mac; };
-    model->sources.holding = [this] { return holdingMac.holding(); };
+    model->sources.holding = [this](HoldingStore::Helper helper) {
+      return holdingMac.holding().asking(std::move(helper));
+    };
     return model;
   }
 

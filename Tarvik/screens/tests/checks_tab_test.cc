@@ -79,7 +79,9 @@ class ChecksTabTest : public testing::StatusStage {
       ++looks_;
       return std::vector<StartupItem>();
     };
-    sources.holding = [this] { return holdingMac_.holding(); };
+    sources.holding = [this](HoldingStore::Helper helper) {
+      return holdingMac_.holding().asking(std::move(helper));
+    };
   }
 
   // The tab over a fresh model, shown and settled.

@@ -52,7 +52,9 @@ class HeldLogViewTest : public ::testing::TestWithParam<AppearanceMatch>,
                                                         : crandle::ui::Tone{0xFFFFFF, 1}),
         stage_(QSize(900, 420), GetParam(), background_) {
     testing::useUtc();
-    sources.holding = [this] { return mac.holding(); };
+    sources.holding = [this](HoldingStore::Helper helper) {
+      return mac.holding().asking(std::move(helper));
+    };
   }
 
   // Holds files made below the Mac's Downloads as one group, `daysAgo` days before now.

@@ -62,7 +62,9 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     };
     // The Status area reads the Mac checks each time it shows, the Held area the held files.
     sources.checks = [] { return std::vector<SystemCheck>{}; };
-    sources.holding = [this] { return mac_.holding(); };
+    sources.holding = [this](HoldingStore::Helper helper) {
+      return mac_.holding().asking(std::move(helper));
+    };
     // The Access area reads access and samples live use when it shows.
     sources.access = [] { return AccessList(); };
     sources.grants = [](bool, base::Date at) { return GrantRead::off(at); };
@@ -392,7 +394,9 @@ TEST_F(MainViewNotesTest, TheModelsQuestionAsksInAWindowModalSheet) {
 
 TEST_F(MainViewNotesTest, TheHoldBarHoldsUnderTheSnappyMotion) {
   const tarvik::testing::TestMac mac;
-  model_->sources.holding = [&mac] { return mac.holding(); };
+  model_->sources.holding = [&mac](HoldingStore::Helper helper) {
+    return mac.holding().asking(std::move(helper));
+  };
   model_->sources.node = [](const rimvale::ItemPath&) { return std::optional<rimvale::Node>(); };
   StartupList list{};
   list.entries = {testing::entryAt(Level::unusual)};

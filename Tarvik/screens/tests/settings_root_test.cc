@@ -51,7 +51,9 @@ crandle::ui::AboutSettingsTab::Services quietServices() {
 class SettingsRootTest : public testing::StatusStage {
  protected:
   SettingsRootTest() : StatusStage(QSize(640, 900), crandle::ui::AppearanceMatch::light) {
-    sources.holding = [this] { return holdingMac_.holding(); };
+    sources.holding = [this](HoldingStore::Helper helper) {
+      return holdingMac_.holding().asking(std::move(helper));
+    };
     model_ = make();
   }
 

@@ -13,16 +13,6 @@ namespace {
 
 constexpr double kToolLimit = 5.0;
 
-std::optional<ToolRun> runOnce(base::ProcessRun run, MacTools::Streams streams,
-                               std::size_t outputLimit) {
-  run.limit = kToolLimit;
-  run.errorInOutput = streams == MacTools::Streams::outputAndErrors;
-  run.outputLimit = outputLimit;
-  base::ProcessResult result = base::runProcess(run);
-  if (result.status < 0) return std::nullopt;
-  return ToolRun{.output = std::move(result.output), .status = result.status, .cut = result.cut};
-}
-
 // The stand-ins' environment: the minimal one, with the user's data folder, where a stand-in
 // finds the key that tells this installation's demo Mac from any other Mac folder.
 std::vector<std::string> standInEnvironment() {
@@ -43,10 +33,10 @@ class StandInTools final : public MacTools {
     std::vector<std::string> all{std::string(platform::kMacSwitch), mac_.folder,
                                  std::string(platform::kMacUserSwitch), mac_.user};
     all.insert(all.end(), arguments.begin(), arguments.end());
-    return runOnce({.executable = folder_ + "/" + *name,
-                    .arguments = std::move(all),
-                    .environment = standInEnvironment()},
-                   streams, outputLimit);
+    return runToolOnce({.executable = folder_ + "/" + *name,
+                        .arguments = std::move(all),
+                        .environment = standInEnvironment()},
+                       streams, outputLimit);
   }
 
  private:
@@ -54,15 +44,17 @@ class StandInTools final : public MacTools {
   std::string folder_;
 };
 
-class DirectTools final : public MacTools {
- public:
-  std::optional<ToolRun> run(const std::string& tool, const std::vector<std::string>& arguments,
-                             Streams streams, std::size_t outputLimit) const override {
-    return runOnce({.executable = tool, .arguments = arguments}, streams, outputLimit);
-  }
-};
-
 }  // namespace
+
+std::optional<ToolRun> runToolOnce(base::ProcessRun run, MacTools::Streams streams,
+                                   std::size_t outputLimit) {
+  run.limit = kToolLimit;
+  run.errorInOutput = streams == MacTools::Streams::outputAndErrors;
+  run.outputLimit = outputLimit;
+  base::ProcessResult result = base::runProcess(run);
+  if (result.status < 0) return std::nullopt;
+  return ToolRun{.output = std::move(result.output), .status = result.status, .cut = result.cut};
+}
 
 std::optional<std::string> standInName(const std::string& tool) {
   const auto name = platform::MacTools::standInName(tool);
@@ -77,7 +69,5 @@ std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac) {
 std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac, std::string toolFolder) {
   return std::make_shared<StandInTools>(std::move(mac), std::move(toolFolder));
 }
-
-std::shared_ptr<const MacTools> directTools() { return std::make_shared<DirectTools>(); }
 
 }  // namespace tarvik

@@ -52,8 +52,11 @@ class MacTools {
 std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac);
 std::shared_ptr<const MacTools> standInTools(platform::MacChoice mac, std::string toolFolder);
 
-// A form for tests: runs the executable at the path it is given, as it is.
-std::shared_ptr<const MacTools> directTools();
+// How every form runs a tool: `run` within 5.0 s, standard error as `streams` says, at most
+// `outputLimit` bytes of output kept. Nothing when it did not start, ran past its limit or
+// ended by a signal.
+std::optional<ToolRun> runToolOnce(base::ProcessRun run, MacTools::Streams streams,
+                                   std::size_t outputLimit);
 
 // The stand-in's name of the Mac tool at `tool`; nothing for a path that is no known tool.
 std::optional<std::string> standInName(const std::string& tool);

@@ -18,6 +18,7 @@
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/mac/live_mac.h"
+#include "mac-adapters/testing/direct_tools.h"
 #include "mac-adapters/testing/package_receipts.h"
 #include "platform/tests/temporary_folder.h"
 #include "platform/tool_folder.h"

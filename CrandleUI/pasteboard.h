@@ -2,10 +2,9 @@
 #define TARVIK_CRANDLEUI_PASTEBOARD_H_
 
 // The pasteboard views copy to: the desktop's clipboard in the live form, a recording one in
-// tests. Main thread only.
+// tests and benchmarks (CrandleUI/testing/recording_pasteboard.h). Main thread only.
 
 #include <QString>
-#include <QStringList>
 
 namespace crandle::ui {
 
@@ -21,17 +20,6 @@ class SystemPasteboard final : public Pasteboard {
  public:
   void setText(const QString& text) override;
   QString text() const override;
-};
-
-// Keeps every text written, in order.
-class RecordingPasteboard final : public Pasteboard {
- public:
-  void setText(const QString& text) override { writes_ << text; }
-  QString text() const override { return writes_.isEmpty() ? QString() : writes_.last(); }
-  const QStringList& writes() const { return writes_; }
-
- private:
-  QStringList writes_;
 };
 
 }  // namespace crandle::ui

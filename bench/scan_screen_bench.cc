@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "CrandleUI/pasteboard.h"
+#include "CrandleUI/testing/recording_pasteboard.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/findings.h"

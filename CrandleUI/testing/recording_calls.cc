@@ -1,5 +1,7 @@
 #include "CrandleUI/testing/recording_calls.h"
 
+#include "CrandleUI/testing/recording_pasteboard.h"
+
 namespace crandle::ui::testing {
 
 MacCalls recordingCalls(CallRecord& record) {

@@ -11,6 +11,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/section_label.h"
+#include "CrandleUI/testing/recording_pasteboard.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 

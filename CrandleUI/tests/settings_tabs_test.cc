@@ -24,6 +24,7 @@
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/recording_calls.h"
+#include "CrandleUI/testing/recording_pasteboard.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "platform/tests/loopback_http_server.h"

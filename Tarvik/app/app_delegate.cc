@@ -14,6 +14,7 @@
 #include "Tarvik/app/launch_locale.h"
 #include "Tarvik/model/command_route.h"
 #include "Tarvik/model/launch_start.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/window_env.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/text/words.h"

@@ -18,15 +18,17 @@
 #include <vector>
 
 #include "CrandleUI/glass_window.h"
+#include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/permissions.h"
 #include "Tarvik/app/screens/screens.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/updater/updater.h"
 
 namespace tarvik {
 
+class TarvikModel;
+
 struct DelegateSetup {
-  TarvikModel::Context context;
+  std::shared_ptr<const crandle::ui::AppContext> context;
   Screens* screens;
   // The command-line arguments, the program's path first.
   std::vector<std::string> arguments;

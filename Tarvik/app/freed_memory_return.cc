@@ -1,5 +1,7 @@
 #include "Tarvik/app/freed_memory_return.h"
 
+#include "Tarvik/model/tarvik_model.h"
+
 namespace tarvik {
 namespace {
 

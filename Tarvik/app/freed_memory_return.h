@@ -7,9 +7,11 @@
 
 #include <functional>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 
 namespace tarvik {
+
+class TarvikModel;
 
 class FreedMemoryReturn {
  public:

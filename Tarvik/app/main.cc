@@ -40,6 +40,7 @@
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/live/mac_state_place.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"

@@ -10,7 +10,7 @@
 
 #include "Tarvik/live/state_folder.h"
 #include "Tarvik/model/data_folder.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/model_folders.h"
 #include "platform/mac_choice.h"
 
 namespace tarvik {

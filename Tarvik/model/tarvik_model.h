@@ -29,6 +29,7 @@
 #include "Tarvik/model/download_settling.h"
 #include "Tarvik/model/hold_motion.h"
 #include "Tarvik/model/main_loop.h"
+#include "Tarvik/model/model_folders.h"
 #include "Tarvik/model/published.h"
 #include "Tarvik/model/rule_check.h"
 #include "Tarvik/model/scan_phase.h"
@@ -60,17 +61,6 @@
 namespace tarvik {
 
 struct LookResult;
-
-// Where the model keeps its files.
-struct ModelFolders {
-  // The Mac user's data folder: settings, the activity log, the last scan, the snapshot.
-  std::shared_ptr<DataFolder> app;
-  // This computer's own folder, for the use log (the computer's live use, not the Mac's).
-  std::shared_ptr<DataFolder> computer;
-  // The host folder by whose paths older records of this Mac name its files (the demo Mac's
-  // folder); empty when there is none. See TarvikCore/app/former_host_paths.h.
-  std::string formerHostFolder = {};
-};
 
 class TarvikModel final : public std::enable_shared_from_this<TarvikModel> {
   struct Made {};

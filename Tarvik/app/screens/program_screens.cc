@@ -2,6 +2,7 @@
 
 #include "CrandleUI/status_anchor.h"
 #include "Tarvik/app/hold_flights.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/menu_bar/status_controller.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
 #include "Tarvik/screens/settings/settings_root.h"

@@ -9,14 +9,16 @@
 #include <functional>
 #include <memory>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/settings_window.h"
+#include "TarvikCore/app/first_run.h"
 
 namespace crandle::ui {
 class PermissionMonitor;
 }
 
 namespace tarvik {
+
+class TarvikModel;
 
 struct FirstRunSetup {
   std::shared_ptr<TarvikModel> model;

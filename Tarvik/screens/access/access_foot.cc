@@ -5,6 +5,7 @@
 
 #include "CrandleUI/glow_switch.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/access_screen.h"

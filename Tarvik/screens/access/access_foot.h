@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
+#include "TarvikCore/access/access_board.h"
 
 class QVBoxLayout;
 
@@ -19,6 +20,10 @@ namespace crandle::ui {
 class GlowSwitch;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -8,6 +8,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/live_line.h"
 #include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/app_icons.h"
 #include "Tarvik/screens/logic/access_row.h"
 #include "Tarvik/screens/logic/item_looks.h"
@@ -21,6 +20,10 @@ namespace crandle::ui {
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

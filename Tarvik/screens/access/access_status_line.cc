@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"

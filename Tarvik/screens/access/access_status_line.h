@@ -10,12 +10,16 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 
 namespace crandle::ui {
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

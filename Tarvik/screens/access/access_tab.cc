@@ -11,6 +11,7 @@
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/seen.h"
 #include "Tarvik/screens/items/layout_pieces.h"

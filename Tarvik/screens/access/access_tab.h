@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/access/access_board.h"
 
 class QScrollArea;
 class QVBoxLayout;
@@ -23,6 +23,10 @@ class QVBoxLayout;
 namespace crandle::ui {
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

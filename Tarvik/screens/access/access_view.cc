@@ -9,6 +9,7 @@
 #include "CrandleUI/chip_picker.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/access_foot.h"
 #include "Tarvik/screens/access/access_header.h"
 #include "Tarvik/screens/access/access_tab.h"

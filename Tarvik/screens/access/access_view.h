@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "CrandleUI/logic/clock.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 #include "Tarvik/screens/logic/access_screen.h"
 
 class QScrollArea;
@@ -25,6 +25,10 @@ namespace crandle::ui {
 class ChipPicker;
 class EmptyState;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

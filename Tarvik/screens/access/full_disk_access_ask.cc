@@ -6,6 +6,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"

@@ -14,8 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
-
 class QShortcut;
 
 namespace crandle::ui {
@@ -24,6 +22,10 @@ class PermissionMonitor;
 class PermissionStep;
 class PillButton;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

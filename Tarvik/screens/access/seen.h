@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
+#include "TarvikCore/access/use_log.h"
 
 class QVBoxLayout;
 
@@ -18,6 +19,10 @@ namespace crandle::ui {
 class Card;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

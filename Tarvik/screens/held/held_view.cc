@@ -5,6 +5,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/held/held_row.h"
 #include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/logic/held_screen.h"

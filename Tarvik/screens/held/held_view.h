@@ -18,9 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/keyed_row_list.h"
 #include "Tarvik/screens/items/row_frames.h"
+#include "TarvikCore/holding/held_item.h"
+#include "TarvikCore/holding/held_survey.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "Tarvik/model/tarvik_model.h"
+
 namespace tarvik::screens {
 namespace {
 

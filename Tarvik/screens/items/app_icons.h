@@ -17,9 +17,12 @@
 
 #include "RimvaleCore/bundles/bundle_icon.h"
 #include "RimvaleCore/files/item_path.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "base/bytes.h"
 #include "base/recent_map.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

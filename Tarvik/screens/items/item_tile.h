@@ -12,10 +12,13 @@
 #include <optional>
 
 #include "CrandleUI/paint_cache.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/app_icons.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "TarvikCore/verdicts/startup_entry.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

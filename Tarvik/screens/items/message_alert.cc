@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "CrandleUI/undo_line.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
 

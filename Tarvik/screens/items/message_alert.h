@@ -14,7 +14,11 @@
 #include <string>
 
 #include "CrandleUI/notice_card.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -6,6 +6,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_router.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -13,10 +13,13 @@
 #include <memory>
 #include <optional>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/notify_control.h"
 
 class QAbstractButton;
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -4,6 +4,7 @@
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tarvik_model.h"
 
 namespace tarvik::screens {
 

@@ -10,7 +10,10 @@
 #include <memory>
 
 #include "CrandleUI/mac_calls.h"
-#include "Tarvik/model/tarvik_model.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -3,6 +3,7 @@
 #include <QResizeEvent>
 #include <unordered_set>
 
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/log/log_row.h"
 

@@ -13,9 +13,13 @@
 #include <vector>
 
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 #include "Tarvik/screens/items/keyed_row_list.h"
 #include "Tarvik/screens/logic/log_screen.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "Tarvik/model/published.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/app/first_run.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

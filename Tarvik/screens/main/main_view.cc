@@ -17,6 +17,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/model/held_items_area.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"

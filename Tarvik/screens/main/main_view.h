@@ -20,10 +20,10 @@
 #include "CrandleUI/logic/observed.h"
 #include "CrandleUI/logic/undo_line.h"
 #include "CrandleUI/pasteboard.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/published_mirror.h"
 #include "Tarvik/screens/scan/start.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
+#include "TarvikCore/app/area.h"
 class QShortcut;
 class QStackedLayout;
 class QVBoxLayout;
@@ -37,6 +37,10 @@ class PillButton;
 class PlainText;
 class UndoLine;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -7,6 +7,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/menu_bar/notice_row.h"

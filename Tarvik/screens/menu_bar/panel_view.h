@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 #include "Tarvik/screens/logic/status_menu_bar.h"
 
 namespace crandle::ui {
@@ -23,6 +23,10 @@ class Backdrop;
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -6,6 +6,7 @@
 #include "CrandleUI/status_glyph.h"
 #include "CrandleUI/system_look.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/menu_bar/panel_view.h"

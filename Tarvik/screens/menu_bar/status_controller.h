@@ -22,7 +22,12 @@
 #include "CrandleUI/logic/clock.h"
 #include "CrandleUI/menu_bar_panel.h"
 #include "CrandleUI/status_anchor.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/main_loop.h"
+#include "Tarvik/model/published.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -3,6 +3,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"

@@ -11,6 +11,7 @@
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/notify_control.h"

@@ -9,6 +9,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/mono_text.h"

@@ -13,13 +13,17 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/scan/file_finding.h"
+#include "TarvikCore/scan/rule_pack.h"
 
 namespace crandle::ui {
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -14,13 +14,16 @@
 #include <string>
 
 #include "CrandleUI/recycling_row_view.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/scan/file_finding.h"
 
 namespace crandle::ui {
 class PlainText;
 class TickBox;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -9,6 +9,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/selectable_list.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/scan/finding_detail.h"

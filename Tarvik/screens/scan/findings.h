@@ -16,7 +16,6 @@
 #include "CrandleKit/lists/list_selection.h"
 #include "CrandleUI/logic/observed.h"
 #include "CrandleUI/recycling_row_view.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/row_frames.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 
@@ -25,6 +24,10 @@ class ActionBar;
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/done_card.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "TarvikCore/text/words.h"

@@ -12,11 +12,14 @@
 #include <optional>
 
 #include "CrandleUI/pasteboard.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/holding/hold_result.h"
 
 namespace crandle::ui {
 class DoneCard;
+}
+
+namespace tarvik {
+class TarvikModel;
 }
 
 namespace tarvik::screens {

@@ -13,6 +13,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/text_fade.h"

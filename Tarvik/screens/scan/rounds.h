@@ -12,7 +12,6 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/scan_rounds.h"
 
 namespace crandle::ui {
@@ -20,6 +19,10 @@ class PillButton;
 class PlainText;
 class RollingNumber;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -5,6 +5,7 @@
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/scan/findings.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "CrandleUI/pasteboard.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 #include "Tarvik/screens/logic/scan_screen.h"
 #include "Tarvik/screens/scan/start.h"
 
@@ -20,6 +20,10 @@ class EmptyState;
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -11,6 +11,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/scan/symbol_tile.h"
 #include "TarvikCore/text/words.h"

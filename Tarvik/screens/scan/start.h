@@ -15,13 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/scan_screen.h"
 
 namespace crandle::ui {
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -7,6 +7,7 @@
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/undo_line.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/message_alert.h"

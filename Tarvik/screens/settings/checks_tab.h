@@ -21,9 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "CrandleUI/logic/counted_confirm.h"
+#include "CrandleUI/logic/undo_line.h"
 #include "Tarvik/screens/items/message_alert.h"
 #include "Tarvik/screens/items/published_mirror.h"
+#include "TarvikCore/app/tarvik_settings.h"
 
 class QAbstractButton;
 
@@ -34,6 +36,10 @@ class SettingsRow;
 class SettingsSwitch;
 class UndoLine;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -5,6 +5,7 @@
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_shell.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/settings/checks_tab.h"

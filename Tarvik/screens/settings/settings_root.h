@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "CrandleUI/about_settings_tab.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/settings_window.h"
 #include "Tarvik/screens/settings/updates_source.h"
 
@@ -27,6 +26,10 @@ class GeneralSettingsTab;
 class MenuBarIconCard;
 class SettingsShell;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

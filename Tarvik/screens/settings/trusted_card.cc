@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CrandleUI/settings_cards.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -13,7 +13,7 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 
 class QAbstractButton;
 
@@ -21,6 +21,10 @@ namespace crandle::ui {
 class SettingsCard;
 class SettingsRow;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

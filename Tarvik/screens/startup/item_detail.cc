@@ -10,6 +10,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "Tarvik/model/date_texts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/item_tile.h"
 #include "Tarvik/screens/items/layout_pieces.h"

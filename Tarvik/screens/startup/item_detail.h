@@ -10,10 +10,15 @@
 #include <QScrollArea>
 #include <memory>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
+#include "TarvikCore/verdicts/startup_entry.h"
 
 namespace crandle::ui {
 class PillButton;
+}
+
+namespace tarvik {
+class TarvikModel;
 }
 
 namespace tarvik::screens {

@@ -16,6 +16,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/selectable_list.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -22,7 +22,6 @@
 
 #include "CrandleKit/lists/list_selection.h"
 #include "CrandleUI/logic/observed.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/published_mirror.h"
 #include "Tarvik/screens/items/row_frames.h"
 #include "Tarvik/screens/startup/startup_row.h"
@@ -35,6 +34,10 @@ class ChipPicker;
 class Hairline;
 class SelectableListBase;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

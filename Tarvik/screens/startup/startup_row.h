@@ -13,11 +13,14 @@
 #include <string>
 #include <utility>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/verdicts/startup_list.h"
 
 namespace crandle::ui {
 class PlainText;
+}
+
+namespace tarvik {
+class TarvikModel;
 }
 
 namespace tarvik::screens {

@@ -4,6 +4,7 @@
 #include <QStackedLayout>
 
 #include "CrandleUI/empty_state.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

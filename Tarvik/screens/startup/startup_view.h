@@ -10,9 +10,14 @@
 #include <memory>
 #include <optional>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
+#include "TarvikCore/verdicts/startup_entry.h"
 
 class QStackedLayout;
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -9,6 +9,7 @@
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"

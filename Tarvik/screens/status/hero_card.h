@@ -12,13 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 
 namespace crandle::ui {
 class PillButton;
 class PlainText;
 class RollingNumber;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -9,6 +9,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/state_symbol.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"

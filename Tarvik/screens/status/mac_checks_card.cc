@@ -13,6 +13,7 @@
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/check_pane.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"

@@ -12,13 +12,17 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 #include "Tarvik/screens/logic/status_screen.h"
 
 class QVBoxLayout;
 
 namespace crandle::ui {
 class PlainText;
+}
+
+namespace tarvik {
+class TarvikModel;
 }
 
 namespace tarvik::screens {

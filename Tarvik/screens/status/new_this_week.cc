@@ -8,6 +8,7 @@
 #include "CrandleUI/focus_ring.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/qt_text.h"

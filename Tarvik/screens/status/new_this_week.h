@@ -12,12 +12,16 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "TarvikCore/verdicts/startup_list.h"
 
 namespace crandle::ui {
 class PillButton;
 class PlainText;
 }  // namespace crandle::ui
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -8,6 +8,7 @@
 #include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -14,9 +14,13 @@
 #include <memory>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/published.h"
 
 class QVBoxLayout;
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::screens {
 

@@ -10,6 +10,7 @@
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"

@@ -10,11 +10,14 @@
 #include <QDialog>
 #include <memory>
 
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/logic/trust_sheet.h"
 
 namespace crandle::ui {
 class PillButton;
+}
+
+namespace tarvik {
+class TarvikModel;
 }
 
 namespace tarvik::screens {

@@ -25,7 +25,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -34,6 +33,7 @@
 #include "RimvaleCore/bundles/sidecar_signatures.h"
 #include "RimvaleCore/files/roots.h"
 #include "RimvaleCore/leftovers/matcher.h"
+#include "RimvaleCore/testing/recording_file_system.h"
 #include "RimvaleCore/writers/bill_of_materials_writer.h"
 #include "base/plist.h"
 #include "bench/bench_size.h"
@@ -44,7 +44,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using rimvale::ItemPath;
-using rimvale::Node;
+using rimvale::test_doubles::RecordingFileSystem;
+using rimvale::test_doubles::Request;
 
 const int kApps = tarvik::bench::sizeFor(300, 6);
 constexpr int kMakers = 60;
@@ -155,61 +156,6 @@ GeneratedMac makeMac() {
   return mac;
 }
 
-// One read the walks made of the disk.
-struct Read {
-  enum Kind { node, children, canList, size, contents, linkTarget } kind;
-  std::string path;
-  std::size_t limit = 0;
-};
-
-// Passes every request to the disk and notes it.
-class RecordingDisk final : public rimvale::FileSystem {
- public:
-  explicit RecordingDisk(std::shared_ptr<const rimvale::FileSystem> disk)
-      : disk_(std::move(disk)) {}
-
-  std::optional<Node> node(const ItemPath& path) const override {
-    note(Read::node, path);
-    return disk_->node(path);
-  }
-  std::vector<Node> children(const ItemPath& path) const override {
-    note(Read::children, path);
-    return disk_->children(path);
-  }
-  bool canList(const ItemPath& path) const override {
-    note(Read::canList, path);
-    return disk_->canList(path);
-  }
-  std::int64_t size(const ItemPath& path) const override {
-    note(Read::size, path);
-    return disk_->size(path);
-  }
-  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
-    note(Read::contents, path, limit);
-    return disk_->contents(path, limit);
-  }
-  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
-    note(Read::linkTarget, path);
-    return disk_->linkTarget(path);
-  }
-  bool isNetwork(const ItemPath& path) const override { return disk_->isNetwork(path); }
-
-  std::vector<Read> reads() const {
-    std::lock_guard guard(lock_);
-    return reads_;
-  }
-
- private:
-  void note(Read::Kind kind, const ItemPath& path, std::size_t limit = 0) const {
-    std::lock_guard guard(lock_);
-    reads_.push_back({.kind = kind, .path = path.string(), .limit = limit});
-  }
-
-  std::shared_ptr<const rimvale::FileSystem> disk_;
-  mutable std::mutex lock_;
-  mutable std::vector<Read> reads_;
-};
-
 // The names in a folder, each entry's status read, in name order; -1 when it cannot be listed.
 long long listFolder(const std::string& path) {
   DIR* folder = ::opendir(path.c_str());
@@ -263,29 +209,31 @@ struct Replayed {
 };
 
 // The walks' reads made on the host: each Mac path is taken below `base`, the Mac's folder.
-Replayed replay(const std::vector<Read>& reads, const std::string& base) {
+Replayed replay(const std::vector<Request>& reads, const std::string& base) {
   Replayed replayed;
-  for (const Read& read : reads) {
-    const std::string path = base + read.path;
+  for (const Request& read : reads) {
+    const std::string path = base + read.path.string();
     struct stat status {};
     char target[4096];
     long long got = -1;
     switch (read.kind) {
-      case Read::node:
+      case Request::Kind::node:
         got = ::lstat(path.c_str(), &status) == 0 ? status.st_size : -1;
         break;
-      case Read::children:
-      case Read::canList:
+      case Request::Kind::children:
+      case Request::Kind::canList:
         got = listFolder(path);
         break;
-      case Read::size:
+      case Request::Kind::size:
         got = folderSize(path);
         break;
-      case Read::contents:
+      case Request::Kind::contents:
         got = readStart(path, read.limit);
         break;
-      case Read::linkTarget:
+      case Request::Kind::linkTarget:
         got = ::readlink(path.c_str(), target, sizeof target);
+        break;
+      default:  // a question the disk answers without reading the Mac's files
         break;
     }
     if (got >= 0) {
@@ -324,9 +272,9 @@ int main(int argc, char** argv) {
                                  rimvale::KnownApps::empty(), true);
   matcher.prepare();
 
-  const auto recording = std::make_shared<RecordingDisk>(disk);
+  const auto recording = std::make_shared<RecordingFileSystem>(disk);
   const std::size_t hits = walkAll(matcher.reading(recording, base::Date(0)), *installed);
-  const std::vector<Read> reads = recording->reads();
+  const std::vector<Request> reads = recording->requests();
   // The replay reads the Mac's own files: a replay that finds nothing measures nothing.
   const std::size_t found = replay(reads, mac.base).found;
   std::size_t entries = 0;

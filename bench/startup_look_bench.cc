@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+#include "RimvaleCore/testing/recording_file_system.h"
 #include "Tarvik/model/tests/model_fixture.h"
 #include "TarvikCore/scan/rule_store.h"
 #include "TarvikCore/testing/english_catalog.h"
@@ -59,6 +60,7 @@
 namespace {
 
 using rimvale::ItemPath;
+using rimvale::test_doubles::RecordingFileSystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSizes[] = {500, 2000, 8000};
@@ -81,81 +83,26 @@ std::string makeMac(int jobs) {
   return base;
 }
 
-// The file system of the look, noting every file whose contents were read.
-class ReadRecorder final : public rimvale::FileSystem {
- public:
-  explicit ReadRecorder(std::shared_ptr<const rimvale::FileSystem> inner)
-      : ReadRecorder(std::move(inner), std::make_shared<std::set<std::string>>()) {}
-
-  std::optional<rimvale::Node> node(const ItemPath& path) const override {
-    return inner_->node(path);
+// The Mac paths of the files whose contents the recorded requests read.
+std::set<std::string> filesRead(const RecordingFileSystem& recorder) {
+  using Kind = rimvale::test_doubles::Request::Kind;
+  std::set<std::string> read;
+  for (const rimvale::test_doubles::Request& request : recorder.requests()) {
+    switch (request.kind) {
+      case Kind::contents:
+      case Kind::contentsOfSeen:
+      case Kind::stampedContents:
+      case Kind::contentsOfListed:
+      case Kind::readPieces:
+      case Kind::readRange:
+        if (request.found) read.insert(request.path.string());
+        break;
+      default:
+        break;
+    }
   }
-  std::vector<rimvale::Node> children(const ItemPath& path) const override {
-    return inner_->children(path);
-  }
-  std::optional<rimvale::StampedNode> stampedNode(const ItemPath& path) const override {
-    return inner_->stampedNode(path);
-  }
-  std::vector<rimvale::StampedNode> stampedChildren(const ItemPath& path) const override {
-    return inner_->stampedChildren(path);
-  }
-  rimvale::StampedListing stampedListing(const ItemPath& path) const override {
-    return inner_->stampedListing(path);
-  }
-  std::vector<rimvale::ListedItem> listing(const ItemPath& path) const override {
-    return inner_->listing(path);
-  }
-  bool canList(const ItemPath& path) const override { return inner_->canList(path); }
-  std::int64_t size(const ItemPath& path) const override { return inner_->size(path); }
-  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
-    return noted(path, inner_->contents(path, limit));
-  }
-  std::optional<base::Bytes> contentsOfSeen(const rimvale::Node& seen,
-                                            std::size_t limit) const override {
-    return noted(seen.path, inner_->contentsOfSeen(seen, limit));
-  }
-  std::optional<rimvale::StampedBytes> stampedContents(const ItemPath& path,
-                                                       std::size_t limit) const override {
-    return noted(path, inner_->stampedContents(path, limit));
-  }
-  std::optional<rimvale::StampedBytes> contentsOfListed(const rimvale::ListedItem& listed,
-                                                        std::size_t limit) const override {
-    return noted(listed.path, inner_->contentsOfListed(listed, limit));
-  }
-  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
-    return inner_->linkTarget(path);
-  }
-  std::optional<std::string> stamp(const ItemPath& path) const override {
-    return inner_->stamp(path);
-  }
-  bool exists(const ItemPath& path) const override { return inner_->exists(path); }
-  bool openedWithoutLinks(const ItemPath& folder,
-                          const std::vector<std::string>& place) const override {
-    return inner_->openedWithoutLinks(folder, place);
-  }
-  // The inner disk's form for one picture, noting reads in the same list.
-  std::shared_ptr<const rimvale::FileSystem> forOnePicture() const override {
-    auto form = inner_->forOnePicture();
-    if (!form) return nullptr;
-    return std::shared_ptr<const ReadRecorder>(new ReadRecorder(std::move(form), read_));
-  }
-
-  const std::set<std::string>& read() const { return *read_; }
-
- private:
-  ReadRecorder(std::shared_ptr<const rimvale::FileSystem> inner,
-               std::shared_ptr<std::set<std::string>> read)
-      : inner_(std::move(inner)), read_(std::move(read)) {}
-
-  template <class Read>
-  std::optional<Read> noted(const ItemPath& path, std::optional<Read> read) const {
-    if (read) read_->insert(path.string());
-    return read;
-  }
-
-  std::shared_ptr<const rimvale::FileSystem> inner_;
-  std::shared_ptr<std::set<std::string>> read_;
-};
+  return read;
+}
 
 // Reads each file whole, as `cat` would; gives the bytes read.
 long long readAll(const std::set<std::string>& files) {
@@ -502,7 +449,6 @@ struct MacOfSize {
   std::string base;
   std::optional<tarvik::LiveMac> live = {};  // as the program holds it, for all its looks
   std::shared_ptr<rimvale::DiskFileSystem> disk = {};
-  std::shared_ptr<ReadRecorder> recorder = {};
   std::set<std::string> read = {};  // the host paths of the files the look read, receipts too
   std::vector<base::Bytes> lists = {};
   std::set<std::string> lighterRead = {};  // the same for the lighter look
@@ -649,10 +595,11 @@ int main(int argc, char** argv) {
     }
     // Fresh Mac values, so that each look reads every file and its recorder sees them all.
     const auto recorded = [&mac](const Readers& readers, std::set<std::string>& read) {
-      const auto recorder = std::make_shared<ReadRecorder>(mac.disk);
+      const auto recorder =
+          std::make_shared<RecordingFileSystem>(mac.disk, RecordingFileSystem::Passes::every);
       const std::size_t items =
           lookAt(*tarvik::demo::demoLiveMac(ItemPath(mac.base)), recorder, readers).size();
-      for (const std::string& path : recorder->read()) read.insert(mac.base + path);
+      for (const std::string& path : filesRead(*recorder)) read.insert(mac.base + path);
       read.merge(receiptFiles(mac.base));
       return items;
     };

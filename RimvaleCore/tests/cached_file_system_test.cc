@@ -59,19 +59,19 @@ TEST_F(CachedFileSystemTest, RemembersAbsentEmptyAndZeroAnswers) {
   base->tree.file("/later", "now here");
   EXPECT_EQ(cache.node(missing), std::nullopt);
   EXPECT_FALSE(cache.exists(missing));
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 1);
 
   const ItemPath empty = base->tree.folder("/empty");
   EXPECT_TRUE(cache.children(empty).empty());
   base->tree.file("/empty/new", "x");
   EXPECT_TRUE(cache.children(empty).empty());
-  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::children), 1);
 
   const ItemPath zero("/zero");
   EXPECT_EQ(cache.size(zero), 0);
   base->tree.file("/zero", "now with content");
   EXPECT_EQ(cache.size(zero), 0);
-  EXPECT_EQ(base->calls(CountingFileSystem::kSize), 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::size), 1);
 }
 
 TEST_F(CachedFileSystemTest, RemembersEachPathApart) {
@@ -83,11 +83,11 @@ TEST_F(CachedFileSystemTest, RemembersEachPathApart) {
 
   // A listing does not answer for the children's own nodes.
   EXPECT_EQ(cache.node(ItemPath("/dir/a")), listing[0]);
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 1);
   EXPECT_EQ(cache.node(ItemPath("/dir/b")), listing[1]);
   EXPECT_EQ(cache.node(ItemPath("/dir/a")), listing[0]);
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 2);
-  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::children), 1);
 }
 
 TEST_F(CachedFileSystemTest, OtherRequestsAlwaysReachTheBase) {
@@ -108,10 +108,10 @@ TEST_F(CachedFileSystemTest, OtherRequestsAlwaysReachTheBase) {
   base->tree.markNetwork(ItemPath("/d"));
   EXPECT_TRUE(cache.isNetwork(ItemPath("/d")));
 
-  EXPECT_EQ(base->calls(CountingFileSystem::kContents), 2);
-  EXPECT_EQ(base->calls(CountingFileSystem::kLinkTarget), 2);
-  EXPECT_EQ(base->calls(CountingFileSystem::kCanList), 2);
-  EXPECT_EQ(base->calls(CountingFileSystem::kIsNetwork), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::contents), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::linkTarget), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::canList), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::isNetwork), 2);
 }
 
 TEST_F(CachedFileSystemTest, NamesMissingFromAListingAreAbsentWithoutAsking) {
@@ -131,16 +131,16 @@ TEST_F(CachedFileSystemTest, NamesMissingFromAListingAreAbsentWithoutAsking) {
     EXPECT_FALSE(cache.canList(path)) << missing;
     EXPECT_EQ(cache.size(path), 0) << missing;
   }
-  for (const auto operation : {CountingFileSystem::kNode, CountingFileSystem::kContents,
-                               CountingFileSystem::kCanList, CountingFileSystem::kSize})
-    EXPECT_EQ(base->calls(operation), 0) << operation;
-  EXPECT_EQ(base->calls(CountingFileSystem::kChildren), 2);
+  for (const auto operation : {CountingFileSystem::Kind::node, CountingFileSystem::Kind::contents,
+                               CountingFileSystem::Kind::canList, CountingFileSystem::Kind::size})
+    EXPECT_EQ(base->calls(operation), 0) << static_cast<int>(operation);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::children), 2);
 
   // An empty listing tells nothing (the folder may be unreadable), nor do "." and "..".
   base->tree.file("/e/x", "x");
   EXPECT_TRUE(cache.node(ItemPath("/e/x")));
   cache.node(ItemPath("/d/../e"));
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), 2);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 2);
 }
 
 TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
@@ -150,14 +150,14 @@ TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
   EXPECT_EQ(cache.node(ItemPath("/gone")), std::nullopt);
   EXPECT_TRUE(cache.node(ItemPath("/f")));
   EXPECT_TRUE(cache.node(ItemPath("/link")));
-  const int asked = base->calls(CountingFileSystem::kNode);
+  const int asked = base->calls(CountingFileSystem::Kind::node);
   EXPECT_EQ(cache.node(ItemPath("/gone/a/b")), std::nullopt);
   EXPECT_EQ(cache.contents(ItemPath("/f/x"), 10), std::nullopt);
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked);
-  EXPECT_EQ(base->calls(CountingFileSystem::kContents), 0);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), asked);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::contents), 0);
   // Below a link the base decides, since it resolves links on the way.
   cache.node(ItemPath("/link/inside"));
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), asked + 1);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), asked + 1);
 }
 
 // A base that knows every way it is asked about to hold no link.
@@ -468,8 +468,8 @@ TEST(CachedFileSystemFormTest, TheBaseIsAskedThroughItsFormForOnePicture) {
   EXPECT_EQ(cache.children(ItemPath("/d")).size(), 1u);
   EXPECT_TRUE(cache.node(ItemPath("/d/a")));
   EXPECT_EQ(cache.contents(ItemPath("/d/a"), 10), base::bytesOf("alpha"));
-  EXPECT_EQ(form->calls(CountingFileSystem::kChildren), 1);
-  EXPECT_EQ(form->calls(CountingFileSystem::kNode), 1);
+  EXPECT_EQ(form->calls(CountingFileSystem::Kind::children), 1);
+  EXPECT_EQ(form->calls(CountingFileSystem::Kind::node), 1);
 }
 
 TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {
@@ -484,7 +484,7 @@ TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {
   second.join();
   EXPECT_EQ(base->mostInsideAtOnce(), 2);
   EXPECT_TRUE(cache.exists(ItemPath("/slow")));
-  EXPECT_LE(base->calls(CountingFileSystem::kNode), 2);
+  EXPECT_LE(base->calls(CountingFileSystem::Kind::node), 2);
 }
 
 TEST_F(CachedFileSystemTest, ManyThreadsShareOneCache) {
@@ -508,13 +508,13 @@ TEST_F(CachedFileSystemTest, ManyThreadsShareOneCache) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(wrong, 0);
   // Each question reached the base at most once per thread that raced on it.
-  EXPECT_LE(base->calls(CountingFileSystem::kNode), 2 * kPaths * kThreads);
-  EXPECT_LE(base->calls(CountingFileSystem::kChildren), kThreads);
-  EXPECT_EQ(base->calls(CountingFileSystem::kContents), kThreads * 50);
-  const int nodeCalls = base->calls(CountingFileSystem::kNode);
+  EXPECT_LE(base->calls(CountingFileSystem::Kind::node), 2 * kPaths * kThreads);
+  EXPECT_LE(base->calls(CountingFileSystem::Kind::children), kThreads);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::contents), kThreads * 50);
+  const int nodeCalls = base->calls(CountingFileSystem::Kind::node);
   cache.node(ItemPath("/d/f0"));
   cache.node(ItemPath("/d/none0"));
-  EXPECT_EQ(base->calls(CountingFileSystem::kNode), nodeCalls);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), nodeCalls);
 }
 
 }  // namespace

@@ -2,82 +2,62 @@
 #define TARVIK_RIMVALECORE_TESTS_COUNTING_FILE_SYSTEM_H_
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <memory>
 #include <optional>
 
 #include "RimvaleCore/files/memory_file_system.h"
+#include "RimvaleCore/testing/recording_file_system.h"
+#include "base/mutex.h"
 
 namespace rimvale::test_doubles {
 
 inline constexpr base::Date kNow(700'000'000);
 
-// Passes every request to an in-memory tree and counts what reached it. Requests for `slow`
-// wait until `gate` requests are inside the base at once (or a generous safety time-out).
-class CountingFileSystem final : public FileSystem {
+// Passes every basic request to an in-memory tree and counts what reached it. Requests for
+// `slow` wait until `gate` requests are inside the tree at once (or a generous safety time-out).
+class CountingFileSystem final : public RecordingFileSystem {
  public:
-  enum Operation { kNode, kChildren, kCanList, kSize, kContents, kLinkTarget, kIsNetwork, kCount };
+  using Kind = Request::Kind;
 
-  MemoryFileSystem tree{kNow};
+  CountingFileSystem() : CountingFileSystem(std::make_shared<MemoryFileSystem>(kNow)) {}
+
+  MemoryFileSystem& tree;
   std::optional<ItemPath> slow;
   int gate = 0;
 
-  int calls(Operation operation) const { return counts_[operation]; }
-  int mostInsideAtOnce() const { return mostInside_; }
-
-  std::optional<Node> node(const ItemPath& path) const override {
-    count(kNode, path);
-    return tree.node(path);
-  }
-  std::vector<Node> children(const ItemPath& path) const override {
-    count(kChildren, path);
-    return tree.children(path);
-  }
-  bool canList(const ItemPath& path) const override {
-    count(kCanList, path);
-    return tree.canList(path);
-  }
-  std::int64_t size(const ItemPath& path) const override {
-    count(kSize, path);
-    return tree.size(path);
-  }
-  std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override {
-    count(kContents, path);
-    return tree.contents(path, limit);
-  }
-  std::optional<ItemPath> linkTarget(const ItemPath& path) const override {
-    count(kLinkTarget, path);
-    return tree.linkTarget(path);
-  }
-  bool isNetwork(const ItemPath& path) const override {
-    count(kIsNetwork, path);
-    return tree.isNetwork(path);
+  int calls(Kind kind) const { return count(kind); }
+  int mostInsideAtOnce() const {
+    const base::MutexLock guard(gateLock_);
+    return mostInside_;
   }
 
  private:
-  void count(Operation operation, const ItemPath& path) const {
-    ++counts_[operation];
-    if (slow && path == *slow) waitAtGate();
-  }
+  explicit CountingFileSystem(std::shared_ptr<MemoryFileSystem> made)
+      : RecordingFileSystem(made, Passes::basic,
+                            [this](Kind, const ItemPath& path) { arrive(path); }),
+        tree(*made) {}
 
-  void waitAtGate() const {
-    std::unique_lock guard(gateLock_);
+  // Waits at the gate when `path` is `slow`.
+  void arrive(const ItemPath& path) {
+    if (!slow || path != *slow) return;
+    base::MutexLock held(gateLock_);
     ++arrived_;
     ++inside_;
-    mostInside_ = std::max(mostInside_.load(), inside_);
+    mostInside_ = std::max(mostInside_, inside_);
     gateChanged_.notify_all();
-    gateChanged_.wait_for(guard, std::chrono::seconds(10), [&] { return arrived_ >= gate; });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (arrived_ < gate && held.waitUntil(gateChanged_, deadline)) {
+    }
     --inside_;
   }
 
-  mutable std::atomic<int> counts_[kCount] = {};
-  mutable std::mutex gateLock_;
-  mutable std::condition_variable gateChanged_;
-  mutable int arrived_ = 0;
-  mutable int inside_ = 0;
-  mutable std::atomic<int> mostInside_ = 0;
+  mutable base::Mutex gateLock_;
+  std::condition_variable gateChanged_;
+  int arrived_ TARVIK_GUARDED_BY(gateLock_) = 0;
+  int inside_ TARVIK_GUARDED_BY(gateLock_) = 0;
+  int mostInside_ TARVIK_GUARDED_BY(gateLock_) = 0;
 };
 
 }  // namespace rimvale::test_doubles

@@ -30,13 +30,13 @@ TEST(ListingsTest, ListsEachFolderOnceAndKeepsWhatItSaw) {
   EXPECT_EQ(listings.children(ItemPath("/Library/Caches")), first);
   EXPECT_TRUE(listings.children(ItemPath("/Library/Empty")).empty());
   EXPECT_EQ(first.size(), 2u);
-  EXPECT_EQ(files->calls(CountingFileSystem::kChildren), 2);
+  EXPECT_EQ(files->calls(CountingFileSystem::Kind::children), 2);
 
   EXPECT_TRUE(listings.node(ItemPath("/Library/Caches/b")));
   EXPECT_EQ(listings.contents(ItemPath("/Library/Caches/b"), 10), base::bytesOf("beta"));
   EXPECT_EQ(listings.linkTarget(ItemPath("/Library/Caches/link")), ItemPath("/Library/Caches/a"));
   EXPECT_TRUE(listings.isNetwork(ItemPath("/Library/Caches")));
-  EXPECT_EQ(files->calls(CountingFileSystem::kNode), 1);
+  EXPECT_EQ(files->calls(CountingFileSystem::Kind::node), 1);
 }
 
 TEST(CutoffTest, ReadsNothingOnceLate) {
@@ -69,7 +69,7 @@ TEST(CutoffTest, AsksBeforeEveryRead) {
   for (int i = 0; i < 6; ++i) answered += cutoff.node(a).has_value();
   EXPECT_EQ(answered, 3);
   EXPECT_EQ(asked, 6);
-  EXPECT_EQ(files->calls(CountingFileSystem::kNode), 3);
+  EXPECT_EQ(files->calls(CountingFileSystem::Kind::node), 3);
 }
 
 TEST(CutoffTest, WalkReadsThroughBoth) {
@@ -81,7 +81,7 @@ TEST(CutoffTest, WalkReadsThroughBoth) {
   EXPECT_TRUE(walk.children(ItemPath("/Library/Caches")).empty());
   stop = false;
   EXPECT_EQ(walk.children(ItemPath("/Library/Caches")).size(), 2u);
-  EXPECT_EQ(files->calls(CountingFileSystem::kChildren), 1);
+  EXPECT_EQ(files->calls(CountingFileSystem::Kind::children), 1);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::string textOf(const std::optional<base::Bytes>& bytes) {
 
 class ReadCachingFileSystemTest : public ::testing::Test {
  protected:
-  int reads() const { return base->calls(CountingFileSystem::kContents); }
+  int reads() const { return base->calls(CountingFileSystem::Kind::contents); }
 
   std::shared_ptr<CountingFileSystem> base = std::make_shared<CountingFileSystem>();
   ReadCachingFileSystem cache{base, {.ahead = 4, .largest = 16, .total = 24}};

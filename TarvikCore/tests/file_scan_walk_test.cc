@@ -143,11 +143,11 @@ class FileScanWalkCacheTest : public ::testing::Test {
   // The listings the walk made, as the number of folders it listed.
   int walk(std::optional<Changes> answer) {
     parts_.journal = std::make_shared<FixedJournal>(std::move(answer));
-    const int before = counting_->calls(CountingFileSystem::kChildren);
+    const int before = counting_->calls(CountingFileSystem::Kind::children);
     const FileScan::Walked walked = parts_.scan().files(paths({"/r"}), nullptr);
     EXPECT_EQ(pathTexts(walked.toRead),
               (std::vector<std::string>{"/r/a/x.sh", "/r/b/y.sh", "/r/top.sh"}));
-    return counting_->calls(CountingFileSystem::kChildren) - before;
+    return counting_->calls(CountingFileSystem::Kind::children) - before;
   }
 
   std::vector<std::string> cachedFolders() const {

@@ -39,6 +39,7 @@
 #include "TarvikCore/helper/helper_identity.h"
 #include "bench/bench_size.h"
 #include "demo/demo_mac.h"
+#include "platform/testing/scratch_tree.h"
 
 extern char** environ;
 
@@ -277,10 +278,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s TARVIK BARE_WINDOW [DISPLAY]\n", argv[0]);
     return 2;
   }
-  const fs::path scratch =
-      fs::temp_directory_path() / ("tarvik-start-bench-" + std::to_string(getpid()));
+  const platform::testing::ScratchTree folder("tarvik-start-bench");
+  const fs::path scratch = folder.path();
   const fs::path mac = scratch / "mac";
-  fs::create_directories(scratch);
   if (const auto failed = tarvik::demo::layOutDemoMac(mac.string(), tarvik::demo::Layout::fresh)) {
     std::fprintf(stderr, "demo Mac: %s\n", failed->c_str());
     return 1;
@@ -313,7 +313,6 @@ int main(int argc, char** argv) {
     kill(*xvfb, SIGTERM);
     waitpid(*xvfb, nullptr, 0);
   }
-  fs::remove_all(scratch);
   if (!both || !first) return 1;
   const Summary* app = &both->first;
   const Summary* bare = &both->second;

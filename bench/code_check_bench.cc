@@ -15,6 +15,7 @@
 
 #include "base/plist.h"
 #include "platform/code_signature/signer/signer.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/signatures/bundle_check.h"
 
 namespace {
@@ -32,13 +33,9 @@ double secondsOf(const std::function<void()>& run) {
 
 int main(int argc, char** argv) {
   const long mebibytes = argc > 1 ? std::atol(argv[1]) : 1024;
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary ? temporary : "/var/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string bundle = pattern + "/X.app";
+  const platform::testing::ScratchTree scratch("tarvik-bench",
+                                               platform::testing::temporaryFolder("/var/tmp"));
+  const std::string bundle = scratch.at("X.app");
   fs::create_directories(bundle + "/Contents/Resources");
   std::ofstream(bundle + "/Contents/Info.plist") << *base::xmlPlist(
       base::PlistDictionary{{"CFBundleExecutable", "X"}, {"CFBundleIdentifier", "com.maker.x"}});
@@ -65,7 +62,6 @@ int main(int argc, char** argv) {
     passed = rimvale::BundleCheck::meetsTeam(*rimvale::DiskFileSystem::host(),
                                              rimvale::ItemPath(bundle), "ABCDE12345", anchors);
   });
-  fs::remove_all(pattern);
 
   std::printf("executable        %ld MiB\n", mebibytes);
   std::printf("sha256sum once    %.3f s\n", digest);

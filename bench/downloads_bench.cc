@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testing/scratch_tree.h"
 #include "platform/tests/loopback_http_server.h"
 #include "rimvale-adapters/updates/downloads.h"
 
@@ -32,13 +33,9 @@ double secondsOf(const std::function<bool()>& run, bool& ok) {
 int main(int argc, char** argv) {
   const long mebibytes = argc > 1 ? std::atol(argv[1]) : 1024;
   const std::uint64_t bytes = static_cast<std::uint64_t>(mebibytes) * 1024 * 1024;
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary ? temporary : "/var/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string base = pattern;
+  const platform::testing::ScratchTree scratch("tarvik-bench",
+                                               platform::testing::temporaryFolder("/var/tmp"));
+  const std::string& base = scratch.path();
   platform::testing::LoopbackHttpServer server(
       platform::testing::LoopbackHttpServer::Transport::tls);
   server.answer("/big.zip", {.status = 200, .generated = bytes});
@@ -68,7 +65,6 @@ int main(int argc, char** argv) {
     bestTheirs = std::min(bestTheirs, secondsOf(theirs, ok));
     whole = whole && ok;
   }
-  fs::remove_all(base);
 
   const double mib = static_cast<double>(mebibytes);
   std::printf("body              %ld MiB\n", mebibytes);

@@ -20,6 +20,7 @@
 
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 extern char** environ;
@@ -30,11 +31,9 @@ const int kTopFolders = tarvik::bench::sizeFor(100, 2);
 constexpr int kSubFolders = 10;
 constexpr int kFilesPerFolder = 100;  // 100 x 10 x 100 = 100,000 files
 
-std::string makeTree() {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string root =
-      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(root.data()) == nullptr) std::abort();
+platform::testing::ScratchTree makeTree() {
+  platform::testing::ScratchTree tree("tarvik-bench");
+  const std::string& root = tree.path();
   const std::string small(100, 's');
   const std::string large(5000, 'l');
   for (int top = 0; top < kTopFolders; ++top) {
@@ -51,7 +50,7 @@ std::string makeTree() {
       }
     }
   }
-  return root;
+  return tree;
 }
 
 // Runs `du -s -B1 tree` and gives the byte count it prints.
@@ -80,7 +79,8 @@ long long duTotal(const std::string& tree) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::string tree = makeTree();
+  const platform::testing::ScratchTree scratch = makeTree();
+  const std::string& tree = scratch.path();
   const auto disk = rimvale::DiskFileSystem::host();
   const rimvale::ItemPath treePath(tree);
   const std::int64_t ours = disk->size(treePath);
@@ -102,8 +102,6 @@ int main(int argc, char** argv) {
 
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::error_code ignored;
-  std::filesystem::remove_all(tree, ignored);
 
   std::printf("files: %d; folder total %lld bytes (files only), du %lld bytes (folders too)\n",
               kTopFolders * kSubFolders * kFilesPerFolder, static_cast<long long>(ours), du);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "mac-adapters/holding/holding.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace {
@@ -37,13 +38,9 @@ void writeFile(const std::string& path, long mebibytes) {
 
 int main(int argc, char** argv) {
   const long mebibytes = argc > 1 ? std::atol(argv[1]) : 1024;
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary ? temporary : "/var/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("mkdtemp");
-    return 1;
-  }
-  const std::string base = pattern;
+  const platform::testing::ScratchTree scratch("tarvik-bench",
+                                               platform::testing::temporaryFolder("/var/tmp"));
+  const std::string& base = scratch.path();
   const std::string file = base + "/Users/ann/big.bin";
   fs::create_directories(base + "/Users/ann");
   writeFile(file, mebibytes);
@@ -66,7 +63,6 @@ int main(int argc, char** argv) {
   });
   const double putBack = secondsOf([&] { holding.putBack(held.held); });
   const bool whole = held.held.size() == 1 && fs::exists(file);
-  fs::remove_all(base);
 
   std::printf("file              %ld MiB\n", mebibytes);
   std::printf("sha256sum twice   %.3f s\n", digests);

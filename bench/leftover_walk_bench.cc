@@ -38,6 +38,7 @@
 #include "base/plist.h"
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace {
@@ -133,18 +134,16 @@ rimvale::Receipt writeReceipt(const fs::path& base, const GeneratedApp& app) {
 }
 
 struct GeneratedMac {
-  std::string base;
+  platform::testing::ScratchTree folder;
+  std::string base;  // the folder's path
   std::vector<rimvale::Receipt> receipts;
 };
 
 GeneratedMac makeMac() {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string root =
-      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-bench-leftovers-XXXXXX";
-  if (::mkdtemp(root.data()) == nullptr) std::abort();
-  const fs::path base(root);
+  platform::testing::ScratchTree folder("tarvik-bench-leftovers");
+  const fs::path base(folder.path());
   const fs::path library = base / "Users" / "fixture" / "Library";
-  GeneratedMac mac{.base = root, .receipts = {}};
+  GeneratedMac mac{.folder = std::move(folder), .base = base.string(), .receipts = {}};
   for (int number = 0; number < kApps; ++number) {
     const GeneratedApp app = appNumber(number);
     writeBundle(base, app);
@@ -300,8 +299,6 @@ int main(int argc, char** argv) {
 
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::error_code ignored;
-  fs::remove_all(mac.base, ignored);
 
   std::printf(
       "%zu apps, %zu entries in the user's library, %zu receipts: %zu hits, %zu reads, of which "

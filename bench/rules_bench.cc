@@ -22,6 +22,7 @@
 
 #include "base/bytes.h"
 #include "mac-adapters/rules/yara_matcher.h"
+#include "platform/testing/scratch_tree.h"
 
 namespace {
 
@@ -165,9 +166,8 @@ int main(int argc, char** argv) {
   }
   const auto matcher = std::get<std::shared_ptr<tarvik::YaraMatcher>>(made);
 
-  std::string pattern = (fs::temp_directory_path() / "tarvik-rules-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  const fs::path corpus(pattern);
+  const platform::testing::ScratchTree scratch("tarvik-rules-bench");
+  const fs::path corpus(scratch.path());
   std::size_t total = 0;
   const auto files = makeCorpus(corpus, target, total);
   std::printf("corpus: %zu files, %.1f MiB; %lld rules; %d threads\n", files.size(),
@@ -190,7 +190,5 @@ int main(int argc, char** argv) {
               commandHits);
   std::printf("ratio bridge / yara command: %.2f\n", command / bridge);
 
-  std::error_code ignored;
-  fs::remove_all(corpus, ignored);
   return bridgeHits == commandHits ? 0 : 1;
 }

@@ -69,6 +69,7 @@
 #include "demo/demo_mac.h"
 #include "mac-adapters/rules/disk_rule_packs.h"
 #include "mac-adapters/scan/live_scan.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/mac_disk.h"
 
 extern char** environ;
@@ -151,14 +152,6 @@ bool runTool(const std::vector<std::string>& arguments, std::string* output) {
   int status = 0;
   ::waitpid(child, &status, 0);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-std::string temporaryFolder() {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-scan-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  return fs::canonical(pattern).string();
 }
 
 // --- The corpus ------------------------------------------------------------------------------
@@ -511,7 +504,8 @@ int main(int argc, char** argv) {
   const bool smoke = tarvik::bench::smokeRun();
   const std::uintmax_t target =
       (argc > 1 ? std::max(1, std::atoi(argv[1])) : (smoke ? 1 : 1024)) * kMiB;
-  const std::string folder = temporaryFolder();
+  const platform::testing::ScratchTree scratch("tarvik-scan");
+  const std::string& folder = scratch.path();
   const std::string part = argc > 2 ? argv[2] : "";
   const auto runs = [&](const char* name) { return part.empty() || part == name; };
   const Mac mac = openMac(folder);
@@ -526,7 +520,5 @@ int main(int argc, char** argv) {
   if (runs("large"))
     agreed = coldScan(mac, "large", makeLargeFiles(mac.folder + "/large")) && agreed;
   if (runs("rescan")) agreed = rescan(mac, smoke ? 2 : 50) && agreed;
-  std::error_code ignored;
-  fs::remove_all(folder, ignored);
   return agreed ? 0 : 1;
 }

@@ -24,6 +24,7 @@
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/signatures/signature_cache.h"
 #include "platform/code_signature/signer/signer.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 #include "rimvale-adapters/signatures/code_signatures.h"
 
@@ -57,11 +58,10 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
 }
 
 // Lays out the programs below a new folder; gives the folder and the programs' Mac paths.
-std::string makeMac(const signing::Identity& leaf, std::vector<ItemPath>& programs) {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string root =
-      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(root.data()) == nullptr) std::abort();
+platform::testing::ScratchTree makeMac(const signing::Identity& leaf,
+                                       std::vector<ItemPath>& programs) {
+  platform::testing::ScratchTree tree("tarvik-bench");
+  const std::string& root = tree.path();
   for (int i = 0; i < kPrograms; ++i) {
     const std::string name = "tool-" + std::to_string(i);
     const std::string code = base::rawText(signing::signedMachO(
@@ -78,7 +78,7 @@ std::string makeMac(const signing::Identity& leaf, std::vector<ItemPath>& progra
     writeFile(contents + "/MacOS/" + app, code);
     programs.emplace_back("/Applications/" + app + ".app");
   }
-  return root;
+  return tree;
 }
 
 void readAll(const rimvale::SignatureReading& reader, const std::vector<ItemPath>& programs) {
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
       signing::makeLeaf(signing::makeAuthority(root, "Bench Certification Authority", "Bench Org"),
                         "Developer ID Application: Example (EXAMPLE123)", "EXAMPLE123");
   std::vector<ItemPath> programs;
-  const std::string folder = makeMac(leaf, programs);
+  const platform::testing::ScratchTree mac = makeMac(leaf, programs);
+  const std::string& folder = mac.path();
 
   const auto disk = rimvale::DiskFileSystem::mountedMac(folder);
   const platform::SigningAnchors anchors{
@@ -135,8 +136,6 @@ int main(int argc, char** argv) {
 
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 
   std::printf("programs: %zu (%d single files, %d bundles)\n", programs.size(), kPrograms,
               kPrograms);

@@ -55,6 +55,7 @@
 #include "mac-adapters/rules/yara_traits.h"
 #include "platform/receipts/receipt_index.h"
 #include "platform/rooted_folder.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace {
@@ -75,12 +76,10 @@ constexpr const char* kLookEnds = "/tarvik-bench-look-ends";
 // 300 apps for 2,000 jobs, as on the Mac the first figures came from.
 tarvik::demo::GeneratedMacSize sizeOf(int jobs) { return {.apps = jobs * 3 / 20, .jobs = jobs}; }
 
-std::string makeMac(int jobs) {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string base = std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-look-XXXXXX";
-  if (::mkdtemp(base.data()) == nullptr) std::abort();
-  tarvik::demo::layOutGeneratedMac(base, sizeOf(jobs));
-  return base;
+platform::testing::ScratchTree makeMac(int jobs) {
+  platform::testing::ScratchTree folder("tarvik-look");
+  tarvik::demo::layOutGeneratedMac(folder.path(), sizeOf(jobs));
+  return folder;
 }
 
 // The Mac paths of the files whose contents the recorded requests read.
@@ -446,7 +445,8 @@ class CheckAgainModel : tarvik::testing::ModelFixture {
 // One generated Mac and what its look read.
 struct MacOfSize {
   int jobs;
-  std::string base;
+  platform::testing::ScratchTree folder;
+  std::string base;                          // the folder's path
   std::optional<tarvik::LiveMac> live = {};  // as the program holds it, for all its looks
   std::shared_ptr<rimvale::DiskFileSystem> disk = {};
   std::set<std::string> read = {};  // the host paths of the files the look read, receipts too
@@ -555,7 +555,8 @@ int profile(std::string_view arguments) {
                         : std::max(1, std::atoi(std::string(arguments.substr(comma + 1)).c_str()));
   const bool alone = arguments.ends_with(",alone");
   if (jobs <= 0) return 2;
-  const std::string mac = makeMac(jobs);
+  const platform::testing::ScratchTree folder = makeMac(jobs);
+  const std::string& mac = folder.path();
   const auto disk = rimvale::DiskFileSystem::mountedMac(mac);
   const auto live = tarvik::demo::demoLiveMac(ItemPath(mac));
   if (!disk || !live) return 1;
@@ -569,8 +570,6 @@ int profile(std::string_view arguments) {
               looks, jobs, alone ? " (inventory alone)" : "",
               items / static_cast<std::size_t>(looks), millisecondsSince(start) / looks,
               (processorMilliseconds() - processorStart) / looks);
-  std::error_code ignored;
-  std::filesystem::remove_all(mac, ignored);
   return 0;
 }
 
@@ -586,7 +585,8 @@ int main(int argc, char** argv) {
   macs.reserve(std::size(kSizes));
   for (const int jobs : kSizes) {
     if (tarvik::bench::smokeRun() && jobs != kSizes[0]) break;  // the smallest alone
-    MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .base = makeMac(jobs)});
+    MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .folder = makeMac(jobs)});
+    mac.base = mac.folder.path();
     mac.disk = rimvale::DiskFileSystem::mountedMac(mac.base);
     mac.live = tarvik::demo::demoLiveMac(ItemPath(mac.base));
     if (!mac.disk || !mac.live) {
@@ -664,8 +664,6 @@ int main(int argc, char** argv) {
                 times.at(confined) / times.at(plain));
   for (const MacOfSize& mac : macs) {
     if (calls && mac.jobs == kCountedSize) printCalls(*calls, mac.read.size());
-    std::error_code ignored;
-    std::filesystem::remove_all(mac.base, ignored);
   }
   if (!calls) std::printf("system calls not counted: %s did not run\n", kStrace);
   benchmark::Shutdown();

@@ -25,6 +25,7 @@
 #include "bench/bench_size.h"
 #include "bench/ratio_reporter.h"
 #include "mac-adapters/scan/bulk_disk.h"
+#include "platform/testing/scratch_tree.h"
 
 extern char** environ;
 
@@ -37,11 +38,9 @@ const int kTopFolders = tarvik::bench::sizeFor(50, 2);
 const int kSubFolders = tarvik::bench::sizeFor(50, 2);
 constexpr int kFilesPerFolder = 100;  // 50 x 50 x 100 = 250,000 files
 
-std::string makeTree() {
-  const char* temporary = std::getenv("TMPDIR");
-  std::string root =
-      std::string(temporary != nullptr ? temporary : "/tmp") + "/tarvik-bench-XXXXXX";
-  if (::mkdtemp(root.data()) == nullptr) std::abort();
+platform::testing::ScratchTree makeTree() {
+  platform::testing::ScratchTree tree("tarvik-bench");
+  const std::string& root = tree.path();
   const std::string contents(100, 's');
   for (int top = 0; top < kTopFolders; ++top) {
     for (int sub = 0; sub < kSubFolders; ++sub) {
@@ -56,7 +55,7 @@ std::string makeTree() {
       }
     }
   }
-  return root;
+  return tree;
 }
 
 struct Counts {
@@ -106,7 +105,8 @@ bool find(const std::string& tree) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  const std::string tree = makeTree();
+  const platform::testing::ScratchTree scratch = makeTree();
+  const std::string& tree = scratch.path();
   const tarvik::BulkDisk disk(rimvale::DiskFileSystem::host());
   const ItemPath treePath(tree);
   const tarvik::WalkBounds bounds = tarvik::WalkBounds::user(tarvik::WalkBounds::knownFirmlinks());
@@ -132,8 +132,6 @@ int main(int argc, char** argv) {
 
   tarvik::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::error_code ignored;
-  std::filesystem::remove_all(tree, ignored);
 
   std::printf("walked %lld folders and %lld files\n", counts.folders, counts.files);
   const auto& times = reporter.times();

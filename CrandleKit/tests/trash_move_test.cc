@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace crandle {
 namespace {
@@ -94,18 +95,13 @@ TEST(TrashMoveTest, RefusalsThroughTheSeam) {
 TEST(TrashMoveTest, ToTheHomeTrash) {
   const TemporaryFolder temporary;
   temporary.file("docs/my notes.txt", "x");
-  const char* old = std::getenv("XDG_DATA_HOME");
-  const std::optional<std::string> saved = old ? std::optional<std::string>(old) : std::nullopt;
-  ::setenv("XDG_DATA_HOME", temporary.at("data").c_str(), 1);
-  const std::string moved = TrashMove::toSystemTrash(temporary.at("docs/my notes.txt"));
-  const std::string second = [&] {
+  std::string moved;
+  std::string second;
+  {
+    const tarvik::testing::ScopedEnv data("XDG_DATA_HOME", temporary.at("data"));
+    moved = TrashMove::toSystemTrash(temporary.at("docs/my notes.txt"));
     temporary.file("docs/my notes.txt", "y");
-    return TrashMove::toSystemTrash(temporary.at("docs/my notes.txt"));
-  }();
-  if (saved) {
-    ::setenv("XDG_DATA_HOME", saved->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
+    second = TrashMove::toSystemTrash(temporary.at("docs/my notes.txt"));
   }
   EXPECT_EQ(moved, temporary.at("data/Trash/files/my notes.txt"));
   EXPECT_EQ(second, temporary.at("data/Trash/files/my notes 2.txt"));

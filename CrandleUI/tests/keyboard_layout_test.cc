@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -23,11 +24,11 @@ TEST(KeyboardLayoutTest, TheLayoutIsNamedByTheVariablesThenTheKeyboardFileThenUs
 class NamedLayoutTest : public ::testing::Test {
  protected:
   NamedLayoutTest() { testing::ensureApplication(); }
-  ~NamedLayoutTest() override {
-    ::unsetenv("XKB_DEFAULT_LAYOUT");
-    ::unsetenv("XKB_DEFAULT_VARIANT");
-  }
-  void use(const char* layout) { ::setenv("XKB_DEFAULT_LAYOUT", layout, 1); }
+  void use(const char* layout) { layout_.emplace("XKB_DEFAULT_LAYOUT", layout); }
+
+ private:
+  const tarvik::testing::ScopedEnv variant_{"XKB_DEFAULT_VARIANT", std::nullopt};
+  std::optional<tarvik::testing::ScopedEnv> layout_;
 };
 
 TEST_F(NamedLayoutTest, KeysTypeTheirBaseCharacterAndBlanksGiveNothing) {

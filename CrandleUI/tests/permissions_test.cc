@@ -17,6 +17,7 @@
 #include "CrandleUI/testing/recording_calls.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -127,9 +128,10 @@ TEST_F(PermissionStepTest, ReturnOpensOnlyWhenAskedAndMissing) {
 }
 
 TEST_F(PermissionStepTest, OpenIsDisabledWhereTheLinkHasNoTarget) {
-  ::setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
-  PermissionStep* fullDisk = step(Permission::fullDiskAccess(), false, false, true, std::nullopt);
-  ::unsetenv("XDG_CURRENT_DESKTOP");
+  PermissionStep* fullDisk = [&] {
+    const tarvik::testing::ScopedEnv desktop("XDG_CURRENT_DESKTOP", "GNOME");
+    return step(Permission::fullDiskAccess(), false, false, true, std::nullopt);
+  }();
   EXPECT_FALSE(fullDisk->openButton()->isEnabled());
   QTest::keyClick(fullDisk, Qt::Key_Return);
   EXPECT_EQ(opens_, 0);

@@ -12,6 +12,7 @@
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -29,14 +30,12 @@ class NoDesktop final : public HotKeyBackend {
 class ShortcutFieldTest : public ::testing::Test {
  protected:
   ShortcutFieldTest() : keys_(std::make_unique<NoDesktop>()), stage_(QSize(300, 80)) {
-    ::setenv("XKB_DEFAULT_LAYOUT", "us", 1);
     UiEnv::setReduceMotionOverride(&stage_.root(), false);
     keys_.setOnHeldChanged([this](bool held) { heldChanges_.push_back(held); });
     keys_.set({{"scan", {1, Modifiers::command}}}, {});
     ShortcutField::beep() = [this] { ++beeps_; };
   }
   ~ShortcutFieldTest() override {
-    ::unsetenv("XKB_DEFAULT_LAYOUT");
     ShortcutField::beep() = [] { QApplication::beep(); };
   }
 
@@ -57,6 +56,7 @@ class ShortcutFieldTest : public ::testing::Test {
   int beeps_ = 0;
   HotKeys keys_;
   testing::Stage stage_;
+  const tarvik::testing::ScopedEnv layout_{"XKB_DEFAULT_LAYOUT", "us"};
 };
 
 TEST_F(ShortcutFieldTest, AClickRecordsTheNextCombinationAndReleasesTheHold) {

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace base {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(ProcessRunnerTest, TheChildLeadsAProcessGroupOfItsOwn) {
 }
 
 TEST_F(ProcessRunnerTest, UsesTheCallersEnvironmentOrTheOneGiven) {
-  ::setenv("TARVIK_RUNNER_PROBE", "inherited", 1);
+  const tarvik::testing::ScopedEnv probe("TARVIK_RUNNER_PROBE", "inherited");
   const auto tool = script("tool", "printf '%s' \"${TARVIK_RUNNER_PROBE-unset}\"");
   EXPECT_EQ(runProcess({.executable = tool}).output, "inherited");
   EXPECT_EQ(runProcess({.executable = tool, .environment = std::vector<std::string>{}}).output,
@@ -159,7 +160,6 @@ TEST_F(ProcessRunnerTest, UsesTheCallersEnvironmentOrTheOneGiven) {
                         .environment = std::vector<std::string>{"TARVIK_RUNNER_PROBE=given"}})
                 .output,
             "given");
-  ::unsetenv("TARVIK_RUNNER_PROBE");
 }
 
 TEST_F(ProcessRunnerTest, KeepsTheFirstMebibyteOfOutputAndDrainsTheRest) {

@@ -23,6 +23,7 @@
 #include "platform/tests/temporary_folder.h"
 #include "platform/tool_folder.h"
 #include "rimvale-adapters/disk/mac_disk.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik {
 namespace {
@@ -199,16 +200,11 @@ TEST_P(MacChecksTest, TheMalwareListsDayIsThatOfItsInfoPlistInTheHostsZone) {
   const timespec times[2] = {{.tv_sec = 1740945600, .tv_nsec = 0},  // 2025-03-02T20:00:00Z
                              {.tv_sec = 1740945600, .tv_nsec = 0}};
   ASSERT_EQ(::utimensat(AT_FDCWD, mac_.at(info).c_str(), times, 0), 0);
-  const char* zone = ::getenv("TZ");
-  const std::optional<std::string> saved = zone ? std::optional<std::string>(zone) : std::nullopt;
-  ::setenv("TZ", "Pacific/Auckland", 1);
-  ::tzset();
-  const SystemCheck malware = check(CheckKind::malwareList);
-  if (saved) {
-    ::setenv("TZ", saved->c_str(), 1);
-  } else {
-    ::unsetenv("TZ");
-  }
+  const SystemCheck malware = [&] {
+    const testing::ScopedEnv zone("TZ", "Pacific/Auckland");
+    ::tzset();
+    return check(CheckKind::malwareList);
+  }();
   ::tzset();
   EXPECT_EQ(malware, (SystemCheck{CheckKind::malwareList, CheckState::on, "5287, 2025-03-03"}));
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik {
 namespace {
@@ -35,19 +36,14 @@ TEST(UseLogFileTest, SavesAPrivateFileAndLoadsItBack) {
 }
 
 TEST(UseLogFileTest, LivesInTheUsersStateFolder) {
-  const char* state = ::getenv("XDG_STATE_HOME");
-  const std::optional<std::string> kept = state ? std::optional<std::string>(state) : std::nullopt;
-  ::setenv("XDG_STATE_HOME", "/somewhere/state", 1);
-  EXPECT_EQ(UseLogFile::live()->path(), "/somewhere/state/tarvik/use-log.json");
-  ::setenv("XDG_STATE_HOME", "relative", 1);
+  {
+    const testing::ScopedEnv state("XDG_STATE_HOME", "/somewhere/state");
+    EXPECT_EQ(UseLogFile::live()->path(), "/somewhere/state/tarvik/use-log.json");
+  }
+  const testing::ScopedEnv state("XDG_STATE_HOME", "relative");
   const char* home = ::getenv("HOME");
   ASSERT_NE(home, nullptr);
   EXPECT_EQ(UseLogFile::live()->path(), std::string(home) + "/.local/state/tarvik/use-log.json");
-  if (kept) {
-    ::setenv("XDG_STATE_HOME", kept->c_str(), 1);
-  } else {
-    ::unsetenv("XDG_STATE_HOME");
-  }
 }
 
 }  // namespace

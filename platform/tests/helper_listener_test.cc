@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace platform {
 namespace {
@@ -79,11 +80,11 @@ template <typename Check>
 void withActivation(int fd, Check check) {
   const int saved = ::fcntl(3, F_DUPFD_CLOEXEC, 10);
   ASSERT_EQ(::dup2(fd, 3), 3);
-  ::setenv("LISTEN_PID", std::to_string(::getpid()).c_str(), 1);
-  ::setenv("LISTEN_FDS", "1", 1);
-  check();
-  ::unsetenv("LISTEN_PID");
-  ::unsetenv("LISTEN_FDS");
+  {
+    const tarvik::testing::ScopedEnv pid("LISTEN_PID", std::to_string(::getpid()));
+    const tarvik::testing::ScopedEnv fds("LISTEN_FDS", "1");
+    check();
+  }
   if (saved >= 0) {
     ::dup2(saved, 3);
     ::close(saved);

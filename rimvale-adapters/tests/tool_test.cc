@@ -13,6 +13,7 @@
 
 #include "base/process_runner.h"
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace rimvale {
 namespace {
@@ -64,13 +65,11 @@ TEST(ToolTest, AProgramThatCannotStartGivesNothingAtOnce) {
 }
 
 TEST(ToolTest, TheGivenEnvironmentGoesOverTheInheritedOne) {
-  ::setenv("TARVIK_TOOL_FOO", "old", 1);
-  ::setenv("TARVIK_TOOL_KEPT", "kept", 1);
+  const tarvik::testing::ScopedEnv foo("TARVIK_TOOL_FOO", "old");
+  const tarvik::testing::ScopedEnv kept("TARVIK_TOOL_KEPT", "kept");
   EXPECT_EQ(shell("printf '%s %s' \"$TARVIK_TOOL_FOO\" \"$TARVIK_TOOL_KEPT\"", 5,
                   {{"TARVIK_TOOL_FOO", "new"}}),
             (ToolOutput{0, "new kept"}));
-  ::unsetenv("TARVIK_TOOL_FOO");
-  ::unsetenv("TARVIK_TOOL_KEPT");
 }
 
 TEST(ToolTest, AProgramPastItsTimeOutGivesNothing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <optional>
+
+#include "testing/scoped_env.h"
 
 namespace crandle::ui {
 namespace {
@@ -13,20 +15,11 @@ const std::string kFooter =
 // Log times read in UTC, so lines are the same on every machine.
 class DiagnosticsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* zone = std::getenv("TZ");
-    saved_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-    setenv("TZ", "UTC", 1);
-  }
-  void TearDown() override {
-    if (saved_)
-      setenv("TZ", saved_->c_str(), 1);
-    else
-      unsetenv("TZ");
-  }
+  void SetUp() override { zone_.emplace("TZ", "UTC"); }
+  void TearDown() override { zone_.reset(); }
 
  private:
-  std::optional<std::string> saved_;
+  std::optional<tarvik::testing::ScopedEnv> zone_;
 };
 
 LogRecord at(double unixSeconds, std::string text) {

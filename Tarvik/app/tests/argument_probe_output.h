@@ -11,14 +11,12 @@
 #include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik::testing {
 
 class ProbeOutput {
  public:
-  ProbeOutput() { qputenv("TARVIK_PROBE_OUT", path().toUtf8()); }
-  ~ProbeOutput() { qunsetenv("TARVIK_PROBE_OUT"); }
-
   QString path() const { return folder_.filePath("arguments"); }
 
   // The probe's arguments once it wrote them (within 10 s), else nothing.
@@ -32,6 +30,7 @@ class ProbeOutput {
 
  private:
   QTemporaryDir folder_;
+  const ScopedEnv named_{"TARVIK_PROBE_OUT", path().toStdString()};
 };
 
 }  // namespace tarvik::testing

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
-#include <cstdlib>
 #include <set>
 
 #include "CrandleKit/text/formatting.h"
 #include "base/date_text.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik {
 namespace {
@@ -32,31 +32,19 @@ TEST(LaunchLocaleTest, TheFirstLocalizedLanguageWinsTagBeforeLanguage) {
 // The user's locale settings for one test, put back afterwards with the locales they set.
 class UserLocale {
  public:
-  explicit UserLocale(const char* locale) {
-    for (const char* name : kNames) {
-      const char* value = std::getenv(name);
-      saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-      unsetenv(name);
-    }
-    setenv("LC_ALL", locale, 1);
-  }
+  explicit UserLocale(const char* locale) : all_("LC_ALL", locale) {}
   ~UserLocale() {
-    for (std::size_t i = 0; i < std::size(kNames); ++i) {
-      if (saved_[i]) {
-        setenv(kNames[i], saved_[i]->c_str(), 1);
-      } else {
-        unsetenv(kNames[i]);
-      }
-    }
     crandle::Formatting::setLocale(formatting_);
     base::setCurrentLocale(current_);
   }
 
  private:
-  static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
-  std::vector<std::optional<std::string>> saved_;
   std::string formatting_ = crandle::Formatting::locale();
   std::string current_ = icu::Locale::getDefault().getName();
+  const testing::ScopedEnv language_{"LANGUAGE", std::nullopt};
+  const testing::ScopedEnv all_;
+  const testing::ScopedEnv messages_{"LC_MESSAGES", std::nullopt};
+  const testing::ScopedEnv lang_{"LANG", std::nullopt};
 };
 
 TEST(LaunchLocaleTest, TextsInTheCurrentLocaleKeepTheApplicationsLanguage) {

@@ -14,6 +14,7 @@
 
 #include "Tarvik/model/tests/model_fixture.h"
 #include "platform/tests/temporary_folder.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik {
 namespace {
@@ -118,18 +119,15 @@ TEST(HostDataFolderTest, UnwritableFolderFailsTheWriteAndKeepsTheFile) {
 TEST(HostDataFolderTest, TheUseLogGoesToTheComputersStateFolder) {
   platform::testing::TemporaryFolder temporary;
   temporary.file("mac/Users/fixture/.keep", "");
-  const std::string previous = std::getenv("XDG_STATE_HOME") ? std::getenv("XDG_STATE_HOME") : "";
-  ::setenv("XDG_STATE_HOME", temporary.at("state").c_str(), 1);
   const platform::MacChoice mac{
       .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
-  const auto folders = liveModelFolders(
-      StateFolder::open(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac)
-          .value(),
-      mac);
-  if (previous.empty())
-    ::unsetenv("XDG_STATE_HOME");
-  else
-    ::setenv("XDG_STATE_HOME", previous.c_str(), 1);
+  const auto folders = [&] {
+    const testing::ScopedEnv state("XDG_STATE_HOME", temporary.at("state"));
+    return liveModelFolders(
+        StateFolder::open(temporary.at("mac/Users/fixture/Library/Application Support/id"), mac)
+            .value(),
+        mac);
+  }();
   ASSERT_TRUE(folders);
   ASSERT_TRUE(folders->computer->write("use-log.json", "{}"));
   ASSERT_TRUE(folders->app->write("log.json", "[]"));

@@ -8,6 +8,7 @@
 #include "Tarvik/model/command_route.h"
 #include "Tarvik/model/launch_start.h"
 #include "Tarvik/model/rules_age.h"
+#include "testing/scoped_env.h"
 
 namespace tarvik {
 namespace {
@@ -62,17 +63,11 @@ TEST(CommandRouteTest, EachIdentifierLeadsToItsPlace) {
 class RulesAgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* zone = std::getenv("TZ");
-    if (zone) oldZone_ = zone;
-    setenv("TZ", "UTC", 1);
+    zone_.emplace("TZ", "UTC");
     tzset();
   }
   void TearDown() override {
-    if (oldZone_) {
-      setenv("TZ", oldZone_->c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
+    zone_.reset();
     tzset();
   }
 
@@ -83,7 +78,7 @@ class RulesAgeTest : public ::testing::Test {
   }
 
  private:
-  std::optional<std::string> oldZone_;
+  std::optional<testing::ScopedEnv> zone_;
 };
 
 TEST_F(RulesAgeTest, ThePackDayReadsOnlyAsARealDay) {

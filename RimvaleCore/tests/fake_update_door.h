@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -21,6 +20,7 @@
 #include "RimvaleCore/tests/app_fixture.h"
 #include "RimvaleCore/updates/update_door.h"
 #include "RimvaleCore/updates/update_finding.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 
@@ -39,11 +39,11 @@ namespace rimvale::test_doubles {
 class CallLog {
  public:
   void add(std::string call) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     calls_.push_back(std::move(call));
   }
   std::vector<std::string> all() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return calls_;
   }
   // The calls that begin with `verb` and a blank.
@@ -55,8 +55,8 @@ class CallLog {
   }
 
  private:
-  mutable std::mutex lock_;
-  std::vector<std::string> calls_;
+  mutable base::Mutex lock_;
+  std::vector<std::string> calls_ TARVIK_GUARDED_BY(lock_);
 };
 
 // The in-memory Trash, logging each move; moves of the paths in `failingTrashes` and
@@ -96,8 +96,7 @@ struct FakeMac {
   std::optional<base::Bytes> archiveBytes = base::Bytes{};     // what `bytes` reads
   std::function<UnpackResult(const ItemPath& into)> unpacked;  // default: one bundle
   std::string freshBuild = "101";
-  std::set<std::string> runningApps;  // bundle identifiers
-  bool quitEnds = true;               // `quit` ends the app
+  bool quitEnds = true;  // `quit` ends the app
   bool teamMet = true;
   bool gatekeeperPasses = true;
   bool opens = true;
@@ -175,14 +174,14 @@ struct FakeMac {
         },
         .running =
             [this](const AppIdentity& app) {
-              const std::lock_guard guard(lock);
-              return runningApps.contains(app.bundleID);
+              const base::MutexLock guard(lock_);
+              return runningApps_.contains(app.bundleID);
             },
         .quit =
             [this](const AppIdentity& app) {
               log->add("quit " + app.path.string());
-              const std::lock_guard guard(lock);
-              if (quitEnds) runningApps.erase(app.bundleID);
+              const base::MutexLock guard(lock_);
+              if (quitEnds) runningApps_.erase(app.bundleID);
             },
         .launch = [this](const ItemPath& path) { log->add("launch " + path.string()); },
         .brew =
@@ -201,7 +200,15 @@ struct FakeMac {
     };
   }
 
-  std::mutex lock;  // guards `runningApps` while a run goes on
+  // The apps that run, by bundle identifier.
+  void setRunning(std::set<std::string> bundleIDs) {
+    const base::MutexLock guard(lock_);
+    runningApps_ = std::move(bundleIDs);
+  }
+
+ private:
+  base::Mutex lock_;
+  std::set<std::string> runningApps_ TARVIK_GUARDED_BY(lock_);
 };
 
 // A finding of `app` with the route given.

@@ -4,13 +4,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <set>
 #include <thread>
 
 #include "RimvaleCore/leftovers/leftovers.h"
 #include "RimvaleCore/leftovers/timed_read.h"
 #include "RimvaleCore/tests/app_fixture.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 namespace {
@@ -25,11 +25,11 @@ class HungMemoryFileSystem final : public FileSystem {
   MemoryFileSystem tree{kSearchNow};
 
   void hang(const ItemPath& path) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     hung_.insert(path);
   }
   void release() {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     hung_.clear();
     changed_.notify_all();
   }
@@ -56,13 +56,13 @@ class HungMemoryFileSystem final : public FileSystem {
 
  private:
   void waitIfHung(const ItemPath& path) const {
-    std::unique_lock guard(lock_);
-    changed_.wait(guard, [&] { return !hung_.contains(path); });
+    base::MutexLock held(lock_);
+    while (hung_.contains(path)) held.wait(changed_);
   }
 
-  mutable std::mutex lock_;
+  mutable base::Mutex lock_;
   mutable std::condition_variable changed_;
-  std::set<ItemPath> hung_;
+  std::set<ItemPath> hung_ TARVIK_GUARDED_BY(lock_);
   mutable std::atomic<int> listings_ = 0;
 };
 

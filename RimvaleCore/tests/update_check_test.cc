@@ -6,12 +6,12 @@
 
 #include <chrono>
 #include <map>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
 #include "RimvaleCore/tests/app_fixture.h"
 #include "RimvaleCore/updates/system_update.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 namespace {
@@ -26,12 +26,13 @@ class FakeFeeds {
  public:
   void answer(const std::string& address, std::string bytes,
               std::chrono::milliseconds delay = std::chrono::milliseconds(0)) {
+    const base::MutexLock guard(lock_);
     answers_[address] = {base::bytesOf(bytes), delay};
   }
 
   UpdateFetch fetch() {
     return [this](const base::Url& url, UpdateAnswer answer) {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       asked_.push_back(url.text());
       const auto found = answers_.find(url.text());
       if (found == answers_.end()) return answer(std::nullopt);
@@ -46,15 +47,16 @@ class FakeFeeds {
   }
 
   std::vector<std::string> asked() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return asked_;
   }
 
  private:
-  std::map<std::string, std::pair<base::Bytes, std::chrono::milliseconds>> answers_;
-  mutable std::mutex lock_;
-  std::vector<std::string> asked_;
-  std::vector<std::jthread> later_;
+  mutable base::Mutex lock_;
+  std::map<std::string, std::pair<base::Bytes, std::chrono::milliseconds>> answers_
+      TARVIK_GUARDED_BY(lock_);
+  std::vector<std::string> asked_ TARVIK_GUARDED_BY(lock_);
+  std::vector<std::jthread> later_ TARVIK_GUARDED_BY(lock_);
 };
 
 AppIdentity fedApp(const std::string& name, const std::string& version) {

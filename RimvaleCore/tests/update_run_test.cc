@@ -15,6 +15,7 @@
 #include "RimvaleCore/updates/update_install.h"
 #include "base/base64.h"
 #include "base/ed25519.h"
+#include "base/mutex.h"
 
 namespace rimvale {
 namespace {
@@ -29,25 +30,25 @@ class StepLog {
  public:
   UpdateRun::Progress progress() {
     return [this](const ItemPath& path, const UpdateStep& step) {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       steps_.emplace_back(path, step);
     };
   }
   std::vector<UpdateStep> of(const ItemPath& path) const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     std::vector<UpdateStep> found;
     for (const auto& [at, step] : steps_)
       if (at == path) found.push_back(step);
     return found;
   }
   std::size_t size() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return steps_.size();
   }
 
  private:
-  mutable std::mutex lock_;
-  std::vector<std::pair<ItemPath, UpdateStep>> steps_;
+  mutable base::Mutex lock_;
+  std::vector<std::pair<ItemPath, UpdateStep>> steps_ TARVIK_GUARDED_BY(lock_);
 };
 
 UpdateStep failed(UpdateFailure failure) { return UpdateStep::failed(std::move(failure)); }
@@ -435,7 +436,7 @@ TEST_F(UpdateRunTest, TheNewVersionMustFollowTheInstalledOneAndBeTheAnnouncedOne
 
 TEST_F(UpdateRunTest, AnAppThatWillNotQuitIsLeftAlone) {
   AppIdentity app = mac.app("Editor");
-  mac.runningApps = {app.bundleID};
+  mac.setRunning({app.bundleID});
   mac.quitEnds = false;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(endOf(findingOf(app, installOf("Editor"))), failed(UpdateFailure::StillOpen{}));
@@ -447,7 +448,7 @@ TEST_F(UpdateRunTest, AnAppThatWillNotQuitIsLeftAlone) {
 
 TEST_F(UpdateRunTest, AFailedMovePutsTheOldBundleBack) {
   const AppIdentity app = mac.app("Editor");
-  mac.runningApps = {app.bundleID};
+  mac.setRunning({app.bundleID});
   mac.moveFails = true;
   const auto outcomes = run({findingOf(app, installOf("Editor"))});
   EXPECT_EQ(outcomes.at(0),
@@ -460,7 +461,7 @@ TEST_F(UpdateRunTest, AFailedMovePutsTheOldBundleBack) {
 
 TEST_F(UpdateRunTest, AnAppTheTrashRefusesEndsBlockedAndStaysQuit) {
   const AppIdentity app = mac.app("Editor");
-  mac.runningApps = {app.bundleID};
+  mac.setRunning({app.bundleID});
   mac.trash->failingTrashes = {app.path};
   EXPECT_EQ(endOf(findingOf(app, installOf("Editor"))), failed(UpdateFailure::Blocked{}));
   EXPECT_TRUE(mac.log->of("move").empty());
@@ -469,7 +470,7 @@ TEST_F(UpdateRunTest, AnAppTheTrashRefusesEndsBlockedAndStaysQuit) {
 
 TEST_F(UpdateRunTest, ARunningAppSwappedWellStartsAgainAfterTheMove) {
   const AppIdentity app = mac.app("Editor");
-  mac.runningApps = {app.bundleID};
+  mac.setRunning({app.bundleID});
   EXPECT_EQ(endOf(findingOf(app, installOf("Editor"))), UpdateStep::Updated{"2.0"});
   const auto calls = mac.log->all();
   const auto move = std::find_if(calls.begin(), calls.end(),
@@ -496,7 +497,7 @@ TEST_F(UpdateRunTest, HomebrewUpgrades) {
     FakeMac mac;
     mac.brewAnswer = c.answer;
     const AppIdentity app = mac.app("Cask");
-    mac.runningApps = {app.bundleID};
+    mac.setRunning({app.bundleID});
     StepLog steps;
     const auto outcomes = UpdateRun::run({findingOf(app, UpdateRoute::Brew{"the-cask"})},
                                          mac.door(), steps.progress(), {});

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <regex>
 #include <set>
 
@@ -18,6 +17,7 @@
 #include "RimvaleCore/text/resource_bundle.h"
 #include "RimvaleCore/text/word_catalog.h"
 #include "base/json.h"
+#include "base/mutex.h"
 
 namespace rimvale::words_test {
 namespace {
@@ -29,11 +29,11 @@ using F = UpdateFailure;
 using S = UpdateStep;
 
 // The language of every lookup of this process, changed by the tests.
-std::mutex gLanguageLock;
-std::string gLanguage = "en";
+base::Mutex gLanguageLock;
+std::string gLanguage TARVIK_GUARDED_BY(gLanguageLock) = "en";
 
 void speak(const std::string& language) {
-  const std::lock_guard guard(gLanguageLock);
+  const base::MutexLock guard(gLanguageLock);
   gLanguage = language;
 }
 
@@ -64,7 +64,7 @@ void useTestBundle() {
          return ResourceBundle::open(files, place);
        }});
   WordCatalog::useLanguages([] {
-    const std::lock_guard guard(gLanguageLock);
+    const base::MutexLock guard(gLanguageLock);
     return std::vector<std::string>{gLanguage};
   });
 }

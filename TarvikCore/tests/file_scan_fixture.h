@@ -6,7 +6,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +15,7 @@
 #include "RimvaleCore/tests/counting_file_system.h"
 #include "TarvikCore/scan/file_scan.h"
 #include "TarvikCore/testing/file_system_reader.h"
+#include "base/mutex.h"
 
 namespace tarvik::scan_testing {
 
@@ -30,7 +30,7 @@ class MarkerMatcher final : public RuleMatcher {
   std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
     const std::string text = base::rawText(bytes);
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       sizes_.push_back(bytes.size());
     }
     if (text.find("TIMEOUT") != std::string::npos) return std::nullopt;
@@ -46,18 +46,18 @@ class MarkerMatcher final : public RuleMatcher {
   }
 
   std::size_t calls() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return sizes_.size();
   }
   std::size_t heldCalls() const { return heldCalls_; }
   std::vector<std::size_t> sizes() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return sizes_;
   }
 
  private:
-  mutable std::mutex lock_;
-  mutable std::vector<std::size_t> sizes_;
+  mutable base::Mutex lock_;
+  mutable std::vector<std::size_t> sizes_ TARVIK_GUARDED_BY(lock_);
   mutable std::atomic<std::size_t> heldCalls_ = 0;
 };
 

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include "RimvaleCore/tests/item_paths.h"
 #include "TarvikCore/scan/file_scan.h"
 #include "TarvikCore/tests/file_scan_fixture.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 namespace {
@@ -30,19 +30,19 @@ class MappingReader final : public FileReading {
       : base_(std::move(fs), {}) {}
 
   std::optional<base::Bytes> head(const ItemPath& path, std::int64_t count) const override {
-    note(read_, path, "head", count);
+    note(Way::read, path, "head", count);
     return base_.head(path, count);
   }
   std::optional<base::Bytes> tail(const ItemPath& path, std::int64_t count) const override {
-    note(read_, path, "tail", count);
+    note(Way::read, path, "tail", count);
     return base_.tail(path, count);
   }
   std::optional<FileView> mapHead(const ItemPath& path, std::int64_t count) const override {
-    note(mapped_, path, "head", count);
+    note(Way::mapped, path, "head", count);
     return viewOf(path, base_.head(path, count));
   }
   std::optional<FileView> mapTail(const ItemPath& path, std::int64_t count) const override {
-    note(mapped_, path, "tail", count);
+    note(Way::mapped, path, "tail", count);
     return viewOf(path, base_.tail(path, count));
   }
   std::optional<double> stamp(const ItemPath& path) const override { return base_.stamp(path); }
@@ -54,11 +54,11 @@ class MappingReader final : public FileReading {
   std::set<ItemPath> unmappable;
 
   std::vector<Part> mapped() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return mapped_;
   }
   std::vector<Part> read() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return read_;
   }
 
@@ -68,16 +68,16 @@ class MappingReader final : public FileReading {
     auto kept = std::make_shared<const base::Bytes>(std::move(*bytes));
     return FileView(*kept, kept);
   }
-  void note(std::vector<Part>& parts, const ItemPath& path, const char* which,
-            std::int64_t count) const {
-    const std::lock_guard guard(lock_);
-    parts.emplace_back(path.string(), which, count);
+  enum class Way { read, mapped };
+  void note(Way way, const ItemPath& path, const char* which, std::int64_t count) const {
+    const base::MutexLock guard(lock_);
+    (way == Way::mapped ? mapped_ : read_).emplace_back(path.string(), which, count);
   }
 
   FileSystemReader base_;
-  mutable std::mutex lock_;
-  mutable std::vector<Part> mapped_;
-  mutable std::vector<Part> read_;
+  mutable base::Mutex lock_;
+  mutable std::vector<Part> mapped_ TARVIK_GUARDED_BY(lock_);
+  mutable std::vector<Part> read_ TARVIK_GUARDED_BY(lock_);
 };
 
 class FileScanMappingTest : public ::testing::Test {

@@ -9,6 +9,7 @@
 
 #include "RimvaleCore/tests/item_paths.h"
 #include "TarvikCore/tests/file_scan_fixture.h"
+#include "base/mutex.h"
 
 namespace tarvik {
 namespace {
@@ -344,18 +345,18 @@ class ProgressLog {
  public:
   FileScan::AreaProgress closure() {
     return [this](const ScanProgress& progress) {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       sent_.push_back(progress);
     };
   }
   std::vector<ScanProgress> sent() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return sent_;
   }
 
  private:
-  mutable std::mutex lock_;
-  std::vector<ScanProgress> sent_;
+  mutable base::Mutex lock_;
+  std::vector<ScanProgress> sent_ TARVIK_GUARDED_BY(lock_);
 };
 
 void addScripts(rimvale::MemoryFileSystem& tree, std::string_view folder, int count) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/mutex.h"
 #include "helper-tool/tests/helper_test_mac.h"
 #include "helper-tool/tests/manual_clock.h"
 #include "mac-adapters/helper_service/root_helper_service.h"
@@ -40,12 +41,12 @@ class Services {
     return [this, mac](CallerWaits) -> Service {
       ++built_;
       return [this, mac](const RootHelperRequest& request) {
-        std::unique_lock lock(mutex_);
+        base::MutexLock held(mutex_);
         ++entered_;
         changed_.notify_all();
-        changed_.wait(lock, [&] { return released_ > 0 || !blocking_; });
+        while (released_ == 0 && blocking_) held.wait(changed_);
         if (blocking_) --released_;
-        lock.unlock();
+        held.unlock();
         if (mac) return RootHelperService::live(mac).handle(request);
         return RootHelperReply{.version = "1"};
       };
@@ -53,26 +54,29 @@ class Services {
   }
   void block() { blocking_ = true; }
   void release(int count) {
-    std::lock_guard lock(mutex_);
+    const base::MutexLock guard(mutex_);
     released_ += count;
     changed_.notify_all();
   }
   bool awaitEntered(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 10s, [&] { return entered_ >= count; });
+    base::MutexLock held(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (entered_ < count && held.waitUntil(changed_, deadline)) {
+    }
+    return entered_ >= count;
   }
   int entered() {
-    std::lock_guard lock(mutex_);
+    const base::MutexLock guard(mutex_);
     return entered_;
   }
   int built() const { return built_; }
 
  private:
   std::atomic<int> built_ = 0;
-  std::mutex mutex_;
+  base::Mutex mutex_;
   std::condition_variable changed_;
-  int entered_ = 0;
-  int released_ = 0;
+  int entered_ TARVIK_GUARDED_BY(mutex_) = 0;
+  int released_ TARVIK_GUARDED_BY(mutex_) = 0;
   std::atomic<bool> blocking_ = false;
 };
 

@@ -23,6 +23,7 @@
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/watch/watch_queue.h"
 #include "TarvikCore/watch/watch_rule.h"
+#include "base/mutex.h"
 #include "demo/demo_mac.h"
 #include "platform/tests/temporary_folder.h"
 
@@ -44,7 +45,7 @@ class HeardLog {
 
   FolderWatch::Heard closure() {
     return [this](const std::vector<ItemPath>& paths) {
-      std::lock_guard guard(mutex_);
+      const base::MutexLock guard(mutex_);
       lists_.push_back(paths);
       times_.push_back(clock_());
       changed_.notify_all();
@@ -52,18 +53,21 @@ class HeardLog {
   }
   // Waits, with a generous limit, until `done` holds for what was heard.
   bool waitFor(const std::function<bool(const Lists&)>& done) {
-    std::unique_lock guard(mutex_);
-    return changed_.wait_for(guard, kPatience, [&] { return done(lists_); });
+    base::MutexLock held(mutex_);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (!done(lists_) && held.waitUntil(changed_, deadline)) {
+    }
+    return done(lists_);
   }
   bool waitForPath(const ItemPath& path) {
     return waitFor([&](const Lists& lists) { return countIn(lists, path) > 0; });
   }
   Lists lists() const {
-    std::lock_guard guard(mutex_);
+    const base::MutexLock guard(mutex_);
     return lists_;
   }
   std::vector<double> times() const {
-    std::lock_guard guard(mutex_);
+    const base::MutexLock guard(mutex_);
     return times_;
   }
   std::size_t count(const ItemPath& path) const { return countIn(lists(), path); }
@@ -84,10 +88,10 @@ class HeardLog {
 
  private:
   FolderWatch::Clock clock_;
-  mutable std::mutex mutex_;
+  mutable base::Mutex mutex_;
   std::condition_variable changed_;
-  Lists lists_;
-  std::vector<double> times_;
+  Lists lists_ TARVIK_GUARDED_BY(mutex_);
+  std::vector<double> times_ TARVIK_GUARDED_BY(mutex_);
 };
 
 // The kernel's events, with events handed in by the test on top and a record of what was
@@ -103,7 +107,7 @@ class InjectingEvents final : public platform::FileEventSource {
   void unwatch(int watch) override { kernel_->unwatch(watch); }
   std::vector<FileEvent> next(std::optional<std::chrono::nanoseconds> timeout) override {
     {
-      std::lock_guard guard(mutex_);
+      const base::MutexLock guard(mutex_);
       if (!injected_.empty()) return std::exchange(injected_, {});
     }
     return kernel_->next(timeout);
@@ -112,7 +116,7 @@ class InjectingEvents final : public platform::FileEventSource {
 
   void inject(std::vector<FileEvent> events) {
     {
-      std::lock_guard guard(mutex_);
+      const base::MutexLock guard(mutex_);
       injected_ = std::move(events);
     }
     kernel_->wake();
@@ -121,8 +125,8 @@ class InjectingEvents final : public platform::FileEventSource {
 
  private:
   std::unique_ptr<platform::FileEventSource> kernel_;
-  std::mutex mutex_;
-  std::vector<FileEvent> injected_;
+  base::Mutex mutex_;
+  std::vector<FileEvent> injected_ TARVIK_GUARDED_BY(mutex_);
   std::atomic<int> streamWatches_ = 0;
 };
 
@@ -141,7 +145,7 @@ class ScriptedEvents final : public platform::FileEventSource {
   int watch(int, std::uint32_t) override { return ++watches_; }
   void unwatch(int) override {}
   std::vector<FileEvent> next(std::optional<std::chrono::nanoseconds> timeout) override {
-    std::unique_lock guard(mutex_);
+    base::MutexLock held(mutex_);
     const double wait = timeout ? std::chrono::duration<double>(*timeout).count() : 0;
     if (!steps_.empty() && (!timeout || steps_.front().at <= *now_ + wait)) {
       *now_ = std::max(now_->load(), steps_.front().at);
@@ -153,22 +157,22 @@ class ScriptedEvents final : public platform::FileEventSource {
       *now_ = *now_ + wait;
       return {};
     }
-    woken_.wait(guard, [&] { return rung_; });
+    while (!rung_) held.wait(woken_);
     rung_ = false;
     return {};
   }
   void wake() override {
-    std::lock_guard guard(mutex_);
+    const base::MutexLock guard(mutex_);
     rung_ = true;
     woken_.notify_all();
   }
 
  private:
   std::shared_ptr<std::atomic<double>> now_;
-  std::mutex mutex_;
+  base::Mutex mutex_;
   std::condition_variable woken_;
-  std::deque<Step> steps_;
-  bool rung_ = false;
+  std::deque<Step> steps_ TARVIK_GUARDED_BY(mutex_);
+  bool rung_ TARVIK_GUARDED_BY(mutex_) = false;
   int watches_ = 0;
 };
 

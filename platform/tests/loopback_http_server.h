@@ -28,12 +28,12 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/mutex.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace platform::testing {
@@ -136,7 +136,7 @@ class LoopbackHttpServer {
     listener_ = -1;
     std::vector<std::thread> serving;
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       serving.swap(serving_);
     }
     for (std::thread& connection : serving) connection.join();
@@ -144,7 +144,7 @@ class LoopbackHttpServer {
 
   // Answers GET `path` with `answer`; unknown paths get 404.
   void answer(const std::string& path, HttpAnswer answer) {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     answers_[path] = std::move(answer);
   }
   std::string url(const std::string& path) const { return urlOn("127.0.0.1", path); }
@@ -156,7 +156,7 @@ class LoopbackHttpServer {
   // The PEM file of the certificate a TLS client must trust.
   const std::string& rootsFile() const { return rootsFile_; }
   std::vector<HttpRequestSeen> requests() const {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return requests_;
   }
   std::vector<std::string> paths() const {
@@ -225,7 +225,7 @@ class LoopbackHttpServer {
       const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       if (connection < 0) continue;
       ++connections_;
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       serving_.emplace_back([this, connection] {
         // A client that goes quiet cannot hold the server past its stop.
         const timeval limit{.tv_sec = 5, .tv_usec = 0};
@@ -250,7 +250,7 @@ class LoopbackHttpServer {
     HttpRequestSeen request = parse(received.substr(0, received.find("\r\n\r\n")));
     HttpAnswer answer{.status = 404, .body = "not here"};
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       requests_.push_back(request);
       if (const auto found = answers_.find(request.path); found != answers_.end())
         answer = found->second;
@@ -344,10 +344,10 @@ class LoopbackHttpServer {
   std::atomic<bool> stopping_ = false;
   std::atomic<int> connections_ = 0;
   std::thread thread_;
-  mutable std::mutex lock_;
-  std::map<std::string, HttpAnswer> answers_;
-  std::vector<HttpRequestSeen> requests_;
-  std::vector<std::thread> serving_;
+  mutable base::Mutex lock_;
+  std::map<std::string, HttpAnswer> answers_ TARVIK_GUARDED_BY(lock_);
+  std::vector<HttpRequestSeen> requests_ TARVIK_GUARDED_BY(lock_);
+  std::vector<std::thread> serving_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace platform::testing

@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <condition_variable>
-#include <mutex>
 #include <thread>
 
+#include "base/mutex.h"
 #include "platform/machine_state/login_idle.h"
 #include "platform/machine_state/power_state.h"
 #include "platform/machine_state/thermal_state.h"
@@ -139,12 +139,12 @@ class LoginSessionStandIn {
       : idleHint_(idleHint),
         since_(sinceMicroseconds),
         server_([this, address] { serve(address); }) {
-    std::unique_lock lock(lock_);
-    started_.wait(lock, [this] { return state_ != State::starting; });
+    base::MutexLock held(lock_);
+    while (state_ == State::starting) held.wait(started_);
   }
   ~LoginSessionStandIn() {
     {
-      std::unique_lock lock(lock_);
+      const base::MutexLock guard(lock_);
       if (state_ == State::serving) g_main_context_invoke(context_, &quit, loop_);
     }
     server_.join();
@@ -153,7 +153,7 @@ class LoginSessionStandIn {
   LoginSessionStandIn& operator=(const LoginSessionStandIn&) = delete;
 
   bool serving() {
-    const std::lock_guard guard(lock_);
+    const base::MutexLock guard(lock_);
     return state_ == State::serving;
   }
 
@@ -204,7 +204,7 @@ class LoginSessionStandIn {
                           g_variant_new("(su)", "org.freedesktop.login1", 0u),
                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
     {
-      const std::lock_guard guard(lock_);
+      const base::MutexLock guard(lock_);
       context_ = context;
       loop_ = loop;
       state_ = named != nullptr ? State::serving : State::failed;
@@ -224,11 +224,11 @@ class LoginSessionStandIn {
 
   const bool idleHint_;
   const std::uint64_t since_;
-  std::mutex lock_;
+  base::Mutex lock_;
   std::condition_variable started_;
-  State state_ = State::starting;
-  GMainContext* context_ = nullptr;
-  GMainLoop* loop_ = nullptr;
+  State state_ TARVIK_GUARDED_BY(lock_) = State::starting;
+  GMainContext* context_ TARVIK_GUARDED_BY(lock_) = nullptr;
+  GMainLoop* loop_ TARVIK_GUARDED_BY(lock_) = nullptr;
   std::thread server_;  // last, so that it starts when everything it uses is made
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -20,8 +21,9 @@ namespace tarvik {
 
 // Answers remembered with the bytes they were asked about, for as long as the memo lives; the
 // same bytes are answered from memory. Only answers are remembered: a question that gave
-// nothing is asked again. Safe to use from any number of threads; no lock is held while a
-// question is asked.
+// nothing is asked again. The bytes are kept in an arena of the memo's own, given back at once
+// when it goes, so that a look's copies neither spread over the heap nor wait to be freed one by
+// one. Safe to use from any number of threads; no lock is held while a question is asked.
 template <class Answer>
 class AnswersByContent {
  public:
@@ -35,17 +37,25 @@ class AnswersByContent {
     std::optional<Answer> asked = ask();
     if (asked) {
       const base::MutexLock guard(lock_);
-      if (remembered(hash, bytes) == nullptr)
-        answers_.emplace(hash, Asked{base::Bytes(bytes.begin(), bytes.end()), *asked});
+      if (remembered(hash, bytes) == nullptr) answers_.emplace(hash, Asked{kept(bytes), *asked});
     }
     return asked;
   }
 
  private:
   struct Asked {
-    base::Bytes bytes;
+    std::span<const std::uint8_t> bytes;  // in `arena_`
     Answer answer;
   };
+
+  // A copy of `bytes` in the arena.
+  std::span<const std::uint8_t> kept(std::span<const std::uint8_t> bytes) const
+      TARVIK_REQUIRES(lock_) {
+    if (bytes.empty()) return {};
+    auto* copy = static_cast<std::uint8_t*>(arena_.allocate(bytes.size(), 1));
+    std::ranges::copy(bytes, copy);
+    return {copy, bytes.size()};
+  }
 
   static std::size_t hashOf(std::span<const std::uint8_t> bytes) {
     return std::hash<std::string_view>()(
@@ -61,6 +71,7 @@ class AnswersByContent {
   }
 
   mutable base::Mutex lock_;
+  mutable std::pmr::monotonic_buffer_resource arena_ TARVIK_GUARDED_BY(lock_);
   mutable std::unordered_multimap<std::size_t, Asked> answers_ TARVIK_GUARDED_BY(lock_);
 };
 

@@ -57,7 +57,7 @@ struct BenchModel {
   }
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(kNow);
-  testing::TestMac mac{std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "/tmp"};
+  testing::TestMac mac;
   testing::RecordingSystem system;
   ManualLoop loop;
   InlineWorkers workers;

@@ -73,7 +73,7 @@ TEST_F(HelperProgramTest, OnlyTheConfiguredApplicationOfAnAllowedUserIsServed) {
 }
 
 TEST_F(HelperProgramTest, HoldingHoldsAndPutsBackARootFileThroughTheHelper) {
-  const std::string plist = mac_.file("/Library/LaunchDaemons/com.maker.daemon.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/com.maker.daemon.plist", "<plist/>");
   const std::string bytes = mac_.contents(plist);
   RunningHelper helper(mac_, writeConfig(mac_));
   ASSERT_TRUE(helper.awaitListening()) << helper.errors();

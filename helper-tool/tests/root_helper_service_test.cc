@@ -25,7 +25,7 @@ class RootHelperServiceTest : public ::testing::Test {
   void SetUp() override { TARVIK_SKIP_UNLESS_ROOT(); }
 
   RootHelperReply handle(const RootHelperRequest& request) const {
-    return RootHelperService::live(mac_.mac(), mac_.launchctl("exit 113")).handle(request);
+    return RootHelperService::live(mac_.mac(), launchctl(mac_, "exit 113")).handle(request);
   }
   std::string held(std::string_view name) const {
     return std::string(kHeld) + "/" + std::string(kHoldID) + "/" + std::string(name);
@@ -39,7 +39,7 @@ TEST_F(RootHelperServiceTest, VersionAnswersOne) {
 }
 
 TEST_F(RootHelperServiceTest, HoldAndPutBackKeepTheBytesAndSafeMode) {
-  const std::string tool = mac_.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+  const std::string tool = mac_.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
 
   const RootHelperReply reply = handle(mac_.hold(tool));
 
@@ -60,7 +60,7 @@ TEST_F(RootHelperServiceTest, HoldAndPutBackKeepTheBytesAndSafeMode) {
 }
 
 TEST_F(RootHelperServiceTest, AFileWithASecondLinkIsNotHeld) {
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
   ASSERT_EQ(::link(mac_.host(plist).c_str(), mac_.host("/Library/second").c_str()), 0);
 
   EXPECT_EQ(handle(mac_.hold(plist)),
@@ -70,8 +70,8 @@ TEST_F(RootHelperServiceTest, AFileWithASecondLinkIsNotHeld) {
 }
 
 TEST_F(RootHelperServiceTest, AnExistingIDFolderIsLeftUntouched) {
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
-  mac_.file(held("mine"), "kept");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
+  mac_.write(held("mine"), "kept");
   ::chmod(mac_.host(kHeld).c_str(), 0700);
 
   EXPECT_EQ(handle(mac_.hold(plist)),
@@ -82,7 +82,7 @@ TEST_F(RootHelperServiceTest, AnExistingIDFolderIsLeftUntouched) {
 }
 
 TEST_F(RootHelperServiceTest, AHeldFileChangedInPlaceIsDamagedAndStays) {
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
   ASSERT_TRUE(handle(mac_.hold(plist)).ok());
   std::ofstream(mac_.host(held("item")), std::ios::app) << "more";
 
@@ -94,7 +94,7 @@ TEST_F(RootHelperServiceTest, AHeldFileChangedInPlaceIsDamagedAndStays) {
 }
 
 TEST_F(RootHelperServiceTest, EraseRemovesTheIDFolder) {
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
   ASSERT_TRUE(handle(mac_.hold(plist)).ok());
 
   EXPECT_EQ(handle({.verb = RootHelperVerb::erase, .id = std::string(kHoldID)}), RootHelperReply{});
@@ -124,8 +124,8 @@ TEST_F(RootHelperServiceTest, APutBackKilledAtAnyStepIsFinishedByItsRetry) {
   for (const std::string_view at : {"mode", "move", "start", "clear"}) {
     SCOPED_TRACE(at);
     TestMac mac;
-    const std::string tool = mac.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
-    const auto service = RootHelperService::live(mac.mac(), mac.launchctl("exit 113"));
+    const std::string tool = mac.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+    const auto service = RootHelperService::live(mac.mac(), launchctl(mac, "exit 113"));
     ASSERT_TRUE(service.handle(mac.hold(tool)).ok());
     ASSERT_TRUE(killedAt(service, putBack, at));
 
@@ -145,8 +145,8 @@ TEST_F(RootHelperServiceTest, AHoldKilledMidwayLeavesNothingStuck) {
         std::pair{"move", RootHelperReply{}}}) {
     SCOPED_TRACE(at);
     TestMac mac;
-    const std::string tool = mac.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
-    const auto service = RootHelperService::live(mac.mac(), mac.launchctl("exit 113"));
+    const std::string tool = mac.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 04755);
+    const auto service = RootHelperService::live(mac.mac(), launchctl(mac, "exit 113"));
     ASSERT_TRUE(killedAt(service, mac.hold(tool), at));
     ASSERT_FALSE(mac.isEmptyFolder(kHeld));
 
@@ -159,7 +159,7 @@ TEST_F(RootHelperServiceTest, AHoldKilledMidwayLeavesNothingStuck) {
 // The demo Mac is served as a mounted Mac is: in its own paths, never in the host's.
 TEST_F(RootHelperServiceTest, ADemoLayoutIsServedInTheMacsOwnPaths) {
   std::filesystem::create_directories(mac_.host("/Users/fixture"));
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
   RootHelperRequest byHostPath = mac_.hold(plist, "1F5A4C7E-2B7D-4E3A-9C1B-6D8E2F4A1B3C");
   byHostPath.path = mac_.host(plist);
   EXPECT_EQ(handle(byHostPath).refusal, Refusal::outsideAllowed);
@@ -185,7 +185,7 @@ class RootChainTest : public RootHelperServiceTest,
 
 TEST_P(RootChainTest, AFolderOnTheWayThatIsNotRootsRefuses) {
   const ChainCase& test = GetParam();
-  const std::string plist = mac_.file("/Library/LaunchDaemons/a.plist", "<plist/>");
+  const std::string plist = mac_.write("/Library/LaunchDaemons/a.plist", "<plist/>");
   std::filesystem::create_directory(mac_.host("/Library/Application Support"));
   const std::string folder = *test.folder == '\0' ? mac_.outside() : mac_.host(test.folder);
   ASSERT_EQ(::chown(folder.c_str(), test.owner, 0), 0);

@@ -18,13 +18,13 @@ class ServiceJobsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TARVIK_SKIP_UNLESS_ROOT();
-    mac_.file(kPlist,
-              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Label</key>"
-              "<string>com.maker.daemon</string></dict></plist>");
+    mac_.write(kPlist,
+               "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Label</key>"
+               "<string>com.maker.daemon</string></dict></plist>");
   }
 
   RootHelperReply handle(const RootHelperRequest& request, const std::string& script) const {
-    return RootHelperService::live(mac_.mac(), mac_.launchctl(script)).handle(request);
+    return RootHelperService::live(mac_.mac(), launchctl(mac_, script)).handle(request);
   }
   RootHelperRequest stopJob() const {
     return {
@@ -34,7 +34,7 @@ class ServiceJobsTest : public ::testing::Test {
     return {.verb = RootHelperVerb::startJob, .label = std::string(kLabel)};
   }
   void stopped() const {
-    mac_.file(marker(), kPlist);
+    mac_.write(marker(), kPlist);
     ::chmod(mac_.host(kStopped).c_str(), 0700);
   }
   std::string printing(std::string_view plist, std::string_view bootout) const {
@@ -104,7 +104,7 @@ class StoppedHoldTest : public ServiceJobsTest,
                         public ::testing::WithParamInterface<StoppedHoldCase> {};
 
 TEST_P(StoppedHoldTest, PutBackStartsOnlyTheJobWhoseMarkerNamedThePlist) {
-  mac_.file(marker(), GetParam().markerNames);
+  mac_.write(marker(), GetParam().markerNames);
   ::chmod(mac_.host(kStopped).c_str(), 0700);
   const std::string runs = mac_.host("/launchctl-runs");
   const std::string logging = "echo \"$@\" >> " + runs;
@@ -144,7 +144,7 @@ TEST_F(ServiceJobsTest, EraseForgetsTheStoppedJobOfItsRecord) {
 
 TEST_F(ServiceJobsTest, AToolOutsideRootsFoldersNeverRuns) {
   // The stand-in lies in a folder its owner may write in, so it is not root's alone.
-  const ToolRun run = mac_.launchctl("exit 0");
+  const ToolRun run = launchctl(mac_, "exit 0");
   ::chmod(mac_.outside().c_str(), 0777);
   EXPECT_EQ(run(std::string(kLaunchctl), {"print", "system/x"}).status, -1);
   ::chmod(mac_.outside().c_str(), 0755);

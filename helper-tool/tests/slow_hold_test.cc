@@ -33,7 +33,7 @@ class SlowHoldTest : public ::testing::Test {
   void SetUp() override { TARVIK_SKIP_UNLESS_ROOT(); }
 
   RootHelperService service() const {
-    return RootHelperService::live(mac_.mac(), mac_.launchctl("exit 113"));
+    return RootHelperService::live(mac_.mac(), launchctl(mac_, "exit 113"));
   }
   // A service whose first digest waits until `opened`, after telling `reached`.
   RootHelperService slowService() {
@@ -53,7 +53,7 @@ class SlowHoldTest : public ::testing::Test {
 };
 
 TEST_F(SlowHoldTest, AHoldUnderwayIsAnsweredForAndEndsListed) {
-  const std::string tool = mac_.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
+  const std::string tool = mac_.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
   const RootHelperService slow = slowService();
   auto holding = std::async(std::launch::async, [&] { return slow.handle(mac_.hold(tool)); });
   reached_.wait();
@@ -68,7 +68,7 @@ TEST_F(SlowHoldTest, AHoldUnderwayIsAnsweredForAndEndsListed) {
 }
 
 TEST_F(SlowHoldTest, AHoldWhoseCallerHasGoneIsNeverStarted) {
-  const std::string tool = mac_.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
+  const std::string tool = mac_.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
   RootHelperService gone = service();
   gone.callerWaits = [] { return false; };
 
@@ -91,7 +91,7 @@ TEST(PeerHasGoneTest, TellsAClosedPeerFromOneThatWaits) {
 // The application's side: a client that gives up after 0.2 s, over a helper whose hold takes
 // longer. The requests it gave up on go on running.
 TEST_F(SlowHoldTest, AHoldThatOutlastsTheClientIsListedAndPutsBack) {
-  const std::string tool = mac_.file("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
+  const std::string tool = mac_.write("/Library/PrivilegedHelperTools/tool", "#!/bin/sh\n", 0755);
   const RootHelperService slow = slowService();
   std::vector<std::future<RootHelperReply>> abandoned;
   Holding holding(rimvale::ItemPath("/Users/ann/Library/Application Support/com.test/Held"),

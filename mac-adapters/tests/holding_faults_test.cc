@@ -26,10 +26,10 @@ class FaultRun {
     testing::writeText(mac_.file("Users/ann/Library/LaunchAgents/other.plist"), "other");
     // The data folder is there already, so only the holding folder inside it may change.
     std::filesystem::create_directories(mac_.host(mac_.heldFolder().parent()).string());
-    helperFolder_ = mac_.base() + "/helper-held";
+    helperFolder_ = mac_.folder() + "/helper-held";
     std::filesystem::create_directories(helperFolder_);
     before_ = *testing::snapshotOf(mac_.host(file_));
-    tree_ = testing::treeOf(mac_.base(), mac_.host(mac_.heldFolder()).string());
+    tree_ = testing::treeOf(mac_.folder(), mac_.host(mac_.heldFolder()).string());
   }
 
   const rimvale::ItemPath& file() const { return file_; }
@@ -42,7 +42,7 @@ class FaultRun {
     if (helper) {
       holding.ownedByUser = [](std::uint32_t) { return false; };
       holding.helper =
-          FakeHelper{.folder = helperFolder_, .mac = mac_.base(), .holdAs = *helper}.send();
+          FakeHelper{.folder = helperFolder_, .mac = mac_.folder(), .holdAs = *helper}.send();
     }
     return holding;
   }
@@ -85,7 +85,7 @@ class FaultRun {
     ASSERT_TRUE(after.has_value()) << step << ": not back";
     EXPECT_EQ(*after, before_) << step;
     EXPECT_TRUE(fresh.list().empty()) << step;
-    EXPECT_EQ(testing::treeOf(mac_.base(), mac_.host(mac_.heldFolder()).string()), tree_) << step;
+    EXPECT_EQ(testing::treeOf(mac_.folder(), mac_.host(mac_.heldFolder()).string()), tree_) << step;
   }
 
   std::shared_ptr<HoldingDisk> liveDisk() const { return mac_.disk(); }

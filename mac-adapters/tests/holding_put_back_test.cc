@@ -71,7 +71,7 @@ TEST(HoldingPutBackTest, ATakenPlaceIsNeverReplaced) {
   for (const bool danglingLink : {false, true}) {
     const HeldItem item = heldFile(mac, holding, mac.path("file"));
     if (danglingLink)
-      ::symlink("nowhere", (mac.base() + "/file").c_str());
+      ::symlink("nowhere", (mac.folder() + "/file").c_str());
     else
       writeText(mac.file("file"), "new");
     EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::placeTaken});
@@ -135,7 +135,7 @@ TEST(HoldingPutBackTest, AFolderDeletedMeanwhileIsMadeAgain) {
   TestMac mac;
   const Holding holding = mac.holding();
   const HeldItem item = heldFile(mac, holding, mac.path("gone/deeper/file"));
-  std::filesystem::remove_all(mac.base() + "/gone");
+  std::filesystem::remove_all(mac.folder() + "/gone");
   EXPECT_EQ(holding.putBack({item}).held, std::vector{item});
   EXPECT_TRUE(std::filesystem::is_regular_file(mac.file("gone/deeper/file").string()));
 }
@@ -143,10 +143,11 @@ TEST(HoldingPutBackTest, AFolderDeletedMeanwhileIsMadeAgain) {
 // The folder of the held file's place replaced by a link that, read on the host, leads out of
 // the Mac: the put back is not followed there; the file stays held and nothing lands outside.
 TEST(HoldingPutBackTest, APutBackThroughALinkOutOfTheMacIsNotFollowed) {
-  const TestMac outside;
-  std::filesystem::remove_all(outside.file("Users").string());
+  const TestMac outside;  // emptied: nothing may land in it
+  for (const auto& entry : std::filesystem::directory_iterator(outside.folder()))
+    std::filesystem::remove_all(entry.path());
   for (const std::string& target :
-       {outside.base(), std::string("../../../../../..") + outside.base()}) {
+       {outside.folder(), std::string("../../../../../..") + outside.folder()}) {
     TestMac mac;
     const Holding holding = mac.holding();
     const HeldItem item =
@@ -156,7 +157,7 @@ TEST(HoldingPutBackTest, APutBackThroughALinkOutOfTheMacIsNotFollowed) {
     ASSERT_EQ(::symlink(target.c_str(), agents.c_str()), 0);
     EXPECT_EQ(putBackSkipsOf(holding.putBack({item})), std::vector{HoldSkip::failed}) << target;
     EXPECT_EQ(holding.list(), std::vector{item}) << "it stays held";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.base()))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(outside.folder()))
       ADD_FAILURE() << target << " left " << entry.path();
   }
 }
@@ -253,8 +254,8 @@ TEST(HoldingPutBackTest, TheDigestOfAnEmptyFileAndOfNoFile) {
 class HoldingHelperTest : public ::testing::Test {
  protected:
   HoldingHelperTest() {
-    helper_.folder = mac_.base() + "/helper";
-    helper_.mac = mac_.base();
+    helper_.folder = mac_.folder() + "/helper";
+    helper_.mac = mac_.folder();
     std::filesystem::create_directories(helper_.folder);
     writeText(mac_.host(plist_), "plist");
   }

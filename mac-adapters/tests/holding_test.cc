@@ -61,9 +61,9 @@ TEST(HoldingTest, AnUnpreparableFolderSkipsEveryTargetAndTouchesNoJob) {
 TEST(HoldingTest, FilesAndTheUsersOwnLinksAreHeldNotFolders) {
   TestMac mac;
   writeText(mac.file("file"), "x");
-  ::symlink("/file", (mac.base() + "/link").c_str());
-  ::symlink("/file", (mac.base() + "/theirs").c_str());
-  const bool given = ::lchown((mac.base() + "/theirs").c_str(), 502, 502) == 0;
+  ::symlink("/file", (mac.folder() + "/link").c_str());
+  ::symlink("/file", (mac.folder() + "/theirs").c_str());
+  const bool given = ::lchown((mac.folder() + "/theirs").c_str(), 502, 502) == 0;
   const Holding holding = mac.holding();
   std::vector<HoldTarget> targets{holdTargetAt(mac.path("link")), holdTargetAt(mac.path("Users")),
                                   holdTargetAt(mac.path("nothing"))};
@@ -82,19 +82,19 @@ TEST(HoldingTest, FilesAndTheUsersOwnLinksAreHeldNotFolders) {
       mac.host(holding.itemFolder(held.id).appending(Holding::kItemName)).string();
   EXPECT_TRUE(std::filesystem::is_symlink(copy));
   EXPECT_EQ(std::filesystem::read_symlink(copy), "/file");
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mac.base() + "/link")));
-  EXPECT_TRUE(std::filesystem::is_regular_file(mac.base() + "/file"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(mac.folder() + "/link")));
+  EXPECT_TRUE(std::filesystem::is_regular_file(mac.folder() + "/file"));
 
   EXPECT_EQ(holding.putBack({held}).held, std::vector{held});
-  EXPECT_EQ(std::filesystem::read_symlink(mac.base() + "/link"), "/file");
+  EXPECT_EQ(std::filesystem::read_symlink(mac.folder() + "/link"), "/file");
   EXPECT_TRUE(holding.list().empty());
 }
 
 TEST(HoldingTest, ASecondHardLinkIsNeverHeld) {
   TestMac mac;
   writeText(mac.file("file"), "x");
-  ::link((mac.base() + "/file").c_str(), (mac.base() + "/other").c_str());
-  FakeHelper helper{.folder = mac.base(), .mac = mac.base()};
+  ::link((mac.folder() + "/file").c_str(), (mac.folder() + "/other").c_str());
+  FakeHelper helper{.folder = mac.folder(), .mac = mac.folder()};
   struct Case {
     bool mine;
     bool withHelper;
@@ -117,9 +117,9 @@ TEST(HoldingTest, SeenMustStillMatchToTheMillisecond) {
        {std::pair{1'000'000L, true}, std::pair{1'100'000L, false}}) {
     writeText(mac.file("file"), "abc");
     const struct timespec times[2] = {{0, 0}, {0, nanoseconds}};
-    ::utimensat(AT_FDCWD, (mac.base() + "/file").c_str(), times, 0);
+    ::utimensat(AT_FDCWD, (mac.folder() + "/file").c_str(), times, 0);
     struct stat status {};
-    ::stat((mac.base() + "/file").c_str(), &status);
+    ::stat((mac.folder() + "/file").c_str(), &status);
     HoldTarget target = holdTargetAt(mac.path("file"));
     target.seen = rimvale::Node{.path = target.path,
                                 .kind = rimvale::Node::Kind::file,
@@ -140,7 +140,7 @@ TEST(HoldingTest, SeenMustStillMatchToTheMillisecond) {
 TEST(HoldingTest, AFileOnAnotherDiskIsLeftAlone) {
   TestMac home;
   TestMac shm("/dev/shm");
-  if (platform::deviceOf(home.base(), false) == platform::deviceOf(shm.base(), false))
+  if (platform::deviceOf(home.folder(), false) == platform::deviceOf(shm.folder(), false))
     GTEST_SKIP() << "/dev/shm is on the same file system as /tmp";
   // A Mac that is the host's own "/", so that one Mac spans both file systems.
   Holding holding(home.host(home.heldFolder()), LaunchControl{},
@@ -174,7 +174,7 @@ TEST(HoldingTest, AnImmutableFileIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root sets the immutable flag";
   TestMac mac;
   writeText(mac.file("file"), "x");
-  const int fd = ::open((mac.base() + "/file").c_str(), O_RDONLY);
+  const int fd = ::open((mac.folder() + "/file").c_str(), O_RDONLY);
   int flags = 0;
   if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) GTEST_SKIP() << "no file flags here";
   flags |= FS_IMMUTABLE_FL;
@@ -190,7 +190,7 @@ TEST(HoldingTest, AnImmutableFileIsRefused) {
 
 TEST(HoldingTest, AHeldFileKeepsItsInodeAndComesBackWhole) {
   TestMac mac;
-  if (!testing::hasUserAttributes(mac.base())) GTEST_SKIP() << "no user attributes here";
+  if (!testing::hasUserAttributes(mac.folder())) GTEST_SKIP() << "no user attributes here";
   const rimvale::ItemPath file = mac.path("Users/ann/Library/LaunchAgents/com.x.plist");
   writeSample(mac.host(file), 1, "user.t");
   struct stat original {};

@@ -1,13 +1,12 @@
 #ifndef TARVIK_MAC_ADAPTERS_TESTS_HOLDING_TEST_MAC_H_
 #define TARVIK_MAC_ADAPTERS_TESTS_HOLDING_TEST_MAC_H_
 
-// Test support for holding: a temporary Mac folder with its holding folder, a sample file,
+// Test support for holding: the adapters' test Mac (mac-adapters/testing), a sample file,
 // snapshots that tell whether a file came back exactly, a recording launch control and a fake
 // TarvikHelper that keeps its held files on disk.
 
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -24,51 +23,11 @@
 
 #include "base/digest.h"
 #include "mac-adapters/holding/holding.h"
-#include "rimvale-adapters/disk/disk_file_system.h"
+#include "mac-adapters/testing/test_mac.h"
 
 namespace tarvik::testing {
 
 namespace fs = std::filesystem;
-
-// A Mac laid out in a fresh folder (removed at the end), read in its own paths as a mounted Mac
-// is: the holding folder and the targets are Mac paths, the test's own looks at the files go
-// to their host paths.
-class TestMac {
- public:
-  explicit TestMac(const std::string& under = "/tmp") {
-    std::string pattern = under + "/tarvik-holding-XXXXXX";
-    base_ = ::mkdtemp(pattern.data());
-    fs::create_directories(base_ + "/Users/ann/Library/LaunchAgents");
-    mac_ = rimvale::DiskFileSystem::mountedMac(base_);
-  }
-  ~TestMac() {
-    std::error_code ignored;
-    fs::remove_all(base_, ignored);
-  }
-
-  // The Mac's folder on the host.
-  const std::string& base() const { return base_; }
-  // The Mac path of `below`, given without its leading "/".
-  rimvale::ItemPath path(const std::string& below) const { return rimvale::ItemPath("/" + below); }
-  // The host path of the Mac path `path`.
-  rimvale::ItemPath host(const rimvale::ItemPath& path) const {
-    return rimvale::ItemPath(base_ + path.string());
-  }
-  // The host path of `below`.
-  rimvale::ItemPath file(const std::string& below) const { return host(path(below)); }
-  rimvale::ItemPath heldFolder() const {
-    return path("Users/ann/Library/Application Support/com.test.tarvik/Held");
-  }
-  std::shared_ptr<HoldingDisk> disk() const { return HoldingDisk::live(mac_); }
-  std::shared_ptr<rimvale::DiskFileSystem> macDisk() const { return mac_; }
-  Holding holding(std::shared_ptr<HoldingDisk> disk = nullptr) const {
-    return Holding(heldFolder(), LaunchControl{}, disk ? disk : this->disk());
-  }
-
- private:
-  std::string base_;
-  std::shared_ptr<rimvale::DiskFileSystem> mac_;
-};
 
 inline void writeText(const rimvale::ItemPath& path, const std::string& text) {
   fs::create_directories(path.parent().string());

@@ -96,6 +96,13 @@ class Published {
   std::shared_ptr<List> observers_ = std::make_shared<List>();
 };
 
+// One field of `owner` that keeps `owner` alive while it is held (shared_ptr's aliasing form),
+// for a piece that shows one field of the model and needs nothing else of it.
+template <class Owner, class Field>
+std::shared_ptr<Field> sharedField(const std::shared_ptr<Owner>& owner, Field Owner::*field) {
+  return std::shared_ptr<Field>(owner, &((*owner).*field));
+}
+
 }  // namespace tarvik
 
 #endif  // TARVIK_TARVIK_MODEL_PUBLISHED_H_

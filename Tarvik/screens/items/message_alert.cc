@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "CrandleUI/undo_line.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
 
@@ -25,19 +24,19 @@ std::pair<std::string, std::optional<std::string>> firstSentence(const std::stri
 
 }  // namespace
 
-MessageAlert::MessageAlert(QWidget* host, std::shared_ptr<TarvikModel> model)
-    : QObject(host), host_(host), model_(model) {
+MessageAlert::MessageAlert(QWidget* host, const std::shared_ptr<Message>& message)
+    : QObject(host), host_(host), message_(message) {
   host_->installEventFilter(this);
-  observation_ = model->message.observe([this](const auto&) { follow(); });
+  observation_ = message->observe([this](const auto&) { follow(); });
   follow();
 }
 
 MessageAlert::~MessageAlert() { delete card_.data(); }
 
 void MessageAlert::follow() {
-  auto model = model_.lock();
-  if (!model) return;
-  const std::optional<std::string>& message = *model->message;
+  const auto field = message_.lock();
+  if (!field) return;
+  const std::optional<std::string>& message = **field;
   if (card_ && (!message || *message != shown_)) {
     card_->hide();
     card_->deleteLater();
@@ -53,9 +52,8 @@ void MessageAlert::follow() {
       {{.title = Words::done(),
         .prominent = true,
         .run =
-            [weak = model_] {
-              if (auto held = weak.lock(); held && held->message->has_value())
-                held->message.set(std::nullopt);
+            [weak = message_] {
+              if (auto held = weak.lock(); held && (*held)->has_value()) held->set(std::nullopt);
             }}},
       std::max(width, 0.0), host_);
   place();

@@ -1,9 +1,9 @@
 #ifndef TARVIK_TARVIK_SCREENS_ITEMS_MESSAGE_ALERT_H_
 #define TARVIK_TARVIK_SCREENS_ITEMS_MESSAGE_ALERT_H_
 
-// The model's one-line message as the kit's notice card of a failure, with Done, floating
-// centred over a host view just above the band of its undo line: its first sentence as the
-// title, the rest (where the message names a place) below it. Shown while the model holds a
+// The model's one-line message (`TarvikModel::message`) as the kit's notice card of a failure, with
+// Done, floating centred over a host view just above the band of its undo line: its first sentence
+// as the title, the rest (where the message names a place) below it. Shown while the model holds a
 // message, made anew for a new one, gone when the message is cleared; Done clears it. Every
 // window that can show the message hosts one, so a message raised from the settings window is
 // seen there. The text is plain text. Main thread only.
@@ -11,14 +11,11 @@
 #include <QObject>
 #include <QPointer>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "CrandleUI/notice_card.h"
 #include "Tarvik/model/published.h"
-
-namespace tarvik {
-class TarvikModel;
-}
 
 namespace tarvik::screens {
 
@@ -27,8 +24,11 @@ class MessageAlert final : public QObject {
   // The card's widest; narrower hosts get a card 16 px in from each side.
   static constexpr double kWidest = 640;
 
-  // Owned by `host`; takes its card with it.
-  MessageAlert(QWidget* host, std::shared_ptr<TarvikModel> model);
+  using Message = Published<std::optional<std::string>>;
+
+  // Owned by `host`; takes its card with it. `message` is the model's (sharedField), followed
+  // while the model lives.
+  MessageAlert(QWidget* host, const std::shared_ptr<Message>& message);
   ~MessageAlert() override;
 
   // The card shown now, or null.
@@ -42,7 +42,7 @@ class MessageAlert final : public QObject {
   void place();
 
   QWidget* host_;
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<Message> message_;
   QPointer<crandle::ui::NoticeCard> card_;
   std::string shown_;
   Observation observation_;

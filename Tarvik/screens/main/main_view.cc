@@ -171,7 +171,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
       model->confirming);
   confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);
   showTrustSheet();
-  message_ = new MessageAlert(this, model);
+  message_ = new MessageAlert(this, sharedField(model, &TarvikModel::message));
 }
 
 crandle::ui::NoticeCard* MainView::alert() const { return message_->card(); }

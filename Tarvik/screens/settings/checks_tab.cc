@@ -53,7 +53,7 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWi
   QWidget* host = linesHost ? linesHost : this;
   undoLine_ = crandle::ui::undoLine(host, undo_.observed(), false, false);
   confirm_ = crandle::ui::confirmCount(host, confirming_.observed(), true);
-  message_ = new MessageAlert(host, model);
+  message_ = new MessageAlert(host, sharedField(model, &TarvikModel::message));
 
   observations_.push_back(model->rules.observe([this](const auto&) {
     followRules();

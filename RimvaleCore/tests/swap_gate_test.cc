@@ -7,9 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <mutex>
 #include <thread>
 #include <vector>
+
+#include "base/mutex.h"
 
 namespace rimvale {
 namespace {
@@ -24,8 +25,10 @@ TEST(SwapGateTest, BodiesGoOneAtATimeInArrivalOrder) {
   SwapGate gate;
   std::atomic<int> inside = 0;
   std::atomic<int> most = 0;
-  std::mutex lock;
-  std::vector<int> order;
+  struct Order {
+    base::Mutex lock;
+    std::vector<int> entered TARVIK_GUARDED_BY(lock);
+  } order;
   std::promise<void> release;
   std::promise<void> holding;
   std::thread first([&] {
@@ -42,8 +45,8 @@ TEST(SwapGateTest, BodiesGoOneAtATimeInArrivalOrder) {
         most = std::max(most.load(), ++inside);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         {
-          const std::lock_guard guard(lock);
-          order.push_back(i);
+          const base::MutexLock guard(order.lock);
+          order.entered.push_back(i);
         }
         --inside;
       });
@@ -54,7 +57,8 @@ TEST(SwapGateTest, BodiesGoOneAtATimeInArrivalOrder) {
   release.set_value();
   first.join();
   for (auto& other : others) other.join();
-  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  const base::MutexLock guard(order.lock);
+  EXPECT_EQ(order.entered, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(most, 1);
 }
 

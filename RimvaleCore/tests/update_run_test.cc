@@ -224,26 +224,28 @@ TEST(UpdateRunRulesTest, HomebrewsLastLine) {
 
 // Five installs whose downloads each wait for a token the test hands out.
 TEST_F(UpdateRunTest, AtMostThreeInstallsRunAtOnce) {
-  std::mutex lock;
-  std::condition_variable changed;
-  int active = 0;
-  int most = 0;
-  int started = 0;
-  int tokens = 0;
-  int ended = 0;  // installs entered as finished
-  int endedBeforeFourth = -1;
+  struct Installs {
+    base::Mutex lock;
+    std::condition_variable changed;
+    int active TARVIK_GUARDED_BY(lock) = 0;
+    int most TARVIK_GUARDED_BY(lock) = 0;
+    int started TARVIK_GUARDED_BY(lock) = 0;
+    int tokens TARVIK_GUARDED_BY(lock) = 0;
+    int ended TARVIK_GUARDED_BY(lock) = 0;  // installs entered as finished
+    int endedBeforeFourth TARVIK_GUARDED_BY(lock) = -1;
+  } installs;
   mac.downloading = [&](const DownloadProgress&, std::stop_token) {
-    std::unique_lock guard(lock);
-    most = std::max(most, ++active);
-    if (++started == 4) endedBeforeFourth = ended;
-    changed.notify_all();
-    changed.wait(guard, [&] { return tokens > 0; });
-    --tokens;
-    --active;
+    base::MutexLock held(installs.lock);
+    installs.most = std::max(installs.most, ++installs.active);
+    if (++installs.started == 4) installs.endedBeforeFourth = installs.ended;
+    installs.changed.notify_all();
+    while (installs.tokens == 0) held.wait(installs.changed);
+    --installs.tokens;
+    --installs.active;
   };
   const UpdateRun::Progress progress = [&](const ItemPath&, const UpdateStep& step) {
-    const std::lock_guard guard(lock);
-    if (step.finished()) ++ended;
+    const base::MutexLock guard(installs.lock);
+    if (step.finished()) ++installs.ended;
   };
   std::vector<UpdateFinding> findings;
   for (const std::string name : {"A", "B", "C", "D", "E"})
@@ -251,18 +253,21 @@ TEST_F(UpdateRunTest, AtMostThreeInstallsRunAtOnce) {
   std::vector<UpdateRun::Outcome> outcomes;
   std::thread runner([&] { outcomes = UpdateRun::run(findings, mac.door(), progress, {}); });
   const auto handOut = [&](int count, int thenStarted) {
-    std::unique_lock guard(lock);
-    changed.wait(guard, [&] { return started == thenStarted; });
-    tokens += count;
-    changed.notify_all();
+    base::MutexLock held(installs.lock);
+    while (installs.started != thenStarted) held.wait(installs.changed);
+    installs.tokens += count;
+    installs.changed.notify_all();
   };
   handOut(0, 3);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   handOut(1, 3);  // nobody else started meanwhile
   handOut(10, 4);
   runner.join();
-  EXPECT_EQ(most, 3);
-  EXPECT_EQ(endedBeforeFourth, 1);
+  {
+    const base::MutexLock guard(installs.lock);
+    EXPECT_EQ(installs.most, 3);
+    EXPECT_EQ(installs.endedBeforeFourth, 1);
+  }
   ASSERT_EQ(outcomes.size(), 5u);
   for (const auto& outcome : outcomes) EXPECT_EQ(outcome.step, UpdateStep::Updated{"2.0"});
 }

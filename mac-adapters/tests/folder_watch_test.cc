@@ -15,7 +15,6 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,25 +332,32 @@ TEST_F(FolderWatchTest, StopEndsEveryCallEvenDuringABurst) {
 TEST_F(FolderWatchTest, StopFromInsideHeardReturns) {
   folder.folder("W");
   std::atomic<FolderWatch*> self = nullptr;
-  std::mutex mutex;
-  std::condition_variable changed;
-  int calls = 0;
+  struct Calls {
+    base::Mutex lock;
+    std::condition_variable changed;
+    int heard TARVIK_GUARDED_BY(lock) = 0;
+  } calls;
   auto watching = std::make_unique<FolderWatch>(mac, std::vector<ItemPath>{at("W")}, 0.01,
                                                 [&](const std::vector<ItemPath>&) {
                                                   self.load()->stop();
-                                                  std::lock_guard guard(mutex);
-                                                  ++calls;
-                                                  changed.notify_all();
+                                                  const base::MutexLock guard(calls.lock);
+                                                  ++calls.heard;
+                                                  calls.changed.notify_all();
                                                 });
   self = watching.get();
   folder.file("W/one", "x");
   folder.file("W/two", "x");
-  std::unique_lock guard(mutex);
-  ASSERT_TRUE(changed.wait_for(guard, kPatience, [&] { return calls > 0; }));
-  guard.unlock();
+  {
+    base::MutexLock held(calls.lock);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (calls.heard == 0 && held.waitUntil(calls.changed, deadline)) {
+    }
+    ASSERT_GT(calls.heard, 0);
+  }
   watching->stop();
   watching.reset();
-  EXPECT_EQ(calls, 1);
+  const base::MutexLock guard(calls.lock);
+  EXPECT_EQ(calls.heard, 1);
 }
 
 // The downloads check on the demo Mac: heard paths mapped to their targets and queued.
@@ -365,8 +371,10 @@ TEST(FolderWatchDemoMacTest, AFinishedDownloadIsCheckedOnceAndLinksOutAreNeverHe
   folder.folder("host-outside");
   std::filesystem::create_symlink(folder.at("host-outside"), host(rule.downloads.appending("out")));
 
-  std::mutex mutex;
-  WatchQueue queue;
+  struct Queued {
+    base::Mutex lock;
+    WatchQueue queue TARVIK_GUARDED_BY(lock);
+  } queued;
   HeardLog log;
   const FolderWatch::Heard record = log.closure();
   FolderWatch watching(mac, rule.folders(), 0.1, [&](const std::vector<ItemPath>& paths) {
@@ -375,8 +383,8 @@ TEST(FolderWatchDemoMacTest, AFinishedDownloadIsCheckedOnceAndLinksOutAreNeverHe
       if (const auto target = rule.target(path)) targets.push_back(target->path);
     }
     {
-      std::lock_guard guard(mutex);
-      queue.add(targets);
+      const base::MutexLock guard(queued.lock);
+      queued.queue.add(targets);
     }
     record(paths);
   });
@@ -393,11 +401,11 @@ TEST(FolderWatchDemoMacTest, AFinishedDownloadIsCheckedOnceAndLinksOutAreNeverHe
   ASSERT_TRUE(log.waitForPath(rule.downloads.appending(".settled")));
   watching.stop();
 
-  std::lock_guard guard(mutex);
+  const base::MutexLock guard(queued.lock);
   std::vector<ItemPath> toCheck;
-  while (const auto next = queue.next()) toCheck.push_back(*next);
+  while (const auto next = queued.queue.next()) toCheck.push_back(*next);
   EXPECT_EQ(toCheck, std::vector<ItemPath>{rule.downloads.appending("Installer.pkg")});
-  EXPECT_EQ(queue.finish(), std::nullopt);
+  EXPECT_EQ(queued.queue.finish(), std::nullopt);
   EXPECT_FALSE(log.heardInside(rule.downloads.appending("out/planted.pkg")));
 }
 

@@ -6,9 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 
+#include "base/mutex.h"
 #include "platform/tests/loopback_http_server.h"
 #include "platform/tests/temporary_folder.h"
 
@@ -66,20 +66,23 @@ TEST_F(DownloadsTest, ProgressIsMeasuredAgainstTheLimitWithoutALength) {
                            .lengthless = true,
                            .piece = 1000,
                            .pause = std::chrono::milliseconds(20)});
-  std::mutex lock;
-  std::vector<double> seen;
+  struct Seen {
+    base::Mutex lock;
+    std::vector<double> fractions TARVIK_GUARDED_BY(lock);
+  } seen;
   EXPECT_EQ(get(server.url("/a.zip"), 4000,
                 [&](double fraction) {
-                  const std::lock_guard guard(lock);
-                  seen.push_back(fraction);
+                  const base::MutexLock guard(seen.lock);
+                  seen.fractions.push_back(fraction);
                 }),
             std::nullopt);
-  ASSERT_FALSE(seen.empty());
-  for (const double fraction : seen) {
+  const base::MutexLock guard(seen.lock);
+  ASSERT_FALSE(seen.fractions.empty());
+  for (const double fraction : seen.fractions) {
     EXPECT_GE(fraction, 0);
     EXPECT_LE(fraction, 1);
   }
-  EXPECT_DOUBLE_EQ(seen.back(), 0.75);
+  EXPECT_DOUBLE_EQ(seen.fractions.back(), 0.75);
 }
 
 TEST_F(DownloadsTest, AnswersThatAreNotTheWholeArchiveLeaveNothing) {

@@ -6,13 +6,13 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "RimvaleCore/tests/app_fixture.h"
 #include "RimvaleCore/updates/app_store_lookup.h"
+#include "base/mutex.h"
 #include "platform/tests/loopback_http_server.h"
 
 namespace rimvale {
@@ -115,27 +115,31 @@ TEST_F(LiveUpdateFetchTest, QuestionsAskedAtOnceAreCarriedTogetherByOneThread) {
   constexpr int kQuestions = 12;
   constexpr auto kSilence = std::chrono::milliseconds(600);
   server.answer("/slow", {.status = 200, .body = "late", .silence = kSilence});
-  std::mutex lock;
-  std::condition_variable answered;
-  std::vector<std::optional<base::Bytes>> answers;
-  std::set<std::thread::id> threads;
+  struct Answered {
+    base::Mutex lock;
+    std::condition_variable changed;
+    std::vector<std::optional<base::Bytes>> answers TARVIK_GUARDED_BY(lock);
+    std::set<std::thread::id> threads TARVIK_GUARDED_BY(lock);
+  } answered;
   const UpdateFetch fetch = fetcher.operation();
   const auto start = std::chrono::steady_clock::now();
   for (int question = 0; question < kQuestions; ++question)
     fetch(base::Url::parse(server.url("/slow")).value(), [&](std::optional<base::Bytes> bytes) {
-      const std::lock_guard guard(lock);
-      answers.push_back(std::move(bytes));
-      threads.insert(std::this_thread::get_id());
-      answered.notify_all();
+      const base::MutexLock guard(answered.lock);
+      answered.answers.push_back(std::move(bytes));
+      answered.threads.insert(std::this_thread::get_id());
+      answered.changed.notify_all();
     });
-  std::unique_lock held(lock);
-  ASSERT_TRUE(answered.wait_for(held, std::chrono::seconds(30),
-                                [&] { return answers.size() == kQuestions; }));
+  base::MutexLock held(answered.lock);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (answered.answers.size() != kQuestions && held.waitUntil(answered.changed, deadline)) {
+  }
+  ASSERT_EQ(answered.answers.size(), std::size_t{kQuestions});
   // One after another they would take kQuestions silences.
   EXPECT_LT(std::chrono::steady_clock::now() - start, kSilence * kQuestions / 2);
-  for (const auto& answer : answers) EXPECT_EQ(answer, base::bytesOf("late"));
-  EXPECT_EQ(threads.size(), 1u);
-  EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
+  for (const auto& answer : answered.answers) EXPECT_EQ(answer, base::bytesOf("late"));
+  EXPECT_EQ(answered.threads.size(), 1u);
+  EXPECT_FALSE(answered.threads.contains(std::this_thread::get_id()));
 }
 
 // The whole check over the network: one app with its own feed, one from the App Store.

@@ -10,10 +10,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 
 #include "TarvikCore/tests/rule_pack_maker.h"
 #include "base/base64.h"
+#include "base/mutex.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_mac.h"
 #include "platform/tests/loopback_http_server.h"
@@ -62,23 +62,27 @@ TEST_F(LiveSourcesTest, TheStartupWatchFollowsTheThreeLaunchFoldersOfThatMac) {
                                    ItemPath("/Library/LaunchAgents"),
                                    ItemPath("/Library/LaunchDaemons")}));
 
-  std::mutex lock;
-  std::condition_variable woken;
-  int batches = 0;
+  struct Batches {
+    base::Mutex lock;
+    std::condition_variable woken;
+    int heard TARVIK_GUARDED_BY(lock) = 0;
+  } batches;
   const auto watch = sources->watchStartup([&] {
-    const std::lock_guard hold(lock);
-    ++batches;
-    woken.notify_all();
+    const base::MutexLock guard(batches.lock);
+    ++batches.heard;
+    batches.woken.notify_all();
   });
   ASSERT_TRUE(watch);
   for (const ItemPath& folder : launchFolders(sources->roots)) {
-    std::unique_lock hold(lock);
-    const int before = batches;
-    hold.unlock();
+    base::MutexLock held(batches.lock);
+    const int before = batches.heard;
+    held.unlock();
     std::ofstream(mac() + folder.appending("com.example.new.plist").string()) << "<plist/>";
-    hold.lock();
-    EXPECT_TRUE(woken.wait_for(hold, std::chrono::seconds(10), [&] { return batches > before; }))
-        << folder;
+    held.lock();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (batches.heard <= before && held.waitUntil(batches.woken, deadline)) {
+    }
+    EXPECT_GT(batches.heard, before) << folder;
   }
   watch->stop();
 }

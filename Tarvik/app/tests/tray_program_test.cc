@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -386,7 +387,9 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
 }
 
 // A display that goes away while the first look still runs on the workers ends the program at
-// once, with Qt's one line and nothing after it: no teardown at exit runs under the workers.
+// once: with status 1 after Qt's line, or by SIGPIPE where the program was writing to the
+// display's socket as it closed. Either way no teardown at exit runs under the workers, so
+// nothing but Qt's own lines follows.
 TEST_F(TrayProgramTest, ADisplayThatGoesEndsTheProgramAtOnce) {
   std::optional<crandle::ui::testing::XServer> going(std::in_place);
   ASSERT_FALSE(going->display().isEmpty()) << "Xvfb did not start";
@@ -401,13 +404,19 @@ TEST_F(TrayProgramTest, ADisplayThatGoesEndsTheProgramAtOnce) {
   program.readAllStandardError();
   going.reset();
   ASSERT_TRUE(program.waitForFinished(10'000)) << "the program outlived its display";
-  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(program.exitCode(), 1);
-  const QStringList lines =
-      QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_FALSE(lines.isEmpty());
-  EXPECT_TRUE(lines.last().startsWith("The X11 connection broke"))
-      << lines.join('\n').toStdString();
+  const QString said = QString::fromUtf8(program.readAllStandardError());
+  // QProcess gives the signal's number as the exit code of a process a signal ended.
+  const bool byItsLine = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 1;
+  const bool byThePipe =
+      program.exitStatus() == QProcess::CrashExit && program.exitCode() == SIGPIPE;
+  EXPECT_TRUE(byItsLine || byThePipe)
+      << "status " << program.exitStatus() << ", code " << program.exitCode() << "\n"
+      << said.toStdString();
+  for (const QString& line : said.split('\n', Qt::SkipEmptyParts)) {
+    EXPECT_TRUE(line.startsWith("qt.qpa.xcb: ") || line.startsWith("The X11 connection broke"))
+        << line.toStdString();
+  }
+  if (byItsLine) EXPECT_TRUE(said.contains("The X11 connection broke")) << said.toStdString();
 }
 
 // A refused start on a display says why in a window of its own as well as on standard error,

@@ -14,16 +14,17 @@
 
 #include "platform/receipts/receipt_folder.h"
 #include "platform/rooted_folder.h"
+#include "platform/testing/scratch_tree.h"
 
 namespace {
 
-// A Mac folder of the fuzzer's own with an empty receipts folder, made once.
+// A Mac folder of the fuzzer's own with an empty receipts folder, made once and removed when
+// the fuzzer ends.
 const std::filesystem::path& receiptsFolder() {
+  static const platform::testing::ScratchTree mac("receipt-fuzz");
   static const std::filesystem::path folder = [] {
-    std::string mac = (std::filesystem::temp_directory_path() / "receipt-fuzz-XXXXXX").string();
-    if (::mkdtemp(mac.data()) == nullptr) std::abort();
-    std::filesystem::create_directories(mac + "/var/db/receipts");
-    return std::filesystem::path(mac);
+    mac.folder("var/db/receipts");
+    return std::filesystem::path(mac.path());
   }();
   return folder;
 }

@@ -10,18 +10,16 @@
 #include <string>
 
 #include "platform/archives/archive_unpack.h"
+#include "platform/testing/scratch_tree.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A folder of the fuzzer's own, made once.
+// A folder of the fuzzer's own, made once and removed when the fuzzer ends.
 const fs::path& workFolder() {
-  static const fs::path folder = [] {
-    std::string work = (fs::temp_directory_path() / "unzip-fuzz-XXXXXX").string();
-    if (::mkdtemp(work.data()) == nullptr) std::abort();
-    return fs::path(work);
-  }();
+  static const platform::testing::ScratchTree work("unzip-fuzz");
+  static const fs::path folder(work.path());
   return folder;
 }
 

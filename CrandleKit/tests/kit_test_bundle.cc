@@ -1,11 +1,10 @@
 #include "CrandleKit/tests/kit_test_bundle.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 
 #include "CrandleKit/text/kit_bundle.h"
+#include "platform/testing/scratch_tree.h"
 
 namespace crandle::testing {
 namespace {
@@ -15,35 +14,27 @@ void writeFile(const std::filesystem::path& path, const std::string& contents) {
   std::ofstream(path, std::ios::binary) << contents;
 }
 
-std::string makeKitTestPlace() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern =
-      std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/crandlekit-test-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-  const std::filesystem::path bundle =
-      std::filesystem::path(pattern) / "CrandleKit_CrandleKit.bundle";
-  writeFile(bundle / "en.lproj" / "Localizable.json", "{}");
-  writeFile(bundle / "fr.lproj" / "Localizable.json",
-            R"({"switch.on":"Activé","permission.againDetail":"%2$@ / %1$@",)"
-            R"("menu.quit":"Quitter %lld","tick.selected":7})");
-  KitBundle::useSearch({.places = {pattern},
-                        .open = [](const std::string& folder) { return KitBundle::open(folder); }});
-  return pattern;
-}
-
-// Removes the folder when the program ends.
+// The kit's bundle of the tests in a folder of their own, removed when the program ends; the
+// kit's search finds it.
 struct Place {
-  std::string path = makeKitTestPlace();
-  ~Place() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+  Place() {
+    const std::filesystem::path bundle =
+        std::filesystem::path(folder.path()) / "CrandleKit_CrandleKit.bundle";
+    writeFile(bundle / "en.lproj" / "Localizable.json", "{}");
+    writeFile(bundle / "fr.lproj" / "Localizable.json",
+              R"({"switch.on":"Activé","permission.againDetail":"%2$@ / %1$@",)"
+              R"("menu.quit":"Quitter %lld","tick.selected":7})");
+    KitBundle::useSearch({.places = {folder.path()},
+                          .open = [](const std::string& place) { return KitBundle::open(place); }});
   }
+
+  const platform::testing::ScratchTree folder{"crandlekit-test"};
 };
 
 const Place kPlace;
 
 }  // namespace
 
-const std::string& kitTestPlace() { return kPlace.path; }
+const std::string& kitTestPlace() { return kPlace.folder.path(); }
 
 }  // namespace crandle::testing

@@ -11,6 +11,7 @@
 
 #include "mac-adapters/helper/root_helper_client.h"
 #include "platform/install_places.h"
+#include "platform/testing/scratch_tree.h"
 #include "platform/tests/helper_install.h"
 #include "platform/tests/temporary_folder.h"
 #include "platform/unique_fd.h"
@@ -115,14 +116,9 @@ class TurnOnTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (::geteuid() != 0) GTEST_SKIP() << "runs only as root: it makes a folder of root's in /";
-    char pattern[] = "/tarvik-turn-on-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    roots_ = pattern;
+    roots_ = rootsFolder_.emplace("tarvik-turn-on", "/").path();
     ASSERT_EQ(::chmod(roots_.c_str(), 0755), 0);
     std::filesystem::create_directories(mac());
-  }
-  void TearDown() override {
-    if (!roots_.empty()) std::filesystem::remove_all(roots_);
   }
   // A Mac folder that root alone controls, with a space in its name.
   std::string mac() const { return roots_ + "/My Mac"; }
@@ -143,6 +139,7 @@ class TurnOnTest : public ::testing::Test {
   }
 
   platform::testing::TemporaryFolder folder_;
+  std::optional<platform::testing::ScratchTree> rootsFolder_;
   std::string roots_;
 };
 

@@ -1,13 +1,13 @@
 // The resource bundle that ships with RimvaleCore, read from the build tree's copy on disk.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
 #include "RimvaleCore/leftovers/known_apps.h"
 #include "RimvaleCore/text/resource_bundle.h"
 #include "platform/main_bundle.h"
+#include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 #include "rimvale-adapters/text/resource_search.h"
 
@@ -32,13 +32,11 @@ TEST(ShippedResourcesTest, TheProgramsOwnBundleWinsOverTheLibrarys) {
   };
   EXPECT_EQ(foundFolder(), ItemPath(TARVIK_RIMVALE_BUNDLE));
 
-  char pattern[] = "/tmp/rimvale-resources-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::filesystem::path program(pattern);
+  const platform::testing::ScratchTree scratch("rimvale-resources", "/tmp");
+  const std::filesystem::path program(scratch.path());
   std::filesystem::create_directory(program / "RimvaleCore_RimvaleCore.bundle");
   platform::MainBundle::useBuildTreeFolder(program.string());
   EXPECT_EQ(foundFolder(), ItemPath((program / "RimvaleCore_RimvaleCore.bundle").string()));
-  std::filesystem::remove_all(program);
 }
 
 }  // namespace

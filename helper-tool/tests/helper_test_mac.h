@@ -35,7 +35,7 @@ using tarvik::testing::TestMac;
 
 // A launchctl stand-in beside `mac`: a shell script whose body answers by "$1", run within
 // `limit`.
-inline ToolRun launchctl(const TestMac& mac, std::string_view body, double limit = 0.5) {
+inline ToolRunner launchctl(const TestMac& mac, std::string_view body, double limit = 0.5) {
   return toolRun({{std::string(kLaunchctl), mac.script("launchctl", body)}}, limit);
 }
 

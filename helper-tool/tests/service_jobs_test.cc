@@ -144,7 +144,7 @@ TEST_F(ServiceJobsTest, EraseForgetsTheStoppedJobOfItsRecord) {
 
 TEST_F(ServiceJobsTest, AToolOutsideRootsFoldersNeverRuns) {
   // The stand-in lies in a folder its owner may write in, so it is not root's alone.
-  const ToolRun run = launchctl(mac_, "exit 0");
+  const ToolRunner run = launchctl(mac_, "exit 0");
   ::chmod(mac_.outside().c_str(), 0777);
   EXPECT_EQ(run(std::string(kLaunchctl), {"print", "system/x"}).status, -1);
   ::chmod(mac_.outside().c_str(), 0755);

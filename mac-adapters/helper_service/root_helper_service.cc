@@ -17,7 +17,7 @@ RootHelperService RootHelperService::live(std::shared_ptr<const HelperMac> mac) 
   return live(std::move(mac), liveToolRun());
 }
 
-RootHelperService RootHelperService::live(std::shared_ptr<const HelperMac> mac, ToolRun run) {
+RootHelperService RootHelperService::live(std::shared_ptr<const HelperMac> mac, ToolRunner run) {
   RootHelperPolicy policy(mac->roots(), std::nullopt, /*rootParents=*/true);
   policy.rootChain = [mac](const ItemPath& folder) { return mac->isRootChain(folder); };
   std::shared_ptr<const rimvale::FileSystem> fs = mac->fileSystem();

@@ -43,7 +43,7 @@ namespace tarvik {
 struct RootHelperService {
   RootHelperPolicy policy;                        // rules, holding folder, rootParents
   std::shared_ptr<const rimvale::FileSystem> fs;  // how the policy looks at files
-  ToolRun run;                                    // how "/bin/launchctl" runs
+  ToolRunner run;                                 // how "/bin/launchctl" runs
   std::shared_ptr<const HelperMac> mac;           // where the changes are made
   // Whether the caller still waits for the reply: a hold whose caller has gone is not started.
   // Unset, it always waits.
@@ -57,7 +57,7 @@ struct RootHelperService {
   // disk file system and the installed stand-in launchctl.
   static RootHelperService live(std::shared_ptr<const HelperMac> mac);
   // The same with `run` for launchctl.
-  static RootHelperService live(std::shared_ptr<const HelperMac> mac, ToolRun run);
+  static RootHelperService live(std::shared_ptr<const HelperMac> mac, ToolRunner run);
 
   // The policy's refusal, or the verb carried out. Never throws.
   RootHelperReply handle(const RootHelperRequest& request) const;

@@ -5,7 +5,7 @@
 
 namespace tarvik {
 
-ToolRun toolRun(std::map<std::string, std::string> programs, double limit) {
+ToolRunner toolRun(std::map<std::string, std::string> programs, double limit) {
   return [programs = std::move(programs), limit](const std::string& executable,
                                                  const std::vector<std::string>& arguments) {
     const auto found = programs.find(executable);
@@ -18,7 +18,7 @@ ToolRun toolRun(std::map<std::string, std::string> programs, double limit) {
   };
 }
 
-ToolRun liveToolRun() {
+ToolRunner liveToolRun() {
   return toolRun({{std::string(kLaunchctl), platform::installedTool("launchctl")}});
 }
 

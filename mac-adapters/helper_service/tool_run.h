@@ -17,8 +17,8 @@ namespace tarvik {
 
 // Runs the tool that the service names by its Mac path with the given arguments: the exit
 // status and the standard output (standard error is dropped).
-using ToolRun = std::function<base::ProcessResult(const std::string& executable,
-                                                  const std::vector<std::string>& arguments)>;
+using ToolRunner = std::function<base::ProcessResult(const std::string& executable,
+                                                     const std::vector<std::string>& arguments)>;
 
 // The limit of every tool run, in seconds.
 inline constexpr double kToolLimit = 5.0;
@@ -29,10 +29,10 @@ inline constexpr std::string_view kLaunchctl = "/bin/launchctl";
 // A run of the host program that `programs` gives for each Mac path. A Mac path it does not
 // give, or a program that root alone may change (`platform::isRootOwnedProgram`),
 // is not started and answers status -1; so does a run past `limit`.
-ToolRun toolRun(std::map<std::string, std::string> programs, double limit = kToolLimit);
+ToolRunner toolRun(std::map<std::string, std::string> programs, double limit = kToolLimit);
 
 // The installed stand-in launchctl (libexec/tarvik/launchctl) for "/bin/launchctl".
-ToolRun liveToolRun();
+ToolRunner liveToolRun();
 
 }  // namespace tarvik
 

@@ -3,10 +3,6 @@
 set(TARVIK_WARNINGS -Wall -Wextra -Wpedantic -Werror)
 # clang checks the locking that base/mutex.h's marks declare.
 list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:Clang>:-Wthread-safety>)
-# g++ 12's optimizer-driven warnings report false positives inside the standard library
-# (std::variant, vector and string copies) once inlining is on; they stay on in debug builds.
-list(APPEND TARVIK_WARNINGS
-  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<NOT:$<CONFIG:Debug>>>:-Wno-maybe-uninitialized;-Wno-array-bounds;-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread>)
 # g++ 12 also takes a designated initializer that leaves members to their defaults for a missing
 # initializer, which clang (the CI build's compiler) does not: both builds keep to clang's rule.
 list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
@@ -41,6 +37,16 @@ endif()
 # that cannot share a batch is marked with the SKIP_UNITY_BUILD_INCLUSION property.
 option(TARVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(TARVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
+
+# g++ 12's optimizer reports false positives inside std::string (see cmake/gcc12_string.h),
+# which that header silences for the standard string headers alone. Its pragmas must come
+# before the first inclusion of <string>, and a precompiled header does not keep pragmas, so
+# these builds include it ahead of each source and go without precompiled headers.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
+  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/cmake/gcc12_string.h>)
+endif()
 
 # Precompiled headers: the standard library headers and nlohmann-json, which nearly every file
 # includes, and for tests GoogleTest and GoogleMock. Each set is compiled once per build tree

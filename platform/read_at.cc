@@ -26,9 +26,8 @@ bool readAtInto(int fd, std::uint64_t offset, std::size_t limit,
   }
   limit = static_cast<std::size_t>(std::min<std::uint64_t>(limit, last - offset));
   // Where the file ends if it did not change, relative to `offset`.
-  const std::optional<std::uint64_t> expectedEnd =
-      expectedSize ? std::optional(*expectedSize > offset ? *expectedSize - offset : 0)
-                   : std::nullopt;
+  std::optional<std::uint64_t> expectedEnd;
+  if (expectedSize) expectedEnd = *expectedSize > offset ? *expectedSize - offset : 0;
   // The buffer's bytes are read over, so only those beyond its former size are set first.
   const std::uint64_t first = expectedEnd ? *expectedEnd + 1 : kFirstSize;
   bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(limit, first)));

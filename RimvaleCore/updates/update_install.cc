@@ -1,5 +1,6 @@
 #include "RimvaleCore/updates/update_install.h"
 
+#include <algorithm>
 #include <cmath>
 #include <compare>
 #include <limits>
@@ -110,17 +111,18 @@ Ending install(const UpdateFinding& finding, const UpdateRoute::Install& route,
   const ItemPath work = std::get<ItemPath>(folder);
   if (stop.stop_requested()) return {UpdateStep::Stopped{}};
 
-  const std::optional<std::int64_t> size = item.size && *item.size > 0 ? item.size : std::nullopt;
-  if (size) {
+  // 0 when the feed gives no size (or none above 0).
+  const std::int64_t size = std::max<std::int64_t>(item.size.value_or(0), 0);
+  if (size > 0) {
     const auto free = door.freeSpace(work);
-    if (free && *free < spaceNeeded(*size))
-      return {failed(UpdateFailure::Space{spaceNeeded(*size) - *free})};
+    if (free && *free < spaceNeeded(size))
+      return {failed(UpdateFailure::Space{spaceNeeded(size) - *free})};
   }
   progress(app.path, UpdateStep::Downloading{0});
   // Saved under a name of the run's own: the address's could climb out of the work folder.
   const ItemPath archive = work.appending("archive" + std::string(*ending));
   const auto failure = door.download(
-      *url, archive, size ? downloadLimit(*size) : kMaxDownload,
+      *url, archive, size > 0 ? downloadLimit(size) : kMaxDownload,
       [&progress, &app](double fraction) {
         progress(app.path, UpdateStep::Downloading{percentOf(fraction)});
       },

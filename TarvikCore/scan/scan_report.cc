@@ -5,18 +5,19 @@
 namespace tarvik {
 namespace {
 
-// Where a stopped report stopped: the first area not read through or that walked nothing.
-std::optional<std::size_t> stoppingPoint(const std::vector<ScanReport::AreaCount>& areas) {
+// Where a stopped report stopped: the first area not read through or that walked nothing, or
+// areas.size() when every area was.
+std::size_t stoppingPoint(const std::vector<ScanReport::AreaCount>& areas) {
   for (std::size_t index = 0; index < areas.size(); ++index) {
     if (areas[index].read < areas[index].toRead || areas[index].walked == 0) return index;
   }
-  return std::nullopt;
+  return areas.size();
 }
 
 }  // namespace
 
 std::vector<ScanReport::Place> ScanReport::places(const std::vector<ScanArea>& scanAreas) const {
-  const auto stop = stopped ? stoppingPoint(areas) : std::nullopt;
+  const std::size_t stop = stopped ? stoppingPoint(areas) : areas.size();
   std::vector<std::int64_t> foundIn(areas.size(), 0);
   for (const FileFinding& finding : findings) {
     const auto area = ScanArea::first(finding.path, scanAreas);
@@ -25,9 +26,9 @@ std::vector<ScanReport::Place> ScanReport::places(const std::vector<ScanArea>& s
   std::vector<Place> places;
   places.reserve(areas.size());
   for (std::size_t index = 0; index < areas.size(); ++index) {
-    if (stop && index == *stop) {
+    if (index == stop) {
       places.push_back(Place::stopped());
-    } else if (stop && index > *stop) {
+    } else if (index > stop) {
       places.push_back(Place::waiting());
     } else if (foundIn[index] > 0) {
       places.push_back(Place::found(foundIn[index]));

@@ -179,27 +179,34 @@ TEST(StatusScreenTest, CheckRows) {
     std::optional<std::string> line;
     bool button;
   };
+  // The checks' details are spelled out: g++ 12's optimizer takes a defaulted optional member
+  // of this table for an uninitialized one.
   const Case cases[] = {
-      {{Kind::firewall, State::off},
+      {{Kind::firewall, State::off, std::nullopt},
        CheckDot::danger,
        "Firewall",
        "Off",
        "Off. Turn it on when you use public Wi-Fi.",
        true},
-      {{Kind::firewall, State::on}, CheckDot::accent, "Firewall", "On", std::nullopt, false},
-      {{Kind::remoteLogin, State::on},
+      {{Kind::firewall, State::on, std::nullopt},
+       CheckDot::accent,
+       "Firewall",
+       "On",
+       std::nullopt,
+       false},
+      {{Kind::remoteLogin, State::on, std::nullopt},
        CheckDot::danger,
        "Remote Login",
        "On",
        "On. Others can sign in to this Mac over the network.",
        true},
-      {{Kind::remoteLogin, State::off},
+      {{Kind::remoteLogin, State::off, std::nullopt},
        CheckDot::accent,
        "Remote Login",
        "Off",
        std::nullopt,
        false},
-      {{Kind::fileVault, State::unknown},
+      {{Kind::fileVault, State::unknown, std::nullopt},
        CheckDot::tertiary,
        "FileVault",
        "Unknown",
@@ -223,7 +230,7 @@ TEST(StatusScreenTest, CheckRows) {
        "14.5.1",
        std::nullopt,
        false},
-      {{Kind::macOS, State::on}, CheckDot::accent, "macOS", "", std::nullopt, false},
+      {{Kind::macOS, State::on, std::nullopt}, CheckDot::accent, "macOS", "", std::nullopt, false},
   };
   for (const Case& c : cases) {
     const CheckRowLook look = checkRowLook(c.check);

@@ -26,6 +26,7 @@
 #include "Tarvik/app/command_line.h"
 #include "Tarvik/app/display_loss.h"
 #include "Tarvik/app/first_window_mark.h"
+#include "Tarvik/app/font_warmup.h"
 #include "Tarvik/app/freed_memory_return.h"
 #include "Tarvik/app/info_plist_check.h"
 #include "Tarvik/app/instance/instance_channel.h"
@@ -49,6 +50,7 @@
 #include "base/main_thread.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
+#include "platform/font_config_ahead.h"
 #include "platform/http/http_quit.h"
 #include "platform/mac_choice.h"
 #include "platform/mac_user_lock.h"
@@ -217,10 +219,15 @@ int main(int argc, char** argv) {
     crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(*asked, mac));
   markLaunchPhase("mac");
 
+  // Read while the toolkit starts, which needs no fonts yet; done by the time it has started,
+  // or waited for then, so that nothing reads it while an application ends.
+  std::optional<platform::FontConfigAhead> fontConfig(std::in_place);
   QApplication application(argc, argv);
+  fontConfig.reset();
   passStartMessagesOn();
   endAtOnceWhenTheDisplayGoes();
   markLaunchPhase("qt");
+  const FontWarmup fonts;
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);
   const std::string bundleId = HelperIdentity::bundleID(HelperIdentity::Program::app);

@@ -416,7 +416,9 @@ TEST_F(TrayProgramTest, ADisplayThatGoesEndsTheProgramAtOnce) {
     EXPECT_TRUE(line.startsWith("qt.qpa.xcb: ") || line.startsWith("The X11 connection broke"))
         << line.toStdString();
   }
-  if (byItsLine) EXPECT_TRUE(said.contains("The X11 connection broke")) << said.toStdString();
+  if (byItsLine) {
+    EXPECT_TRUE(said.contains("The X11 connection broke")) << said.toStdString();
+  }
 }
 
 // A refused start on a display says why in a window of its own as well as on standard error,

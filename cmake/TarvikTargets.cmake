@@ -6,6 +6,17 @@ list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:Clang>:-Wthread-safety>)
 # g++ 12 also takes a designated initializer that leaves members to their defaults for a missing
 # initializer, which clang (the CI build's compiler) does not: both builds keep to clang's rule.
 list(APPEND TARVIK_WARNINGS $<$<CXX_COMPILER_ID:GNU>:-Wno-missing-field-initializers>)
+# g++ 12's optimizer reports false positives inside the standard string headers once
+# std::string's members are inlined: -Wrestrict, -Wstringop-overflow and -Warray-bounds in
+# std::char_traits<char>::copy for correct code such as `"k" + std::to_string(n)`, naming a length
+# near SIZE_MAX that no path can reach (g++ bugs 105329 and 105651), and -Wstringop-overread from
+# the memcmp of std::lexicographical_compare_three_way when a map keyed by bytes compares its
+# keys. Those four stay off in g++ 12's optimized builds (a pragma around <string> would cost
+# the precompiled headers, which drop pragmas); -Wmaybe-uninitialized and the rest stay on.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND TARVIK_WARNINGS
+    $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict;-Wno-stringop-overflow;-Wno-stringop-overread;-Wno-array-bounds>)
+endif()
 
 if(TARVIK_SANITIZE AND TARVIK_THREAD_SANITIZE)
   message(FATAL_ERROR "TARVIK_SANITIZE and TARVIK_THREAD_SANITIZE exclude each other")
@@ -37,16 +48,6 @@ endif()
 # that cannot share a batch is marked with the SKIP_UNITY_BUILD_INCLUSION property.
 option(TARVIK_UNITY_BUILD "Compile the sources of each target in batches" ON)
 set(TARVIK_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch")
-
-# g++ 12's optimizer reports false positives inside std::string (see cmake/gcc12_string.h),
-# which that header silences for the standard string headers alone. Its pragmas must come
-# before the first inclusion of <string>, and a precompiled header does not keep pragmas, so
-# these builds include it ahead of each source and go without precompiled headers.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
-   AND NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-  set(CMAKE_DISABLE_PRECOMPILE_HEADERS ON)
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-include${PROJECT_SOURCE_DIR}/cmake/gcc12_string.h>)
-endif()
 
 # Precompiled headers: the standard library headers and nlohmann-json, which nearly every file
 # includes, and for tests GoogleTest and GoogleMock. Each set is compiled once per build tree

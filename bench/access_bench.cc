@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "CrandleUI/chip_picker.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/logic/access_row.h"
 #include "TarvikCore/text/text_catalog.h"
@@ -67,7 +67,7 @@ struct Shown : tarvik::testing::ModelFixture {
     sources.managed = [] { return std::optional<bool>(false); };
     sources.fullDiskAccess = [] { return true; };
     sources.liveUse = [](bool) { return LiveUse::none; };
-    model = make();
+    model = makeForScreens();
     window = std::make_unique<QWidget>();
     window->resize(kWindow);
     view = new screens::AccessView(model, window.get());
@@ -79,7 +79,7 @@ struct Shown : tarvik::testing::ModelFixture {
     QApplication::processEvents();
   }
 
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
   std::unique_ptr<QWidget> window;
   screens::AccessView* view;
   AccessBoard board;

@@ -21,7 +21,8 @@
 
 #include "CrandleUI/card.h"
 #include "Tarvik/model/manual_loop.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/held_screen.h"

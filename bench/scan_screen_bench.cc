@@ -23,7 +23,7 @@
 #include <memory>
 
 #include "CrandleUI/testing/recording_pasteboard.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/findings.h"
 #include "Tarvik/screens/scan/scan_view.h"
@@ -68,13 +68,13 @@ struct BenchModel : tarvik::testing::ModelFixture {
       report.checked = static_cast<std::int64_t>(findings.size());
       return report;
     };
-    model = make();
+    model = makeForScreens();
   }
   void finish() {
     model->startScan(ScanPlan::quick(), false);
     loop.runUntilIdle();
   }
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
 };
 
 struct Shown {
@@ -82,7 +82,7 @@ struct Shown {
   screens::ScanView* view;
 };
 
-Shown shownScan(const std::shared_ptr<TarvikModel>& model) {
+Shown shownScan(const std::shared_ptr<ScreensModel>& model) {
   auto window = std::make_unique<QWidget>();
   window->setObjectName("tarvik.main");
   auto* view = new screens::ScanView(

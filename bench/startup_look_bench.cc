@@ -41,7 +41,7 @@
 #include <vector>
 
 #include "RimvaleCore/testing/recording_file_system.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/scan/rule_store.h"
 #include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/testing/marker_traits.h"
@@ -406,7 +406,7 @@ class CheckAgainModel : tarvik::testing::ModelFixture {
       return items;
     };
     sources.pinFS = disk;
-    model_ = make();
+    model_ = makeForScreens();
     checkAgain();
   }
 
@@ -438,7 +438,7 @@ class CheckAgainModel : tarvik::testing::ModelFixture {
     loop.runUntilIdle();
   }
 
-  std::shared_ptr<tarvik::TarvikModel> model_;
+  std::shared_ptr<tarvik::ScreensModel> model_;
   double lookSpent_ = 0;
 };
 

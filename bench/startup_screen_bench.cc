@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
@@ -61,12 +61,12 @@ const StartupList& theList() {
 
 // A model holding the list, as the startup screen sees it after a look.
 struct BenchModel : tarvik::testing::ModelFixture {
-  BenchModel() : model(make()) {
+  BenchModel() : model(makeForScreens()) {
     model->startup.set(theList());
     model->area.set(Area::startup);
     model->refreshStartupRows();
   }
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
 };
 
 // The content in a window named as the main view, whose space the rows report their frames in.

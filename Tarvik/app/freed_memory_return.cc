@@ -1,6 +1,6 @@
 #include "Tarvik/app/freed_memory_return.h"
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 
 namespace tarvik {
 namespace {
@@ -11,7 +11,7 @@ bool isRunning(const ScanPhase& phase) {
 
 }  // namespace
 
-FreedMemoryReturn::FreedMemoryReturn(TarvikModel& model, std::function<void()> giveBack)
+FreedMemoryReturn::FreedMemoryReturn(ScreensModel& model, std::function<void()> giveBack)
     : giveBack_(std::move(giveBack)),
       looking_(*model.looking),
       scanning_(isRunning(*model.scanPhase)) {

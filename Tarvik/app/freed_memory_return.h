@@ -11,12 +11,12 @@
 
 namespace tarvik {
 
-class TarvikModel;
+class ScreensModel;
 
 class FreedMemoryReturn {
  public:
   // `giveBack` runs each time `model` stops looking and each time a scan stops running.
-  FreedMemoryReturn(TarvikModel& model, std::function<void()> giveBack);
+  FreedMemoryReturn(ScreensModel& model, std::function<void()> giveBack);
 
  private:
   // Keeps `working` as `now` is, giving memory back when the work ended.

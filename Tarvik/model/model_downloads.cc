@@ -50,8 +50,8 @@ void TarvikModel::settleDownloads(RetryCounts retries, std::function<void()> don
     candidates.push_back({path, std::move(*node)});
   }
   if (candidates.empty()) return done();
-  settleTimer = loop_.after(settle, [weak = weak_from_this(), candidates = std::move(candidates),
-                                     retries = std::move(retries), done = std::move(done)] {
+  settleTimer = loop().after(settle, [weak = weak_from_this(), candidates = std::move(candidates),
+                                      retries = std::move(retries), done = std::move(done)] {
     if (const auto model = weak.lock()) model->checkSettled(candidates, 0, retries, {}, done);
   });
 }
@@ -80,8 +80,8 @@ void TarvikModel::checkDownload(const ItemPath& path, std::function<void()> done
   const std::string stamp = readStamp(*node);
   if (const std::string* known = downloadsRead.find(path); known && *known == stamp) return done();
   downloadsRead.store(path, stamp);
-  workers_.run([self = shared_from_this(), copied = sources, path,
-                done = std::move(done)]() mutable {
+  workers().run([self = shared_from_this(), copied = sources, path,
+                 done = std::move(done)]() mutable {
     ScanReport report;
     if (copied.scanFile) {
       report = copied.scanFile(path);
@@ -89,7 +89,7 @@ void TarvikModel::checkDownload(const ItemPath& path, std::function<void()> done
       ScanStop stop;
       report = copied.scan({{path}}, stop, [](const ScanProgress&) {});
     }
-    MainLoop& loop = self->loop_;
+    MainLoop& loop = self->loop();
     loop.post([self = std::move(self), path, report = std::move(report), done = std::move(done)] {
       self->downloadChecked(path, report);
       done();

@@ -57,7 +57,7 @@ void TarvikModel::turnOnHelper() {
   // No administrator is asked for what the helper would refuse.
   if (*helperBlockedBy) return helperError.set(Words::helperNotServed(**helperBlockedBy));
   helperTurningOn.set(true);
-  workers_.run([weak = weak_from_this(), turnOn = system.helperTurnOn, &loop = loop_] {
+  workers().run([weak = weak_from_this(), turnOn = system.helperTurnOn, &loop = loop()] {
     std::optional<std::string> failure = turnOn();
     loop.post([weak, failure = std::move(failure)] {
       const auto model = weak.lock();
@@ -91,7 +91,7 @@ void TarvikModel::runHoldJob(const HoldWork& work) {
     (*completion)();
     if (const auto model = weak.lock()) model->startNextHoldJob();
   };
-  workers_.run([store, work, handBack, signal, deliver, &loop = loop_] {
+  workers().run([store, work, handBack, signal, deliver, &loop = loop()] {
     handBack->store(work(*store));
     signal->release();
     loop.post(deliver);
@@ -197,7 +197,7 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
           for (const HeldItem& item : result.held) moved.insert(item.original);
           model->noteHeldRows({{id, name, {moved.begin(), moved.end()}}});
         }
-        model->loop_.post([weak] {
+        model->loop().post([weak] {
           if (const auto again = weak.lock()) again->lookAtStartup();
         });
       });
@@ -348,7 +348,7 @@ void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldI
   if (const ScanReport* report = finishedReport(*scanPhase);
       report && report->findings.empty() && !scanFindings.empty())
     scanPhase.set(ScanPhase{ScanPhase::Idle{}});
-  loop_.post([weak = weak_from_this()] {
+  loop().post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();
   });
 }

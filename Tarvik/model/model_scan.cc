@@ -37,9 +37,9 @@ void TarvikModel::startScan(const ScanPlan& plan, bool scheduled) {
   std::vector<Sources::Paths> folders;
   for (const ScanArea& each : areas) folders.push_back(each.folders);
   ScanRun run{.plan = plan, .areas = std::move(areas), .scheduled = scheduled};
-  workers_.run([self = shared_from_this(), copied = sources, folders = std::move(folders),
-                stop = scanStop, run = std::move(run)]() mutable {
-    MainLoop& loop = self->loop_;
+  workers().run([self = shared_from_this(), copied = sources, folders = std::move(folders),
+                 stop = scanStop, run = std::move(run)]() mutable {
+    MainLoop& loop = self->loop();
     const auto progress = [weak = std::weak_ptr(self), &loop](const ScanProgress& report) {
       loop.post([weak, report] {
         if (const auto model = weak.lock()) model->publishProgress(report);
@@ -55,13 +55,13 @@ void TarvikModel::startScan(const ScanPlan& plan, bool scheduled) {
 void TarvikModel::publishProgress(const ScanProgress& progress) {
   const auto* running = std::get_if<ScanPhase::Running>(&scanPhase->value);
   if (!running) return;
-  const double now = loop_.uptime();
+  const double now = loop().uptime();
   switch (progressStep(running->progress, progress, shownAt, now)) {
     case ProgressStep::drop:
       return;
     case ProgressStep::park:
       if (!waitingProgress) {
-        parkedTimer = loop_.after(shownAt - now + kProgressGap, [weak = weak_from_this()] {
+        parkedTimer = loop().after(shownAt - now + kProgressGap, [weak = weak_from_this()] {
           if (const auto model = weak.lock()) model->publishParkedProgress();
         });
       }
@@ -79,7 +79,7 @@ void TarvikModel::publishParkedProgress() {
   if (!waitingProgress || !std::holds_alternative<ScanPhase::Running>(scanPhase->value)) return;
   ScanProgress parked = std::move(*waitingProgress);
   waitingProgress.reset();
-  shownAt = loop_.uptime();
+  shownAt = loop().uptime();
   scanPhase.set(ScanPhase{ScanPhase::Running{std::move(parked)}});
 }
 

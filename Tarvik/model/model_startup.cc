@@ -72,14 +72,14 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   if (trustUnsaved) saveTrust();
   loading.emplace();
   looking.set(true);
-  workers_.run([self = shared_from_this(), copied = sources, previous = snapshot,
-                ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
+  workers().run([self = shared_from_this(), copied = sources, previous = snapshot,
+                 ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
     // A Mac whose folder was removed, before or while it was read, reads as one without (some
     // of) its startup items; the list, the snapshot and the log keep what the last look found
     // instead of telling of those items as removed.
     std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
     if (copied.macGone && copied.macGone()) result.reset();
-    MainLoop& loop = self->loop_;
+    MainLoop& loop = self->loop();
     loop.post([self = std::move(self), result = std::move(result), done = std::move(done)] {
       if (result) self->publishLook(*result);
       self->endLook(done);
@@ -171,14 +171,14 @@ std::vector<Notice> TarvikModel::noteStartupChanges(const std::vector<StartupCha
 void TarvikModel::refreshIfStale() {
   if (!*checkedAt || loading) return;
   if (sources.now().secondsSince(**checkedAt) <= kStaleAfter) return;
-  loop_.post([weak = weak_from_this()] {
+  loop().post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();
   });
 }
 
 void TarvikModel::startStartupWatch() {
   if (startupWatch || !sources.watchStartup) return;
-  startupWatch = sources.watchStartup([weak = weak_from_this(), &loop = loop_] {
+  startupWatch = sources.watchStartup([weak = weak_from_this(), &loop = loop()] {
     loop.post([weak] {
       const auto model = weak.lock();
       if (!model) return;
@@ -195,7 +195,7 @@ void TarvikModel::stopIgnoring(const std::string& key) {
   TarvikSettings changed = *settings;
   changed.ignored.erase(key);
   setSettings(std::move(changed));
-  loop_.post([weak = weak_from_this()] {
+  loop().post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();
   });
 }

@@ -318,7 +318,7 @@ void TarvikModel::ignoreFinding(const std::string& key, const std::string& title
       });
     });
   }
-  loop_.post([weak = weak_from_this()] {
+  loop().post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->lookAtStartup();
   });
 }
@@ -354,7 +354,7 @@ void TarvikModel::updatePinWatch() {
   if (parents.empty() || !sources.watchPins) return;
   pinWatch = sources.watchPins(
       Sources::Paths(parents.begin(), parents.end()),
-      [weak = weak_from_this(), &loop = loop_, pinned](const Sources::Paths& changed) {
+      [weak = weak_from_this(), &loop = loop(), pinned](const Sources::Paths& changed) {
         if (std::ranges::none_of(changed, [&](const auto& path) { return pinned.contains(path); }))
           return;
         loop.post([weak] {

@@ -97,9 +97,10 @@ class Published {
 };
 
 // One field of `owner` that keeps `owner` alive while it is held (shared_ptr's aliasing form),
-// for a piece that shows one field of the model and needs nothing else of it.
-template <class Owner, class Field>
-std::shared_ptr<Field> sharedField(const std::shared_ptr<Owner>& owner, Field Owner::*field) {
+// for a piece that shows one field of the model and needs nothing else of it. The field may be
+// one of a base of `Owner`'s.
+template <class Owner, class Base, class Field>
+std::shared_ptr<Field> sharedField(const std::shared_ptr<Owner>& owner, Field Base::*field) {
   return std::shared_ptr<Field>(owner, &((*owner).*field));
 }
 

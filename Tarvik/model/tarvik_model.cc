@@ -18,13 +18,10 @@ std::shared_ptr<TarvikModel> TarvikModel::make(Context context, std::optional<So
 
 TarvikModel::TarvikModel(Made, Context context, Sources sources, SystemCalls system, MainLoop& loop,
                          Workers& workers, ModelFolders folders)
-    : context(std::move(context)),
-      system(std::move(system)),
-      sources(std::move(sources)),
-      accessAt(this->sources.now()),
-      loop_(loop),
-      workers_(workers),
-      folders_(std::move(folders)) {}
+    : SharedModel(std::move(context), std::move(system), std::move(sources), loop, workers),
+      folders_(std::move(folders)) {
+  accessAt = this->sources.now();
+}
 
 void TarvikModel::openCheckPane(SystemCheck::Kind kind) {
   tarvik::openCheckPane(kind, [this](std::string_view link) { system.mac.open(link); });

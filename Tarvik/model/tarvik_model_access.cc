@@ -53,8 +53,8 @@ std::set<std::string> TarvikModel::ownBundleIDs() const {
 
 void TarvikModel::readAccess(std::function<void()> done) {
   const bool readGrants = settings->readGrants;
-  workers_.run([sources = sources, readGrants, live = *live, ownIDs = ownBundleIDs(),
-                weak = weak_from_this(), &loop = loop_, done = std::move(done)]() mutable {
+  workers().run([sources = sources, readGrants, live = *live, ownIDs = ownBundleIDs(),
+                 weak = weak_from_this(), &loop = loop(), done = std::move(done)]() mutable {
     AccessResult result = readAccessOf(sources, readGrants, live, ownIDs);
     loop.post([weak, readGrants, result = std::move(result), done = std::move(done)]() mutable {
       const auto model = weak.lock();
@@ -77,8 +77,8 @@ void TarvikModel::readAccess(std::function<void()> done) {
 }
 
 void TarvikModel::refreshChecks(std::function<void()> done) {
-  workers_.run([read = sources.checks, weak = weak_from_this(), &loop = loop_,
-                done = std::move(done)]() mutable {
+  workers().run([read = sources.checks, weak = weak_from_this(), &loop = loop(),
+                 done = std::move(done)]() mutable {
     std::vector<SystemCheck> found = read();
     loop.post([weak, found = std::move(found), done = std::move(done)]() mutable {
       const auto model = weak.lock();
@@ -92,7 +92,7 @@ void TarvikModel::refreshChecks(std::function<void()> done) {
 void TarvikModel::startLiveUse() {
   if (liveTask) return;
   loadUseLog();
-  liveTask = loop_.after(0, [weak = weak_from_this()] {
+  liveTask = loop().after(0, [weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->liveTurn();
   });
 }
@@ -101,15 +101,15 @@ void TarvikModel::liveTurn() {
   refreshLiveUse(false, [weak = weak_from_this()] {
     const auto model = weak.lock();
     if (!model) return;
-    model->liveTask = model->loop_.after(kLiveUseEvery, [weak] {
+    model->liveTask = model->loop().after(kLiveUseEvery, [weak] {
       if (const auto again = weak.lock()) again->liveTurn();
     });
   });
 }
 
 void TarvikModel::refreshLiveUse(bool keys, std::function<void()> done) {
-  workers_.run([read = sources.liveUse, keys, weak = weak_from_this(), &loop = loop_,
-                done = std::move(done)]() mutable {
+  workers().run([read = sources.liveUse, keys, weak = weak_from_this(), &loop = loop(),
+                 done = std::move(done)]() mutable {
     LiveUse sample = read(keys);
     loop.post([weak, keys, sample = std::move(sample), done = std::move(done)]() mutable {
       const auto model = weak.lock();
@@ -139,7 +139,7 @@ void TarvikModel::applyReadGrants() {
     accessFacts = emptyFacts(*live, ownBundleIDs());
     accessBoard.set((*access)->merge(*accessRead, *accessFacts, accessAt));
   }
-  loop_.post([weak = weak_from_this()] {
+  loop().post([weak = weak_from_this()] {
     if (const auto model = weak.lock()) model->readAccess();
   });
 }

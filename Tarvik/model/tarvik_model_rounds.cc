@@ -18,7 +18,7 @@ void TarvikModel::beginWatching() {
   if (began) return;
   began = true;
   if (system.watchNotify) {
-    system.watchNotify([weak = weak_from_this(), &loop = loop_] {
+    system.watchNotify([weak = weak_from_this(), &loop = loop()] {
       loop.post([weak] {
         if (const auto model = weak.lock()) model->refreshNotifyState();
       });
@@ -39,8 +39,8 @@ void TarvikModel::applyDownloadsWatch() {
     return;
   }
   if (downloadWatch || !sources.watchDownloads) return;
-  downloadWatch =
-      sources.watchDownloads([weak = weak_from_this(), &loop = loop_](const Sources::Paths& paths) {
+  downloadWatch = sources.watchDownloads(
+      [weak = weak_from_this(), &loop = loop()](const Sources::Paths& paths) {
         loop.post([weak, paths] {
           if (const auto model = weak.lock()) model->heardDownloads(paths);
         });
@@ -61,7 +61,7 @@ void TarvikModel::startRuleCheck(std::function<void(const RuleCheck&)> done) {
   });
   if (!first) return;
   ruleAskedAt = sources.now();
-  workers_.run([fetch = sources.fetchRules, weak = weak_from_this(), &loop = loop_] {
+  workers().run([fetch = sources.fetchRules, weak = weak_from_this(), &loop = loop()] {
     RuleCheck answer = fetch();
     loop.post([weak, answer = std::move(answer)] {
       if (const auto model = weak.lock()) model->finishRuleCheck(answer);

@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 
 namespace tarvik {
 namespace {
 
 class FreedMemoryReturnTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
-  std::shared_ptr<TarvikModel> model = make();
+  std::shared_ptr<ScreensModel> model = makeForScreens();
   int givenBack = 0;
   FreedMemoryReturn freed{*model, [this] { ++givenBack; }};
 };

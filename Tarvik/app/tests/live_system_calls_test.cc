@@ -15,7 +15,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/testing/test_file_manager.h"
 #include "Tarvik/model/manual_loop.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/scan/finding_detail.h"
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/tests/temporary_folder.h"
@@ -172,7 +172,7 @@ class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture 
         return folderOpens;
       });
     };
-    model = make();
+    model = makeForScreens();
     model->system =
         liveSystemCalls({.kind = Kind::demo, .folder = temporary.path(), .user = "fixture"}, mac,
                         notices, LiveCallsTest::loop);
@@ -182,7 +182,7 @@ class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture 
   std::unique_ptr<crandle::ui::testing::PrivateBus> bus;
   std::vector<QUrl> foldersOpened;
   bool folderOpens = true;
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
 };
 
 TEST_F(FindingRevealTest, ShowInFinderHandsTheFileManagerOneFileUriAndOpensNothing) {

@@ -12,7 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "platform/tests/temporary_folder.h"
 #include "testing/scoped_env.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/tarvik_model.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 
 namespace tarvik {
 namespace {

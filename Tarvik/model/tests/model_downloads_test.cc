@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/download_settling.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/text/words.h"
 

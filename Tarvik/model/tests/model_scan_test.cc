@@ -6,7 +6,8 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "Tarvik/model/last_scan_file.h"
 #include "Tarvik/model/progress_throttle.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/startup_look.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 
 namespace tarvik {

@@ -6,7 +6,8 @@
 
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/pin_changes.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/trust/trust.h"
 #include "mac-adapters/tests/session_bus.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarvik/model/tests/memory_data_folder.h"
+#include "Tarvik/model/testing/memory_data_folder.h"
 
 namespace tarvik {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/activity_files.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik {

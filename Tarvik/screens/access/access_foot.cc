@@ -5,7 +5,7 @@
 
 #include "CrandleUI/glow_switch.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/access_screen.h"
@@ -28,7 +28,7 @@ AccessTab headOf(const AccessTab& tab) {
 
 }  // namespace
 
-AccessFoot::AccessFoot(std::shared_ptr<TarvikModel> model, const AccessTab& tab, QWidget* parent)
+AccessFoot::AccessFoot(std::shared_ptr<AccessModel> model, const AccessTab& tab, QWidget* parent)
     : QWidget(parent), model_(model), tab_(headOf(tab)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kFootSide, 0, kFootSide, 0);

@@ -22,7 +22,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -31,7 +31,7 @@ class AccessFoot final : public QWidget {
   Q_OBJECT
 
  public:
-  AccessFoot(std::shared_ptr<TarvikModel> model, const AccessTab& tab, QWidget* parent = nullptr);
+  AccessFoot(std::shared_ptr<AccessModel> model, const AccessTab& tab, QWidget* parent = nullptr);
 
   void setTab(const AccessTab& tab);
 
@@ -43,7 +43,7 @@ class AccessFoot final : public QWidget {
  private:
   void follow();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   AccessTab tab_;  // its kind and reading only
   QVBoxLayout* linesColumn_;
   std::vector<std::string> shown_;

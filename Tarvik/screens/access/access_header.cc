@@ -8,7 +8,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/access/live_line.h"
 #include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
@@ -28,7 +28,7 @@ constexpr int kHeaderLineGap = 3;
 
 }  // namespace
 
-AccessHeader::AccessHeader(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
+AccessHeader::AccessHeader(std::shared_ptr<AccessModel> model, const AccessTab& tab,
                            QWidget* parent)
     : QWidget(parent), model_(model), kind_(tab.kind) {
   auto* row = new QHBoxLayout(this);

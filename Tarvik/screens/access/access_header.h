@@ -22,7 +22,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -33,7 +33,7 @@ class AccessHeader final : public QWidget {
   Q_OBJECT
 
  public:
-  AccessHeader(std::shared_ptr<TarvikModel> model, const AccessTab& tab, QWidget* parent = nullptr);
+  AccessHeader(std::shared_ptr<AccessModel> model, const AccessTab& tab, QWidget* parent = nullptr);
 
   // Follows the tab and the model's live use and management flag.
   void setTab(const AccessTab& tab);
@@ -47,7 +47,7 @@ class AccessHeader final : public QWidget {
   crandle::ui::PillButton* seeWhoButton() const { return seeWho_; }
 
  private:
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   AccessKind kind_;
   QVBoxLayout* column_;
   LiveLine* live_ = nullptr;

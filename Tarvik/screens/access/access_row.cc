@@ -42,7 +42,7 @@ QString escapedToolTip(const std::string& text) {
   return QStringLiteral("<qt>%1</qt>").arg(qText(text).toHtmlEscaped());
 }
 
-AccessRow::AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const AccessEntry& entry,
+AccessRow::AccessRow(std::shared_ptr<AccessModel> model, AccessKind kind, const AccessEntry& entry,
                      base::Date now, QWidget* parent)
     : QWidget(parent), model_(model), kind_(kind), entry_(entry), now_(now) {
   auto* row = new QHBoxLayout(this);

@@ -22,7 +22,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -37,7 +37,7 @@ class AccessRow final : public QWidget {
   static constexpr int kIconSize = 30;
   static constexpr int kLineLimit = kListedLineLines;
 
-  AccessRow(std::shared_ptr<TarvikModel> model, AccessKind kind, const AccessEntry& entry,
+  AccessRow(std::shared_ptr<AccessModel> model, AccessKind kind, const AccessEntry& entry,
             base::Date now, QWidget* parent = nullptr);
 
   // Shows `entry` (of the same id) in place; an equal entry and moment change nothing.
@@ -62,7 +62,7 @@ class AccessRow final : public QWidget {
   void showEntry(const AccessEntry& entry, base::Date now);
   void showButton();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   AccessKind kind_;
   AccessEntry entry_;
   base::Date now_;

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
@@ -23,7 +23,7 @@ constexpr double kStatusLineSymbolSize = 15;
 
 }  // namespace
 
-AccessStatusLine::AccessStatusLine(std::shared_ptr<TarvikModel> model, QWidget* parent)
+AccessStatusLine::AccessStatusLine(std::shared_ptr<AccessModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* card = fillingCard(this, crandle::ui::Radius::card);
   auto* row = new QHBoxLayout(card);

@@ -18,7 +18,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -27,7 +27,7 @@ class AccessStatusLine final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit AccessStatusLine(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit AccessStatusLine(std::shared_ptr<AccessModel> model, QWidget* parent = nullptr);
 
   const crandle::ui::PlainText& text() const { return *text_; }
   crandle::ui::PillButton* openButton() const { return open_; }
@@ -35,7 +35,7 @@ class AccessStatusLine final : public QWidget {
  private:
   void follow();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   crandle::ui::PlainText* text_;
   crandle::ui::PillButton* open_;
   std::vector<Observation> observations_;

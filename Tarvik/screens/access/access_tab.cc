@@ -11,7 +11,7 @@
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/access/access_row.h"
 #include "Tarvik/screens/access/seen.h"
 #include "Tarvik/screens/items/layout_pieces.h"
@@ -62,7 +62,7 @@ struct AccessTabContent::Block {
   QVBoxLayout* rows = nullptr;
 };
 
-AccessTabContent::AccessTabContent(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
+AccessTabContent::AccessTabContent(std::shared_ptr<ScreensModel> model, const AccessTab& tab,
                                    QWidget* parent)
     : QWidget(parent), model_(model), kind_(tab.kind) {
   auto* column = new QVBoxLayout(this);

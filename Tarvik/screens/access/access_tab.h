@@ -25,7 +25,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -42,7 +42,7 @@ class AccessTabContent final : public QWidget {
   static constexpr int kLeastRowHeight = 50;
 
   // Builds the rows of the first two screenfuls.
-  AccessTabContent(std::shared_ptr<TarvikModel> model, const AccessTab& tab,
+  AccessTabContent(std::shared_ptr<ScreensModel> model, const AccessTab& tab,
                    QWidget* parent = nullptr);
   ~AccessTabContent() override;
 
@@ -86,7 +86,7 @@ class AccessTabContent final : public QWidget {
   void place(Block& block);
   AccessRow* makeRow(Block& block, const AccessEntry& entry);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   AccessKind kind_;
   QScrollArea* scroll_ = nullptr;
   std::vector<std::unique_ptr<Block>> blocks_;

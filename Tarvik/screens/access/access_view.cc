@@ -9,7 +9,7 @@
 #include "CrandleUI/chip_picker.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/access/access_foot.h"
 #include "Tarvik/screens/access/access_header.h"
 #include "Tarvik/screens/access/access_tab.h"
@@ -37,7 +37,7 @@ crandle::ui::ChipPicker* kindChips(AccessKind selected) {
 
 }  // namespace
 
-AccessView::AccessView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+AccessView::AccessView(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);

@@ -27,7 +27,7 @@ class EmptyState;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -44,7 +44,7 @@ class AccessView final : public QWidget {
   static constexpr int kBusyWidth = 420;
   static constexpr double kRefreshEvery = 2;
 
-  explicit AccessView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit AccessView(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
   ~AccessView() override;
 
   // What the body shows now.
@@ -70,7 +70,7 @@ class AccessView final : public QWidget {
   void stopRefresh();
   void refreshPass(int generation);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   QVBoxLayout* column_;
   AccessBody body_ = AccessBody::loading;
   AccessKind shownKind_ = AccessKind::camera;

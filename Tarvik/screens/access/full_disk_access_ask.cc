@@ -6,7 +6,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "TarvikCore/text/words.h"
@@ -19,7 +19,7 @@ constexpr int kAskTopBottom = 12;
 
 }  // namespace
 
-FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<TarvikModel> model,
+FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<AccessModel> model,
                                      std::shared_ptr<crandle::ui::Clock> clock, QWidget* parent,
                                      std::optional<bool> openAvailable)
     : QWidget(parent), model_(model) {

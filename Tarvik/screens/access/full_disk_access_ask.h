@@ -24,7 +24,7 @@ class PillButton;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -37,7 +37,7 @@ class FullDiskAccessAsk final : public QWidget {
 
   // The monitor tests through the model's `fullDiskAccess` source on `clock`. Whether this
   // desktop has the pane to open is the settings router's answer unless `openAvailable` says.
-  FullDiskAccessAsk(std::shared_ptr<TarvikModel> model, std::shared_ptr<crandle::ui::Clock> clock,
+  FullDiskAccessAsk(std::shared_ptr<AccessModel> model, std::shared_ptr<crandle::ui::Clock> clock,
                     QWidget* parent = nullptr, std::optional<bool> openAvailable = std::nullopt);
   ~FullDiskAccessAsk() override;
 
@@ -46,7 +46,7 @@ class FullDiskAccessAsk final : public QWidget {
   crandle::ui::PillButton* notNowButton() const { return notNow_; }
 
  private:
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   void followReturn();
 
   std::unique_ptr<crandle::ui::PermissionMonitor> monitor_;

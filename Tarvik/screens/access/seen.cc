@@ -6,7 +6,7 @@
 #include "CrandleUI/card.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/access_screen.h"
@@ -25,7 +25,7 @@ constexpr int kSeenSentenceGap = 6;
 
 }  // namespace
 
-Seen::Seen(std::shared_ptr<TarvikModel> model, UseLog::Device device, QWidget* parent)
+Seen::Seen(std::shared_ptr<AccessModel> model, UseLog::Device device, QWidget* parent)
     : QWidget(parent), model_(model), device_(device) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

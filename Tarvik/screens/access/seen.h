@@ -21,7 +21,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -30,7 +30,7 @@ class Seen final : public QWidget {
   Q_OBJECT
 
  public:
-  Seen(std::shared_ptr<TarvikModel> model, UseLog::Device device, QWidget* parent = nullptr);
+  Seen(std::shared_ptr<AccessModel> model, UseLog::Device device, QWidget* parent = nullptr);
 
   // The sentences as drawn, newest first.
   const std::vector<crandle::ui::PlainText*>& sentences() const { return sentences_; }
@@ -39,7 +39,7 @@ class Seen final : public QWidget {
  private:
   void follow();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   UseLog::Device device_;
   crandle::ui::Card* card_ = nullptr;
   QVBoxLayout* cardColumn_ = nullptr;

@@ -5,7 +5,7 @@
 #include <QShowEvent>
 #include <algorithm>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/held_model.h"
 #include "Tarvik/screens/held/held_row.h"
 #include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/logic/held_screen.h"
@@ -22,7 +22,7 @@ std::string strayID(const HeldSurvey::Stray& stray) { return "stray|" + stray.pa
 
 }  // namespace
 
-HeldList::HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent)
+HeldList::HeldList(std::shared_ptr<HeldModel> model, QWidget* parent)
     : KeyedRowList(parent),
       model_(std::move(model)),
       sizer_(new HeldRow(this, {})),
@@ -86,7 +86,7 @@ std::string HeldList::cellId(const crandle::ui::RecycledCell& cell) const {
 crandle::ui::RecycledCell* HeldList::cellFor(int index) {
   auto* row = static_cast<HeldRow*>(takeBackCell(HeldRow::kKind, index));
   if (!row) {
-    const std::weak_ptr<TarvikModel> weak = model_;
+    const std::weak_ptr<HeldModel> weak = model_;
     row = new HeldRow(viewport(),
                       {.putBack =
                            [this, weak](const HeldItem& item) {
@@ -146,10 +146,10 @@ void HeldList::scrollContentsBy(int dx, int dy) {
   reportFrames();
 }
 
-HeldView::HeldView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+HeldView::HeldView(std::shared_ptr<HeldModel> model, QWidget* parent)
     : HeldView(model, new HeldList(model), parent) {}
 
-HeldView::HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent)
+HeldView::HeldView(std::shared_ptr<HeldModel> model, HeldList* list, QWidget* parent)
     : ListArea(Area::held, list, parent), model_(model), list_(list) {
   const auto shown = [this](const auto&) { refresh(); };
   list_->onPutBack([this](const HeldItem& item) { puttingBack_.insert(item.group.text()); });

@@ -24,7 +24,7 @@
 #include "TarvikCore/holding/held_survey.h"
 
 namespace tarvik {
-class TarvikModel;
+class HeldModel;
 }
 
 namespace tarvik::screens {
@@ -33,7 +33,7 @@ class HeldRow;
 
 class HeldList final : public KeyedRowList {
  public:
-  explicit HeldList(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit HeldList(std::shared_ptr<HeldModel> model, QWidget* parent = nullptr);
 
   // Takes the model's held files, settings, busy state and arriving rows again.
   void refresh();
@@ -61,7 +61,7 @@ class HeldList final : public KeyedRowList {
   // Rows that left go at once, or with `later` on the next turn of the event loop.
   void reportFrames(const QObject* later = nullptr);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<HeldModel> model_;
   std::function<void(const HeldItem&)> onPutBack_;
   HeldRow* sizer_;  // never shown: measures the rows' heights
   RowFrameReport frames_;
@@ -69,7 +69,7 @@ class HeldList final : public KeyedRowList {
 
 class HeldView final : public ListArea {
  public:
-  explicit HeldView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit HeldView(std::shared_ptr<HeldModel> model, QWidget* parent = nullptr);
 
   HeldList& list() const { return *list_; }
 
@@ -77,14 +77,14 @@ class HeldView final : public ListArea {
   void showEvent(QShowEvent* event) override;
 
  private:
-  HeldView(std::shared_ptr<TarvikModel> model, HeldList* list, QWidget* parent);
+  HeldView(std::shared_ptr<HeldModel> model, HeldList* list, QWidget* parent);
   void refresh();
   // Shows the new held list, under the snappy motion when a group put back from here left it.
   void followHeld();
   // Forgets the groups put back from here that have left the held list; whether there were any.
   bool putBackLeft(const std::vector<HeldItem>& held);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<HeldModel> model_;
   HeldList* list_;
   // The groups (by id) whose Put Back was pressed here and that are still held.
   std::set<std::string> puttingBack_;

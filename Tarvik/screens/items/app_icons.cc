@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 
 namespace tarvik::screens {
 namespace {
@@ -53,9 +53,9 @@ std::optional<QImage> iconImage(const base::Bytes& bytes, int side) {
   return best.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-AppIcons& AppIcons::of(const std::shared_ptr<TarvikModel>& model) {
+AppIcons& AppIcons::of(const std::shared_ptr<SharedModel>& model) {
   struct Made {
-    std::weak_ptr<TarvikModel> model;
+    std::weak_ptr<SharedModel> model;
     std::shared_ptr<AppIcons> icons;
   };
   // Never destroyed: widgets may ask while static objects go.
@@ -68,7 +68,7 @@ AppIcons& AppIcons::of(const std::shared_ptr<TarvikModel>& model) {
   return *made->back().icons;
 }
 
-AppIcons::AppIcons(std::weak_ptr<TarvikModel> model) : model_(std::move(model)) {}
+AppIcons::AppIcons(std::weak_ptr<SharedModel> model) : model_(std::move(model)) {}
 
 QImage AppIcons::icon(const rimvale::ItemPath& bundle) {
   const auto model = model_.lock();
@@ -113,7 +113,7 @@ void AppIcons::arrived(const std::string& bundle, std::string key, bool wasRead,
 
 AppIconHolder::~AppIconHolder() { QObject::disconnect(watch_); }
 
-void AppIconHolder::show(const std::shared_ptr<TarvikModel>& model,
+void AppIconHolder::show(const std::shared_ptr<SharedModel>& model,
                          std::optional<rimvale::ItemPath> bundle) {
   model_ = model;
   bundle_ = std::move(bundle);

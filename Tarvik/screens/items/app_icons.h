@@ -21,7 +21,7 @@
 #include "base/recent_map.h"
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -39,9 +39,9 @@ class AppIcons final : public QObject, public std::enable_shared_from_this<AppIc
 
   // The icons of the model's Mac: one for each model, made when first asked for, gone with the
   // model.
-  static AppIcons& of(const std::shared_ptr<TarvikModel>& model);
+  static AppIcons& of(const std::shared_ptr<SharedModel>& model);
 
-  explicit AppIcons(std::weak_ptr<TarvikModel> model);
+  explicit AppIcons(std::weak_ptr<SharedModel> model);
 
   // The bundle's image as last read: null until it is read, and for a bundle without an icon
   // Qt can decode. Looks at the bundle's icon file in the background when it was not looked at
@@ -66,7 +66,7 @@ class AppIcons final : public QObject, public std::enable_shared_from_this<AppIc
   void arrived(const std::string& bundle, std::string key, bool wasRead,
                std::optional<QImage> image, double at);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<SharedModel> model_;
   base::RecentMap<std::string, Entry> entries_{kLimit};  // by bundle path
   std::set<std::string> looking_;
 };
@@ -86,14 +86,14 @@ class AppIconHolder {
   AppIconHolder& operator=(const AppIconHolder&) = delete;
 
   // The bundle whose icon the widget shows; none shows none.
-  void show(const std::shared_ptr<TarvikModel>& model, std::optional<rimvale::ItemPath> bundle);
+  void show(const std::shared_ptr<SharedModel>& model, std::optional<rimvale::ItemPath> bundle);
   // The bundle's image now (null while there is none to draw); asks as `AppIcons::icon` does.
   QImage image();
   const std::optional<rimvale::ItemPath>& bundle() const { return bundle_; }
 
  private:
   QWidget* owner_;
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<SharedModel> model_;
   std::optional<rimvale::ItemPath> bundle_;
   QPointer<AppIcons> watched_;
   QMetaObject::Connection watch_;

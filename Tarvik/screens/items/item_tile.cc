@@ -23,7 +23,7 @@ void ItemTile::setEntry(const StartupEntry& entry) {
   update();
 }
 
-void ItemTile::showIcons(const std::shared_ptr<TarvikModel>& model) {
+void ItemTile::showIcons(const std::shared_ptr<SharedModel>& model) {
   model_ = model;
   icon_.show(model, app_);
   update();

@@ -17,7 +17,7 @@
 #include "TarvikCore/verdicts/startup_entry.h"
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -29,7 +29,7 @@ class ItemTile final : public QWidget {
   // Shows another entry in place.
   void setEntry(const StartupEntry& entry);
   // Shows the app icons of the model's Mac from now on.
-  void showIcons(const std::shared_ptr<TarvikModel>& model);
+  void showIcons(const std::shared_ptr<SharedModel>& model);
   // The app icon drawn now; null while the tile draws its own face.
   QImage appIcon() { return icon_.image(); }
   const TileLook& look() const { return look_; }
@@ -42,7 +42,7 @@ class ItemTile final : public QWidget {
 
   double size_;
   TileLook look_;
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<SharedModel> model_;
   std::optional<rimvale::ItemPath> app_;
   AppIconHolder icon_{this};
   crandle::ui::PaintCache cache_{crandle::ui::PaintCache::Sharing::alike};

@@ -1,7 +1,7 @@
 #ifndef TARVIK_TARVIK_SCREENS_ITEMS_MESSAGE_ALERT_H_
 #define TARVIK_TARVIK_SCREENS_ITEMS_MESSAGE_ALERT_H_
 
-// The model's one-line message (`TarvikModel::message`) as the kit's notice card of a failure, with
+// The model's one-line message (`SharedModel::message`) as the kit's notice card of a failure, with
 // Done, floating centred over a host view just above the band of its undo line: its first sentence
 // as the title, the rest (where the message names a place) below it. Shown while the model holds a
 // message, made anew for a new one, gone when the message is cleared; Done clears it. Every

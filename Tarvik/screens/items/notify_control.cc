@@ -6,7 +6,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_router.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -18,7 +18,7 @@ namespace tarvik::screens {
 using crandle::ui::Fonts;
 using crandle::ui::Ink;
 
-NotifyControl::Actions NotifyControl::modelActions(const std::shared_ptr<TarvikModel>& model,
+NotifyControl::Actions NotifyControl::modelActions(const std::shared_ptr<SharedModel>& model,
                                                    std::function<void()> allow) {
   const std::string link = crandle::ui::Links::notificationSettings(model->context->bundleId());
   return {.allow = std::move(allow),

@@ -18,7 +18,7 @@
 class QAbstractButton;
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -36,7 +36,7 @@ class NotifyControl final : public QWidget {
 
   // Open Settings through the model's calls to the notification settings of its bundle
   // identifier, disabled where this desktop has none; `allow` as given. Holds the model weakly.
-  static Actions modelActions(const std::shared_ptr<TarvikModel>& model,
+  static Actions modelActions(const std::shared_ptr<SharedModel>& model,
                               std::function<void()> allow);
 
   NotifyControl(const std::optional<FirstRun::Notify>& state, bool failed, Actions actions,

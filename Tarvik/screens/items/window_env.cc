@@ -4,11 +4,11 @@
 
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 
 namespace tarvik::screens {
 
-void writeWindowEnv(QWidget* window, const std::shared_ptr<TarvikModel>& model) {
+void writeWindowEnv(QWidget* window, const std::shared_ptr<SharedModel>& model) {
   const crandle::ui::Accent& accent = model->context->accent();
   crandle::ui::UiEnv::setAccent(window, accent);
   crandle::ui::UiEnv::setMacCalls(window, modelMacCalls(model));
@@ -19,7 +19,7 @@ void writeWindowEnv(QWidget* window, const std::shared_ptr<TarvikModel>& model) 
   window->setPalette(palette);
 }
 
-crandle::ui::MacCalls modelMacCalls(const std::weak_ptr<TarvikModel>& model) {
+crandle::ui::MacCalls modelMacCalls(const std::weak_ptr<SharedModel>& model) {
   crandle::ui::MacCalls calls = crandle::ui::MacCalls::live();
   calls.isLive = false;
   calls.open = [model](const QUrl& url) {

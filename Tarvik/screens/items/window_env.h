@@ -12,18 +12,18 @@
 #include "CrandleUI/mac_calls.h"
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
 
-void writeWindowEnv(QWidget* window, const std::shared_ptr<TarvikModel>& model);
+void writeWindowEnv(QWidget* window, const std::shared_ptr<SharedModel>& model);
 
 // The kit's system calls over the model's: opening links and the Login Items settings go
 // through the model's calls (its recording form under tests); what the model has no call for
 // (the login entry, quitting, showing host files, the dialogs, the clipboard) stays the kit's
 // live form. Calls after the model is gone do nothing.
-crandle::ui::MacCalls modelMacCalls(const std::weak_ptr<TarvikModel>& model);
+crandle::ui::MacCalls modelMacCalls(const std::weak_ptr<SharedModel>& model);
 
 }  // namespace tarvik::screens
 

@@ -3,13 +3,13 @@
 #include <QResizeEvent>
 #include <unordered_set>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/log/log_row.h"
 
 namespace tarvik::screens {
 
-LogList::LogList(std::shared_ptr<TarvikModel> model, QWidget* parent)
+LogList::LogList(std::shared_ptr<SharedModel> model, QWidget* parent)
     : KeyedRowList(parent),
       model_(std::move(model)),
       sizer_(new LogRow(this)),
@@ -75,10 +75,10 @@ void LogList::resizeEvent(QResizeEvent* event) {
   if (viewport()->width() != measuredWidth_) refresh();
 }
 
-LogView::LogView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+LogView::LogView(std::shared_ptr<SharedModel> model, QWidget* parent)
     : LogView(model, new LogList(model), parent) {}
 
-LogView::LogView(std::shared_ptr<TarvikModel> model, LogList* list, QWidget* parent)
+LogView::LogView(std::shared_ptr<SharedModel> model, LogList* list, QWidget* parent)
     : ListArea(Area::log, list, parent), model_(model), list_(list) {
   observations_.push_back(model->log.observe([this](const auto&) { refresh(); }));
   refresh();

@@ -18,7 +18,7 @@
 #include "Tarvik/screens/logic/log_screen.h"
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -27,7 +27,7 @@ class LogRow;
 
 class LogList final : public KeyedRowList {
  public:
-  explicit LogList(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit LogList(std::shared_ptr<SharedModel> model, QWidget* parent = nullptr);
 
   // Takes the model's log again.
   void refresh();
@@ -50,7 +50,7 @@ class LogList final : public KeyedRowList {
   };
   const Shown& shownAt(int row);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<SharedModel> model_;
   LogRow* sizer_;                     // never shown: measures the row's fixed parts
   crandle::ui::PlainText* measured_;  // never shown: measures a line's height
   int measuredWidth_ = -1;
@@ -59,15 +59,15 @@ class LogList final : public KeyedRowList {
 
 class LogView final : public ListArea {
  public:
-  explicit LogView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit LogView(std::shared_ptr<SharedModel> model, QWidget* parent = nullptr);
 
   LogList& list() const { return *list_; }
 
  private:
-  LogView(std::shared_ptr<TarvikModel> model, LogList* list, QWidget* parent);
+  LogView(std::shared_ptr<SharedModel> model, LogList* list, QWidget* parent);
   void refresh();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<SharedModel> model_;
   LogList* list_;
   std::vector<Observation> observations_;
 };

@@ -1,7 +1,7 @@
 #include "Tarvik/screens/logic/access_screen.h"
 
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/model/date_texts.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -182,7 +182,7 @@ std::optional<std::string> accessStatusText(bool readGrants,
   return Words::statusAccess(board->flagged, board->onlyGone);
 }
 
-void openFlaggedAccess(TarvikModel& model) {
+void openFlaggedAccess(AccessModel& model) {
   if (*model.accessBoard) {
     if (const std::optional<AccessKind> first = (*model.accessBoard)->firstFlagged) {
       model.accessKind.set(*first);

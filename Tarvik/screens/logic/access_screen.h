@@ -16,7 +16,7 @@
 #include "base/date.h"
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -82,7 +82,7 @@ std::optional<std::string> accessStatusText(bool readGrants,
 
 // The status line's button: the first flagged kind becomes the selected one, then the Access
 // area shows.
-void openFlaggedAccess(TarvikModel& model);
+void openFlaggedAccess(AccessModel& model);
 
 }  // namespace tarvik::screens
 

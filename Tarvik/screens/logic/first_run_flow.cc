@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -22,12 +22,12 @@ bool offeredByThePages(Action action) {
 
 }  // namespace
 
-std::shared_ptr<FirstRunFlow> FirstRunFlow::make(std::shared_ptr<TarvikModel> model, int savedStep,
+std::shared_ptr<FirstRunFlow> FirstRunFlow::make(std::shared_ptr<SharedModel> model, int savedStep,
                                                  FirstRunPorts ports) {
   return std::make_shared<FirstRunFlow>(Made{}, std::move(model), savedStep, std::move(ports));
 }
 
-FirstRunFlow::FirstRunFlow(Made, std::shared_ptr<TarvikModel> model, int savedStep,
+FirstRunFlow::FirstRunFlow(Made, std::shared_ptr<SharedModel> model, int savedStep,
                            FirstRunPorts ports)
     : step(limited(savedStep)), model_(std::move(model)), ports_(std::move(ports)) {}
 

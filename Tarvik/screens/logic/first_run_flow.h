@@ -17,7 +17,7 @@
 #include "TarvikCore/app/first_run.h"
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -46,9 +46,9 @@ class FirstRunFlow final : public std::enable_shared_from_this<FirstRunFlow> {
 
  public:
   // Opens at `savedStep` limited to 0...2, with the permission not asked yet.
-  static std::shared_ptr<FirstRunFlow> make(std::shared_ptr<TarvikModel> model, int savedStep,
+  static std::shared_ptr<FirstRunFlow> make(std::shared_ptr<SharedModel> model, int savedStep,
                                             FirstRunPorts ports);
-  FirstRunFlow(Made, std::shared_ptr<TarvikModel> model, int savedStep, FirstRunPorts ports);
+  FirstRunFlow(Made, std::shared_ptr<SharedModel> model, int savedStep, FirstRunPorts ports);
 
   // Carries out one button of the pages.
   void perform(FirstRun::Action action);
@@ -65,7 +65,7 @@ class FirstRunFlow final : public std::enable_shared_from_this<FirstRunFlow> {
   void askNotify();
 
   bool leaving() const { return leaving_; }
-  const std::shared_ptr<TarvikModel>& model() const { return model_; }
+  const std::shared_ptr<SharedModel>& model() const { return model_; }
 
   Published<int> step;
   Published<FirstRun::Notify> notify{FirstRun::Notify::notAsked};
@@ -73,7 +73,7 @@ class FirstRunFlow final : public std::enable_shared_from_this<FirstRunFlow> {
  private:
   void handOver(bool runQuickScan);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<SharedModel> model_;
   FirstRunPorts ports_;
   bool leaving_ = false;
   std::uint64_t lastRead_ = 0;

@@ -16,8 +16,8 @@
 #include "CrandleUI/turning_ring.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/model/held_items_area.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/items/layout_pieces.h"
@@ -79,7 +79,7 @@ QWidget* makeSpinner(const std::string& name, const char* objectName, const QWid
 
 }  // namespace
 
-MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost scan)
+MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHost scan)
     : QWidget(parent),
       model_(model),
       area_(std::make_shared<crandle::ui::Observed<std::string>>(areaId(*model->area))) {
@@ -92,7 +92,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
   auto* sideColumn = new SidebarColumn;
   auto* sideLayout = new QVBoxLayout(sideColumn);
   sideLayout->setContentsMargins(0, kMainSidebarTop, 0, 0);
-  std::weak_ptr<TarvikModel> weak = model;
+  std::weak_ptr<ScreensModel> weak = model;
   sidebar_ = new crandle::ui::AreaSidebar(
       {}, area_, QString(kMainSpaceName), [weak](const std::string& id, const QRectF& frame) {
         auto held = weak.lock();
@@ -171,7 +171,7 @@ MainView::MainView(std::shared_ptr<TarvikModel> model, QWidget* parent, ScanHost
       model->confirming);
   confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);
   showTrustSheet();
-  message_ = new MessageAlert(this, sharedField(model, &TarvikModel::message));
+  message_ = new MessageAlert(this, sharedField(model, &SharedModel::message));
 }
 
 crandle::ui::NoticeCard* MainView::alert() const { return message_->card(); }
@@ -207,7 +207,7 @@ QWidget* MainView::spinner(const char* name) const { return header_->findChild<Q
 
 QWidget* MainView::body() const { return bodies_->currentWidget(); }
 
-QWidget* MainView::bodyOf(const std::shared_ptr<TarvikModel>& model, Area area) {
+QWidget* MainView::bodyOf(const std::shared_ptr<ScreensModel>& model, Area area) {
   QWidget*& body = builtBodies_[area];
   if (body != nullptr) return body;
   switch (area) {

@@ -39,7 +39,7 @@ class UndoLine;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -61,7 +61,7 @@ class MainView final : public QWidget {
     std::shared_ptr<crandle::ui::Pasteboard> pasteboard;
   };
 
-  explicit MainView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr,
+  explicit MainView(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr,
                     ScanHost scan = {});
   ~MainView() override;
 
@@ -87,14 +87,14 @@ class MainView final : public QWidget {
 
  private:
   // The area's body, built and put on the stack the first time it is asked for.
-  QWidget* bodyOf(const std::shared_ptr<TarvikModel>& model, Area area);
+  QWidget* bodyOf(const std::shared_ptr<ScreensModel>& model, Area area);
   void showArea();
   void showHeader();
   void showHoldBar();
   void showSidebar();
   void showTrustSheet();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   std::shared_ptr<crandle::ui::Observed<std::string>> area_;
   std::unique_ptr<crandle::ui::WatchTicket> areaWatch_;
   crandle::ui::AreaSidebar* sidebar_ = nullptr;

@@ -7,7 +7,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/menu_bar/notice_row.h"
@@ -39,7 +39,7 @@ QVBoxLayout* section(const std::string& title, QLayout* column) {
 
 }  // namespace
 
-PanelView::PanelView(std::shared_ptr<TarvikModel> model, std::function<void()> openWindow,
+PanelView::PanelView(std::shared_ptr<ScreensModel> model, std::function<void()> openWindow,
                      std::function<void()> openSettings, QWidget* parent)
     : QWidget(parent),
       model_(model),
@@ -129,7 +129,7 @@ QWidget* PanelView::header(const std::string& name, const PanelLook& look) {
 }
 
 void PanelView::addNotices(QLayout* column, const PanelLook& look) {
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScreensModel> weak = model_;
   if (!look.downloads.empty()) {
     QVBoxLayout* rows = section(Words::newDownloads(), column);
     for (std::size_t i = 0; i < look.downloads.size(); ++i) {

@@ -25,7 +25,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -37,7 +37,7 @@ class PanelView final : public QWidget {
   static constexpr int kWidth = 380;
   static constexpr int kInset = 18;
 
-  PanelView(std::shared_ptr<TarvikModel> model, std::function<void()> openWindow,
+  PanelView(std::shared_ptr<ScreensModel> model, std::function<void()> openWindow,
             std::function<void()> openSettings, QWidget* parent = nullptr);
 
   // As wide as the panel, as high as its content there.
@@ -64,7 +64,7 @@ class PanelView final : public QWidget {
   void addNotices(QLayout* column, const PanelLook& look);
   QLayout* buttons(const std::string& name, const PanelLook& look);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   std::function<void()> openWindow_;
   std::function<void()> openSettings_;
   crandle::ui::Backdrop* backdrop_ = nullptr;

@@ -6,7 +6,7 @@
 #include "CrandleUI/status_glyph.h"
 #include "CrandleUI/system_look.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/menu_bar/panel_view.h"
@@ -20,7 +20,7 @@ constexpr double kSampleEvery = 2;
 
 }  // namespace
 
-StatusController::StatusController(std::shared_ptr<TarvikModel> model,
+StatusController::StatusController(std::shared_ptr<ScreensModel> model,
                                    std::unique_ptr<crandle::ui::StatusAnchor> item,
                                    std::function<void()> openWindow,
                                    std::function<void()> openSettings,
@@ -78,7 +78,7 @@ void StatusController::buildMenu(std::function<void()> openWindow,
     return action;
   };
   add(Words::openApp(name), openWindow);
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScreensModel> weak = model_;
   QAction* scan = add(Words::quickScan(), [weak, openWindow] {
     if (const auto model = weak.lock()) model->startScan(ScanPlan::quick(), false);
     openWindow();

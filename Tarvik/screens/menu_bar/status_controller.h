@@ -26,7 +26,7 @@
 #include "Tarvik/model/published.h"
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -38,7 +38,7 @@ class StatusController final : public QObject {
   // `openWindow` and `openSettings` open the main window and the settings window (no tab);
   // the panel's actions close the panel before running them. The panel's clock and desktop
   // switches are the live ones unless given.
-  StatusController(std::shared_ptr<TarvikModel> model,
+  StatusController(std::shared_ptr<ScreensModel> model,
                    std::unique_ptr<crandle::ui::StatusAnchor> item,
                    std::function<void()> openWindow, std::function<void()> openSettings,
                    std::shared_ptr<crandle::ui::Clock> clock = nullptr,
@@ -63,7 +63,7 @@ class StatusController final : public QObject {
   void stopSampling();
   void saveIconVisibility(bool visible);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   std::unique_ptr<crandle::ui::StatusAnchor> item_;
   PanelView* view_ = nullptr;
   std::unique_ptr<crandle::ui::MenuBarPanel> panel_;

@@ -3,7 +3,7 @@
 #include "CrandleUI/logic/settings_links.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
@@ -11,7 +11,7 @@
 namespace tarvik::screens {
 
 FirstRunWindow::FirstRunWindow(Setup setup) : setup_(std::move(setup)) {
-  const std::weak_ptr<TarvikModel> model = setup_.model;
+  const std::weak_ptr<SharedModel> model = setup_.model;
   crandle::ui::PermissionMonitor* monitor = setup_.fullDiskAccess;
   flow_ = FirstRunFlow::make(
       setup_.model, setup_.step,

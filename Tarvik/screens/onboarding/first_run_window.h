@@ -25,7 +25,7 @@ class OnboardingView;
 class FirstRunWindow {
  public:
   struct Setup {
-    std::shared_ptr<TarvikModel> model;
+    std::shared_ptr<SharedModel> model;
     // Watches Full Disk Access; outlives the window.
     crandle::ui::PermissionMonitor* fullDiskAccess;
     // The saved step; limited to 0...2.

@@ -11,7 +11,7 @@
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/drawn_app_icon.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/notify_control.h"
@@ -95,7 +95,7 @@ QLayout* doesntDo() {
 
 }  // namespace
 
-QWidget* welcomePage(const TarvikModel& model) {
+QWidget* welcomePage(const SharedModel& model) {
   auto* page = new QWidget;
   QVBoxLayout* column = stack(16);
   page->setLayout(column);
@@ -113,7 +113,7 @@ QWidget* welcomePage(const TarvikModel& model) {
   return page;
 }
 
-AccessPage::AccessPage(const TarvikModel& model, bool granted, std::function<void()> open,
+AccessPage::AccessPage(const SharedModel& model, bool granted, std::function<void()> open,
                        QWidget* parent)
     : QWidget(parent),
       step_(new crandle::ui::PermissionStep(crandle::Permission::fullDiskAccess(),

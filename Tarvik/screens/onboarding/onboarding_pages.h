@@ -23,12 +23,12 @@ namespace tarvik::screens {
 class NotifyControl;
 
 // Step 0: the application's icon, the heading, four points and the card of what it doesn't do.
-QWidget* welcomePage(const TarvikModel& model);
+QWidget* welcomePage(const SharedModel& model);
 
 // Step 1.
 class AccessPage final : public QWidget {
  public:
-  AccessPage(const TarvikModel& model, bool granted, std::function<void()> open,
+  AccessPage(const SharedModel& model, bool granted, std::function<void()> open,
              QWidget* parent = nullptr);
 
   void setGranted(bool granted);

@@ -16,7 +16,7 @@
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/onboarding/onboarding_pages.h"
 

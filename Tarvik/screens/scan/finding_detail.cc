@@ -9,7 +9,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/scan_model.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/mono_text.h"
@@ -38,7 +38,7 @@ void clear(QLayout* layout) {
 
 }  // namespace
 
-FindingDetail::FindingDetail(std::shared_ptr<TarvikModel> model, QWidget* parent)
+FindingDetail::FindingDetail(std::shared_ptr<ScanModel> model, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       name_(new PlainText({}, Fonts::headline15, Ink::primary(), 1)),

@@ -22,14 +22,14 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScanModel;
 }
 
 namespace tarvik::screens {
 
 class FindingDetail final : public QWidget {
  public:
-  FindingDetail(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  FindingDetail(std::shared_ptr<ScanModel> model, QWidget* parent = nullptr);
 
   // Shows `finding`; the same finding under the same rule pack again changes nothing.
   void show(const FileFinding& finding);
@@ -52,7 +52,7 @@ class FindingDetail final : public QWidget {
  private:
   void fillRules();
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScanModel> model_;
   FileFinding finding_{.path = {}, .hits = {}, .bytes = 0, .partial = false};
   bool shown_ = false;
   std::optional<RulePack> shownRules_;

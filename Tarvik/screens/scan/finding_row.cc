@@ -27,7 +27,7 @@ using crandle::ui::Ink;
 
 }  // namespace
 
-FindingRow::FindingRow(QWidget* parent, std::shared_ptr<TarvikModel> model,
+FindingRow::FindingRow(QWidget* parent, std::shared_ptr<SharedModel> model,
                        std::function<void(const std::string& id)> tick)
     : RecycledCell(kKind),
       model_(model),

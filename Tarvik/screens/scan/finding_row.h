@@ -22,7 +22,7 @@ class TickBox;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -37,7 +37,7 @@ class FindingRow final : public crandle::ui::RecycledCell {
   // tile, where the fonts are smaller).
   static int height();
 
-  FindingRow(QWidget* parent, std::shared_ptr<TarvikModel> model,
+  FindingRow(QWidget* parent, std::shared_ptr<SharedModel> model,
              std::function<void(const std::string& id)> tick);
 
   // Shows `finding` as row `index` of the list.
@@ -57,7 +57,7 @@ class FindingRow final : public crandle::ui::RecycledCell {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<SharedModel> model_;
   std::function<void(const std::string& id)> tick_;
   QWidget* content_;
   crandle::ui::TickBox* tickBox_;

@@ -9,7 +9,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/selectable_list.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/scan/finding_detail.h"
@@ -24,7 +24,7 @@ using crandle::ui::Ink;
 using crandle::ui::PillButton;
 using crandle::ui::PlainText;
 
-const ScanReport* reportOf(const TarvikModel& model) {
+const ScanReport* reportOf(const ScreensModel& model) {
   const auto* done = std::get_if<ScanPhase::Done>(&model.scanPhase->value);
   return done ? &done->report : nullptr;
 }
@@ -33,7 +33,7 @@ const std::vector<FileFinding> kNoFindings;
 
 }  // namespace
 
-FindingList::FindingList(std::shared_ptr<TarvikModel> model, QWidget* parent)
+FindingList::FindingList(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : RecyclingRowView(FindingRow::height(), parent),
       model_(std::move(model)),
       frames_(model_->motion) {
@@ -68,7 +68,7 @@ void FindingList::fill(FindingRow& row, int index) const {
 crandle::ui::RecycledCell* FindingList::cellFor(int index) {
   auto* row = static_cast<FindingRow*>(dequeueReusableCell(FindingRow::kKind));
   if (!row) {
-    const std::weak_ptr<TarvikModel> weak = model_;
+    const std::weak_ptr<ScreensModel> weak = model_;
     row = new FindingRow(viewport(), model_, [weak](const std::string& id) {
       auto model = weak.lock();
       if (!model) return;
@@ -117,7 +117,7 @@ void FindingList::scrollContentsBy(int dx, int dy) {
   reportFrames();
 }
 
-Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
+Findings::Findings(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       count_(new PlainText({}, Fonts::headline15, Ink::primary(), 1)),
@@ -175,7 +175,7 @@ Findings::Findings(std::shared_ptr<TarvikModel> model, QWidget* parent)
   barSlot_->layout()->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(barSlot_);
 
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScreensModel> weak = model_;
   connect(back_, &QAbstractButton::clicked, this, [weak] {
     if (auto model = weak.lock()) model->reviewing.set(false);
   });
@@ -213,7 +213,7 @@ void Findings::makeBar() {
     bar_->hide();
     bar_->deleteLater();
   }
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScreensModel> weak = model_;
   bar_ = new crandle::ui::ActionBar(
       qText(shown.line), qText(shown.title), shown.enabled, true, std::nullopt, std::nullopt,
       [weak] {

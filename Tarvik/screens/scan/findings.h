@@ -26,7 +26,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -37,7 +37,7 @@ class FindingRow;
 // The recycling list of findings over the model's report.
 class FindingList final : public crandle::ui::RecyclingRowView {
  public:
-  FindingList(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  FindingList(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
 
   // Takes the model's report, ticks, highlight and arriving rows again.
   void refresh();
@@ -63,7 +63,7 @@ class FindingList final : public crandle::ui::RecyclingRowView {
   // Re-reports the frames of the rows on screen and drops those of rows that left it.
   void reportFrames();
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   RowFrameReport frames_;
 };
 
@@ -71,7 +71,7 @@ class Findings final : public QWidget {
  public:
   static constexpr int kListWidth = 400;
 
-  Findings(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  Findings(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
   ~Findings() override;
 
   void refresh();
@@ -89,7 +89,7 @@ class Findings final : public QWidget {
  private:
   void makeBar();
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   crandle::ui::PlainText* count_;
   crandle::ui::PillButton* back_;
   crandle::ui::PillButton* scanAgain_;

@@ -3,19 +3,19 @@
 #include <QVBoxLayout>
 
 #include "CrandleUI/done_card.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 
-HeldDone::HeldDone(std::shared_ptr<TarvikModel> model, const HoldResult& result,
+HeldDone::HeldDone(std::shared_ptr<ScreensModel> model, const HoldResult& result,
                    std::shared_ptr<crandle::ui::Pasteboard> pasteboard,
                    std::optional<std::function<void()>> putBack, QWidget* parent)
     : QWidget(parent) {
   const auto held = static_cast<std::int64_t>(result.held.size());
-  const std::weak_ptr<TarvikModel> weak = model;
+  const std::weak_ptr<ScreensModel> weak = model;
   auto done = [weak] {
     auto model = weak.lock();
     if (!model) return;

@@ -19,7 +19,7 @@ class DoneCard;
 }
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -27,7 +27,7 @@ namespace tarvik::screens {
 class HeldDone final : public QWidget {
  public:
   // `putBack`, when given, puts the whole hold back.
-  HeldDone(std::shared_ptr<TarvikModel> model, const HoldResult& result,
+  HeldDone(std::shared_ptr<ScreensModel> model, const HoldResult& result,
            std::shared_ptr<crandle::ui::Pasteboard> pasteboard,
            std::optional<std::function<void()>> putBack, QWidget* parent = nullptr);
 

@@ -13,7 +13,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/view_motions.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/scan_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/text_fade.h"
@@ -36,7 +36,7 @@ constexpr int kHairlineInset = 74;
 
 }  // namespace
 
-Rounds::Rounds(std::shared_ptr<TarvikModel> model, QWidget* parent)
+Rounds::Rounds(std::shared_ptr<ScanModel> model, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       title_(new PlainText({}, Fonts::onboardingTitle, Ink::primary(), 0)),
@@ -96,7 +96,7 @@ Rounds::Rounds(std::shared_ptr<TarvikModel> model, QWidget* parent)
   column->addWidget(foot_);
   column->addStretch(1);
 
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScanModel> weak = model_;
   const auto stop = [weak] {
     if (auto model = weak.lock(); model && model->scanStop) model->scanStop->stop();
   };
@@ -132,7 +132,7 @@ void Rounds::buildRows() {
     delete item;
   }
   rows_.clear();
-  const std::weak_ptr<TarvikModel> weak = model_;
+  const std::weak_ptr<ScanModel> weak = model_;
   for (std::size_t index = 0; index < rowAreas_.size(); ++index) {
     if (index > 0) column->addWidget(new crandle::ui::Hairline(kHairlineInset));
     auto* row = new PlaceRow(

@@ -21,7 +21,7 @@ class RollingNumber;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScanModel;
 }
 
 namespace tarvik::screens {
@@ -32,7 +32,7 @@ class Rounds final : public QWidget {
  public:
   static constexpr int kMaximumWidth = 608;
 
-  Rounds(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  Rounds(std::shared_ptr<ScanModel> model, QWidget* parent = nullptr);
 
   // Shows the running scan's `progress` or the ended scan's `report` (exactly one given).
   void show(const ScanProgress* progress, const ScanReport* report);
@@ -57,7 +57,7 @@ class Rounds final : public QWidget {
   void showTitle(const QString& title);
   void showButtons(RoundsButtons buttons, const ScanReport* report);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScanModel> model_;
   crandle::ui::PlainText* title_;
   crandle::ui::RollingNumber* readCount_;
   crandle::ui::PlainText* line_;

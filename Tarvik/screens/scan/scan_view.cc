@@ -5,7 +5,7 @@
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/scan/findings.h"
@@ -20,7 +20,7 @@ using crandle::ui::Fonts;
 using crandle::ui::Ink;
 using crandle::ui::PlainText;
 
-std::function<void()> closing(const std::weak_ptr<TarvikModel>& weak) {
+std::function<void()> closing(const std::weak_ptr<ScreensModel>& weak) {
   return [weak] {
     if (auto model = weak.lock()) model->closeScanReport();
   };
@@ -28,7 +28,7 @@ std::function<void()> closing(const std::weak_ptr<TarvikModel>& weak) {
 
 }  // namespace
 
-Clean::Clean(std::shared_ptr<TarvikModel> model, QWidget* parent)
+Clean::Clean(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       newScan_(new crandle::ui::PillButton(qText(Words::newScan()), false, false, this)),
@@ -52,7 +52,7 @@ void Clean::show(const ScanReport& report) {
       state_->hide();
       state_->deleteLater();
     }
-    const std::weak_ptr<TarvikModel> weak = model_;
+    const std::weak_ptr<ScreensModel> weak = model_;
     state_ = new crandle::ui::EmptyState(
         "doc.text.magnifyingglass", qText(Words::nothingFound()), summary,
         crandle::ui::EmptyState::Action{qText(Words::scanAgain()),
@@ -72,7 +72,7 @@ void Clean::show(const ScanReport& report) {
   secondNote_->setVisible(!second.isEmpty());
 }
 
-ScanView::ScanView(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath,
+ScanView::ScanView(std::shared_ptr<ScreensModel> model, MacPathOfHost macPath,
                    std::shared_ptr<crandle::ui::Pasteboard> pasteboard, QWidget* parent)
     : QStackedWidget(parent),
       model_(std::move(model)),
@@ -126,7 +126,7 @@ void ScanView::refresh() {
     case ScanPage::heldDone:
       if (page_ != ScanPage::heldDone || !heldDone_) {
         if (heldDone_) heldDone_->deleteLater();
-        const std::weak_ptr<TarvikModel> weak = model_;
+        const std::weak_ptr<ScreensModel> weak = model_;
         heldDone_ = new HeldDone(
             model_, **model_->lastHold, pasteboard_,
             [this, weak] {

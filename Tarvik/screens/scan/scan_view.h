@@ -22,7 +22,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -34,7 +34,7 @@ class Rounds;
 // The clean result: nothing found, the summary and Scan Again, New Scan, and the notes.
 class Clean final : public QWidget {
  public:
-  Clean(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  Clean(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
 
   void show(const ScanReport& report);
 
@@ -45,7 +45,7 @@ class Clean final : public QWidget {
   const crandle::ui::PlainText& secondNote() const { return *secondNote_; }
 
  private:
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   crandle::ui::EmptyState* state_ = nullptr;
   crandle::ui::PillButton* newScan_;
   crandle::ui::PlainText* note_;
@@ -54,7 +54,7 @@ class Clean final : public QWidget {
 
 class ScanView final : public QStackedWidget {
  public:
-  ScanView(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath,
+  ScanView(std::shared_ptr<ScreensModel> model, MacPathOfHost macPath,
            std::shared_ptr<crandle::ui::Pasteboard> pasteboard, QWidget* parent = nullptr);
   ~ScanView() override;
 
@@ -70,7 +70,7 @@ class ScanView final : public QStackedWidget {
  private:
   void refresh();
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   std::shared_ptr<crandle::ui::Pasteboard> pasteboard_;
   Start* start_;
   Rounds* rounds_;

@@ -11,7 +11,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/scan_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/scan/symbol_tile.h"
 #include "TarvikCore/text/words.h"
@@ -43,7 +43,7 @@ Choice::Choice(const StartChoice& choice, std::function<void()> run, QWidget* pa
   if (choice.prominent) crandle::ui::windowShortcuts(button_, Qt::Key_Return, Qt::NoModifier, run);
 }
 
-Start::Start(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath, QWidget* parent)
+Start::Start(std::shared_ptr<ScanModel> model, MacPathOfHost macPath, QWidget* parent)
     : QWidget(parent),
       model_(std::move(model)),
       macPath_(std::move(macPath)),

@@ -23,7 +23,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScanModel;
 }
 
 namespace tarvik::screens {
@@ -50,7 +50,7 @@ class Start final : public QWidget {
   static constexpr int kMaximumWidth = 560;
 
   // Without `macPath` every drop is refused.
-  Start(std::shared_ptr<TarvikModel> model, MacPathOfHost macPath, QWidget* parent = nullptr);
+  Start(std::shared_ptr<ScanModel> model, MacPathOfHost macPath, QWidget* parent = nullptr);
 
   // Makes the choices again for the model's offered folder.
   void refresh();
@@ -65,7 +65,7 @@ class Start final : public QWidget {
   std::vector<rimvale::ItemPath> droppedPaths(const QList<QUrl>& urls) const;
   void runChoice(StartChoice::Run run);
 
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScanModel> model_;
   MacPathOfHost macPath_;
   QWidget* column_;
   std::vector<Choice*> choices_;

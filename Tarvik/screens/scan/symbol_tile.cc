@@ -18,7 +18,7 @@ SymbolTile::SymbolTile(std::string symbol, int side, double glyph,
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-void SymbolTile::showApp(const std::shared_ptr<TarvikModel>& model,
+void SymbolTile::showApp(const std::shared_ptr<SharedModel>& model,
                          std::optional<rimvale::ItemPath> app) {
   icon_.show(model, std::move(app));
   update();

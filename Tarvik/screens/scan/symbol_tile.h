@@ -26,7 +26,7 @@ class SymbolTile final : public QWidget {
 
   // Shows the own icon of `app` on the model's Mac in place of the symbol; none shows the
   // symbol.
-  void showApp(const std::shared_ptr<TarvikModel>& model, std::optional<rimvale::ItemPath> app);
+  void showApp(const std::shared_ptr<SharedModel>& model, std::optional<rimvale::ItemPath> app);
 
   const std::string& symbol() const { return symbol_; }
   // The app icon drawn now; null while the symbol shows.

@@ -7,7 +7,7 @@
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/undo_line.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/message_alert.h"
@@ -25,7 +25,7 @@ using crandle::ui::SettingsCard;
 using crandle::ui::SettingsRow;
 using crandle::ui::SettingsSwitch;
 
-ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWidget* parent)
+ChecksTab::ChecksTab(std::shared_ptr<ScreensModel> model, QWidget* linesHost, QWidget* parent)
     : QWidget(parent),
       model_(model),
       host_(ruleFeedHost(model->context->config())),
@@ -53,7 +53,7 @@ ChecksTab::ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost, QWi
   QWidget* host = linesHost ? linesHost : this;
   undoLine_ = crandle::ui::undoLine(host, undo_.observed(), false, false);
   confirm_ = crandle::ui::confirmCount(host, confirming_.observed(), true);
-  message_ = new MessageAlert(host, sharedField(model, &TarvikModel::message));
+  message_ = new MessageAlert(host, sharedField(model, &SharedModel::message));
 
   observations_.push_back(model->rules.observe([this](const auto&) {
     followRules();
@@ -97,7 +97,7 @@ void ChecksTab::change(const std::function<void(TarvikSettings&)>& edit) {
   model->setSettings(changed);
 }
 
-QWidget* ChecksTab::rulesCard(TarvikModel& model) {
+QWidget* ChecksTab::rulesCard(ScreensModel& model) {
   auto* card = new SettingsCard(qText(Words::rulesTitle()));
   ruleUpdates_ = new SettingsSwitch(qText(Words::ruleUpdates(host_)),
                                     qText(Words::ruleUpdatesLine()), model.settings->ruleUpdates);
@@ -113,7 +113,7 @@ QWidget* ChecksTab::rulesCard(TarvikModel& model) {
   return card;
 }
 
-QWidget* ChecksTab::whileOpenCard(TarvikModel& model) {
+QWidget* ChecksTab::whileOpenCard(ScreensModel& model) {
   auto* card = new SettingsCard(qText(Words::whileOpen()));
   newFiles_ = new SettingsSwitch(qText(Words::watchDownloads()), std::nullopt,
                                  model.settings->watchDownloads);
@@ -135,9 +135,9 @@ QWidget* ChecksTab::whileOpenCard(TarvikModel& model) {
   scheduleRow_ = new SettingsRow(qText(Words::scheduleTitle()), std::nullopt, scheduleChips_);
   card->addRow(scheduleRow_);
 
-  std::weak_ptr<TarvikModel> weak = model_;
+  std::weak_ptr<ScreensModel> weak = model_;
   notifyControl_ = new NotifyControl(*model.notify, *model.notifyFailed,
-                                     NotifyControl::modelActions(model.shared_from_this(), [weak] {
+                                     NotifyControl::modelActions(model_.lock(), [weak] {
                                        const auto held = weak.lock();
                                        if (!held) return;
                                        held->system.notifyAsk([weak](bool) {
@@ -152,7 +152,7 @@ QWidget* ChecksTab::whileOpenCard(TarvikModel& model) {
   return card;
 }
 
-QWidget* ChecksTab::readingCard(TarvikModel& model) {
+QWidget* ChecksTab::readingCard(ScreensModel& model) {
   auto* card = new SettingsCard(std::nullopt);
   readGrants_ = new SettingsSwitch(qText(Words::readSwitch()), qText(Words::readSwitchLine()),
                                    model.settings->readGrants);

@@ -38,7 +38,7 @@ class UndoLine;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -51,7 +51,7 @@ class ChecksTab final : public QWidget {
  public:
   // The undo line, the counted confirmation and the model's message show over `linesHost` (the
   // view the tab scrolls in; the tab itself when null) for as long as the tab lives.
-  explicit ChecksTab(std::shared_ptr<TarvikModel> model, QWidget* linesHost = nullptr,
+  explicit ChecksTab(std::shared_ptr<ScreensModel> model, QWidget* linesHost = nullptr,
                      QWidget* parent = nullptr);
   ~ChecksTab() override;
 
@@ -88,9 +88,9 @@ class ChecksTab final : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QWidget* rulesCard(TarvikModel& model);
-  QWidget* whileOpenCard(TarvikModel& model);
-  QWidget* readingCard(TarvikModel& model);
+  QWidget* rulesCard(ScreensModel& model);
+  QWidget* whileOpenCard(ScreensModel& model);
+  QWidget* readingCard(ScreensModel& model);
   void followRules();
   void followSettings();
   void followWhileOpen();
@@ -101,7 +101,7 @@ class ChecksTab final : public QWidget {
   // Writes one change of the settings through the model's setter.
   void change(const std::function<void(TarvikSettings&)>& edit);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   std::string host_;
   bool checking_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

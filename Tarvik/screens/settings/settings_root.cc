@@ -5,7 +5,7 @@
 #include "CrandleUI/general_settings_tab.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_shell.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/window_env.h"
 #include "Tarvik/screens/settings/checks_tab.h"
@@ -13,7 +13,7 @@
 
 namespace tarvik::screens {
 
-SettingsRoot::SettingsRoot(std::shared_ptr<TarvikModel> model, std::shared_ptr<SettingsNav> nav,
+SettingsRoot::SettingsRoot(std::shared_ptr<ScreensModel> model, std::shared_ptr<SettingsNav> nav,
                            std::weak_ptr<UpdatesSource> updates, TrayCheck hasTray,
                            crandle::ui::AboutSettingsTab::Services about, QWidget* parent)
     : QWidget(parent),

@@ -28,7 +28,7 @@ class SettingsShell;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -41,7 +41,7 @@ class SettingsRoot final : public QWidget {
   using TrayCheck = std::function<bool()>;
 
   // `updates` may be empty or go away; `about` is what the About tab reaches out with.
-  SettingsRoot(std::shared_ptr<TarvikModel> model, std::shared_ptr<SettingsNav> nav,
+  SettingsRoot(std::shared_ptr<ScreensModel> model, std::shared_ptr<SettingsNav> nav,
                std::weak_ptr<UpdatesSource> updates, TrayCheck hasTray,
                crandle::ui::AboutSettingsTab::Services about =
                    crandle::ui::AboutSettingsTab::Services::live(),
@@ -62,7 +62,7 @@ class SettingsRoot final : public QWidget {
   QWidget* makeGeneral(QWidget* parent);
   QWidget* makeAbout(QWidget* parent);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   std::shared_ptr<SettingsNav> nav_;
   std::weak_ptr<UpdatesSource> updates_;
   TrayCheck hasTray_;

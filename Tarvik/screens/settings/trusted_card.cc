@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 
 #include "CrandleUI/settings_cards.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -12,7 +12,7 @@
 
 namespace tarvik::screens {
 
-TrustedCard::TrustedCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
+TrustedCard::TrustedCard(std::shared_ptr<StartupModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -49,7 +49,7 @@ void TrustedCard::follow() {
     card->addRow(empty_);
   }
   const auto pill = [this, card](const std::string& title, const std::string& hint,
-                                 std::function<void(TarvikModel&)> action) {
+                                 std::function<void(StartupModel&)> action) {
     auto* button = plainButton(title);
     button->setAccessibleDescription(qText(hint));
     connect(button, &QAbstractButton::clicked, card, [this, action = std::move(action)] {
@@ -63,9 +63,9 @@ void TrustedCard::follow() {
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
     auto* reveal = pill(Words::showInFinder(), row.item.name,
-                        [item = row.item](TarvikModel& model) { model.revealTrusted(item); });
+                        [item = row.item](StartupModel& model) { model.revealTrusted(item); });
     auto* stop = pill(Words::stopTrusting(), row.item.name,
-                      [id = row.item.id](TarvikModel& model) { model.stopTrusting(id); });
+                      [id = row.item.id](StartupModel& model) { model.stopTrusting(id); });
     line->addWidget(reveal, 0, Qt::AlignVCenter);
     line->addWidget(stop, 0, Qt::AlignVCenter);
     auto* shown = new crandle::ui::SettingsRow(qText(row.item.name), qText(row.line), buttons);
@@ -75,7 +75,7 @@ void TrustedCard::follow() {
   if (const std::optional<std::string> count =
           trustedCountRow(static_cast<std::int64_t>(rows.size()))) {
     stopAll_ = pill(Words::stopTrustingAll(), *count,
-                    [](TarvikModel& model) { model.confirmStopTrustingAll(); });
+                    [](StartupModel& model) { model.confirmStopTrustingAll(); });
     count_ = new crandle::ui::SettingsRow(qText(*count), std::nullopt, stopAll_);
     card->addRow(count_);
   }

@@ -23,7 +23,7 @@ class SettingsRow;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class StartupModel;
 }
 
 namespace tarvik::screens {
@@ -38,7 +38,7 @@ class TrustedCard final : public QWidget {
     QAbstractButton* stop;
   };
 
-  explicit TrustedCard(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit TrustedCard(std::shared_ptr<StartupModel> model, QWidget* parent = nullptr);
 
   crandle::ui::SettingsCard* settingsCard() const;
   // The rows shown now; null where the list has none.
@@ -52,7 +52,7 @@ class TrustedCard final : public QWidget {
  private:
   void follow();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<StartupModel> model_;
   CardSlot* slot_;
   std::vector<Row> rows_;
   crandle::ui::SettingsRow* empty_ = nullptr;

@@ -9,8 +9,8 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/model/date_texts.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/explain.h"
 #include "Tarvik/screens/items/item_tile.h"
 #include "Tarvik/screens/items/layout_pieces.h"
@@ -59,7 +59,7 @@ QWidget* sealed(const std::string& words, const TwoTone& sealInk) {
 
 }  // namespace
 
-ItemDetail::ItemDetail(std::shared_ptr<TarvikModel> model, StartupEntry entry, QWidget* parent)
+ItemDetail::ItemDetail(std::shared_ptr<ScreensModel> model, StartupEntry entry, QWidget* parent)
     : QScrollArea(parent), model_(model), entry_(std::move(entry)) {
   setFrameShape(QFrame::NoFrame);
   setWidgetResizable(true);

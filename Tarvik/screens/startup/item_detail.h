@@ -18,7 +18,7 @@ class PillButton;
 }
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -27,7 +27,7 @@ class ItemDetail final : public QScrollArea {
   Q_OBJECT
 
  public:
-  ItemDetail(std::shared_ptr<TarvikModel> model, StartupEntry entry, QWidget* parent = nullptr);
+  ItemDetail(std::shared_ptr<ScreensModel> model, StartupEntry entry, QWidget* parent = nullptr);
 
   const StartupEntry& entry() const { return entry_; }
   // The buttons that are shown, else null.
@@ -51,7 +51,7 @@ class ItemDetail final : public QScrollArea {
   QWidget* explanations();
   QWidget* factsPart();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   StartupEntry entry_;
   crandle::ui::PillButton* thisIsMine_ = nullptr;
   crandle::ui::PillButton* likeThis_ = nullptr;

@@ -16,7 +16,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/selectable_list.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -55,7 +55,7 @@ bool sameLabels(const std::vector<crandle::ui::ChipPicker::Option>& a,
       a, b, [](const auto& x, const auto& y) { return x.id == y.id && x.label == y.label; });
 }
 
-const StartupList& listOf(const TarvikModel& model) {
+const StartupList& listOf(const ScreensModel& model) {
   static const StartupList none{};
   return model.startup->has_value() ? **model.startup : none;
 }
@@ -73,7 +73,7 @@ struct StartupColumn::Group {
   crandle::ui::RowOffsets offsets;
 };
 
-StartupColumn::StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent)
+StartupColumn::StartupColumn(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent),
       model_(model),
       frames_(model->motion),

@@ -36,7 +36,7 @@ class SelectableListBase;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -53,7 +53,7 @@ class StartupColumn final : public QWidget {
   // taller), and as if the view were this tall before it has its height.
   static constexpr int kLeastReach = 640;
 
-  explicit StartupColumn(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit StartupColumn(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
   ~StartupColumn() override;
 
   crandle::ui::ChipPicker& chips() const;
@@ -93,7 +93,7 @@ class StartupColumn final : public QWidget {
   // Where an entry's row lies in the scroll view's content; empty when it is not listed.
   QRect rowRect(const std::string& id) const;
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   CardSlot* chips_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;

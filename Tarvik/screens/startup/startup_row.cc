@@ -87,7 +87,7 @@ void StartupRow::setEntry(const StartupList& list, const StartupEntry& entry,
       qText(Words::level(entry.verdict.level) + ". " + shownText(Words::itemLine(entry.item))));
 }
 
-void StartupRow::showIcons(const std::shared_ptr<TarvikModel>& model) { tile_->showIcons(model); }
+void StartupRow::showIcons(const std::shared_ptr<SharedModel>& model) { tile_->showIcons(model); }
 
 void StartupRow::setChosen(bool chosen) {
   if (chosen == chosen_) return;

@@ -20,7 +20,7 @@ class PlainText;
 }
 
 namespace tarvik {
-class TarvikModel;
+class SharedModel;
 }
 
 namespace tarvik::screens {
@@ -41,7 +41,7 @@ class StartupRow final : public QWidget {
   // Shows another entry (or the same one as it is now) in place, chosen by `choose`.
   void setEntry(const StartupList& list, const StartupEntry& entry, std::function<void()> choose);
   // Shows the own icons of the apps of the model's Mac in the tile.
-  void showIcons(const std::shared_ptr<TarvikModel>& model);
+  void showIcons(const std::shared_ptr<SharedModel>& model);
   // Another choice, in place.
   void setChosen(bool chosen);
   // Draws the row, or leaves it fully transparent while its face flies back to it.

@@ -4,7 +4,7 @@
 #include <QStackedLayout>
 
 #include "CrandleUI/empty_state.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/items/card_slot.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -14,7 +14,7 @@
 
 namespace tarvik::screens {
 
-StartupView::StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+StartupView::StartupView(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   pages_ = new QStackedLayout(this);
 

@@ -16,7 +16,7 @@
 class QStackedLayout;
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -31,7 +31,7 @@ class StartupView final : public QWidget {
   static constexpr int kBusyWidth = 420;
   static constexpr int kGap = 16;
 
-  explicit StartupView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit StartupView(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
 
   // Null until the first list has come.
   StartupColumn* column() const { return column_; }
@@ -43,7 +43,7 @@ class StartupView final : public QWidget {
   void follow();
   void showDetail();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   QStackedLayout* pages_ = nullptr;
   QWidget* busy_ = nullptr;
   QWidget* content_ = nullptr;

@@ -9,7 +9,7 @@
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
@@ -23,7 +23,7 @@ using crandle::ui::Ink;
 
 }  // namespace
 
-HeroCard::HeroCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
+HeroCard::HeroCard(std::shared_ptr<StartupModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* card = fillingCard(this, crandle::ui::Radius::hero);
   auto* row = new QHBoxLayout(card);

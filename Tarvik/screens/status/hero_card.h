@@ -21,7 +21,7 @@ class RollingNumber;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class StartupModel;
 }
 
 namespace tarvik::screens {
@@ -32,7 +32,7 @@ class HeroCard final : public QWidget {
  public:
   static constexpr int kFigureWidth = 44;
 
-  explicit HeroCard(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit HeroCard(std::shared_ptr<StartupModel> model, QWidget* parent = nullptr);
 
   crandle::ui::RollingNumber* figure() const { return figure_; }
   crandle::ui::PlainText* title() const { return title_; }
@@ -49,7 +49,7 @@ class HeroCard final : public QWidget {
   void follow();
   std::int64_t count() const;
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<StartupModel> model_;
   crandle::ui::RollingNumber* figure_ = nullptr;
   QWidget* words_ = nullptr;
   crandle::ui::PlainText* title_ = nullptr;

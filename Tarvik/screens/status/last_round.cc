@@ -9,7 +9,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/state_symbol.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/scan_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
@@ -77,7 +77,7 @@ QWidget* placeRow(const PlaceLook& look) {
 
 }  // namespace
 
-LastRound::LastRound(std::shared_ptr<TarvikModel> model, QWidget* parent)
+LastRound::LastRound(std::shared_ptr<ScanModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

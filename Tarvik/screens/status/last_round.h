@@ -23,7 +23,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class ScanModel;
 }
 
 namespace tarvik::screens {
@@ -34,7 +34,7 @@ class LastRound final : public QWidget {
  public:
   static constexpr double kOldOpacity = 0.55;
 
-  explicit LastRound(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit LastRound(std::shared_ptr<ScanModel> model, QWidget* parent = nullptr);
 
   crandle::ui::PlainText* when() const { return when_; }
   // Null unless the last scan is old.
@@ -56,7 +56,7 @@ class LastRound final : public QWidget {
   void placesCard(const LastRoundLook& look);
   void fitPlaces();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScanModel> model_;
   QWidget* header_ = nullptr;
   crandle::ui::PlainText* when_ = nullptr;
   crandle::ui::PlainText* old_ = nullptr;

@@ -12,8 +12,8 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/model/check_pane.h"
-#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
@@ -54,7 +54,7 @@ void CheckDotMark::paintEvent(QPaintEvent*) {
   painter.drawEllipse(QRectF(0, 0, kSize, kSize));
 }
 
-MacChecksCard::MacChecksCard(std::shared_ptr<TarvikModel> model, QWidget* parent)
+MacChecksCard::MacChecksCard(std::shared_ptr<AccessModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* card = fillingCard(this, crandle::ui::Radius::card);
   list_ = new QVBoxLayout(card);
@@ -118,7 +118,7 @@ QWidget* MacChecksCard::row(const SystemCheck& check) {
   return row;
 }
 
-NotifyStatusLine::NotifyStatusLine(std::shared_ptr<TarvikModel> model, QWidget* parent)
+NotifyStatusLine::NotifyStatusLine(std::shared_ptr<AccessModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   new QVBoxLayout(this);
   layout()->setContentsMargins(0, 0, 0, 0);

@@ -22,7 +22,7 @@ class PlainText;
 }
 
 namespace tarvik {
-class TarvikModel;
+class AccessModel;
 }
 
 namespace tarvik::screens {
@@ -47,7 +47,7 @@ class MacChecksCard final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit MacChecksCard(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit MacChecksCard(std::shared_ptr<AccessModel> model, QWidget* parent = nullptr);
 
   // One widget per shown check, in the model's order.
   const std::vector<QWidget*>& rows() const { return rows_; }
@@ -56,7 +56,7 @@ class MacChecksCard final : public QWidget {
   void follow();
   QWidget* row(const SystemCheck& check);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   QVBoxLayout* list_ = nullptr;
   std::vector<QWidget*> rows_;
   std::vector<Observation> observations_;
@@ -66,7 +66,7 @@ class NotifyStatusLine final : public QWidget {
   Q_OBJECT
 
  public:
-  explicit NotifyStatusLine(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit NotifyStatusLine(std::shared_ptr<AccessModel> model, QWidget* parent = nullptr);
 
   // The shown text; empty while hidden.
   QString text() const;
@@ -74,7 +74,7 @@ class NotifyStatusLine final : public QWidget {
  private:
   void follow();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<AccessModel> model_;
   QWidget* content_ = nullptr;
   crandle::ui::PlainText* words_ = nullptr;
   std::vector<Observation> observations_;

@@ -8,7 +8,7 @@
 #include "CrandleUI/focus_ring.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -76,7 +76,7 @@ QAbstractButton* weekRow(const StartupList& list, const StartupEntry& entry) {
 
 }  // namespace
 
-NewThisWeek::NewThisWeek(std::shared_ptr<TarvikModel> model, const StartupList& list,
+NewThisWeek::NewThisWeek(std::shared_ptr<StartupModel> model, const StartupList& list,
                          QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* card = fillingCard(this, crandle::ui::Radius::card);

@@ -20,7 +20,7 @@ class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
-class TarvikModel;
+class StartupModel;
 }
 
 namespace tarvik::screens {
@@ -29,7 +29,7 @@ class NewThisWeek final : public QWidget {
   Q_OBJECT
 
  public:
-  NewThisWeek(std::shared_ptr<TarvikModel> model, const StartupList& list,
+  NewThisWeek(std::shared_ptr<StartupModel> model, const StartupList& list,
               QWidget* parent = nullptr);
 
   // One clickable row per shown entry.
@@ -43,7 +43,7 @@ class NewThisWeek final : public QWidget {
  private:
   void open(const std::optional<std::string>& path);
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<StartupModel> model_;
   std::vector<QAbstractButton*> rows_;
   crandle::ui::PlainText* footer_ = nullptr;
   crandle::ui::PillButton* seeStartup_ = nullptr;

@@ -8,7 +8,7 @@
 #include "CrandleUI/after_first_frame.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/screens/access/access_status_line.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -52,7 +52,7 @@ QVBoxLayout* sectionOver(const std::string& title) {
 
 }  // namespace
 
-StatusView::StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent)
+StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);

@@ -19,7 +19,7 @@
 class QVBoxLayout;
 
 namespace tarvik {
-class TarvikModel;
+class ScreensModel;
 }
 
 namespace tarvik::screens {
@@ -34,7 +34,7 @@ class StatusView final : public QWidget {
   static constexpr int kBusyWidth = 420;
   static constexpr int kChecksWidth = 330;
 
-  explicit StatusView(std::shared_ptr<TarvikModel> model, QWidget* parent = nullptr);
+  explicit StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent = nullptr);
 
   // Null once the first list has come.
   QWidget* busyBar() const { return busy_; }
@@ -55,7 +55,7 @@ class StatusView final : public QWidget {
   void showRulesOld();
   void refreshOnView();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<ScreensModel> model_;
   QVBoxLayout* column_ = nullptr;
   QWidget* busy_ = nullptr;
   HeroCard* hero_ = nullptr;

@@ -89,7 +89,7 @@ class AccessViewTest : public testing::StatusStage,
       keySamples_ += keys ? 1 : 0;
       return liveNow_;
     };
-    model_ = make();
+    model_ = makeForScreens();
   }
 
   // A desktop that opens the camera and microphone panes; the undeclared kinds open nowhere.

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/items/item_tile.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/scan/finding_row.h"
@@ -44,7 +44,7 @@ class AppIconsTest : public ::testing::Test, protected tarvik::testing::ModelFix
       if (read.bytes) ++reads_;
       return read;
     };
-    model_ = make();
+    model_ = makeForScreens();
   }
 
   // The bundle /Applications/<name>.app with an Info.plist naming `iconFile`.
@@ -70,7 +70,7 @@ class AppIconsTest : public ::testing::Test, protected tarvik::testing::ModelFix
   platform::testing::TemporaryFolder mac_;
   platform::testing::TemporaryFolder outside_;
   std::shared_ptr<rimvale::DiskFileSystem> disk_;
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   int reads_ = 0;
 };
 

@@ -22,6 +22,7 @@
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/model/date_texts.h"
+#include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/screens/items/message_alert.h"
 #include "Tarvik/screens/items/notify_control.h"
 #include "Tarvik/screens/items/symbol_mark.h"
@@ -107,11 +108,14 @@ class ChecksTabTest : public testing::StatusStage {
     model_->setSettings(changed);
   }
 
+  // The model's own read of trusted.json, which no screen asks for.
+  void loadTrust() { std::static_pointer_cast<TarvikModel>(model_)->loadTrust(); }
+
   // The tab over a model that trusts "Foo" and "Bar" and can save its list.
   ChecksTab* showTrusting() {
     sources.trustKey = [] { return TrustKey::fromBytes(std::vector<std::uint8_t>(32, 7)); };
     ChecksTab* tab = showTab();
-    model_->loadTrust();
+    loadTrust();
     model_->trusted.set(
         TrustList{.items = {trustedItem("/a.plist", "Foo"), trustedItem("/b.plist", "Bar")}});
     return tab;
@@ -360,7 +364,7 @@ TEST_F(ChecksTabTest, AListThatCannotBeOpenedShowsOnlyTheFault) {
     };
     sources.trustKeyPlace = [&c] { return c.place; };
     ChecksTab* tab = showTab();
-    model_->loadTrust();
+    loadTrust();
     loop.runUntilIdle();
     std::vector<std::string> rows;
     for (const auto* row : testing::below<crandle::ui::SettingsRow>(tab->trustedCard())) {

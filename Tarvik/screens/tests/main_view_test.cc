@@ -24,7 +24,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/undo_line.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/access/access_view.h"
 #include "Tarvik/screens/held/held_view.h"
 #include "Tarvik/screens/log/log_view.h"

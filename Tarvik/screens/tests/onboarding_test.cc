@@ -20,7 +20,7 @@
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/items/notify_control.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/onboarding/first_run_window.h"
@@ -38,7 +38,7 @@ class OnboardingTest : public ::testing::Test, protected tarvik::testing::ModelF
  protected:
   OnboardingTest() {
     crandle::ui::testing::ensureApplication();
-    model = make();
+    model = makeForScreens();
   }
 
   // The first run's window at `step`, shown and active.
@@ -86,7 +86,7 @@ class OnboardingTest : public ::testing::Test, protected tarvik::testing::ModelF
   bool access = false;
   crandle::ui::PermissionMonitor monitor{crandle::Permission::fullDiskAccess(),
                                          [this] { return access; }, nullptr, clock, QStringList()};
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
   std::vector<bool> finished;
   int reopened = 0;
 };

@@ -54,7 +54,7 @@ class SettingsRootTest : public testing::StatusStage {
     sources.holding = [this](HoldingStore::Helper helper) {
       return holdingMac_.holding().asking(std::move(helper));
     };
-    model_ = make();
+    model_ = makeForScreens();
   }
 
   SettingsRoot* place(std::weak_ptr<UpdatesSource> updates = {}) {

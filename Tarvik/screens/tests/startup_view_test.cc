@@ -19,7 +19,7 @@
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
@@ -72,7 +72,7 @@ class StartupViewTest : public ::testing::Test, protected tarvik::testing::Model
  protected:
   StartupViewTest() : stage_(QSize(1000, 700)) {
     testing::useUtc();
-    model_ = make();
+    model_ = makeForScreens();
     model_->system.mac.openLoginItems = [this] { return ++loginItemsOpened_, true; };
     view_ = new StartupView(model_, &stage_.root());
     view_->setGeometry(0, 0, 1000, 700);
@@ -89,7 +89,7 @@ class StartupViewTest : public ::testing::Test, protected tarvik::testing::Model
   std::string current() const { return model_->rows->current().value_or(""); }
 
   crandle::ui::testing::Stage stage_;
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
   StartupView* view_ = nullptr;
   int loginItemsOpened_ = 0;
 };

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 
 namespace tarvik::screens::testing {
@@ -33,7 +33,7 @@ class StatusStage : public ::testing::Test, protected tarvik::testing::ModelFixt
                appearance == crandle::ui::AppearanceMatch::dark ? crandle::ui::Tone{0x1E1E22, 1}
                                                                 : crandle::ui::Tone{0xFFFFFF, 1}) {
     useUtc();
-    model_ = make();
+    model_ = makeForScreens();
     (new QVBoxLayout(&stage_.root()))->addStretch(1);
   }
 
@@ -48,7 +48,7 @@ class StatusStage : public ::testing::Test, protected tarvik::testing::ModelFixt
   }
 
   crandle::ui::testing::Stage stage_;
-  std::shared_ptr<TarvikModel> model_;
+  std::shared_ptr<ScreensModel> model_;
 };
 
 }  // namespace tarvik::screens::testing

@@ -35,7 +35,7 @@ class StatusViewTest : public testing::StatusStage,
 };
 
 TEST_P(StatusViewTest, BusyUntilTheFirstListThenTheColumn) {
-  model_ = make();
+  model_ = makeForScreens();
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
   static_cast<QVBoxLayout*>(stage_.root().layout())->setStretchFactor(view, 100);
@@ -62,7 +62,7 @@ TEST_P(StatusViewTest, BusyUntilTheFirstListThenTheColumn) {
 }
 
 TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
-  model_ = make();
+  model_ = makeForScreens();
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
   stage_.show();
@@ -82,7 +82,7 @@ TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
   RulePack old{};
   old.date = "2020-01-02";  // long before the fixture's now
   sources.rules = [old] { return std::optional(old); };
-  model_ = make();
+  model_ = makeForScreens();
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
   stage_.show();
@@ -114,7 +114,7 @@ class ChangeOnShow final : public QWidget {
 };
 
 TEST_P(StatusViewTest, AListArrivingWhileTheViewShowsItsChildrenReplacesThemSafely) {
-  model_ = make();
+  model_ = makeForScreens();
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
   StartupList list{};
@@ -134,7 +134,7 @@ TEST_P(StatusViewTest, AListArrivingWhileTheViewShowsItsChildrenReplacesThemSafe
 }
 
 TEST_P(StatusViewTest, TheMainWindowHostsTheStatusArea) {
-  model_ = make();
+  model_ = makeForScreens();
   model_->area.set(Area::status);
   MainView main(model_);
   EXPECT_NE(dynamic_cast<StatusView*>(main.body()), nullptr);

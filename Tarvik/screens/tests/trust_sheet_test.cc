@@ -10,7 +10,8 @@
 #include <QTest>
 
 #include "CrandleUI/testing/screenshot.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/text/words.h"
 

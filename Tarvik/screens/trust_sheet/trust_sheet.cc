@@ -10,7 +10,7 @@
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
@@ -78,7 +78,7 @@ QLayout* fileColumn(const TrustSheetLook& look) {
 
 }  // namespace
 
-TrustSheet::TrustSheet(std::shared_ptr<TarvikModel> model, TrustAsk ask, QWidget* parent)
+TrustSheet::TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidget* parent)
     : QDialog(parent), model_(model), ask_(std::move(ask)), look_(trustSheetLook(ask_)) {
   setWindowModality(Qt::WindowModal);
   setAccessibleName(qText(look_.title));

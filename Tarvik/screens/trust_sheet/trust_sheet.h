@@ -17,7 +17,7 @@ class PillButton;
 }
 
 namespace tarvik {
-class TarvikModel;
+class StartupModel;
 }
 
 namespace tarvik::screens {
@@ -28,7 +28,7 @@ class TrustSheet final : public QDialog {
  public:
   static constexpr int kWidth = 460;
 
-  TrustSheet(std::shared_ptr<TarvikModel> model, TrustAsk ask, QWidget* parent = nullptr);
+  TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidget* parent = nullptr);
 
   const TrustAsk& ask() const { return ask_; }
   const TrustSheetLook& look() const { return look_; }
@@ -46,7 +46,7 @@ class TrustSheet final : public QDialog {
  private:
   void trust();
 
-  std::weak_ptr<TarvikModel> model_;
+  std::weak_ptr<StartupModel> model_;
   TrustAsk ask_;
   TrustSheetLook look_;
   crandle::ui::PillButton* cancel_ = nullptr;

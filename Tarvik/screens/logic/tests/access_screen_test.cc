@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "Tarvik/model/date_texts.h"
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/access_row.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 
@@ -392,7 +392,7 @@ TEST_F(AccessStatusLineTest, ShownOnlyWithGrantsABoardAndSomethingFlagged) {
 }
 
 TEST_F(AccessStatusLineTest, OpenAccessPicksTheFirstFlaggedKindThenTheArea) {
-  auto model = make();
+  auto model = makeForScreens();
   model->accessKind.set(AccessKind::files);
   std::vector<std::string> changes;
   auto kindSeen = model->accessKind.observe([&](const auto&) { changes.push_back("kind"); });

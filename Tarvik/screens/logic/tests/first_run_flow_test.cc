@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 
 namespace tarvik::screens {
 namespace {
@@ -18,7 +18,7 @@ using Notify = FirstRun::Notify;
 class FirstRunFlowTest : public ::testing::Test, protected tarvik::testing::ModelFixture {
  protected:
   std::shared_ptr<FirstRunFlow> flowAt(int step) {
-    if (!model) model = make();
+    if (!model) model = makeForScreens();
     return FirstRunFlow::make(
         model, step,
         {.closeWindow = [this] { ++closed; },
@@ -33,7 +33,7 @@ class FirstRunFlowTest : public ::testing::Test, protected tarvik::testing::Mode
 
   nlohmann::json savedSettings() { return nlohmann::json::parse(app->files["settings.json"]); }
 
-  std::shared_ptr<TarvikModel> model;
+  std::shared_ptr<ScreensModel> model;
   bool access = false;
   bool reopenStarts = true;
   int closed = 0, accessOpened = 0, notifyOpened = 0, reopened = 0;

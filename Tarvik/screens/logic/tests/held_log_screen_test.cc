@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Tarvik/model/tests/model_fixture.h"
+#include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/held_screen.h"
 #include "Tarvik/screens/logic/log_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"

@@ -1,16 +1,28 @@
-#ifndef TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_
-#define TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_
+#ifndef TARVIK_TARVIK_MODEL_TESTING_MODEL_FIXTURE_H_
+#define TARVIK_TARVIK_MODEL_TESTING_MODEL_FIXTURE_H_
 
-// A model on a manual loop with recording sources and calls and data folders in memory.
+// A model on a manual loop with recording sources and calls and data folders in memory. A test
+// of what the screens see takes `makeForScreens`; one that reaches the model's own bookkeeping
+// includes tarvik_model.h and takes `make`.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "CrandleUI/logic/dialog_setup.h"
+#include "RimvaleCore/bundles/bundle_icon.h"
 #include "RimvaleCore/files/memory_file_system.h"
+#include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/model/manual_loop.h"
-#include "Tarvik/model/tarvik_model.h"
-#include "Tarvik/model/tests/memory_data_folder.h"
+#include "Tarvik/model/startup_notices.h"
+#include "Tarvik/model/testing/memory_data_folder.h"
+#include "TarvikCore/helper/root_helper_reply.h"
+#include "TarvikCore/helper/root_helper_request.h"
+#include "TarvikCore/holding/held_item.h"
+
+namespace tarvik {
+class TarvikModel;
+}
 
 namespace tarvik::testing {
 
@@ -88,7 +100,7 @@ inline HeldItem heldItemAt(std::string_view original, base::Date held) {
                   .held = held};
 }
 
-inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarvik") {
+inline SharedModel::Context testContext(std::string bundleId = "com.example.tarvik") {
   return std::make_shared<const crandle::ui::AppContext>(
       std::move(bundleId), crandle::AccentPair::tarvik, crandle::OwnerConfig(),
       std::vector<std::string>(), false,
@@ -98,10 +110,10 @@ inline TarvikModel::Context testContext(std::string bundleId = "com.example.tarv
 
 class ModelFixture {
  public:
-  std::shared_ptr<TarvikModel> make() {
-    return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
-                             system.calls(), loop, workers, {.app = app, .computer = computer});
-  }
+  // Makes the model with what the fields below hold now.
+  std::shared_ptr<TarvikModel> make();
+  // The same, as the screens see it.
+  std::shared_ptr<ScreensModel> makeForScreens();
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
   // The disk pinned files are read from.
@@ -126,4 +138,4 @@ class ModelFixture {
 
 }  // namespace tarvik::testing
 
-#endif  // TARVIK_TARVIK_MODEL_TESTS_MODEL_FIXTURE_H_
+#endif  // TARVIK_TARVIK_MODEL_TESTING_MODEL_FIXTURE_H_

@@ -1,5 +1,5 @@
-#ifndef TARVIK_TARVIK_MODEL_TESTS_MEMORY_DATA_FOLDER_H_
-#define TARVIK_TARVIK_MODEL_TESTS_MEMORY_DATA_FOLDER_H_
+#ifndef TARVIK_TARVIK_MODEL_TESTING_MEMORY_DATA_FOLDER_H_
+#define TARVIK_TARVIK_MODEL_TESTING_MEMORY_DATA_FOLDER_H_
 
 // A data folder in memory that counts its writes and can be told to fail reads or writes.
 
@@ -34,4 +34,4 @@ class MemoryDataFolder final : public DataFolder {
 
 }  // namespace tarvik::testing
 
-#endif  // TARVIK_TARVIK_MODEL_TESTS_MEMORY_DATA_FOLDER_H_
+#endif  // TARVIK_TARVIK_MODEL_TESTING_MEMORY_DATA_FOLDER_H_

@@ -1,0 +1,14 @@
+#include "Tarvik/model/testing/model_fixture.h"
+
+#include "Tarvik/model/tarvik_model.h"
+
+namespace tarvik::testing {
+
+std::shared_ptr<TarvikModel> ModelFixture::make() {
+  return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
+                           system.calls(), loop, workers, {.app = app, .computer = computer});
+}
+
+std::shared_ptr<ScreensModel> ModelFixture::makeForScreens() { return make(); }
+
+}  // namespace tarvik::testing

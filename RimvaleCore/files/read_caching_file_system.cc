@@ -56,7 +56,9 @@ std::int64_t ReadCachingFileSystem::size(const ItemPath& path) const { return ba
 std::optional<base::Bytes> ReadCachingFileSystem::contents(const ItemPath& path,
                                                            std::size_t limit) const {
   if (auto remembered = rememberedRead(path, limit)) return std::move(*remembered);
-  const std::size_t asked = std::max(limit, limits_.ahead);
+  // One byte past the read-ahead tells a file exactly that long from a longer one, so the
+  // read of its head holds the whole of it.
+  const std::size_t asked = std::max(limit, limits_.ahead + 1);
   auto bytes = base_->contents(path, asked);
   remember(path, asked, bytes);
   if (bytes && bytes->size() > limit) bytes->resize(limit);

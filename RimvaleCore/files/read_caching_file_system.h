@@ -16,26 +16,26 @@
 namespace rimvale {
 
 // A file system that remembers, for as long as it lives, the contents another one (the base)
-// gave, so that a pass which reads a file several times (its first bytes, then
-// the whole) reaches the base about once per file. Stacked on a CachedFileSystem it shows one
-// frozen picture of a tree, made for one pass over it.
+// gave, so that a pass which reads a file several times (its first bytes, then the whole)
+// reaches the base about once per file. Stacked on a CachedFileSystem it shows one frozen
+// picture of a tree, made for one pass over it.
 //
 // A read is answered from memory when an earlier read of the path had a limit at least as
 // large, or gave fewer bytes than its limit (the whole file); otherwise the base is asked and
-// its answer replaces the remembered one. A read of fewer than `ahead` bytes asks the base for
-// `ahead`, so that reading a file's first bytes and then the rest of a small file costs one
-// read. Absent contents are remembered as absent. Reads that
-// give more than `largest` bytes, and any read once `total` bytes are held, are passed on
-// without being remembered, so large files (programs read for rules) never pile up in memory.
-// `node`, `children`, `listing`, `misnamed`, `exists`, `canList`, `size`, `linkTarget`,
-// `isNetwork`,
-// `openedWithoutLinks`, `readPieces` and `readRange` go to the base on every call.
+// its answer replaces the remembered one. A read of at most `ahead` bytes asks the base for one
+// byte more than `ahead`, so that reading a file's first bytes and then the rest of a small
+// file (one exactly `ahead` long included) costs one read. Absent contents are remembered as
+// absent. Reads that give more than `largest` bytes, and any read once `total` bytes are held,
+// are passed on without being remembered, so large files (programs read for rules) never pile
+// up in memory. `node`, `children`, `listing`, `misnamed`, `exists`, `canList`, `size`,
+// `linkTarget`, `isNetwork`, `openedWithoutLinks`, `readPieces` and `readRange` go to the base
+// on every call.
 //
 // Safe to use from any number of threads; no lock is held while the base is asked.
 class ReadCachingFileSystem final : public FileSystem {
  public:
   struct Limits {
-    std::size_t ahead = 16 << 10;   // bytes asked for at least
+    std::size_t ahead = 16 << 10;   // bytes read ahead at least
     std::size_t largest = 1 << 20;  // bytes of the largest read remembered
     std::size_t total = 64 << 20;   // bytes held at most
   };

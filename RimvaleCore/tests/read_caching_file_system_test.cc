@@ -42,6 +42,12 @@ TEST_F(ReadCachingFileSystemTest, AnswersReadsWithinARememberedOne) {
   // The whole file was read, so any larger read is answered too.
   EXPECT_EQ(textOf(cache.contents(small, 1000)), "abc");
   EXPECT_EQ(reads(), 3);
+
+  // A file exactly as long as the read-ahead is known whole from the read of its head.
+  const ItemPath four = base->tree.file("/four", "wxyz");
+  EXPECT_EQ(textOf(cache.contents(four, 1)), "w");
+  EXPECT_EQ(textOf(cache.contents(four, 1000)), "wxyz");
+  EXPECT_EQ(reads(), 4);
 }
 
 TEST_F(ReadCachingFileSystemTest, RemembersAbsenceAndShowsAFrozenPicture) {

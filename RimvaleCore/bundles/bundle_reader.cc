@@ -122,10 +122,13 @@ class Reading {
     auto bundleID = identifierIn(*info);
     if (!bundleID) return std::nullopt;
     const auto node = nodeOfBundle();
-    // The walk looks at Contents/MacOS first, so that the signature's look at it is one the
-    // picture already holds.
+    // The walk lists Contents/MacOS, and the executable is read, before the signature is asked
+    // for, so that its look at them is one the picture already holds.
     NestedBundles nested;
     walk(bundle_, 0, nested);
+    auto executable = textAt(*info, "CFBundleExecutable");
+    std::vector<std::string> architectures =
+        executable ? this->architectures(*executable) : std::vector<std::string>();
     SignatureFacts signature =
         node ? reader_.signatures->signatureOfSeen(*node) : reader_.signatures->signature(bundle_);
     std::vector<std::string> candidates = std::move(nested.ids);
@@ -135,7 +138,6 @@ class Reading {
     sortAscending(helperTools);
     sortAscending(nested.systemExtensions);
 
-    auto executable = textAt(*info, "CFBundleExecutable");
     auto webApp = WebApps::read(*info, *bundleID);
     const bool apple = signature.isApple;
     return AppIdentity{
@@ -151,7 +153,7 @@ class Reading {
         .helperTools = std::move(helperTools),
         .systemExtensions = std::move(nested.systemExtensions),
         .source = source(apple),
-        .architectures = executable ? architectures(*executable) : std::vector<std::string>(),
+        .architectures = std::move(architectures),
         .ownedByRoot = node && node->owner == 0,
         .modified = node ? node->modified : base::Date::distantPast(),
         .feedURL = textAt(*info, kFeedURLKey),
@@ -164,16 +166,24 @@ class Reading {
  private:
   std::optional<Node> nodeOfBundle() const { return seen_ ? seen_ : fs_.node(bundle_); }
 
+  // The names and kinds of the items in `place`, all the walk needs. The bundle's own
+  // executables' folder is listed without a look at each item, as the executable's read gives
+  // its node; every other place (nested code the inventory looks at again) with their nodes.
+  std::vector<ListedItem> itemsOf(const ItemPath& place) const {
+    if (place == bundle_.appending(Parts{"Contents", "MacOS"})) return fs_.listing(place);
+    return listedItems(fs_.children(place));
+  }
+
   void walk(const ItemPath& folder, int depth, NestedBundles& found) const {
     if (depth > kDeepestNestedLevel) return;
     for (const Parts& place : kNestedFolders) {
-      const std::vector<Node> children = fs_.children(folder.appending(place));
+      const std::vector<ListedItem> children = itemsOf(folder.appending(place));
       // A linked place can lead back to a folder above, and the walk would go through it again
       // at every level.
       if (children.empty() || !fs_.reachedWithoutLinks(folder, place)) continue;
-      for (const Node& child : children) {
+      for (const ListedItem& child : children) {
         const std::string name = child.path.name();
-        if (!child.isFolder() ||
+        if (child.kind != Node::Kind::folder ||
             !kNestedExtensions.contains(base::lowercased(pathExtension(name).value_or(""))))
           continue;
         auto info = fs_.plist(child.path.appending(Parts{"Contents", "Info.plist"}));

@@ -144,6 +144,14 @@ void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) {
   if (entry.folder != nullptr) keepPresent(*entry.folder, folderTextOf(path));
 }
 
+void CachedFileSystem::keepFolder(Entry& entry, const ItemPath& path,
+                                  std::optional<StampedNode>& folder) const {
+  if (!folder) return;
+  const ItemPath& stamped = folder->node.path;
+  keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), folder->stamp);
+  if (!entry.node) entry.node = std::move(folder->node);
+}
+
 void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
                                 const StampedBytes& read) const {
   const base::MutexLock guard(lock_);
@@ -185,11 +193,7 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
     keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
   }
   if (!nodes.empty()) keepPresent(entry, path.string());
-  if (listed.folder) {
-    const ItemPath& stamped = listed.folder->node.path;
-    keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), listed.folder->stamp);
-    if (!entry.node) entry.node = std::move(listed.folder->node);
-  }
+  keepFolder(entry, path, listed.folder);
   entry.kids = nodes;
   return nodes;
 }
@@ -228,12 +232,13 @@ std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
     if (own->kids) return listedItems(*own->kids);
     if (own->kinds) return *own->kinds;
   }
-  std::vector<ListedItem> listed = base_->listing(path);
+  StampedKinds listed = base_->stampedKinds(path);
   const base::MutexLock guard(lock_);
   Entry& entry = *own;
-  if (!listed.empty()) keepPresent(entry, path.string());
-  entry.kinds = listed;
-  return listed;
+  if (!listed.items.empty()) keepPresent(entry, path.string());
+  keepFolder(entry, path, listed.folder);
+  entry.kinds = listed.items;
+  return std::move(listed.items);
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {

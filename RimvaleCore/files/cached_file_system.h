@@ -27,19 +27,18 @@ namespace rimvale {
 // listing (of nodes or of kinds) of its folder holds items but not it, or when a folder above
 // it is absent or is a file; such a path is answered absent by every request without asking
 // the base. A folder that held an entry the picture was given (a node or a read) or that
-// listed items exists without asking the base. A listing does not answer for the nodes of
-// the items it holds, but the contents of an item that the picture holds as a file are read
-// through the base's `contentsOfSeen` (or `contentsOfListed` for an item of a listing of
-// kinds), which may skip its own look at the entry. The stamp of an entry the picture holds
-// is the one the base gave with its node (`stampedNode`, `stampedListing`); a folder the base
-// listed with its own node and stamp (`stampedListing`) is held with them; a file read through
-// the picture that it held no node of is held from then on with the node and stamp the base
-// gave with its contents (`stampedContents`, `contentsOfListed`); neither is asked for again:
-// an early stamp only makes what is kept under it be read again sooner. Otherwise `canList`,
-// `contents`, `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on
-// every call, and so does `openedWithoutLinks` unless the picture holds an entry on the way as
-// absent or as anything but a folder (then false, and `reachedWithoutLinks` answers from the
-// picture).
+// listed items exists without asking the base. A listing does not answer for the nodes of the items
+// it holds, but the contents of an item that the picture holds as a file are read through the
+// base's `contentsOfSeen` (or `contentsOfListed` for an item of a listing of kinds), which may skip
+// its own look at the entry. The stamp of an entry the picture holds is the one the base gave with
+// its node (`stampedNode`, `stampedListing`); a folder the base listed with its own node and stamp
+// (`stampedListing`, `stampedKinds`) is held with them; a file read through the picture that it
+// held no node of is held from then on with the node and stamp the base gave with its contents
+// (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only makes
+// what is kept under it be read again sooner. Otherwise `canList`, `contents`, `readPieces`,
+// `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call, and so does
+// `openedWithoutLinks` unless the picture holds an entry on the way as absent or as anything but a
+// folder (then false, and `reachedWithoutLinks` answers from the picture).
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -133,6 +132,10 @@ class CachedFileSystem final : public FileSystem {
   static bool isPresent(const Entry& entry, std::string_view path);
   // Keeps that the folder of `entry`, the entry of the exact `path`, held it.
   static void keepHeld(const Entry& entry, const ItemPath& path);
+  // Keeps the node and stamp the base gave of the folder at `path`, whose entry is `entry`,
+  // with a listing of it, when it gave them.
+  void keepFolder(Entry& entry, const ItemPath& path, std::optional<StampedNode>& folder) const
+      TARVIK_REQUIRES(lock_);
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // unless the picture holds one already.
   void keepRead(const ItemPath& path, Entry& entry, const StampedBytes& read) const;

@@ -25,6 +25,10 @@ StampedListing FileSystem::stampedListing(const ItemPath& path) const {
   return StampedListing{.folder = std::nullopt, .items = stampedChildren(path)};
 }
 
+StampedKinds FileSystem::stampedKinds(const ItemPath& path) const {
+  return StampedKinds{.folder = std::nullopt, .items = listing(path)};
+}
+
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
 std::shared_ptr<const FileSystem> FileSystem::forOnePicture() const { return nullptr; }

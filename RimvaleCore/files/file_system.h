@@ -50,6 +50,13 @@ struct ListedItem {
   friend bool operator==(const ListedItem&, const ListedItem&) = default;
 };
 
+// A folder's items as a listing of kinds gives them, and the folder's own node with its stamp
+// when the look that listed it gave them (nothing otherwise).
+struct StampedKinds {
+  std::optional<StampedNode> folder;
+  std::vector<ListedItem> items;
+};
+
 // The items of `nodes`, in the same order.
 std::vector<ListedItem> listedItems(std::vector<Node> nodes);
 
@@ -118,6 +125,9 @@ class FileSystem {
   // link's target) from a form that looks at the folder it opened to list it. The default gives
   // no folder.
   virtual StampedListing stampedListing(const ItemPath& path) const;
+  // What `listing` gives, with the node and stamp of the folder itself from a form that looks
+  // at the folder it opened to list it. The default gives no folder.
+  virtual StampedKinds stampedKinds(const ItemPath& path) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // A form of this file system for requests that share one frozen picture of it (as those of

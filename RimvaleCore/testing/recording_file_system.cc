@@ -18,7 +18,9 @@ bool holdsAnything(const std::vector<Value>& answer) {
 }
 bool holdsAnything(bool answer) { return answer; }
 bool holdsAnything(std::int64_t answer) { return answer != 0; }
-bool holdsAnything(const StampedListing& answer) {
+template <class Listing>
+requires requires(const Listing& listing) { listing.folder; }
+bool holdsAnything(const Listing& answer) {
   return answer.folder.has_value() || !answer.items.empty();
 }
 
@@ -128,6 +130,11 @@ std::vector<StampedNode> RecordingFileSystem::stampedChildren(const ItemPath& pa
 StampedListing RecordingFileSystem::stampedListing(const ItemPath& path) const {
   if (passes_ == Passes::basic) return FileSystem::stampedListing(path);
   return pass(Kind::stampedListing, path, 0, [&] { return inner_->stampedListing(path); });
+}
+
+StampedKinds RecordingFileSystem::stampedKinds(const ItemPath& path) const {
+  if (passes_ == Passes::basic) return FileSystem::stampedKinds(path);
+  return pass(Kind::stampedKinds, path, 0, [&] { return inner_->stampedKinds(path); });
 }
 
 bool RecordingFileSystem::isNetwork(const ItemPath& path) const {

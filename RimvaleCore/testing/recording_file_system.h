@@ -36,6 +36,7 @@ struct Request {
     stampedNode,
     stampedChildren,
     stampedListing,
+    stampedKinds,
     isNetwork,
     readPieces,
     readRange,
@@ -89,6 +90,7 @@ class RecordingFileSystem : public FileSystem {
   std::optional<StampedNode> stampedNode(const ItemPath& path) const override;
   std::vector<StampedNode> stampedChildren(const ItemPath& path) const override;
   StampedListing stampedListing(const ItemPath& path) const override;
+  StampedKinds stampedKinds(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
   // With Passes::every, a recorder over the inner form's own for one picture that records into
   // the same list; nothing when the inner file system has none.

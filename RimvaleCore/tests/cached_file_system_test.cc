@@ -401,21 +401,31 @@ class ListsWithTheFolder final : public OverATree {
     return tree.stamp(path);
   }
   StampedListing stampedListing(const ItemPath& path) const override {
-    StampedListing listed{.folder = std::nullopt, .items = stampedChildren(path)};
-    if (const auto folder = tree.node(path))
-      listed.folder = StampedNode{.node = *folder, .stamp = tree.stamp(path)};
-    return listed;
+    return StampedListing{.folder = folderOf(path), .items = stampedChildren(path)};
+  }
+  StampedKinds stampedKinds(const ItemPath& path) const override {
+    return StampedKinds{.folder = folderOf(path), .items = tree.listing(path)};
+  }
+
+ private:
+  std::optional<StampedNode> folderOf(const ItemPath& path) const {
+    const auto folder = tree.node(path);
+    if (!folder) return std::nullopt;
+    return StampedNode{.node = *folder, .stamp = tree.stamp(path)};
   }
 };
 
 TEST(CachedFileSystemListingTest, AFolderListedWithItsNodeIsHeldWithItAndItsStamp) {
-  const auto base = std::make_shared<ListsWithTheFolder>();
-  base->tree.file("/d/a", "alpha");
-  const CachedFileSystem cache(base);
-  ASSERT_EQ(cache.children(ItemPath("/d")).size(), 1u);
-  EXPECT_EQ(cache.node(ItemPath("/d")), base->tree.node(ItemPath("/d")));
-  EXPECT_EQ(cache.stamp(ItemPath("/d")), base->tree.stamp(ItemPath("/d")));
-  EXPECT_EQ(base->looks, 0);
+  for (const bool kinds : {false, true}) {
+    const auto base = std::make_shared<ListsWithTheFolder>();
+    base->tree.file("/d/a", "alpha");
+    const CachedFileSystem cache(base);
+    ASSERT_EQ(kinds ? cache.listing(ItemPath("/d")).size() : cache.children(ItemPath("/d")).size(),
+              1u);
+    EXPECT_EQ(cache.node(ItemPath("/d")), base->tree.node(ItemPath("/d"))) << kinds;
+    EXPECT_EQ(cache.stamp(ItemPath("/d")), base->tree.stamp(ItemPath("/d"))) << kinds;
+    EXPECT_EQ(base->looks, 0) << kinds;
+  }
 }
 
 TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {

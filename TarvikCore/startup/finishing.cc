@@ -168,6 +168,7 @@ class ScriptWalk {
     if (placeOf(inventory_, target))
       item_.facts.push_back(fileReason(Kind::handsOverToHidden, target.string(), script));
 
+    readBeforeLooking(inventory_, target);
     const LinkChain chain = followLinks(*inventory_.fs, target);
     const auto node = inventory_.fs->node(chain.end);
     if (!node || node->kind != rimvale::Node::Kind::file || depth + 1 > kMaxDepth ||

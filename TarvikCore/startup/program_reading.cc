@@ -60,13 +60,6 @@ bool runsInlineCode(const std::vector<std::string>& rest) {
   return false;
 }
 
-// Reads the head of a file at the path itself before any look at it: the read's own look
-// tells the picture its node, so the looks that follow cost no request of the disk, and the
-// reads of the head that follow are answered from memory.
-void readBeforeLooking(const Inventory& inventory, const ItemPath& path) {
-  if (mayRead(inventory, path)) inventory.fs->contents(path, kHeadLimit);
-}
-
 // An interpreter that runs no script file is what runs: outside the sealed system it is judged
 // like the interpreter of a script, so that a look-alike shell in a hidden folder is examined
 // and pinned.

@@ -170,6 +170,11 @@ bool mayRead(const Inventory& inventory, const ItemPath& path) {
   return !protection.neverRead && (!protection.needsFullDiskAccess || inventory.fullDiskAccess);
 }
 
+void readBeforeLooking(const Inventory& inventory, const ItemPath& path) {
+  constexpr std::size_t kFirstBytes = 4;
+  if (mayRead(inventory, path)) inventory.fs->contents(path, kFirstBytes);
+}
+
 bool isInHomebrew(const Inventory& inventory, const ItemPath& path) {
   const ItemPath base = inventory.base();
   static const std::array<Parts, 4> kHomebrew{

@@ -29,6 +29,10 @@ Protection protectionOf(const Inventory& inventory, const rimvale::ItemPath& pat
 // The read rule: the file lies in no folder that is never read, and in no privacy-guarded one
 // unless the inventory has Full Disk Access.
 bool mayRead(const Inventory& inventory, const rimvale::ItemPath& path);
+// Reads the first bytes of a file the read rule allows at the path itself before any look at
+// it: the read's own look tells a picture its node, so the looks that follow cost no request
+// of the disk, and the reads of the head that follow are answered from memory.
+void readBeforeLooking(const Inventory& inventory, const rimvale::ItemPath& path);
 
 // Strictly inside one of the Homebrew folders below the Mac's base: opt/homebrew,
 // usr/local/Cellar, usr/local/opt, usr/local/Homebrew.

@@ -33,7 +33,7 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
                                                      "_CodeSignature", "CodeResources"})),
                                  stampOrDash(fs, contents.appending("MacOS"))};
   std::vector<std::string> names;
-  for (const rimvale::Node& entry : fs.children(contents.appending("MacOS"))) {
+  for (const rimvale::ListedItem& entry : fs.listing(contents.appending("MacOS"))) {
     names.push_back(entry.path.name());
   }
   std::sort(names.begin(), names.end());

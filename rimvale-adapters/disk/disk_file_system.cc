@@ -218,15 +218,35 @@ void DiskFileSystem::list(const ItemPath& path, const Listed& take,
       opened);
 }
 
-std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
+std::vector<ListedItem> DiskFileSystem::listedItemsOf(
+    const ItemPath& path, std::optional<platform::FileStatus>* opened) const {
   std::vector<ListedItem> found;
-  listNames(path, [&](int folder, const platform::FolderEntry& entry) {
-    if (auto item = listedOf(folder, entry, path.appending(entry.name)))
-      found.push_back(std::move(*item));
-  });
+  listNames(
+      path,
+      [&](int folder, const platform::FolderEntry& entry) {
+        if (auto item = listedOf(folder, entry, path.appending(entry.name)))
+          found.push_back(std::move(*item));
+      },
+      opened);
   std::stable_sort(found.begin(), found.end(),
                    [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
   return found;
+}
+
+std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
+  return listedItemsOf(path, nullptr);
+}
+
+std::optional<StampedNode> DiskFileSystem::stampedFolder(
+    const ItemPath& path, const std::optional<platform::FileStatus>& opened) {
+  if (!opened) return std::nullopt;
+  return StampedNode{.node = nodeOf(path, *opened), .stamp = stampOf(*opened)};
+}
+
+StampedKinds DiskFileSystem::stampedKinds(const ItemPath& path) const {
+  std::optional<platform::FileStatus> opened;
+  std::vector<ListedItem> items = listedItemsOf(path, &opened);
+  return StampedKinds{.folder = stampedFolder(path, opened), .items = std::move(items)};
 }
 
 std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {
@@ -260,9 +280,8 @@ std::vector<StampedNode> DiskFileSystem::stampedChildren(const ItemPath& path) c
 
 StampedListing DiskFileSystem::stampedListing(const ItemPath& path) const {
   std::optional<platform::FileStatus> opened;
-  StampedListing found{.folder = std::nullopt, .items = stampedItems(path, &opened)};
-  if (opened) found.folder = StampedNode{.node = nodeOf(path, *opened), .stamp = stampOf(*opened)};
-  return found;
+  std::vector<StampedNode> items = stampedItems(path, &opened);
+  return StampedListing{.folder = stampedFolder(path, opened), .items = std::move(items)};
 }
 
 bool DiskFileSystem::canList(const ItemPath& path) const {

@@ -57,6 +57,7 @@ class DiskFileSystem final : public FileSystem {
   // With the folder's node and stamp from the descriptor it was listed through (one status
   // call more), which was opened without following a link at the end of the path.
   StampedListing stampedListing(const ItemPath& path) const override;
+  StampedKinds stampedKinds(const ItemPath& path) const override;
   // The kinds come from the folder's listing itself; only an entry whose file system does not
   // tell its kind there is looked at. Entries whose names are not UTF-8 are left out.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
@@ -130,6 +131,13 @@ class DiskFileSystem final : public FileSystem {
             std::optional<platform::FileStatus>* opened = nullptr) const;
   // The entries `list` gives, with their stamps, in ascending path order.
   std::vector<StampedNode> stampedItems(const ItemPath& path,
+                                        std::optional<platform::FileStatus>* opened) const;
+  // The folder at `path` with the stamp of its status as it was opened to be listed, `opened`.
+  static std::optional<StampedNode> stampedFolder(
+      const ItemPath& path, const std::optional<platform::FileStatus>& opened);
+  // The items of the folder at `path` with their kinds, in ascending path order; `opened` as
+  // for `list`.
+  std::vector<ListedItem> listedItemsOf(const ItemPath& path,
                                         std::optional<platform::FileStatus>* opened) const;
   // What `contents` reads, with the status of the file as it was opened in `opened`.
   std::optional<base::Bytes> read(const ItemPath& path, std::size_t limit,

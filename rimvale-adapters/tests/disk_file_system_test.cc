@@ -295,7 +295,7 @@ TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
   }
 }
 
-TEST_F(DiskFileSystemTest, AStampedListingGivesTheFolderItListedWithItsStamp) {
+TEST_F(DiskFileSystemTest, StampedListingsGiveTheFolderTheyListedWithItsStamp) {
   folder.file("d/f", "file");
   folder.folder("empty");
   folder.link("to-d", "d");
@@ -310,12 +310,20 @@ TEST_F(DiskFileSystemTest, AStampedListingGivesTheFolderItListedWithItsStamp) {
       ASSERT_EQ(listing.items.size(), items.size()) << listed;
       for (std::size_t index = 0; index < items.size(); ++index)
         EXPECT_EQ(listing.items[index].node, items[index].node) << listed;
+      const StampedKinds kinds = form->stampedKinds(at(listed));
+      ASSERT_TRUE(kinds.folder) << listed;
+      EXPECT_EQ(kinds.folder->node, listing.folder->node) << listed;
+      EXPECT_EQ(kinds.folder->stamp, listing.folder->stamp) << listed;
+      EXPECT_EQ(kinds.items, form->listing(at(listed))) << listed;
     }
     // A link is not listed, nor its target looked at.
     for (const char* unlisted : {"to-d", "d/f", "missing"}) {
       const StampedListing listing = form->stampedListing(at(unlisted));
       EXPECT_FALSE(listing.folder) << unlisted;
       EXPECT_TRUE(listing.items.empty()) << unlisted;
+      const StampedKinds kinds = form->stampedKinds(at(unlisted));
+      EXPECT_FALSE(kinds.folder) << unlisted;
+      EXPECT_TRUE(kinds.items.empty()) << unlisted;
     }
   }
 }

@@ -173,7 +173,7 @@ TEST_F(DownloadsTest, RequestsNameTheUpdaterAndCarryNoCookie) {
 }
 
 TEST_F(DownloadsTest, SilenceFailsButASlowSteadyBodyDoesNot) {
-  server.answer("/silent.zip", {.status = 200, .body = "late", .silence = std::chrono::seconds(2)});
+  server.answer("/silent.zip", {.status = 200, .body = "late", .silence = std::chrono::seconds(3)});
   server.answer("/slow.zip", {.status = 200,
                               .body = std::string(10, 's'),
                               .piece = 1,

@@ -120,7 +120,12 @@ FindNotifier& FindNotifier::shared() {
 
 QMenuBar* StandardMenus::build(const QString& name, std::function<void()> settings,
                                std::optional<std::function<void()>> help) {
+  // The bar holds the menus for the windows' menu buttons and never shows itself, so it takes no
+  // native menu bar of the desktop: looking for one asks the session bus, and waits for it.
+  const bool nativeBefore = !QCoreApplication::testAttribute(Qt::AA_DontUseNativeMenuBar);
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
   auto* bar = new QMenuBar;
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar, !nativeBefore);
   QList<QAction*> actions;
   for (const MenuSpec& spec : standardMenus(name.toStdString(), help.has_value())) {
     QMenu* menu = bar->addMenu(QString::fromStdString(spec.title));

@@ -53,7 +53,8 @@ class UndoTarget final : public QObject {
 };
 
 struct StandardMenus {
-  // A new menu bar owned by the caller; its actions live as long as it does.
+  // A new menu bar owned by the caller; its actions live as long as it does. It is not the
+  // desktop's native menu bar, whatever the desktop offers.
   static QMenuBar* build(const QString& name, std::function<void()> settings,
                          std::optional<std::function<void()>> help);
 };

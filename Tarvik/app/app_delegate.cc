@@ -84,7 +84,8 @@ void AppDelegate::addCheckAgain() {
 void AppDelegate::startOrFirstRun() {
   const LaunchStart start = tarvik::startOrFirstRun(*model_->settings, launchedAtLogin_);
   if (start.kind == LaunchStart::Kind::normal) {
-    startNormally(Begin::later);
+    // Where the main window opens anyway, the status item waits for its first frame.
+    startNormally(Begin::later, start.showMainWindow ? Item::later : Item::now);
     markLaunchPhase("status");
     // Without a tray to show the item, the main window is the only way in.
     if (!start.showMainWindow && status_->inTray()) {
@@ -93,9 +94,12 @@ void AppDelegate::startOrFirstRun() {
     }
     model_->refreshIfStale();
     showMainWindow();
-    // The watches read the rule pack and set up the folder watches, none of which the first
-    // frame shows.
-    crandle::ui::afterFirstFrame(*main_.window(), *this, [this] { model_->beginWatching(); });
+    // The watches read the rule pack and set up the folder watches, and the status item asks
+    // the desktop for its tray: the first frame shows none of them.
+    crandle::ui::afterFirstFrame(*main_.window(), *this, [this] {
+      if (!status_) addStatusItem();
+      model_->beginWatching();
+    });
     markLaunchPhase("shown");
     return;
   }
@@ -116,11 +120,16 @@ void AppDelegate::startOrFirstRun() {
   firstRun_->show();
 }
 
-void AppDelegate::startNormally(Begin begin) {
+void AppDelegate::startNormally(Begin begin, Item item) {
   if (started_) return;
   started_ = true;
   if (setup_.makeUpdater) updater_ = setup_.makeUpdater();
   if (begin == Begin::now) model_->beginWatching();
+  if (item == Item::now) addStatusItem();
+  schedule_.start();
+}
+
+void AppDelegate::addStatusItem() {
   const QPointer<AppDelegate> self(this);
   status_ = setup_.screens->status({
       .model = model_,
@@ -141,7 +150,6 @@ void AppDelegate::startNormally(Begin begin) {
       self->status_->setVisible(settings.showIcon);
     }
   });
-  schedule_.start();
 }
 
 void AppDelegate::finishFirstRun(bool runQuickScan) {
@@ -162,7 +170,11 @@ void AppDelegate::finishFirstRun(bool runQuickScan) {
   if (runQuickScan) model_->startScan(ScanPlan::quick(), false);
 }
 
-bool AppDelegate::closingQuits() const { return !status_ || !status_->inTray(); }
+bool AppDelegate::closingQuits() {
+  // An item that still waits for the main window's first frame is made now, to tell.
+  if (started_ && !status_) addStatusItem();
+  return !status_ || !status_->inTray();
+}
 
 bool AppDelegate::busy() const {
   return std::holds_alternative<ScanPhase::Running>(model_->scanPhase->value) ||

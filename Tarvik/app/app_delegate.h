@@ -60,9 +60,12 @@ class AppDelegate final : public QObject {
   // When the model begins watching at the normal start: at once, or by the caller (once the
   // main window that opens with the start has shown its first frame).
   enum class Begin { now, later };
+  // When the status item is made: at once, or once the main window shown with the start has
+  // shown its first frame (by startOrFirstRun).
+  enum class Item { now, later };
 
   void startOrFirstRun();
-  void startNormally(Begin begin = Begin::now);
+  void startNormally(Begin begin = Begin::now, Item item = Item::now);
   void finishFirstRun(bool runQuickScan);
   // Shows the main window. Closing it quits where no tray shows the item (asking first while a
   // scan or a hold runs); with a tray the program goes on, reached through its item.
@@ -109,8 +112,10 @@ class AppDelegate final : public QObject {
 
  private:
   void addCheckAgain();
+  // Makes the status item, shown as the settings say, and follows their switch for it.
+  void addStatusItem();
   // Whether closing the main window ends the program: no tray shows the item.
-  bool closingQuits() const;
+  bool closingQuits();
   // A scan or a hold runs.
   bool busy() const;
   // The main window's close gate: false while the question to quit is open, true once quitting

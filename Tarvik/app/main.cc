@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleKit/store/kit_log.h"
@@ -46,6 +47,7 @@
 #include "Tarvik/updater/live_updater.h"
 #include "TarvikCore/app/tarvik_link.h"
 #include "TarvikCore/helper/helper_identity.h"
+#include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
 #include "base/main_thread.h"
 #include "demo/demo_mac.h"
@@ -219,11 +221,13 @@ int main(int argc, char** argv) {
     crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(*asked, mac));
   markLaunchPhase("mac");
 
-  // Read while the toolkit starts, which needs no fonts yet; done by the time it has started,
-  // or waited for then, so that nothing reads it while an application ends.
+  // Read while the toolkit starts, which needs neither fonts nor texts yet; done by the time it
+  // has started, or waited for then, so that nothing reads them while an application ends.
   std::optional<platform::FontConfigAhead> fontConfig(std::in_place);
+  std::optional<std::jthread> texts(std::in_place, [] { TextCatalog::shared().moduleBundle(); });
   QApplication application(argc, argv);
   fontConfig.reset();
+  texts.reset();
   passStartMessagesOn();
   endAtOnceWhenTheDisplayGoes();
   markLaunchPhase("qt");
@@ -283,7 +287,7 @@ int main(int argc, char** argv) {
   QtMainLoop loop(&application);
   PoolWorkers workers;
   AppDelegate* delegate = nullptr;
-  DesktopNotices desktop(QDBusConnection::sessionBus(), [&delegate](const std::string& id) {
+  DesktopNotices desktop(&QDBusConnection::sessionBus, [&delegate](const std::string& id) {
     if (delegate) delegate->routeCommand(id);
   });
   Notices notices(desktop.center(), bundleId);

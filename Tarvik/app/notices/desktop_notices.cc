@@ -54,15 +54,20 @@ QDBusMessage busCall(const QString& method, const QVariantList& arguments = {}) 
 
 }  // namespace
 
-DesktopNotices::DesktopNotices(QDBusConnection bus, Clicked clicked, QString icon)
-    : bus_(std::move(bus)), clicked_(std::move(clicked)), icon_(std::move(icon)) {
+DesktopNotices::DesktopNotices(Bus bus, Clicked clicked, QString icon)
+    : reach_(std::move(bus)), clicked_(std::move(clicked)), icon_(std::move(icon)) {}
+
+QDBusConnection& DesktopNotices::bus() {
+  if (bus_) return *bus_;
+  bus_.emplace(reach_());
   // Signals are taken only from the unique name that owns the service's name: the bus library
   // follows the owner. The handlers check the sender once more, against the server that issued
   // the id, since a signal sent to this process directly passes every match rule.
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
-               SLOT(actionInvoked(QDBusMessage)));
-  bus_.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-               SLOT(notificationClosed(QDBusMessage)));
+  bus_->connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+                SLOT(actionInvoked(QDBusMessage)));
+  bus_->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                SLOT(notificationClosed(QDBusMessage)));
+  return *bus_;
 }
 
 QString DesktopNotices::escapedBody(const QString& body) {
@@ -112,12 +117,12 @@ Notices::Center DesktopNotices::center() {
 void DesktopNotices::readStatus(
     std::function<void(std::variant<Notices::Status, Notices::Error>)> done) {
   using Status = Notices::Status;
-  callAsync(bus_, this, busCall(QStringLiteral("NameHasOwner"), {kService}),
+  callAsync(bus(), this, busCall(QStringLiteral("NameHasOwner"), {kService}),
             [this, done = std::move(done)](const QDBusMessage& owned) {
               if (owned.type() == QDBusMessage::ErrorMessage)
                 return done(errorOf(QDBusError(owned)));
               if (owned.arguments().value(0).toBool()) return done(Status::authorized);
-              callAsync(bus_, this, busCall(QStringLiteral("ListActivatableNames")),
+              callAsync(bus(), this, busCall(QStringLiteral("ListActivatableNames")),
                         [done](const QDBusMessage& listed) {
                           if (listed.type() == QDBusMessage::ErrorMessage)
                             return done(errorOf(QDBusError(listed)));
@@ -132,7 +137,7 @@ void DesktopNotices::withMarkup(std::function<void(bool)> done) {
   if (markup_) return done(*markup_);
   const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
                                                            QStringLiteral("GetCapabilities"));
-  callAsync(bus_, this, call, [this, done = std::move(done)](const QDBusMessage& reply) {
+  callAsync(bus(), this, call, [this, done = std::move(done)](const QDBusMessage& reply) {
     // A server that cannot say what it reads gets plain text, asked again next time.
     if (reply.type() == QDBusMessage::ErrorMessage) return done(false);
     markup_ = reply.arguments().value(0).toStringList().contains(QStringLiteral("body-markup"));
@@ -149,7 +154,7 @@ void DesktopNotices::add(const std::string& id, const std::string& title, const 
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     call.setArguments({QStringLiteral("Tarvik"), 0u, icon_, textOf(title), body,
                        QStringList{QStringLiteral("default"), open}, QVariantMap(), -1});
-    callAsync(bus_, this, call, [this, id, done](const QDBusMessage& reply) {
+    callAsync(bus(), this, call, [this, id, done](const QDBusMessage& reply) {
       if (reply.type() == QDBusMessage::ErrorMessage) return done(errorOf(QDBusError(reply)));
       issued(reply.arguments().value(0).toUInt(), id, reply.service());
       done(std::nullopt);

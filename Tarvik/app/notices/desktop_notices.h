@@ -12,7 +12,8 @@
 //   - a click is ActionInvoked(id, "default") from the very server that issued the id: it hands
 //     the model's identifier to `clicked` once. The same signal from any other bus client, or
 //     for an id this process never issued, is dropped.
-// Errors carry the D-Bus error's name and its QDBusError::ErrorType as the code. Main thread.
+// Errors carry the D-Bus error's name and its QDBusError::ErrorType as the code. The bus is
+// reached when the center is first used, so that a launch never waits for it. Main thread.
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -35,8 +36,10 @@ class DesktopNotices final : public QObject {
  public:
   static constexpr std::size_t kIssuedLimit = 256;
   using Clicked = std::function<void(const std::string& identifier)>;
+  // Gives the connection to the session bus; asked once, on the center's first call.
+  using Bus = std::function<QDBusConnection()>;
 
-  DesktopNotices(QDBusConnection bus, Clicked clicked, QString icon = QStringLiteral("tarvik"));
+  DesktopNotices(Bus bus, Clicked clicked, QString icon = QStringLiteral("tarvik"));
 
   // The center's calls; each does nothing once this object is gone.
   Notices::Center center();
@@ -55,8 +58,11 @@ class DesktopNotices final : public QObject {
            std::function<void(std::optional<Notices::Error>)> done);
   void issued(std::uint32_t serverId, const std::string& id, const QString& server);
   void follow(const QString& server);
+  // The connection, reached (and the server's signals followed) on the first call.
+  QDBusConnection& bus();
 
-  QDBusConnection bus_;
+  Bus reach_;
+  std::optional<QDBusConnection> bus_;
   Clicked clicked_;
   QString icon_;
   std::optional<bool> markup_;  // the server's body-markup capability, once read

@@ -235,6 +235,8 @@ TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
               delegate->model()->context->accent().name)
         << "the window draws in the application's accent";
     EXPECT_EQ(looks, 1) << "the stale look was refreshed";
+    EXPECT_EQ(delegate->status(), nullptr) << "the status item waits for the first frame";
+    ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return delegate->status() != nullptr; }));
     EXPECT_EQ(log.statusVisible, delegate->model()->settings->showIcon);
   }
 }
@@ -594,6 +596,7 @@ TEST_F(AppDelegateTest, TheMenuBarSwitchHidesTheStatusItemAtOnce) {
   ProgramScreens program({}, [] { return true; });  // a desktop with a tray
   shownScreens = &program;
   const auto delegate = launch(R"({"onboarded":true,"showIcon":true})");
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return delegate->status() != nullptr; }));
   ASSERT_TRUE(delegate->status()->isVisible());
   delegate->openSettings(screens::SettingsTab::general);
   auto* root = dynamic_cast<screens::SettingsRoot*>(delegate->settingsWindow().content());

@@ -30,7 +30,7 @@ class DesktopNoticesTest : public ::testing::Test {
     bus = PrivateBus::start();
     ASSERT_TRUE(bus) << "dbus-daemon did not start";
     desktop = std::make_unique<DesktopNotices>(
-        bus->connect(QStringLiteral("app")),
+        [this] { return bus->connect(QStringLiteral("app")); },
         [this](const std::string& identifier) { clicked.push_back(identifier); });
     notices = std::make_unique<Notices>(desktop->center(), "com.example.tarvik");
   }
@@ -73,9 +73,28 @@ TEST_F(DesktopNoticesTest, AllowedWhileAServerRunsRefusedWithout) {
   EXPECT_EQ(state, Notify::allowed);
 }
 
+// The bus is reached on the center's first call, and once.
+TEST_F(DesktopNoticesTest, TheBusIsReachedOnFirstUseOnly) {
+  int reached = 0;
+  DesktopNotices later(
+      [&] {
+        ++reached;
+        return bus->connect(QStringLiteral("later"));
+      },
+      [](const std::string&) {});
+  Notices laterNotices(later.center(), "com.example.tarvik");
+  EXPECT_EQ(reached, 0) << "made without the bus";
+  std::vector<Notify> states;
+  for (int read = 0; read < 2; ++read)
+    laterNotices.readState([&](Notify state) { states.push_back(state); });
+  ASSERT_TRUE(waitFor([&] { return states.size() == 2; }));
+  EXPECT_EQ(reached, 1);
+  EXPECT_EQ(states, (std::vector<Notify>{Notify::refused, Notify::refused})) << "no server runs";
+}
+
 // Where no session bus was reached the state is read all the same: nothing can be shown.
 TEST_F(DesktopNoticesTest, WithoutASessionBusNotificationsAreRefused) {
-  DesktopNotices unconnected(QDBusConnection(QStringLiteral("never connected")),
+  DesktopNotices unconnected([] { return QDBusConnection(QStringLiteral("never connected")); },
                              [](const std::string&) {});
   Notices withoutBus(unconnected.center(), "com.example.tarvik");
   std::optional<Notify> state;
@@ -108,7 +127,8 @@ TEST_F(DesktopNoticesTest, TheBodyIsEscapedOnlyForAServerThatReadsMarkup) {
     EXPECT_EQ(server->posted().front().body, "a&lt;b&gt;.pkg &amp; co matches");
     EXPECT_EQ(server->posted().front().summary, QString::fromStdString(text));
   }
-  DesktopNotices fresh(bus->connect(QStringLiteral("app2")), [](const std::string&) {});
+  DesktopNotices fresh([this] { return bus->connect(QStringLiteral("app2")); },
+                       [](const std::string&) {});
   Notices plainNotices(fresh.center(), "com.example.tarvik");
   const auto server = serve(kPlain);
   plainNotices.post("download|/a", text, text);

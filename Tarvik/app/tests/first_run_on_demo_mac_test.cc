@@ -147,7 +147,7 @@ TEST_F(FirstRunOnDemoMacTest, AFreshDataFolderRunsTheFirstRunIntoAQuickScanOnce)
   EXPECT_EQ(again->firstRun(), nullptr) << "the next launch starts normally";
   EXPECT_TRUE(again->model()->settings->onboarded);
   EXPECT_TRUE(mainShown(*again));
-  EXPECT_NE(again->status(), nullptr);
+  EXPECT_TRUE(waitFor([&] { return again->status() != nullptr; })) << "once its first frame shows";
 }
 
 // The context the program makes, from the Info.plist in the build tree's resource folder.

@@ -80,10 +80,11 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
     std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
     if (copied.macGone && copied.macGone()) result.reset();
     MainLoop& loop = self->loop();
-    loop.post([self = std::move(self), result = std::move(result), done = std::move(done)] {
-      if (result) self->publishLook(*result);
-      self->endLook(done);
-    });
+    loop.post(
+        [self = std::move(self), result = std::move(result), done = std::move(done)]() mutable {
+          if (result) self->publishLook(std::move(*result));
+          self->endLook(done);
+        });
   });
 }
 
@@ -97,15 +98,15 @@ void TarvikModel::endLook(const std::function<void()>& done) {
   if (!again && done) done();
 }
 
-void TarvikModel::publishLook(const LookResult& result) {
-  ignoredLeft = result.ignoredLeft;
+void TarvikModel::publishLook(LookResult result) {
+  ignoredLeft = std::move(result.ignoredLeft);
   mergeMovedPins(result);
 
-  snapshot = result.next;
   if (const auto text = jsonFileText(base::toJson(result.next)))
     folders_.app->write(StartupSnapshot::fileName, *text);
+  snapshot = std::move(result.next);
 
-  startup.set(result.list);
+  startup.set(std::move(result.list));
   checkedAt.set(sources.now());
   refreshStartupRows();
   pendingSelection.reset();
@@ -120,8 +121,9 @@ void TarvikModel::publishLook(const LookResult& result) {
 }
 
 void TarvikModel::mergeMovedPins(const LookResult& result) {
-  std::vector<StartupItem> items;
-  for (const StartupEntry& entry : result.list.entries) items.push_back(entry.item);
+  std::vector<const StartupItem*> items;
+  items.reserve(result.list.entries.size());
+  for (const StartupEntry& entry : result.list.entries) items.push_back(&entry.item);
   TrustList merged = trusted->keyedTo(items);
   for (const TrustedItem& pin : result.movedPins) {
     if (!merged.find(pin.id)) merged.items.push_back(pin);

@@ -342,7 +342,7 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
                     RetryCounts next, std::function<void()> done);
   void checkDownload(const rimvale::ItemPath& path, std::function<void()> done);
   void downloadChecked(const rimvale::ItemPath& path, const ScanReport& report);
-  void publishLook(const LookResult& result);
+  void publishLook(LookResult result);
   void mergeMovedPins(const LookResult& result);
   void endLook(const std::function<void()>& done);
   void trustPins(std::vector<TrustedItem> pins);

@@ -113,17 +113,24 @@ TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now
 }
 
 TrustList TrustList::keyedTo(const std::vector<StartupItem>& present) const {
+  std::vector<const StartupItem*> pointed;
+  pointed.reserve(present.size());
+  for (const StartupItem& item : present) pointed.push_back(&item);
+  return keyedTo(pointed);
+}
+
+TrustList TrustList::keyedTo(const std::vector<const StartupItem*>& present) const {
   std::set<std::string> ids;
-  for (const StartupItem& item : present) ids.insert(item.id());
+  for (const StartupItem* item : present) ids.insert(item->id());
   std::set<std::string> trustedIDs;
   for (const TrustedItem& item : items) trustedIDs.insert(item.id);
   TrustList keyed = *this;
   for (TrustedItem& trusted : keyed.items) {
     if (ids.contains(trusted.id)) continue;
     std::vector<const StartupItem*> heirs;
-    for (const StartupItem& item : present)
-      if (item.placeID() == trusted.id && item.id() != trusted.id && item.name() == trusted.name)
-        heirs.push_back(&item);
+    for (const StartupItem* item : present)
+      if (item->placeID() == trusted.id && item->id() != trusted.id && item->name() == trusted.name)
+        heirs.push_back(item);
     if (heirs.size() != 1 || !trustedIDs.insert(heirs.front()->id()).second) continue;
     trusted.id = heirs.front()->id();
   }

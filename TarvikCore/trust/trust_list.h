@@ -72,6 +72,8 @@ struct TrustList {
   // (`StartupItem::placeID`) it is, has another id and the entry's name, unless an entry has
   // that id already. Every other entry stays as it is.
   TrustList keyedTo(const std::vector<StartupItem>& items) const;
+  // The same for the items pointed to, which the caller keeps.
+  TrustList keyedTo(const std::vector<const StartupItem*>& items) const;
 
   friend bool operator==(const TrustList&, const TrustList&) = default;
 };

@@ -7,6 +7,7 @@
 
 #include <future>
 
+#include "base/json.h"
 #include "platform/tests/loopback_http_server.h"
 #include "platform/tests/temporary_folder.h"
 

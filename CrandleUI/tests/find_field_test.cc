@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QTest>
 
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/standard_menus.h"
 #include "CrandleUI/testing/screenshot.h"
 

@@ -17,6 +17,7 @@
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/diagnostics.h"
 #include "CrandleUI/general_settings_tab.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/paint_tokens.h"

@@ -7,6 +7,7 @@
 #include <set>
 #include <thread>
 
+#include "RimvaleCore/files/memory_file_system.h"
 #include "RimvaleCore/leftovers/leftovers.h"
 #include "RimvaleCore/leftovers/timed_read.h"
 #include "RimvaleCore/tests/app_fixture.h"

@@ -10,6 +10,7 @@
 namespace tarvik {
 namespace {
 
+using rimvale::ItemPath;
 using rimvale::paths;
 using rimvale::test_doubles::CountingFileSystem;
 using scan_testing::FixedJournal;

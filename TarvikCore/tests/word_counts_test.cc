@@ -10,6 +10,7 @@
 #include "CrandleKit/tests/count_agreement.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "TarvikCore/text/text_catalog.h"
+#include "TarvikCore/text/word_table.h"
 #include "TarvikCore/text/words.h"
 #include "TarvikCore/watch/watch_queue.h"
 

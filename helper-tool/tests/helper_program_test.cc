@@ -18,6 +18,7 @@
 #include "helper-tool/tests/running_helper.h"
 #include "mac-adapters/holding/holding.h"
 #include "platform/helper_socket/helper_connection.h"
+#include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace tarvik::helper::testing {

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "base/bytes.h"
+
 namespace tarvik {
 namespace {
 

@@ -18,6 +18,8 @@
 namespace tarvik {
 namespace {
 
+using testing::contentsOf;
+
 constexpr std::string_view kUserAgent =
     "/Users/fixture/Library/LaunchAgents/com.swiftupdate.agent.plist";
 const std::string kFreshRules = "rule fresh { meta: tarvik_source = \"tarvik\" condition: true }";

@@ -8,6 +8,7 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/symbols.h"
+#include "Tarvik/model/areas/access_model.h"
 #include "Tarvik/screens/access/privacy_pane.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"

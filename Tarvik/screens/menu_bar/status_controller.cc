@@ -11,6 +11,7 @@
 #include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/menu_bar/panel_view.h"
 #include "Tarvik/screens/menu_bar/tray_glyph.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {

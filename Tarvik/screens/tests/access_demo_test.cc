@@ -6,6 +6,7 @@
 
 #include <QVBoxLayout>
 
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/live/tests/demo_mac_model.h"

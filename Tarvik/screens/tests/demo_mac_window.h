@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
 #include <QTest>
 #include <algorithm>
 #include <memory>

@@ -19,6 +19,7 @@
 #include "CrandleUI/done_card.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/fade_picture.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
 #include "CrandleUI/symbols.h"

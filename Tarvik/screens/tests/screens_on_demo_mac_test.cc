@@ -14,6 +14,7 @@
 
 #include "CrandleUI/action_bar.h"
 #include "CrandleUI/area_sidebar.h"
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"

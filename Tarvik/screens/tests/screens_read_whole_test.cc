@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -40,6 +41,7 @@ namespace tarvik::screens {
 namespace {
 
 using crandle::ui::AppearanceMatch;
+using rimvale::ItemPath;
 
 constexpr QChar kEllipsis(0x2026);
 

@@ -8,7 +8,9 @@
 #include <QTest>
 
 #include "CrandleKit/text/copy.h"
+#include "CrandleUI/clipped_text.h"
 #include "CrandleUI/general_settings_tab.h"
+#include "CrandleUI/glow_switch.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/settings_cards.h"

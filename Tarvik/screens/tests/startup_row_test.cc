@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QTest>
 
 #include "CrandleUI/card.h"

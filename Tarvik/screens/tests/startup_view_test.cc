@@ -20,6 +20,7 @@
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/testing/model_fixture.h"
+#include "Tarvik/screens/items/level_badge.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CrandleUI/card.h"
 #include "CrandleUI/hairline.h"
 #include "CrandleUI/section_label.h"
 #include "CrandleUI/testing/screenshot.h"

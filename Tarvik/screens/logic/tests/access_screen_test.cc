@@ -9,6 +9,7 @@
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/logic/access_row.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {

@@ -209,7 +209,16 @@ function(_tarvik_make_test_program program)
       string(APPEND table "      {R\"(${source})\", \"${group}\"},\n")
     endforeach()
   endforeach()
-  string(APPEND table "  };\n  return kSources;\n}\n\n}  // namespace tarvik::testing\n")
+  # Ninja runs every compiler in the top of the build tree, the Makefile generators in the
+  # target's own folder.
+  if(CMAKE_GENERATOR MATCHES "Ninja")
+    set(compile_folder ${CMAKE_BINARY_DIR})
+  else()
+    set(compile_folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  string(APPEND table "  };\n  return kSources;\n}\n\n")
+  string(APPEND table "std::string_view compileFolder() { return R\"(${compile_folder})\"; }\n\n")
+  string(APPEND table "}  // namespace tarvik::testing\n")
   set(table_file ${CMAKE_CURRENT_BINARY_DIR}/${program}_groups.cc)
   file(CONFIGURE OUTPUT ${table_file} CONTENT "${table}")
 

@@ -11,7 +11,7 @@
 // each test "<group>.<suite>.<test>".
 namespace tarvik::testing {
 
-// One source file of a group, as the compiler names it in __FILE__ (an absolute path).
+// One source file of a group, by its absolute path.
 struct GroupSource {
   std::string_view file;
   std::string_view group;
@@ -20,6 +20,15 @@ struct GroupSource {
 // The sources of every group of this test program. Defined by the source file that the build
 // writes for each test program.
 std::span<const GroupSource> groupSources();
+
+// The folder the build runs the compiler in for this test program's sources. Defined with
+// `groupSources`.
+std::string_view compileFolder();
+
+// The absolute path of the source that the compiler names `file` in __FILE__. The compiler
+// names a source as its command line does: by an absolute path, or by one relative to the folder
+// it runs in, `compileFolder` (ccache makes the path relative below its CCACHE_BASEDIR).
+std::string sourcePath(std::string_view file, std::string_view compileFolder);
 
 // The filter that test discovery passes to select one group: "group=NAME".
 inline constexpr std::string_view kGroupFilterPrefix = "group=";

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -13,12 +14,19 @@ namespace tarvik::testing {
 namespace {
 
 std::optional<std::string_view> groupOf(std::string_view file) {
+  const std::string path = sourcePath(file, compileFolder());
   for (const GroupSource& source : groupSources())
-    if (source.file == file) return source.group;
+    if (source.file == path) return source.group;
   return std::nullopt;
 }
 
 }  // namespace
+
+std::string sourcePath(std::string_view file, std::string_view compileFolder) {
+  const std::filesystem::path named(file);
+  if (named.is_absolute()) return std::string(file);
+  return (std::filesystem::path(compileFolder) / named).lexically_normal().string();
+}
 
 std::optional<std::string> filterOfGroup(std::string_view group) {
   const ::testing::UnitTest& tests = *::testing::UnitTest::GetInstance();

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <iostream>
 #include <set>
 
 #include "CrandleKit/testing/noting_text_table.h"
@@ -138,25 +140,43 @@ std::vector<Counted> countedMembers() {
   };
 }
 
-TEST(WordCountsTest, EveryCountedTextReadsRightForOneAndTwo) {
+// What disagrees when every counted text is read through a catalog that notes the keys asked
+// for, one line each; empty when all agree.
+std::string countedTextProblems() {
   const auto table = std::make_shared<crandle::testing::NotingTextTable>();
   TextCatalog::useSearch({.places = {rimvale::ItemPath("/app")},
                           .open = [table](const rimvale::ItemPath&) { return table; }});
+  std::string problems;
   for (const Counted& member : countedMembers()) {
     for (const std::int64_t n : {member.from, member.from + 1, member.from + 2}) {
       const std::string text = member.say(n);
-      EXPECT_EQ(disagreement(text, n, member.allowed), "")
-          << member.name << "(" << n << "): " << text;
+      const std::string wrong = disagreement(text, n, member.allowed);
+      if (!wrong.empty())
+        problems +=
+            std::string(member.name) + "(" + std::to_string(n) + "): " + text + ": " + wrong + "\n";
     }
   }
-
   const std::set<std::string> asked = table->asked();
-  ASSERT_FALSE(asked.empty()) << "the catalog's texts came from elsewhere";
+  if (asked.empty()) return problems + "the catalog's texts came from elsewhere\n";
   for (const WordKey& key : kWordTable) {
-    if (key.english.find("%lld") == std::string_view::npos) continue;
-    EXPECT_TRUE(asked.contains(std::string(key.key)))
-        << key.key << " has a count and no member here reads it";
+    if (key.english.find("%lld") != std::string_view::npos && !asked.contains(std::string(key.key)))
+      problems += std::string(key.key) + " has a count and no member here reads it\n";
   }
+  return problems;
+}
+
+// The process's catalog takes its search once, at its first text; in a whole run of this
+// program other tests have read texts before, so the texts are read in a process of their own,
+// which names what disagrees on standard error.
+TEST(WordCountsTest, EveryCountedTextReadsRightForOneAndTwo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const std::string problems = countedTextProblems();
+        std::cerr << problems;
+        std::exit(problems.empty() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The reader itself: what it takes for wrong and what it lets pass.

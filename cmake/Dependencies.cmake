@@ -13,8 +13,10 @@ pkg_check_modules(YARA REQUIRED IMPORTED_TARGET yara>=4.2)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl>=7.74)
 # Update archives: zip reading and safe extraction, and copies of bundle trees.
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive>=3.6)
-# GIO's GDBus asks the login manager how long the user has been idle.
+# GIO's GDBus asks the login manager how long the user has been idle; libsecret and GIO are
+# loaded when first used, GLib (which the toolkit loads too) is linked.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
 # The sound server's capture streams, for the programs that record from a microphone.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/gio_library.h"
+
 namespace platform {
 
 CancelDeadline::CancelDeadline(std::chrono::milliseconds timeOut)
     : end_(std::chrono::steady_clock::now() + timeOut),
-      cancellable_(g_cancellable_new()),
+      cancellable_(gio::api().cancellable_new()),
       watcher_([this] { watch(); }) {}
 
 CancelDeadline::~CancelDeadline() {
@@ -16,7 +18,7 @@ CancelDeadline::~CancelDeadline() {
   }
   wake_.notify_all();
   watcher_.join();
-  g_object_unref(cancellable_);
+  gio::api().object_unref(cancellable_);
 }
 
 int CancelDeadline::remainingMilliseconds() const {
@@ -28,7 +30,7 @@ int CancelDeadline::remainingMilliseconds() const {
 void CancelDeadline::watch() {
   base::MutexLock lock(lock_);
   while (!finished_ && lock.waitUntil(wake_, end_)) continue;
-  if (!finished_) g_cancellable_cancel(cancellable_);
+  if (!finished_) gio::api().cancellable_cancel(cancellable_);
 }
 
 }  // namespace platform

@@ -13,7 +13,7 @@ namespace platform {
 
 // A GLib cancellable that a watcher thread cancels once the time is up, so that every blocking
 // GIO call made with it (finding a bus, connecting, each request) ends within one time-out,
-// whatever the peer does. Ending the deadline stops the watcher.
+// whatever the peer does. Ending the deadline stops the watcher. Only where gio::ready().
 class CancelDeadline {
  public:
   explicit CancelDeadline(std::chrono::milliseconds timeOut);

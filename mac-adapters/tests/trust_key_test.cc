@@ -1,3 +1,4 @@
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -73,6 +74,24 @@ TEST(Keyring, ABusThatCannotBeReachedGivesNoKey) {
   const std::string address = "unix:path=" + runtime.at("no-bus");
   const SessionBus bus(address.c_str(), runtime.path());
   EXPECT_EQ(LiveTrustKey::keychain("com.example.tarvik"), std::nullopt);
+}
+
+bool loaded(const char* library) { return ::dlopen(library, RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+
+// A start loads neither library: the first question to the key ring does.
+TEST(Keyring, ItsLibrariesAreLoadedByTheFirstQuestionNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  EXPECT_EXIT(
+      {
+        const bool atStart = loaded("libsecret-1.so.0") || loaded("libgio-2.0.so.0");
+        const TemporaryFolder runtime;
+        const std::string address = "unix:path=" + runtime.at("no-bus");
+        const SessionBus bus(address.c_str(), runtime.path());
+        const bool noKey = !LiveTrustKey::keychain("com.example.tarvik").has_value();
+        std::exit(!atStart && noKey && loaded("libsecret-1.so.0") && loaded("libgio-2.0.so.0") ? 0
+                                                                                               : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // Last in this file: the bus connection it opens stays with the process.

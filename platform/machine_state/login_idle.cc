@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/cancel_deadline.h"
+#include "platform/gio_library.h"
 
 namespace platform {
 namespace {
@@ -15,7 +16,7 @@ constexpr const char* kOwnSession = "/org/freedesktop/login1/session/auto";
 constexpr const char* kSessionInterface = "org.freedesktop.login1.Session";
 
 struct ObjectRelease {
-  void operator()(gpointer object) const { g_object_unref(object); }
+  void operator()(gpointer object) const { gio::api().object_unref(object); }
 };
 struct VariantRelease {
   void operator()(GVariant* variant) const { g_variant_unref(variant); }
@@ -32,13 +33,13 @@ using Variant = std::unique_ptr<GVariant, VariantRelease>;
 Connection connect(const LoginIdleSource& source, const CancelDeadline& deadline) {
   GError* failure = nullptr;
   std::unique_ptr<gchar, TextRelease> address(
-      source.busAddress
-          ? g_strdup(source.busAddress->c_str())
-          : g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, deadline.cancellable(), &failure));
+      source.busAddress ? g_strdup(source.busAddress->c_str())
+                        : gio::api().dbus_address_get_for_bus_sync(
+                              G_BUS_TYPE_SYSTEM, deadline.cancellable(), &failure));
   std::unique_ptr<GError, ErrorRelease> addressFailure(failure);
   if (!address) return nullptr;
   failure = nullptr;
-  Connection connection(g_dbus_connection_new_for_address_sync(
+  Connection connection(gio::api().dbus_connection_new_for_address_sync(
       address.get(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
@@ -51,7 +52,7 @@ Connection connect(const LoginIdleSource& source, const CancelDeadline& deadline
 Variant sessionProperty(GDBusConnection* connection, const char* name, const GVariantType* type,
                         const CancelDeadline& deadline) {
   GError* failure = nullptr;
-  const Variant reply(g_dbus_connection_call_sync(
+  const Variant reply(gio::api().dbus_connection_call_sync(
       connection, kLoginManager, kOwnSession, "org.freedesktop.DBus.Properties", "Get",
       g_variant_new("(ss)", kSessionInterface, name), G_VARIANT_TYPE("(v)"),
       G_DBUS_CALL_FLAGS_NO_AUTO_START, deadline.remainingMilliseconds(), deadline.cancellable(),
@@ -76,6 +77,7 @@ std::uint64_t monotonicMicroseconds() {
 }  // namespace
 
 std::optional<double> secondsIdle(const LoginIdleSource& source) {
+  if (!gio::ready()) return std::nullopt;
   const CancelDeadline deadline(source.timeOut);
   const Connection connection = connect(source, deadline);
   if (!connection) return std::nullopt;

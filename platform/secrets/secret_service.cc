@@ -1,11 +1,12 @@
 #include "platform/secrets/secret_service.h"
 
-#include <libsecret/secret.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
 
 #include "platform/cancel_deadline.h"
+#include "platform/gio_library.h"
+#include "platform/secrets/secret_library.h"
 
 namespace platform {
 namespace {
@@ -30,9 +31,13 @@ const SecretSchema* itemSchema() {
 
 // The bus's answer when no program owns the service's name and none can be started for it.
 bool meansNoService(const GError* error) {
-  return error->domain == G_DBUS_ERROR && (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
-                                           error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER);
+  return error->domain == gio::api().dbus_error_quark() &&
+         (error->code == G_DBUS_ERROR_SERVICE_UNKNOWN ||
+          error->code == G_DBUS_ERROR_NAME_HAS_NO_OWNER);
 }
+
+// The key ring's calls can be made: a session bus, and the libraries that reach it.
+bool keyRingReachable() { return sessionBusPresent() && gio::ready() && secret::ready(); }
 
 struct ErrorHolder {
   GError* error = nullptr;
@@ -54,23 +59,23 @@ bool sessionBusPresent() {
 }
 
 SecretLookup findSecret(const std::string& service, const std::string& account) {
-  if (!sessionBusPresent()) return {.outcome = SecretLookup::Outcome::absent};
+  if (!keyRingReachable()) return {.outcome = SecretLookup::Outcome::absent};
   const CancelDeadline deadline(kSecretServiceTimeout);
   ErrorHolder failure;
-  SecretValue* value = secret_password_lookup_binary_sync(
+  SecretValue* value = secret::api().password_lookup_binary_sync(
       itemSchema(), deadline.cancellable(), &failure.error, "service", service.c_str(), "account",
       account.c_str(), nullptr);
   if (failure.error != nullptr) {
-    if (value != nullptr) secret_value_unref(value);
+    if (value != nullptr) secret::api().value_unref(value);
     return {.outcome = meansNoService(failure.error) ? SecretLookup::Outcome::absent
                                                      : SecretLookup::Outcome::unreachable};
   }
   if (value == nullptr) return {.outcome = SecretLookup::Outcome::none};
   gsize length = 0;
-  const auto* data = reinterpret_cast<const std::uint8_t*>(secret_value_get(value, &length));
+  const auto* data = reinterpret_cast<const std::uint8_t*>(secret::api().value_get(value, &length));
   SecretLookup found{.outcome = SecretLookup::Outcome::found,
                      .secret = base::Bytes(data, data + length)};
-  secret_value_unref(value);
+  secret::api().value_unref(value);
   return found;
 }
 
@@ -82,12 +87,12 @@ bool addSecret(const std::string& service, const std::string& account, const std
   const CancelDeadline deadline(kSecretServiceTimeout);
   ErrorHolder failure;
   SecretValue* value =
-      secret_value_new(reinterpret_cast<const gchar*>(secret.data()),
-                       static_cast<gssize>(secret.size()), "application/octet-stream");
-  const gboolean stored = secret_password_store_binary_sync(
+      secret::api().value_new(reinterpret_cast<const gchar*>(secret.data()),
+                              static_cast<gssize>(secret.size()), "application/octet-stream");
+  const gboolean stored = secret::api().password_store_binary_sync(
       itemSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, deadline.cancellable(),
       &failure.error, "service", service.c_str(), "account", account.c_str(), nullptr);
-  secret_value_unref(value);
+  secret::api().value_unref(value);
   return stored && failure.error == nullptr;
 }
 

@@ -33,14 +33,6 @@ class SharedLibrary {
   void* handle_;
 };
 
-// The functions a library's caller needs, as `Load` gives them (nothing when the library or one
-// of them is missing): loaded once, on the first call, from any thread.
-template <class Api, std::optional<Api> (*Load)()>
-const std::optional<Api>& loadedOnce() {
-  static const std::optional<Api> made = Load();
-  return made;
-}
-
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_SHARED_LIBRARY_H_

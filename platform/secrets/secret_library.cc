@@ -22,10 +22,16 @@ std::optional<Api> loaded() {
   return api;
 }
 
+// Loaded once, on the first ask, from any thread.
+const std::optional<Api>& library() {
+  static const std::optional<Api> made = loaded();
+  return made;
+}
+
 }  // namespace
 
-bool ready() { return loadedOnce<Api, loaded>().has_value(); }
+bool ready() { return library().has_value(); }
 
-const Api& api() { return *loadedOnce<Api, loaded>(); }
+const Api& api() { return *library(); }
 
 }  // namespace platform::secret

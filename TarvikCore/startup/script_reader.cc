@@ -141,37 +141,60 @@ void offerHandOver(std::vector<std::string>& list, std::string_view raw, bool co
   list.emplace_back(candidate);
 }
 
-// What the interpreter names of a hand-over line hold: "sh" stands for bash, zsh and dash too.
-constexpr std::array<std::string_view, 8> kInterpreterWords = {"sh",   "python",    "perl", "ruby",
-                                                               "node", "osascript", "php",  "lua"};
+// What a hand-over line holds that each search of it cannot match without, found in one pass.
+struct LineHints {
+  bool interpreter = false;   // "sh" (for bash, zsh and dash too), python, perl, ruby, ...
+  bool execOrSource = false;  // "exec", "source", or a "." before what may be white space
+  bool openCall = false;      // "open("
+  bool quotedPath = false;    // a quote directly followed by "/" or "~/"
+};
 
-template <class Pieces>
-bool holdsAnyOf(std::string_view line, const Pieces& pieces) {
-  return std::any_of(pieces.begin(), pieces.end(), [&](std::string_view piece) {
-    return line.find(piece) != std::string_view::npos;
-  });
-}
-
-// Whether some "." in `line` is followed by what may be white space: an ASCII space or any
-// byte that may start a Unicode space.
-bool holdsDotBeforeSpace(std::string_view line) {
-  for (std::size_t dot = line.find('.'); dot != std::string_view::npos;
-       dot = line.find('.', dot + 1)) {
-    if (dot + 1 == line.size()) return false;
-    const auto next = static_cast<unsigned char>(line[dot + 1]);
-    if (next == ' ' || (next >= '\t' && next <= '\r') || next >= 0x80) return true;
+LineHints hintsOf(std::string_view line) {
+  LineHints hints;
+  const auto at = [&](std::size_t i, std::string_view word) {
+    return line.compare(i, word.size(), word) == 0;
+  };
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    switch (line[i]) {
+      case 's':
+        hints.interpreter = hints.interpreter || at(i, "sh");
+        hints.execOrSource = hints.execOrSource || at(i, "source");
+        break;
+      case 'p':
+        hints.interpreter = hints.interpreter || at(i, "python") || at(i, "perl") || at(i, "php");
+        break;
+      case 'r':
+        hints.interpreter = hints.interpreter || at(i, "ruby");
+        break;
+      case 'n':
+        hints.interpreter = hints.interpreter || at(i, "node");
+        break;
+      case 'l':
+        hints.interpreter = hints.interpreter || at(i, "lua");
+        break;
+      case 'o':
+        hints.interpreter = hints.interpreter || at(i, "osascript");
+        hints.openCall = hints.openCall || at(i, "open(");
+        break;
+      case 'e':
+        hints.execOrSource = hints.execOrSource || at(i, "exec");
+        break;
+      case '.': {
+        // An ASCII space or any byte that may start a Unicode space.
+        const auto next = i + 1 < line.size() ? static_cast<unsigned char>(line[i + 1]) : 'x';
+        hints.execOrSource =
+            hints.execOrSource || next == ' ' || (next >= '\t' && next <= '\r') || next >= 0x80;
+        break;
+      }
+      case '\'':
+      case '"':
+        hints.quotedPath = hints.quotedPath || at(i + 1, "/") || at(i + 1, "~/");
+        break;
+      default:
+        break;
+    }
   }
-  return false;
-}
-
-// Whether some quote in `line` is directly followed by "/" or "~/".
-bool holdsQuotedPath(std::string_view line) {
-  for (std::size_t quote = line.find_first_of("'\""); quote != std::string_view::npos;
-       quote = line.find_first_of("'\"", quote + 1)) {
-    const std::string_view rest = line.substr(quote + 1);
-    if (rest.starts_with("/") || rest.starts_with("~/")) return true;
-  }
-  return false;
+  return hints;
 }
 
 // Whether some quote in `text` directly follows the extension of a script, as a quoted script
@@ -179,8 +202,8 @@ bool holdsQuotedPath(std::string_view line) {
 bool holdsQuotedScriptEnd(std::string_view text) {
   static constexpr std::array<std::string_view, 10> kEnds = {
       ".py", ".sh", ".js", ".rb", ".pl", ".zsh", ".command", ".scpt", ".applescript", ".mjs"};
-  for (std::size_t quote = text.find_first_of("'\""); quote != std::string_view::npos;
-       quote = text.find_first_of("'\"", quote + 1)) {
+  for (std::size_t quote = 0; quote < text.size(); ++quote) {
+    if (text[quote] != '\'' && text[quote] != '"') continue;
     const std::string_view before = text.substr(0, quote);
     if (std::any_of(kEnds.begin(), kEnds.end(),
                     [&](std::string_view end) { return before.ends_with(end); }))
@@ -189,15 +212,29 @@ bool holdsQuotedScriptEnd(std::string_view text) {
   return false;
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// `line` with its white space trimmed as base::trimmingWhitespace trims it; a view of `line`
+// where only ASCII spaces and tabs are trimmed, else a view of `storage`.
+std::string_view trimmedLine(std::string_view line, std::string& storage) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t begin = 0;
+  std::size_t end = line.size();
+  while (begin < end && isBlank(line[begin])) ++begin;
+  while (end > begin && isBlank(line[end - 1])) --end;
+  if (begin < end && (static_cast<unsigned char>(line[begin]) >= 0x80 ||
+                      static_cast<unsigned char>(line[end - 1]) >= 0x80)) {
+    storage = base::trimmingWhitespace(line);
+    return storage;
+  }
+  return line.substr(begin, end - begin);
+}
+
+// Calls `each` with every piece of `text` between 0x0A bytes, the last one too.
+template <class Each>
+void forEachLine(std::string_view text, Each each) {
   for (std::size_t start = 0;;) {
     const std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, end - start));
+    each(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return;
     start = end + 1;
   }
 }
@@ -296,9 +333,12 @@ ScriptReader::LineText ScriptReader::line(std::int64_t offset, const base::Bytes
 }
 
 std::string ScriptReader::fullLine(std::int64_t number, const base::Bytes& bytes) {
-  const std::vector<std::string_view> pieces = splitLines(viewOf(bytes));
-  if (number < 1 || number > static_cast<std::int64_t>(pieces.size())) return {};
-  return base::repairUtf8(pieces[static_cast<std::size_t>(number - 1)]);
+  std::string found;
+  std::int64_t at = 0;
+  forEachLine(viewOf(bytes), [&](std::string_view piece) {
+    if (++at == number) found = base::repairUtf8(piece);
+  });
+  return found;
 }
 
 std::vector<std::string> ScriptReader::hosts(std::string_view text) {
@@ -344,21 +384,21 @@ std::vector<std::string> ScriptReader::handOvers(std::string_view text) {
       offerHandOver(list, match.group(1).value_or(""), false);
     }
   };
-  for (const std::string_view rawLine : splitLines(text)) {
-    const std::string line = base::trimmingWhitespace(rawLine);
-    if (line.starts_with("#") || line.starts_with("//")) continue;
+  std::string storage;
+  forEachLine(text, [&](std::string_view rawLine) {
+    const std::string_view line = trimmedLine(rawLine, storage);
+    if (line.starts_with("#") || line.starts_with("//")) return;
     // Each search runs only on lines that hold what its expression cannot match without.
-    if (holdsAnyOf(line, kInterpreterWords)) offerAll(interpreterArgument, line);
-    if (holdsAnyOf(line, std::array<std::string_view, 2>{"exec", "source"}) ||
-        holdsDotBeforeSpace(line))
-      offerAll(execOrSource, line);
+    const LineHints hints = hintsOf(line);
+    if (hints.interpreter) offerAll(interpreterArgument, line);
+    if (hints.execOrSource) offerAll(execOrSource, line);
     if (line.starts_with("/") || line.starts_with("~/") || line.starts_with("nohup")) {
       if (const auto match = commandPath.firstMatch(line, budget))
         offerHandOver(list, match->group(1).value_or(""), true);
     }
-    if (line.find("open(") != std::string::npos) offerAll(openedFile, line);
-    if (holdsQuotedPath(line)) offerAll(quotedScript, line);
-  }
+    if (hints.openCall) offerAll(openedFile, line);
+    if (hints.quotedPath) offerAll(quotedScript, line);
+  });
   return list;
 }
 

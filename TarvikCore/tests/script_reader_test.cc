@@ -227,6 +227,11 @@ TEST(ScriptReaderTest, HandOvers) {
        {"~/a.sh", "~/b.sh", "/Users/u/c.command"}},
       // A dot before any white space sources; a dot before anything else does not.
       {"cd x;.\t~/tab.sh\nx=1 .\u00a0~/wide.sh\necho a.b ~/not.sh", {"~/tab.sh", "~/wide.sh"}},
+      // Lines are trimmed of Unicode spaces too; what a search needs may stand at either end.
+      {"\u00a0/Users/u/wide.command\n\t/Users/u/tab.command  ",
+       {"/Users/u/wide.command", "/Users/u/tab.command"}},
+      {"open('/opt/a.sh')", {"/opt/a.sh"}},
+      {"echo '\nx = \"/Users/u/q.py\"", {"/Users/u/q.py"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ScriptReader::handOvers(c.script), c.handOvers) << c.script;

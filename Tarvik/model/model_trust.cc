@@ -332,8 +332,9 @@ void TarvikModel::rebuildStartupList() {
   for (const std::string& key : ignoredLeft) {
     if (settings->ignored.contains(key)) ignoredNow.insert(key);
   }
-  StartupList rebuilt = StartupList::of(items, current.now, {}, ignoredNow, current.firstSeen,
-                                        *trusted, Trust::states(*trusted, items, *sources.pinFS));
+  const std::map<std::string, PinState> states = Trust::states(*trusted, items, *sources.pinFS);
+  StartupList rebuilt = StartupList::of(std::move(items), current.now, {}, ignoredNow,
+                                        current.firstSeen, *trusted, states);
   startup.set(std::move(rebuilt));
   refreshStartupRows();
   updatePinWatch();

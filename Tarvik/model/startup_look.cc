@@ -20,7 +20,7 @@ bool anyIgnored(const std::vector<StartupItem>& items,
 std::vector<TrustedItem> movedOver(const std::vector<StartupItem>& items, base::Date now,
                                    const std::map<std::string, std::string>& ignored,
                                    const TrustList& trusted, const rimvale::FileSystem& fs) {
-  if (!anyIgnored(items, ignored)) return {};
+  if (ignored.empty() || !anyIgnored(items, ignored)) return {};
   const StartupList provisional =
       StartupList::of(items, now, {}, {}, {}, trusted, Trust::states(trusted, items, fs));
   std::vector<StartupEntry> untrusted;
@@ -46,7 +46,7 @@ std::set<std::string> keysLeft(const std::vector<StartupItem>& items,
 
 LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>& previous,
                    const std::map<std::string, std::string>& ignored, const TrustList& trusted) {
-  const std::vector<StartupItem> items = sources.items();
+  std::vector<StartupItem> items = sources.items();
   const base::Date now = sources.now();
   Timeline::Comparison compared = Timeline::compare(previous, items, now);
   const rimvale::FileSystem& fs = *sources.pinFS;
@@ -61,8 +61,8 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   std::set<std::string> left = keysLeft(items, ignored, moved);
   const StartupSnapshot::FirstSeenMap seen = compared.next.firstSeenByID();
   const std::map<std::string, base::Date> firstSeen(seen.begin(), seen.end());
-  StartupList fresh =
-      StartupList::of(items, now, {}, left, firstSeen, list, Trust::states(list, items, fs));
+  const std::map<std::string, PinState> states = Trust::states(list, items, fs);
+  StartupList fresh = StartupList::of(std::move(items), now, {}, left, firstSeen, list, states);
   return LookResult{.list = std::move(fresh),
                     .changes = std::move(compared.changes),
                     .next = std::move(compared.next),

@@ -1,5 +1,7 @@
 #include "TarvikCore/startup/startup_item.h"
 
+#include <algorithm>
+
 #include "base/canonical_text.h"
 #include "base/hash.h"
 #include "base/number_text.h"
@@ -14,11 +16,14 @@ constexpr std::string_view kLogoutHook = "LogoutHook";
 // `piece` with each backslash, "|" and U+001F behind a backslash, so that the joined pieces of
 // a key can be told apart again. Texts without them stay as they are.
 std::string escaped(std::string_view piece) {
-  std::string out;
-  out.reserve(piece.size());
-  for (const char c : piece) {
-    if (c == '\\' || c == '|' || c == '\x1F') out += '\\';
-    out += c;
+  const auto isSpecial = [](char c) { return c == '\\' || c == '|' || c == '\x1F'; };
+  const auto first = std::find_if(piece.begin(), piece.end(), isSpecial);
+  std::string out(piece.begin(), first);
+  if (first == piece.end()) return out;
+  out.reserve(piece.size() + 8);
+  for (auto c = first; c != piece.end(); ++c) {
+    if (isSpecial(*c)) out += '\\';
+    out += *c;
   }
   return out;
 }

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/canonical_text.h"
 
@@ -10,10 +11,11 @@ namespace {
 
 using Entry = StartupSnapshot::Entry;
 
-Entry entryOf(const StartupItem& item, base::Date firstSeen) {
+// The entry of `item`, whose `runs()` the caller made already.
+Entry entryOf(const StartupItem& item, base::Date firstSeen, std::string runs) {
   return Entry{.id = item.id(),
                .name = item.name(),
-               .runs = item.runs(),
+               .runs = std::move(runs),
                .firstSeen = firstSeen,
                .content = item.contentHash};
 }
@@ -54,23 +56,23 @@ class SavedEntries {
 // Compares one item with its saved entry; appends its change, if any, and returns its entry.
 Entry compareItem(const StartupItem& item, const Entry* saved, base::Date now,
                   std::vector<StartupChange>& changes) {
+  std::string runs = item.runs();
   if (saved == nullptr) {
     changes.push_back(StartupChange::Added{item});
-    return entryOf(item, now);
+    return entryOf(item, now, std::move(runs));
   }
-  const std::string runs = item.runs();
   const bool sameRuns = saved->runs.empty() || base::sameText(saved->runs, runs);
   const bool contentsDiffer = !saved->content.empty() && !item.contentHash.empty() &&
                               !base::sameText(saved->content, item.contentHash);
   if (!sameRuns) {
     changes.push_back(StartupChange::Changed{item});
-    return entryOf(item, now);
+    return entryOf(item, now, std::move(runs));
   }
   if (contentsDiffer) {
     changes.push_back(StartupChange::Rewritten{item});
-    return entryOf(item, now);
+    return entryOf(item, now, std::move(runs));
   }
-  Entry kept = entryOf(item, saved->firstSeen);
+  Entry kept = entryOf(item, saved->firstSeen, std::move(runs));
   if (kept.content.empty()) kept.content = saved->content;
   return kept;
 }
@@ -82,7 +84,8 @@ Timeline::Comparison Timeline::compare(const std::optional<StartupSnapshot>& las
   Comparison result{.changes = {}, .next = StartupSnapshot{.taken = now, .entries = {}}};
   result.next.entries.reserve(items.size());
   if (!last) {
-    for (const StartupItem& item : items) result.next.entries.push_back(entryOf(item, item.added));
+    for (const StartupItem& item : items)
+      result.next.entries.push_back(entryOf(item, item.added, item.runs()));
     return result;
   }
   SavedEntries saved(*last);

@@ -1,6 +1,7 @@
 #include "TarvikCore/verdicts/startup_entry.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "TarvikCore/verdicts/judge.h"
 #include "base/hash.h"
@@ -51,13 +52,13 @@ bool liesInAnApp(const rimvale::ItemPath& path) {
 
 std::string momentText(base::Date date) { return base::shortestText(date.unixSeconds()); }
 
-StartupEntry StartupEntry::of(const StartupItem& item, const EntryTables& tables) {
+StartupEntry StartupEntry::of(StartupItem item, const EntryTables& tables) {
   const std::string id = item.id();
   const auto* extra = lookUp(tables.ruleHits, id);
   Verdict judged = Judge::verdict(item, extra ? *extra : std::vector<Reason>());
 
   // An ignored item is not looked at further, unless a malware rule matched it.
-  const bool ignored = tables.ignored.contains(item.ignoreKey());
+  const bool ignored = !tables.ignored.empty() && tables.ignored.contains(item.ignoreKey());
   const auto* firstSeen = lookUp(tables.firstSeen, id);
   if (ignored && judged.level != Level::known) {
     judged = Verdict{.level = Level::normal, .reasons = {}};
@@ -66,9 +67,9 @@ StartupEntry StartupEntry::of(const StartupItem& item, const EntryTables& tables
     noteFirstSeen(judged, *firstSeen);
   }
 
-  StartupEntry entry{.item = item,
+  StartupEntry entry{.item = std::move(item),
                      .verdict = judged,
-                     .worked = judged,
+                     .worked = std::move(judged),
                      .ignored = ignored,
                      .trust = std::nullopt,
                      .pinState = std::nullopt};
@@ -77,9 +78,9 @@ StartupEntry StartupEntry::of(const StartupItem& item, const EntryTables& tables
   const auto* state = lookUp(tables.states, id);
   entry.trust = *trusted;
   entry.pinState = state ? *state : PinState::unchanged();
-  if (judged.level == Level::known) return entry;
+  if (entry.worked.level == Level::known) return entry;
   if (entry.pinState->change) {
-    entry.verdict = changedVerdict(judged, *entry.pinState->change);
+    entry.verdict = changedVerdict(entry.worked, *entry.pinState->change);
   } else {
     entry.verdict.level = Level::yours;
     entry.pinState = PinState::unchanged();

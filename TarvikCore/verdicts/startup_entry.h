@@ -47,7 +47,8 @@ struct StartupEntry {
   //   - A trusted item shows `yours`, keeping the reasons, while its pinned files are unchanged
   //     (or it has no state, or is `gone`); once a file changed it shows `changedSinceTrusted`
   //     first and at least `unusual`; a `known` item shows as judged whatever its trust.
-  static StartupEntry of(const StartupItem& item, const EntryTables& tables);
+  // The item is moved into the entry.
+  static StartupEntry of(StartupItem item, const EntryTables& tables);
 
   std::string id() const { return item.id(); }
   // The pin state is present and `changed`.

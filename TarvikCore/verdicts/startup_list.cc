@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "base/text.h"
 
@@ -27,7 +28,7 @@ bool runsProgram(const StartupEntry& entry, const std::string& program) {
 
 }  // namespace
 
-StartupList StartupList::of(const std::vector<StartupItem>& items, base::Date now,
+StartupList StartupList::of(std::vector<StartupItem> items, base::Date now,
                             const std::map<std::string, std::vector<Reason>>& ruleHits,
                             const std::set<std::string>& ignored,
                             const std::map<std::string, base::Date>& firstSeen,
@@ -40,7 +41,7 @@ StartupList StartupList::of(const std::vector<StartupItem>& items, base::Date no
                            .states = states};
   StartupList list{.entries = {}, .now = now, .firstSeen = firstSeen};
   list.entries.reserve(items.size());
-  for (const StartupItem& item : items) list.entries.push_back(StartupEntry::of(item, tables));
+  for (StartupItem& item : items) list.entries.push_back(StartupEntry::of(std::move(item), tables));
   return list;
 }
 

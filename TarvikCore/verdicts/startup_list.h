@@ -44,8 +44,8 @@ struct StartupList {
   std::map<std::string, base::Date> firstSeen;  // by item id
 
   // One entry per item, in order, made by StartupEntry::of with these tables; nothing is
-  // sorted, merged or dropped.
-  static StartupList of(const std::vector<StartupItem>& items, base::Date now,
+  // sorted, merged or dropped. The items are moved into the entries.
+  static StartupList of(std::vector<StartupItem> items, base::Date now,
                         const std::map<std::string, std::vector<Reason>>& ruleHits,
                         const std::set<std::string>& ignored,
                         const std::map<std::string, base::Date>& firstSeen,

@@ -92,4 +92,14 @@ bool KeptFolders::lacks(std::string_view folder, std::string_view name) {
   return found != letGo_.end() && !found->second->holds(name);
 }
 
+bool KeptFolders::askedBefore(std::string_view folder) {
+  const base::WriterLock guard(lock_);
+  if (const auto found = asked_.find(folder); found != asked_.end()) {
+    asked_.erase(found);
+    return true;
+  }
+  asked_.emplace(folder);
+  return false;
+}
+
 }  // namespace platform

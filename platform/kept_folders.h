@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "base/mutex.h"
 #include "platform/folder_entries.h"
@@ -45,6 +46,18 @@ enum class NamesReading {
   // read of the folder (`FolderEnd::shortBatch`): for requests that ask about a few names in
   // many folders, such as one look. A walk that lists every folder itself gains nothing by it.
   onSecondRequest,
+};
+
+// When a folder is kept for the requests for its entries.
+enum class FolderKeeping {
+  // At the first request for one of them.
+  atFirstRequest,
+  // A folder below a kept one at the second read of a file in it: the first is read by its
+  // whole path, as without keeping, so that a folder of which one file is read is never opened
+  // for it (two system calls fewer), and a later request opens it as one name from the kept
+  // one. Any other request keeps it at once. For requests that read one file in many folders,
+  // such as one look.
+  atSecondRequest,
 };
 
 // A folder held open for later requests, and the names of its entries once they were read (as
@@ -121,6 +134,9 @@ class KeptFolders {
   void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
   // Whether the names read of the folder kept, or once kept, under `folder` lack `name`.
   bool lacks(std::string_view folder, std::string_view name);
+  // Whether a request for an entry of the folder `folder`, not kept, was noted before: then the
+  // note is dropped, as the folder is kept from now on; otherwise this one is noted.
+  bool askedBefore(std::string_view folder);
 
  private:
   using Entry = std::pair<std::string, std::shared_ptr<const KeptFolder>>;
@@ -133,6 +149,8 @@ class KeptFolders {
   // The names of folders let go, by name.
   std::unordered_map<std::string, std::shared_ptr<const FolderNames>, NameHash, std::equal_to<>>
       letGo_ TARVIK_GUARDED_BY(lock_);
+  // The folders not kept an entry of which was asked about, by name.
+  std::unordered_set<std::string, NameHash, std::equal_to<>> asked_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace platform

@@ -135,14 +135,16 @@ std::optional<RootedFolder> RootedFolder::open(const std::string& hostFolder,
                       nullptr);
 }
 
-RootedFolder RootedFolder::keepingFolders(std::size_t most, NamesReading reading) const {
+RootedFolder RootedFolder::keepingFolders(std::size_t most, NamesReading reading,
+                                          FolderKeeping keeping) const {
   const auto path = pathOf(folder_->get());
   return RootedFolder(folder_, resolution_, devicesInert_, std::make_shared<KeptFolders>(most),
-                      path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch,
-                      reading);
+                      path ? folderEndBelow(folder_->get(), *path) : FolderEnd::emptyBatch, reading,
+                      keeping);
 }
 
-std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relative) const {
+std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relative,
+                                                         bool toRead) const {
   // The system reads a path only up to a NUL, so such a path would name another entry.
   if (relative.find('\0') != std::string_view::npos) {
     errno = ENOENT;
@@ -165,10 +167,20 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
       errno = ENOENT;
       return std::nullopt;
     }
-    const std::string named(parent);
-    folder = openToKeep(named);
+    // A file in a folder below a kept one, where the copy keeps folders at their second
+    // request: the first is read by its whole path, and a later one opens the folder as one
+    // name from the kept one.
+    const auto above = toRead && keepsAtSecondRequest() ? kept_->find(aboveOf(parent)) : nullptr;
+    const bool askedBefore = above && kept_->askedBefore(parent);
+    if (above && !askedBefore) {
+      if (aboveShowsMissing(parent, above)) {
+        errno = ENOENT;
+        return std::nullopt;
+      }
+      return Place{.holder = nullptr, .folder = folder_->get(), .path = relative, .oneName = false};
+    }
+    folder = keep(std::string(parent), askedBefore);
     if (!folder) return std::nullopt;
-    kept_->keep(named, folder);
   }
   folder->noteRequest();
   if (folder->lacks(name)) {
@@ -179,16 +191,39 @@ std::optional<RootedFolder::Place> RootedFolder::placeOf(std::string_view relati
   return Place{.holder = std::move(folder), .folder = fd, .path = name, .oneName = true};
 }
 
+std::string_view RootedFolder::aboveOf(std::string_view parent) {
+  const std::size_t cut = parent.rfind('/');
+  if (cut == std::string_view::npos || cut == 0 || !isOneName(parent.substr(cut + 1))) return {};
+  return parent.substr(0, cut);
+}
+
+bool RootedFolder::aboveShowsMissing(std::string_view parent,
+                                     const std::shared_ptr<const KeptFolder>& above) const {
+  const std::string_view abovePath = aboveOf(parent);
+  if (abovePath.empty()) return false;
+  const std::string_view last = parent.substr(abovePath.size() + 1);
+  if (!above) return kept_->lacks(abovePath, last);
+  above->noteRequest();
+  return above->lacks(last);
+}
+
+std::shared_ptr<const KeptFolder> RootedFolder::keep(const std::string& parent,
+                                                     bool askedBefore) const {
+  std::shared_ptr<const KeptFolder> folder = openToKeep(parent);
+  if (!folder) return nullptr;
+  kept_->keep(parent, folder);
+  // Kept at the second request for its entries, the first of them counts too.
+  if (askedBefore) folder->noteRequest();
+  return folder;
+}
+
 std::shared_ptr<const KeptFolder> RootedFolder::openToKeep(const std::string& parent) const {
   // The folder that holds it, kept or let go, may show it missing already.
-  const std::size_t cut = parent.rfind('/');
-  const std::string_view last = std::string_view(parent).substr(cut + 1);
+  const std::string_view abovePath = aboveOf(parent);
+  const std::string_view last = std::string_view(parent).substr(parent.rfind('/') + 1);
   const bool oneName = isOneName(last);
-  const bool heldAbove = cut != std::string::npos && cut != 0 && oneName;
-  const std::string_view abovePath = std::string_view(parent).substr(0, heldAbove ? cut : 0);
-  const std::shared_ptr<const KeptFolder> above = heldAbove ? kept_->find(abovePath) : nullptr;
-  if (above) above->noteRequest();
-  if (above ? above->lacks(last) : heldAbove && kept_->lacks(abovePath, last)) {
+  const auto above = abovePath.empty() ? nullptr : kept_->find(abovePath);
+  if (aboveShowsMissing(parent, above)) {
     errno = ENOENT;
     return nullptr;
   }
@@ -284,7 +319,7 @@ std::optional<FileStatus> RootedFolder::status(std::string_view relative) const 
 }
 
 UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* opened) const {
-  const auto place = placeOf(relative);
+  const auto place = placeOf(relative, true);
   if (!place) return UniqueFd();
   // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
   // The names read of a kept folder are such a look.

@@ -65,7 +65,10 @@ class RootedFolder {
   // answers missing (ENOENT) at once, even once the folder is let go; a regular file they show
   // is opened without a look first, and the descriptor must still show a regular file. For a
   // series of requests that share one picture of the folder; copies share the kept folders.
-  RootedFolder keepingFolders(std::size_t most, NamesReading reading = NamesReading::onMiss) const;
+  // `keeping` tells when a folder is kept (`FolderKeeping`); one read by a whole path is not
+  // pinned by that read.
+  RootedFolder keepingFolders(std::size_t most, NamesReading reading = NamesReading::onMiss,
+                              FolderKeeping keeping = FolderKeeping::atFirstRequest) const;
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
   // descriptor on failure, with errno telling why (ELOOP for a final link, EXDEV for a path that
@@ -117,17 +120,30 @@ class RootedFolder {
 
   RootedFolder(std::shared_ptr<const UniqueFd> folder, Resolution resolution, bool devicesInert,
                std::shared_ptr<KeptFolders> kept, FolderEnd end = FolderEnd::emptyBatch,
-               NamesReading reading = NamesReading::onMiss)
+               NamesReading reading = NamesReading::onMiss,
+               FolderKeeping keeping = FolderKeeping::atFirstRequest)
       : folder_(std::move(folder)),
         resolution_(resolution),
         devicesInert_(devicesInert),
         kept_(std::move(kept)),
         end_(end),
-        reading_(reading) {}
+        reading_(reading),
+        keeping_(keeping) {}
 
+  bool keepsAtSecondRequest() const { return keeping_ == FolderKeeping::atSecondRequest; }
   // Nothing when the path names nothing or its kept folder cannot be opened, with errno
-  // telling why.
-  std::optional<Place> placeOf(std::string_view relative) const;
+  // telling why. `toRead`: the entry is a file opened to be read.
+  std::optional<Place> placeOf(std::string_view relative, bool toRead = false) const;
+  // The path of the folder that holds the folder `parent`, when `parent` ends in one name below
+  // another; empty otherwise.
+  static std::string_view aboveOf(std::string_view parent);
+  // Whether the folder that holds the folder `parent`, kept as `above` (counted as a request
+  // for one of its entries) or let go, shows `parent` missing.
+  bool aboveShowsMissing(std::string_view parent,
+                         const std::shared_ptr<const KeptFolder>& above) const;
+  // The folder at `parent` opened (`openToKeep`) and kept; `askedBefore` when an entry of it was
+  // asked about before without it.
+  std::shared_ptr<const KeptFolder> keep(const std::string& parent, bool askedBefore) const;
   // The folder at `parent` opened to be kept; nothing, with errno telling why, when it cannot
   // be opened or a kept folder shows it missing.
   std::shared_ptr<const KeptFolder> openToKeep(const std::string& parent) const;
@@ -145,6 +161,7 @@ class RootedFolder {
   std::shared_ptr<KeptFolders> kept_;  // null unless the copy keeps folders
   FolderEnd end_;                      // how a listing below the folder ends, for this copy
   NamesReading reading_;               // when this copy's kept folders read their names
+  FolderKeeping keeping_;              // when this copy keeps a folder
 };
 
 // Opens the folder at `relative` below the folder open as `startFd`, following no link at

@@ -365,15 +365,58 @@ TEST_F(RootedFolderTest, AFolderKeepingCopyAnswersAsTheFolderDoes) {
        {Resolution::anywhere, Resolution::beneath, Resolution::inRoot}) {
     const RootedFolder folder = open(resolution);
     // One folder kept makes every other request open its folder again; many keep them all.
-    for (const std::size_t most : {1, 64}) {
-      const RootedFolder keeping = folder.keepingFolders(most);
-      for (int round = 0; round < 2; ++round)
-        for (const std::string& path : paths) {
-          SCOPED_TRACE(::testing::Message()
-                       << static_cast<int>(resolution) << " " << most << " " << path);
-          EXPECT_EQ(answersOf(keeping, path), answersOf(folder, path));
-        }
-    }
+    for (const std::size_t most : {1, 64})
+      for (const FolderKeeping keeping :
+           {FolderKeeping::atFirstRequest, FolderKeeping::atSecondRequest}) {
+        const RootedFolder copy = folder.keepingFolders(most, NamesReading::onMiss, keeping);
+        for (int round = 0; round < 2; ++round)
+          for (const std::string& path : paths) {
+            SCOPED_TRACE(::testing::Message() << static_cast<int>(resolution) << " " << most << " "
+                                              << static_cast<int>(keeping) << " " << path);
+            EXPECT_EQ(answersOf(copy, path), answersOf(folder, path));
+          }
+      }
+  }
+}
+
+TEST_F(RootedFolderTest, AFolderBelowAKeptOneIsKeptAtTheSecondReadOfItsFiles) {
+  mac.file("Library/Preferences/b.plist", "b");
+  mac.file("Library/Preferences/c.plist", "c");
+  const RootedFolder folder = open(Resolution::inRoot);
+  const RootedFolder keeping =
+      folder.keepingFolders(8, NamesReading::onMiss, FolderKeeping::atSecondRequest);
+  ASSERT_TRUE(keeping.status("Library/Preferences").has_value());  // keeps Library
+  EXPECT_EQ(read(keeping, "Library/Preferences/a.plist"), "inside");
+  EXPECT_FALSE(keeping.keptWithoutLinks("Library/Preferences", 1));
+  EXPECT_EQ(read(keeping, "Library/Preferences/b.plist"), "b");
+  EXPECT_TRUE(keeping.keptWithoutLinks("Library/Preferences", 2));
+  // Kept from then on: moved away, it is still the folder read.
+  std::filesystem::rename(mac.at("Library/Preferences"), mac.at("Library/Old"));
+  EXPECT_EQ(read(keeping, "Library/Preferences/c.plist"), "c");
+  EXPECT_EQ(read(folder, "Library/Preferences/c.plist"), std::nullopt);
+  // Copies that keep folders at the first request keep one at its first read.
+  const RootedFolder atFirst = folder.keepingFolders(8);
+  ASSERT_TRUE(atFirst.status("Library/Old").has_value());
+  EXPECT_EQ(read(atFirst, "Library/Old/a.plist"), "inside");
+  EXPECT_TRUE(atFirst.keptWithoutLinks("Library/Old", 2));
+
+  // Read by their whole paths first and through the folder kept at the second read, files
+  // reached through links below a kept folder are the ones the folder itself reads, and a
+  // missing folder's files are missing.
+  mac.file("Library/x.plist", "x");
+  mac.file("Library/y.plist", "y");
+  const RootedFolder linked =
+      folder.keepingFolders(8, NamesReading::onMiss, FolderKeeping::atSecondRequest);
+  ASSERT_TRUE(linked.status("Users/up").has_value());  // keeps Users
+  for (const auto& [first, second] :
+       {std::pair{"Users/sibling/x.plist", "Users/sibling/y.plist"},
+        std::pair{"Users/to-library/x.plist", "Users/to-library/y.plist"},
+        std::pair{"Users/up/secret", "Users/up/Library"},
+        std::pair{"Users/escape/secret", "Users/escape/Library"},
+        std::pair{"Users/missing/a.plist", "Users/missing/b.plist"}}) {
+    SCOPED_TRACE(first);
+    EXPECT_EQ(read(linked, first), read(folder, first));
+    EXPECT_EQ(read(linked, second), read(folder, second));
   }
 }
 

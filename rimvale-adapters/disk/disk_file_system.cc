@@ -391,13 +391,14 @@ std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
 }
 
 std::shared_ptr<const FileSystem> DiskFileSystem::forOnePicture() const {
-  return keepingFolders(platform::NamesReading::onSecondRequest);
+  return keepingFolders(platform::NamesReading::onSecondRequest,
+                        platform::FolderKeeping::atSecondRequest);
 }
 
 std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders(
-    platform::NamesReading reading) const {
+    platform::NamesReading reading, platform::FolderKeeping keeping) const {
   return std::shared_ptr<const DiskFileSystem>(
-      new DiskFileSystem(folder_.keepingFolders(kKeptFolders, reading)));
+      new DiskFileSystem(folder_.keepingFolders(kKeptFolders, reading, keeping)));
 }
 
 bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,

@@ -89,8 +89,10 @@ class DiskFileSystem final : public FileSystem {
   bool openedWithoutLinks(const ItemPath& folder,
                           const std::vector<std::string>& place) const override;
   // `keepingFolders`, whose kept folders read their names at their second request where a
-  // short batch ends a listing (`platform::NamesReading::onSecondRequest`): a picture asks
-  // about a few names in many folders.
+  // short batch ends a listing (`platform::NamesReading::onSecondRequest`), and which keeps a
+  // folder from the second request for its entries on (`platform::FolderKeeping::
+  // atSecondRequest`): a picture asks about a few names in many folders, and about one only in
+  // many others.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the
   // folders it listed (a bounded number, those used last), so that a later request for an
@@ -100,7 +102,8 @@ class DiskFileSystem final : public FileSystem {
   // opened, even when it is moved or replaced by a link since. `reading` tells when a kept
   // folder reads its names.
   std::shared_ptr<const DiskFileSystem> keepingFolders(
-      platform::NamesReading reading = platform::NamesReading::onMiss) const;
+      platform::NamesReading reading = platform::NamesReading::onMiss,
+      platform::FolderKeeping keeping = platform::FolderKeeping::atFirstRequest) const;
   bool readPieces(const ItemPath& path, std::size_t limit,
                   const std::function<void(std::span<const std::uint8_t>)>& take) const override;
   std::optional<base::Bytes> readRange(const ItemPath& path, std::uint64_t offset,

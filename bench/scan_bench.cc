@@ -9,12 +9,15 @@
 //    made of copies of the host's programs, shared libraries and scripts from /usr (each below
 //    64 MiB, named or marked so that every one is worth reading: programs keep their execute
 //    bit, libraries end in ".so", scripts in ".py", ".pl" or ".sh"), copied again under new
-//    names until the total passes the size, plus the demo Mac's planted files that the built-in
-//    rules find. The temporary folder is opened as a mounted Mac, the corpus is its "/corpus".
+//    names until the total passes the size and placed in a fixed shuffled order, plus the demo
+//    Mac's planted files that the built-in rules find. The temporary folder is opened as a
+//    mounted Mac, the corpus is its "/corpus".
 //    For N = 1, 2, 4 and 8 the live scan of the folder area ["/corpus"] with N workers and no
 //    scan cache runs against `yara -N -r -w -p N rules.yar CORPUS`, the corpus in the page cache
-//    (one unmeasured pass of each first), the best of three each; both must find the same
-//    (file, rule) pairs. The rate of merely reading the corpus with N threads is the ceiling.
+//    (one unmeasured pass of each first), in five rounds of one pass of each, back to back, the
+//    side that goes first changing every round; each side's best pass counts, and the median of
+//    the rounds' ratios is printed beside it; both must find the same (file, rule) pairs. The
+//    rate of merely reading the corpus with N threads is the ceiling.
 //    Goal: the scan at no less than the command's throughput at every N.
 //    Each N also prints the peak resident memory in one more, untimed pass of the scan, in two
 //    kinds sampled every millisecond (RssAnon and RssFile of /proc/self/status) and in all as
@@ -33,10 +36,10 @@
 //    call per entry), output thrown away, best of three each; the second scan must read nothing.
 //    Goal: the rescan within twice the time of `find`.
 //
-// Each line also prints the ratio of the processor time (user and system, the least of the three
-// passes) the two sides spent, in the same sense as the time ratio: on a machine busy with other
-// work it moves far less than the times do, and for one worker it stands for the throughput
-// ratio an idle machine would show.
+// Each line also prints the ratio of the processor time (user and system, the least of the
+// measured passes) the two sides spent, in the same sense as the time ratio: on a machine busy
+// with other work it moves far less than the times do, and for one worker it stands for the
+// throughput ratio an idle machine would show.
 //
 // Everything is made in $TMPDIR (or /tmp) and removed afterwards. The exit status is 0 when both
 // sides agreed in every pass (the goals are printed, not enforced).
@@ -56,6 +59,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
@@ -84,6 +88,7 @@ using Matches = std::set<std::pair<std::string, std::string>>;  // (host path, r
 constexpr std::uintmax_t kMiB = 1024 * 1024;
 constexpr std::uintmax_t kSourceLimit = 64 * kMiB;  // below the scan's large-file limit
 const int kRounds = tarvik::bench::sizeFor(3, 1);
+const int kTurns = tarvik::bench::sizeFor(5, 1);
 
 // What a pass cost: the time it took, and the processor time of this process and of the children
 // it waited for (user and system), which other work on a busy machine inflates far less.
@@ -111,15 +116,52 @@ Cost costOf(const std::function<void()>& work) {
               .processor = processorSeconds() - startProcessor};
 }
 
+void keepBest(Cost& best, const Cost& cost) {
+  best.seconds = std::min(best.seconds, cost.seconds);
+  best.processor = std::min(best.processor, cost.processor);
+}
+
 // The least time and the least processor time of `kRounds` passes after one unmeasured pass.
 Cost bestOf(const std::function<void()>& work) {
   work();
   Cost best;
-  for (int round = 0; round < kRounds; ++round) {
-    const Cost cost = costOf(work);
-    best.seconds = std::min(best.seconds, cost.seconds);
-    best.processor = std::min(best.processor, cost.processor);
+  for (int round = 0; round < kRounds; ++round) keepBest(best, costOf(work));
+  return best;
+}
+
+// The best costs of two sides measured in turns, and the median of the rounds' ratios of the
+// second's time over the first's: one unmeasured pass of each, then `kTurns` rounds of one pass
+// each, back to back, the side that goes first changing every round, so that a change in the
+// machine's load meets both sides alike.
+struct InTurns {
+  Cost first;
+  Cost second;
+  double medianRatio = 0;
+};
+
+InTurns bestInTurns(const std::function<void()>& first, const std::function<void()>& second) {
+  first();
+  second();
+  InTurns best;
+  std::vector<double> ratios;
+  for (int round = 0; round < kTurns; ++round) {
+    Cost a;
+    Cost b;
+    if (round % 2 == 0) {
+      a = costOf(first);
+      b = costOf(second);
+    } else {
+      b = costOf(second);
+      a = costOf(first);
+    }
+    keepBest(best.first, a);
+    keepBest(best.second, b);
+    ratios.push_back(b.seconds / a.seconds);
   }
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t middle = ratios.size() / 2;
+  best.medianRatio =
+      ratios.size() % 2 == 1 ? ratios[middle] : (ratios[middle - 1] + ratios[middle]) / 2;
   return best;
 }
 
@@ -190,26 +232,32 @@ std::vector<Source> hostSources() {
   return sources;
 }
 
-// Copies of the sources, round after round, 200 to a folder, until `target` bytes; gives the
-// bytes written.
+// Copies of the sources, in path order round after round until `target` bytes, placed 200 to a
+// folder in an order of their own (a fixed shuffle): the largest sources sort together by path,
+// and placed in that order they would come last, or first, in any walk of the corpus, whose
+// last file then keeps one worker busy while the others wait. Gives the bytes written.
 std::uintmax_t makeCorpus(const fs::path& corpus, std::uintmax_t target) {
   const std::vector<Source> sources = hostSources();
   if (sources.empty()) std::abort();
+  std::vector<const Source*> chosen;
   std::uintmax_t total = 0;
+  for (std::size_t next = 0; total < target; ++next) {
+    chosen.push_back(&sources[next % sources.size()]);
+    total += chosen.back()->bytes;
+  }
+  std::shuffle(chosen.begin(), chosen.end(), std::mt19937(1));
+  total = 0;
   std::size_t count = 0;
-  for (int round = 0; total < target; ++round)
-    for (const Source& source : sources) {
-      if (total >= target) break;
-      const fs::path folder =
-          corpus / ("r" + std::to_string(round)) / ("f" + std::to_string(count / 200));
-      fs::create_directories(folder);
-      const fs::path copy = folder / ("file-" + std::to_string(count) + source.suffix);
-      std::error_code error;
-      if (!fs::copy_file(source.path, copy, error) || error) continue;
-      fs::permissions(copy, source.suffix.empty() ? fs::perms(0755) : fs::perms(0644), error);
-      total += source.bytes;
-      ++count;
-    }
+  for (const Source* source : chosen) {
+    const fs::path folder = corpus / ("f" + std::to_string(count / 200));
+    fs::create_directories(folder);
+    const fs::path copy = folder / ("file-" + std::to_string(count) + source->suffix);
+    std::error_code error;
+    if (!fs::copy_file(source->path, copy, error) || error) continue;
+    fs::permissions(copy, source->suffix.empty() ? fs::perms(0755) : fs::perms(0644), error);
+    total += source->bytes;
+    ++count;
+  }
   // The demo Mac's files that the built-in rules find.
   std::set<std::string> found;
   for (const auto& expected : tarvik::demo::demoMacExpectedFindings())
@@ -364,18 +412,20 @@ bool coldScan(const Mac& mac, const std::string& name, double mib) {
       return false;
     }
     tarvik::ScanReport report;
-    const Cost scanCost = bestOf([&] { report = scanArea(*scan, "/" + name); });
+    std::string output;
+    const std::vector<std::string> command = {
+        "yara", "-N", "-r", "-w", "-p", std::to_string(workers), rules, corpus};
+    bool ran = true;
+    const InTurns turns = bestInTurns([&] { report = scanArea(*scan, "/" + name); },
+                                      [&] { ran = runTool(command, &output) && ran; });
+    const Cost& scanCost = turns.first;
+    const Cost& commandCost = turns.second;
     // The peaks in a pass of their own: the sampler's reads of /proc cost this process time.
     const bool peakKnown = resetPeakResident();
     ResidentPeaks peaks;
     scanArea(*scan, "/" + name);
     peaks.stop();
     const double peak = statusMiB("VmHWM:");
-    std::string output;
-    const std::vector<std::string> command = {
-        "yara", "-N", "-r", "-w", "-p", std::to_string(workers), rules, corpus};
-    bool ran = true;
-    const Cost commandCost = bestOf([&] { ran = runTool(command, &output) && ran; });
     const double readTime = bestOf([&] { readAll(files, workers); }).seconds;
     const Matches ours = matchesOf(report, mac.folder);
     const Matches theirs = commandMatches(output);
@@ -383,11 +433,12 @@ bool coldScan(const Mac& mac, const std::string& name, double mib) {
                       report.read == static_cast<std::int64_t>(files.size());
     agreed = agreed && same;
     std::printf(
-        "%s N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 1.0)  processor time "
-        "ratio %.2f  read %8.1f MiB/s  %zu matches, %s\n",
+        "%s N=%d  scan %8.1f MiB/s  yara %8.1f MiB/s  ratio %.2f (goal >= 1.0)  median of the "
+        "rounds %.2f  processor time ratio %.2f  read %8.1f MiB/s  %zu matches, %s\n",
         name.c_str(), workers, mib / scanCost.seconds, mib / commandCost.seconds,
-        commandCost.seconds / scanCost.seconds, commandCost.processor / scanCost.processor,
-        mib / readTime, ours.size(), same ? "the same" : "DIFFERENT");
+        commandCost.seconds / scanCost.seconds, turns.medianRatio,
+        commandCost.processor / scanCost.processor, mib / readTime, ours.size(),
+        same ? "the same" : "DIFFERENT");
     std::printf(
         "  peak resident while the scan ran: %.0f MiB anonymous%s, %.0f MiB of mapped files",
         peaks.anonMiB(), workers == 8 ? " (goal: under 300 MB)" : "", peaks.fileMiB());

@@ -11,11 +11,15 @@
 // the first launch under 0.5 s; resident memory within 2 times the bare window's; idle, at most
 // one wake-up of the main thread every few seconds (20 a minute).
 //
-// tarvik-bench-app-start TARVIK BARE_WINDOW [DISPLAY]
+// tarvik-bench-app-start [--server-cores=LIST] TARVIK BARE_WINDOW [DISPLAY]
 //
 // DISPLAY (such as ":65") is the display number of the bench's own Xvfb; by default one made of
-// the process id.
+// the process id. LIST (such as "11" or "0-3,11") names the processors the X server runs on, kept
+// apart from the two programs, which run on the bench's own processors less those: the server is
+// the peer both programs talk to, not part of what is measured, so with it the programs' start-up
+// threads do not compete with it. Without it the server shares the bench's processors.
 
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -32,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -71,6 +76,67 @@ pid_t spawn(const std::vector<std::string>& command, const std::vector<std::stri
   pid_t pid = -1;
   if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
   return pid;
+}
+
+// The processors `list` names ("11", "0-3,11"); nothing when it is malformed or names none.
+std::optional<cpu_set_t> processorsOf(std::string_view list) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  std::istringstream in{std::string(list)};
+  for (std::string range; std::getline(in, range, ',');) {
+    int first = -1, last = -1;
+    char dash = 0;
+    std::istringstream part(range);
+    if (!(part >> first)) return std::nullopt;
+    last = first;
+    if (part >> dash && (dash != '-' || !(part >> last))) return std::nullopt;
+    if (!part.eof() || first < 0 || last < first || last >= CPU_SETSIZE) return std::nullopt;
+    for (int processor = first; processor <= last; ++processor) CPU_SET(processor, &set);
+  }
+  if (CPU_COUNT(&set) == 0) return std::nullopt;
+  return set;
+}
+
+// The processors as a list such as "12-14".
+std::string listOf(const cpu_set_t& set) {
+  std::string list;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+    if (!CPU_ISSET(processor, &set)) continue;
+    int last = processor;
+    while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set)) ++last;
+    if (!list.empty()) list += ',';
+    list += std::to_string(processor);
+    if (last > processor) list += '-' + std::to_string(last);
+    processor = last;
+  }
+  return list;
+}
+
+// Where the X server and the programs run: the X server's processors apart from the programs'.
+struct Placement {
+  cpu_set_t server, programs;
+};
+
+// The X server on `serverList`, the programs on this process's own processors less those;
+// nothing (and why on standard error) when the list is malformed or leaves the programs none.
+std::optional<Placement> placementOf(std::string_view serverList) {
+  const std::optional<cpu_set_t> server = processorsOf(serverList);
+  if (!server) {
+    std::fprintf(stderr, "--server-cores: not a list of processors: %s\n",
+                 std::string(serverList).c_str());
+    return std::nullopt;
+  }
+  Placement placement{.server = *server, .programs = {}};
+  if (sched_getaffinity(0, sizeof placement.programs, &placement.programs) != 0)
+    return std::nullopt;
+  for (int processor = 0; processor < CPU_SETSIZE; ++processor)
+    if (CPU_ISSET(processor, &placement.server)) CPU_CLR(processor, &placement.programs);
+  if (CPU_COUNT(&placement.programs) == 0) {
+    std::fprintf(stderr,
+                 "--server-cores: leaves no processor of the bench's own to the programs\n");
+    return std::nullopt;
+  }
+  return placement;
 }
 
 // The phases of the mark file ("<phase> <nanoseconds>" lines, "window" last) in order; nothing
@@ -258,11 +324,22 @@ std::optional<std::pair<double, double>> firstLaunches(const std::string& progra
   return std::pair(median, worst);
 }
 
-// An X server of its own for the runs; nothing when Xvfb is not there.
-std::optional<pid_t> startXvfb(const std::string& display) {
+// An X server of its own for the runs, on the processors `server` where given (this thread's
+// own are lent to it for the spawn); nothing when Xvfb is not there or cannot run there.
+std::optional<pid_t> startXvfb(const std::string& display, const cpu_set_t* server) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) return std::nullopt;
-  const pid_t pid =
-      spawn({"/usr/bin/Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
+  cpu_set_t own;
+  if (server && (sched_getaffinity(0, sizeof own, &own) != 0 ||
+                 sched_setaffinity(0, sizeof *server, server) != 0)) {
+    std::perror("the X server's processors");
+    return std::nullopt;
+  }
+  // -noreset: as a desktop's server, which always has other clients, it keeps its state when a
+  // program ends, instead of starting afresh while the next program connects.
+  const pid_t pid = spawn(
+      {"/usr/bin/Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"},
+      {});
+  if (server) sched_setaffinity(0, sizeof own, &own);
   if (pid < 0) return std::nullopt;
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
   for (int i = 0; i < 500 && !fs::exists(socket); ++i) {
@@ -274,8 +351,16 @@ std::optional<pid_t> startXvfb(const std::string& display) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  constexpr std::string_view kServerCores = "--server-cores=";
+  std::optional<Placement> placement;
+  if (argc > 1 && std::string_view(argv[1]).starts_with(kServerCores)) {
+    placement = placementOf(std::string_view(argv[1]).substr(kServerCores.size()));
+    if (!placement) return 2;
+    --argc;
+    ++argv;
+  }
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: %s TARVIK BARE_WINDOW [DISPLAY]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--server-cores=LIST] TARVIK BARE_WINDOW [DISPLAY]\n", argv[0]);
     return 2;
   }
   const platform::testing::ScratchTree folder("tarvik-start-bench");
@@ -294,13 +379,29 @@ int main(int argc, char** argv) {
   fs::permissions(scratch / "runtime", fs::perms::owner_all);
 
   const std::string display = argc == 4 ? argv[3] : ":" + std::to_string(90 + getpid() % 100);
-  const std::optional<pid_t> xvfb = startXvfb(display);
+  // Every program started from here on runs on the programs' processors.
+  if (placement && sched_setaffinity(0, sizeof placement->programs, &placement->programs) != 0) {
+    std::perror("the programs' processors");
+    return 1;
+  }
+  const std::optional<pid_t> xvfb = startXvfb(display, placement ? &placement->server : nullptr);
+  if (placement && !xvfb) {
+    std::fprintf(stderr, "--server-cores: no X server of the bench's own to place\n");
+    return 1;
+  }
   std::vector<std::string> common = {"XDG_RUNTIME_DIR=" + (scratch / "runtime").string(),
                                      "XDG_STATE_HOME=" + (scratch / "state").string()};
   if (xvfb) {
     common.push_back("DISPLAY=" + display);
     common.push_back("QT_QPA_PLATFORM=xcb");
-    std::printf("Under Xvfb %s, %d starts each.\n", display.c_str(), kRuns);
+    if (placement) {
+      std::printf("Under Xvfb %s on processors %s, the programs on %s, %d starts each.\n",
+                  display.c_str(), listOf(placement->server).c_str(),
+                  listOf(placement->programs).c_str(), kRuns);
+    } else {
+      std::printf("Under Xvfb %s, sharing the programs' processors, %d starts each.\n",
+                  display.c_str(), kRuns);
+    }
   } else {
     common.push_back("QT_QPA_PLATFORM=offscreen");
     std::printf("Xvfb is missing: on Qt's offscreen platform, %d starts each.\n", kRuns);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <set>
 
 #include "RimvaleCore/files/item_path.h"
@@ -30,11 +31,17 @@ bool startsWith(const base::Bytes& bytes, std::string_view prefix) {
   return viewOf(bytes).starts_with(prefix);
 }
 
-bool isRunByte(std::uint8_t byte) {
-  return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-         (byte >= '0' && byte <= '9') || byte == '+' || byte == '/' || byte == '=' || byte == '_' ||
-         byte == '-';
-}
+// The bytes of Base64 (either alphabet, with padding) and hexadecimal runs, by value.
+constexpr std::array<bool, 256> kRunBytes = [] {
+  std::array<bool, 256> table{};
+  for (const std::string_view range : {"AZ", "az", "09"})
+    for (int byte = range[0]; byte <= range[1]; ++byte)
+      table[static_cast<std::size_t>(byte)] = true;
+  for (const char byte : std::string_view("+/=_-")) table[static_cast<std::uint8_t>(byte)] = true;
+  return table;
+}();
+
+bool isRunByte(std::uint8_t byte) { return kRunBytes[byte]; }
 
 bool isHexDigit(std::uint8_t byte) {
   return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'F') ||
@@ -149,11 +156,15 @@ struct LineHints {
   bool quotedPath = false;    // a quote directly followed by "/" or "~/"
 };
 
+// Whether `word` stands in `line` at `i`; a word of known length compares as a few loads.
+template <std::size_t N>
+bool holdsAt(std::string_view line, std::size_t i, const char (&word)[N]) {
+  return line.size() - i >= N - 1 && std::memcmp(line.data() + i, word, N - 1) == 0;
+}
+
 LineHints hintsOf(std::string_view line) {
   LineHints hints;
-  const auto at = [&](std::size_t i, std::string_view word) {
-    return line.compare(i, word.size(), word) == 0;
-  };
+  const auto at = [&](std::size_t i, const auto& word) { return holdsAt(line, i, word); };
   for (std::size_t i = 0; i < line.size(); ++i) {
     switch (line[i]) {
       case 's':

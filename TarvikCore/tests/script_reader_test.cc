@@ -148,6 +148,15 @@ TEST(ScriptReaderTest, ScrambledRuns) {
   EXPECT_EQ(ScriptReader::scrambled({}), std::nullopt);
 }
 
+TEST(ScriptReaderTest, BytesThatJoinARun) {
+  // Two halves too short alone make one long run when what stands between them joins them.
+  const std::string half = randomText(kBase64, 300);
+  for (const char joiner : std::string_view("+/=_-AZaz09"))
+    EXPECT_TRUE(ScriptReader::scrambled(bytes(half + joiner + half)).has_value()) << joiner;
+  for (const char splitter : std::string_view("@[`{:. '\"\\"))
+    EXPECT_EQ(ScriptReader::scrambled(bytes(half + splitter + half)), std::nullopt) << splitter;
+}
+
 TEST(ScriptReaderTest, LowEntropyRunsCountByTheirShare) {
   const std::string run = repeated("ab", 300);  // entropy 1: no hit of its own
   const auto mostly = ScriptReader::scrambled(bytes("echo\nx=" + run + "\n"));

@@ -52,9 +52,8 @@ CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
 
 CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
   if (Entry* found = find(path)) return *found;
-  auto made = std::make_unique<Entry>();
-  made->path = path;
-  if (!path.isRoot()) made->folder = folder != nullptr ? folder : &entryOf(path.parent());
+  Entry made{.path = path};
+  if (!path.isRoot()) made.folder = folder != nullptr ? folder : &entryOf(path.parent());
   return entries_.add(std::move(made));
 }
 

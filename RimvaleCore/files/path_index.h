@@ -2,18 +2,18 @@
 #define TARVIK_RIMVALECORE_FILES_PATH_INDEX_H_
 
 #include <cstddef>
-#include <memory>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
 
 namespace rimvale {
 
-// Records found by their path (`Record::path`, an ItemPath, by its equality), each kept in its
-// own allocation that never moves while the index lives. The index itself is one array of
-// hashes with pointers to the records, open addressed and at most half full, so that looking
-// a path up reads one record at most besides the array: made for large pictures that are
-// looked into far more often than they grow. Not safe for use from several threads at once.
+// Records found by their path (`Record::path`, an ItemPath, by its equality), kept in blocks of
+// many records that never move while the index lives, so that a large index is made and let go
+// with few allocations of its own. The index itself is one array of hashes with pointers to the
+// records, open addressed and at most half full, so that looking a path up reads one record at
+// most besides the array: made for large pictures that are looked into far more often than they
+// grow. Not safe for use from several threads at once.
 template <class Record>
 class PathIndex {
  public:
@@ -26,14 +26,18 @@ class PathIndex {
   }
 
   // Keeps `record`, whose path the index holds no record of, and gives it at its place.
-  Record& add(std::unique_ptr<Record> record) {
-    if (2 * (records_.size() + 1) > slots_.size()) grow();
-    Record& kept = *records_.emplace_back(std::move(record));
+  Record& add(Record record) {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    // A block is never filled past what it reserved, so its records never move.
+    if (blocks_.empty() || blocks_.back().size() == kBlockRecords)
+      blocks_.emplace_back().reserve(kBlockRecords);
+    Record& kept = blocks_.back().emplace_back(std::move(record));
+    ++size_;
     place(Slot{.hash = kept.path.hash(), .record = &kept});
     return kept;
   }
 
-  std::size_t size() const { return records_.size(); }
+  std::size_t size() const { return size_; }
 
  private:
   struct Slot {
@@ -57,8 +61,12 @@ class PathIndex {
       if (slot.record != nullptr) place(slot);
   }
 
+  static constexpr std::size_t kBlockRecords = 64;
+
   std::vector<Slot> slots_ = std::vector<Slot>(16);
-  std::vector<std::unique_ptr<Record>> records_;
+  // Moving a block to a larger array of blocks moves no record.
+  std::vector<std::vector<Record>> blocks_;
+  std::size_t size_ = 0;
 };
 
 }  // namespace rimvale

@@ -13,8 +13,8 @@ struct Record {
   int number = 0;
 };
 
-std::unique_ptr<Record> recordOf(const std::string& path, int number) {
-  return std::make_unique<Record>(Record{.path = ItemPath(path), .number = number});
+Record recordOf(const std::string& path, int number) {
+  return Record{.path = ItemPath(path), .number = number};
 }
 
 TEST(PathIndexTest, FindsEveryRecordAtItsPlaceWhileItGrows) {

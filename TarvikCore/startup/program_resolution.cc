@@ -160,6 +160,8 @@ void judgeSignedInterpreter(const Inventory& inventory, StartupItem& item, const
 }  // namespace
 
 Protection protectionOf(const Inventory& inventory, const ItemPath& path) {
+  // Every guarded folder lies in the home.
+  if (!path.isInside(inventory.roots.home)) return Protection{};
   for (const GuardedFolder& folder : guardedFolders())
     if (path.isInside(inventory.roots.home, folder.below)) return folder.protection;
   return Protection{};
@@ -253,8 +255,10 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item, const Ite
 std::optional<StartupItem::Place> placeOf(const Inventory& inventory, const ItemPath& path) {
   using Place = StartupItem::Place;
   const rimvale::Roots& roots = inventory.roots;
-  if (path.isInside(roots.home.appending("Downloads"))) return Place::downloads;
-  if (path.isInside(roots.users.appending("Shared"))) return Place::shared;
+  static const Parts kDownloads{"Downloads"};
+  static const Parts kShared{"Shared"};
+  if (path.isInside(roots.home, kDownloads)) return Place::downloads;
+  if (path.isInside(roots.users, kShared)) return Place::shared;
 
   const ItemPath base = inventory.base();
   for (const ItemPath& folder : roots.temporary)

@@ -1,8 +1,8 @@
 #include "TarvikCore/startup/timeline.h"
 
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "base/canonical_text.h"
 
@@ -25,7 +25,8 @@ Entry entryOf(const StartupItem& item, base::Date firstSeen, std::string runs) {
 // the n-th item of such a place is compared with the n-th entry saved for it.
 class SavedEntries {
  public:
-  explicit SavedEntries(const StartupSnapshot& snapshot) {
+  explicit SavedEntries(const StartupSnapshot& snapshot)
+      : first_(snapshot.entries.data()), taken_(snapshot.entries.size(), false) {
     for (const Entry& entry : snapshot.entries) byID_[entry.id].push_back(&entry);
   }
 
@@ -36,21 +37,29 @@ class SavedEntries {
     return nextOf(item.placeID());
   }
 
-  bool taken(const Entry& entry) const { return taken_.contains(&entry); }
+  bool taken(const Entry& entry) const { return taken_[indexOf(entry)]; }
 
  private:
   const Entry* nextOf(const std::string& id) {
     const auto found = byID_.find(id);
     if (found == byID_.end()) return nullptr;
-    for (const Entry* entry : found->second)
-      if (taken_.insert(entry).second) return entry;
+    for (const Entry* entry : found->second) {
+      if (taken_[indexOf(*entry)]) continue;
+      taken_[indexOf(*entry)] = true;
+      return entry;
+    }
     return nullptr;
+  }
+
+  std::size_t indexOf(const Entry& entry) const {
+    return static_cast<std::size_t>(&entry - first_);
   }
 
   std::unordered_map<std::string, std::vector<const Entry*>, base::CanonicalTextHash,
                      base::CanonicalTextEqual>
       byID_;
-  std::unordered_set<const Entry*> taken_;
+  const Entry* first_;
+  std::vector<bool> taken_;  // by the saved entries' places
 };
 
 // Compares one item with its saved entry; appends its change, if any, and returns its entry.

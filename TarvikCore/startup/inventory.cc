@@ -1,5 +1,6 @@
 #include "TarvikCore/startup/inventory.h"
 
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -26,7 +27,12 @@ std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, No
 }
 
 void append(std::vector<StartupItem>& items, std::vector<StartupItem> more) {
-  for (StartupItem& item : more) items.push_back(std::move(item));
+  if (items.empty()) {
+    items = std::move(more);
+    return;
+  }
+  items.insert(items.end(), std::make_move_iterator(more.begin()),
+               std::make_move_iterator(more.end()));
 }
 
 }  // namespace

@@ -170,9 +170,11 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
     linkedFolder = Reason{
         .kind = Reason::Kind::linkedFolder, .evidence = listed.string(), .file = folder.string()};
   }
-  std::vector<StartupItem> items;
   // Listed by kind only: reading each file gives its node.
-  for (const rimvale::ListedItem& entry : fs.listing(listed)) {
+  const std::vector<rimvale::ListedItem> entries = fs.listing(listed);
+  std::vector<StartupItem> items;
+  items.reserve(entries.size());
+  for (const rimvale::ListedItem& entry : entries) {
     if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
       continue;
     auto item = readListedLaunchdItem(inventory, entry.path, kind);

@@ -8,6 +8,7 @@
 
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/roots.h"
+#include "platform/mac_choice.h"
 
 namespace tarvik::demo {
 
@@ -126,13 +127,18 @@ enum class Layout {
 // replaces its files and the demo's own links one by one, each atomically, and marks it last.
 // Links met on the way are refused, never followed. Every layout first removes the siblings
 // earlier layouts of the folder left when they were killed midway (removeStaleSiblings).
-// Nothing on success, else a message that names what failed.
-std::optional<std::string> layOutDemoMac(const std::string& folder, Layout layout);
+// The demo key, and where the default demo folder is, are those of `environment`. Nothing on
+// success, else a message that names what failed.
+std::optional<std::string> layOutDemoMac(
+    const std::string& folder, Layout layout,
+    const platform::EnvironmentLookup& environment = platform::processEnvironment());
 
 // Marks the Mac in the host folder `folder` as this installation's demo Mac with the demo key of
-// the process's environment (platform::markDemoMac), unless it holds a valid mark already.
-// Nothing on success, else a message that names what failed.
-std::optional<std::string> markDemoMac(const std::string& folder);
+// `environment` (platform::markDemoMac), unless it holds a valid mark already. Nothing on
+// success, else a message that names what failed.
+std::optional<std::string> markDemoMac(
+    const std::string& folder,
+    const platform::EnvironmentLookup& environment = platform::processEnvironment());
 
 }  // namespace tarvik::demo
 

@@ -49,21 +49,21 @@ bool isEmptyFolder(const fs::path& folder) {
 
 // A demo Mac as the program would open it: marked by this installation, or the default demo
 // folder. A folder that merely holds a user called "fixture" may be someone's Mac.
-bool holdsDemoMac(const fs::path& folder) {
+bool holdsDemoMac(const fs::path& folder, const platform::EnvironmentLookup& environment) {
   const auto choice = platform::checkedMac(
-      {.folder = folder.string(), .source = platform::MacRequest::Source::argument});
+      {.folder = folder.string(), .source = platform::MacRequest::Source::argument}, environment);
   const auto* mac = std::get_if<platform::MacChoice>(&choice);
   return mac != nullptr && mac->kind == platform::MacChoice::Kind::demo;
 }
 
 // A folder that is missing, empty or a demo Mac may be laid out; anything else is someone's.
-Failure checkTarget(const fs::path& folder) {
+Failure checkTarget(const fs::path& folder, const platform::EnvironmentLookup& environment) {
   std::error_code error;
   const fs::file_status status = fs::symlink_status(folder, error);
   if (status.type() == fs::file_type::not_found) return std::nullopt;
   if (status.type() != fs::file_type::directory)
     return folder.string() + " is not a folder; the demo Mac goes into a folder.";
-  if (isEmptyFolder(folder) || holdsDemoMac(folder)) return std::nullopt;
+  if (isEmptyFolder(folder) || holdsDemoMac(folder, environment)) return std::nullopt;
   return folder.string() + " already holds files that are not a demo Mac; choose another folder.";
 }
 
@@ -263,10 +263,11 @@ Failure makeParents(const fs::path& folder) {
 // A complete layout in a new sibling folder, on the disk and still locked; else what failed
 // (and the sibling is gone again). The mark comes first, so a layout killed midway leaves a
 // sibling the next one knows as its own.
-std::variant<LockedFolder, std::string> laidOutBeside(const fs::path& folder) {
+std::variant<LockedFolder, std::string> laidOutBeside(
+    const fs::path& folder, const platform::EnvironmentLookup& environment) {
   auto fresh = lockedSibling(folder, "fresh");
   if (!fresh) return failedBecause("Cannot make a folder beside", folder, errno);
-  Failure failure = markDemoMac(fresh->path.string());
+  Failure failure = markDemoMac(fresh->path.string(), environment);
   if (!failure) failure = writeEntries(fresh->path, Sync::atTheEnd);
   if (!failure) failure = syncFolder(fresh->path);
   if (!failure) return std::move(*fresh);
@@ -277,8 +278,8 @@ std::variant<LockedFolder, std::string> laidOutBeside(const fs::path& folder) {
 // Lays out into a new sibling folder and swaps it in, so the folder is replaced whole: a
 // reader finds the old folder or the new one, or none, never a part. When the folder was
 // missing and another layout put one there meanwhile, that one stays.
-Failure replaceWhole(const fs::path& folder) {
-  auto laidOut = laidOutBeside(folder);
+Failure replaceWhole(const fs::path& folder, const platform::EnvironmentLookup& environment) {
+  auto laidOut = laidOutBeside(folder, environment);
   if (const auto* failure = std::get_if<std::string>(&laidOut)) return *failure;
   const fs::path fresh = std::get<LockedFolder>(laidOut).path;
   std::error_code ignored;
@@ -299,7 +300,7 @@ Failure replaceWhole(const fs::path& folder) {
     const int error = errno;
     if (old) ::rename(old->c_str(), folder.c_str());
     removeSibling(fresh);
-    if (!old && (error == ENOTEMPTY || error == EEXIST) && holdsDemoMac(folder))
+    if (!old && (error == ENOTEMPTY || error == EEXIST) && holdsDemoMac(folder, environment))
       return std::nullopt;
     return failedBecause("Cannot put in place", folder, error);
   }
@@ -310,28 +311,30 @@ Failure replaceWhole(const fs::path& folder) {
 
 }  // namespace
 
-std::optional<std::string> markDemoMac(const std::string& folder) {
-  const auto keyFile = platform::demoKeyFile(platform::processEnvironment());
+std::optional<std::string> markDemoMac(const std::string& folder,
+                                       const platform::EnvironmentLookup& environment) {
+  const auto keyFile = platform::demoKeyFile(environment);
   if (!keyFile) return "Neither XDG_DATA_HOME nor HOME is set, so the demo Mac's key has no place.";
   return platform::markDemoMac(folder, *keyFile);
 }
 
-std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout layout) {
+std::optional<std::string> layOutDemoMac(const std::string& folderText, Layout layout,
+                                         const platform::EnvironmentLookup& environment) {
   fs::path folder = fs::absolute(fs::path(folderText)).lexically_normal();
   if (!folder.has_filename()) folder = folder.parent_path();
-  if (const Failure failure = checkTarget(folder)) return failure;
+  if (const Failure failure = checkTarget(folder, environment)) return failure;
   if (const Failure failure = makeParents(folder)) return failure;
-  if (const auto keyFile = platform::demoKeyFile(platform::processEnvironment()))
+  if (const auto keyFile = platform::demoKeyFile(environment))
     removeStaleSiblings(folder, *keyFile);
-  if (layout == Layout::fresh) return replaceWhole(folder);
+  if (layout == Layout::fresh) return replaceWhole(folder, environment);
   // A missing folder is laid out whole beside it first, so that an interrupted layout leaves
   // no part of a demo Mac where the next start would take it for one.
   std::error_code error;
-  if (!fs::exists(fs::symlink_status(folder, error))) return replaceWhole(folder);
+  if (!fs::exists(fs::symlink_status(folder, error))) return replaceWhole(folder, environment);
   if (const Failure failure = makeFolder(folder)) return failure;
   // An update marks the folder last, once its files are the demo's.
   if (const Failure failure = writeEntries(folder, Sync::eachFile)) return failure;
-  return markDemoMac(folder.string());
+  return markDemoMac(folder.string(), environment);
 }
 
 }  // namespace tarvik::demo

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 #include "platform/demo_mark.h"
@@ -160,6 +162,21 @@ EnvironmentLookup processEnvironment() {
     const char* value = std::getenv(std::string(name).c_str());
     if (value == nullptr) return std::nullopt;
     return std::string(value);
+  };
+}
+
+EnvironmentLookup environmentSnapshot() {
+  auto copied = std::make_shared<std::map<std::string, std::string, std::less<>>>();
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    const std::size_t equals = text.find('=');
+    if (equals != std::string_view::npos)
+      copied->emplace(text.substr(0, equals), text.substr(equals + 1));
+  }
+  return [copied](std::string_view name) -> std::optional<std::string> {
+    const auto found = copied->find(name);
+    if (found == copied->end()) return std::nullopt;
+    return found->second;
   };
 }
 

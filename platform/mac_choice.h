@@ -56,6 +56,9 @@ struct MacRequest {
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view)>;
 // The process's own environment.
 EnvironmentLookup processEnvironment();
+// A copy of the process's environment as it is now: it may be read on any thread while another
+// changes the environment (as a toolkit starting may), and shows none of those changes.
+EnvironmentLookup environmentSnapshot();
 
 // Where the demo Mac lives: $XDG_DATA_HOME/tarvik/demo-mac, or ~/.local/share/tarvik/demo-mac
 // (an XDG_DATA_HOME that is empty or relative is ignored, as the XDG rules say).

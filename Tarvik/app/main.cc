@@ -153,27 +153,25 @@ int refuse(int argc, char** argv, const std::string& message, int status = kRefu
   return status;
 }
 
-// The chosen Mac; the demo default is laid out first when it is missing, and a demo Mac laid out
-// before layouts were marked gets its mark now (the Mac is read as the demo Mac either way).
+// The Mac `asked` for, checked; the demo default is laid out first when it is missing, and a demo
+// Mac laid out before layouts were marked gets its mark now (the Mac is read as the demo Mac
+// either way).
 std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
-    const std::vector<std::string>& arguments) {
-  const auto request = platform::requestedMac(arguments, platform::processEnvironment());
-  if (const auto* refusal = std::get_if<platform::MacRefusal>(&request)) return *refusal;
-  const auto& asked = std::get<platform::MacRequest>(request);
-  auto checked = platform::checkedMac(asked);
+    const platform::MacRequest& asked, const platform::EnvironmentLookup& environment) {
+  auto checked = platform::checkedMac(asked, environment);
   const auto* refusal = std::get_if<platform::MacRefusal>(&checked);
   if (refusal && refusal->reason == platform::MacRefusal::Reason::missingFolder &&
       asked.source == platform::MacRequest::Source::demoDefault) {
-    if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update)) {
+    if (const auto failed = demo::layOutDemoMac(asked.folder, demo::Layout::update, environment)) {
       return platform::MacRefusal{.reason = platform::MacRefusal::Reason::missingFolder,
                                   .message = *failed,
                                   .folder = asked.folder};
     }
-    checked = platform::checkedMac(asked);
+    checked = platform::checkedMac(asked, environment);
   }
   const auto* choice = std::get_if<platform::MacChoice>(&checked);
   if (choice && choice->kind == platform::MacChoice::Kind::demo) {
-    if (const auto failed = demo::markDemoMac(choice->folder))
+    if (const auto failed = demo::markDemoMac(choice->folder, environment))
       std::fprintf(stderr, "tarvik: %s\n", failed->c_str());
   }
   return checked;
@@ -210,27 +208,37 @@ int main(int argc, char** argv) {
   if (!canOpenWindows(given)) return noDisplay();
   // A platform that cannot start ends the program with that line alone, instead of an abort.
   holdStartMessages(noDisplayLine(), kNoDisplay);
-  const auto choice = chosenMac(given);
-  if (const auto* refusal = std::get_if<platform::MacRefusal>(&choice)) {
+  // The toolkit may change the environment as it starts; the Mac is chosen from it as it was.
+  const platform::EnvironmentLookup environment = platform::environmentSnapshot();
+  const auto request = platform::requestedMac(given, environment);
+  if (const auto* refusal = std::get_if<platform::MacRefusal>(&request)) {
     return refuse(argc, argv, refusalText(*refusal));
   }
-  const platform::MacChoice& mac = std::get<platform::MacChoice>(choice);
-  // A launch at login looks at the same Mac.
-  const auto request = platform::requestedMac(given, platform::processEnvironment());
-  if (const auto* asked = std::get_if<platform::MacRequest>(&request))
-    crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(*asked, mac));
-  markLaunchPhase("mac");
+  const auto& asked = std::get<platform::MacRequest>(request);
 
-  // Read while the toolkit starts, which needs neither fonts nor texts yet; done by the time it
-  // has started, or waited for then, so that nothing reads them while an application ends.
+  // The Mac is looked at (its demo mark checked, a missing demo Mac laid out), the text catalog
+  // read and the font configuration too while the toolkit starts, which needs none of them;
+  // done by the time it has started, or waited for then, so that nothing reads them while an
+  // application ends.
+  std::optional<std::variant<platform::MacChoice, platform::MacRefusal>> choice;
   std::optional<platform::FontConfigAhead> fontConfig(std::in_place);
-  std::optional<std::jthread> texts(std::in_place, [] { TextCatalog::shared().moduleBundle(); });
+  std::optional<std::jthread> ahead(std::in_place, [&] {
+    choice = chosenMac(asked, environment);
+    TextCatalog::shared().moduleBundle();
+  });
   QApplication application(argc, argv);
-  fontConfig.reset();
-  texts.reset();
-  passStartMessagesOn();
-  endAtOnceWhenTheDisplayGoes();
   markLaunchPhase("qt");
+  fontConfig.reset();
+  ahead.reset();
+  markLaunchPhase("mac");
+  passStartMessagesOn();
+  if (const auto* refusal = std::get_if<platform::MacRefusal>(&*choice)) {
+    return refuse(argc, argv, refusalText(*refusal));
+  }
+  const platform::MacChoice& mac = std::get<platform::MacChoice>(*choice);
+  // A launch at login looks at the same Mac.
+  crandle::ui::LoginItem::setLoginArguments(loginArgumentsOf(asked, mac));
+  endAtOnceWhenTheDisplayGoes();
   const FontWarmup fonts;
   QApplication::setQuitOnLastWindowClosed(false);
   QApplication::setStyle(new crandle::ui::DeferredIconStyle);

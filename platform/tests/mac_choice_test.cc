@@ -81,6 +81,37 @@ TEST(RequestedMacTest, RefusesSwitchesWithoutValuesAndANowhereDefault) {
   EXPECT_EQ(std::get<MacRefusal>(nowhere).reason, Reason::noDataFolder);
 }
 
+// What the process's environment held when the copy was taken, whatever changes it afterwards.
+TEST(EnvironmentSnapshotTest, ShowsTheEnvironmentAsItWasWhenTaken) {
+  const struct {
+    const char* name;
+    std::optional<std::string> before;  // nothing: not set
+    std::optional<std::string> after;
+  } cases[] = {
+      {"TARVIK_SNAPSHOT_KEPT", "same", "same"},
+      {"TARVIK_SNAPSHOT_CHANGED", "old", "new"},
+      {"TARVIK_SNAPSHOT_REMOVED", "gone later", std::nullopt},
+      {"TARVIK_SNAPSHOT_ADDED", std::nullopt, "later"},
+      {"TARVIK_SNAPSHOT_EMPTY", "", "filled"},
+      {"TARVIK_SNAPSHOT_EQUALS", "a=b=c", std::nullopt},
+  };
+  const auto set = [](const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  };
+  for (const auto& c : cases) set(c.name, c.before);
+  const EnvironmentLookup snapshot = environmentSnapshot();
+  for (const auto& c : cases) set(c.name, c.after);
+  for (const auto& c : cases) {
+    EXPECT_EQ(snapshot(c.name), c.before) << c.name;
+    EXPECT_EQ(processEnvironment()(c.name), c.after) << c.name;
+    ::unsetenv(c.name);
+  }
+}
+
 class CheckedMacTest : public ::testing::Test {
  protected:
   std::variant<MacChoice, MacRefusal> check(const std::string& folder,

@@ -84,7 +84,7 @@ TEST_F(ProgramTest, TheFirstLaunchOpensTheFirstRunAndASecondOneHandsItselfOver) 
       EXPECT_GE((*phases)[i].second, (*phases)[i - 1].second) << i;
     }
   }
-  EXPECT_EQ(names, (QStringList{"main", "mac", "qt", "context", "sources", "delegate", "model",
+  EXPECT_EQ(names, (QStringList{"main", "qt", "mac", "context", "sources", "delegate", "model",
                                 "stores", "window"}));
 
   // A demo Mac laid out before layouts were marked takes its mark when it is opened.

@@ -2,6 +2,7 @@
 #define TARVIK_RIMVALECORE_FILES_PATH_INDEX_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -10,18 +11,23 @@ namespace rimvale {
 
 // Records found by their path (`Record::path`, an ItemPath, by its equality), kept in blocks of
 // many records that never move while the index lives, so that a large index is made and let go
-// with few allocations of its own. The index itself is one array of hashes with pointers to the
-// records, open addressed and at most half full, so that looking a path up reads one record at
-// most besides the array: made for large pictures that are looked into far more often than they
-// grow. Not safe for use from several threads at once.
+// with few allocations of its own. The index itself is one array of small slots (the low half of
+// each record's hash, which also gives its place, and its number), open addressed and at most
+// half full, so that looking a path up reads one record at most besides the array, and the
+// array of a large picture stays small enough to be read from the nearer caches: made for large
+// pictures that are looked into far more often than they grow. At most 2^32 - 1 records. Not
+// safe for use from several threads at once.
 template <class Record>
 class PathIndex {
  public:
   // The record of `path`, or null.
-  Record* find(const ItemPath& path) const {
-    const std::size_t hash = path.hash();
-    for (std::size_t at = hash & mask(); slots_[at].record != nullptr; at = (at + 1) & mask())
-      if (slots_[at].hash == hash && slots_[at].record->path == path) return slots_[at].record;
+  Record* find(const ItemPath& path) {
+    const std::uint32_t hash = hashOf(path);
+    for (std::size_t at = hash & mask(); slots_[at].number != 0; at = (at + 1) & mask()) {
+      if (slots_[at].hash != hash) continue;
+      Record& record = recordOf(slots_[at].number);
+      if (record.path == path) return &record;
+    }
     return nullptr;
   }
 
@@ -33,23 +39,33 @@ class PathIndex {
       blocks_.emplace_back().reserve(kBlockRecords);
     Record& kept = blocks_.back().emplace_back(std::move(record));
     ++size_;
-    place(Slot{.hash = kept.path.hash(), .record = &kept});
+    place(Slot{.hash = hashOf(kept.path), .number = static_cast<std::uint32_t>(size_)});
     return kept;
   }
 
   std::size_t size() const { return size_; }
 
  private:
+  // A record's number is its place in the blocks plus one; 0 marks an empty slot.
   struct Slot {
-    std::size_t hash = 0;
-    Record* record = nullptr;
+    std::uint32_t hash = 0;
+    std::uint32_t number = 0;
   };
+
+  static std::uint32_t hashOf(const ItemPath& path) {
+    return static_cast<std::uint32_t>(path.hash());
+  }
+
+  Record& recordOf(std::uint32_t number) {
+    const std::size_t at = number - 1;
+    return blocks_[at / kBlockRecords][at % kBlockRecords];
+  }
 
   std::size_t mask() const { return slots_.size() - 1; }
 
   void place(const Slot& slot) {
     std::size_t at = slot.hash & mask();
-    while (slots_[at].record != nullptr) at = (at + 1) & mask();
+    while (slots_[at].number != 0) at = (at + 1) & mask();
     slots_[at] = slot;
   }
 
@@ -58,7 +74,7 @@ class PathIndex {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)
-      if (slot.record != nullptr) place(slot);
+      if (slot.number != 0) place(slot);
   }
 
   static constexpr std::size_t kBlockRecords = 64;

@@ -38,6 +38,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# SQLite is loaded when first used (platform/sqlite_library.h), so no library dependency names
+# it; the privacy databases and the demo Mac's layout need it.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.40)")
 # What the programs use at run time that no library dependency names, as the description says:
 # Qt loads its plugins by itself, and the tools are started by path. Only what a desktop may lack
 # is recommended; the rest is suggested, since apt installs what a recommended package

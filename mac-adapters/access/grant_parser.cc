@@ -1,7 +1,5 @@
 #include "mac-adapters/access/grant_parser.h"
 
-#include <sqlite3.h>
-
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -9,8 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/sqlite_library.h"
+
 namespace tarvik {
 namespace {
+
+const platform::sqlite::Api& sqlite() { return platform::sqlite::api(); }
 
 constexpr std::size_t kSmallestDatabase = 100;
 constexpr std::string_view kHeader = "SQLite format 3";
@@ -33,10 +35,10 @@ constexpr const char* kQuery =
     "indirect_object_identifier, last_modified FROM access";
 
 struct DatabaseCloser {
-  void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+  void operator()(sqlite3* db) const { sqlite().close_v2(db); }
 };
 struct StatementFinalizer {
-  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+  void operator()(sqlite3_stmt* statement) const { sqlite().finalize(statement); }
 };
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
@@ -46,53 +48,53 @@ int stopAfterBound(void* rounds) { return ++*static_cast<int*>(rounds) > kWorkRo
 // A read-only connection to an empty in-memory database, hardened against a hostile schema.
 Database openHardened(int* workRounds) {
   sqlite3* raw = nullptr;
-  if (sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    sqlite3_close_v2(raw);
+  if (sqlite().open_v2(":memory:", &raw, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite().close_v2(raw);
     return nullptr;
   }
   Database db(raw);
-  if (sqlite3_db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
-      sqlite3_db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK ||
-      sqlite3_db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr) != SQLITE_OK) {
+  if (sqlite().db_config(raw, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr) != SQLITE_OK ||
+      sqlite().db_config(raw, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr) != SQLITE_OK ||
+      sqlite().db_config(raw, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr) != SQLITE_OK) {
     return nullptr;
   }
-  sqlite3_progress_handler(raw, kWorkRound, stopAfterBound, workRounds);
+  sqlite().progress_handler(raw, kWorkRound, stopAfterBound, workRounds);
   return db;
 }
 
 // Attaches a copy of the bytes as "main", with write-ahead-log mode turned into rollback mode in
 // the copy. SQLite owns the buffer from the call on and frees it even when the call fails.
 bool attachCopy(sqlite3* db, const base::Bytes& bytes) {
-  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes.size() + kBufferSlack));
+  auto* buffer = static_cast<unsigned char*>(sqlite().malloc64(bytes.size() + kBufferSlack));
   if (buffer == nullptr) return false;
   std::memcpy(buffer, bytes.data(), bytes.size());
   std::memset(buffer + bytes.size(), 0, kBufferSlack);
   if (buffer[18] == 2 || buffer[19] == 2) buffer[18] = buffer[19] = 1;
   const auto size = static_cast<sqlite3_int64>(bytes.size());
-  return sqlite3_deserialize(db, "main", buffer, size, size + kBufferSlack,
-                             SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
+  return sqlite().deserialize(db, "main", buffer, size, size + kBufferSlack,
+                              SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY) ==
          SQLITE_OK;
 }
 
 Statement prepare(sqlite3* db, const char* sql) {
   sqlite3_stmt* raw = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
-    sqlite3_finalize(raw);
+  if (sqlite().prepare_v2(db, sql, -1, &raw, nullptr) != SQLITE_OK) {
+    sqlite().finalize(raw);
     return nullptr;
   }
   return Statement(raw);
 }
 
 std::optional<std::string> textColumn(sqlite3_stmt* row, int column) {
-  if (sqlite3_column_type(row, column) == SQLITE_NULL) return std::nullopt;
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+  if (sqlite().column_type(row, column) == SQLITE_NULL) return std::nullopt;
+  const auto* text = reinterpret_cast<const char*>(sqlite().column_text(row, column));
   if (text == nullptr) return std::nullopt;
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+  return std::string(text, static_cast<std::size_t>(sqlite().column_bytes(row, column)));
 }
 
 std::optional<std::int64_t> integerColumn(sqlite3_stmt* row, int column) {
-  if (sqlite3_column_type(row, column) == SQLITE_NULL) return std::nullopt;
-  return sqlite3_column_int64(row, column);
+  if (sqlite().column_type(row, column) == SQLITE_NULL) return std::nullopt;
+  return sqlite().column_int64(row, column);
 }
 
 // `access` must be a plain table of the main schema: not a view, not a virtual table.
@@ -105,7 +107,7 @@ bool accessIsPlainTable(sqlite3* db) {
   bool plain = false;
   int rows = 0;
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(types.get())) == SQLITE_ROW) {
+  while ((step = sqlite().step(types.get())) == SQLITE_ROW) {
     ++rows;
     plain = textColumn(types.get(), 0) == "table";
   }
@@ -116,7 +118,7 @@ bool hasEveryColumn(sqlite3* db) {
   const Statement info = prepare(db, "PRAGMA table_info(access)");
   if (!info) return false;
   std::set<std::string, std::less<>> names;
-  while (sqlite3_step(info.get()) == SQLITE_ROW) {
+  while (sqlite().step(info.get()) == SQLITE_ROW) {
     if (std::optional<std::string> name = textColumn(info.get(), 1)) names.insert(*name);
   }
   for (std::string_view column : kColumns) {
@@ -149,8 +151,8 @@ void takeRow(sqlite3_stmt* row, GrantScope scope, std::vector<Grant>& grants,
     changed = base::Date::fromUnix(static_cast<double>(*modified));
   }
   std::optional<base::Bytes> requirement;
-  if (const int length = sqlite3_column_bytes(row, 5); length > 0) {
-    const auto* blob = static_cast<const std::uint8_t*>(sqlite3_column_blob(row, 5));
+  if (const int length = sqlite().column_bytes(row, 5); length > 0) {
+    const auto* blob = static_cast<const std::uint8_t*>(sqlite().column_blob(row, 5));
     if (blob != nullptr) requirement = base::Bytes(blob, blob + length);
   }
   grants.push_back(Grant{
@@ -176,6 +178,7 @@ GrantCoverage parseGrants(const base::Bytes& bytes, GrantScope scope) {
       std::memcmp(bytes.data(), kHeader.data(), kHeader.size()) != 0) {
     return unknown;
   }
+  if (!platform::sqlite::ready()) return unknown;
   int workRounds = 0;
   const Database db = openHardened(&workRounds);
   if (!db || !attachCopy(db.get(), bytes)) return unknown;
@@ -185,7 +188,7 @@ GrantCoverage parseGrants(const base::Bytes& bytes, GrantScope scope) {
   std::vector<Grant> grants;
   std::map<AccessKind, int> unreadable;
   int step = SQLITE_ROW;
-  while ((step = sqlite3_step(query.get())) == SQLITE_ROW) {
+  while ((step = sqlite().step(query.get())) == SQLITE_ROW) {
     takeRow(query.get(), scope, grants, unreadable);
   }
   if (step != SQLITE_DONE) return unknown;

@@ -1,7 +1,9 @@
 #include "mac-adapters/access/grant_parser.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -133,6 +135,26 @@ TEST_F(GrantParserTest, ShortOrForeignBytes) {
   EXPECT_TRUE(unknown(parseGrants(header, GrantScope::everyAccount)));
   base::Bytes other(4096, 'x');
   EXPECT_TRUE(unknown(parseGrants(other, GrantScope::everyAccount)));
+}
+
+bool loaded(const char* library) { return ::dlopen(library, RTLD_NOW | RTLD_NOLOAD) != nullptr; }
+
+// A start does not load SQLite: the first database written or read does.
+TEST(SqliteLibrary, IsLoadedByTheFirstDatabaseNotAtStart) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  EXPECT_EXIT(
+      {
+        const bool atStart = loaded("libsqlite3.so.0");
+        const platform::testing::TemporaryFolder scratch;
+        const std::optional<base::Bytes> bytes = writers::sqliteDatabase(
+            std::string(kAccessTable) +
+                "INSERT INTO access VALUES ('kTCCServiceCamera', 'c', 0, 2, 0, NULL, NULL, 0);",
+            scratch.path(), false);
+        const bool read =
+            bytes && parseGrants(*bytes, GrantScope::thisAccount).grants().size() == 1;
+        std::exit(!atStart && read && loaded("libsqlite3.so.0") ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ class DiskFileSystem final : public FileSystem {
                           const std::vector<std::string>& place) const override;
   // `keepingFolders`, whose kept folders read their names at their second request where a
   // short batch ends a listing (`platform::NamesReading::onSecondRequest`), and which keeps a
-  // folder from the second request for its entries on (`platform::FolderKeeping::
-  // atSecondRequest`): a picture asks about a few names in many folders, and about one only in
-  // many others.
+  // folder below a kept one only at the second read of a file in it, any other request keeping
+  // it at once (`platform::FolderKeeping::atSecondRequest`): a picture asks about a few names in
+  // many folders, and reads one file only in many others.
   std::shared_ptr<const FileSystem> forOnePicture() const override;
   // The same disk keeping open the folders that hold the entries it was asked about and the
   // folders it listed (a bounded number, those used last), so that a later request for an
@@ -100,7 +100,7 @@ class DiskFileSystem final : public FileSystem {
   // names it did not hold then answer missing without asking the disk; for requests that share
   // one picture of the disk, such as one look or one scan. A kept folder stays the one that was
   // opened, even when it is moved or replaced by a link since. `reading` tells when a kept
-  // folder reads its names.
+  // folder reads its names, `keeping` when a folder is kept.
   std::shared_ptr<const DiskFileSystem> keepingFolders(
       platform::NamesReading reading = platform::NamesReading::onMiss,
       platform::FolderKeeping keeping = platform::FolderKeeping::atFirstRequest) const;

@@ -28,6 +28,16 @@ std::optional<std::string> quarantineText(const MacAttributes& attributes,
 std::optional<std::string> firstWhereFrom(const MacAttributes& attributes,
                                           const rimvale::ItemPath& path);
 
+// The quarantine text and the first where-from of one file.
+struct DownloadTexts {
+  std::optional<std::string> quarantine;
+  std::optional<std::string> whereFrom;
+};
+
+// Both texts of the file at `path`, as quarantineText and firstWhereFrom read them, from one
+// request for the two attributes.
+DownloadTexts downloadTexts(const MacAttributes& attributes, const rimvale::ItemPath& path);
+
 // The app named by a quarantine text: its third field between ";" (empty fields kept), when
 // there are at least three and it is not empty.
 std::optional<std::string> quarantineAgent(std::string_view quarantine);

@@ -23,6 +23,14 @@ void appendLittleEndian(base::Bytes& bytes, std::uint64_t value) {
 
 }  // namespace
 
+std::vector<std::optional<base::Bytes>> MacAttributes::attributes(
+    const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const {
+  std::vector<std::optional<base::Bytes>> found;
+  found.reserve(asked.size());
+  for (const AskedAttribute& one : asked) found.push_back(attribute(path, one.name, one.limit));
+  return found;
+}
+
 std::optional<base::Date> lastUsedDate(const MacAttributes& attributes,
                                        const rimvale::ItemPath& path) {
   const std::optional<base::Bytes> bytes =

@@ -3,13 +3,21 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "RimvaleCore/files/item_path.h"
 #include "base/bytes.h"
 #include "base/date.h"
 
 namespace tarvik {
+
+// An attribute asked for by its name on the Mac, with the most bytes it may hold.
+struct AskedAttribute {
+  std::string_view name;
+  std::size_t limit;
+};
 
 // The extended attributes of the files of a Mac, by their names on the Mac
 // ("com.apple.quarantine"), as the bytes the Mac stores. A mounted Mac keeps them as the
@@ -24,6 +32,11 @@ class MacAttributes {
   // Nothing when it has none, a larger one, or it cannot be read. Any thread may ask.
   virtual std::optional<base::Bytes> attribute(const rimvale::ItemPath& path, std::string_view name,
                                                std::size_t limit) const = 0;
+  // The bytes of each of `asked` of the entry at `path`, in order, each as `attribute` answers
+  // it. The default asks for one after the other; a form that keeps a file's attributes
+  // together reads them once for all.
+  virtual std::vector<std::optional<base::Bytes>> attributes(
+      const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const;
 };
 
 // The attribute in which the Mac's metadata index keeps the date a file was last used.

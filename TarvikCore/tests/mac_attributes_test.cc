@@ -119,5 +119,40 @@ TEST(DownloadAttributesTest, WhereFromIsTheFirstNonEmptyTextOfAList) {
   EXPECT_EQ(firstWhereFrom(attributes, file), std::nullopt);
 }
 
+// Both texts from one request answer as the two readers do, through the default that asks for
+// one attribute after the other.
+TEST(DownloadAttributesTest, DownloadTextsAreWhatTheTwoReadersRead) {
+  const ItemPath file("/Users/ann/Downloads/a.dmg");
+  const base::Bytes list =
+      base::bytesOf(base::xmlPlist(base::PlistArray{"", "https://example.com/a.dmg"}).value());
+  const base::Bytes quarantine = base::bytesOf("0083;65a1b2c3;Saf\xFFri;ID");
+  const struct {
+    std::optional<base::Bytes> quarantine;
+    std::optional<base::Bytes> whereFroms;
+  } cases[] = {
+      {std::nullopt, std::nullopt},
+      {quarantine, std::nullopt},
+      {std::nullopt, list},
+      {quarantine, list},
+      {base::Bytes(), list},
+      {quarantine, base::bytesOf("not a list")},
+      {base::Bytes(kQuarantineLimit + 1, 'x'), list},
+  };
+  for (const auto& [quarantineBytes, whereFromBytes] : cases) {
+    TableAttributes attributes;
+    if (quarantineBytes) attributes.values[std::string(kQuarantineAttribute)] = *quarantineBytes;
+    if (whereFromBytes) attributes.values[std::string(kWhereFromsAttribute)] = *whereFromBytes;
+    const DownloadTexts texts = downloadTexts(attributes, file);
+    EXPECT_EQ(texts.quarantine, quarantineText(attributes, file));
+    EXPECT_EQ(texts.whereFrom, firstWhereFrom(attributes, file));
+  }
+  TableAttributes both;
+  both.values[std::string(kQuarantineAttribute)] = quarantine;
+  both.values[std::string(kWhereFromsAttribute)] = list;
+  const DownloadTexts texts = downloadTexts(both, file);
+  EXPECT_EQ(texts.quarantine, "0083;65a1b2c3;Saf\uFFFDri;ID");
+  EXPECT_EQ(texts.whereFrom, "https://example.com/a.dmg");
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -148,11 +148,10 @@ std::optional<std::string> LiveMac::downloadedBy(const ItemPath& path) const {
 }
 
 std::optional<DownloadMark> LiveMac::marks(const ItemPath& path) const {
-  const auto quarantine = quarantineText(*attributes_, path);
-  const auto whereFrom = firstWhereFrom(*attributes_, path);
+  const DownloadTexts texts = downloadTexts(*attributes_, path);
   return DownloadMark::read(
-      quarantine ? std::optional<std::string_view>(*quarantine) : std::nullopt,
-      whereFrom ? std::optional<std::string_view>(*whereFrom) : std::nullopt);
+      texts.quarantine ? std::optional<std::string_view>(*texts.quarantine) : std::nullopt,
+      texts.whereFrom ? std::optional<std::string_view>(*texts.whereFrom) : std::nullopt);
 }
 
 std::optional<base::Date> LiveMac::lastUsed(const ItemPath& path) const {

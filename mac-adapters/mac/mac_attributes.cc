@@ -1,5 +1,7 @@
 #include "mac-adapters/mac/mac_attributes.h"
 
+#include <algorithm>
+
 #include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
 #include "platform/extended_attribute.h"
@@ -7,8 +9,9 @@
 namespace tarvik {
 namespace {
 
-// The bytes a Mac stores for a sidecar's value of an attribute.
-std::optional<base::Bytes> storedForm(const base::Json& value) {
+// The bytes a Mac stores for a sidecar's value of an attribute, when it stores a value of that
+// kind.
+std::optional<base::Bytes> storedBytes(const base::Json& value) {
   if (value.is_string()) return base::bytesOf(value.get<std::string>());
   if (value.is_number()) return lastUsedDateBytes(value.get<double>());
   if (!value.is_array()) return std::nullopt;
@@ -22,6 +25,13 @@ std::optional<base::Bytes> storedForm(const base::Json& value) {
   return base::bytesOf(*plist);
 }
 
+// The stored bytes of a sidecar's value, when they hold at most `limit`.
+std::optional<base::Bytes> storedForm(const base::Json& value, std::size_t limit) {
+  std::optional<base::Bytes> bytes = storedBytes(value);
+  if (!bytes || bytes->size() > limit) return std::nullopt;
+  return bytes;
+}
+
 }  // namespace
 
 std::optional<base::Bytes> MountedAttributes::attribute(const rimvale::ItemPath& path,
@@ -32,20 +42,43 @@ std::optional<base::Bytes> MountedAttributes::attribute(const rimvale::ItemPath&
   return platform::macAttribute(disk_->folder(), *relative, name, limit);
 }
 
+std::optional<base::Json> SidecarAttributes::sidecarObject(const rimvale::ItemPath& path) const {
+  std::optional<base::Json> attributes =
+      fs_->json(sidecarOf(path).appending(kSidecarAttributesFile));
+  if (!attributes || !attributes->is_object()) return std::nullopt;
+  return attributes;
+}
+
+bool SidecarAttributes::valuesStandFor(const rimvale::ItemPath& path) const {
+  const std::optional<rimvale::Node> node = fs_->node(path);
+  return node && !node->isLink();
+}
+
 std::optional<base::Bytes> SidecarAttributes::attribute(const rimvale::ItemPath& path,
                                                         std::string_view name,
                                                         std::size_t limit) const {
   // The sidecar first: most files have none, and then the file itself need not be looked at.
-  const std::optional<base::Json> attributes =
-      fs_->json(sidecarOf(path).appending(kSidecarAttributesFile));
-  if (!attributes || !attributes->is_object()) return std::nullopt;
+  const std::optional<base::Json> attributes = sidecarObject(path);
+  if (!attributes) return std::nullopt;
   const auto found = attributes->find(std::string(name));
-  if (found == attributes->end()) return std::nullopt;
-  const std::optional<rimvale::Node> node = fs_->node(path);
-  if (!node || node->isLink()) return std::nullopt;
-  std::optional<base::Bytes> bytes = storedForm(*found);
-  if (!bytes || bytes->size() > limit) return std::nullopt;
-  return bytes;
+  if (found == attributes->end() || !valuesStandFor(path)) return std::nullopt;
+  return storedForm(*found, limit);
+}
+
+std::vector<std::optional<base::Bytes>> SidecarAttributes::attributes(
+    const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const {
+  std::vector<std::optional<base::Bytes>> stored(asked.size());
+  const std::optional<base::Json> attributes = sidecarObject(path);
+  if (!attributes) return stored;
+  std::vector<base::Json::const_iterator> found;
+  found.reserve(asked.size());
+  for (const AskedAttribute& one : asked) found.push_back(attributes->find(std::string(one.name)));
+  if (std::ranges::all_of(found, [&](const auto& at) { return at == attributes->end(); }) ||
+      !valuesStandFor(path))
+    return stored;
+  for (std::size_t i = 0; i < asked.size(); ++i)
+    if (found[i] != attributes->end()) stored[i] = storedForm(*found[i], asked[i].limit);
+  return stored;
 }
 
 }  // namespace tarvik

@@ -36,8 +36,16 @@ class SidecarAttributes final : public MacAttributes {
 
   std::optional<base::Bytes> attribute(const rimvale::ItemPath& path, std::string_view name,
                                        std::size_t limit) const override;
+  // Reads the sidecar once for all of `asked`.
+  std::vector<std::optional<base::Bytes>> attributes(
+      const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const override;
 
  private:
+  // The object of the sidecar of `path`; nothing when it is missing or is no JSON object.
+  std::optional<base::Json> sidecarObject(const rimvale::ItemPath& path) const;
+  // Whether the file at `path` is there and is no link, so its sidecar's values stand.
+  bool valuesStandFor(const rimvale::ItemPath& path) const;
+
   std::shared_ptr<const rimvale::FileSystem> fs_;
 };
 

@@ -157,5 +157,44 @@ TEST_F(SidecarAttributesTest, LinksMissingFilesAndBadSidecarsHaveNone) {
   }
 }
 
+// Several attributes asked at once answer as each asked alone, for every kind of file and
+// sidecar.
+TEST_F(SidecarAttributesTest, AttributesAskedTogetherAnswerAsEachAlone) {
+  const ItemPath link("/demo/Users/fixture/Downloads/link.dmg");
+  const ItemPath damaged("/demo/Users/fixture/Downloads/damaged.dmg");
+  const ItemPath bare("/demo/Users/fixture/Downloads/bare.dmg");
+  const ItemPath orphan("/demo/Users/fixture/Downloads/orphan.dmg");
+  const ItemPath other("/demo/Users/fixture/Downloads/other.dmg");
+  fs->file(file.string(), "x");
+  sidecar(file, R"({"com.apple.quarantine": "0081;5f;Safari;",
+                    "com.apple.metadata:kMDItemWhereFroms": ["https://example.com/a.dmg"],
+                    "com.apple.lastuseddate#PS": 1700000000, "odd": {"a": 1}})");
+  fs->link(link.string(), "Setup.dmg");
+  sidecar(link, R"({"com.apple.quarantine": "0081;;;"})");
+  fs->file(damaged.string(), "x");
+  sidecar(damaged, "not json");
+  fs->file(bare.string(), "x");
+  sidecar(orphan, R"({"com.apple.quarantine": "0081;;;"})");
+  fs->file(other.string(), "x");
+  sidecar(other, R"({"com.apple.metadata:kMDItemWhereFroms": ["https://example.com/b.dmg"]})");
+
+  const AskedAttribute asked[] = {{"com.apple.quarantine", 4095},
+                                  {"com.apple.metadata:kMDItemWhereFroms", 65535},
+                                  {kLastUsedDateAttribute, 16},
+                                  {"com.apple.quarantine", 14},
+                                  {"odd", 4095},
+                                  {"missing", 4095}};
+  for (const ItemPath& path : {file, link, damaged, bare, orphan, other}) {
+    const auto together = attributes.attributes(path, asked);
+    ASSERT_EQ(together.size(), std::size(asked));
+    for (std::size_t i = 0; i < std::size(asked); ++i)
+      EXPECT_EQ(together[i], attributes.attribute(path, asked[i].name, asked[i].limit))
+          << path.string() << " " << asked[i].name;
+  }
+  EXPECT_EQ(attributes.attributes(file, asked)[0], base::bytesOf("0081;5f;Safari;"));
+  EXPECT_EQ(attributes.attributes(other, asked)[0], std::nullopt);
+  EXPECT_TRUE(attributes.attributes(other, asked)[1].has_value());
+}
+
 }  // namespace
 }  // namespace tarvik

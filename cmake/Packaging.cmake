@@ -27,10 +27,12 @@ installed but stays off until an administrator sets it up for one Mac folder.
 Recommended: pkexec asks for the administrator's approval when Tarvik sets
 its helper up; qt6-qpa-plugins and qt6-wayland put the window on an X11 or a
 Wayland desktop; qt6-image-formats-plugins decodes the icons of the Mac's apps;
-a session bus carries the tray, notifications, keyring and desktop settings.
+a session bus carries the tray, notifications, keyring and desktop settings;
+libsecret-1-0 reaches the keyring.
 Suggested: xdg-utils opens the mail program for support reports and a folder
 where no file manager answers; 7zip reads the disk images of updates, where an
-update feed is set up.")
+update feed is set up; libpulse0 tells which programs record through the sound
+server, which a desktop with sound has already.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
@@ -38,16 +40,19 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# SQLite is loaded when first used (platform/sqlite_library.h), so no library dependency names
-# it; the privacy databases and the demo Mac's layout need it.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.40)")
+# Libraries loaded when first used (platform/shared_library.h) are named by no library
+# dependency, so they are named here: SQLite reads the privacy databases and lays out the demo
+# Mac, libyara compiles and matches the rules of every scan, and libcurl fetches the rule pack,
+# updates and downloads. Without libsecret the keyring counts as absent; without libpulse
+# recorders are seen on ALSA's devices alone.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.40), libyara9, libcurl4")
 # What the programs use at run time that no library dependency names, as the description says:
 # Qt loads its plugins by itself, and the tools are started by path. Only what a desktop may lack
 # is recommended; the rest is suggested, since apt installs what a recommended package
 # recommends in turn (xdg-utils would bring perl and a terminal emulator).
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec qt6-qpa-plugins qt6-image-formats-plugins
-  qt6-wayland "default-dbus-session-bus | dbus-session-bus")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, 7zip")
+  qt6-wayland "default-dbus-session-bus | dbus-session-bus" libsecret-1-0)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, 7zip, libpulse0")
 # No maintainer script: nothing turns the helper on by itself.
 
 # The programs, the helper's units and its polkit action name their places by the prefix the

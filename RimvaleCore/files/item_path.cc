@@ -10,6 +10,27 @@
 namespace rimvale {
 namespace {
 
+// Whether `component` is one name, appended as it is: not empty and without "/".
+bool isPlainName(std::string_view component) {
+  return !component.empty() && containsNoSlash(component);
+}
+
+// The text `base` (empty for the root) with "/" and each of `names` appended, made in one
+// allocation: paths are built by appending far more often than in any other way.
+template <class Names>
+std::string joinedText(std::string_view base, const Names& names) {
+  std::size_t size = base.size();
+  for (const std::string_view name : names) size += 1 + name.size();
+  std::string text;
+  text.reserve(size);
+  text.append(base);
+  for (const std::string_view name : names) {
+    text += '/';
+    text.append(name);
+  }
+  return text;
+}
+
 bool isStandard(std::string_view text) {
   if (text.empty() || text.front() != '/') return false;
   if (text.size() > 1 && text.back() == '/') return false;
@@ -50,19 +71,23 @@ std::string ItemPath::standardize(std::string_view text) {
 }
 
 ItemPath ItemPath::appending(std::string_view component) const {
-  if (component.empty() || !containsNoSlash(component)) {
-    return ItemPath(text_ + "/" + std::string(component));
-  }
-  std::string text = isRoot() ? std::string() : text_;
-  text += '/';
-  text += component;
-  return ItemPath(std::move(text), ascii_ && base::isAscii(component));
+  if (!isPlainName(component)) return ItemPath(text_ + "/" + std::string(component));
+  const std::string_view names[] = {component};
+  return ItemPath(joinedText(isRoot() ? std::string_view() : text_, names),
+                  ascii_ && base::isAscii(component));
 }
 
 ItemPath ItemPath::appending(const std::vector<std::string>& components) const {
-  ItemPath path = *this;
-  for (const auto& component : components) path = path.appending(component);
-  return path;
+  if (components.empty()) return *this;
+  if (!std::ranges::all_of(components, isPlainName)) {
+    ItemPath path = *this;
+    for (const auto& component : components) path = path.appending(component);
+    return path;
+  }
+  const bool ascii = ascii_ && std::ranges::all_of(components, [](const std::string& component) {
+                       return base::isAscii(component);
+                     });
+  return ItemPath(joinedText(isRoot() ? std::string_view() : text_, components), ascii);
 }
 
 std::string ItemPath::name() const {

@@ -37,6 +37,22 @@ TEST(ItemPathTest, Appends) {
   EXPECT_TRUE(a.appending("..").hasDotParts());
   EXPECT_EQ(a.appending(Parts{"b", "c"}).string(), "/a/b/c");
   EXPECT_EQ(a.appending(Parts{}), a);
+  EXPECT_EQ(ItemPath().appending(Parts{}).string(), "/");
+  EXPECT_EQ(ItemPath().appending(Parts{"x", "y"}).string(), "/x/y");
+  // Several components are appended as one by one: empty ones and those holding "/" too.
+  EXPECT_EQ(a.appending(Parts{"b", "", "c/d", "..", "/e"}).string(), "/a/b/c/d/../e");
+}
+
+TEST(ItemPathTest, AppendedNamesKeepCanonicalEquivalence) {
+  const ItemPath ascii("/Users");
+  const ItemPath composed = ItemPath("/Users/caf\u00e9");
+  for (const ItemPath& base : {ascii, composed}) {
+    const ItemPath one = base.appending("caf\u00e9").appending("x");
+    const ItemPath many = base.appending(Parts{"cafe\u0301", "x"});
+    EXPECT_NE(one.string(), many.string());
+    EXPECT_EQ(one, many) << base;
+    EXPECT_EQ(one.hash(), many.hash()) << base;
+  }
 }
 
 TEST(ItemPathTest, NameParentComponentsAndDepth) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/path_resolution.h"
 #include "TarvikCore/startup/program_reading.h"
 #include "TarvikCore/startup/program_resolution.h"
 #include "base/text.h"
@@ -193,12 +194,11 @@ void readInlineText(const Inventory& inventory, StartupItem& item, const base::B
 
 std::optional<std::string> folderLikeLabel(const Inventory& inventory, const StartupItem& item) {
   if (!item.label || !item.program) return std::nullopt;
-  std::vector<std::string> parts = item.program->components();
-  for (const std::string& part : parts)
-    if (part.ends_with(".app")) return std::nullopt;
+  if (liesInAnApp(*item.program)) return std::nullopt;
 
   const std::set<std::string> words = labelWords(*item.label);
-  std::vector<std::string> folders = item.program->relative(inventory.base()).value_or(parts);
+  auto below = item.program->relative(inventory.base());
+  std::vector<std::string> folders = below ? std::move(*below) : item.program->components();
   if (!folders.empty()) folders.pop_back();
   for (const std::string& folder : folders)
     if (words.contains(base::lowercased(folder))) return folder;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarvik {
@@ -65,6 +66,18 @@ bool climbsAboveRoot(const ItemPath& path) {
     } else {
       --depth;
     }
+  }
+  return false;
+}
+
+bool liesInAnApp(const ItemPath& path) {
+  // Read from the text itself: asked of every item's files, it makes no list of components.
+  constexpr std::string_view kApp = ".app";
+  const std::string_view text = path.string();
+  for (std::size_t at = text.find(kApp); at != std::string_view::npos;
+       at = text.find(kApp, at + 1)) {
+    const std::size_t end = at + kApp.size();
+    if (end == text.size() || text[end] == '/') return true;
   }
   return false;
 }

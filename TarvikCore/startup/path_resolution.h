@@ -28,6 +28,10 @@ struct LinkChain {
 // Whether the components of `path`, "." and ".." applied as text, climb above the root.
 bool climbsAboveRoot(const rimvale::ItemPath& path);
 
+// Whether `path` is an app bundle or lies inside one: some component of it ends with ".app",
+// exact case.
+bool liesInAnApp(const rimvale::ItemPath& path);
+
 // Follows links from `path` while the node there is a link with a target, each target resolved
 // with resolvedPath, at most kMaxLinkSteps times: a longer chain ends at the 8th target.
 LinkChain followLinks(const rimvale::FileSystem& fs, const rimvale::ItemPath& path);

@@ -120,6 +120,15 @@ TEST_F(ProgramTest, InterpreterNames) {
     EXPECT_FALSE(isInterpreterName(name)) << name;
 }
 
+TEST(PathsInApps, AComponentEndingWithAppIsAnAppBundle) {
+  for (const char* path : {"/Applications/Mail.app", "/Applications/Mail.app/Contents/MacOS/Mail",
+                           "/a/.app/b", "/x.app.app/y", "/opt/apps/A.app"})
+    EXPECT_TRUE(liesInAnApp(ItemPath(path))) << path;
+  for (const char* path : {"/", "/Applications", "/a/x.apps/b", "/a/x.App/b", "/a/app/b",
+                           "/a/x.application", "/a/xapp"})
+    EXPECT_FALSE(liesInAnApp(ItemPath(path))) << path;
+}
+
 TEST_F(ProgramTest, LinksAreFollowedEightTimes) {
   for (int step = 0; step < 9; ++step)
     fs->link("/opt/l" + std::to_string(step), "/opt/l" + std::to_string(step + 1));

@@ -9,6 +9,7 @@
 
 #include "TarvikCore/attributes/download_attributes.h"
 #include "TarvikCore/startup/cron_lines.h"
+#include "TarvikCore/startup/path_resolution.h"
 #include "base/utf8.h"
 #include "mac-adapters/mac/mac_attributes.h"
 #include "rimvale-adapters/disk/mac_disk.h"
@@ -109,9 +110,7 @@ bool LiveMac::refused(const ItemPath& path) const {
 }
 
 std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
-  for (const std::string& component : path.components())
-    if (component.ends_with(".app")) return std::nullopt;
-  if (!facts_->stamp(path)) return std::nullopt;
+  if (liesInAnApp(path) || !facts_->stamp(path)) return std::nullopt;
 
   Provenance found;
   if (const auto text = receiptText(path))

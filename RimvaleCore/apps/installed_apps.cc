@@ -137,14 +137,15 @@ bool InstalledApps::sharesName(const AppIdentity& app) const {
 std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
   std::vector<std::size_t> places;
   if (path.isRoot()) return places;
-  const auto add = [&](const std::string& folder) {
+  const auto add = [&](std::string_view folder) {
     if (const auto found = byPath_.find(folder); found != byPath_.end())
       places.insert(places.end(), found->second.begin(), found->second.end());
   };
   // The folders that hold a path are the root and the texts before each later "/" in it.
   add(ItemPath().string());
-  const std::string& text = path.string();
-  for (std::size_t cut = text.find('/', 1); cut != std::string::npos; cut = text.find('/', cut + 1))
+  const std::string_view text = path.string();
+  for (std::size_t cut = text.find('/', 1); cut != std::string_view::npos;
+       cut = text.find('/', cut + 1))
     add(text.substr(0, cut));
   std::sort(places.begin(), places.end());
   return places;
@@ -153,7 +154,7 @@ std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
 std::vector<std::size_t> InstalledApps::withIDBeginning(std::string_view lowerText) const {
   std::vector<std::size_t> places;
   const auto add = [&](std::string_view id) {
-    if (const auto found = placesByID_.find(std::string(id)); found != placesByID_.end())
+    if (const auto found = placesByID_.find(id); found != placesByID_.end())
       places.insert(places.end(), found->second.begin(), found->second.end());
   };
   // The ids that begin the text are the text itself and the texts before each "." in it.

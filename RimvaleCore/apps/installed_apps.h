@@ -80,8 +80,18 @@ class InstalledApps {
   Index byNested_;
   Index byGroup_;
   Index byName_;
-  std::unordered_map<std::string, std::vector<std::size_t>> byPath_;      // by the path's text
-  std::unordered_map<std::string, std::vector<std::size_t>> placesByID_;  // lower-cased
+  // Hashes a text and a view of it alike, so that a view is looked up without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>()(text);
+    }
+  };
+  using Places =
+      std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>;
+
+  Places byPath_;      // by the path's text
+  Places placesByID_;  // lower-cased
   std::set<std::string> alsoKnown_;
 };
 

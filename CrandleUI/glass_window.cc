@@ -208,6 +208,7 @@ void GlassWindow::show(const QString& title, QSize size,
   if (opening) {
     frame_ = new GlassFrame(*this, resizable_, closesOnEscape_, corner_);
     frame_->setMenus(menus_);
+    if (!icon_.isNull()) frame_->setWindowIcon(icon_);
     if (resizable_) {
       frame_->setMinimumSize(kLeastSize);
     } else {
@@ -241,6 +242,11 @@ void GlassWindow::show(const QString& title, QSize size,
 void GlassWindow::setMenus(QMenuBar* menus) {
   menus_ = menus;
   if (frame_) frame_->setMenus(menus);
+}
+
+void GlassWindow::setIcon(const QIcon& icon) {
+  icon_ = icon;
+  if (frame_) frame_->setWindowIcon(icon);
 }
 
 void GlassWindow::close() {

@@ -10,6 +10,7 @@
 // shows a menu button beside its own buttons that opens them, as Alt alone and F10 do, for
 // desktops where no menu bar of the app's shows. Main thread only.
 
+#include <QIcon>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -104,6 +105,10 @@ class GlassWindow final : public QObject {
   void close();
   // The app's menus, opened from the window's menu button; `menus` outlives the window.
   void setMenus(QMenuBar* menus);
+  // The window's own icon in place of the application's. The toolkit sends a window's icon to
+  // the window system as it makes the native window and again as it gives the window its own;
+  // a window with an icon of its own, made while the application has none, sends it once.
+  void setIcon(const QIcon& icon);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,6 +127,7 @@ class GlassWindow final : public QObject {
   GlassFrame* frame_ = nullptr;
   QPointer<QWidget> content_;
   QPointer<QMenuBar> menus_;
+  QIcon icon_;
   bool hosted_ = false;
   std::function<void()> onClose_;
   std::function<bool()> ask_;

@@ -5,8 +5,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -54,6 +56,36 @@ TEST(GlassWindowTest, AShowWhileOpenOnlyRetitles) {
   EXPECT_EQ(window.window()->windowTitle(), "Settings again");
   EXPECT_EQ(first.calls, 1);
   EXPECT_EQ(second.calls, 0);
+}
+
+// A one-pixmap icon of `side` pixels in `color`.
+QIcon squareIcon(int side, Qt::GlobalColor color) {
+  QPixmap pixmap(side, side);
+  pixmap.fill(color);
+  return QIcon(pixmap);
+}
+
+TEST(GlassWindowTest, AWindowsOwnIconIsItsNativeWindowsFromItsFirstShow) {
+  testing::ensureApplication();
+  const QIcon own = squareIcon(16, Qt::red);
+  const QIcon later = squareIcon(32, Qt::blue);
+  CountingBuilder content;
+  GlassWindow window(false, true);
+  window.setIcon(own);
+  EXPECT_EQ(window.window(), nullptr) << "an icon makes no window";
+  window.show("Own", QSize(300, 200), std::nullopt, std::nullopt, content.builder());
+  ASSERT_NE(window.window(), nullptr);
+  ASSERT_NE(window.window()->windowHandle(), nullptr);
+  EXPECT_TRUE(window.window()->testAttribute(Qt::WA_SetWindowIcon));
+  EXPECT_EQ(window.window()->windowHandle()->icon().cacheKey(), own.cacheKey());
+  window.setIcon(later);
+  EXPECT_EQ(window.window()->windowHandle()->icon().cacheKey(), later.cacheKey())
+      << "an icon given while open replaces it";
+
+  GlassWindow plain(false, true);
+  plain.show("Plain", QSize(300, 200), std::nullopt, std::nullopt, content.builder());
+  EXPECT_FALSE(plain.window()->testAttribute(Qt::WA_SetWindowIcon))
+      << "a window given no icon has the application's";
 }
 
 TEST(GlassWindowTest, ClosedWindowsAreKeptAndShowAtTheirLastFrame) {

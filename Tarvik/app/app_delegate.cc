@@ -1,6 +1,7 @@
 #include "Tarvik/app/app_delegate.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
@@ -32,6 +33,7 @@ AppDelegate::AppDelegate(DelegateSetup setup)
       launchedAtLogin_(
           std::ranges::find(setup_.arguments, crandle::ui::LoginItem::kLaunchArgument) !=
           setup_.arguments.end()) {
+  main_.setIcon(setup_.icon);
   schedule_.setObjectName(qText(scheduleName()));
   schedule_.setTimerType(Qt::CoarseTimer);
   schedule_.setInterval(kScheduleSeconds * 1000);
@@ -67,6 +69,12 @@ void AppDelegate::finishLaunching() {
   model_->expireHeldItems();
   markLaunchPhase("stores");
   startOrFirstRun();
+  giveApplicationIcon();
+}
+
+void AppDelegate::giveApplicationIcon() {
+  if (!setup_.icon.isNull() && QApplication::windowIcon().cacheKey() != setup_.icon.cacheKey())
+    QApplication::setWindowIcon(setup_.icon);
 }
 
 void AppDelegate::addCheckAgain() {
@@ -103,6 +111,7 @@ void AppDelegate::startOrFirstRun() {
     markLaunchPhase("shown");
     return;
   }
+  giveApplicationIcon();
   fullDiskMonitor_ = std::make_unique<crandle::ui::PermissionMonitor>(
       crandle::Permission::fullDiskAccess(), setup_.fullDiskAccess);
   const QPointer<AppDelegate> self(this);

@@ -7,6 +7,7 @@
 // from outside: reopening, scan links and clicks on its notifications. What it shows comes from
 // its `Screens`. Main thread only; every callback it hands out holds it weakly.
 
+#include <QIcon>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QObject>
@@ -42,6 +43,10 @@ struct DelegateSetup {
   std::function<bool()> fullDiskAccess;
   // Makes the updater (once, in the normal start); none when empty.
   std::function<std::shared_ptr<Updater>()> makeUpdater = {};
+  // The program's icon: the main window's own, and the application's (every other window's)
+  // from the first run's start or the launch's end, so that the main window, made before, sends
+  // it to the window system once. The application's stays as it is when null.
+  QIcon icon = {};
 };
 
 class AppDelegate final : public QObject {
@@ -114,6 +119,8 @@ class AppDelegate final : public QObject {
   void addCheckAgain();
   // Makes the status item, shown as the settings say, and follows their switch for it.
   void addStatusItem();
+  // Gives the application the program's icon, once.
+  void giveApplicationIcon();
   // Whether closing the main window ends the program: no tray shows the item.
   bool closingQuits();
   // A scan or a hold runs.

@@ -278,18 +278,24 @@ int main(int argc, char** argv) {
   // The name trays show for the program's item; its own folders are named apart from it.
   QCoreApplication::setApplicationName(QString::fromStdString(context->product().name));
   // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
-  QApplication::setWindowIcon(screens::drawnAppIcon(context->accent()));
+  // The delegate gives it to the main window and the application; a refusal from here on shows
+  // it in its window.
+  const QIcon icon = screens::drawnAppIcon(context->accent());
+  const auto refuseWithIcon = [&](const std::string& message) {
+    QApplication::setWindowIcon(icon);
+    return refuse(argc, argv, message);
+  };
   const std::string& dataFolder = context->folders().app;
   const StatePlace place = chooseStatePlace(mac, dataFolder, macsFolder().value_or(dataFolder));
   std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
   const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
-  if (!folders) return refuse(argc, argv, Words::launchCantOpen(shownPath(mac.folder)));
+  if (!folders) return refuseWithIcon(Words::launchCantOpen(shownPath(mac.folder)));
   if (place.note) sayStatePlace(*place.note);
   markLaunchPhase("context");
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId);
   setup.state = std::move(state);
   std::optional<Sources> sources = makeLiveSources(setup);
-  if (!sources) return refuse(argc, argv, Words::launchUnreadable(shownPath(mac.folder)));
+  if (!sources) return refuseWithIcon(Words::launchUnreadable(shownPath(mac.folder)));
   markLaunchPhase("sources");
 
   QtMainLoop loop(&application);
@@ -345,6 +351,7 @@ int main(int argc, char** argv) {
             screens.setUpdates(updatesSourceOf(updater));
             return updater;
           },
+      .icon = icon,
   });
   delegate = &app;
   listen();

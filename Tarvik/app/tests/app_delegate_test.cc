@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
@@ -146,6 +149,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
               return std::make_shared<Updater>(crandle::OwnerConfig(), loop,
                                                Updater::MakeFramework());
             },
+        .icon = icon,
     });
     delegate->finishLaunching();
     loop.runUntilIdle();
@@ -178,6 +182,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
         .startAgain = std::move(startAgain),
         .quit = [this] { ++quits; },
         .fullDiskAccess = [] { return false; },
+        .icon = icon,
     });
     delegate->finishLaunching();
     return delegate;
@@ -200,6 +205,8 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   int quits = 0;
   bool startWorks = true;
   std::vector<std::vector<std::string>> started;
+  // The program's icon the delegates are given; none unless a test gives one.
+  QIcon icon;
 };
 
 TEST_F(AppDelegateTest, TheLoginItemWithTheIconStaysInTheMenuBar) {
@@ -239,6 +246,32 @@ TEST_F(AppDelegateTest, WithoutTheIconOrTheLoginItemTheMainWindowOpens) {
     ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return delegate->status() != nullptr; }));
     EXPECT_EQ(log.statusVisible, delegate->model()->settings->showIcon);
   }
+}
+
+TEST_F(AppDelegateTest, TheProgramsIconIsTheMainWindowsOwnAndTheApplicationsByTheFirstWindow) {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::red);
+  icon = QIcon(pixmap);
+  QApplication::setWindowIcon(QIcon());
+  {
+    const auto delegate = launch(R"({"onboarded":true,"showIcon":false})");
+    ASSERT_TRUE(mainShown(*delegate));
+    const QWidget* window = delegate->mainWindow().window();
+    EXPECT_TRUE(window->testAttribute(Qt::WA_SetWindowIcon)) << "the main window's own";
+    EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey());
+    EXPECT_EQ(QApplication::windowIcon().cacheKey(), icon.cacheKey())
+        << "every other window has it from the launch's end";
+  }
+  QApplication::setWindowIcon(QIcon());
+  {
+    const auto delegate = launchFirstRunWindow([](const auto&) { return true; });
+    const QWidget* window = firstRunWindow(*delegate).glass().window();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey())
+        << "the first run's window has it as the application's";
+  }
+  QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(AppDelegateTest, TheNormalStartMakesTheUpdaterOnce) {

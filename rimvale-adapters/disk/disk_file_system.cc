@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
+#include <iterator>
+#include <string>
 
 #include "base/utf8.h"
 #include "platform/file_status.h"
@@ -104,8 +107,18 @@ std::int32_t DiskFileSystem::deviceOf(const platform::FileStatus& status) {
 }
 
 std::string DiskFileSystem::stampOf(const platform::FileStatus& status) {
-  return std::to_string(status.size) + "|" + std::to_string(status.inode) + "|" +
-         std::to_string(status.changed.seconds) + "|" + std::to_string(status.changed.nanoseconds);
+  // Written in place and copied once: every entry the disk looks at is given a stamp.
+  char text[4 * 20 + 3];
+  char* end = text;
+  const auto put = [&](auto number, bool last) {
+    end = std::to_chars(end, std::end(text), number).ptr;
+    if (!last) *end++ = '|';
+  };
+  put(status.size, false);
+  put(status.inode, false);
+  put(status.changed.seconds, false);
+  put(status.changed.nanoseconds, true);
+  return std::string(text, end);
 }
 
 std::shared_ptr<DiskFileSystem> DiskFileSystem::host() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "platform/tests/temporary_folder.h"
@@ -292,6 +293,19 @@ TEST_F(DiskFileSystemTest, StampedNodesAreTheNodesWithTheirStamps) {
     }
     EXPECT_FALSE(form->stampedNode(at("d/missing")));
     EXPECT_TRUE(form->stampedChildren(at("d/f")).empty());
+  }
+}
+
+TEST_F(DiskFileSystemTest, AStampIsTheSizeInodeAndChangeTimeOfTheEntry) {
+  folder.file("empty", "");
+  folder.file("some", std::string(100000, 'x'));
+  folder.folder("d");
+  for (const char* name : {"empty", "some", "d"}) {
+    const struct stat status = lstatOf(folder.at(name));
+    const std::string expected =
+        std::to_string(status.st_size) + "|" + std::to_string(status.st_ino) + "|" +
+        std::to_string(status.st_ctim.tv_sec) + "|" + std::to_string(status.st_ctim.tv_nsec);
+    EXPECT_EQ(disk->stamp(at(name)), expected) << name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "TarvikCore/attributes/download_attributes.h"
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
 
 namespace tarvik {
@@ -35,6 +36,22 @@ base::Bytes littleEndianPair(std::uint64_t seconds, std::uint64_t nanoseconds) {
   for (const std::uint64_t value : {seconds, nanoseconds})
     for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   return bytes;
+}
+
+TEST(SidecarTest, TheSidecarIsTheDottedFolderBesideTheFile) {
+  const struct {
+    const char* file;
+    const char* sidecar;
+  } cases[] = {
+      {"/Users/me/Scripts/job.sh", "/Users/me/Scripts/.job.sh.sidecar"},
+      {"/tool", "/.tool.sidecar"},
+      {"/a/.hidden", "/a/..hidden.sidecar"},
+      {"/Applications/A.app", "/Applications/.A.app.sidecar"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sidecarOf(ItemPath(c.file)).string(), c.sidecar) << c.file;
+  // A name that is not ASCII keeps its canonical equivalence.
+  EXPECT_EQ(sidecarOf(ItemPath("/a/caf\u00e9")), ItemPath("/a/.cafe\u0301.sidecar"));
+  EXPECT_EQ(sidecarOf(ItemPath("/a/caf\u00e9")).hash(), ItemPath("/a/.cafe\u0301.sidecar").hash());
 }
 
 TEST(MacAttributesTest, LastUsedDateReadsSixteenBytes) {

@@ -161,7 +161,8 @@ void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
   Entry* own = nullptr;
-  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own)) return *answer;
+  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own))
+    return std::move(*answer);
   auto seen = base_->stampedNode(path);
   const base::MutexLock guard(lock_);
   Entry& entry = *own;

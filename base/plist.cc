@@ -52,6 +52,12 @@ const PlistDictionary* PlistValue::dictionary() const {
   return std::get_if<PlistDictionary>(&value_);
 }
 
+std::optional<PlistDictionary> PlistValue::takeDictionary() && {
+  PlistDictionary* dictionary = std::get_if<PlistDictionary>(&value_);
+  if (dictionary == nullptr) return std::nullopt;
+  return std::move(*dictionary);
+}
+
 bool PlistValue::operator==(const PlistValue& other) const { return value_ == other.value_; }
 
 namespace {
@@ -331,6 +337,17 @@ std::optional<PlistValue> parsePlist(std::string_view bytes) {
 
 std::optional<PlistValue> parsePlist(const Bytes& bytes) {
   return parsePlist(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+std::optional<PlistDictionary> parsePlistDictionary(std::string_view bytes) {
+  auto value = parsePlist(bytes);
+  if (!value) return std::nullopt;
+  return std::move(*value).takeDictionary();
+}
+
+std::optional<PlistDictionary> parsePlistDictionary(const Bytes& bytes) {
+  return parsePlistDictionary(
+      std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::optional<std::string> xmlPlist(const PlistValue& value) {

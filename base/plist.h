@@ -70,6 +70,8 @@ class PlistValue {
   const Bytes* data() const;
   const PlistArray* array() const;
   const PlistDictionary* dictionary() const;
+  // The dictionary moved out of the value, or nothing when the value is no dictionary.
+  std::optional<PlistDictionary> takeDictionary() &&;
 
   bool operator==(const PlistValue& other) const;
 
@@ -111,6 +113,10 @@ class PlistValue {
 // dates are whole seconds.
 std::optional<PlistValue> parsePlist(const Bytes& bytes);
 std::optional<PlistValue> parsePlist(std::string_view bytes);
+// The dictionary a property list holds at its top, or nothing when parsePlist gives nothing or
+// a value of another type.
+std::optional<PlistDictionary> parsePlistDictionary(const Bytes& bytes);
+std::optional<PlistDictionary> parsePlistDictionary(std::string_view bytes);
 
 // Writes `value` as an XML property list. Reals are written with full precision, and NaN and
 // the infinities as nan, +infinity and -infinity (read back as such); -0.0 is written as 0.0.

@@ -12,9 +12,8 @@ constexpr mode_t kFolderMode = 0755;
 base::PlistDictionary readDomain(const std::optional<platform::RootedFolder>& folder,
                                  const std::string& relative) {
   const auto bytes = folder ? folder->readFile(relative, kDefaultsLimit) : std::nullopt;
-  const auto plist = bytes ? base::parsePlist(*bytes) : std::nullopt;
-  if (!plist || plist->dictionary() == nullptr) return {};
-  return *plist->dictionary();
+  auto dictionary = bytes ? base::parsePlistDictionary(*bytes) : std::nullopt;
+  return dictionary ? std::move(*dictionary) : base::PlistDictionary{};
 }
 
 // `path` without its leading "/"s.

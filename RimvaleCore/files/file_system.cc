@@ -124,9 +124,7 @@ bool FileSystem::linkOnTheWay(const ItemPath& path) const {
 std::optional<base::PlistDictionary> FileSystem::plist(const ItemPath& path) const {
   const auto bytes = contents(path, kPlistLimit);
   if (!bytes) return std::nullopt;
-  auto value = base::parsePlist(*bytes);
-  if (!value || value->dictionary() == nullptr) return std::nullopt;
-  return *value->dictionary();
+  return base::parsePlistDictionary(*bytes);
 }
 
 std::optional<base::Json> FileSystem::json(const ItemPath& path) const {

@@ -201,6 +201,16 @@ TEST(ParsePlistTest, RefusesWhatIsNotASoundPropertyList) {
   }
 }
 
+TEST(ParsePlistTest, DictionaryIsThatAtTheTopAlone) {
+  const PlistDictionary dictionary{{"Label", "a"}, {"Nested", PlistDictionary{{"b", true}}}};
+  const std::string xml = *xmlPlist(dictionary);
+  EXPECT_EQ(parsePlistDictionary(xml), dictionary);
+  EXPECT_EQ(parsePlistDictionary(*binaryPlist(dictionary)), dictionary);
+  EXPECT_EQ(parsePlistDictionary(*xmlPlist(PlistArray{dictionary})), std::nullopt);
+  EXPECT_EQ(parsePlistDictionary(xmlDocument("<string>a</string>")), std::nullopt);
+  EXPECT_EQ(parsePlistDictionary(xml.substr(0, xml.size() / 2)), std::nullopt);
+}
+
 TEST(ParsePlistTest, NestingIsBoundedAt512Levels) {
   EXPECT_EQ(parsePlist(nestedArrays(200'000)), std::nullopt);
   ASSERT_TRUE(parsePlist(nestedArrays(512)));

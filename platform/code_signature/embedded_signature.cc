@@ -130,10 +130,8 @@ std::optional<base::PlistDictionary> entitlementsOf(const Blobs& blobs) {
   const auto blob = blobs.find(kSlotEntitlements);
   if (blob == blobs.end() || !hasMagic(blob->second, kEntitlementsMagic)) return std::nullopt;
   const auto payload = payloadOf(blob->second);
-  auto value = base::parsePlist(
+  return base::parsePlistDictionary(
       std::string_view(reinterpret_cast<const char*>(payload.data()), payload.size()));
-  if (!value || !value->dictionary()) return std::nullopt;
-  return *value->dictionary();
 }
 
 }  // namespace

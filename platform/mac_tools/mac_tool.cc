@@ -29,9 +29,7 @@ std::optional<MacFiles> MacFiles::open(const MacChoice& choice) {
 std::optional<base::PlistDictionary> MacFiles::plist(std::string_view path) const {
   while (path.starts_with('/')) path.remove_prefix(1);
   const auto bytes = folder_.readFile(path, kToolPlistLimit);
-  auto value = bytes ? base::parsePlist(*bytes) : std::nullopt;
-  if (!value || value->dictionary() == nullptr) return std::nullopt;
-  return *value->dictionary();
+  return bytes ? base::parsePlistDictionary(*bytes) : std::nullopt;
 }
 
 ToolCall readCall(const std::vector<std::string>& arguments) {

@@ -9,6 +9,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ namespace base {
 
 class PlistValue;
 using PlistArray = std::vector<PlistValue>;
-using PlistDictionary = std::map<std::string, PlistValue>;
+// Keys are looked up by any text (std::less<>), with no owned copy of the key made.
+using PlistDictionary = std::map<std::string, PlistValue, std::less<>>;
 
 // Arrays and dictionaries nest at most this deep; the outermost container is level 1.
 inline constexpr std::size_t kPlistMaxDepth = 512;

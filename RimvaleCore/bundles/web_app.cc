@@ -103,12 +103,12 @@ std::optional<std::string_view> hostOf(std::string_view authority) {
 
 const base::PlistDictionary* dictionaryAt(const base::PlistDictionary& dictionary,
                                           std::string_view key) {
-  const auto found = dictionary.find(std::string(key));
+  const auto found = dictionary.find(key);
   return found == dictionary.end() ? nullptr : found->second.dictionary();
 }
 
 const std::string* textAt(const base::PlistDictionary& dictionary, std::string_view key) {
-  const auto found = dictionary.find(std::string(key));
+  const auto found = dictionary.find(key);
   return found == dictionary.end() ? nullptr : found->second.string();
 }
 

@@ -13,7 +13,7 @@ namespace {
 constexpr std::array<std::string_view, std::variant_size_v<Trigger::Case>> kCaseNames{
     "atLogin", "every", "calendar", "folderChanges", "onRequest"};
 
-const base::PlistValue* find(const base::PlistDictionary& plist, const std::string& key) {
+const base::PlistValue* find(const base::PlistDictionary& plist, std::string_view key) {
   const auto found = plist.find(key);
   return found == plist.end() ? nullptr : &found->second;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/plist.h"
 #include "platform/entry_writes.h"
@@ -14,14 +15,14 @@ namespace {
 constexpr std::string_view kPlistExtension = ".plist";
 constexpr std::size_t kReceiptPlistLimit = 1024 * 1024;
 
-std::string receiptText(const base::PlistDictionary& info, const std::string& key) {
+std::string receiptText(const base::PlistDictionary& info, std::string_view key) {
   const auto found = info.find(key);
   if (found == info.end() || found->second.string() == nullptr) return {};
   return *found->second.string();
 }
 
 std::optional<std::int64_t> receiptUnixSeconds(const base::PlistDictionary& info,
-                                               const std::string& key) {
+                                               std::string_view key) {
   const auto found = info.find(key);
   if (found == info.end() || !found->second.date()) return std::nullopt;
   const double seconds = std::floor(found->second.date()->unixSeconds());

@@ -210,7 +210,8 @@ class ScriptWalk {
 
 void finishItem(const Inventory& inventory, StartupItem& item,
                 const std::optional<ItemPath>& ownTarget) {
-  const ItemPath& ownFile = ownTarget.value_or(item.path);
+  const ItemPath& ownFile = ownTarget ? *ownTarget : item.path;
+  item.pinFiles.reserve(item.pinFiles.size() + 2);
   insertPin(item, 0,
             PinFile{.path = ownFile,
                     .role = PinFile::Role::plist,

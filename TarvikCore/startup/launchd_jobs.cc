@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "TarvikCore/startup/finishing.h"
@@ -18,13 +19,14 @@ namespace {
 using base::PlistDictionary;
 using rimvale::ItemPath;
 
-const std::string* textAt(const PlistDictionary& plist, const std::string& key) {
+const std::string* textAt(const PlistDictionary& plist, std::string_view key) {
   const auto found = plist.find(key);
   return found == plist.end() ? nullptr : found->second.string();
 }
 
 std::vector<std::string> texts(const base::PlistArray& array) {
   std::vector<std::string> list;
+  list.reserve(array.size());
   for (const base::PlistValue& value : array)
     if (const std::string* text = value.string()) list.push_back(*text);
   return list;

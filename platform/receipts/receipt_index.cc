@@ -47,10 +47,14 @@ std::vector<const ReceiptInfo*> ReceiptIndex::listing(std::string_view relative)
 std::optional<std::string> ReceiptIndex::fileInfo(std::string_view relative) const {
   const std::vector<const ReceiptInfo*> infos = listing(relative);
   if (infos.empty()) return std::nullopt;
-  std::string text = "volume: /\npath: /" + std::string(relative) + "\n";
+  // Appended piece by piece: no piece is built on its own.
+  std::string text = "volume: /\npath: /";
+  text.append(relative).append("\n");
   for (const ReceiptInfo* info : infos) {
-    text += "\npkgid: " + info->identifier + "\npkg-version: " + info->version + "\n";
-    if (info->installTime) text += "install-time: " + std::to_string(*info->installTime) + "\n";
+    text.append("\npkgid: ").append(info->identifier);
+    text.append("\npkg-version: ").append(info->version).append("\n");
+    if (info->installTime)
+      text.append("install-time: ").append(std::to_string(*info->installTime)).append("\n");
   }
   return text;
 }

@@ -1,9 +1,9 @@
 #include "mac-adapters/signatures/signature_cache.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
-
-#include "base/text.h"
 
 namespace tarvik {
 namespace {
@@ -25,22 +25,27 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
                                               const rimvale::Node& seen) {
   if (seen.isLink()) return std::nullopt;
   const rimvale::ItemPath& path = seen.path;
-  std::optional<std::string> own = fs.stamp(path);
-  if (!own || !seen.isFolder()) return own;
+  std::optional<std::string> key = fs.stamp(path);
+  if (!key || !seen.isFolder()) return key;
+  // The stamps joined by ";" in the one text, appended in place: a bundle's key is made each
+  // time its signature is asked for.
+  const auto add = [&key](std::string_view part) { key->append(1, ';').append(part); };
   const rimvale::ItemPath contents = path.appending("Contents");
-  std::vector<std::string> parts{*own, stampOrDash(fs, contents.appending("Info.plist")),
-                                 stampOrDash(fs, contents.appending(std::vector<std::string>{
-                                                     "_CodeSignature", "CodeResources"})),
-                                 stampOrDash(fs, contents.appending("MacOS"))};
+  const rimvale::ItemPath executables = contents.appending("MacOS");
+  add(stampOrDash(fs, contents.appending("Info.plist")));
+  add(stampOrDash(fs,
+                  contents.appending(std::vector<std::string>{"_CodeSignature", "CodeResources"})));
+  add(stampOrDash(fs, executables));
   std::vector<std::string> names;
-  for (const rimvale::ListedItem& entry : fs.listing(contents.appending("MacOS"))) {
+  for (const rimvale::ListedItem& entry : fs.listing(executables)) {
     names.push_back(entry.path.name());
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
-    parts.push_back(name + "=" + stampOrDash(fs, contents.appending("MacOS").appending(name)));
+    add(name);
+    key->append(1, '=').append(stampOrDash(fs, executables.appending(name)));
   }
-  return base::joined(parts, ";");
+  return key;
 }
 
 const std::shared_ptr<SignatureCache>& SignatureCache::shared() {

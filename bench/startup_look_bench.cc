@@ -2,7 +2,8 @@
 // 8,000 launchd jobs (demo::layOutGeneratedMac: apps in proportion, installer receipts for half
 // the jobs, downloaded scripts, a crontab), against merely reading and parsing every file the
 // look read, in the same run. The look is wired as the program wires it: the built-in trait
-// rules and the built-in rule pack match the items' files. For each size it prints the ratio,
+// rules and the built-in rule pack match the items' files. For each size it prints the ratio
+// (and once more with the two sides taken in turns, the median of 11 rounds),
 // the time per job, where a look's time goes (the apps, the items, each live fact), the
 // processes one look starts, by program, and a Check Again as the model makes it (the look, the
 // judging of its items and the publishing on the main loop) by processor time; then the lighter
@@ -267,6 +268,41 @@ LookParts partsOf(const tarvik::LiveMac& mac,
   return sum;
 }
 
+// The rounds of the look and the reading taken in turns.
+int roundsInTurns() { return tarvik::bench::sizeFor(11, 1); }
+
+// The look's time over that of reading and parsing the files it read, taken in turns: each
+// round times one of each, the side that goes first changing every round, so that a change in
+// the machine's speed meets both sides alike. Gives the median of the rounds' ratios.
+double ratioInTurns(const tarvik::LiveMac& mac,
+                    const std::shared_ptr<const rimvale::FileSystem>& disk,
+                    const std::set<std::string>& read, const std::vector<base::Bytes>& lists,
+                    int rounds) {
+  const auto look = [&] {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(lookAt(mac, disk));
+    return millisecondsSince(start);
+  };
+  const auto readAndParse = [&] {
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(readAll(read));
+    for (const base::Bytes& list : lists) benchmark::DoNotOptimize(base::parsePlist(list));
+    return millisecondsSince(start);
+  };
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    if (round % 2 == 0) {
+      const double looked = look();
+      ratios.push_back(looked / readAndParse());
+    } else {
+      const double floor = readAndParse();
+      ratios.push_back(look() / floor);
+    }
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
+}
+
 // The child's part: one warm look at `mac`, between the two marker requests.
 int countedLook(const std::string& mac) {
   const auto disk = rimvale::DiskFileSystem::mountedMac(mac);
@@ -455,6 +491,7 @@ struct MacOfSize {
   std::vector<base::Bytes> lighterLists = {};
   std::size_t items = 0;
   LookParts parts = {};
+  double ratioInTurns = 0;  // the median of the rounds' ratios, look and reading in turns
   CheckAgainParts checkAgain = {};
   std::optional<std::map<std::string, long>> starts = {};
 };
@@ -521,6 +558,9 @@ void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
       mac.jobs, mac.items, mac.read.size(), look, look / floor, floor,
       mac.jobs == kCountedSize ? " (goal: at most 3)" : "", lookRatio(mac, processorTimes),
       1000 * look / mac.jobs);
+  std::printf("  the look and the reading and parsing in turns, %d rounds: median ratio %.2f x%s\n",
+              roundsInTurns(), mac.ratioInTurns,
+              mac.jobs == kCountedSize ? " (goal: at most 3)" : "");
   std::printf(
       "  where a look goes: %.1f ms, of which the live inventory made (picture, apps, crontab) "
       "%.1f ms, the items %.1f ms, in them provenance %.1f ms (%zu receipts read once: %.1f ms), "
@@ -608,6 +648,7 @@ int main(int argc, char** argv) {
     recorded(lighterReaders(), mac.lighterRead);
     mac.lighterLists = propertyLists(mac.lighterRead);
     mac.parts = partsOf(*mac.live, mac.disk, *mac.disk, 3);
+    mac.ratioInTurns = ratioInTurns(*mac.live, mac.disk, mac.read, mac.lists, roundsInTurns());
     mac.checkAgain = CheckAgainModel(*mac.live, mac.disk).measure(3);
     mac.starts = processStarts(mac.base);
     registerBenchmarks(mac);

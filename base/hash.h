@@ -4,9 +4,19 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace base {
+
+// Hashes a text and a view of it alike: with std::equal_to<>, an unordered container keyed by
+// owned texts is looked up by a view, without making a text of it.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>()(text);
+  }
+};
 
 // Mixes the hash of `value` into `seed`; for hashing records field by field, in order.
 template <class T, class Hash = std::hash<T>>

@@ -12,19 +12,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/hash.h"
 #include "base/mutex.h"
 #include "platform/folder_entries.h"
 #include "platform/unique_fd.h"
 
 namespace platform {
-
-// Looks names up as they are given, without making a text of each.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const {
-    return std::hash<std::string_view>()(name);
-  }
-};
 
 // The names a folder held when they were read, each with the type (DT_*) its listing gave.
 class FolderNames {
@@ -35,7 +28,7 @@ class FolderNames {
   std::optional<unsigned char> typeOf(std::string_view name) const;
 
  private:
-  std::unordered_map<std::string, unsigned char, NameHash, std::equal_to<>> types_;
+  std::unordered_map<std::string, unsigned char, base::TextHash, std::equal_to<>> types_;
 };
 
 // When a kept folder reads its names.
@@ -144,13 +137,14 @@ class KeptFolders {
   const std::size_t most_;
   base::SharedMutex lock_;
   std::list<Entry> recent_ TARVIK_GUARDED_BY(lock_);  // the folder used last first
-  std::unordered_map<std::string, std::list<Entry>::iterator, NameHash, std::equal_to<>> byName_
-      TARVIK_GUARDED_BY(lock_);
+  std::unordered_map<std::string, std::list<Entry>::iterator, base::TextHash, std::equal_to<>>
+      byName_ TARVIK_GUARDED_BY(lock_);
   // The names of folders let go, by name.
-  std::unordered_map<std::string, std::shared_ptr<const FolderNames>, NameHash, std::equal_to<>>
+  std::unordered_map<std::string, std::shared_ptr<const FolderNames>, base::TextHash,
+                     std::equal_to<>>
       letGo_ TARVIK_GUARDED_BY(lock_);
   // The folders not kept an entry of which was asked about, by name.
-  std::unordered_set<std::string, NameHash, std::equal_to<>> asked_ TARVIK_GUARDED_BY(lock_);
+  std::unordered_set<std::string, base::TextHash, std::equal_to<>> asked_ TARVIK_GUARDED_BY(lock_);
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 #include "RimvaleCore/bundles/bundle_reader.h"
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/roots.h"
+#include "base/hash.h"
 
 namespace rimvale {
 
@@ -80,15 +81,9 @@ class InstalledApps {
   Index byNested_;
   Index byGroup_;
   Index byName_;
-  // Hashes a text and a view of it alike, so that a view is looked up without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>()(text);
-    }
-  };
+  // Looked up by a view of the text, without a copy.
   using Places =
-      std::unordered_map<std::string, std::vector<std::size_t>, TextHash, std::equal_to<>>;
+      std::unordered_map<std::string, std::vector<std::size_t>, base::TextHash, std::equal_to<>>;
 
   Places byPath_;      // by the path's text
   Places placesByID_;  // lower-cased

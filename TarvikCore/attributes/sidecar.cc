@@ -1,6 +1,7 @@
 #include "TarvikCore/attributes/sidecar.h"
 
 #include <string>
+#include <string_view>
 
 namespace tarvik {
 

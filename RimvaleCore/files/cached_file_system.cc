@@ -52,9 +52,19 @@ CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
 
 CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
   if (Entry* found = find(path)) return *found;
-  Entry made{.path = path};
-  if (!path.isRoot()) made.folder = folder != nullptr ? folder : &entryOf(path.parent());
+  return added(path, folder);
+}
+
+CachedFileSystem::Entry& CachedFileSystem::added(ItemPath path, Entry* folder) const {
+  Entry made{.path = std::move(path)};
+  if (!made.path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(made.path);
   return entries_.add(std::move(made));
+}
+
+CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(const ItemPath& path) const {
+  // Found by its text, since the picture mostly holds it already: no path is made for that.
+  if (Entry* found = entries_.find(folderTextOf(path))) return *found;
+  return added(path.parent(), nullptr);
 }
 
 CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,

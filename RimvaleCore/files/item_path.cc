@@ -193,6 +193,19 @@ std::size_t ItemPath::hash() const {
   return ascii_ ? std::hash<std::string>()(text_) : std::hash<std::string>()(composed());
 }
 
+bool ItemPath::equalsText(std::string_view text) const {
+  if (text_ == text) return true;
+  const bool asciiText = base::isAscii(text);
+  if (ascii_ && asciiText) return false;
+  return composed() == (asciiText ? std::string(text) : base::nfc(text));
+}
+
+std::size_t ItemPath::hashOfText(std::string_view text) {
+  // The same as `hash` of the path: a string and its view hash alike.
+  return base::isAscii(text) ? std::hash<std::string_view>()(text)
+                             : std::hash<std::string>()(base::nfc(text));
+}
+
 std::ostream& operator<<(std::ostream& stream, const ItemPath& path) {
   return stream << path.string();
 }

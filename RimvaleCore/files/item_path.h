@@ -77,6 +77,11 @@ class ItemPath {
   // A hash consistent with canonical equivalence.
   std::size_t hash() const;
 
+  // Whether this path equals the one whose standard text is `text`, and the hash that one has:
+  // a path looked up by its text without making it.
+  bool equalsText(std::string_view text) const;
+  static std::size_t hashOfText(std::string_view text);
+
  private:
   struct Trusted {};
   // Takes `text` as already standard.

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -22,13 +23,12 @@ class PathIndex {
  public:
   // The record of `path`, or null.
   Record* find(const ItemPath& path) {
-    const std::uint32_t hash = hashOf(path);
-    for (std::size_t at = hash & mask(); slots_[at].number != 0; at = (at + 1) & mask()) {
-      if (slots_[at].hash != hash) continue;
-      Record& record = recordOf(slots_[at].number);
-      if (record.path == path) return &record;
-    }
-    return nullptr;
+    return findBy(hashOf(path), [&](const ItemPath& kept) { return kept == path; });
+  }
+  // The record of the path whose standard text is `text`, or null; no path is made.
+  Record* find(std::string_view text) {
+    return findBy(static_cast<std::uint32_t>(ItemPath::hashOfText(text)),
+                  [&](const ItemPath& kept) { return kept.equalsText(text); });
   }
 
   // Keeps `record`, whose path the index holds no record of, and gives it at its place.
@@ -51,6 +51,17 @@ class PathIndex {
     std::uint32_t hash = 0;
     std::uint32_t number = 0;
   };
+
+  // The record whose path has `hash` and is `wanted`, or null.
+  template <class Wanted>
+  Record* findBy(std::uint32_t hash, const Wanted& wanted) {
+    for (std::size_t at = hash & mask(); slots_[at].number != 0; at = (at + 1) & mask()) {
+      if (slots_[at].hash != hash) continue;
+      Record& record = recordOf(slots_[at].number);
+      if (wanted(record.path)) return &record;
+    }
+    return nullptr;
+  }
 
   static std::uint32_t hashOf(const ItemPath& path) {
     return static_cast<std::uint32_t>(path.hash());

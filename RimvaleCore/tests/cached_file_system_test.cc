@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "RimvaleCore/tests/counting_file_system.h"
 
@@ -141,6 +143,25 @@ TEST_F(CachedFileSystemTest, NamesMissingFromAListingAreAbsentWithoutAsking) {
   EXPECT_TRUE(cache.node(ItemPath("/e/x")));
   cache.node(ItemPath("/d/../e"));
   EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 2);
+}
+
+TEST_F(CachedFileSystemTest, AListingAnswersBelowEveryTextOfItsFolder) {
+  // U+212A KELVIN SIGN composes to "K": each text names the other's folder.
+  for (const auto& [listed, asked] : {std::pair{"/\u212A", "/K"}, std::pair{"/K", "/\u212A"},
+                                      std::pair{"/caf\u00e9", "/cafe\u0301"}}) {
+    const auto tree = std::make_shared<CountingFileSystem>();
+    tree->tree.file(std::string(listed) + "/a", "alpha");
+    const CachedFileSystem picture(tree);
+    ASSERT_EQ(picture.children(ItemPath(listed)).size(), 1u) << listed;
+    tree->tree.file(std::string(listed) + "/new", "new");
+    for (const char* below : {"/new", "/new/x", "/a/x"}) {
+      const ItemPath path(std::string(asked) + below);
+      EXPECT_EQ(picture.node(path), std::nullopt) << path;
+      EXPECT_EQ(picture.contents(path, 10), std::nullopt) << path;
+    }
+    EXPECT_EQ(tree->calls(CountingFileSystem::Kind::node), 0) << listed;
+    EXPECT_EQ(tree->calls(CountingFileSystem::Kind::contents), 0) << listed;
+  }
 }
 
 TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {

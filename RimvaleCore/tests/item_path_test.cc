@@ -134,6 +134,35 @@ TEST(ItemPathTest, EqualityAndHashingByCanonicalEquivalence) {
   EXPECT_FALSE(decomposed < composed || composed < decomposed);
 }
 
+TEST(ItemPathTest, ATextEqualsAndHashesAsItsPath) {
+  // U+212A KELVIN SIGN composes to the ASCII "K".
+  const struct {
+    const char* path;
+    const char* text;
+    bool equal;
+  } cases[] = {
+      {"/a/b", "/a/b", true},
+      {"/a/b", "/a/c", false},
+      {"/a/b", "/a/b/c", false},
+      {"/", "/", true},
+      {"/d/caf\u00e9", "/d/cafe\u0301", true},
+      {"/d/cafe\u0301", "/d/caf\u00e9", true},
+      {"/d/caf\u00e9", "/d/cafe", false},
+      {"/\u212A", "/K", true},
+      {"/K", "/\u212A", true},
+      {"/K", "/k", false},
+  };
+  for (const auto& c : cases) {
+    const ItemPath path(c.path);
+    EXPECT_EQ(path.equalsText(c.text), c.equal) << c.path << " " << c.text;
+    EXPECT_EQ(path == ItemPath(c.text), c.equal) << c.path << " " << c.text;
+    EXPECT_EQ(ItemPath::hashOfText(c.text), ItemPath(c.text).hash()) << c.text;
+    if (c.equal) {
+      EXPECT_EQ(ItemPath::hashOfText(c.text), path.hash()) << c.path;
+    }
+  }
+}
+
 TEST(ItemPathTest, LowercasedAndUrl) {
   EXPECT_EQ(ItemPath("/Users/Me/App.app").lowercased().string(), "/users/me/app.app");
   EXPECT_EQ(ItemPath("/\u00c9T\u00c9").lowercased().string(), "/\u00e9t\u00e9");

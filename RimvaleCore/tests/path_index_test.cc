@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rimvale {
@@ -44,6 +45,29 @@ TEST(PathIndexTest, FindsARecordByAPathThatEqualsItsOwn) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->number, 1);
   EXPECT_EQ(found->path.string(), "/d/caf\u00e9");
+}
+
+TEST(PathIndexTest, FindsARecordByATextThatEqualsItsPath) {
+  PathIndex<Record> index;
+  index.add(recordOf("/d/caf\u00e9", 1));
+  index.add(recordOf("/d/cafe", 2));
+  index.add(recordOf("/\u212A", 3));
+  index.add(recordOf("/", 4));
+  const struct {
+    const char* text;
+    int number;  // 0: none
+  } cases[] = {{"/d/cafe\u0301", 1},
+               {"/d/caf\u00e9", 1},
+               {"/d/cafe", 2},
+               {"/K", 3},
+               {"/\u212A", 3},
+               {"/", 4},
+               {"/d", 0},
+               {"/k", 0}};
+  for (const auto& c : cases) {
+    const Record* found = index.find(std::string_view(c.text));
+    EXPECT_EQ(found == nullptr ? 0 : found->number, c.number) << c.text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -96,6 +97,70 @@ void mergeHandOverReasons(StartupItem& item) {
       Reason{.kind = Kind::handsOver, .evidence = std::move(evidence), .file = firstFile});
 }
 
+// What the bytes of the script at `path` tell; nothing when they cannot be read.
+std::shared_ptr<const ScriptFindings> findingsOf(const Inventory& inventory, const ItemPath& path) {
+  const auto bytes = inventory.fs->contents(path, ScriptReader::limit);
+  if (!bytes) return nullptr;
+  auto found = std::make_shared<ScriptFindings>(
+      ScriptFindings{.file = ReadFile{.path = path, .lines = 0, .longest = 0}});
+  const std::string name = path.name();
+  if (ScriptReader::isCompiled(*bytes, name)) {
+    found->reasons.push_back(fileReason(Kind::scrambled, name, path));
+    found->compiled = true;
+    return found;
+  }
+  const ScriptReader::Shape shape = ScriptReader::shape(*bytes);
+  if (!shape.isText) {
+    found->reasons.push_back(unreadReason(path));
+    return found;
+  }
+  if (const auto scrambled = ScriptReader::scrambled(*bytes)) {
+    Reason reason = fileReason(Kind::scrambled, name, path);
+    reason.line = scrambled->line;
+    reason.text = maskedLineText(*scrambled, *bytes);
+    found->reasons.push_back(std::move(reason));
+  } else if (shape.longLineAt) {
+    Reason reason = fileReason(Kind::longLines, name, path);
+    reason.line = shape.longLineAt;
+    found->reasons.push_back(std::move(reason));
+  }
+
+  const auto traits = inventory.traits ? inventory.traits->traits(*bytes) : std::nullopt;
+  if (traits) {
+    for (const TraitHit& hit : *traits)
+      found->reasons.push_back(traitReason(hit, path.string(), *bytes));
+  } else {
+    found->reasons.push_back(unreadReason(path));
+  }
+  const auto hits = inventory.matcher ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
+  if (hits)
+    for (const RuleHit& hit : *hits)
+      found->ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = path.string()});
+
+  found->file.lines = shape.lines;
+  found->file.longest = shape.longest;
+  found->complete = traits.has_value() && hits.has_value();
+  found->examined = true;
+  found->digest = ScriptReader::sha256(*bytes);
+  const std::string text = base::repairUtf8(*bytes);
+  found->handOvers = ScriptReader::handOvers(text);
+  found->namedScripts = ScriptReader::namedScripts(text);
+  return found;
+}
+
+// The findings of the script at `path`, remembered for the look when the inventory keeps them.
+std::shared_ptr<const ScriptFindings> scriptFindings(const Inventory& inventory,
+                                                     const ItemPath& path) {
+  if (!inventory.files) return findingsOf(inventory, path);
+  return inventory.files->scripts
+      .answer(path,
+              [&]() -> std::optional<std::shared_ptr<const ScriptFindings>> {
+                if (auto found = findingsOf(inventory, path)) return found;
+                return std::nullopt;
+              })
+      .value_or(nullptr);
+}
+
 // Follows one script's hand-overs and names: what the walk over an item's scripts does for
 // each script it read.
 class ScriptWalk {
@@ -109,21 +174,18 @@ class ScriptWalk {
     while (!queue_.empty()) {
       const auto [script, depth] = queue_.front();
       queue_.pop_front();
-      ScriptRead read = readScript(inventory_, item_, script);
-      if (!read.file) {
+      const std::shared_ptr<const ScriptFindings> found = readScript(inventory_, item_, script);
+      if (!found) {
         complete_ = false;
         continue;
       }
-      files_.push_back(*read.file);
-      complete_ = complete_ && read.complete;
-      if (!read.bytes) continue;
-      digests_.push_back(ScriptReader::sha256(*read.bytes));
-      const std::string text = base::repairUtf8(*read.bytes);
+      files_.push_back(found->file);
+      complete_ = complete_ && found->complete;
+      if (!found->examined) continue;
+      digests_.push_back(found->digest);
       std::set<std::string> names;
-      for (const std::string& handOver : ScriptReader::handOvers(text))
-        follow(handOver, script, depth, names);
-      for (const std::string& name : ScriptReader::namedScripts(text))
-        noteNamedScript(name, script, names);
+      for (const std::string& handOver : found->handOvers) follow(handOver, script, depth, names);
+      for (const std::string& name : found->namedScripts) noteNamedScript(name, script, names);
     }
     mergeHandOverReasons(item_);
   }
@@ -244,67 +306,34 @@ void finishItem(const Inventory& inventory, StartupItem& item,
       .complete = walk.complete()};
 }
 
-ScriptRead readScript(const Inventory& inventory, StartupItem& item, const ItemPath& path) {
+std::shared_ptr<const ScriptFindings> readScript(const Inventory& inventory, StartupItem& item,
+                                                 const ItemPath& path) {
   const Protection protection = protectionOf(inventory, path);
   if (protection.neverRead) {
     item.facts.push_back(unreadReason(path, "cloud"));
-    return {};
+    return nullptr;
   }
   if (protection.needsFullDiskAccess && !inventory.fullDiskAccess) {
     item.facts.push_back(unreadReason(path, "privacy"));
-    return {};
+    return nullptr;
   }
   const auto node = inventory.fs->node(path);
   if (node && node->bytes > static_cast<std::int64_t>(ScriptReader::limit)) {
     item.facts.push_back(unreadReason(path, "size"));
-    return {};
+    return nullptr;
   }
-  const auto bytes = node ? inventory.fs->contents(path, ScriptReader::limit) : std::nullopt;
-  if (!bytes) {
+  auto found = node ? scriptFindings(inventory, path) : nullptr;
+  if (!found) {
     item.facts.push_back(unreadReason(path));
-    return {};
+    return nullptr;
   }
   if (othersCanChangeFileOrFolder(inventory, path, *node))
     item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = path.string()});
   noteScriptMark(inventory, item, path);
-
-  const std::string name = path.name();
-  if (ScriptReader::isCompiled(*bytes, name)) {
-    item.facts.push_back(fileReason(Kind::scrambled, name, path));
-    checkRules(inventory, item, path, kPlistRuleLimit);
-    return ScriptRead{.file = ReadFile{.path = path, .lines = 0, .longest = 0}};
-  }
-  const ScriptReader::Shape shape = ScriptReader::shape(*bytes);
-  if (!shape.isText) {
-    item.facts.push_back(unreadReason(path));
-    return ScriptRead{.file = ReadFile{.path = path, .lines = 0, .longest = 0}};
-  }
-  if (const auto scrambled = ScriptReader::scrambled(*bytes)) {
-    Reason reason = fileReason(Kind::scrambled, name, path);
-    reason.line = scrambled->line;
-    reason.text = maskedLineText(*scrambled, *bytes);
-    item.facts.push_back(std::move(reason));
-  } else if (shape.longLineAt) {
-    Reason reason = fileReason(Kind::longLines, name, path);
-    reason.line = shape.longLineAt;
-    item.facts.push_back(std::move(reason));
-  }
-
-  const auto traits = inventory.traits ? inventory.traits->traits(*bytes) : std::nullopt;
-  if (traits) {
-    for (const TraitHit& hit : *traits)
-      item.facts.push_back(traitReason(hit, path.string(), *bytes));
-  } else {
-    item.facts.push_back(unreadReason(path));
-  }
-  const auto hits = inventory.matcher ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
-  if (hits)
-    for (const RuleHit& hit : *hits)
-      item.ruleHits.push_back(FileRuleHit{.rule = hit.rule, .file = path.string()});
-
-  return ScriptRead{.file = ReadFile{.path = path, .lines = shape.lines, .longest = shape.longest},
-                    .bytes = *bytes,
-                    .complete = traits.has_value() && hits.has_value()};
+  item.facts.insert(item.facts.end(), found->reasons.begin(), found->reasons.end());
+  item.ruleHits.insert(item.ruleHits.end(), found->ruleHits.begin(), found->ruleHits.end());
+  if (found->compiled) checkRules(inventory, item, path, kPlistRuleLimit);
+  return found;
 }
 
 Reason traitReason(const TraitHit& hit, std::string_view file, const base::Bytes& bytes) {

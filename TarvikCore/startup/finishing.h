@@ -1,8 +1,11 @@
 #ifndef TARVIK_TARVIKCORE_STARTUP_FINISHING_H_
 #define TARVIK_TARVIKCORE_STARTUP_FINISHING_H_
 
+#include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/reasons/reason.h"
@@ -14,11 +17,20 @@
 
 namespace tarvik {
 
-// What reading one script gave.
-struct ScriptRead {
-  std::optional<ReadFile> file = {};      // absent when the file was not read at all
-  std::optional<base::Bytes> bytes = {};  // the script, when it is text that could be examined
+// What a script's bytes tell, whichever item names the script: the reasons reading them notes
+// (compiled or scrambled content, long lines, traits, text that could not be examined), the
+// rule hits on them, and for text that could be examined its digest and the files it hands over
+// to and names.
+struct ScriptFindings {
+  ReadFile file;
+  std::vector<Reason> reasons;
+  std::vector<FileRuleHit> ruleHits;
+  bool compiled = false;                  // a compiled script, which is matched as a file instead
+  bool examined = false;                  // text: the digest, hand-overs and names below are set
   bool complete = false;                  // both the trait reader and the matcher answered
+  std::string digest;                     // the SHA-256 of the bytes
+  std::vector<std::string> handOvers;     // ScriptReader::handOvers
+  std::vector<std::string> namedScripts;  // ScriptReader::namedScripts
 };
 
 // The last step for a launchd job, a login hook or a crontab line with a program: pins its own
@@ -34,8 +46,10 @@ void finishItem(const Inventory& inventory, StartupItem& item,
 
 // Reads one script within the read rule and the size limit, noting what can be said about the
 // file (who can change it, its download mark, compiled or scrambled content, long lines) and
-// the traits and rule hits of its bytes.
-ScriptRead readScript(const Inventory& inventory, StartupItem& item, const rimvale::ItemPath& path);
+// the traits and rule hits of its bytes. Nothing when the file was not read at all. A script
+// the inventory's `files` has examined before is not read again.
+std::shared_ptr<const ScriptFindings> readScript(const Inventory& inventory, StartupItem& item,
+                                                 const rimvale::ItemPath& path);
 
 // The reason for one trait found in `bytes`, recorded for `file` (a path, or "inline"): the
 // hit's kind, line and text (secrets masked), with the keychain item for `readsSavedPassword`

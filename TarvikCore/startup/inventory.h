@@ -14,6 +14,7 @@
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/scan/rule_matcher.h"
+#include "TarvikCore/startup/one_look_memo.h"
 #include "TarvikCore/startup/provenance.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/startup/traits.h"
@@ -24,9 +25,9 @@ namespace tarvik {
 // readers touch the Mac only through these fields, so the same code reads a Mac folder (the demo
 // Mac or a mounted Mac) and a tree in memory.
 //
-// A plain value: copies share the file system, the signature reader, the apps, the trait reader
-// and the matcher. The functions and interfaces must be safe to call from the reading thread;
-// the inventory keeps no cache of their answers.
+// A plain value: copies share the file system, the signature reader, the apps, the trait reader,
+// the matcher and what was found in the files. The functions and interfaces must be safe to call
+// from the reading thread; the inventory keeps no cache of their answers beyond `files`.
 struct Inventory {
   using PathText = std::function<std::optional<std::string>(const rimvale::ItemPath&)>;
   using PathProvenance = std::function<std::optional<Provenance>(const rimvale::ItemPath&)>;
@@ -47,6 +48,9 @@ struct Inventory {
   PathMark marks = {};
   std::shared_ptr<const TraitReading> traits = {};  // absent: scripts are not followed
   std::shared_ptr<const RuleMatcher> matcher = {};  // absent: nothing is matched
+  // What this look found in each file it read, matched or examined; absent: a file is read,
+  // matched and examined again each time an item names it.
+  std::shared_ptr<const OneLookFiles> files = {};
   bool fullDiskAccess = false;  // the privacy-guarded folders of the home may be read
   // The user id of the Mac's user, whose own files nobody else can change, as the reader tells
   // it: the reading process's on the demo Mac (its files are its own), the owner of its user's

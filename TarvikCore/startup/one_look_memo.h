@@ -8,13 +8,16 @@
 #include <memory_resource>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "RimvaleCore/files/item_path.h"
 #include "TarvikCore/scan/rule_matcher.h"
 #include "TarvikCore/startup/traits.h"
 #include "base/bytes.h"
+#include "base/hash.h"
 #include "base/mutex.h"
 
 namespace tarvik {
@@ -73,6 +76,48 @@ class AnswersByContent {
   mutable base::Mutex lock_;
   mutable std::pmr::monotonic_buffer_resource arena_ TARVIK_GUARDED_BY(lock_);
   mutable std::unordered_multimap<std::size_t, Asked> answers_ TARVIK_GUARDED_BY(lock_);
+};
+
+// Answers remembered by the file they were asked about, for one look: the look's picture of the
+// disk keeps each file as it was first read, so a file's answer holds for the rest of the look.
+// Files are told apart by their paths' texts (two spellings of one path are asked apart). Only
+// answers are remembered: a question that gave nothing is asked again. Safe to use from any
+// number of threads; no lock is held while a question is asked.
+template <class Answer>
+class AnswersByFile {
+ public:
+  std::optional<Answer> answer(const rimvale::ItemPath& file,
+                               const std::function<std::optional<Answer>()>& ask) const {
+    {
+      const base::MutexLock guard(lock_);
+      const auto found = answers_.find(file.string());
+      if (found != answers_.end()) return found->second;
+    }
+    std::optional<Answer> asked = ask();
+    if (asked) {
+      const base::MutexLock guard(lock_);
+      answers_.try_emplace(file.string(), *asked);
+    }
+    return asked;
+  }
+
+ private:
+  mutable base::Mutex lock_;
+  mutable std::unordered_map<std::string, Answer, base::TextHash, std::equal_to<>> answers_
+      TARVIK_GUARDED_BY(lock_);
+};
+
+struct ScriptFindings;
+
+// What one look found in the files its items name, by file, so that a file several items name
+// (an app's program that several jobs run, a helper script they share) is read, matched and
+// examined once in the look.
+struct OneLookFiles {
+  // The rule hits of a file matched whole (`checkRules`); the same whichever size limit let it
+  // be matched, as only a file within the limit is matched, and then all of it.
+  AnswersByFile<std::vector<RuleHit>> ruleHits;
+  // What a script's bytes tell (`readScript`).
+  AnswersByFile<std::shared_ptr<const ScriptFindings>> scripts;
 };
 
 // A rule matcher for one look at the startup items: bytes held in memory that several items

@@ -286,9 +286,11 @@ void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& p
   if (!node || node->kind != rimvale::Node::Kind::file || node->bytes < 0 ||
       static_cast<std::size_t>(node->bytes) > limit || !mayRead(inventory, path))
     return;
-  const auto bytes = inventory.fs->contents(path, limit);
-  if (!bytes) return;
-  const auto hits = inventory.matcher->matchHeld(*bytes);
+  const auto match = [&]() -> std::optional<std::vector<RuleHit>> {
+    const auto bytes = inventory.fs->contents(path, limit);
+    return bytes ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
+  };
+  const auto hits = inventory.files ? inventory.files->ruleHits.answer(path, match) : match();
   if (!hits) return;
   for (const RuleHit& hit : *hits) {
     FileRuleHit found{.rule = hit.rule, .file = path.string()};

@@ -80,7 +80,8 @@ std::optional<StartupItem::Place> placeOf(const Inventory& inventory,
 
 // Matches the file at `path` against the rules when the inventory has a matcher, the file is a
 // file of at most `limit` bytes and the read rule allows it; each new (rule, file) pair is
-// added to the item's `ruleHits`.
+// added to the item's `ruleHits`. A file the inventory's `files` has matched before is not
+// matched again.
 void checkRules(const Inventory& inventory, StartupItem& item, const rimvale::ItemPath& path,
                 std::size_t limit);
 

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "TarvikCore/startup/launchd_jobs.h"
 #include "TarvikCore/tests/inventory_fixture.h"
 
@@ -14,6 +16,7 @@ namespace {
 
 using base::PlistArray;
 using rimvale::ItemPath;
+using ::testing::Each;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using Kind = Reason::Kind;
@@ -40,6 +43,45 @@ std::string repeated(std::string_view piece, int times) {
   for (int time = 0; time < times; ++time) text += piece;
   return text;
 }
+
+// Counts, by their text, the bytes a trait reader or a matcher is asked about.
+struct AskedBytes {
+  void note(std::span<const std::uint8_t> bytes) const {
+    ++counts[std::string(bytes.begin(), bytes.end())];
+  }
+  std::vector<int> countsOf() const {
+    std::vector<int> all;
+    for (const auto& [bytes, count] : counts) all.push_back(count);
+    return all;
+  }
+  mutable std::map<std::string, int> counts;
+};
+
+class CountedTraits final : public TraitReading {
+ public:
+  explicit CountedTraits(std::shared_ptr<const TraitReading> inner) : inner_(std::move(inner)) {}
+  std::optional<std::vector<TraitHit>> traits(const base::Bytes& bytes) const override {
+    asked.note(bytes);
+    return inner_->traits(bytes);
+  }
+  AskedBytes asked;
+
+ private:
+  std::shared_ptr<const TraitReading> inner_;
+};
+
+class CountedMatcher final : public RuleMatcher {
+ public:
+  explicit CountedMatcher(std::shared_ptr<const RuleMatcher> inner) : inner_(std::move(inner)) {}
+  std::optional<std::vector<RuleHit>> match(std::span<const std::uint8_t> bytes) const override {
+    asked.note(bytes);
+    return inner_->match(bytes);
+  }
+  AskedBytes asked;
+
+ private:
+  std::shared_ptr<const RuleMatcher> inner_;
+};
 
 class FinishingTest : public ::testing::Test, public InventoryFixture {
  protected:
@@ -204,6 +246,57 @@ TEST_F(FinishingTest, WhatIsNotedAboutAScriptFile) {
   EXPECT_EQ(item.facts[1].weightHere, Reason::Weight::strong);
   EXPECT_EQ(item.facts[2].line, 1);
   EXPECT_EQ(item.downloadedBy, "Safari");
+}
+
+TEST_F(FinishingTest, AFileSeveralItemsNameIsReadAndMatchedOnceInALook) {
+  fs->file("/opt/s/run.sh", "#!/bin/sh\ncurl https://get.test/x\n/bin/sh ./child.sh\n");
+  fs->file("/opt/s/child.sh", "echo" + repeated(" y", 1001) + "\n");
+  fs->file("/opt/s/other.sh", "#!/bin/sh\n/bin/sh /opt/s/run.sh\n");
+  fs->file("/opt/s/x.scpt", "FasdUAS 1.101.10 \xcf\xfa");
+  fs->file("/opt/tool", kMachO);
+  marks[ItemPath("/opt/s/run.sh")] = DownloadMark{.app = "Safari", .download = true};
+  const std::vector<std::vector<std::string>> jobs = {
+      {"/opt/s/run.sh"},    // its own program: no download reason for run.sh
+      {"/opt/s/other.sh"},  // hands over to run.sh: a download reason for it
+      {"/opt/s/run.sh"},
+      {"/usr/bin/osascript", "/opt/s/x.scpt"},
+      {"/usr/bin/osascript", "/opt/s/x.scpt"},
+      {"/opt/tool"},
+      {"/opt/tool"}};
+  const auto itemsOf = [&](const Inventory& inventory) {
+    std::vector<StartupItem> items;
+    for (std::size_t number = 0; number < jobs.size(); ++number) {
+      const ItemPath own = plist.parent().appending("job" + std::to_string(number) + ".plist");
+      PlistArray list;
+      for (const std::string& argument : jobs[number]) list.emplace_back(argument);
+      fs->plistFile(own.string(), {{"Label", own.name()}, {"ProgramArguments", list}});
+      items.push_back(readLaunchdItem(inventory, *fs->node(own), StartupItem::Kind::userAgent));
+    }
+    return items;
+  };
+  const std::vector<StartupItem> apart = itemsOf(inventory());
+
+  Inventory once = inventory();
+  const auto traitsAsked = std::make_shared<CountedTraits>(once.traits);
+  const auto matcherAsked = std::make_shared<CountedMatcher>(once.matcher);
+  once.traits = traitsAsked;
+  once.matcher = matcherAsked;
+  once.files = std::make_shared<OneLookFiles>();
+  const std::vector<StartupItem> items = itemsOf(once);
+
+  EXPECT_EQ(items, apart);
+  EXPECT_THAT(kindsOf(items[0]), ElementsAre(Kind::usesNetwork, Kind::longLines));
+  EXPECT_THAT(kindsOf(items[1]), ElementsAre(Kind::downloaded, Kind::usesNetwork, Kind::longLines));
+  EXPECT_THAT(items[3].ruleHits,
+              ElementsAre(FileRuleHit{.rule = "MachORule", .file = "/opt/s/x.scpt"}));
+  EXPECT_THAT(items[6].ruleHits,
+              ElementsAre(FileRuleHit{.rule = "MachORule", .file = "/opt/tool"}));
+  // The three scripts' traits; their rules, the compiled script's, the program's and each job's
+  // own file's.
+  EXPECT_EQ(traitsAsked->asked.counts.size(), 3u);
+  EXPECT_EQ(matcherAsked->asked.counts.size(), 3u + 2u + jobs.size());
+  EXPECT_THAT(traitsAsked->asked.countsOf(), Each(1));
+  EXPECT_THAT(matcherAsked->asked.countsOf(), Each(1));
 }
 
 }  // namespace

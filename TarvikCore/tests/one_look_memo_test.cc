@@ -115,5 +115,22 @@ TEST(OneLookTraitsTest, TheTraitsOfTheSameBytesAreFoundOnce) {
   EXPECT_EQ(inner->asked, 2);
 }
 
+TEST(AnswersByFileTest, EachFileIsAskedUntilItHasAnAnswer) {
+  const AnswersByFile<int> answers;
+  int asked = 0;
+  const auto ask = [&](std::optional<int> answer) {
+    return [&asked, answer] {
+      ++asked;
+      return answer;
+    };
+  };
+  const rimvale::ItemPath file("/opt/a.sh");
+  EXPECT_EQ(answers.answer(file, ask(std::nullopt)), std::nullopt);
+  EXPECT_EQ(answers.answer(file, ask(1)), 1);
+  EXPECT_EQ(answers.answer(rimvale::ItemPath("/opt/a.sh"), ask(2)), 1);
+  EXPECT_EQ(answers.answer(rimvale::ItemPath("/opt/b.sh"), ask(3)), 3);
+  EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
 }  // namespace tarvik

@@ -72,6 +72,7 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
       // Several items may name one file: its bytes are matched once in a look.
       .traits = traits ? std::make_shared<OneLookTraits>(std::move(traits)) : nullptr,
       .matcher = matcher ? std::make_shared<OneLookMatcher>(std::move(matcher)) : nullptr,
+      .files = std::make_shared<OneLookFiles>(),
       .fullDiskAccess = fullDiskAccess,
       .user = mac_.user};
 }

@@ -60,12 +60,20 @@ InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
     byPath_[apps_[place].path.string()].push_back(place);
     placesByID_[base::lowercased(apps_[place].bundleID)].push_back(place);
   }
-  for (const AppIdentity& app : apps_) {
-    byID_[base::lowercased(app.bundleID)].push_back(app);
-    for (const auto& id : app.nestedIDs) byNested_[base::lowercased(id)].push_back(app);
-    for (const auto& group : app.signature.groups) byGroup_[base::lowercased(group)].push_back(app);
-    for (const auto& name : app.names()) byName_[base::lowercased(name)].push_back(app);
-  }
+}
+
+const InstalledApps::ByText& InstalledApps::byText() const {
+  std::call_once(byText_->made, [this] {
+    ByText& index = *byText_;
+    for (const AppIdentity& app : apps_) {
+      index.byID[base::lowercased(app.bundleID)].push_back(app);
+      for (const auto& id : app.nestedIDs) index.byNested[base::lowercased(id)].push_back(app);
+      for (const auto& group : app.signature.groups)
+        index.byGroup[base::lowercased(group)].push_back(app);
+      for (const auto& name : app.names()) index.byName[base::lowercased(name)].push_back(app);
+    }
+  });
+  return *byText_;
 }
 
 InstalledApps InstalledApps::scan(const Roots& roots, const FileSystem& fs,
@@ -83,19 +91,19 @@ const InstalledApps::Apps& InstalledApps::listed(const Index& index, std::string
 }
 
 const InstalledApps::Apps& InstalledApps::appsWithID(std::string_view id) const {
-  return listed(byID_, id);
+  return listed(byText().byID, id);
 }
 
 const InstalledApps::Apps& InstalledApps::appsDeclaring(std::string_view id) const {
-  return listed(byNested_, id);
+  return listed(byText().byNested, id);
 }
 
 const InstalledApps::Apps& InstalledApps::appsInGroup(std::string_view group) const {
-  return listed(byGroup_, group);
+  return listed(byText().byGroup, group);
 }
 
 const InstalledApps::Apps& InstalledApps::appsNamed(std::string_view name) const {
-  return listed(byName_, name);
+  return listed(byText().byName, name);
 }
 
 std::optional<AppIdentity> InstalledApps::otherOwner(std::string_view id,

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -21,7 +23,8 @@ namespace rimvale {
 // The app bundles installed in a Mac's application folders, read once per look, with look-ups
 // by bundle identifier, nested identifier, application group and name. Every look-up compares
 // in full Unicode lower case. Apart from `knownElsewhere` the index does not change once made,
-// so it may be shared between threads.
+// so it may be shared between threads. The look-ups by identifier, group and name are indexed on
+// the first of them, once (copies share that index): a look at the startup items needs none.
 class InstalledApps {
  public:
   using Apps = std::vector<AppIdentity>;
@@ -74,13 +77,21 @@ class InstalledApps {
  private:
   using Index = std::unordered_map<std::string, Apps>;
 
+  // The apps under each lower-cased bundle id, nested id, group and name.
+  struct ByText {
+    std::once_flag made;
+    Index byID;
+    Index byNested;
+    Index byGroup;
+    Index byName;
+  };
+
   static const Apps& listed(const Index& index, std::string_view key);
+  // The index by text, made on the first call.
+  const ByText& byText() const;
 
   Apps apps_;
-  Index byID_;
-  Index byNested_;
-  Index byGroup_;
-  Index byName_;
+  std::shared_ptr<ByText> byText_ = std::make_shared<ByText>();
   // Looked up by a view of the text, without a copy.
   using Places =
       std::unordered_map<std::string, std::vector<std::size_t>, base::TextHash, std::equal_to<>>;

@@ -87,6 +87,19 @@ TEST(InstalledAppsTest, LookUpsIgnoreLetterCase) {
   EXPECT_EQ(installed.alsoKnown(), std::set<std::string>{"org.known"});
 }
 
+TEST(InstalledAppsTest, CopiesMadeBeforeAndAfterTheFirstLookUpAnswerAlike) {
+  const InstalledApps installed({app("/Applications/A.app", "com.maker.a", {"com.maker.a.helper"}),
+                                 app("/Applications/B.app", "com.maker.b")},
+                                {});
+  const InstalledApps before = installed;
+  EXPECT_EQ(idsOf(before.appsWithID("com.maker.b")), Texts{"com.maker.b"});
+  const InstalledApps after = installed;
+  for (const InstalledApps* each : {&installed, &before, &after}) {
+    EXPECT_EQ(idsOf(each->appsDeclaring("com.maker.a.helper")), Texts{"com.maker.a"});
+    EXPECT_EQ(idsOf(each->appsWithID("com.maker.a")), Texts{"com.maker.a"});
+  }
+}
+
 TEST(InstalledAppsTest, OtherOwner) {
   const AppIdentity a = app("/Applications/A.app", "com.maker.app");
   const AppIdentity aCopy = app("/Applications/Old/A.app", "COM.MAKER.APP");

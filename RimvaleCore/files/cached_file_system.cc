@@ -1,6 +1,7 @@
 #include "RimvaleCore/files/cached_file_system.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace rimvale {
@@ -10,14 +11,15 @@ namespace {
 template <class Item>
 using ListedAs = std::optional<const Item*>;
 
-// `path` looked up in `listing`, the items of its folder (nodes or listed items) in ascending
-// path order. An empty listing tells nothing: the folder may be empty, missing or unreadable.
-template <class Item>
-ListedAs<Item> lookUp(const std::vector<Item>& listing, const ItemPath& path) {
+// `path` (an ItemPath or a PathText) looked up in `listing`, the items of its folder (nodes or
+// listed items) in ascending path order. An empty listing tells nothing: the folder may be
+// empty, missing or unreadable.
+template <class Item, class Path>
+ListedAs<Item> lookUp(const std::vector<Item>& listing, const Path& path) {
   if (listing.empty()) return std::nullopt;
   const auto found =
       std::lower_bound(listing.begin(), listing.end(), path,
-                       [](const Item& item, const ItemPath& p) { return item.path < p; });
+                       [](const Item& item, const Path& p) { return item.path < p; });
   if (found == listing.end() || !(found->path == path)) return nullptr;
   return &*found;
 }
@@ -29,9 +31,8 @@ bool isExactly(const Item* item, const ItemPath& path) {
   return item != nullptr && item->path.string() == path.string();
 }
 
-// The text of `path`'s folder, as `parent` gives it.
-std::string_view folderTextOf(const ItemPath& path) {
-  const std::string_view text = path.string();
+// The text of the folder of the path whose standard text is `text`, as `parent` gives it.
+std::string_view folderTextOf(std::string_view text) {
   const std::size_t slash = text.rfind('/');
   return slash == 0 ? text.substr(0, 1) : text.substr(0, slash);
 }
@@ -41,10 +42,13 @@ std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem
   return form ? std::move(form) : std::move(base);
 }
 
+// The size of the arena's first block: the texts of a small picture.
+constexpr std::size_t kFirstArenaBytes = 16 << 10;
+
 }  // namespace
 
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
-    : base_(pictureFormOf(std::move(base))) {}
+    : base_(pictureFormOf(std::move(base))), arena_(kFirstArenaBytes) {}
 
 CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
   return entries_.find(path);
@@ -52,52 +56,64 @@ CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
 
 CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
   if (Entry* found = find(path)) return *found;
-  return added(path, folder);
+  return added(path.string(), folder);
 }
 
-CachedFileSystem::Entry& CachedFileSystem::added(ItemPath path, Entry* folder) const {
-  Entry made{.path = std::move(path)};
-  if (!made.path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(made.path);
+CachedFileSystem::Entry& CachedFileSystem::added(std::string_view text, Entry* folder) const {
+  Entry made{.path = PathText(kept(text))};
+  if (!made.path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(text);
   return entries_.add(std::move(made));
 }
 
-CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(const ItemPath& path) const {
-  // Found by its text, since the picture mostly holds it already: no path is made for that.
-  if (Entry* found = entries_.find(folderTextOf(path))) return *found;
-  return added(path.parent(), nullptr);
+CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(std::string_view text) const {
+  const std::string_view folder = folderTextOf(text);
+  if (Entry* found = entries_.find(folder)) return *found;
+  return added(folder, nullptr);
 }
 
-CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
-                                                       const Entry& own) const {
-  // From the path up, the first entry the picture holds decides. The path's own folder gives
-  // its node or shows it absent; above it, an absent entry or a file on the way makes the path
-  // absent, and a folder or a link (which the base resolves) leaves it to the base.
-  bool itself = true;
-  const ItemPath* at = &path;
-  for (const Entry* entry = &own; entry->folder != nullptr; entry = entry->folder) {
-    const Entry& folder = *entry->folder;
-    ListedAs<Node> known;
-    if (!itself && entry->node) {
-      const std::optional<Node>& node = *entry->node;
-      known = node ? &*node : nullptr;
-    }
-    if (!known && folder.kids) known = lookUp(*folder.kids, *at);
-    if (known) {
+std::string_view CachedFileSystem::kept(std::string_view text) const {
+  if (text.empty()) return {};
+  char* copy = static_cast<char*>(arena_.allocate(text.size(), 1));
+  std::memcpy(copy, text.data(), text.size());
+  return {copy, text.size()};
+}
+
+template <class Path>
+std::optional<CachedFileSystem::Held> CachedFileSystem::heldInListing(const Entry& folder,
+                                                                      const Path& at, bool itself) {
+  // The path's own folder gives its node or shows it absent; above it, an absent entry or a
+  // file on the way makes the path absent, and a folder or a link (which the base resolves)
+  // leaves it to the base.
+  if (folder.kids) {
+    if (const ListedAs<Node> known = lookUp(*folder.kids, at)) {
       if (*known == nullptr) return Held{.absent = true};
       if (itself) return Held{.absent = false, .entry = *known};
       return Held{.absent = !(*known)->isFolder() && !(*known)->isLink()};
     }
-    // A listing of kinds tells the same, but holds no node.
-    ListedAs<ListedItem> kind;
-    if (folder.kinds) kind = lookUp(*folder.kinds, *at);
-    if (kind) {
+  }
+  // A listing of kinds tells the same, but holds no node.
+  if (folder.kinds) {
+    if (const ListedAs<ListedItem> kind = lookUp(*folder.kinds, at)) {
       if (*kind == nullptr) return Held{.absent = true};
       if (itself) return Held{.absent = false, .listed = *kind};
       const Node::Kind found = (*kind)->kind;
       return Held{.absent = found != Node::Kind::folder && found != Node::Kind::link};
     }
-    at = &folder.path;
-    itself = false;
+  }
+  return std::nullopt;
+}
+
+CachedFileSystem::Held CachedFileSystem::heldByFolders(const ItemPath& path,
+                                                       const Entry& own) const {
+  // From the path up, the first entry the picture holds decides.
+  if (own.folder == nullptr) return {};
+  if (const auto held = heldInListing(*own.folder, path, true)) return *held;
+  for (const Entry* entry = own.folder; entry->folder != nullptr; entry = entry->folder) {
+    if (entry->node) {
+      const std::optional<Node>& node = *entry->node;
+      return Held{.absent = !node || (!node->isFolder() && !node->isLink())};
+    }
+    if (const auto held = heldInListing(*entry->folder, entry->path, false)) return *held;
   }
   return {};
 }
@@ -129,18 +145,18 @@ std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*k
 }
 
 void CachedFileSystem::keepStamp(Entry& entry, std::string_view path,
-                                 const std::optional<std::string>& stamp) {
+                                 const std::optional<std::string>& stamp) const {
   if (!stamp) return;
-  entry.stamp = stamp;
-  entry.stampedAs = entry.path.string() == path ? std::string() : std::string(path);
+  entry.stamp = kept(*stamp);
+  entry.stampedAs = entry.path.string() == path ? std::string_view() : kept(path);
 }
 
-void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) {
+void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) const {
   if (entry.path.isRoot()) return;
   if (entry.path.string() == path) {
     entry.present = true;
   } else if (!isPresent(entry, path)) {
-    entry.presentAs.emplace_back(path);
+    entry.presentAs.push_back(kept(path));
   }
 }
 
@@ -149,8 +165,8 @@ bool CachedFileSystem::isPresent(const Entry& entry, std::string_view path) {
   return std::ranges::find(entry.presentAs, path) != entry.presentAs.end();
 }
 
-void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) {
-  if (entry.folder != nullptr) keepPresent(*entry.folder, folderTextOf(path));
+void CachedFileSystem::keepHeld(const Entry& entry, const ItemPath& path) const {
+  if (entry.folder != nullptr) keepPresent(*entry.folder, folderTextOf(path.string()));
 }
 
 void CachedFileSystem::keepFolder(Entry& entry, const ItemPath& path,
@@ -199,7 +215,7 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   Entry& entry = *own;
   for (std::size_t item = 0; item < nodes.size(); ++item) {
     const ItemPath& kept = nodes[item].path;
-    Entry* folder = folderTextOf(kept) == path.string() ? &entry : nullptr;
+    Entry* folder = folderTextOf(kept.string()) == path.string() ? &entry : nullptr;
     keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
   }
   if (!nodes.empty()) keepPresent(entry, path.string());
@@ -213,8 +229,9 @@ std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
     const base::MutexLock guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
     if (const Entry* own = find(path); own != nullptr && own->stamp) {
-      const std::string& stampedAs = own->stampedAs.empty() ? own->path.string() : own->stampedAs;
-      if (stampedAs == path.string()) return own->stamp;
+      const std::string_view stampedAs =
+          own->stampedAs.empty() ? own->path.string() : own->stampedAs;
+      if (stampedAs == path.string()) return std::string(*own->stamp);
     }
   }
   return base_->stamp(path);

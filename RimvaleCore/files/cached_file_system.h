@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,9 +78,10 @@ class CachedFileSystem final : public FileSystem {
  private:
   // What the picture holds of one path (by canonical equivalence), each fact once the base
   // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
-  // stays good without the lock; their facts are read and changed under the lock only.
+  // stays good without the lock; their facts are read and changed under the lock only. Their
+  // texts are kept in the picture's arena, let go of at once with the picture.
   struct Entry {
-    ItemPath path;                                 // the path as first kept
+    PathText path;                                 // the path as first kept
     Entry* folder = nullptr;                       // the entry of its folder; null for the root
     std::optional<std::optional<Node>> node;       // its node, or absent
     std::optional<std::vector<Node>> kids;         // its listing of nodes
@@ -87,12 +89,12 @@ class CachedFileSystem final : public FileSystem {
     std::optional<std::int64_t> size;
     // The stamp the base gave with its node, and the exact text of the path it was given for
     // when that is not `path`'s text (empty otherwise).
-    std::optional<std::string> stamp;
-    std::string stampedAs;
+    std::optional<std::string_view> stamp;
+    std::string_view stampedAs;
     // Whether the folder held an entry the base gave or listed items, by exact text: `path`'s
     // text, and any other texts of the same path.
     bool present = false;
-    std::vector<std::string> presentAs;
+    std::vector<std::string_view> presentAs;
   };
 
   // What the picture already holds of `path`, without asking the base; the pointers stay good
@@ -110,15 +112,23 @@ class CachedFileSystem final : public FileSystem {
   // The entry of `path`, made with those of the folders above it when the picture has none;
   // `folder`, when given, is the entry of the path's folder.
   Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const TARVIK_REQUIRES(lock_);
-  // A new entry of `path`, which the picture holds none of, kept with those of the folders
-  // above it when the picture has none; `folder`, when given, is the entry of its folder.
-  Entry& added(ItemPath path, Entry* folder) const TARVIK_REQUIRES(lock_);
-  // The entry of the folder of `path` (not the root), found by its text or made.
-  Entry& folderEntryOf(const ItemPath& path) const TARVIK_REQUIRES(lock_);
+  // A new entry of the path whose standard text is `text`, which the picture holds none of,
+  // kept with those of the folders above it when the picture has none; `folder`, when given, is
+  // the entry of its folder.
+  Entry& added(std::string_view text, Entry* folder) const TARVIK_REQUIRES(lock_);
+  // The entry of the folder of the path whose standard text is `text` (not the root), found by
+  // its text or made.
+  Entry& folderEntryOf(std::string_view text) const TARVIK_REQUIRES(lock_);
+  // `text` copied into the arena.
+  std::string_view kept(std::string_view text) const TARVIK_REQUIRES(lock_);
   // What the picture holds of `path`, whose entry is `own`.
   Held held(const ItemPath& path, const Entry& own) const;
   // What the listings of the folders above `path` show of it.
   Held heldByFolders(const ItemPath& path, const Entry& own) const;
+  // What the listing of `folder` (of nodes, else of kinds) shows of the path `at` in it, the
+  // path asked about (`itself`) or a folder above it; nothing when it shows nothing.
+  template <class Path>
+  static std::optional<Held> heldInListing(const Entry& folder, const Path& at, bool itself);
   // Whether the picture holds `path` as absent. Takes the lock.
   bool isHeldAbsent(const ItemPath& path) const;
   // The answer the picture holds in `kept` for `path`, or `absent` when it holds the path as
@@ -128,15 +138,15 @@ class CachedFileSystem final : public FileSystem {
   std::optional<Value> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
                                   Value absent, Entry*& own) const;
   // Keeps `stamp` in `entry` as that of the exact text `path`.
-  static void keepStamp(Entry& entry, std::string_view path,
-                        const std::optional<std::string>& stamp);
+  void keepStamp(Entry& entry, std::string_view path, const std::optional<std::string>& stamp) const
+      TARVIK_REQUIRES(lock_);
   // Keeps that something is at `entry`'s path as the exact text `path`: a folder that held or
   // listed an entry.
-  static void keepPresent(Entry& entry, std::string_view path);
+  void keepPresent(Entry& entry, std::string_view path) const TARVIK_REQUIRES(lock_);
   // Whether `entry`'s path was kept present as the exact text `path`.
   static bool isPresent(const Entry& entry, std::string_view path);
   // Keeps that the folder of `entry`, the entry of the exact `path`, held it.
-  static void keepHeld(const Entry& entry, const ItemPath& path);
+  void keepHeld(const Entry& entry, const ItemPath& path) const TARVIK_REQUIRES(lock_);
   // Keeps the node and stamp the base gave of the folder at `path`, whose entry is `entry`,
   // with a listing of it, when it gave them.
   void keepFolder(Entry& entry, const ItemPath& path, std::optional<StampedNode>& folder) const
@@ -147,6 +157,8 @@ class CachedFileSystem final : public FileSystem {
 
   const std::shared_ptr<const FileSystem> base_;
   mutable base::Mutex lock_;
+  // Made before the entries and let go of after them.
+  mutable std::pmr::monotonic_buffer_resource arena_ TARVIK_GUARDED_BY(lock_);
   mutable PathIndex<Entry> entries_ TARVIK_GUARDED_BY(lock_);
 };
 

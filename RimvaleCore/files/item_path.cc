@@ -39,6 +39,31 @@ bool isStandard(std::string_view text) {
 
 bool isDotComponent(std::string_view component) { return component == "." || component == ".."; }
 
+// The canonical composition of `text` (the text itself when it is ASCII, as `ascii` tells).
+std::string composedOf(std::string_view text, bool ascii) {
+  return ascii ? std::string(text) : base::nfc(text);
+}
+
+// Whether the standard texts `a` and `b` are of one path; `asciiA` and `asciiB` tell whether
+// each is ASCII.
+bool sameTexts(std::string_view a, bool asciiA, std::string_view b, bool asciiB) {
+  if (a == b) return true;
+  if (asciiA && asciiB) return false;
+  return composedOf(a, asciiA) == composedOf(b, asciiB);
+}
+
+// How the paths of the standard texts `a` and `b` order: by their composed texts.
+std::strong_ordering orderOfTexts(std::string_view a, bool asciiA, std::string_view b,
+                                  bool asciiB) {
+  if (asciiA && asciiB) return a.compare(b) <=> 0;
+  return composedOf(a, asciiA).compare(composedOf(b, asciiB)) <=> 0;
+}
+
+std::size_t textHash(std::string_view text, bool ascii) {
+  // An ASCII text is its own composition, hashed in place: a string and its view hash alike.
+  return ascii ? std::hash<std::string_view>()(text) : std::hash<std::string>()(base::nfc(text));
+}
+
 // Calls `visit` with each non-empty piece of `text` between "/" characters.
 template <class Visit>
 void forEachComponent(std::string_view text, Visit visit) {
@@ -175,36 +200,39 @@ std::string ItemPath::url() const {
   return "file://" + base::percentEncoded(text_, "-._~!$&'()*+,;=:@/");
 }
 
-std::string ItemPath::composed() const { return ascii_ ? text_ : base::nfc(text_); }
-
 bool operator==(const ItemPath& a, const ItemPath& b) {
-  if (a.text_ == b.text_) return true;
-  if (a.ascii_ && b.ascii_) return false;
-  return a.composed() == b.composed();
+  return sameTexts(a.text_, a.ascii_, b.text_, b.ascii_);
 }
 
 std::strong_ordering operator<=>(const ItemPath& a, const ItemPath& b) {
-  if (a.ascii_ && b.ascii_) return a.text_.compare(b.text_) <=> 0;
-  return a.composed().compare(b.composed()) <=> 0;
+  return orderOfTexts(a.text_, a.ascii_, b.text_, b.ascii_);
 }
 
-std::size_t ItemPath::hash() const {
-  // An ASCII text is its own composition, hashed in place.
-  return ascii_ ? std::hash<std::string>()(text_) : std::hash<std::string>()(composed());
+bool operator==(const ItemPath& a, const PathText& b) {
+  return sameTexts(a.text_, a.ascii_, b.string(), b.isAscii());
 }
+
+std::strong_ordering operator<=>(const ItemPath& a, const PathText& b) {
+  return orderOfTexts(a.text_, a.ascii_, b.string(), b.isAscii());
+}
+
+std::size_t ItemPath::hash() const { return textHash(text_, ascii_); }
 
 bool ItemPath::equalsText(std::string_view text) const {
-  if (text_ == text) return true;
-  const bool asciiText = base::isAscii(text);
-  if (ascii_ && asciiText) return false;
-  return composed() == (asciiText ? std::string(text) : base::nfc(text));
+  return text_ == text || sameTexts(text_, ascii_, text, base::isAscii(text));
 }
 
 std::size_t ItemPath::hashOfText(std::string_view text) {
-  // The same as `hash` of the path: a string and its view hash alike.
-  return base::isAscii(text) ? std::hash<std::string_view>()(text)
-                             : std::hash<std::string>()(base::nfc(text));
+  return textHash(text, base::isAscii(text));
 }
+
+PathText::PathText(std::string_view text) : text_(text), ascii_(base::isAscii(text)) {}
+
+bool PathText::equalsText(std::string_view text) const {
+  return text_ == text || sameTexts(text_, ascii_, text, base::isAscii(text));
+}
+
+std::size_t PathText::hash() const { return textHash(text_, ascii_); }
 
 std::ostream& operator<<(std::ostream& stream, const ItemPath& path) {
   return stream << path.string();

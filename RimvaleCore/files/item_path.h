@@ -13,6 +13,8 @@
 
 namespace rimvale {
 
+class PathText;
+
 // An absolute, standardized path, held as one text. It never touches the file system.
 //
 // Standard form: begins with "/", no empty component, no trailing "/" (the root is exactly
@@ -73,6 +75,8 @@ class ItemPath {
 
   friend bool operator==(const ItemPath& a, const ItemPath& b);
   friend std::strong_ordering operator<=>(const ItemPath& a, const ItemPath& b);
+  friend bool operator==(const ItemPath& a, const PathText& b);
+  friend std::strong_ordering operator<=>(const ItemPath& a, const PathText& b);
 
   // A hash consistent with canonical equivalence.
   std::size_t hash() const;
@@ -89,10 +93,26 @@ class ItemPath {
   // The same, with whether `text` is ASCII already known.
   ItemPath(std::string text, bool ascii) : text_(std::move(text)), ascii_(ascii) {}
 
-  // The canonical composition of the text (the text itself when it is ASCII).
-  std::string composed() const;
-
   std::string text_;
+  bool ascii_;
+};
+
+// The standard text of a path, held elsewhere (in storage that outlives it), which equals,
+// orders and hashes as that path: records of many paths can keep their texts in one arena.
+class PathText {
+ public:
+  explicit PathText(std::string_view text);
+
+  std::string_view string() const { return text_; }
+  bool isAscii() const { return ascii_; }
+  bool isRoot() const { return text_.size() == 1; }
+
+  // As ItemPath's.
+  bool equalsText(std::string_view text) const;
+  std::size_t hash() const;
+
+ private:
+  std::string_view text_;
   bool ascii_;
 };
 

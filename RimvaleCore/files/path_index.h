@@ -10,25 +10,26 @@
 
 namespace rimvale {
 
-// Records found by their path (`Record::path`, an ItemPath, by its equality), kept in blocks of
-// many records that never move while the index lives, so that a large index is made and let go
-// with few allocations of its own. The index itself is one array of small slots (the low half of
-// each record's hash, which also gives its place, and its number), open addressed and at most
-// half full, so that looking a path up reads one record at most besides the array, and the
-// array of a large picture stays small enough to be read from the nearer caches: made for large
-// pictures that are looked into far more often than they grow. At most 2^32 - 1 records. Not
-// safe for use from several threads at once.
+// Records found by their path (`Record::path`, an ItemPath or a PathText, by the path's
+// equality), kept in blocks of many records that never move while the index lives, so that a
+// large index is made and let go with few allocations of its own. The index itself is one array
+// of small slots (the low half of each record's hash, which also gives its place, and its
+// number), open addressed and at most half full, so that looking a path up reads one record at
+// most besides the array, and the array of a large picture stays small enough to be read from
+// the nearer caches: made for large pictures that are looked into far more often than they
+// grow. At most 2^32 - 1 records. Not safe for use from several threads at once.
 template <class Record>
 class PathIndex {
  public:
   // The record of `path`, or null.
   Record* find(const ItemPath& path) {
-    return findBy(hashOf(path), [&](const ItemPath& kept) { return kept == path; });
+    return findBy(static_cast<std::uint32_t>(path.hash()),
+                  [&](const auto& kept) { return kept == path; });
   }
   // The record of the path whose standard text is `text`, or null; no path is made.
   Record* find(std::string_view text) {
     return findBy(static_cast<std::uint32_t>(ItemPath::hashOfText(text)),
-                  [&](const ItemPath& kept) { return kept.equalsText(text); });
+                  [&](const auto& kept) { return kept.equalsText(text); });
   }
 
   // Keeps `record`, whose path the index holds no record of, and gives it at its place.
@@ -39,7 +40,8 @@ class PathIndex {
       blocks_.emplace_back().reserve(kBlockRecords);
     Record& kept = blocks_.back().emplace_back(std::move(record));
     ++size_;
-    place(Slot{.hash = hashOf(kept.path), .number = static_cast<std::uint32_t>(size_)});
+    place(Slot{.hash = static_cast<std::uint32_t>(kept.path.hash()),
+               .number = static_cast<std::uint32_t>(size_)});
     return kept;
   }
 
@@ -61,10 +63,6 @@ class PathIndex {
       if (wanted(record.path)) return &record;
     }
     return nullptr;
-  }
-
-  static std::uint32_t hashOf(const ItemPath& path) {
-    return static_cast<std::uint32_t>(path.hash());
   }
 
   Record& recordOf(std::uint32_t number) {

@@ -164,6 +164,23 @@ TEST_F(CachedFileSystemTest, AListingAnswersBelowEveryTextOfItsFolder) {
   }
 }
 
+TEST_F(CachedFileSystemTest, AFolderAboveIsFoundInItsListingUnderAnyOfItsTexts) {
+  // Composed, "caf\u00e9" orders after "caff"; its decomposed bytes order before.
+  for (const char* name : {"/m/cafe", "/m/caff", "/m/cag", "/m/file\u0301"})
+    base->tree.file(name, "x");
+  base->tree.folder("/m/caf\u00e9");
+  // Entries made first under the decomposed texts, then the listing that holds them.
+  EXPECT_EQ(cache.node(ItemPath("/m/cafe\u0301/x/y")), std::nullopt);
+  EXPECT_EQ(cache.node(ItemPath("/m/file\u0301/x/y")), std::nullopt);
+  ASSERT_EQ(cache.children(ItemPath("/m")).size(), 5u);
+  const int asked = base->calls(CountingFileSystem::Kind::node);
+  // Below a file: absent without asking. Below a folder: the base decides.
+  EXPECT_EQ(cache.node(ItemPath("/m/file\u0301/x/z")), std::nullopt);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), asked);
+  EXPECT_EQ(cache.node(ItemPath("/m/cafe\u0301/x/z")), std::nullopt);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), asked + 1);
+}
+
 TEST_F(CachedFileSystemTest, NothingLiesBelowAnAbsentEntryOrAFile) {
   base->tree.file("/f", "file");
   base->tree.folder("/real/inside");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <compare>
 #include <unordered_set>
 
 namespace rimvale {
@@ -134,30 +135,38 @@ TEST(ItemPathTest, EqualityAndHashingByCanonicalEquivalence) {
   EXPECT_FALSE(decomposed < composed || composed < decomposed);
 }
 
-TEST(ItemPathTest, ATextEqualsAndHashesAsItsPath) {
-  // U+212A KELVIN SIGN composes to the ASCII "K".
+TEST(ItemPathTest, ATextEqualsOrdersAndHashesAsItsPath) {
+  // U+212A KELVIN SIGN composes to the ASCII "K"; a decomposed "e\u0301" orders as the composed
+  // U+00E9, after "caff".
   const struct {
     const char* path;
     const char* text;
-    bool equal;
+    std::strong_ordering order;
   } cases[] = {
-      {"/a/b", "/a/b", true},
-      {"/a/b", "/a/c", false},
-      {"/a/b", "/a/b/c", false},
-      {"/", "/", true},
-      {"/d/caf\u00e9", "/d/cafe\u0301", true},
-      {"/d/cafe\u0301", "/d/caf\u00e9", true},
-      {"/d/caf\u00e9", "/d/cafe", false},
-      {"/\u212A", "/K", true},
-      {"/K", "/\u212A", true},
-      {"/K", "/k", false},
+      {"/a/b", "/a/b", std::strong_ordering::equal},
+      {"/a/b", "/a/c", std::strong_ordering::less},
+      {"/a/b", "/a/b/c", std::strong_ordering::less},
+      {"/", "/", std::strong_ordering::equal},
+      {"/d/caf\u00e9", "/d/cafe\u0301", std::strong_ordering::equal},
+      {"/d/cafe\u0301", "/d/caf\u00e9", std::strong_ordering::equal},
+      {"/d/caf\u00e9", "/d/cafe", std::strong_ordering::greater},
+      {"/d/caff", "/d/cafe\u0301", std::strong_ordering::less},
+      {"/\u212A", "/K", std::strong_ordering::equal},
+      {"/K", "/\u212A", std::strong_ordering::equal},
+      {"/K", "/k", std::strong_ordering::less},
   };
   for (const auto& c : cases) {
     const ItemPath path(c.path);
-    EXPECT_EQ(path.equalsText(c.text), c.equal) << c.path << " " << c.text;
-    EXPECT_EQ(path == ItemPath(c.text), c.equal) << c.path << " " << c.text;
+    const PathText text(c.text);
+    const bool equal = c.order == std::strong_ordering::equal;
+    EXPECT_EQ(path <=> ItemPath(c.text), c.order) << c.path << " " << c.text;
+    EXPECT_EQ(path <=> text, c.order) << c.path << " " << c.text;
+    EXPECT_EQ(path == text, equal) << c.path << " " << c.text;
+    EXPECT_EQ(path.equalsText(c.text), equal) << c.path << " " << c.text;
+    EXPECT_EQ(PathText(c.path).equalsText(c.text), equal) << c.path << " " << c.text;
     EXPECT_EQ(ItemPath::hashOfText(c.text), ItemPath(c.text).hash()) << c.text;
-    if (c.equal) {
+    EXPECT_EQ(text.hash(), ItemPath(c.text).hash()) << c.text;
+    if (equal) {
       EXPECT_EQ(ItemPath::hashOfText(c.text), path.hash()) << c.path;
     }
   }

@@ -288,12 +288,12 @@ void finishItem(const Inventory& inventory, StartupItem& item,
   if (!inventory.traits || !item.isScript || !hasProgram || item.inlineScript) {
     if (hasProgram && (!item.signature || !item.signature->isApple))
       checkRules(inventory, item, *item.program, kProgramRuleLimit);
-    checkRules(inventory, item, ownFile, kPlistRuleLimit);
+    checkRules(inventory, item, ownFile, kPlistRuleLimit, SharedFile::no);
     markPinsByPathOnly(inventory, item);
     return;
   }
 
-  checkRules(inventory, item, ownFile, kPlistRuleLimit);
+  checkRules(inventory, item, ownFile, kPlistRuleLimit, SharedFile::no);
   ScriptWalk walk(inventory, item);
   walk.run();
   markPinsByPathOnly(inventory, item);

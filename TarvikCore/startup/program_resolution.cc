@@ -280,7 +280,7 @@ std::optional<StartupItem::Place> placeOf(const Inventory& inventory, const Item
 }
 
 void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& path,
-                std::size_t limit) {
+                std::size_t limit, SharedFile shared) {
   if (!inventory.matcher) return;
   const auto node = inventory.fs->node(path);
   if (!node || node->kind != rimvale::Node::Kind::file || node->bytes < 0 ||
@@ -290,7 +290,9 @@ void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& p
     const auto bytes = inventory.fs->contents(path, limit);
     return bytes ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
   };
-  const auto hits = inventory.files ? inventory.files->ruleHits.answer(path, match) : match();
+  const auto hits = inventory.files && shared == SharedFile::may
+                        ? inventory.files->ruleHits.answer(path, match)
+                        : match();
   if (!hits) return;
   for (const RuleHit& hit : *hits) {
     FileRuleHit found{.rule = hit.rule, .file = path.string()};

@@ -78,12 +78,18 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item,
 std::optional<StartupItem::Place> placeOf(const Inventory& inventory,
                                           const rimvale::ItemPath& path);
 
+// Whether the items of a look may name a file as their program or script.
+enum class SharedFile {
+  no,   // an item's own file (its property list or tab file): not worth remembering
+  may,  // a program, interpreter or script, which several items may run
+};
+
 // Matches the file at `path` against the rules when the inventory has a matcher, the file is a
 // file of at most `limit` bytes and the read rule allows it; each new (rule, file) pair is
-// added to the item's `ruleHits`. A file the inventory's `files` has matched before is not
-// matched again.
+// added to the item's `ruleHits`. A file that may be shared and that the inventory's `files`
+// has matched before is not matched again.
 void checkRules(const Inventory& inventory, StartupItem& item, const rimvale::ItemPath& path,
-                std::size_t limit);
+                std::size_t limit, SharedFile shared = SharedFile::may);
 
 }  // namespace tarvik
 

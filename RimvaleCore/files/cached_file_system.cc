@@ -1,7 +1,6 @@
 #include "RimvaleCore/files/cached_file_system.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace rimvale {
@@ -42,13 +41,10 @@ std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem
   return form ? std::move(form) : std::move(base);
 }
 
-// The size of the arena's first block: the texts of a small picture.
-constexpr std::size_t kFirstArenaBytes = 16 << 10;
-
 }  // namespace
 
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
-    : base_(pictureFormOf(std::move(base))), arena_(kFirstArenaBytes) {}
+    : base_(pictureFormOf(std::move(base))) {}
 
 CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
   return entries_.find(path);
@@ -60,7 +56,7 @@ CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* 
 }
 
 CachedFileSystem::Entry& CachedFileSystem::added(std::string_view text, Entry* folder) const {
-  Entry made{.path = PathText(kept(text))};
+  Entry made{.path = PathText(arena_.kept(text))};
   if (!made.path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(text);
   return entries_.add(std::move(made));
 }
@@ -69,13 +65,6 @@ CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(std::string_view text) 
   const std::string_view folder = folderTextOf(text);
   if (Entry* found = entries_.find(folder)) return *found;
   return added(folder, nullptr);
-}
-
-std::string_view CachedFileSystem::kept(std::string_view text) const {
-  if (text.empty()) return {};
-  char* copy = static_cast<char*>(arena_.allocate(text.size(), 1));
-  std::memcpy(copy, text.data(), text.size());
-  return {copy, text.size()};
 }
 
 template <class Path>
@@ -147,8 +136,8 @@ std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*k
 void CachedFileSystem::keepStamp(Entry& entry, std::string_view path,
                                  const std::optional<std::string>& stamp) const {
   if (!stamp) return;
-  entry.stamp = kept(*stamp);
-  entry.stampedAs = entry.path.string() == path ? std::string_view() : kept(path);
+  entry.stamp = arena_.kept(*stamp);
+  entry.stampedAs = entry.path.string() == path ? std::string_view() : arena_.kept(path);
 }
 
 void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) const {
@@ -156,7 +145,7 @@ void CachedFileSystem::keepPresent(Entry& entry, std::string_view path) const {
   if (entry.path.string() == path) {
     entry.present = true;
   } else if (!isPresent(entry, path)) {
-    entry.presentAs.push_back(kept(path));
+    entry.presentAs.push_back(arena_.kept(path));
   }
 }
 
@@ -177,12 +166,11 @@ void CachedFileSystem::keepFolder(Entry& entry, const ItemPath& path,
   if (!entry.node) entry.node = std::move(folder->node);
 }
 
-void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry,
-                                const StampedBytes& read) const {
+void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const {
   const base::MutexLock guard(lock_);
   keepHeld(entry, path);
   keepStamp(entry, path.string(), read.stamp);
-  if (read.node && !entry.node) entry.node = read.node;
+  if (read.node && !entry.node) entry.node = std::move(read.node);
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {

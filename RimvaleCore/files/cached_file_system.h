@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/path_index.h"
+#include "RimvaleCore/files/text_arena.h"
 #include "base/mutex.h"
 
 namespace rimvale {
@@ -119,8 +119,6 @@ class CachedFileSystem final : public FileSystem {
   // The entry of the folder of the path whose standard text is `text` (not the root), found by
   // its text or made.
   Entry& folderEntryOf(std::string_view text) const TARVIK_REQUIRES(lock_);
-  // `text` copied into the arena.
-  std::string_view kept(std::string_view text) const TARVIK_REQUIRES(lock_);
   // What the picture holds of `path`, whose entry is `own`.
   Held held(const ItemPath& path, const Entry& own) const;
   // What the listings of the folders above `path` show of it.
@@ -152,13 +150,13 @@ class CachedFileSystem final : public FileSystem {
   void keepFolder(Entry& entry, const ItemPath& path, std::optional<StampedNode>& folder) const
       TARVIK_REQUIRES(lock_);
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
-  // unless the picture holds one already.
-  void keepRead(const ItemPath& path, Entry& entry, const StampedBytes& read) const;
+  // (moved out of `read`) unless the picture holds one already.
+  void keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const;
 
   const std::shared_ptr<const FileSystem> base_;
   mutable base::Mutex lock_;
   // Made before the entries and let go of after them.
-  mutable std::pmr::monotonic_buffer_resource arena_ TARVIK_GUARDED_BY(lock_);
+  mutable TextArena arena_ TARVIK_GUARDED_BY(lock_);
   mutable PathIndex<Entry> entries_ TARVIK_GUARDED_BY(lock_);
 };
 

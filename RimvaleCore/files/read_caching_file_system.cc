@@ -37,7 +37,7 @@ void ReadCachingFileSystem::remember(const ItemPath& path, std::size_t limit,
   if (found != nullptr) {
     found->read = std::move(read);
   } else {
-    reads_.add(Kept{.path = path, .read = std::move(read)});
+    reads_.add(Kept{.path = PathText(arena_.kept(path.string())), .read = std::move(read)});
   }
 }
 

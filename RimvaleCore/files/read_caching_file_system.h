@@ -11,6 +11,7 @@
 
 #include "RimvaleCore/files/file_system.h"
 #include "RimvaleCore/files/path_index.h"
+#include "RimvaleCore/files/text_arena.h"
 #include "base/mutex.h"
 
 namespace rimvale {
@@ -79,9 +80,9 @@ class ReadCachingFileSystem final : public FileSystem {
     // Whether this read holds the answer to a read with `wanted` as its limit.
     bool answers(std::size_t wanted) const;
   };
-  // The read remembered for one path.
+  // The read remembered for one path, whose text is kept in the arena.
   struct Kept {
-    ItemPath path;
+    PathText path;
     Read read;
   };
 
@@ -94,6 +95,8 @@ class ReadCachingFileSystem final : public FileSystem {
   const std::shared_ptr<const FileSystem> base_;
   const Limits limits_;
   mutable base::Mutex lock_;
+  // Made before the reads and let go of after them.
+  mutable TextArena arena_ TARVIK_GUARDED_BY(lock_);
   mutable PathIndex<Kept> reads_ TARVIK_GUARDED_BY(lock_);
   mutable std::size_t held_ TARVIK_GUARDED_BY(lock_) = 0;
 };

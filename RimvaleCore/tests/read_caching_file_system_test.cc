@@ -62,6 +62,20 @@ TEST_F(ReadCachingFileSystemTest, RemembersAbsenceAndShowsAFrozenPicture) {
   EXPECT_EQ(reads(), 2);
 }
 
+TEST_F(ReadCachingFileSystemTest, ARememberedReadAnswersEveryTextOfItsPath) {
+  // U+212A KELVIN SIGN composes to "K". Each path asked for is gone before the next read.
+  int asked = 0;
+  for (const auto& [read, again] :
+       {std::pair{"/caf\u00e9", "/cafe\u0301"}, std::pair{"/\u212A", "/K"}}) {
+    base->tree.file(read, std::string(read) + " text");
+    EXPECT_EQ(textOf(cache.contents(ItemPath(std::string(read)), 4)),
+              std::string(read).substr(0, 4));
+    EXPECT_EQ(textOf(cache.contents(ItemPath(std::string(again)), 4)),
+              std::string(read).substr(0, 4));
+    EXPECT_EQ(reads(), ++asked) << read;
+  }
+}
+
 TEST_F(ReadCachingFileSystemTest, PassesOnWhatIsTooLargeToHold) {
   const ItemPath large = base->tree.file("/large", std::string(20, 'x'));
   EXPECT_EQ(cache.contents(large, 100)->size(), 20u);

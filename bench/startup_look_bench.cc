@@ -21,7 +21,10 @@
 // between two requests of kLookBegins and kLookEnds, so a system-call trace can be cut to them.
 //
 // Each Mac is laid out in $TMPDIR (or /tmp), read through the confined disk as the demo Mac is
-// and removed afterwards. Both sides run warm.
+// and removed afterwards. Both sides run warm. Each Mac's benchmarks are timed as soon as its
+// files are known, before its untimed figures and before the next Mac is laid out, so that a
+// timed look meets a heap shaped by the looks of its own Mac alone; a Mac none of whose
+// benchmarks --benchmark_filter selects is not laid out.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -34,8 +37,10 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -500,33 +505,68 @@ std::string named(std::string_view what, int jobs) {
   return std::string(what) + "/" + std::to_string(jobs);
 }
 
-void registerBenchmarks(MacOfSize& mac) {
-  const auto time = [](std::string name, auto work) {
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [work](benchmark::State& state) {
-                                   for (auto _ : state) work();
-                                 })
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+// The timed work of a Mac of one size, by name.
+using Benchmarks = std::vector<std::pair<std::string, std::function<void(const MacOfSize&)>>>;
+
+Benchmarks benchmarksOf(int jobs) {
+  Benchmarks benchmarks;
+  const auto time = [&](std::string_view what, std::function<void(const MacOfSize&)> work) {
+    benchmarks.emplace_back(named(what, jobs), std::move(work));
   };
-  time(named("Look", mac.jobs), [&mac] { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk)); });
-  time(named("LighterLook", mac.jobs),
-       [&mac] { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk, lighterReaders())); });
-  time(named("InventoryAlone", mac.jobs),
-       [&mac] { benchmark::DoNotOptimize(inventoryAlone(*mac.live, mac.disk)); });
-  time(named("ReadItsFiles", mac.jobs), [&mac] { benchmark::DoNotOptimize(readAll(mac.read)); });
-  time(named("ParseItsPropertyLists", mac.jobs), [&mac] {
+  time("Look", [](const MacOfSize& mac) { benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk)); });
+  time("LighterLook", [](const MacOfSize& mac) {
+    benchmark::DoNotOptimize(lookAt(*mac.live, mac.disk, lighterReaders()));
+  });
+  time("InventoryAlone",
+       [](const MacOfSize& mac) { benchmark::DoNotOptimize(inventoryAlone(*mac.live, mac.disk)); });
+  time("ReadItsFiles", [](const MacOfSize& mac) { benchmark::DoNotOptimize(readAll(mac.read)); });
+  time("ParseItsPropertyLists", [](const MacOfSize& mac) {
     for (const base::Bytes& list : mac.lists) benchmark::DoNotOptimize(base::parsePlist(list));
   });
-  time(named("ReadLighterFiles", mac.jobs),
-       [&mac] { benchmark::DoNotOptimize(readAll(mac.lighterRead)); });
-  time(named("ParseLighterPropertyLists", mac.jobs), [&mac] {
+  time("ReadLighterFiles",
+       [](const MacOfSize& mac) { benchmark::DoNotOptimize(readAll(mac.lighterRead)); });
+  time("ParseLighterPropertyLists", [](const MacOfSize& mac) {
     for (const base::Bytes& list : mac.lighterLists)
       benchmark::DoNotOptimize(base::parsePlist(list));
   });
-  if (mac.jobs == kCountedSize)
-    time(named("ReadItsFilesConfined", mac.jobs),
-         [&mac] { benchmark::DoNotOptimize(readAllConfined(*mac.disk, mac.base, mac.read)); });
+  if (jobs == kCountedSize)
+    time("ReadItsFilesConfined", [](const MacOfSize& mac) {
+      benchmark::DoNotOptimize(readAllConfined(*mac.disk, mac.base, mac.read));
+    });
+  return benchmarks;
+}
+
+// Whether --benchmark_filter selects any benchmark of a Mac of `jobs` jobs, as Google Benchmark
+// selects them: a regular expression (extended syntax) searched for in the reported name, "-"
+// before it selecting the others.
+bool selected(int jobs) {
+  std::string filter = benchmark::GetBenchmarkFilter();
+  const bool others = filter.starts_with('-');
+  if (others) filter.erase(0, 1);
+  if (filter.empty() || filter == "all") filter = ".";
+  std::regex expression;
+  try {
+    expression = std::regex(filter, std::regex::extended);
+  } catch (const std::regex_error&) {
+    return true;  // left to Google Benchmark to report
+  }
+  const Benchmarks benchmarks = benchmarksOf(jobs);
+  return std::any_of(benchmarks.begin(), benchmarks.end(), [&](const auto& benchmark) {
+    return std::regex_search(benchmark.first + "/real_time", expression) != others;
+  });
+}
+
+// Times the benchmarks of `mac` now, into `reporter`.
+void runBenchmarks(const MacOfSize& mac, tarvik::bench::RatioReporter& reporter) {
+  for (auto& [name, work] : benchmarksOf(mac.jobs))
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [&mac, work = std::move(work)](benchmark::State& state) {
+                                   for (auto _ : state) work(mac);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::ClearRegisteredBenchmarks();
 }
 
 std::string startsText(const std::optional<std::map<std::string, long>>& starts) {
@@ -621,10 +661,12 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string_view(argv[1]).starts_with(kProfile))
     return profile(std::string_view(argv[1]).substr(kProfile.size()));
   benchmark::Initialize(&argc, argv);
+  tarvik::bench::RatioReporter reporter;
   std::vector<MacOfSize> macs;
   macs.reserve(std::size(kSizes));
   for (const int jobs : kSizes) {
     if (tarvik::bench::smokeRun() && jobs != kSizes[0]) break;  // the smallest alone
+    if (!selected(jobs)) continue;
     MacOfSize& mac = macs.emplace_back(MacOfSize{.jobs = jobs, .folder = makeMac(jobs)});
     mac.base = mac.folder.path();
     mac.disk = rimvale::DiskFileSystem::mountedMac(mac.base);
@@ -647,15 +689,16 @@ int main(int argc, char** argv) {
     mac.lists = propertyLists(mac.read);
     recorded(lighterReaders(), mac.lighterRead);
     mac.lighterLists = propertyLists(mac.lighterRead);
+    // Timed now: after the looks of a larger Mac, a look spreads its allocations over the free
+    // memory those looks left (170 MB in 46,000 pieces after the 8,000 jobs' against 44 MB in
+    // 12,000 after its own at 2,000) and runs 30-50% slower.
+    runBenchmarks(mac, reporter);
     mac.parts = partsOf(*mac.live, mac.disk, *mac.disk, 3);
     mac.ratioInTurns = ratioInTurns(*mac.live, mac.disk, mac.read, mac.lists, roundsInTurns());
     mac.checkAgain = CheckAgainModel(*mac.live, mac.disk).measure(3);
     mac.starts = processStarts(mac.base);
-    registerBenchmarks(mac);
   }
 
-  tarvik::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& times = reporter.times();
   std::optional<TracedLook> calls;
   const auto timed = [&](int jobs) {

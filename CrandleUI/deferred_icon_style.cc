@@ -1,57 +1,12 @@
 #include "CrandleUI/deferred_icon_style.h"
 
 #include <QApplication>
-#include <QIconEngine>
 #include <QPointer>
 #include <QStyleFactory>
-#include <functional>
-#include <memory>
-#include <optional>
+
+#include "CrandleUI/deferred_icon.h"
 
 namespace crandle::ui {
-namespace {
-
-// An icon made by `make` on its first use, and that icon from then on.
-class DeferredIcon final : public QIconEngine {
- public:
-  explicit DeferredIcon(std::function<QIcon()> make)
-      : made_(std::make_shared<Made>(Made{.make = std::move(make), .icon = std::nullopt})) {}
-
-  QIconEngine* clone() const override { return new DeferredIcon(made_); }
-  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return icon().pixmap(size, mode, state);
-  }
-  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                       qreal scale) override {
-    return icon().pixmap(size, scale, mode, state);
-  }
-  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    return icon().actualSize(size, mode, state);
-  }
-  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-    return icon().availableSizes(mode, state);
-  }
-  bool isNull() override { return icon().isNull(); }
-
- private:
-  struct Made {
-    std::function<QIcon()> make;
-    std::optional<QIcon> icon;
-  };
-  explicit DeferredIcon(std::shared_ptr<Made> made) : made_(std::move(made)) {}
-
-  const QIcon& icon() {
-    if (!made_->icon) made_->icon = made_->make();
-    return *made_->icon;
-  }
-
-  std::shared_ptr<Made> made_;
-};
-
-}  // namespace
 
 DeferredIconStyle::DeferredIconStyle()
     : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
@@ -61,9 +16,9 @@ QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleO
   if (option) return QProxyStyle::standardIcon(standardIcon, option, widget);
   QPointer<const QStyle> base(baseStyle());
   QPointer<const QWidget> asking(widget);
-  return QIcon(new DeferredIcon([base, asking, standardIcon] {
+  return deferredIcon([base, asking, standardIcon] {
     return base ? base->standardIcon(standardIcon, nullptr, asking.data()) : QIcon();
-  }));
+  });
 }
 
 }  // namespace crandle::ui

@@ -279,8 +279,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QString::fromStdString(context->product().name));
   // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
   // The delegate gives it to the main window and the application; a refusal from here on shows
-  // it in its window.
-  const QIcon icon = screens::drawnAppIcon(context->accent());
+  // it in its window. It is drawn meanwhile, while the launch goes on to the main window.
+  const QIcon icon = screens::drawnAppIconAhead(context->accent());
   const auto refuseWithIcon = [&](const std::string& message) {
     QApplication::setWindowIcon(icon);
     return refuse(argc, argv, message);

@@ -3,7 +3,8 @@
 
 // The application's one icon, drawn in code: its window's, and the images an install puts in
 // the hicolor icon theme (tarvik-icon-files draws them). A rounded tile in the accent's
-// gradient with the tray glyph in white. Main thread only.
+// gradient with the tray glyph in white. Painting may run on any thread once the application
+// is made; the icons are for the main thread only.
 
 #include <QIcon>
 #include <QPainter>
@@ -20,6 +21,10 @@ void paintDrawnAppIcon(QPainter& painter, const QRectF& tile, const crandle::ui:
 
 // The icon in the light look at 64, 128 and 256 pixels.
 QIcon drawnAppIcon(const crandle::ui::Accent& accent);
+
+// The same icon, drawn on a thread of its own from now on: its first use (a picture, its sizes
+// or whether it is null) waits for the drawing, so the caller goes on meanwhile.
+QIcon drawnAppIconAhead(const crandle::ui::Accent& accent);
 
 }  // namespace tarvik::screens
 

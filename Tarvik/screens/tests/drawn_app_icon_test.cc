@@ -28,5 +28,19 @@ TEST(DrawnAppIconTest, ARoundedAccentTileWithTheGlyphInWhiteAtEachSize) {
   EXPECT_GT(white, 1000) << "the glyph fills the middle";
 }
 
+TEST(DrawnAppIconTest, TheIconDrawnAheadIsTheSameIcon) {
+  crandle::ui::testing::ensureApplication();
+  const crandle::ui::Accent accent(crandle::AccentPair::tarvik);
+  const QIcon ahead = drawnAppIconAhead(accent);
+  const QIcon icon = drawnAppIcon(accent);
+  EXPECT_FALSE(ahead.isNull());
+  ASSERT_EQ(ahead.availableSizes(), icon.availableSizes());
+  for (const QSize& size : icon.availableSizes()) {
+    const QImage drawn = ahead.pixmap(size).toImage();
+    EXPECT_EQ(drawn.format(), icon.pixmap(size).toImage().format()) << size.width();
+    EXPECT_EQ(drawn, icon.pixmap(size).toImage()) << size.width();
+  }
+}
+
 }  // namespace
 }  // namespace tarvik::screens

@@ -142,7 +142,8 @@ std::shared_ptr<const ScriptFindings> findingsOf(const Inventory& inventory, con
   found->complete = traits.has_value() && hits.has_value();
   found->examined = true;
   found->digest = ScriptReader::sha256(*bytes);
-  const std::string text = base::repairUtf8(*bytes);
+  // Text is well-formed UTF-8 (`shape`), which repairing would give back unchanged.
+  const std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   found->handOvers = ScriptReader::handOvers(text);
   found->namedScripts = ScriptReader::namedScripts(text);
   return found;

@@ -51,18 +51,19 @@ CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
 }
 
 CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* folder) const {
-  if (Entry* found = find(path)) return *found;
-  return added(path.string(), folder);
+  const PathText text(path);
+  if (Entry* found = entries_.find(text)) return *found;
+  return added(text, folder);
 }
 
-CachedFileSystem::Entry& CachedFileSystem::added(std::string_view text, Entry* folder) const {
-  Entry made{.path = PathText(arena_.kept(text))};
-  if (!made.path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(text);
+CachedFileSystem::Entry& CachedFileSystem::added(const PathText& path, Entry* folder) const {
+  Entry made{.path = PathText(arena_.kept(path.string()), path)};
+  if (!path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(path);
   return entries_.add(std::move(made));
 }
 
-CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(std::string_view text) const {
-  const std::string_view folder = folderTextOf(text);
+CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(const PathText& path) const {
+  const PathText folder = path.parent();
   if (Entry* found = entries_.find(folder)) return *found;
   return added(folder, nullptr);
 }

@@ -112,13 +112,11 @@ class CachedFileSystem final : public FileSystem {
   // The entry of `path`, made with those of the folders above it when the picture has none;
   // `folder`, when given, is the entry of the path's folder.
   Entry& entryOf(const ItemPath& path, Entry* folder = nullptr) const TARVIK_REQUIRES(lock_);
-  // A new entry of the path whose standard text is `text`, which the picture holds none of,
-  // kept with those of the folders above it when the picture has none; `folder`, when given, is
-  // the entry of its folder.
-  Entry& added(std::string_view text, Entry* folder) const TARVIK_REQUIRES(lock_);
-  // The entry of the folder of the path whose standard text is `text` (not the root), found by
-  // its text or made.
-  Entry& folderEntryOf(std::string_view text) const TARVIK_REQUIRES(lock_);
+  // A new entry of `path`, which the picture holds none of, kept with those of the folders
+  // above it when the picture has none; `folder`, when given, is the entry of its folder.
+  Entry& added(const PathText& path, Entry* folder) const TARVIK_REQUIRES(lock_);
+  // The entry of the folder of `path` (not the root), found by its text or made.
+  Entry& folderEntryOf(const PathText& path) const TARVIK_REQUIRES(lock_);
   // What the picture holds of `path`, whose entry is `own`.
   Held held(const ItemPath& path, const Entry& own) const;
   // What the listings of the folders above `path` show of it.

@@ -218,21 +218,23 @@ std::strong_ordering operator<=>(const ItemPath& a, const PathText& b) {
 
 std::size_t ItemPath::hash() const { return textHash(text_, ascii_); }
 
-bool ItemPath::equalsText(std::string_view text) const {
-  return text_ == text || sameTexts(text_, ascii_, text, base::isAscii(text));
+PathText::PathText(std::string_view text) : PathText(text, base::isAscii(text)) {}
+
+PathText::PathText(const ItemPath& path) : PathText(path.text_, path.ascii_) {}
+
+PathText::PathText(std::string_view text, bool ascii)
+    : text_(text), ascii_(ascii), hash_(textHash(text, ascii)) {}
+
+PathText PathText::parent() const {
+  const std::size_t slash = text_.rfind('/');
+  const std::string_view text = text_.substr(0, slash == 0 ? 1 : slash);
+  // Part of an ASCII text is ASCII.
+  return PathText(text, ascii_ || base::isAscii(text));
 }
 
-std::size_t ItemPath::hashOfText(std::string_view text) {
-  return textHash(text, base::isAscii(text));
+bool operator==(const PathText& a, const PathText& b) {
+  return sameTexts(a.text_, a.ascii_, b.text_, b.ascii_);
 }
-
-PathText::PathText(std::string_view text) : text_(text), ascii_(base::isAscii(text)) {}
-
-bool PathText::equalsText(std::string_view text) const {
-  return text_ == text || sameTexts(text_, ascii_, text, base::isAscii(text));
-}
-
-std::size_t PathText::hash() const { return textHash(text_, ascii_); }
 
 std::ostream& operator<<(std::ostream& stream, const ItemPath& path) {
   return stream << path.string();

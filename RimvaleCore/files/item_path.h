@@ -81,11 +81,6 @@ class ItemPath {
   // A hash consistent with canonical equivalence.
   std::size_t hash() const;
 
-  // Whether this path equals the one whose standard text is `text`, and the hash that one has:
-  // a path looked up by its text without making it.
-  bool equalsText(std::string_view text) const;
-  static std::size_t hashOfText(std::string_view text);
-
  private:
   struct Trusted {};
   // Takes `text` as already standard.
@@ -93,27 +88,39 @@ class ItemPath {
   // The same, with whether `text` is ASCII already known.
   ItemPath(std::string text, bool ascii) : text_(std::move(text)), ascii_(ascii) {}
 
+  friend class PathText;
+
   std::string text_;
   bool ascii_;
 };
 
 // The standard text of a path, held elsewhere (in storage that outlives it), which equals,
 // orders and hashes as that path: records of many paths can keep their texts in one arena.
+// The hash is ItemPath's, worked out once.
 class PathText {
  public:
   explicit PathText(std::string_view text);
+  // The text of `path`, which must outlive this.
+  explicit PathText(const ItemPath& path);
+  // `text`, a copy of the text of `same`.
+  PathText(std::string_view text, const PathText& same)
+      : text_(text), ascii_(same.ascii_), hash_(same.hash_) {}
 
   std::string_view string() const { return text_; }
   bool isAscii() const { return ascii_; }
   bool isRoot() const { return text_.size() == 1; }
+  std::size_t hash() const { return hash_; }
+  // The text of the path without its last component (as ItemPath::parent), a part of this one.
+  PathText parent() const;
 
-  // As ItemPath's.
-  bool equalsText(std::string_view text) const;
-  std::size_t hash() const;
+  friend bool operator==(const PathText& a, const PathText& b);
 
  private:
+  PathText(std::string_view text, bool ascii);
+
   std::string_view text_;
   bool ascii_;
+  std::size_t hash_;
 };
 
 // Writes the path's text (for test output and logs).

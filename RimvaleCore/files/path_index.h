@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -26,10 +25,10 @@ class PathIndex {
     return findBy(static_cast<std::uint32_t>(path.hash()),
                   [&](const auto& kept) { return kept == path; });
   }
-  // The record of the path whose standard text is `text`, or null; no path is made.
-  Record* find(std::string_view text) {
-    return findBy(static_cast<std::uint32_t>(ItemPath::hashOfText(text)),
-                  [&](const auto& kept) { return kept.equalsText(text); });
+  // The record of the path whose text `path` is, or null; no path is made.
+  Record* find(const PathText& path) {
+    return findBy(static_cast<std::uint32_t>(path.hash()),
+                  [&](const auto& kept) { return kept == path; });
   }
 
   // Keeps `record`, whose path the index holds no record of, and gives it at its place.

@@ -28,7 +28,8 @@ void ReadCachingFileSystem::remember(const ItemPath& path, std::size_t limit,
   const std::size_t size = bytes ? bytes->size() : 0;
   if (size > limits_.largest) return;
   const base::MutexLock guard(lock_);
-  Kept* found = reads_.find(path);
+  const PathText text(path);
+  Kept* found = reads_.find(text);
   const std::size_t replaced =
       found != nullptr && found->read.bytes ? found->read.bytes->size() : 0;
   if (held_ - replaced + size > limits_.total) return;
@@ -37,7 +38,7 @@ void ReadCachingFileSystem::remember(const ItemPath& path, std::size_t limit,
   if (found != nullptr) {
     found->read = std::move(read);
   } else {
-    reads_.add(Kept{.path = PathText(arena_.kept(path.string())), .read = std::move(read)});
+    reads_.add(Kept{.path = PathText(arena_.kept(text.string()), text), .read = std::move(read)});
   }
 }
 

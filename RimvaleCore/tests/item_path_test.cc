@@ -135,7 +135,7 @@ TEST(ItemPathTest, EqualityAndHashingByCanonicalEquivalence) {
   EXPECT_FALSE(decomposed < composed || composed < decomposed);
 }
 
-TEST(ItemPathTest, ATextEqualsOrdersAndHashesAsItsPath) {
+TEST(ItemPathTest, APathTextEqualsOrdersAndHashesAsItsPath) {
   // U+212A KELVIN SIGN composes to the ASCII "K"; a decomposed "e\u0301" orders as the composed
   // U+00E9, after "caff".
   const struct {
@@ -151,6 +151,7 @@ TEST(ItemPathTest, ATextEqualsOrdersAndHashesAsItsPath) {
       {"/d/cafe\u0301", "/d/caf\u00e9", std::strong_ordering::equal},
       {"/d/caf\u00e9", "/d/cafe", std::strong_ordering::greater},
       {"/d/caff", "/d/cafe\u0301", std::strong_ordering::less},
+      {"/d/caf\u00e9/x", "/d/cafe\u0301/x", std::strong_ordering::equal},
       {"/\u212A", "/K", std::strong_ordering::equal},
       {"/K", "/\u212A", std::strong_ordering::equal},
       {"/K", "/k", std::strong_ordering::less},
@@ -162,13 +163,11 @@ TEST(ItemPathTest, ATextEqualsOrdersAndHashesAsItsPath) {
     EXPECT_EQ(path <=> ItemPath(c.text), c.order) << c.path << " " << c.text;
     EXPECT_EQ(path <=> text, c.order) << c.path << " " << c.text;
     EXPECT_EQ(path == text, equal) << c.path << " " << c.text;
-    EXPECT_EQ(path.equalsText(c.text), equal) << c.path << " " << c.text;
-    EXPECT_EQ(PathText(c.path).equalsText(c.text), equal) << c.path << " " << c.text;
-    EXPECT_EQ(ItemPath::hashOfText(c.text), ItemPath(c.text).hash()) << c.text;
+    EXPECT_EQ(PathText(path) == text, equal) << c.path << " " << c.text;
     EXPECT_EQ(text.hash(), ItemPath(c.text).hash()) << c.text;
-    if (equal) {
-      EXPECT_EQ(ItemPath::hashOfText(c.text), path.hash()) << c.path;
-    }
+    EXPECT_EQ(PathText(path).hash(), path.hash()) << c.path;
+    EXPECT_EQ(PathText(c.path).parent().string(), path.parent().string()) << c.path;
+    EXPECT_EQ(PathText(c.path).parent().hash(), path.parent().hash()) << c.path;
   }
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace rimvale {
@@ -47,7 +46,7 @@ TEST(PathIndexTest, FindsARecordByAPathThatEqualsItsOwn) {
   EXPECT_EQ(found->path.string(), "/d/caf\u00e9");
 }
 
-TEST(PathIndexTest, FindsARecordByATextThatEqualsItsPath) {
+TEST(PathIndexTest, FindsARecordByAPathTextThatEqualsItsPath) {
   PathIndex<Record> index;
   index.add(recordOf("/d/caf\u00e9", 1));
   index.add(recordOf("/d/cafe", 2));
@@ -65,7 +64,7 @@ TEST(PathIndexTest, FindsARecordByATextThatEqualsItsPath) {
                {"/d", 0},
                {"/k", 0}};
   for (const auto& c : cases) {
-    const Record* found = index.find(std::string_view(c.text));
+    const Record* found = index.find(PathText(c.text));
     EXPECT_EQ(found == nullptr ? 0 : found->number, c.number) << c.text;
   }
 }

@@ -136,13 +136,16 @@ std::shared_ptr<DiskFileSystem> DiskFileSystem::within(platform::RootedFolder fo
 }
 
 std::optional<std::string> DiskFileSystem::relativeOf(const ItemPath& path) const {
+  return std::string(below(path));
+}
+
+std::string_view DiskFileSystem::below(const ItemPath& path) {
   // A standard path: what follows its leading "/" is the path below the folder.
-  return path.string().substr(1);
+  return std::string_view(path.string()).substr(1);
 }
 
 std::optional<platform::FileStatus> DiskFileSystem::statusOf(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  return relative ? folder_.status(*relative) : std::nullopt;
+  return folder_.status(below(path));
 }
 
 std::optional<Node> DiskFileSystem::node(const ItemPath& path) const {
@@ -160,9 +163,7 @@ std::optional<StampedNode> DiskFileSystem::stampedNode(const ItemPath& path) con
 void DiskFileSystem::listAllNames(
     const ItemPath& path, const std::function<void(int, const platform::FolderEntry&)>& take,
     std::optional<platform::FileStatus>* opened) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return;
-  const auto folder = folder_.openFolderToList(*relative);
+  const auto folder = folder_.openFolderToList(below(path));
   if (!folder) return;
   if (opened != nullptr) *opened = platform::statusOf(folder->get());
   // One batch read fills the buffer with many names.
@@ -298,24 +299,20 @@ StampedListing DiskFileSystem::stampedListing(const ItemPath& path) const {
 }
 
 bool DiskFileSystem::canList(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  return relative && folder_.openFolder(*relative).valid();
+  return folder_.openFolder(below(path)).valid();
 }
 
 std::int64_t DiskFileSystem::size(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  const auto status = relative ? folder_.status(*relative) : std::nullopt;
+  const auto status = statusOf(path);
   if (!status) return 0;
   if (!status->isFolder()) return status->blocks * kBlockBytes;
-  const platform::UniqueFd folder = folder_.openFolder(*relative);
+  const platform::UniqueFd folder = folder_.openFolder(below(path));
   return folder ? folderTotal(folder) : 0;
 }
 
 std::optional<base::Bytes> DiskFileSystem::read(const ItemPath& path, std::size_t limit,
                                                 platform::FileStatus& opened) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return std::nullopt;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative, &opened);
+  const platform::UniqueFd file = folder_.openRegularFile(below(path), &opened);
   if (!file) return std::nullopt;
   return platform::readAt(file.get(), 0, limit, opened.size);
 }
@@ -336,9 +333,7 @@ std::optional<StampedBytes> DiskFileSystem::stampedContents(const ItemPath& path
 
 platform::UniqueFd DiskFileSystem::openLookedAt(const ItemPath& path,
                                                 platform::FileStatus& opened) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return platform::UniqueFd();
-  platform::UniqueFd file = folder_.openEntry(*relative, O_RDONLY | O_NONBLOCK | O_NOCTTY);
+  platform::UniqueFd file = folder_.openEntry(below(path), O_RDONLY | O_NONBLOCK | O_NOCTTY);
   const auto status = file ? platform::statusOf(file.get()) : std::nullopt;
   if (!status || !status->isRegular()) return platform::UniqueFd();
   opened = *status;
@@ -378,9 +373,7 @@ std::optional<std::string> DiskFileSystem::stamp(const ItemPath& path) const {
 
 std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::uint64_t offset,
                                                      std::size_t limit) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return std::nullopt;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative);
+  const platform::UniqueFd file = folder_.openRegularFile(below(path));
   if (!file) return std::nullopt;
   return platform::readAt(file.get(), offset, limit);
 }
@@ -388,15 +381,12 @@ std::optional<base::Bytes> DiskFileSystem::readRange(const ItemPath& path, std::
 bool DiskFileSystem::readPieces(
     const ItemPath& path, std::size_t limit,
     const std::function<void(std::span<const std::uint8_t>)>& take) const {
-  const auto relative = relativeOf(path);
-  if (!relative) return false;
-  const platform::UniqueFd file = folder_.openRegularFile(*relative);
+  const platform::UniqueFd file = folder_.openRegularFile(below(path));
   return file && readInPieces(file.get(), limit, take);
 }
 
 std::optional<ItemPath> DiskFileSystem::linkTarget(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  const auto text = relative ? folder_.linkText(*relative) : std::nullopt;
+  const auto text = folder_.linkText(below(path));
   if (!text) return std::nullopt;
   const std::string target = base::repairUtf8(*text);
   if (target.starts_with('/')) return ItemPath(target);
@@ -417,14 +407,11 @@ std::shared_ptr<const DiskFileSystem> DiskFileSystem::keepingFolders(
 bool DiskFileSystem::openedWithoutLinks(const ItemPath& folder,
                                         const std::vector<std::string>& place) const {
   const ItemPath end = folder.appending(place);
-  const auto relative = relativeOf(end);
-  return relative && end.isInside(folder) &&
-         folder_.keptWithoutLinks(*relative, end.depth() - folder.depth());
+  return end.isInside(folder) && folder_.keptWithoutLinks(below(end), end.depth() - folder.depth());
 }
 
 bool DiskFileSystem::isNetwork(const ItemPath& path) const {
-  const auto relative = relativeOf(path);
-  return relative && folder_.onNetworkVolume(*relative);
+  return folder_.onNetworkVolume(below(path));
 }
 
 }  // namespace rimvale

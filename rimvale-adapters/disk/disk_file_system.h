@@ -126,6 +126,8 @@ class DiskFileSystem final : public FileSystem {
   // Serves the paths from "/" down from `folder`; the factories above give the two forms.
   explicit DiskFileSystem(platform::RootedFolder folder) : folder_(std::move(folder)) {}
 
+  // The path below the folder that serves `path`, as `relativeOf`, a view of the path's text.
+  static std::string_view below(const ItemPath& path);
   // The status of the entry at `path`, resolved as every request is.
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
   // Hands each entry of the folder at `path` to `take` with its status, in the folder's order;

@@ -222,9 +222,12 @@ void AppDelegate::showMainWindow() {
         if (self && self->closingQuits()) self->setup_.quit();
       },
       [self] { return !self || self->mayCloseMainWindow(); },
-      [this] { return setup_.screens->mainView(model_); });
-  // The whole window, its backdrop included, in the application's accent and tint.
-  screens::writeWindowEnv(main_.window(), model_);
+      [this] {
+        // The whole window, its backdrop included, in the application's accent and tint; set
+        // while the window is still empty, so it reaches the view as the view is added.
+        screens::writeWindowEnv(main_.window(), model_);
+        return setup_.screens->mainView(model_);
+      });
 }
 
 void AppDelegate::openSettings(std::optional<screens::SettingsTab> tab) {

@@ -438,6 +438,9 @@ TEST_F(AppDelegateTest, ClosingTheMainWindowKeepsRunningAndAReopenBringsItBack) 
   delegate->reopen();
   EXPECT_TRUE(mainShown(*delegate));
   EXPECT_EQ(log.mainViews, 2);
+  EXPECT_EQ(crandle::ui::UiEnv::accent(delegate->mainWindow().window()).name,
+            delegate->model()->context->accent().name)
+      << "the view built again is in the application's accent";
 }
 
 TEST_F(AppDelegateTest, WithoutATrayClosingTheMainWindowQuitsAskingFirstWhileWorkRuns) {

@@ -24,14 +24,18 @@ namespace tarvik {
 
 // Answers remembered with the bytes they were asked about, for as long as the memo lives; the
 // same bytes are answered from memory. Only answers are remembered: a question that gave
-// nothing is asked again. The bytes are kept in an arena of the memo's own, given back at once
+// nothing is asked again, and so is one about fewer than `smallest` bytes, which costs about
+// what remembering it would. The bytes are kept in an arena of the memo's own, given back at once
 // when it goes, so that a look's copies neither spread over the heap nor wait to be freed one by
 // one. Safe to use from any number of threads; no lock is held while a question is asked.
 template <class Answer>
 class AnswersByContent {
  public:
+  static constexpr std::size_t smallest = 4096;
+
   std::optional<Answer> answer(std::span<const std::uint8_t> bytes,
                                const std::function<std::optional<Answer>()>& ask) const {
+    if (bytes.size() < smallest) return ask();
     const std::size_t hash = hashOf(bytes);
     {
       const base::MutexLock guard(lock_);
@@ -120,9 +124,10 @@ struct OneLookFiles {
   AnswersByFile<std::shared_ptr<const ScriptFindings>> scripts;
 };
 
-// A rule matcher for one look at the startup items: bytes held in memory that several items
-// name (an app's program that several jobs run, a script two items share) are matched once.
-// Bytes that may be a file's pages, and files read in parts, are matched every time.
+// A rule matcher for one look at the startup items: bytes held in memory that several files hold
+// (copies of one program in several apps) are matched once, unless they are few
+// (AnswersByContent::smallest). Bytes that may be a file's pages, and files read in parts, are
+// matched every time.
 class OneLookMatcher final : public RuleMatcher {
  public:
   explicit OneLookMatcher(std::shared_ptr<const RuleMatcher> matcher)
@@ -142,7 +147,7 @@ class OneLookMatcher final : public RuleMatcher {
   AnswersByContent<std::vector<RuleHit>> answers_;
 };
 
-// A trait reader for one look: the traits of the same bytes are found once.
+// A trait reader for one look: the traits of the same bytes, unless few, are found once.
 class OneLookTraits final : public TraitReading {
  public:
   explicit OneLookTraits(std::shared_ptr<const TraitReading> traits) : traits_(std::move(traits)) {}

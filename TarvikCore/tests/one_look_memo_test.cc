@@ -53,25 +53,30 @@ class CountingTraits final : public TraitReading {
   mutable std::atomic<int> asked = 0;
 };
 
+// `text` after enough dots that the memo by content remembers it.
+std::string remembered(std::string_view text) {
+  return std::string(AnswersByContent<int>::smallest, '.') + std::string(text);
+}
+
 TEST(OneLookMatcherTest, TheSameBytesAreMatchedOnceAndEachAnswerIsTheirOwn) {
   const auto inner = std::make_shared<CountingMatcher>();
   const OneLookMatcher matcher(inner);
   // Copies, so that only the contents can tell them apart; two differ in their last byte.
-  const base::Bytes first = base::bytesOf("a mark here");
-  const base::Bytes same = base::bytesOf("a mark here");
-  const base::Bytes other = base::bytesOf("a mark hers");
-  const base::Bytes clean = base::bytesOf("nothing");
+  const base::Bytes first = base::bytesOf(remembered("a mark here"));
+  const base::Bytes same = base::bytesOf(remembered("a mark here"));
+  const base::Bytes other = base::bytesOf(remembered("a mark hers"));
+  const base::Bytes clean = base::bytesOf(remembered("nothing"));
 
   const auto hits = matcher.matchHeld(first);
   ASSERT_TRUE(hits);
   ASSERT_EQ(hits->size(), 1u);
-  EXPECT_EQ((*hits)[0].family, "family of a mark here");
+  EXPECT_EQ((*hits)[0].family, "family of " + remembered("a mark here"));
   EXPECT_EQ(matcher.matchHeld(same), hits);
   EXPECT_EQ(inner->askedHeld, 1);
 
   const auto otherHits = matcher.matchHeld(other);
   ASSERT_TRUE(otherHits);
-  EXPECT_EQ((*otherHits)[0].family, "family of a mark hers");
+  EXPECT_EQ((*otherHits)[0].family, "family of " + remembered("a mark hers"));
   EXPECT_EQ(matcher.matchHeld(clean), std::vector<RuleHit>{});
   EXPECT_EQ(matcher.matchHeld(clean), std::vector<RuleHit>{});
   EXPECT_EQ(matcher.matchHeld(base::Bytes{}), std::vector<RuleHit>{});
@@ -81,13 +86,24 @@ TEST(OneLookMatcherTest, TheSameBytesAreMatchedOnceAndEachAnswerIsTheirOwn) {
 TEST(OneLookMatcherTest, BytesThatCouldNotBeMatchedAreMatchedAgain) {
   const auto inner = std::make_shared<CountingMatcher>();
   const OneLookMatcher matcher(inner);
-  const base::Bytes bytes = base::bytesOf("a mark");
+  const base::Bytes bytes = base::bytesOf(remembered("a mark"));
   inner->fails = true;
   EXPECT_EQ(matcher.matchHeld(bytes), std::nullopt);
   inner->fails = false;
   EXPECT_TRUE(matcher.matchHeld(bytes));
   EXPECT_TRUE(matcher.matchHeld(bytes));
   EXPECT_EQ(inner->askedHeld, 2);
+}
+
+TEST(OneLookMatcherTest, FewBytesAreMatchedEveryTime) {
+  const auto inner = std::make_shared<CountingMatcher>();
+  const OneLookMatcher matcher(inner);
+  const std::string few = remembered("mark").substr(5);  // one byte short
+  for (int time = 0; time < 2; ++time) EXPECT_TRUE(matcher.matchHeld(base::bytesOf(few)));
+  EXPECT_EQ(inner->askedHeld, 2);
+  EXPECT_TRUE(matcher.matchHeld(base::bytesOf("." + few)));
+  EXPECT_TRUE(matcher.matchHeld(base::bytesOf("." + few)));
+  EXPECT_EQ(inner->askedHeld, 3);
 }
 
 TEST(OneLookMatcherTest, MappedBytesAndFilesInPartsAreMatchedEveryTime) {
@@ -107,11 +123,11 @@ TEST(OneLookMatcherTest, MappedBytesAndFilesInPartsAreMatchedEveryTime) {
 TEST(OneLookTraitsTest, TheTraitsOfTheSameBytesAreFoundOnce) {
   const auto inner = std::make_shared<CountingTraits>();
   const OneLookTraits traits(inner);
-  const auto found = traits.traits(base::bytesOf("curl x | sh"));
+  const auto found = traits.traits(base::bytesOf(remembered("curl x | sh")));
   ASSERT_TRUE(found);
   ASSERT_EQ(found->size(), 1u);
-  EXPECT_EQ(traits.traits(base::bytesOf("curl x | sh")), found);
-  EXPECT_EQ(traits.traits(base::bytesOf("echo")), std::vector<TraitHit>{});
+  EXPECT_EQ(traits.traits(base::bytesOf(remembered("curl x | sh"))), found);
+  EXPECT_EQ(traits.traits(base::bytesOf(remembered("echo"))), std::vector<TraitHit>{});
   EXPECT_EQ(inner->asked, 2);
 }
 

@@ -75,8 +75,9 @@ class LiveMac {
   // demo's sidecars, or a mounted Mac's code signatures with its page check); its installed
   // apps, read at once; its crontab; and downloadedBy, provenance and marks as below, the
   // provenance of every file from one reading of the Mac's receipts, made on the first question;
-  // the trait reader and matcher given, each answering the same bytes once (OneLookTraits,
-  // OneLookMatcher); and what the look finds in each file, found once (OneLookFiles).
+  // the trait reader and matcher given, each answering the same bytes, unless few, once
+  // (OneLookTraits, OneLookMatcher); and what the look finds in each file, found once
+  // (OneLookFiles).
   Inventory inventory(std::shared_ptr<const TraitReading> traits,
                       std::shared_ptr<const RuleMatcher> matcher, bool fullDiskAccess) const;
   // The same, the picture read through `reads`, which serves the paths of the Mac's disk (the

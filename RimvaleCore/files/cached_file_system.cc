@@ -254,7 +254,16 @@ std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
   if (!listed.items.empty()) keepPresent(entry, path.string());
   keepFolder(entry, path, listed.folder);
   entry.kinds = listed.items;
+  if (listed.misnamed) entry.misnamed = std::move(listed.misnamed);
   return std::move(listed.items);
+}
+
+std::vector<ListedItem> CachedFileSystem::misnamed(const ItemPath& path) const {
+  {
+    const base::MutexLock guard(lock_);
+    if (const Entry* own = find(path); own != nullptr && own->misnamed) return *own->misnamed;
+  }
+  return base_->misnamed(path);
 }
 
 bool CachedFileSystem::canList(const ItemPath& path) const {

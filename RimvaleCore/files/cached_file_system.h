@@ -54,10 +54,9 @@ class CachedFileSystem final : public FileSystem {
   std::vector<Node> children(const ItemPath& path) const override;
   // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
-  // The base's, on every call: its paths are no entries of the picture.
-  std::vector<ListedItem> misnamed(const ItemPath& path) const override {
-    return base_->misnamed(path);
-  }
+  // What the base gave with the folder's listing of kinds when it gave it; else the base's, on
+  // every call. Its paths are no entries of the picture.
+  std::vector<ListedItem> misnamed(const ItemPath& path) const override;
   // True without asking the base for a path the picture holds, in a listing or as a node, and
   // for a folder that held an entry the picture was given (a node or a read of one) or that
   // listed items.
@@ -81,11 +80,12 @@ class CachedFileSystem final : public FileSystem {
   // stays good without the lock; their facts are read and changed under the lock only. Their
   // texts are kept in the picture's arena, let go of at once with the picture.
   struct Entry {
-    PathText path;                                 // the path as first kept
-    Entry* folder = nullptr;                       // the entry of its folder; null for the root
-    std::optional<std::optional<Node>> node;       // its node, or absent
-    std::optional<std::vector<Node>> kids;         // its listing of nodes
-    std::optional<std::vector<ListedItem>> kinds;  // its listing of kinds
+    PathText path;                                    // the path as first kept
+    Entry* folder = nullptr;                          // the entry of its folder; null for the root
+    std::optional<std::optional<Node>> node;          // its node, or absent
+    std::optional<std::vector<Node>> kids;            // its listing of nodes
+    std::optional<std::vector<ListedItem>> kinds;     // its listing of kinds
+    std::optional<std::vector<ListedItem>> misnamed;  // what the base gave with `kinds`
     std::optional<std::int64_t> size;
     // The stamp the base gave with its node, and the exact text of the path it was given for
     // when that is not `path`'s text (empty otherwise).

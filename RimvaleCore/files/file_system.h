@@ -55,6 +55,9 @@ struct ListedItem {
 struct StampedKinds {
   std::optional<StampedNode> folder;
   std::vector<ListedItem> items;
+  // What `misnamed` gives, from a form that found it in the same listing; nothing when it must
+  // be asked for.
+  std::optional<std::vector<ListedItem>> misnamed = std::nullopt;
 };
 
 // The items of `nodes`, in the same order.

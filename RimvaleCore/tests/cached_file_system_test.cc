@@ -476,6 +476,48 @@ TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
   EXPECT_EQ(base->listings, 0);
 }
 
+// Gives one misnamed item of each folder, with its listing of kinds or not, counting the
+// requests for them.
+class GivesMisnamed final : public OverATree {
+ public:
+  bool withKinds = true;
+  mutable int asked = 0;
+
+  std::vector<ListedItem> misnamed(const ItemPath& path) const override {
+    ++asked;
+    return misnamedOf(path);
+  }
+  StampedKinds stampedKinds(const ItemPath& path) const override {
+    StampedKinds kinds{.folder = std::nullopt, .items = tree.listing(path)};
+    if (withKinds) kinds.misnamed = misnamedOf(path);
+    return kinds;
+  }
+
+ private:
+  static std::vector<ListedItem> misnamedOf(const ItemPath& path) {
+    return {ListedItem{.path = path.appending("bad\uFFFD"), .kind = Node::Kind::file}};
+  }
+};
+
+TEST(CachedFileSystemListingTest, MisnamedItemsGivenWithAListingOfKindsAreHeld) {
+  for (const bool withKinds : {true, false}) {
+    const auto base = std::make_shared<GivesMisnamed>();
+    base->withKinds = withKinds;
+    base->tree.file("/d/a", "alpha");
+    const CachedFileSystem cache(base);
+    cache.listing(ItemPath("/d"));
+    for (int time = 0; time < 2; ++time) {
+      const std::vector<ListedItem> misnamed = cache.misnamed(ItemPath("/d"));
+      ASSERT_EQ(misnamed.size(), 1u) << withKinds;
+      EXPECT_EQ(misnamed[0].path, ItemPath("/d/bad\uFFFD")) << withKinds;
+    }
+    EXPECT_EQ(base->asked, withKinds ? 0 : 2);
+    // A folder the picture holds no listing of kinds of is asked about.
+    cache.misnamed(ItemPath("/e"));
+    EXPECT_EQ(base->asked, withKinds ? 1 : 3);
+  }
+}
+
 TEST(CachedFileSystemListingTest, AFileReadByItsPathIsHeldWithTheNodeAndStampOfTheRead) {
   const auto base = std::make_shared<ReadsWithNodes>();
   base->tree.file("/loose", "loose");

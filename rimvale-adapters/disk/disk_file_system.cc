@@ -207,16 +207,7 @@ std::optional<ListedItem> DiskFileSystem::listedOf(int folder, const platform::F
 
 std::vector<ListedItem> DiskFileSystem::misnamed(const ItemPath& path) const {
   std::vector<ListedItem> found;
-  listAllNames(
-      path,
-      [&](int folder, const platform::FolderEntry& entry) {
-        if (base::isValidUtf8(entry.name)) return;
-        if (auto item = listedOf(folder, entry, path.appending(base::repairUtf8(entry.name))))
-          found.push_back(std::move(*item));
-      },
-      nullptr);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
+  listKinds(path, nullptr, &found, nullptr);
   return found;
 }
 
@@ -232,23 +223,32 @@ void DiskFileSystem::list(const ItemPath& path, const Listed& take,
       opened);
 }
 
-std::vector<ListedItem> DiskFileSystem::listedItemsOf(
-    const ItemPath& path, std::optional<platform::FileStatus>* opened) const {
-  std::vector<ListedItem> found;
-  listNames(
+void DiskFileSystem::listKinds(const ItemPath& path, std::vector<ListedItem>* items,
+                               std::vector<ListedItem>* misnamed,
+                               std::optional<platform::FileStatus>* opened) const {
+  listAllNames(
       path,
       [&](int folder, const platform::FolderEntry& entry) {
-        if (auto item = listedOf(folder, entry, path.appending(entry.name)))
-          found.push_back(std::move(*item));
+        // Names on a Mac volume are UTF-8, and a path holds only UTF-8: an entry whose name is
+        // not is misnamed, listed apart under its repaired name (which could name a sibling).
+        const bool named = base::isValidUtf8(entry.name);
+        std::vector<ListedItem>* into = named ? items : misnamed;
+        if (into == nullptr) return;
+        ItemPath child =
+            named ? path.appending(entry.name) : path.appending(base::repairUtf8(entry.name));
+        if (auto item = listedOf(folder, entry, std::move(child)))
+          into->push_back(std::move(*item));
       },
       opened);
-  std::stable_sort(found.begin(), found.end(),
-                   [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
-  return found;
+  const auto byPath = [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; };
+  if (items != nullptr) std::stable_sort(items->begin(), items->end(), byPath);
+  if (misnamed != nullptr) std::stable_sort(misnamed->begin(), misnamed->end(), byPath);
 }
 
 std::vector<ListedItem> DiskFileSystem::listing(const ItemPath& path) const {
-  return listedItemsOf(path, nullptr);
+  std::vector<ListedItem> found;
+  listKinds(path, &found, nullptr, nullptr);
+  return found;
 }
 
 std::optional<StampedNode> DiskFileSystem::stampedFolder(
@@ -259,8 +259,12 @@ std::optional<StampedNode> DiskFileSystem::stampedFolder(
 
 StampedKinds DiskFileSystem::stampedKinds(const ItemPath& path) const {
   std::optional<platform::FileStatus> opened;
-  std::vector<ListedItem> items = listedItemsOf(path, &opened);
-  return StampedKinds{.folder = stampedFolder(path, opened), .items = std::move(items)};
+  std::vector<ListedItem> items;
+  std::vector<ListedItem> misnamed;
+  listKinds(path, &items, &misnamed, &opened);
+  return StampedKinds{.folder = stampedFolder(path, opened),
+                      .items = std::move(items),
+                      .misnamed = std::move(misnamed)};
 }
 
 std::vector<Node> DiskFileSystem::children(const ItemPath& path) const {

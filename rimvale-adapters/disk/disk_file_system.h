@@ -57,6 +57,7 @@ class DiskFileSystem final : public FileSystem {
   // With the folder's node and stamp from the descriptor it was listed through (one status
   // call more), which was opened without following a link at the end of the path.
   StampedListing stampedListing(const ItemPath& path) const override;
+  // With the entries `misnamed` gives, from the same listing.
   StampedKinds stampedKinds(const ItemPath& path) const override;
   // The kinds come from the folder's listing itself; only an entry whose file system does not
   // tell its kind there is looked at. Entries whose names are not UTF-8 are left out.
@@ -140,10 +141,12 @@ class DiskFileSystem final : public FileSystem {
   // The folder at `path` with the stamp of its status as it was opened to be listed, `opened`.
   static std::optional<StampedNode> stampedFolder(
       const ItemPath& path, const std::optional<platform::FileStatus>& opened);
-  // The items of the folder at `path` with their kinds, in ascending path order; `opened` as
-  // for `list`.
-  std::vector<ListedItem> listedItemsOf(const ItemPath& path,
-                                        std::optional<platform::FileStatus>* opened) const;
+  // The items of the folder at `path` with their kinds, each list in ascending path order, from
+  // one listing: into `items` those whose names are UTF-8, into `misnamed` the others under
+  // their repaired names; either may be null. `opened` as for `list`.
+  void listKinds(const ItemPath& path, std::vector<ListedItem>* items,
+                 std::vector<ListedItem>* misnamed,
+                 std::optional<platform::FileStatus>* opened) const;
   // What `contents` reads, with the status of the file as it was opened in `opened`.
   std::optional<base::Bytes> read(const ItemPath& path, std::size_t limit,
                                   platform::FileStatus& opened) const;

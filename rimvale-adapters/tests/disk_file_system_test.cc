@@ -311,6 +311,7 @@ TEST_F(DiskFileSystemTest, AStampIsTheSizeInodeAndChangeTimeOfTheEntry) {
 
 TEST_F(DiskFileSystemTest, StampedListingsGiveTheFolderTheyListedWithItsStamp) {
   folder.file("d/f", "file");
+  folder.file("d/bad\xFFname", "misnamed");
   folder.folder("empty");
   folder.link("to-d", "d");
   const auto picture = disk->forOnePicture();
@@ -329,7 +330,9 @@ TEST_F(DiskFileSystemTest, StampedListingsGiveTheFolderTheyListedWithItsStamp) {
       EXPECT_EQ(kinds.folder->node, listing.folder->node) << listed;
       EXPECT_EQ(kinds.folder->stamp, listing.folder->stamp) << listed;
       EXPECT_EQ(kinds.items, form->listing(at(listed))) << listed;
+      EXPECT_EQ(kinds.misnamed, form->misnamed(at(listed))) << listed;
     }
+    EXPECT_EQ(form->misnamed(at("d")).size(), 1u);
     // A link is not listed, nor its target looked at.
     for (const char* unlisted : {"to-d", "d/f", "missing"}) {
       const StampedListing listing = form->stampedListing(at(unlisted));

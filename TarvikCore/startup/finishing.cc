@@ -52,8 +52,8 @@ bool othersCanChangeFileOrFolder(const Inventory& inventory, const ItemPath& pat
   return folder && inventory.othersCanChange(*folder);
 }
 
-void noteScriptMark(const Inventory& inventory, StartupItem& item, const ItemPath& path) {
-  const auto mark = inventory.markOf(path);
+void noteScriptMark(StartupItem& item, const ItemPath& path,
+                    const std::optional<DownloadMark>& mark) {
   if (!mark) return;
   if (!mark->download && mark->app) {
     item.facts.push_back(fileReason(Kind::savedHere, mark->app, path));
@@ -101,8 +101,8 @@ void mergeHandOverReasons(StartupItem& item) {
 std::shared_ptr<const ScriptFindings> findingsOf(const Inventory& inventory, const ItemPath& path) {
   const auto bytes = inventory.fs->contents(path, ScriptReader::limit);
   if (!bytes) return nullptr;
-  auto found = std::make_shared<ScriptFindings>(
-      ScriptFindings{.file = ReadFile{.path = path, .lines = 0, .longest = 0}});
+  auto found = std::make_shared<ScriptFindings>(ScriptFindings{
+      .file = ReadFile{.path = path, .lines = 0, .longest = 0}, .mark = inventory.markOf(path)});
   const std::string name = path.name();
   if (ScriptReader::isCompiled(*bytes, name)) {
     found->reasons.push_back(fileReason(Kind::scrambled, name, path));
@@ -330,7 +330,7 @@ std::shared_ptr<const ScriptFindings> readScript(const Inventory& inventory, Sta
   }
   if (othersCanChangeFileOrFolder(inventory, path, *node))
     item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = path.string()});
-  noteScriptMark(inventory, item, path);
+  noteScriptMark(item, path, found->mark);
   item.facts.insert(item.facts.end(), found->reasons.begin(), found->reasons.end());
   item.ruleHits.insert(item.ruleHits.end(), found->ruleHits.begin(), found->ruleHits.end());
   if (found->compiled) checkRules(inventory, item, path, kPlistRuleLimit);

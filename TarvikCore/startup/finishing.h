@@ -17,12 +17,13 @@
 
 namespace tarvik {
 
-// What a script's bytes tell, whichever item names the script: the reasons reading them notes
-// (compiled or scrambled content, long lines, traits, text that could not be examined), the
-// rule hits on them, and for text that could be examined its digest and the files it hands over
-// to and names.
+// What a script's file and bytes tell, whichever item names the script: its download mark, the
+// reasons reading the bytes notes (compiled or scrambled content, long lines, traits, text that
+// could not be examined), the rule hits on them, and for text that could be examined its digest
+// and the files it hands over to and names.
 struct ScriptFindings {
   ReadFile file;
+  std::optional<DownloadMark> mark;  // Inventory::markOf
   std::vector<Reason> reasons;
   std::vector<FileRuleHit> ruleHits;
   bool compiled = false;                  // a compiled script, which is matched as a file instead

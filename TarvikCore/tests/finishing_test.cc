@@ -282,6 +282,11 @@ TEST_F(FinishingTest, AFileSeveralItemsNameIsReadAndMatchedOnceInALook) {
   once.traits = traitsAsked;
   once.matcher = matcherAsked;
   once.files = std::make_shared<OneLookFiles>();
+  std::map<std::string, int> marksAsked;
+  once.marks = [&marksAsked, marks = once.marks](const ItemPath& path) {
+    ++marksAsked[path.string()];
+    return marks(path);
+  };
   const std::vector<StartupItem> items = itemsOf(once);
 
   EXPECT_EQ(items, apart);
@@ -297,6 +302,8 @@ TEST_F(FinishingTest, AFileSeveralItemsNameIsReadAndMatchedOnceInALook) {
   EXPECT_EQ(matcherAsked->asked.counts.size(), 3u + 2u + jobs.size());
   EXPECT_THAT(traitsAsked->asked.countsOf(), Each(1));
   EXPECT_THAT(matcherAsked->asked.countsOf(), Each(1));
+  // Three items hand over to child.sh, which no item runs itself.
+  EXPECT_EQ(marksAsked["/opt/s/child.sh"], 1);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #ifndef TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_
 #define TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/text_arena.h"
 #include "TarvikCore/scan/rule_matcher.h"
 #include "TarvikCore/startup/traits.h"
 #include "base/bytes.h"
@@ -36,49 +35,37 @@ class AnswersByContent {
   std::optional<Answer> answer(std::span<const std::uint8_t> bytes,
                                const std::function<std::optional<Answer>()>& ask) const {
     if (bytes.size() < smallest) return ask();
-    const std::size_t hash = hashOf(bytes);
+    // Held as a text, so that the arena keeps its copy and the standard hash reads it in place.
+    const std::string_view held(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const std::size_t hash = std::hash<std::string_view>()(held);
     {
       const base::MutexLock guard(lock_);
-      if (const Answer* found = remembered(hash, bytes)) return *found;
+      if (const Answer* found = remembered(hash, held)) return *found;
     }
     std::optional<Answer> asked = ask();
     if (asked) {
       const base::MutexLock guard(lock_);
-      if (remembered(hash, bytes) == nullptr) answers_.emplace(hash, Asked{kept(bytes), *asked});
+      if (remembered(hash, held) == nullptr)
+        answers_.emplace(hash, Asked{arena_.kept(held), *asked});
     }
     return asked;
   }
 
  private:
   struct Asked {
-    std::span<const std::uint8_t> bytes;  // in `arena_`
+    std::string_view bytes;  // in `arena_`
     Answer answer;
   };
 
-  // A copy of `bytes` in the arena.
-  std::span<const std::uint8_t> kept(std::span<const std::uint8_t> bytes) const
-      TARVIK_REQUIRES(lock_) {
-    if (bytes.empty()) return {};
-    auto* copy = static_cast<std::uint8_t*>(arena_.allocate(bytes.size(), 1));
-    std::ranges::copy(bytes, copy);
-    return {copy, bytes.size()};
-  }
-
-  static std::size_t hashOf(std::span<const std::uint8_t> bytes) {
-    return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  }
-
-  const Answer* remembered(std::size_t hash, std::span<const std::uint8_t> bytes) const
-      TARVIK_REQUIRES(lock_) {
+  const Answer* remembered(std::size_t hash, std::string_view bytes) const TARVIK_REQUIRES(lock_) {
     const auto [first, last] = answers_.equal_range(hash);
     for (auto at = first; at != last; ++at)
-      if (std::ranges::equal(at->second.bytes, bytes)) return &at->second.answer;
+      if (at->second.bytes == bytes) return &at->second.answer;
     return nullptr;
   }
 
   mutable base::Mutex lock_;
-  mutable std::pmr::monotonic_buffer_resource arena_ TARVIK_GUARDED_BY(lock_);
+  mutable rimvale::TextArena arena_ TARVIK_GUARDED_BY(lock_);
   mutable std::unordered_multimap<std::size_t, Asked> answers_ TARVIK_GUARDED_BY(lock_);
 };
 

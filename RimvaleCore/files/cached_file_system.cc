@@ -46,6 +46,13 @@ std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem
 CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base)
     : base_(pictureFormOf(std::move(base))) {}
 
+CachedFileSystem::CachedFileSystem(std::shared_ptr<const FileSystem> base, Reads reads)
+    : base_(pictureFormOf(std::move(base))), reads_(reads) {}
+
+bool CachedFileSystem::Read::answers(std::size_t wanted) const {
+  return !bytes || wanted <= limit || bytes->size() < limit;
+}
+
 CachedFileSystem::Entry* CachedFileSystem::find(const ItemPath& path) const {
   return entries_.find(path);
 }
@@ -167,8 +174,18 @@ void CachedFileSystem::keepFolder(Entry& entry, const ItemPath& path,
   if (!entry.node) entry.node = std::move(folder->node);
 }
 
+void CachedFileSystem::remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const {
+  if (!reads_) return;
+  const std::size_t size = bytes != nullptr ? bytes->size() : 0;
+  if (size > reads_->largest) return;
+  const std::size_t replaced = entry.read && entry.read->bytes ? entry.read->bytes->size() : 0;
+  if (held_ - replaced + size > reads_->total) return;
+  held_ = held_ - replaced + size;
+  entry.read =
+      Read{.limit = limit, .bytes = bytes != nullptr ? std::optional(*bytes) : std::nullopt};
+}
+
 void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const {
-  const base::MutexLock guard(lock_);
   keepHeld(entry, path);
   keepStamp(entry, path.string(), read.stamp);
   if (read.node && !entry.node) entry.node = std::move(read.node);
@@ -287,6 +304,12 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
   {
     const base::MutexLock guard(lock_);
     own = &entryOf(path);
+    if (own->read && own->read->answers(limit)) {
+      const std::optional<base::Bytes>& bytes = own->read->bytes;
+      if (!bytes) return std::nullopt;
+      return base::Bytes(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
+                                                              std::min(limit, bytes->size())));
+    }
     const Held held = this->held(path, *own);
     if (held.absent) return std::nullopt;
     // A node or an item found by canonical equivalence may name another entry of the disk.
@@ -298,11 +321,32 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
       listed = *held.listed;
     }
   }
-  if (seen) return base_->contentsOfSeen(*seen, limit);
+  // One byte past the read-ahead tells a file exactly that long from a longer one, so the read
+  // of its head holds the whole of it.
+  const std::size_t asked = reads_ ? std::max(limit, reads_->ahead + 1) : limit;
+  auto bytes = readOfBase(path, *own, asked, seen, listed);
+  if (bytes && bytes->size() > limit) bytes->resize(limit);
+  return bytes;
+}
+
+std::optional<base::Bytes> CachedFileSystem::readOfBase(
+    const ItemPath& path, Entry& own, std::size_t limit, const std::optional<Node>& seen,
+    const std::optional<ListedItem>& listed) const {
+  if (seen) {
+    auto bytes = base_->contentsOfSeen(*seen, limit);
+    const base::MutexLock guard(lock_);
+    remember(own, limit, bytes ? &*bytes : nullptr);
+    return bytes;
+  }
   auto read =
       listed ? base_->contentsOfListed(*listed, limit) : base_->stampedContents(path, limit);
-  if (!read) return std::nullopt;
-  keepRead(path, *own, *read);
+  const base::MutexLock guard(lock_);
+  if (!read) {
+    remember(own, limit, nullptr);
+    return std::nullopt;
+  }
+  keepRead(path, own, *read);
+  remember(own, limit, &read->bytes);
   return std::move(read->bytes);
 }
 

@@ -36,10 +36,23 @@ namespace rimvale {
 // (`stampedListing`, `stampedKinds`) is held with them; a file read through the picture that it
 // held no node of is held from then on with the node and stamp the base gave with its contents
 // (`stampedContents`, `contentsOfListed`); neither is asked for again: an early stamp only makes
-// what is kept under it be read again sooner. Otherwise `canList`, `contents`, `readPieces`,
-// `readRange`, `linkTarget`, `isNetwork` and `stamp` go to the base on every call, and so does
-// `openedWithoutLinks` unless the picture holds an entry on the way as absent or as anything but a
-// folder (then false, and `reachedWithoutLinks` answers from the picture).
+// what is kept under it be read again sooner. Otherwise `canList`, `contents` (unless its reads
+// are remembered, below), `readPieces`, `readRange`, `linkTarget`, `isNetwork` and `stamp` go to
+// the base on every call, and so does `openedWithoutLinks` unless the picture holds an entry on
+// the way as absent or as anything but a folder (then false, and `reachedWithoutLinks` answers
+// from the picture).
+//
+// Made with `Reads`, the picture also remembers the contents the base gave, so that a pass
+// which reads a file several times (its first bytes, then the whole) reaches the base about
+// once per file. A read is then answered from memory when an earlier read of the path (by
+// canonical equivalence) had a limit at least as large, or gave fewer bytes than its limit (the
+// whole file); otherwise the base is asked and its answer replaces the remembered one. A read of
+// at most `ahead` bytes asks the base for one byte more than `ahead`, so that reading a file's
+// first bytes and then the rest of a small file (one exactly `ahead` long included) costs one
+// read. Absent contents are remembered as absent. Reads that give more than `largest` bytes,
+// and any read once `total` bytes are held, are passed on without being remembered, so large
+// files (programs read for rules) never pile up in memory. Made without, the picture passes
+// every `contents` on to the base.
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
@@ -48,7 +61,17 @@ namespace rimvale {
 // same path at once may both reach the base, and the answer stored last is kept.
 class CachedFileSystem final : public FileSystem {
  public:
+  // How much of the contents read the picture remembers.
+  struct Reads {
+    std::size_t ahead = 16 << 10;   // bytes read ahead at least
+    std::size_t largest = 1 << 20;  // bytes of the largest read remembered
+    std::size_t total = 64 << 20;   // bytes held at most
+  };
+
+  // A picture that remembers no contents.
   explicit CachedFileSystem(std::shared_ptr<const FileSystem> base);
+  // A picture that remembers the contents read through it as `reads` says.
+  CachedFileSystem(std::shared_ptr<const FileSystem> base, Reads reads);
 
   std::optional<Node> node(const ItemPath& path) const override;
   std::vector<Node> children(const ItemPath& path) const override;
@@ -75,6 +98,15 @@ class CachedFileSystem final : public FileSystem {
                                        std::size_t limit) const override;
 
  private:
+  // The contents the base gave to a read with `limit` (absent ones included).
+  struct Read {
+    std::size_t limit;
+    std::optional<base::Bytes> bytes;
+
+    // Whether this read holds the answer to a read with `wanted` as its limit.
+    bool answers(std::size_t wanted) const;
+  };
+
   // What the picture holds of one path (by canonical equivalence), each fact once the base
   // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
   // stays good without the lock; their facts are read and changed under the lock only. Their
@@ -95,6 +127,8 @@ class CachedFileSystem final : public FileSystem {
     // text, and any other texts of the same path.
     bool present = false;
     std::vector<std::string_view> presentAs;
+    // What the base gave to the last read of the path it was asked for, when remembered.
+    std::optional<Read> read;
   };
 
   // What the picture already holds of `path`, without asking the base; the pointers stay good
@@ -149,10 +183,25 @@ class CachedFileSystem final : public FileSystem {
       TARVIK_REQUIRES(lock_);
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // (moved out of `read`) unless the picture holds one already.
-  void keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const;
+  void keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const
+      TARVIK_REQUIRES(lock_);
+  // The bytes the base gave to a read of `path`, whose entry is `own`, with `limit` as its
+  // limit, read through `seen` or `listed` when given; they are remembered, and what the read
+  // told of the file is kept.
+  std::optional<base::Bytes> readOfBase(const ItemPath& path, Entry& own, std::size_t limit,
+                                        const std::optional<Node>& seen,
+                                        const std::optional<ListedItem>& listed) const;
+  // Remembers what a read with `limit` gave, `bytes` or absent (null), in `entry` unless
+  // `reads_` says not to.
+  void remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const
+      TARVIK_REQUIRES(lock_);
 
   const std::shared_ptr<const FileSystem> base_;
+  // What is remembered of the contents read; nothing when none is.
+  const std::optional<Reads> reads_;
   mutable base::Mutex lock_;
+  // The bytes of the remembered reads.
+  mutable std::size_t held_ TARVIK_GUARDED_BY(lock_) = 0;
   // Made before the entries and let go of after them.
   mutable TextArena arena_ TARVIK_GUARDED_BY(lock_);
   mutable PathIndex<Entry> entries_ TARVIK_GUARDED_BY(lock_);

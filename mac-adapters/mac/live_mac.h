@@ -70,7 +70,7 @@ class LiveMac {
   std::vector<rimvale::ItemPath> firmlinks() const;
 
   // The inventory of one look: the Mac's roots and user; one frozen picture of its disk (a
-  // fresh CachedFileSystem and ReadCachingFileSystem, dropped with the value); signatures
+  // fresh CachedFileSystem that remembers its reads, dropped with the value); signatures
   // through the process-wide SignatureCache over ProgramSignatures over the Mac's reader (the
   // demo's sidecars, or a mounted Mac's code signatures with its page check); its installed
   // apps, read at once; its crontab; and downloadedBy, provenance and marks as below, the

@@ -5,7 +5,6 @@
 #include "RimvaleCore/apps/installed_apps.h"
 #include "RimvaleCore/bundles/bundle_reader.h"
 #include "RimvaleCore/files/cached_file_system.h"
-#include "RimvaleCore/files/read_caching_file_system.h"
 #include "TarvikCore/startup/cron_lines.h"
 #include "TarvikCore/startup/one_look_memo.h"
 #include "mac-adapters/access/finder_mac.h"
@@ -52,9 +51,8 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
                              std::shared_ptr<const TraitReading> traits,
                              std::shared_ptr<const RuleMatcher> matcher,
                              bool fullDiskAccess) const {
-  const std::shared_ptr<const rimvale::FileSystem> fs =
-      std::make_shared<rimvale::ReadCachingFileSystem>(
-          std::make_shared<rimvale::CachedFileSystem>(std::move(reads)));
+  const std::shared_ptr<const rimvale::FileSystem> fs = std::make_shared<rimvale::CachedFileSystem>(
+      std::move(reads), rimvale::CachedFileSystem::Reads());
   const auto signatures = signaturesThrough(fs);
   Crontab crontab = crontabOf(*fs, mac_.roots);
   std::erase_if(crontab.lines, [](const std::string& line) { return line.empty(); });

@@ -1,11 +1,10 @@
-#include "RimvaleCore/files/read_caching_file_system.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "RimvaleCore/files/cached_file_system.h"
 #include "RimvaleCore/tests/counting_file_system.h"
 
 namespace rimvale {
@@ -17,15 +16,15 @@ std::string textOf(const std::optional<base::Bytes>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
 }
 
-class ReadCachingFileSystemTest : public ::testing::Test {
+class CachedFileSystemReadsTest : public ::testing::Test {
  protected:
   int reads() const { return base->calls(CountingFileSystem::Kind::contents); }
 
   std::shared_ptr<CountingFileSystem> base = std::make_shared<CountingFileSystem>();
-  ReadCachingFileSystem cache{base, {.ahead = 4, .largest = 16, .total = 24}};
+  CachedFileSystem cache{base, {.ahead = 4, .largest = 16, .total = 24}};
 };
 
-TEST_F(ReadCachingFileSystemTest, AnswersReadsWithinARememberedOne) {
+TEST_F(CachedFileSystemReadsTest, AnswersReadsWithinARememberedOne) {
   const ItemPath script = base->tree.file("/s.sh", "#!/bin/sh\necho hi\n");
   // Four bytes are read ahead.
   EXPECT_EQ(textOf(cache.contents(script, 2)), "#!");
@@ -50,7 +49,7 @@ TEST_F(ReadCachingFileSystemTest, AnswersReadsWithinARememberedOne) {
   EXPECT_EQ(reads(), 4);
 }
 
-TEST_F(ReadCachingFileSystemTest, RemembersAbsenceAndShowsAFrozenPicture) {
+TEST_F(CachedFileSystemReadsTest, RemembersAbsenceAndShowsAFrozenPicture) {
   const ItemPath later("/later");
   EXPECT_EQ(cache.contents(later, 10), std::nullopt);
   base->tree.file("/later", "here now");
@@ -62,7 +61,7 @@ TEST_F(ReadCachingFileSystemTest, RemembersAbsenceAndShowsAFrozenPicture) {
   EXPECT_EQ(reads(), 2);
 }
 
-TEST_F(ReadCachingFileSystemTest, ARememberedReadAnswersEveryTextOfItsPath) {
+TEST_F(CachedFileSystemReadsTest, ARememberedReadAnswersEveryTextOfItsPath) {
   // U+212A KELVIN SIGN composes to "K". Each path asked for is gone before the next read.
   int asked = 0;
   for (const auto& [read, again] :
@@ -76,7 +75,7 @@ TEST_F(ReadCachingFileSystemTest, ARememberedReadAnswersEveryTextOfItsPath) {
   }
 }
 
-TEST_F(ReadCachingFileSystemTest, PassesOnWhatIsTooLargeToHold) {
+TEST_F(CachedFileSystemReadsTest, PassesOnWhatIsTooLargeToHold) {
   const ItemPath large = base->tree.file("/large", std::string(20, 'x'));
   EXPECT_EQ(cache.contents(large, 100)->size(), 20u);
   EXPECT_EQ(cache.contents(large, 100)->size(), 20u);
@@ -92,7 +91,33 @@ TEST_F(ReadCachingFileSystemTest, PassesOnWhatIsTooLargeToHold) {
   EXPECT_EQ(reads(), 5);
 }
 
-TEST_F(ReadCachingFileSystemTest, ManyThreadsShareOneCache) {
+TEST_F(CachedFileSystemReadsTest, FilesHeldOrListedAreRememberedAsRead) {
+  base->tree.file("/d/a", "alpha");
+  base->tree.file("/d/b", "beta");
+  base->tree.folder("/d/sub");
+  base->tree.file("/e/c", "gamma");
+  const ItemPath known = base->tree.file("/known", "delta");
+  cache.children(ItemPath("/d"));
+  cache.listing(ItemPath("/e"));
+  cache.node(known);
+  // Read as the picture holds them (by node, as listed), ahead, and answered from memory after.
+  for (const auto& [path, text] :
+       {std::pair{ItemPath("/d/a"), "alpha"}, std::pair{ItemPath("/e/c"), "gamma"},
+        std::pair{known, "delta"}}) {
+    EXPECT_EQ(textOf(cache.contents(path, 1)), std::string(text).substr(0, 1));
+    EXPECT_EQ(textOf(cache.contents(path, 4)), std::string(text).substr(0, 4));
+  }
+  EXPECT_EQ(reads(), 3);
+  // A held folder has no contents; that is known without a read.
+  EXPECT_EQ(cache.contents(ItemPath("/d/sub"), 4), std::nullopt);
+  // The whole of a file read ahead answers every later read, also after it changed.
+  EXPECT_EQ(textOf(cache.contents(ItemPath("/d/b"), 2)), "be");
+  base->tree.rewrite("/d/b", "changed");
+  EXPECT_EQ(textOf(cache.contents(ItemPath("/d/b"), 100)), "beta");
+  EXPECT_EQ(reads(), 4);
+}
+
+TEST_F(CachedFileSystemReadsTest, ManyThreadsShareOneCache) {
   const ItemPath file = base->tree.file("/shared", "contents");
   std::vector<std::thread> threads;
   for (int thread = 0; thread < 8; ++thread)

@@ -37,6 +37,9 @@ const std::array<Parts, 11> kNestedFolders{{{"Contents", "Library", "LoginItems"
                                             {"Contents", "Library", "Spotlight"},
                                             {"Contents", "Library", "Automator"}}};
 
+// A bundle's own executables' folder.
+const Parts kExecutablesFolder{"Contents", "MacOS"};
+
 const std::set<std::string, std::less<>> kNestedExtensions{
     "app",        "appex",  "xpc",    "systemextension", "qlgenerator",
     "mdimporter", "plugin", "bundle", "action"};
@@ -166,18 +169,20 @@ class Reading {
  private:
   std::optional<Node> nodeOfBundle() const { return seen_ ? seen_ : fs_.node(bundle_); }
 
-  // The names and kinds of the items in `place`, all the walk needs. The bundle's own
-  // executables' folder is listed without a look at each item, as the executable's read gives
-  // its node; every other place (nested code the inventory looks at again) with their nodes.
-  std::vector<ListedItem> itemsOf(const ItemPath& place) const {
-    if (place == bundle_.appending(Parts{"Contents", "MacOS"})) return fs_.listing(place);
-    return listedItems(fs_.children(place));
+  // The names and kinds of the items in `place` below `folder`, all the walk needs. The
+  // bundle's own executables' folder is listed without a look at each item, as the executable's
+  // read gives its node; every other place (nested code the inventory looks at again) with
+  // their nodes.
+  std::vector<ListedItem> itemsOf(const ItemPath& folder, const Parts& place) const {
+    const ItemPath where = folder.appending(place);
+    if (place == kExecutablesFolder && folder == bundle_) return fs_.listing(where);
+    return listedItems(fs_.children(where));
   }
 
   void walk(const ItemPath& folder, int depth, NestedBundles& found) const {
     if (depth > kDeepestNestedLevel) return;
     for (const Parts& place : kNestedFolders) {
-      const std::vector<ListedItem> children = itemsOf(folder.appending(place));
+      const std::vector<ListedItem> children = itemsOf(folder, place);
       // A linked place can lead back to a folder above, and the walk would go through it again
       // at every level.
       if (children.empty() || !fs_.reachedWithoutLinks(folder, place)) continue;

@@ -18,6 +18,9 @@
 namespace tarvik {
 
 rimvale::ItemPath sidecarOf(const rimvale::ItemPath& file);
+// The file `name` (one component) inside the sidecar of `file`: sidecarOf(file).appending(name),
+// made in one piece, as it is asked for every file whose attributes are read.
+rimvale::ItemPath sidecarFileOf(const rimvale::ItemPath& file, std::string_view name);
 inline constexpr std::string_view kSidecarAttributesFile = "attributes.json";
 
 }  // namespace tarvik

@@ -54,6 +54,20 @@ TEST(SidecarTest, TheSidecarIsTheDottedFolderBesideTheFile) {
   EXPECT_EQ(sidecarOf(ItemPath("/a/caf\u00e9")).hash(), ItemPath("/a/.cafe\u0301.sidecar").hash());
 }
 
+TEST(SidecarTest, AFileInTheSidecarIsTheSidecarWithItsNameAppended) {
+  const char* files[] = {"/Users/me/Scripts/job.sh", "/tool", "/a/.hidden", "/", "/a/caf\u00e9"};
+  const char* names[] = {"attributes.json", "", "Contents/Resources", "/x", "caf\u00e9.json"};
+  for (const char* file : files) {
+    for (const char* name : names) {
+      const ItemPath made = sidecarFileOf(ItemPath(file), name);
+      const ItemPath appended = sidecarOf(ItemPath(file)).appending(name);
+      EXPECT_EQ(made.string(), appended.string()) << file << " " << name;
+      EXPECT_EQ(made.hash(), appended.hash()) << file << " " << name;
+    }
+  }
+  EXPECT_EQ(sidecarFileOf(ItemPath("/a/caf\u00e9"), "x"), ItemPath("/a/.cafe\u0301.sidecar/x"));
+}
+
 TEST(MacAttributesTest, LastUsedDateReadsSixteenBytes) {
   const ItemPath app("/Applications/A.app");
   TableAttributes attributes;

@@ -43,8 +43,7 @@ std::optional<base::Bytes> MountedAttributes::attribute(const rimvale::ItemPath&
 }
 
 std::optional<base::Json> SidecarAttributes::sidecarObject(const rimvale::ItemPath& path) const {
-  std::optional<base::Json> attributes =
-      fs_->json(sidecarOf(path).appending(kSidecarAttributesFile));
+  std::optional<base::Json> attributes = fs_->json(sidecarFileOf(path, kSidecarAttributesFile));
   if (!attributes || !attributes->is_object()) return std::nullopt;
   return attributes;
 }
@@ -60,7 +59,7 @@ std::optional<base::Bytes> SidecarAttributes::attribute(const rimvale::ItemPath&
   // The sidecar first: most files have none, and then the file itself need not be looked at.
   const std::optional<base::Json> attributes = sidecarObject(path);
   if (!attributes) return std::nullopt;
-  const auto found = attributes->find(std::string(name));
+  const auto found = attributes->find(name);
   if (found == attributes->end() || !valuesStandFor(path)) return std::nullopt;
   return storedForm(*found, limit);
 }
@@ -70,14 +69,13 @@ std::vector<std::optional<base::Bytes>> SidecarAttributes::attributes(
   std::vector<std::optional<base::Bytes>> stored(asked.size());
   const std::optional<base::Json> attributes = sidecarObject(path);
   if (!attributes) return stored;
-  std::vector<base::Json::const_iterator> found;
-  found.reserve(asked.size());
-  for (const AskedAttribute& one : asked) found.push_back(attributes->find(std::string(one.name)));
-  if (std::ranges::all_of(found, [&](const auto& at) { return at == attributes->end(); }) ||
-      !valuesStandFor(path))
-    return stored;
+  const auto held = [&](const AskedAttribute& one) {
+    return attributes->find(one.name) != attributes->end();
+  };
+  if (std::ranges::none_of(asked, held) || !valuesStandFor(path)) return stored;
   for (std::size_t i = 0; i < asked.size(); ++i)
-    if (found[i] != attributes->end()) stored[i] = storedForm(*found[i], asked[i].limit);
+    if (const auto found = attributes->find(asked[i].name); found != attributes->end())
+      stored[i] = storedForm(*found, asked[i].limit);
   return stored;
 }
 

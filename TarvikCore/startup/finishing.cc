@@ -1,9 +1,7 @@
 #include "TarvikCore/startup/finishing.h"
 
 #include <algorithm>
-#include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,9 +170,11 @@ class ScriptWalk {
   }
 
   void run() {
-    while (!queue_.empty()) {
-      const auto [script, depth] = queue_.front();
-      queue_.pop_front();
+    // The queue is short (the walk stops after kMaxSeen scripts), so it is a vector taken from
+    // in order, and the paths seen and names handed over are vectors searched in full.
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+      const ItemPath script = std::move(queue_[next].script);
+      const int depth = queue_[next].depth;
       const std::shared_ptr<const ScriptFindings> found = readScript(inventory_, item_, script);
       if (!found) {
         complete_ = false;
@@ -184,7 +184,7 @@ class ScriptWalk {
       complete_ = complete_ && found->complete;
       if (!found->examined) continue;
       digests_.push_back(found->digest);
-      std::set<std::string> names;
+      std::vector<std::string> names;
       for (const std::string& handOver : found->handOvers) follow(handOver, script, depth, names);
       for (const std::string& name : found->namedScripts) noteNamedScript(name, script, names);
     }
@@ -200,7 +200,8 @@ class ScriptWalk {
     return ScriptReader::sha256(base::bytesOf(joined));
   }
 
-  const std::vector<ReadFile>& files() const { return files_; }
+  // The files read, taken out of the walk.
+  std::vector<ReadFile> takeFiles() { return std::move(files_); }
   bool complete() const { return complete_; }
 
  private:
@@ -219,10 +220,10 @@ class ScriptWalk {
   }
 
   void follow(const std::string& handOver, const ItemPath& script, int depth,
-              std::set<std::string>& names) {
+              std::vector<std::string>& names) {
     const ItemPath target = targetOf(handOver, script);
-    names.insert(target.name());
-    if (target == script || seen_.contains(target)) return;
+    names.push_back(target.name());
+    if (target == script || std::ranges::find(seen_, target) != seen_.end()) return;
     // A path with dots is judged by where it leads: into the sealed system it is not followed,
     // as no other path there is.
     if (ItemPath(handOver).hasDotParts() &&
@@ -239,7 +240,7 @@ class ScriptWalk {
       item_.facts.push_back(fileReason(Kind::handsOver, handOver, script));
       return;
     }
-    seen_.insert(target);
+    seen_.push_back(target);
     item_.pinFiles.push_back(
         PinFile{.path = chain.end,
                 .role = PinFile::Role::handOver,
@@ -253,8 +254,8 @@ class ScriptWalk {
   }
 
   void noteNamedScript(const std::string& name, const ItemPath& script,
-                       const std::set<std::string>& names) {
-    if (name == script.name() || names.contains(name)) return;
+                       const std::vector<std::string>& names) {
+    if (name == script.name() || std::ranges::find(names, name) != names.end()) return;
     for (const ItemPath& path : seen_)
       if (path.name() == name) return;
     item_.facts.push_back(fileReason(Kind::handsOver, name, script));
@@ -262,8 +263,8 @@ class ScriptWalk {
 
   const Inventory& inventory_;
   StartupItem& item_;
-  std::set<ItemPath> seen_;
-  std::deque<Queued> queue_;
+  std::vector<ItemPath> seen_;
+  std::vector<Queued> queue_;
   std::vector<ReadFile> files_;
   std::vector<std::string> digests_;
   bool complete_ = true;
@@ -303,7 +304,7 @@ void finishItem(const Inventory& inventory, StartupItem& item,
       .interpreter = item.interpreterTrust.value_or(ScriptFacts::Interpreter::unknown),
       .interpreterName =
           item.interpreterPath ? std::optional(item.interpreterPath->name()) : item.interpreter,
-      .files = walk.files(),
+      .files = walk.takeFiles(),
       .complete = walk.complete()};
 }
 

@@ -2,7 +2,6 @@
 #define TARVIK_TARVIKCORE_STARTUP_ONE_LOOK_MEMO_H_
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -32,8 +31,10 @@ class AnswersByContent {
  public:
   static constexpr std::size_t smallest = 4096;
 
-  std::optional<Answer> answer(std::span<const std::uint8_t> bytes,
-                               const std::function<std::optional<Answer>()>& ask) const {
+  // `ask` is called with no arguments and gives a std::optional<Answer>; taken as it is (no
+  // std::function), it costs no allocation of its own.
+  template <class Ask>
+  std::optional<Answer> answer(std::span<const std::uint8_t> bytes, const Ask& ask) const {
     if (bytes.size() < smallest) return ask();
     // Held as a text, so that the arena keeps its copy and the standard hash reads it in place.
     const std::string_view held(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -77,8 +78,9 @@ class AnswersByContent {
 template <class Answer>
 class AnswersByFile {
  public:
-  std::optional<Answer> answer(const rimvale::ItemPath& file,
-                               const std::function<std::optional<Answer>()>& ask) const {
+  // `ask` as for AnswersByContent::answer.
+  template <class Ask>
+  std::optional<Answer> answer(const rimvale::ItemPath& file, const Ask& ask) const {
     {
       const base::MutexLock guard(lock_);
       const auto found = answers_.find(file.string());

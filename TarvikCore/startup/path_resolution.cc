@@ -15,10 +15,20 @@ std::size_t climbsIn(const std::vector<std::string>& parts) {
   return static_cast<std::size_t>(std::count(parts.begin(), parts.end(), ".."));
 }
 
+// Whether some component of a standard path's text is "..".
+bool climbsInText(std::string_view text) {
+  for (std::size_t at = text.find("/.."); at != std::string_view::npos;
+       at = text.find("/..", at + 1))
+    if (at + 3 == text.size() || text[at + 3] == '/') return true;
+  return false;
+}
+
 }  // namespace
 
 ItemPath resolvedPath(const rimvale::FileSystem& fs, const ItemPath& path) {
   if (!path.hasDotParts()) return path;
+  // Dots alone ("."), the common case, need no look at the disk and no list of components.
+  if (!climbsInText(path.string())) return path.resolvingDots();
   const std::vector<std::string> parts = path.components();
   std::size_t climbs = climbsIn(parts);
   if (climbs == 0) return path.resolvingDots();

@@ -129,6 +129,25 @@ TEST(PathsInApps, AComponentEndingWithAppIsAnAppBundle) {
     EXPECT_FALSE(liesInAnApp(ItemPath(path))) << path;
 }
 
+TEST_F(ProgramTest, OnlyAComponentThatIsTwoDotsClimbsThroughALink) {
+  fs->folder("/srv/real/dir");
+  fs->link("/opt/link", "/srv/real/dir");
+  const struct {
+    const char* path;
+    const char* resolved;
+  } cases[] = {
+      {"/opt/link/..", "/srv/real"},
+      {"/opt/link/../t", "/srv/real/t"},
+      {"/opt/link/..x/../t", "/srv/real/dir/t"},
+      {"/opt/link/..x/./t", "/opt/link/..x/t"},
+      {"/opt/./link/.../t", "/opt/link/.../t"},
+      {"/opt/link/x../.", "/opt/link/x.."},
+      {"/opt/link/.", "/opt/link"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(resolvedPath(*fs, ItemPath(c.path)), ItemPath(c.resolved)) << c.path;
+}
+
 TEST_F(ProgramTest, LinksAreFollowedEightTimes) {
   for (int step = 0; step < 9; ++step)
     fs->link("/opt/l" + std::to_string(step), "/opt/l" + std::to_string(step + 1));

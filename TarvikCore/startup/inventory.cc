@@ -62,8 +62,7 @@ std::vector<StartupItem> Inventory::items() const {
       {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
       {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
       {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
-  for (const auto& [folder, kind] : launchdFolders)
-    append(items, readLaunchdFolder(*this, folder, kind));
+  for (const auto& [folder, kind] : launchdFolders) readLaunchdFolder(*this, folder, kind, items);
 
   for (const rimvale::AppIdentity& app : installedApps()) {
     if (app.signature.isApple) continue;

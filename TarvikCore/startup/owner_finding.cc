@@ -56,9 +56,9 @@ std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& it
                                const std::optional<ItemPath>& ownFile,
                                const std::vector<std::string>& ids) {
   const rimvale::InstalledApps::Apps& apps = inventory.installedApps();
-  for (const auto& path : {item.program, ownFile}) {
-    if (!path || !inventory.apps) continue;
-    for (const std::size_t place : inventory.apps->holding(*path))
+  for (const std::optional<ItemPath>* path : {&item.program, &ownFile}) {
+    if (!*path || !inventory.apps) continue;
+    for (const std::size_t place : inventory.apps->holding(**path))
       if (!apps[place].signature.isApple) return appOwner(apps[place], Owner::How::inside);
   }
 

@@ -1,8 +1,8 @@
 #include "platform/receipts/bill_of_materials.h"
 
+#include <algorithm>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -45,12 +45,15 @@ class BomRange {
   std::span<const std::uint8_t> bytes_;
 };
 
-// One (id, parent id, name) record of the paths tree.
+// One (id, parent id, name) record of the paths tree; the name lies in the file's bytes.
 struct BomEntry {
   std::uint32_t id;
   std::uint32_t parent;
-  std::string name;
+  std::string_view name;
 };
+
+// The entries by id, ascending.
+using EntriesByID = std::vector<std::pair<std::uint32_t, const BomEntry*>>;
 
 class BomReader {
  public:
@@ -138,9 +141,9 @@ class BomReader {
       if (!child) return false;
       number = *child;
     }
-    std::unordered_set<std::uint32_t> seen;
-    while (number != 0) {
-      if (!seen.insert(number).second) return false;
+    // A chain that reaches a leaf twice loops: it would go on past the file's count of blocks.
+    for (std::uint32_t leaves = 0; number != 0; ++leaves) {
+      if (leaves >= blockCount_) return false;
       const auto next = readLeaf(number, entries);
       if (!next) return false;
       number = *next;
@@ -185,14 +188,17 @@ class BomReader {
     if (name.empty() || name.find('/') != std::string_view::npos ||
         (!root && (name == "." || name == "..")))
       return std::nullopt;
-    return BomEntry{.id = *id, .parent = *parent, .name = std::string(name)};
+    return BomEntry{.id = *id, .parent = *parent, .name = name};
   }
 
   // Each entry's path from the root, in the entries' order; the root itself left out.
   static std::optional<std::vector<std::string>> joined(const std::vector<BomEntry>& entries) {
-    std::unordered_map<std::uint32_t, const BomEntry*> byID;
-    for (const BomEntry& entry : entries)
-      if (!byID.emplace(entry.id, &entry).second) return std::nullopt;
+    EntriesByID byID;
+    byID.reserve(entries.size());
+    for (const BomEntry& entry : entries) byID.emplace_back(entry.id, &entry);
+    std::ranges::sort(byID, {}, &EntriesByID::value_type::first);
+    if (std::ranges::adjacent_find(byID, {}, &EntriesByID::value_type::first) != byID.end())
+      return std::nullopt;
     std::vector<std::string> paths;
     std::size_t text = 0;
     for (const BomEntry& entry : entries) {
@@ -206,24 +212,32 @@ class BomReader {
     return paths;
   }
 
-  static std::optional<std::string> pathOf(
-      const BomEntry& entry, const std::unordered_map<std::uint32_t, const BomEntry*>& byID) {
-    std::vector<const BomEntry*> chain{&entry};
+  static const BomEntry* parentOf(const BomEntry& entry, const EntriesByID& byID) {
+    const auto found =
+        std::ranges::lower_bound(byID, entry.parent, {}, &EntriesByID::value_type::first);
+    return found == byID.end() || found->first != entry.parent ? nullptr : found->second;
+  }
+
+  // Measured first (its length, the names in its chain), then written from its end back.
+  static std::optional<std::string> pathOf(const BomEntry& entry, const EntriesByID& byID) {
+    std::size_t names = 1;
     std::size_t length = entry.name.size();
     for (const BomEntry* at = &entry; at->parent != 0;) {
-      const auto parent = byID.find(at->parent);
-      if (parent == byID.end() || chain.size() > kBomDepthLimit) return std::nullopt;
-      at = parent->second;
+      const BomEntry* parent = parentOf(*at, byID);
+      if (parent == nullptr || names > kBomDepthLimit) return std::nullopt;
+      at = parent;
       if (at->parent == 0 && at->name == ".") break;
-      chain.push_back(at);
+      ++names;
       length += 1 + at->name.size();
       if (length > kBomPathLimit) return std::nullopt;
     }
-    std::string path;
-    path.reserve(length);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-      if (!path.empty()) path += '/';
-      path += (*it)->name;
+    std::string path(length, '/');
+    std::size_t end = length;
+    const BomEntry* at = &entry;
+    for (std::size_t i = 0; i < names; ++i, at = parentOf(*at, byID)) {
+      end -= at->name.size();
+      path.replace(end, at->name.size(), at->name);
+      if (end > 0) --end;
     }
     return path;
   }

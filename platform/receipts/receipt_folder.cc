@@ -103,13 +103,16 @@ std::string ReceiptFolder::installLocation(const ReceiptInfo& info) {
 }
 
 std::vector<std::string> ReceiptFolder::installedPaths(const ReceiptInfo& info,
-                                                       const std::vector<std::string>& files) {
+                                                       std::vector<std::string> files) {
   const std::string prefix = installLocation(info);
-  std::vector<std::string> paths;
-  paths.reserve(files.size());
-  for (const std::string& file : files)
-    paths.push_back(prefix.empty() ? file : prefix + "/" + file);
-  return paths;
+  if (prefix.empty()) return files;
+  for (std::string& file : files) {
+    std::string path;
+    path.reserve(prefix.size() + 1 + file.size());
+    path.append(prefix).append("/").append(file);
+    file = std::move(path);
+  }
+  return files;
 }
 
 bool ReceiptFolder::forget(std::string_view identifier) const {

@@ -60,9 +60,9 @@ class ReceiptFolder {
   static std::string installLocation(const ReceiptInfo& info);
 
   // The Mac paths (relative to the Mac's "/", without a leading "/") of the receipt's files:
-  // each of `files` below the install location.
+  // each of `files` below the install location (`files` themselves when that is the Mac's "/").
   static std::vector<std::string> installedPaths(const ReceiptInfo& info,
-                                                 const std::vector<std::string>& files);
+                                                 std::vector<std::string> files);
 
   // Removes the receipt of `identifier`: its property list, then its bill of materials when
   // there is one. False, with nothing removed, when the identifier is no plain name or the

@@ -17,7 +17,7 @@ ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder, std::size_t mostPat
     if (!info || info->identifier != identifier) continue;
     const auto files = receipts.files(identifier);
     if (!files) continue;
-    std::vector<std::string> installed = ReceiptFolder::installedPaths(*info, *files);
+    std::vector<std::string> installed = ReceiptFolder::installedPaths(*info, std::move(*files));
     paths += installed.size();
     for (const std::string& path : installed) text += path.size();
     if (paths > mostPaths || text > mostText) {
@@ -37,7 +37,7 @@ ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder, std::size_t mostPat
 
 std::vector<const ReceiptInfo*> ReceiptIndex::listing(std::string_view relative) const {
   std::vector<const ReceiptInfo*> infos;
-  const auto found = listed_.find(std::string(relative));
+  const auto found = listed_.find(relative);
   if (found == listed_.end()) return infos;
   infos.reserve(found->second.size());
   for (const std::uint32_t position : found->second) infos.push_back(&receipts_[position]);

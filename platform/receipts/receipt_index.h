@@ -6,12 +6,14 @@
 // pass over the receipts instead of one pass per file.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "base/hash.h"
 #include "platform/receipts/receipt_folder.h"
 
 namespace platform {
@@ -50,7 +52,8 @@ class ReceiptIndex {
   std::vector<ReceiptInfo> receipts_;
   std::size_t leftOut_ = 0;
   // Each listed path and the receipts (positions in receipts_, ascending) that list it.
-  std::unordered_map<std::string, std::vector<std::uint32_t>> listed_;
+  std::unordered_map<std::string, std::vector<std::uint32_t>, base::TextHash, std::equal_to<>>
+      listed_;
 };
 
 }  // namespace platform

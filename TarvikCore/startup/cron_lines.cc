@@ -105,7 +105,7 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
   item.arguments = command;
   if (command.front().starts_with("/") || command.front().starts_with("~"))
     readProgram(inventory, item, command, std::nullopt);
-  item.owner = findOwner(inventory, item, std::nullopt, {});
+  item.owner = findOwner(inventory, item, nullptr, {});
   if (item.program) finishItem(inventory, item);
   // What is kept of the line has its secrets masked; the id and the program come from the line
   // as it is.

@@ -160,18 +160,18 @@ void checkHomebrewService(const Inventory& inventory, StartupItem& item) {
 }
 
 void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
-                 const base::PlistDictionary& environment,
-                 const std::optional<rimvale::Node>& plistNode) {
+                 const base::PlistDictionary& environment, const rimvale::Node* plistNode) {
   for (const std::string_view key : kExtraCodeKeys)
-    if (environment.contains(std::string(key)))
+    if (environment.contains(key))
       item.facts.push_back(Reason{.kind = Kind::loadsExtraCode, .evidence = std::string(key)});
 
   const auto keepAlive = plist.find("KeepAlive");
   if (keepAlive != plist.end() && keepAlive->second.boolean() != std::optional(false))
     item.facts.push_back(Reason{.kind = Kind::startsAgain});
 
-  if (const auto node = plistNode ? plistNode : inventory.fs->node(item.path);
-      node && inventory.othersCanChange(*node))
+  std::optional<rimvale::Node> looked;
+  if (plistNode == nullptr && (looked = inventory.fs->node(item.path))) plistNode = &*looked;
+  if (plistNode != nullptr && inventory.othersCanChange(*plistNode))
     item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = item.path.string()});
 
   noteOwnMark(inventory, item);

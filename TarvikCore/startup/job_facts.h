@@ -28,7 +28,7 @@ void checkHomebrewService(const Inventory& inventory, StartupItem& item);
 // else it is asked for.
 void readJobKeys(const Inventory& inventory, StartupItem& item, const base::PlistDictionary& plist,
                  const base::PlistDictionary& environment,
-                 const std::optional<rimvale::Node>& plistNode = std::nullopt);
+                 const rimvale::Node* plistNode = nullptr);
 
 // Runs the trait reader and the matcher over a text that is no file, recorded under `name`
 // ("inline" or "arguments").

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TarvikCore/startup/finishing.h"
@@ -103,12 +104,12 @@ StartupItem itemOf(const Inventory& inventory, const rimvale::ItemPath& path,
   item.trigger = Trigger(*plist);
 
   readProgram(inventory, item, item.arguments, environment);
-  item.owner = findOwner(inventory, item, node.path, ownerIDs(item.label, *plist));
+  item.owner = findOwner(inventory, item, &node.path, ownerIDs(item.label, *plist));
   checkHomebrewService(inventory, item);
-  readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()), node);
+  readJobKeys(inventory, item, *plist, environment.value_or(PlistDictionary()), &node);
   finishItem(inventory, item,
              node.path == path ? std::nullopt : std::optional<rimvale::ItemPath>(node.path));
-  item.arguments = maskingSecrets(item.arguments);
+  item.arguments = maskingSecrets(std::move(item.arguments));
   return item;
 }
 

@@ -49,7 +49,7 @@ StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node&
   item.signature = inventory.signatures->signature(bundle.path);
   std::vector<std::string> ids;
   if (item.label) ids.push_back(*item.label);
-  item.owner = findOwner(inventory, item, std::nullopt, ids);
+  item.owner = findOwner(inventory, item, nullptr, ids);
   return item;
 }
 
@@ -66,7 +66,7 @@ std::vector<StartupItem> readLoginHooks(const Inventory& inventory) {
     StartupItem item = newItem(StartupItem::Kind::loginHook, preferences, node->modified);
     item.label = key;
     readProgram(inventory, item, {*hook}, std::nullopt);
-    item.owner = findOwner(inventory, item, std::nullopt, {});
+    item.owner = findOwner(inventory, item, nullptr, {});
     finishItem(inventory, item);
     items.push_back(std::move(item));
   }

@@ -53,12 +53,11 @@ Owner appOwner(const AppIdentity& app, Owner::How how) {
 }
 
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
-                               const std::optional<ItemPath>& ownFile,
-                               const std::vector<std::string>& ids) {
+                               const ItemPath* ownFile, const std::vector<std::string>& ids) {
   const rimvale::InstalledApps::Apps& apps = inventory.installedApps();
-  for (const std::optional<ItemPath>* path : {&item.program, &ownFile}) {
-    if (!*path || !inventory.apps) continue;
-    for (const std::size_t place : inventory.apps->holding(**path))
+  for (const ItemPath* path : {item.program ? &*item.program : nullptr, ownFile}) {
+    if (path == nullptr || !inventory.apps) continue;
+    for (const std::size_t place : inventory.apps->holding(*path))
       if (!apps[place].signature.isApple) return appOwner(apps[place], Owner::How::inside);
   }
 

@@ -18,7 +18,7 @@ Owner appOwner(const rimvale::AppIdentity& app, Owner::How how);
 
 // Who an item belongs to, from what its readers learned; the first rule that gives an owner
 // decides:
-//   1. its program, then its own file (`ownFile`, when given), lies inside an installed app;
+//   1. its program, then its own file (`ownFile`, when not null), lies inside an installed app;
 //   2. Apple signed its program (a valid signature): macOS;
 //   3. its program lies in a Homebrew prefix: Homebrew;
 //   4. its program is validly signed by a team: the first of that team's apps that one of
@@ -27,7 +27,7 @@ Owner appOwner(const rimvale::AppIdentity& app, Owner::How how);
 //      `signed` belong to a team.
 // Apps signed by Apple never own an item here. Nothing when no rule applies.
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
-                               const std::optional<rimvale::ItemPath>& ownFile,
+                               const rimvale::ItemPath* ownFile,
                                const std::vector<std::string>& ids);
 
 }  // namespace tarvik

@@ -234,17 +234,25 @@ std::string maskingSudoPasswords(std::string_view text) {
   return result;
 }
 
+// Whether `text` names what some pass masks after: an address, a `security` call or a `sudo`.
+// Each pass gives back a text without it unchanged, and none adds it.
+bool mayHoldSecret(std::string_view text) {
+  return text.find("://") != std::string_view::npos ||
+         text.find(kSecurityTool) != std::string_view::npos ||
+         text.find("sudo") != std::string_view::npos;
+}
+
 }  // namespace
 
 std::string maskingSecrets(std::string_view line) {
+  if (!mayHoldSecret(line)) return std::string(line);
   return maskingSudoPasswords(maskingSecurityValues(maskingAddressPasswords(line)));
 }
 
-std::vector<std::string> maskingSecrets(const std::vector<std::string>& words) {
-  std::vector<std::string> masked;
-  masked.reserve(words.size());
-  for (const std::string& word : words) masked.push_back(maskingSecrets(word));
-  return masked;
+std::vector<std::string> maskingSecrets(std::vector<std::string> words) {
+  for (std::string& word : words)
+    if (mayHoldSecret(word)) word = maskingSecrets(word);
+  return words;
 }
 
 std::string maskedLineText(const ScriptReader::LineText& at, const base::Bytes& bytes) {

@@ -20,7 +20,7 @@ inline constexpr std::string_view kMaskedSecret = "****";
 // the value replaced). Everything else stays as it is.
 std::string maskingSecrets(std::string_view line);
 // Each of `words` (the arguments of a job, each a line of its own) masked so.
-std::vector<std::string> maskingSecrets(const std::vector<std::string>& words);
+std::vector<std::string> maskingSecrets(std::vector<std::string> words);
 
 // The text of a line of `bytes` as ScriptReader::line gives it (`at`), made from the whole
 // line with its secrets masked, so that a secret cut by the shortening is masked as well.

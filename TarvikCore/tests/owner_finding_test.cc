@@ -30,8 +30,8 @@ class OwnerFindingTest : public ::testing::Test, public InventoryFixture {
     StartupItem item = blankItem(StartupItem::Kind::userAgent, "/L/a.plist");
     if (program) item.program = ItemPath(*program);
     item.signature = std::move(signature);
-    const auto owner = findOwner(inventory(), item,
-                                 ownFile ? std::optional(ItemPath(*ownFile)) : std::nullopt, ids);
+    const std::optional<ItemPath> file = ownFile ? std::optional(ItemPath(*ownFile)) : std::nullopt;
+    const auto owner = findOwner(inventory(), item, file ? &*file : nullptr, ids);
     if (!owner) return "none";
     return owner->bundleID.value_or(owner->name) + " " + std::string(base::rawText(owner->how));
   }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "CrandleKit/permissions/full_disk_access.h"
 #include "CrandleKit/permissions/running_mac.h"
@@ -72,6 +73,21 @@ class BuiltInTraits {
   const std::optional<ItemPath> folder_;  // none without the application's resources
   mutable std::once_flag compiled_;
   mutable std::shared_ptr<const TraitReading> traits_;
+};
+
+// The reader of what runs on this machine now, made on the first look that asks: making it
+// reads the machine's signing anchors, which nothing before the first window needs. Callable
+// from any thread.
+class HostLiveUse {
+ public:
+  LiveUse now(bool keys) const {
+    std::call_once(made_, [this] { reader_.emplace(LiveUseReader::host()); });
+    return reader_->now(keys);
+  }
+
+ private:
+  mutable std::once_flag made_;
+  mutable std::optional<LiveUseReader> reader_;
 };
 
 // What the closures share: one Mac, one rule store, one scan cache and walk cache.
@@ -186,8 +202,9 @@ void addAccess(Sources& sources, const std::shared_ptr<const Shared>& shared) {
   sources.accessFacts = [shared](const GrantRead& read, const LiveUse& live) {
     return macAccessFacts(shared->mac, read, live, shared->selfIDs);
   };
-  sources.liveUse = [reader = std::make_shared<const LiveUseReader>(LiveUseReader::host())](
-                        bool keys) { return reader->now(keys); };
+  sources.liveUse = [reader = std::make_shared<const HostLiveUse>()](bool keys) {
+    return reader->now(keys);
+  };
   sources.managed = [shared] { return ManagedMac(shared->tools).enrolled(); };
   sources.fullDiskAccess = [shared] { return shared->fullDiskAccess(); };
   sources.checks = [shared] {

@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "TarvikCore/tests/rule_pack_maker.h"
 #include "base/base64.h"
@@ -108,6 +110,18 @@ TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {
   EXPECT_FALSE(sources->items().empty());
   std::filesystem::remove_all(moved);
   EXPECT_TRUE(sources->macGone());
+}
+
+// The reader of what runs now is made by the first look that asks, whichever thread it runs on.
+TEST_F(LiveSourcesTest, LooksOnSeveralThreadsAtOnceReadTheSameLiveUse) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources && sources->liveUse);
+  std::vector<LiveUse> read(4);
+  std::vector<std::thread> looks;
+  for (LiveUse& use : read) looks.emplace_back([&] { use = sources->liveUse(false); });
+  for (std::thread& look : looks) look.join();
+  for (const LiveUse& use : read) EXPECT_EQ(use, read.front());
+  EXPECT_TRUE(read.front().keys.empty()) << "keys are read only when asked for";
 }
 
 TEST_F(LiveSourcesTest, TheBuiltInPackIsInUseAndScansFindThePlantedFiles) {

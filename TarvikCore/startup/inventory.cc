@@ -26,13 +26,18 @@ std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, No
   return found;
 }
 
-void append(std::vector<StartupItem>& items, std::vector<StartupItem> more) {
-  if (items.empty()) {
-    items = std::move(more);
-    return;
-  }
-  items.insert(items.end(), std::make_move_iterator(more.begin()),
-               std::make_move_iterator(more.end()));
+// The parts' items in order, in one list made at its final size: a look's list is large (over a
+// kilobyte an item), and growing it step by step would leave the heap's top pages to be given
+// back and taken again on every look.
+std::vector<StartupItem> joined(std::vector<std::vector<StartupItem>> parts) {
+  std::size_t count = 0;
+  for (const std::vector<StartupItem>& part : parts) count += part.size();
+  std::vector<StartupItem> items;
+  items.reserve(count);
+  for (std::vector<StartupItem>& part : parts)
+    items.insert(items.end(), std::make_move_iterator(part.begin()),
+                 std::make_move_iterator(part.end()));
+  return items;
 }
 
 }  // namespace
@@ -57,31 +62,33 @@ StartupItem newItem(StartupItem::Kind kind, const ItemPath& path, base::Date add
 }
 
 std::vector<StartupItem> Inventory::items() const {
-  std::vector<StartupItem> items;
+  std::vector<std::vector<StartupItem>> parts;
   const std::pair<ItemPath, ItemKind> launchdFolders[] = {
       {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
       {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
       {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
-  for (const auto& [folder, kind] : launchdFolders) readLaunchdFolder(*this, folder, kind, items);
+  for (const auto& [folder, kind] : launchdFolders)
+    parts.push_back(readLaunchdFolder(*this, folder, kind));
 
+  std::vector<StartupItem> bundled;
   for (const rimvale::AppIdentity& app : installedApps()) {
     if (app.signature.isApple) continue;
     const ItemPath library = app.path.appending(Parts{"Contents", "Library"});
     for (const Node& node :
          nodesIn(*this, library.appending("LoginItems"), Node::Kind::folder, ".app"))
-      items.push_back(readBundleItem(*this, node, ItemKind::appLoginItem, app));
+      bundled.push_back(readBundleItem(*this, node, ItemKind::appLoginItem, app));
     for (const Node& node : nodesIn(*this, library.appending("SystemExtensions"),
                                     Node::Kind::folder, ".systemextension"))
-      items.push_back(readBundleItem(*this, node, ItemKind::systemExtension, app));
+      bundled.push_back(readBundleItem(*this, node, ItemKind::systemExtension, app));
   }
-
   for (const Node& node :
        nodesIn(*this, roots.localLibrary.appending("Extensions"), Node::Kind::folder, ".kext"))
-    items.push_back(readKernelExtension(*this, node));
+    bundled.push_back(readKernelExtension(*this, node));
+  parts.push_back(std::move(bundled));
 
-  append(items, readLoginHooks(*this));
-  append(items, readCronItems(*this));
-  return items;
+  parts.push_back(readLoginHooks(*this));
+  parts.push_back(readCronItems(*this));
+  return joined(std::move(parts));
 }
 
 std::optional<DownloadMark> Inventory::markOf(const ItemPath& path) const {

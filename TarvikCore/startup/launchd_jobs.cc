@@ -160,21 +160,23 @@ StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Nod
   return item;
 }
 
-void readLaunchdFolder(const Inventory& inventory, const rimvale::ItemPath& folder,
-                       StartupItem::Kind kind, std::vector<StartupItem>& items) {
+std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
+                                           const rimvale::ItemPath& folder,
+                                           StartupItem::Kind kind) {
   const rimvale::FileSystem& fs = *inventory.fs;
   ItemPath listed = folder;
   std::optional<Reason> linkedFolder;
   if (const auto node = fs.node(folder); node && node->isLink()) {
     const LinkChain chain = followLinks(fs, folder);
-    if (chain.climbedAboveRoot) return;
+    if (chain.climbedAboveRoot) return {};
     listed = chain.end;
     linkedFolder = Reason{
         .kind = Reason::Kind::linkedFolder, .evidence = listed.string(), .file = folder.string()};
   }
   // Listed by kind only: reading each file gives its node.
   const std::vector<rimvale::ListedItem> entries = fs.listing(listed);
-  items.reserve(items.size() + entries.size());
+  std::vector<StartupItem> items;
+  items.reserve(entries.size());
   for (const rimvale::ListedItem& entry : entries) {
     if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
       continue;
@@ -195,6 +197,7 @@ void readLaunchdFolder(const Inventory& inventory, const rimvale::ItemPath& fold
         .kind = Reason::Kind::couldNotRead, .evidence = entry.path.string(), .file = "name"});
     items.push_back(std::move(item));
   }
+  return items;
 }
 
 }  // namespace tarvik

@@ -43,9 +43,8 @@ StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Nod
 // leads to. After them come the entries of such names whose own names are not UTF-8
 // (`FileSystem::misnamed`), which cannot be opened: each an `unreadable` item under its repaired
 // name, with a `couldNotRead` fact whose cause (its `file`) is "name".
-// They are appended to `items`.
-void readLaunchdFolder(const Inventory& inventory, const rimvale::ItemPath& folder,
-                       StartupItem::Kind kind, std::vector<StartupItem>& items);
+std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
+                                           const rimvale::ItemPath& folder, StartupItem::Kind kind);
 
 }  // namespace tarvik
 

@@ -92,6 +92,13 @@ bool KeptFolders::lacks(std::string_view folder, std::string_view name) {
   return found != letGo_.end() && !found->second->holds(name);
 }
 
+std::shared_ptr<const FolderNames> KeptFolders::namesOf(std::string_view name) {
+  const base::ReaderLock shared(lock_);
+  const auto found = byName_.find(name);
+  if (found == byName_.end() || !found->second->second->itself()) return nullptr;
+  return found->second->second->names();
+}
+
 bool KeptFolders::askedBefore(std::string_view folder) {
   const base::WriterLock guard(lock_);
   if (const auto found = asked_.find(folder); found != asked_.end()) {

@@ -24,8 +24,14 @@ class FolderNames {
  public:
   void add(std::string_view name, unsigned char type) { types_.emplace(name, type); }
   bool holds(std::string_view name) const { return types_.find(name) != types_.end(); }
+  std::size_t size() const { return types_.size(); }
   // The type of `name`; nothing when the folder did not hold it.
   std::optional<unsigned char> typeOf(std::string_view name) const;
+  // Hands each name with its type to `take`, in no particular order.
+  template <class Take>
+  void forEach(const Take& take) const {
+    for (const auto& [name, type] : types_) take(std::string_view(name), type);
+  }
 
  private:
   std::unordered_map<std::string, unsigned char, base::TextHash, std::equal_to<>> types_;
@@ -127,6 +133,10 @@ class KeptFolders {
   void keep(const std::string& name, std::shared_ptr<const KeptFolder> folder);
   // Whether the names read of the folder kept, or once kept, under `folder` lack `name`.
   bool lacks(std::string_view folder, std::string_view name);
+  // The names read of the folder kept under `name`, when it was opened as the entry at its path
+  // itself (not through a link at its end); null when none were read. The folder stays where it
+  // is among those used last.
+  std::shared_ptr<const FolderNames> namesOf(std::string_view name);
   // Whether a request for an entry of the folder `folder`, not kept, was noted before: then the
   // note is dropped, as the folder is kept from now on; otherwise this one is noted.
   bool askedBefore(std::string_view folder);

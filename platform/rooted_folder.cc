@@ -383,6 +383,10 @@ bool RootedFolder::keptWithoutLinks(std::string_view relative, std::size_t steps
   return folder && folder->plainSteps() >= steps;
 }
 
+std::shared_ptr<const FolderNames> RootedFolder::namesRead(std::string_view relative) const {
+  return kept_ ? kept_->namesOf(relative) : nullptr;
+}
+
 std::optional<std::string> RootedFolder::linkText(std::string_view relative) const {
   const auto place = placeOf(relative);
   if (!place) return std::nullopt;

@@ -98,6 +98,10 @@ class RootedFolder {
   // resolved as every request resolves one. False when no folder is kept for the path, which
   // tells nothing of its way.
   bool keptWithoutLinks(std::string_view relative, std::size_t steps) const;
+  // The names a copy that keeps folders read of the folder it keeps for `relative`, opened as
+  // the entry at that path itself (`KeptFolders::namesOf`), without asking the system; null when
+  // it read none.
+  std::shared_ptr<const FolderNames> namesRead(std::string_view relative) const;
   // The text stored in a link; nothing when the entry is no link.
   std::optional<std::string> linkText(std::string_view relative) const;
   // Where the entry really is: the path below the folder ("" for the folder itself) reached by

@@ -174,6 +174,30 @@ void CachedFileSystem::keepFolder(Entry& entry, const ItemPath& path,
   if (!entry.node) entry.node = std::move(folder->node);
 }
 
+void CachedFileSystem::keepKindsAbove(const ItemPath& path, const Entry& own) const {
+  // "." and ".." are resolved by the base, not by the picture.
+  if (path.hasDotParts()) return;
+  std::string_view text = path.string();
+  const Entry* entry = &own;
+  for (int level = 0; level < kFoldersAbove; ++level) {
+    {
+      const base::MutexLock guard(lock_);
+      entry = entry->folder;
+      if (entry == nullptr || entry->kids || entry->kinds) return;
+    }
+    text = folderTextOf(text);
+    const ItemPath folder(text);
+    auto kinds = base_->kindsRead(folder);
+    if (!kinds) continue;
+    const base::MutexLock guard(lock_);
+    Entry& above = entryOf(folder);
+    if (above.kids || above.kinds) return;
+    if (!kinds->empty()) keepPresent(above, text);
+    above.kinds = std::move(*kinds);
+    return;
+  }
+}
+
 void CachedFileSystem::remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const {
   if (!reads_) return;
   const std::size_t size = bytes != nullptr ? bytes->size() : 0;
@@ -217,16 +241,19 @@ std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
   std::vector<Node> nodes;
   nodes.reserve(listed.items.size());
   for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
-  const base::MutexLock guard(lock_);
-  Entry& entry = *own;
-  for (std::size_t item = 0; item < nodes.size(); ++item) {
-    const ItemPath& kept = nodes[item].path;
-    Entry* folder = folderTextOf(kept.string()) == path.string() ? &entry : nullptr;
-    keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
+  {
+    const base::MutexLock guard(lock_);
+    Entry& entry = *own;
+    for (std::size_t item = 0; item < nodes.size(); ++item) {
+      const ItemPath& kept = nodes[item].path;
+      Entry* folder = folderTextOf(kept.string()) == path.string() ? &entry : nullptr;
+      keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
+    }
+    if (!nodes.empty()) keepPresent(entry, path.string());
+    keepFolder(entry, path, listed.folder);
+    entry.kids = nodes;
   }
-  if (!nodes.empty()) keepPresent(entry, path.string());
-  keepFolder(entry, path, listed.folder);
-  entry.kids = nodes;
+  if (nodes.empty()) keepKindsAbove(path, *own);
   return nodes;
 }
 
@@ -266,12 +293,15 @@ std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
     if (own->kinds) return *own->kinds;
   }
   StampedKinds listed = base_->stampedKinds(path);
-  const base::MutexLock guard(lock_);
-  Entry& entry = *own;
-  if (!listed.items.empty()) keepPresent(entry, path.string());
-  keepFolder(entry, path, listed.folder);
-  entry.kinds = listed.items;
-  if (listed.misnamed) entry.misnamed = std::move(listed.misnamed);
+  {
+    const base::MutexLock guard(lock_);
+    Entry& entry = *own;
+    if (!listed.items.empty()) keepPresent(entry, path.string());
+    keepFolder(entry, path, listed.folder);
+    entry.kinds = listed.items;
+    if (listed.misnamed) entry.misnamed = std::move(listed.misnamed);
+  }
+  if (listed.items.empty()) keepKindsAbove(path, *own);
   return std::move(listed.items);
 }
 

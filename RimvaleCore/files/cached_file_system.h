@@ -54,6 +54,11 @@ namespace rimvale {
 // files (programs read for rules) never pile up in memory. Made without, the picture passes
 // every `contents` on to the base.
 //
+// When the base lists a folder as empty (perhaps missing), the picture takes the kinds the base
+// read already of the nearest folder above that it holds no listing of (`kindsRead`, at most two
+// levels up) and holds them as that folder's listing of kinds, so that the folder's other items
+// are answered for as a listing's are.
+//
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
 // Safe to use from any number of threads. The lock guards the entries only and is never held
@@ -181,6 +186,14 @@ class CachedFileSystem final : public FileSystem {
   // with a listing of it, when it gave them.
   void keepFolder(Entry& entry, const ItemPath& path, std::optional<StampedNode>& folder) const
       TARVIK_REQUIRES(lock_);
+  // After the base listed the folder at `path`, whose entry is `own`, as empty (perhaps
+  // missing): the kinds the base read of the nearest folder above it that the picture holds no
+  // listing of, kept as that folder's listing of kinds (`kindsRead`), so that the picture
+  // answers for its other items, and for anything below them, without asking the base. Folders
+  // up to `kFoldersAbove` levels up are asked, as far as the first the picture holds a listing
+  // of.
+  void keepKindsAbove(const ItemPath& path, const Entry& own) const;
+  static constexpr int kFoldersAbove = 2;
   // Keeps what a read of `path` told of the file: its stamp, for the exact path, and its node
   // (moved out of `read`) unless the picture holds one already.
   void keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const

@@ -29,6 +29,10 @@ StampedKinds FileSystem::stampedKinds(const ItemPath& path) const {
   return StampedKinds{.folder = std::nullopt, .items = listing(path)};
 }
 
+std::optional<std::vector<ListedItem>> FileSystem::kindsRead(const ItemPath&) const {
+  return std::nullopt;
+}
+
 bool FileSystem::isNetwork(const ItemPath&) const { return false; }
 
 std::shared_ptr<const FileSystem> FileSystem::forOnePicture() const { return nullptr; }

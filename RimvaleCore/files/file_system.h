@@ -131,6 +131,10 @@ class FileSystem {
   // What `listing` gives, with the node and stamp of the folder itself from a form that looks
   // at the folder it opened to list it. The default gives no folder.
   virtual StampedKinds stampedKinds(const ItemPath& path) const;
+  // What `listing` of `folder` would have given when this form read the folder's names for its
+  // own use (those of that moment), without asking again; nothing when it holds no such names,
+  // the default. For a picture that answers for the other items of a folder it never listed.
+  virtual std::optional<std::vector<ListedItem>> kindsRead(const ItemPath& folder) const;
   // Whether the path lies on a network volume; false unless a form knows better.
   virtual bool isNetwork(const ItemPath& path) const;
   // A form of this file system for requests that share one frozen picture of it (as those of

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -474,6 +475,64 @@ TEST(CachedFileSystemListingTest, AListingOfNodesAnswersForTheKinds) {
   const std::vector<Node> children = cache.children(ItemPath("/d"));
   EXPECT_EQ(cache.listing(ItemPath("/d")), listedItems(children));
   EXPECT_EQ(base->listings, 0);
+}
+
+// Gives the kinds of the folders in `namesRead` as read already, and counts the listings and
+// nodes asked for and the kinds read that were asked for.
+class ReadsNames final : public OverATree {
+ public:
+  std::set<ItemPath> namesRead;
+  mutable int listings = 0;
+  mutable int nodes = 0;
+  mutable std::vector<ItemPath> kindsAsked;
+
+  std::optional<Node> node(const ItemPath& path) const override {
+    ++nodes;
+    return tree.node(path);
+  }
+  std::vector<Node> children(const ItemPath& path) const override {
+    ++listings;
+    return tree.children(path);
+  }
+  std::vector<ListedItem> listing(const ItemPath& path) const override {
+    ++listings;
+    return tree.listing(path);
+  }
+  std::optional<std::vector<ListedItem>> kindsRead(const ItemPath& folder) const override {
+    kindsAsked.push_back(folder);
+    if (!namesRead.contains(folder)) return std::nullopt;
+    return tree.listing(folder);
+  }
+};
+
+TEST(CachedFileSystemListingTest, AnEmptyListingTakesTheKindsReadOfAFolderAbove) {
+  const auto base = std::make_shared<ReadsNames>();
+  base->tree.file("/B.app/Contents/Info.plist", "info");
+  base->tree.file("/B.app/Contents/MacOS/b", "program");
+  base->tree.file("/D/a", "alpha");
+  base->tree.folder("/D/empty");
+  const ItemPath contents("/B.app/Contents");
+  base->namesRead = {contents, ItemPath("/D")};
+  const CachedFileSystem cache(base);
+
+  // Missing, and two levels below the folder whose names were read: the base is asked once.
+  EXPECT_TRUE(cache.children(contents.appending("Library/LoginItems")).empty());
+  EXPECT_EQ(base->kindsAsked, (std::vector{contents.appending("Library"), contents}));
+  EXPECT_EQ(base->listings, 1);
+  for (const char* other : {"Frameworks", "Library/QuickLook", "Library"}) {
+    EXPECT_TRUE(cache.children(contents.appending(other)).empty()) << other;
+    EXPECT_TRUE(cache.listing(contents.appending(other)).empty()) << other;
+    EXPECT_EQ(cache.node(contents.appending(other)), std::nullopt) << other;
+  }
+  EXPECT_EQ(cache.listing(contents), base->tree.listing(contents));
+  EXPECT_TRUE(cache.exists(contents.appending("MacOS")));
+  EXPECT_EQ(base->listings + base->nodes, 1);
+  EXPECT_EQ(base->kindsAsked.size(), 2u);
+
+  // A folder whose listing the picture holds gives what it holds; its kinds are not asked for.
+  ASSERT_EQ(cache.children(ItemPath("/D")).size(), 2u);
+  EXPECT_TRUE(cache.children(ItemPath("/D/empty")).empty());
+  EXPECT_EQ(base->kindsAsked.size(), 2u);
 }
 
 // Gives one misnamed item of each folder, with its listing of kinds or not, counting the

@@ -185,9 +185,8 @@ void DiskFileSystem::listNames(const ItemPath& path,
       opened);
 }
 
-std::optional<ListedItem> DiskFileSystem::listedOf(int folder, const platform::FolderEntry& entry,
-                                                   ItemPath child) {
-  switch (entry.type) {
+std::optional<ListedItem> DiskFileSystem::listedOfType(unsigned char type, ItemPath child) {
+  switch (type) {
     case DT_REG:
       return ListedItem{.path = std::move(child), .kind = Node::Kind::file};
     case DT_DIR:
@@ -195,14 +194,41 @@ std::optional<ListedItem> DiskFileSystem::listedOf(int folder, const platform::F
     case DT_LNK:
       return ListedItem{.path = std::move(child), .kind = Node::Kind::link};
     case DT_UNKNOWN:
-      if (const auto status = platform::statusAt(folder, entry.name.data())) {
-        const Node node = nodeOf(child, *status);
-        return ListedItem{.path = std::move(child), .kind = node.kind, .special = node.special};
-      }
       return std::nullopt;
     default:  // a device, pipe or socket
       return ListedItem{.path = std::move(child), .kind = Node::Kind::file, .special = true};
   }
+}
+
+std::optional<ListedItem> DiskFileSystem::listedOf(int folder, const platform::FolderEntry& entry,
+                                                   ItemPath child) {
+  if (entry.type != DT_UNKNOWN) return listedOfType(entry.type, std::move(child));
+  const auto status = platform::statusAt(folder, entry.name.data());
+  if (!status) return std::nullopt;
+  const Node node = nodeOf(child, *status);
+  return ListedItem{.path = std::move(child), .kind = node.kind, .special = node.special};
+}
+
+std::optional<std::vector<ListedItem>> DiskFileSystem::kindsRead(const ItemPath& path) const {
+  const auto names = folder_.namesRead(below(path));
+  if (!names) return std::nullopt;
+  std::vector<ListedItem> items;
+  items.reserve(names->size());
+  bool told = true;
+  names->forEach([&](std::string_view name, unsigned char type) {
+    // Left out as `listing` leaves such a name out.
+    if (!base::isValidUtf8(name)) return;
+    auto item = listedOfType(type, path.appending(name));
+    if (item) {
+      items.push_back(std::move(*item));
+    } else {
+      told = false;
+    }
+  });
+  if (!told) return std::nullopt;
+  std::ranges::sort(items,
+                    [](const ListedItem& a, const ListedItem& b) { return a.path < b.path; });
+  return items;
 }
 
 std::vector<ListedItem> DiskFileSystem::misnamed(const ItemPath& path) const {

@@ -64,6 +64,10 @@ class DiskFileSystem final : public FileSystem {
   std::vector<ListedItem> listing(const ItemPath& path) const override;
   // The entries `listing` leaves out, their kinds from the listing as there.
   std::vector<ListedItem> misnamed(const ItemPath& path) const override;
+  // From the names the form that keeps folders read of a folder it keeps open
+  // (`RootedFolder::namesRead`), their kinds as the names gave them; nothing when it read none,
+  // or when they did not tell the kind of each.
+  std::optional<std::vector<ListedItem>> kindsRead(const ItemPath& folder) const override;
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
@@ -167,6 +171,8 @@ class DiskFileSystem final : public FileSystem {
   // The item of an entry of the folder open as `folder`, at `child`, its kind from the listing.
   static std::optional<ListedItem> listedOf(int folder, const platform::FolderEntry& entry,
                                             ItemPath child);
+  // The item at `child` of the type (DT_*) a listing gave it; nothing for DT_UNKNOWN.
+  static std::optional<ListedItem> listedOfType(unsigned char type, ItemPath child);
 
   platform::RootedFolder folder_;
 };

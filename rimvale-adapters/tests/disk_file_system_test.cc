@@ -366,6 +366,31 @@ TEST_F(DiskFileSystemTest, AListingOfKindsGivesTheKindsOfTheListingOfNodes) {
   }
 }
 
+TEST_F(DiskFileSystemTest, TheKindsReadOfAKeptFolderAreThoseOfItsListing) {
+  folder.file("d/f", "file");
+  folder.folder("d/sub");
+  folder.link("d/link", "f");
+  folder.fifo("d/pipe");
+  folder.file("d/bad\xFFname");
+  folder.link("e", "d");
+  const auto picture = disk->keepingFolders();
+  // Nothing read yet, and nothing by a disk that keeps no folders.
+  EXPECT_EQ(picture->kindsRead(at("d")), std::nullopt);
+  EXPECT_EQ(picture->node(at("d/missing")), std::nullopt);
+  EXPECT_EQ(disk->kindsRead(at("d")), std::nullopt);
+  // The miss read the names of the folder it kept; they give its listing (without the misnamed
+  // entry), as the listing of kinds gives it.
+  const auto read = picture->kindsRead(at("d"));
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->size(), 4u);
+  EXPECT_EQ(*read, disk->listing(at("d")));
+  // The names of a folder kept through a link at the end of its path are not the listing of the
+  // link.
+  EXPECT_EQ(picture->node(at("e/missing")), std::nullopt);
+  EXPECT_EQ(picture->kindsRead(at("e")), std::nullopt);
+  EXPECT_TRUE(picture->listing(at("e")).empty());
+}
+
 TEST_F(DiskFileSystemTest, AReadGivesTheNodeAndStampOfTheFileItRead) {
   folder.file("d/f", "contents");
   folder.folder("d/sub");

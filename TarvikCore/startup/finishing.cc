@@ -183,7 +183,8 @@ class ScriptWalk {
       files_.push_back(found->file);
       complete_ = complete_ && found->complete;
       if (!found->examined) continue;
-      digests_.push_back(found->digest);
+      if (!digests_.empty()) digests_ += "|";
+      digests_ += found->digest;
       std::vector<std::string> names;
       for (const std::string& handOver : found->handOvers) follow(handOver, script, depth, names);
       for (const std::string& name : found->namedScripts) noteNamedScript(name, script, names);
@@ -191,14 +192,7 @@ class ScriptWalk {
     mergeHandOverReasons(item_);
   }
 
-  std::string contentHash() const {
-    std::string joined;
-    for (const std::string& digest : digests_) {
-      if (!joined.empty()) joined += "|";
-      joined += digest;
-    }
-    return ScriptReader::sha256(base::bytesOf(joined));
-  }
+  std::string contentHash() const { return ScriptReader::sha256(base::bytesOf(digests_)); }
 
   // The files read, taken out of the walk.
   std::vector<ReadFile> takeFiles() { return std::move(files_); }
@@ -266,7 +260,7 @@ class ScriptWalk {
   std::vector<ItemPath> seen_;
   std::vector<Queued> queue_;
   std::vector<ReadFile> files_;
-  std::vector<std::string> digests_;
+  std::string digests_;  // the digests of the scripts examined, joined with "|"
   bool complete_ = true;
 };
 

@@ -69,10 +69,11 @@ std::vector<std::string> insertedLibraries(const std::optional<PlistDictionary>&
   return libraries;
 }
 
-// The label, then the associated bundle ids: a list of texts, or one text.
-std::vector<std::string> ownerIDs(const std::optional<std::string>& label,
-                                  const PlistDictionary& plist) {
-  std::vector<std::string> ids;
+// The label, then the associated bundle ids: a list of texts, or one text; views of `label` and
+// of the texts in `plist`.
+std::vector<std::string_view> ownerIDs(const std::optional<std::string>& label,
+                                       const PlistDictionary& plist) {
+  std::vector<std::string_view> ids;
   if (label) ids.push_back(*label);
   const auto associated = plist.find("AssociatedBundleIdentifiers");
   if (associated == plist.end()) return ids;

@@ -47,7 +47,7 @@ StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node&
   item.label = textAt(infoOf(inventory, bundle.path), "CFBundleIdentifier");
   item.program = bundle.path;
   item.signature = inventory.signatures->signature(bundle.path);
-  std::vector<std::string> ids;
+  std::vector<std::string_view> ids;
   if (item.label) ids.push_back(*item.label);
   item.owner = findOwner(inventory, item, nullptr, ids);
   return item;

@@ -28,13 +28,13 @@ bool names(const std::string& id, const AppIdentity& app) {
 
 // An app's team counts only when its signature holds: a broken or ad hoc app can claim any.
 std::optional<Owner> teamOwner(const Apps& candidates, const std::string& team,
-                               const std::vector<std::string>& ids) {
+                               const std::vector<std::string_view>& ids) {
   Apps sameTeam;
   for (const AppIdentity* app : candidates)
     if (app->signature.state == SignatureFacts::State::signed_ && app->signature.teamID == team)
       sameTeam.push_back(app);
   if (sameTeam.empty()) return std::nullopt;
-  for (const std::string& id : ids) {
+  for (const std::string_view id : ids) {
     const std::string lowered = base::lowercased(id);
     for (const AppIdentity* app : sameTeam)
       if (names(lowered, *app)) return appOwner(*app, Owner::How::label);
@@ -53,7 +53,7 @@ Owner appOwner(const AppIdentity& app, Owner::How how) {
 }
 
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
-                               const ItemPath* ownFile, const std::vector<std::string>& ids) {
+                               const ItemPath* ownFile, const std::vector<std::string_view>& ids) {
   const rimvale::InstalledApps::Apps& apps = inventory.installedApps();
   for (const ItemPath* path : {item.program ? &*item.program : nullptr, ownFile}) {
     if (path == nullptr || !inventory.apps) continue;

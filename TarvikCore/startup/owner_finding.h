@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/bundles/app_identity.h"
@@ -28,7 +29,7 @@ Owner appOwner(const rimvale::AppIdentity& app, Owner::How how);
 // Apps signed by Apple never own an item here. Nothing when no rule applies.
 std::optional<Owner> findOwner(const Inventory& inventory, const StartupItem& item,
                                const rimvale::ItemPath* ownFile,
-                               const std::vector<std::string>& ids);
+                               const std::vector<std::string_view>& ids);
 
 }  // namespace tarvik
 

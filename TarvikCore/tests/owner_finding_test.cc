@@ -31,7 +31,8 @@ class OwnerFindingTest : public ::testing::Test, public InventoryFixture {
     if (program) item.program = ItemPath(*program);
     item.signature = std::move(signature);
     const std::optional<ItemPath> file = ownFile ? std::optional(ItemPath(*ownFile)) : std::nullopt;
-    const auto owner = findOwner(inventory(), item, file ? &*file : nullptr, ids);
+    const std::vector<std::string_view> idViews(ids.begin(), ids.end());
+    const auto owner = findOwner(inventory(), item, file ? &*file : nullptr, idViews);
     if (!owner) return "none";
     return owner->bundleID.value_or(owner->name) + " " + std::string(base::rawText(owner->how));
   }

@@ -105,7 +105,7 @@ class Reading {
     const ItemPath wrapper = bundle_.appending("Wrapper");
     if (!fs_.isFolder(wrapper)) return std::nullopt;
     for (const Node& child : fs_.children(wrapper)) {
-      if (!child.isFolder() || !child.path.name().ends_with(".app")) continue;
+      if (!child.isFolder() || !child.path.string().ends_with(".app")) continue;
       auto inner = reader_.read(child);
       if (!inner) return std::nullopt;
       const auto node = nodeOfBundle();
@@ -206,7 +206,7 @@ class Reading {
     for (const char* jobs : {"LaunchAgents", "LaunchDaemons"}) {
       for (const Node& child :
            fs_.children(bundle_.appending(Parts{"Contents", "Library", jobs}))) {
-        if (!child.path.name().ends_with(".plist")) continue;
+        if (!child.path.string().ends_with(".plist")) continue;
         const auto job = fs_.plist(child.path);
         if (auto label = job ? textAt(*job, "Label") : std::nullopt) labels.push_back(*label);
       }

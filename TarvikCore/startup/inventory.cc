@@ -21,7 +21,7 @@ std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, No
                           std::string_view extension) {
   std::vector<Node> found;
   for (Node& node : inventory.fs->children(folder))
-    if (node.kind == kind && node.path.name().ends_with(extension))
+    if (node.kind == kind && node.path.string().ends_with(extension))
       found.push_back(std::move(node));
   return found;
 }

@@ -179,7 +179,7 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
   std::vector<StartupItem> items;
   items.reserve(entries.size());
   for (const rimvale::ListedItem& entry : entries) {
-    if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
+    if (!entry.path.string().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
       continue;
     auto item = readListedLaunchdItem(inventory, entry.path, kind);
     if (!item) continue;
@@ -189,7 +189,7 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
   // An entry whose name is not UTF-8 cannot be opened by its repaired name; it is listed
   // under that name and says so.
   for (const rimvale::ListedItem& entry : fs.misnamed(listed)) {
-    if (!entry.path.name().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
+    if (!entry.path.string().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
       continue;
     StartupItem item = newItem(kind, entry.path, base::Date::distantPast());
     item.unreadable = true;

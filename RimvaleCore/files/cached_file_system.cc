@@ -64,9 +64,10 @@ CachedFileSystem::Entry& CachedFileSystem::entryOf(const ItemPath& path, Entry* 
 }
 
 CachedFileSystem::Entry& CachedFileSystem::added(const PathText& path, Entry* folder) const {
-  Entry made{.path = PathText(arena_.kept(path.string()), path)};
-  if (!path.isRoot()) made.folder = folder != nullptr ? folder : &folderEntryOf(path);
-  return entries_.add(std::move(made));
+  Entry* const above =
+      path.isRoot() ? nullptr : (folder != nullptr ? folder : &folderEntryOf(path));
+  // Made in its place: an entry is large, most of it empty until asked about.
+  return entries_.add(PathText(arena_.kept(path.string()), path), above);
 }
 
 CachedFileSystem::Entry& CachedFileSystem::folderEntryOf(const PathText& path) const {

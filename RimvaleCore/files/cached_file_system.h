@@ -117,6 +117,8 @@ class CachedFileSystem final : public FileSystem {
   // stays good without the lock; their facts are read and changed under the lock only. Their
   // texts are kept in the picture's arena, let go of at once with the picture.
   struct Entry {
+    Entry(PathText path, Entry* folder) : path(path), folder(folder) {}
+
     PathText path;                                    // the path as first kept
     Entry* folder = nullptr;                          // the entry of its folder; null for the root
     std::optional<std::optional<Node>> node;          // its node, or absent

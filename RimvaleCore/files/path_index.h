@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -31,13 +32,15 @@ class PathIndex {
                   [&](const auto& kept) { return kept == path; });
   }
 
-  // Keeps `record`, whose path the index holds no record of, and gives it at its place.
-  Record& add(Record record) {
+  // Keeps a record made of `made` in its place, whose path the index holds no record of, and
+  // gives it.
+  template <class... Made>
+  Record& add(Made&&... made) {
     if (2 * (size_ + 1) > slots_.size()) grow();
     // A block is never filled past what it reserved, so its records never move.
     if (blocks_.empty() || blocks_.back().size() == kBlockRecords)
       blocks_.emplace_back().reserve(kBlockRecords);
-    Record& kept = blocks_.back().emplace_back(std::move(record));
+    Record& kept = blocks_.back().emplace_back(std::forward<Made>(made)...);
     ++size_;
     place(Slot{.hash = static_cast<std::uint32_t>(kept.path.hash()),
                .number = static_cast<std::uint32_t>(size_)});

@@ -18,25 +18,27 @@ using rimvale::ItemPath;
 using rimvale::SignatureFacts;
 using Parts = std::vector<std::string>;
 
+// A folder of the home whose files macOS guards, by its text below the home ("/Library/Mail").
 struct GuardedFolder {
-  Parts below;
+  std::string_view below;
   Protection protection;
 };
 
-const std::vector<GuardedFolder>& guardedFolders() {
-  static const std::vector<GuardedFolder> folders = [] {
-    constexpr Protection cloud{.neverRead = true, .needsFullDiskAccess = true};
-    constexpr Protection privacy{.neverRead = false, .needsFullDiskAccess = true};
-    std::vector<GuardedFolder> list{{{"Library", "Mobile Documents"}, cloud},
-                                    {{"Library", "CloudStorage"}, cloud}};
-    for (const char* name : {"Documents", "Desktop", "Downloads", "Pictures", "Movies", "Music"})
-      list.push_back({{name}, privacy});
-    for (const char* name : {"Containers", "Group Containers", "Mail", "Messages", "Safari"})
-      list.push_back({{"Library", name}, privacy});
-    return list;
-  }();
-  return folders;
-}
+constexpr Protection kCloud{.neverRead = true, .needsFullDiskAccess = true};
+constexpr Protection kPrivacy{.neverRead = false, .needsFullDiskAccess = true};
+constexpr std::array<GuardedFolder, 13> kGuardedFolders{{{"/Library/Mobile Documents", kCloud},
+                                                         {"/Library/CloudStorage", kCloud},
+                                                         {"/Documents", kPrivacy},
+                                                         {"/Desktop", kPrivacy},
+                                                         {"/Downloads", kPrivacy},
+                                                         {"/Pictures", kPrivacy},
+                                                         {"/Movies", kPrivacy},
+                                                         {"/Music", kPrivacy},
+                                                         {"/Library/Containers", kPrivacy},
+                                                         {"/Library/Group Containers", kPrivacy},
+                                                         {"/Library/Mail", kPrivacy},
+                                                         {"/Library/Messages", kPrivacy},
+                                                         {"/Library/Safari", kPrivacy}}};
 
 constexpr std::array<std::string_view, 8> kVersionManagers{".nvm/versions/node/",
                                                            ".pyenv/versions/",
@@ -160,10 +162,15 @@ void judgeSignedInterpreter(const Inventory& inventory, StartupItem& item, const
 }  // namespace
 
 Protection protectionOf(const Inventory& inventory, const ItemPath& path) {
-  // Every guarded folder lies in the home.
-  if (!path.isInside(inventory.roots.home)) return Protection{};
-  for (const GuardedFolder& folder : guardedFolders())
-    if (path.isInside(inventory.roots.home, folder.below)) return folder.protection;
+  // Every guarded folder lies in the home; the path's text below it is compared with each.
+  const ItemPath& home = inventory.roots.home;
+  if (!path.isInside(home)) return Protection{};
+  const std::string_view below =
+      std::string_view(path.string()).substr(home.isRoot() ? 0 : home.string().size());
+  for (const GuardedFolder& folder : kGuardedFolders)
+    if (below.size() > folder.below.size() + 1 && below.starts_with(folder.below) &&
+        below[folder.below.size()] == '/')
+      return folder.protection;
   return Protection{};
 }
 

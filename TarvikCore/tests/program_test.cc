@@ -249,6 +249,36 @@ TEST_F(ProgramTest, Places) {
     EXPECT_EQ(placeOf(inventory(), ItemPath(path)), place) << path;
 }
 
+TEST_F(ProgramTest, AGuardedFolderProtectsWhatLiesBelowIt) {
+  const std::string home = roots.home.string();
+  enum class Guard { none, cloud, privacy };
+  const struct {
+    std::string path;
+    Guard guard;
+  } cases[] = {
+      {home + "/Library/Mobile Documents/a/x.sh", Guard::cloud},
+      {home + "/Library/CloudStorage/x", Guard::cloud},
+      {home + "/Documents/x", Guard::privacy},
+      {home + "/Library/Group Containers/g/x", Guard::privacy},
+      {home + "/Library/Safari/x", Guard::privacy},
+      {home + "/Documents", Guard::none},  // the folder itself
+      {home + "/DocumentsOld/x", Guard::none},
+      {home + "/Library/MailBox/x", Guard::none},
+      {home + "/Library/x", Guard::none},
+      {home + "/x/Documents/x", Guard::none},
+      {"/Documents/x", Guard::none},
+      {home, Guard::none},
+  };
+  for (const auto& [path, guard] : cases) {
+    const Protection protection = protectionOf(inventory(), ItemPath(path));
+    const Guard found = protection.neverRead             ? Guard::cloud
+                        : protection.needsFullDiskAccess ? Guard::privacy
+                                                         : Guard::none;
+    EXPECT_EQ(found, guard) << path;
+    EXPECT_EQ(protection.neverRead, protection.neverRead && protection.needsFullDiskAccess) << path;
+  }
+}
+
 TEST_F(ProgramTest, TheReadRule) {
   const std::string home = roots.home.string();
   fs->file(home + "/Documents/run.sh", "#!/bin/sh\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 
 #include "TarvikCore/startup/path_resolution.h"
 #include "TarvikCore/startup/program_resolution.h"
@@ -52,7 +53,7 @@ bool isScriptOperand(const std::string& word) {
 // Whether the interpreter is told to run code from its command line: a "-c" or "-e" before the
 // script it is given. One after the script belongs to the script; words between the options
 // (the values of options such as "-o pipefail") do not end them.
-bool runsInlineCode(const std::vector<std::string>& rest) {
+bool runsInlineCode(std::span<const std::string> rest) {
   for (const std::string& word : rest) {
     if (word == "-c" || word == "-e") return true;
     if (isScriptOperand(word)) return false;
@@ -155,7 +156,7 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   const std::optional<std::string> interpreter = interpreterOf(inventory, item, path);
   if (interpreter) {
     item.interpreter = *interpreter;
-    const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+    const std::span<const std::string> rest(arguments.begin() + 1, arguments.end());
     const bool inlineCode = runsInlineCode(rest);
     const auto script = std::find_if(rest.begin(), rest.end(), isScriptOperand);
     if (inlineCode || script == rest.end()) {

@@ -15,7 +15,7 @@ ReceiptIndex ReceiptIndex::read(const ReceiptFolder& folder, std::size_t mostPat
     }
     auto info = receipts.info(identifier);
     if (!info || info->identifier != identifier) continue;
-    const auto files = receipts.files(identifier);
+    auto files = receipts.files(identifier);
     if (!files) continue;
     std::vector<std::string> installed = ReceiptFolder::installedPaths(*info, std::move(*files));
     paths += installed.size();

@@ -126,8 +126,8 @@ void noteMark(const Inventory& inventory, StartupItem& item, const ItemPath& pro
 }  // namespace
 
 bool isSystemPlace(const Inventory& inventory, const ItemPath& path) {
-  return ScriptReader::isSealed(path.string()) ||
-         path.isInside(inventory.base(), std::vector<std::string>{"Library", "Apple"});
+  static const std::vector<std::string> kAppleLibrary{"Library", "Apple"};
+  return ScriptReader::isSealed(path.string()) || path.isInside(inventory.base(), kAppleLibrary);
 }
 
 std::optional<std::string> appleIdentityName(const rimvale::SignatureFacts& facts) {

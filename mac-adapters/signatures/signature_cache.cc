@@ -33,15 +33,19 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
   const rimvale::ItemPath contents = path.appending("Contents");
   const rimvale::ItemPath executables = contents.appending("MacOS");
   add(stampOrDash(fs, contents.appending("Info.plist")));
-  add(stampOrDash(fs,
-                  contents.appending(std::vector<std::string>{"_CodeSignature", "CodeResources"})));
+  static const std::vector<std::string> kCodeResources{"_CodeSignature", "CodeResources"};
+  add(stampOrDash(fs, contents.appending(kCodeResources)));
   add(stampOrDash(fs, executables));
-  std::vector<std::string> names;
-  for (const rimvale::ListedItem& entry : fs.listing(executables)) {
-    names.push_back(entry.path.name());
+  // The names are views of the listing's paths, each the end of its path's text.
+  const std::vector<rimvale::ListedItem> listed = fs.listing(executables);
+  std::vector<std::string_view> names;
+  names.reserve(listed.size());
+  for (const rimvale::ListedItem& entry : listed) {
+    const std::string_view text = entry.path.string();
+    names.push_back(text.substr(text.rfind('/') + 1));
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
+  for (const std::string_view name : names) {
     add(name);
     key->append(1, '=').append(stampOrDash(fs, executables.appending(name)));
   }

@@ -132,13 +132,12 @@ bool CachedFileSystem::isHeldAbsent(const ItemPath& path) const {
 }
 
 template <class Value>
-std::optional<Value> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*kept,
-                                                  const ItemPath& path, Value absent,
-                                                  Entry*& own) const {
+std::optional<const Value*> CachedFileSystem::heldAnswer(std::optional<Value> Entry::*kept,
+                                                         const ItemPath& path, Entry*& own) const {
   const base::MutexLock guard(lock_);
   own = &entryOf(path);
-  if (held(path, *own).absent) return absent;
-  if (own->*kept) return own->*kept;
+  if (held(path, *own).absent) return nullptr;
+  if (own->*kept) return &*(own->*kept);
   return std::nullopt;
 }
 
@@ -217,45 +216,59 @@ void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry, StampedBytes
 }
 
 std::optional<Node> CachedFileSystem::node(const ItemPath& path) const {
+  return std::move(lentNode(path)).owned();
+}
+
+Lent<Node> CachedFileSystem::lentNode(const ItemPath& path) const {
+  // The node held, or null for a path held as absent.
+  const auto lent = [](const std::optional<Node>* held) {
+    return held != nullptr && *held ? Lent<Node>::borrowing(**held) : Lent<Node>();
+  };
   Entry* own = nullptr;
-  if (auto answer = heldAnswer(&Entry::node, path, std::optional<Node>(), own))
-    return std::move(*answer);
+  if (const auto answer = heldAnswer(&Entry::node, path, own)) return lent(*answer);
   auto seen = base_->stampedNode(path);
   const base::MutexLock guard(lock_);
   Entry& entry = *own;
-  if (!seen) {
-    entry.node = std::optional<Node>();
-    return std::nullopt;
+  if (seen) {
+    const ItemPath& stamped = seen->node.path;
+    keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), seen->stamp);
+    keepHeld(entry, path);
   }
-  const ItemPath& stamped = seen->node.path;
-  keepStamp(stamped == path ? entry : entryOf(stamped), stamped.string(), seen->stamp);
-  keepHeld(entry, path);
-  entry.node = seen->node;
-  return std::move(seen->node);
+  if (!entry.node) entry.node = seen ? std::optional(std::move(seen->node)) : std::nullopt;
+  return lent(&*entry.node);
 }
 
 std::vector<Node> CachedFileSystem::children(const ItemPath& path) const {
+  return *std::move(lentChildren(path)).owned();
+}
+
+Lent<std::vector<Node>> CachedFileSystem::lentChildren(const ItemPath& path) const {
+  using Nodes = std::vector<Node>;
   Entry* own = nullptr;
-  if (auto answer = heldAnswer(&Entry::kids, path, std::vector<Node>(), own))
-    return std::move(*answer);
+  if (const auto answer = heldAnswer(&Entry::kids, path, own))
+    return *answer != nullptr ? Lent<Nodes>::borrowing(**answer) : Lent<Nodes>(Nodes());
   StampedListing listed = base_->stampedListing(path);
-  std::vector<Node> nodes;
-  nodes.reserve(listed.items.size());
-  for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
+  const Nodes* kept = nullptr;
   {
     const base::MutexLock guard(lock_);
     Entry& entry = *own;
-    for (std::size_t item = 0; item < nodes.size(); ++item) {
-      const ItemPath& kept = nodes[item].path;
-      Entry* folder = folderTextOf(kept.string()) == path.string() ? &entry : nullptr;
-      keepStamp(entryOf(kept, folder), kept.string(), listed.items[item].stamp);
+    for (const StampedNode& seen : listed.items) {
+      const ItemPath& item = seen.node.path;
+      Entry* folder = folderTextOf(item.string()) == path.string() ? &entry : nullptr;
+      keepStamp(entryOf(item, folder), item.string(), seen.stamp);
     }
-    if (!nodes.empty()) keepPresent(entry, path.string());
+    if (!listed.items.empty()) keepPresent(entry, path.string());
     keepFolder(entry, path, listed.folder);
-    entry.kids = nodes;
+    if (!entry.kids) {
+      Nodes nodes;
+      nodes.reserve(listed.items.size());
+      for (StampedNode& seen : listed.items) nodes.push_back(std::move(seen.node));
+      entry.kids = std::move(nodes);
+    }
+    kept = &*entry.kids;
   }
-  if (nodes.empty()) keepKindsAbove(path, *own);
-  return nodes;
+  if (kept->empty()) keepKindsAbove(path, *own);
+  return Lent<Nodes>::borrowing(*kept);
 }
 
 std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
@@ -281,29 +294,38 @@ bool CachedFileSystem::exists(const ItemPath& path) const {
     if (isExactly(held.entry, path) || isExactly(held.listed, path)) return true;
     if (isPresent(own, path.string())) return true;
   }
-  return node(path).has_value();
+  return static_cast<bool>(lentNode(path));
 }
 
 std::vector<ListedItem> CachedFileSystem::listing(const ItemPath& path) const {
+  return *std::move(lentListing(path)).owned();
+}
+
+Lent<std::vector<ListedItem>> CachedFileSystem::lentListing(const ItemPath& path) const {
+  using Items = std::vector<ListedItem>;
   Entry* own = nullptr;
   {
     const base::MutexLock guard(lock_);
     own = &entryOf(path);
-    if (held(path, *own).absent) return {};
-    if (own->kids) return listedItems(*own->kids);
-    if (own->kinds) return *own->kinds;
+    if (held(path, *own).absent) return Lent<Items>(Items());
+    if (own->kids) return Lent<Items>(listedItems(*own->kids));
+    if (own->kinds) return Lent<Items>::borrowing(*own->kinds);
   }
   StampedKinds listed = base_->stampedKinds(path);
+  const Items* kept = nullptr;
   {
     const base::MutexLock guard(lock_);
     Entry& entry = *own;
     if (!listed.items.empty()) keepPresent(entry, path.string());
     keepFolder(entry, path, listed.folder);
-    entry.kinds = listed.items;
-    if (listed.misnamed) entry.misnamed = std::move(listed.misnamed);
+    if (!entry.kinds) {
+      entry.kinds = std::move(listed.items);
+      if (listed.misnamed) entry.misnamed = std::move(listed.misnamed);
+    }
+    kept = &*entry.kinds;
   }
-  if (listed.items.empty()) keepKindsAbove(path, *own);
-  return std::move(listed.items);
+  if (kept->empty()) keepKindsAbove(path, *own);
+  return Lent<Items>::borrowing(*kept);
 }
 
 std::vector<ListedItem> CachedFileSystem::misnamed(const ItemPath& path) const {
@@ -320,7 +342,8 @@ bool CachedFileSystem::canList(const ItemPath& path) const {
 
 std::int64_t CachedFileSystem::size(const ItemPath& path) const {
   Entry* own = nullptr;
-  if (const auto answer = heldAnswer(&Entry::size, path, std::int64_t{0}, own)) return *answer;
+  if (const auto answer = heldAnswer(&Entry::size, path, own))
+    return *answer != nullptr ? **answer : 0;
   const std::int64_t size = base_->size(path);
   const base::MutexLock guard(lock_);
   own->size = size;
@@ -330,8 +353,8 @@ std::int64_t CachedFileSystem::size(const ItemPath& path) const {
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
   Entry* own = nullptr;
-  std::optional<Node> seen;
-  std::optional<ListedItem> listed;
+  const Node* seen = nullptr;
+  const ListedItem* listed = nullptr;
   {
     const base::MutexLock guard(lock_);
     own = &entryOf(path);
@@ -346,10 +369,10 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
     // A node or an item found by canonical equivalence may name another entry of the disk.
     if (isExactly(held.entry, path)) {
       if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
-      seen = *held.entry;
+      seen = held.entry;
     } else if (isExactly(held.listed, path)) {
       if (held.listed->kind != Node::Kind::file || held.listed->special) return std::nullopt;
-      listed = *held.listed;
+      listed = held.listed;
     }
   }
   // One byte past the read-ahead tells a file exactly that long from a longer one, so the read
@@ -360,17 +383,17 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
   return bytes;
 }
 
-std::optional<base::Bytes> CachedFileSystem::readOfBase(
-    const ItemPath& path, Entry& own, std::size_t limit, const std::optional<Node>& seen,
-    const std::optional<ListedItem>& listed) const {
-  if (seen) {
+std::optional<base::Bytes> CachedFileSystem::readOfBase(const ItemPath& path, Entry& own,
+                                                        std::size_t limit, const Node* seen,
+                                                        const ListedItem* listed) const {
+  if (seen != nullptr) {
     auto bytes = base_->contentsOfSeen(*seen, limit);
     const base::MutexLock guard(lock_);
     remember(own, limit, bytes ? &*bytes : nullptr);
     return bytes;
   }
-  auto read =
-      listed ? base_->contentsOfListed(*listed, limit) : base_->stampedContents(path, limit);
+  auto read = listed != nullptr ? base_->contentsOfListed(*listed, limit)
+                                : base_->stampedContents(path, limit);
   const base::MutexLock guard(lock_);
   if (!read) {
     remember(own, limit, nullptr);

@@ -61,9 +61,13 @@ namespace rimvale {
 //
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
+// The nodes and listings the picture holds are lent (`lentNode`, `lentChildren`,
+// `lentListing`) for as long as it lives: once held, an answer is never changed or moved.
+//
 // Safe to use from any number of threads. The lock guards the entries only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
-// same path at once may both reach the base, and the answer stored last is kept.
+// same path at once may both reach the base, and the answer stored first is kept and given to
+// both.
 class CachedFileSystem final : public FileSystem {
  public:
   // How much of the contents read the picture remembers.
@@ -82,6 +86,10 @@ class CachedFileSystem final : public FileSystem {
   std::vector<Node> children(const ItemPath& path) const override;
   // From the folder's listing of nodes when the picture holds one; else the base's, remembered.
   std::vector<ListedItem> listing(const ItemPath& path) const override;
+  // Lent from the picture, but a listing of kinds made from a listing of nodes.
+  Lent<Node> lentNode(const ItemPath& path) const override;
+  Lent<std::vector<Node>> lentChildren(const ItemPath& path) const override;
+  Lent<std::vector<ListedItem>> lentListing(const ItemPath& path) const override;
   // What the base gave with the folder's listing of kinds when it gave it; else the base's, on
   // every call. Its paths are no entries of the picture.
   std::vector<ListedItem> misnamed(const ItemPath& path) const override;
@@ -114,8 +122,9 @@ class CachedFileSystem final : public FileSystem {
 
   // What the picture holds of one path (by canonical equivalence), each fact once the base
   // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
-  // stays good without the lock; their facts are read and changed under the lock only. Their
-  // texts are kept in the picture's arena, let go of at once with the picture.
+  // stays good without the lock; their facts are read and set under the lock only. A node or
+  // listing, once set, is never changed, so it may be lent without the lock. Their texts are
+  // kept in the picture's arena, let go of at once with the picture.
   struct Entry {
     Entry(PathText path, Entry* folder) : path(path), folder(folder) {}
 
@@ -139,7 +148,7 @@ class CachedFileSystem final : public FileSystem {
   };
 
   // What the picture already holds of `path`, without asking the base; the pointers stay good
-  // while the lock is held.
+  // while the picture lives.
   struct Held {
     bool absent = false;          // the path is known to be absent
     const Node* entry = nullptr;  // its node, from `node` or from its folder's listing
@@ -168,12 +177,12 @@ class CachedFileSystem final : public FileSystem {
   static std::optional<Held> heldInListing(const Entry& folder, const Path& at, bool itself);
   // Whether the picture holds `path` as absent. Takes the lock.
   bool isHeldAbsent(const ItemPath& path) const;
-  // The answer the picture holds in `kept` for `path`, or `absent` when it holds the path as
+  // The answer the picture holds in `kept` for `path`, or null when it holds the path as
   // absent; nothing when the base must be asked. Sets `own` to the path's entry. Takes the
   // lock.
   template <class Value>
-  std::optional<Value> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
-                                  Value absent, Entry*& own) const;
+  std::optional<const Value*> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
+                                         Entry*& own) const;
   // Keeps `stamp` in `entry` as that of the exact text `path`.
   void keepStamp(Entry& entry, std::string_view path, const std::optional<std::string>& stamp) const
       TARVIK_REQUIRES(lock_);
@@ -204,8 +213,7 @@ class CachedFileSystem final : public FileSystem {
   // limit, read through `seen` or `listed` when given; they are remembered, and what the read
   // told of the file is kept.
   std::optional<base::Bytes> readOfBase(const ItemPath& path, Entry& own, std::size_t limit,
-                                        const std::optional<Node>& seen,
-                                        const std::optional<ListedItem>& listed) const;
+                                        const Node* seen, const ListedItem* listed) const;
   // Remembers what a read with `limit` gave, `bytes` or absent (null), in `entry` unless
   // `reads_` says not to.
   void remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const

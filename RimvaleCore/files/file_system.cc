@@ -67,6 +67,16 @@ std::vector<ListedItem> FileSystem::listing(const ItemPath& path) const {
   return listedItems(children(path));
 }
 
+Lent<Node> FileSystem::lentNode(const ItemPath& path) const { return Lent<Node>(node(path)); }
+
+Lent<std::vector<Node>> FileSystem::lentChildren(const ItemPath& path) const {
+  return Lent<std::vector<Node>>(children(path));
+}
+
+Lent<std::vector<ListedItem>> FileSystem::lentListing(const ItemPath& path) const {
+  return Lent<std::vector<ListedItem>>(listing(path));
+}
+
 std::vector<ListedItem> FileSystem::misnamed(const ItemPath&) const { return {}; }
 
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
@@ -99,7 +109,7 @@ std::optional<base::Bytes> FileSystem::readRange(const ItemPath& path, std::uint
 bool FileSystem::exists(const ItemPath& path) const { return node(path).has_value(); }
 
 bool FileSystem::isFolder(const ItemPath& path) const {
-  const auto found = node(path);
+  const auto found = lentNode(path);
   return found && found->isFolder();
 }
 
@@ -119,7 +129,7 @@ bool FileSystem::reachedWithoutLinks(const ItemPath& folder,
 
 bool FileSystem::linkOnTheWay(const ItemPath& path) const {
   for (ItemPath ancestor = path.parent(); ancestor.depth() >= 3; ancestor = ancestor.parent()) {
-    const auto found = node(ancestor);
+    const auto found = lentNode(ancestor);
     if (found && found->isLink()) return true;
   }
   return false;

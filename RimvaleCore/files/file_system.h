@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
+#include "RimvaleCore/files/lent.h"
 #include "RimvaleCore/files/node.h"
 #include "base/bytes.h"
 #include "base/json.h"
@@ -84,6 +85,12 @@ class FileSystem {
   // `children`; a form that learns the kinds from the listing itself gives them without
   // looking at each item.
   virtual std::vector<ListedItem> listing(const ItemPath& path) const;
+  // What `node`, `children` and `listing` give, lent by a form that holds the answer itself (a
+  // picture, for as long as it lives), so that a caller which only looks at it copies nothing.
+  // The defaults give what those give as the caller's own; so does a form without such answers.
+  virtual Lent<Node> lentNode(const ItemPath& path) const;
+  virtual Lent<std::vector<Node>> lentChildren(const ItemPath& path) const;
+  virtual Lent<std::vector<ListedItem>> lentListing(const ItemPath& path) const;
   // The items of a folder whose names are not UTF-8, which `children` and `listing` leave out,
   // in ascending path order: each with its name repaired (base::repairUtf8) and its kind. The
   // repaired path names no entry to ask about (it may name another one). The default gives none.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -619,6 +620,66 @@ TEST(CachedFileSystemFormTest, TheBaseIsAskedThroughItsFormForOnePicture) {
   EXPECT_EQ(cache.contents(ItemPath("/d/a"), 10), base::bytesOf("alpha"));
   EXPECT_EQ(form->calls(CountingFileSystem::Kind::children), 1);
   EXPECT_EQ(form->calls(CountingFileSystem::Kind::node), 1);
+}
+
+TEST_F(CachedFileSystemTest, LentAnswersStayGoodAndUnchangedWhileThePictureLives) {
+  base->tree.file("/held/a-file-with-a-long-name", "alpha");
+  base->tree.file("/listed/b-file-with-a-long-name", "beta");
+  const ItemPath file("/held/a-file-with-a-long-name");
+  const Lent<Node> node = cache.lentNode(file);
+  const Lent<std::vector<Node>> nodes = cache.lentChildren(ItemPath("/held"));
+  const Lent<std::vector<ListedItem>> kinds = cache.lentListing(ItemPath("/listed"));
+  ASSERT_TRUE(node);
+  const Node wasNode = *node;
+  const std::vector<Node> wasNodes = *nodes;
+  const std::vector<ListedItem> wasKinds = *kinds;
+
+  // The picture grows by thousands of entries, and is asked the same questions again; the base
+  // changes, which the picture does not see.
+  for (int i = 0; i < 4000; ++i) {
+    const ItemPath other("/many/file-with-a-long-name-" + std::to_string(i));
+    cache.node(other);
+    cache.listing(other);
+  }
+  base->tree.file("/held/c", "gamma");
+  base->tree.file("/listed/d", "delta");
+  const Lent<Node> again = cache.lentNode(file);
+  EXPECT_EQ(&*again, &*node);
+  EXPECT_TRUE(cache.exists(file));
+  EXPECT_EQ(cache.children(ItemPath("/held")), wasNodes);
+  EXPECT_EQ(cache.listing(ItemPath("/listed")), wasKinds);
+  EXPECT_EQ(cache.contents(file, 100), base::bytesOf("alpha"));
+
+  EXPECT_EQ(*node, wasNode);
+  EXPECT_EQ(*nodes, wasNodes);
+  EXPECT_EQ(*kinds, wasKinds);
+  EXPECT_EQ(nodes->size(), 1u);
+  EXPECT_EQ(kinds->size(), 1u);
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 4001);
+}
+
+TEST_F(CachedFileSystemTest, ThreadsThatRaceForANodeAreLentTheOneKeptFirst) {
+  const ItemPath slow = base->tree.file("/slow/a-file-with-a-long-name", "s");
+  base->slow = slow;
+  base->gate = 2;
+  // Both reach the base; the answer kept first is lent to both and never replaced, so the one
+  // lent to the thread that kept it is not written while that thread reads it.
+  Lent<Node> first;
+  Lent<Node> second;
+  std::size_t length = 0;
+  std::thread one([&] {
+    first = cache.lentNode(slow);
+    for (int i = 0; i < 1000; ++i) length = std::max(length, first->path.string().size());
+  });
+  std::thread other([&] { second = cache.lentNode(slow); });
+  one.join();
+  other.join();
+  EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 2);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(&*first, &*second);
+  const Lent<Node> again = cache.lentNode(slow);
+  EXPECT_EQ(&*again, &*first);
+  EXPECT_EQ(length, slow.string().size());
 }
 
 TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {

@@ -46,7 +46,7 @@ void markPinsByPathOnly(const Inventory& inventory, StartupItem& item) {
 bool othersCanChangeFileOrFolder(const Inventory& inventory, const ItemPath& path,
                                  const rimvale::Node& node) {
   if (inventory.othersCanChange(node)) return true;
-  const auto folder = inventory.fs->node(path.parent());
+  const auto folder = inventory.fs->lentNode(path.parent());
   return folder && inventory.othersCanChange(*folder);
 }
 
@@ -228,7 +228,7 @@ class ScriptWalk {
 
     readBeforeLooking(inventory_, target);
     const LinkChain chain = followLinks(*inventory_.fs, target);
-    const auto node = inventory_.fs->node(chain.end);
+    const auto node = inventory_.fs->lentNode(chain.end);
     if (!node || node->kind != rimvale::Node::Kind::file || depth + 1 > kMaxDepth ||
         seen_.size() > kMaxSeen) {
       item_.facts.push_back(fileReason(Kind::handsOver, handOver, script));
@@ -313,7 +313,7 @@ std::shared_ptr<const ScriptFindings> readScript(const Inventory& inventory, Sta
     item.facts.push_back(unreadReason(path, "privacy"));
     return nullptr;
   }
-  const auto node = inventory.fs->node(path);
+  const auto node = inventory.fs->lentNode(path);
   if (node && node->bytes > static_cast<std::int64_t>(ScriptReader::limit)) {
     item.facts.push_back(unreadReason(path, "size"));
     return nullptr;

@@ -20,9 +20,9 @@ using ItemKind = StartupItem::Kind;
 std::vector<Node> nodesIn(const Inventory& inventory, const ItemPath& folder, Node::Kind kind,
                           std::string_view extension) {
   std::vector<Node> found;
-  for (Node& node : inventory.fs->children(folder))
-    if (node.kind == kind && node.path.string().ends_with(extension))
-      found.push_back(std::move(node));
+  const auto children = inventory.fs->lentChildren(folder);
+  for (const Node& node : *children)
+    if (node.kind == kind && node.path.string().ends_with(extension)) found.push_back(node);
   return found;
 }
 

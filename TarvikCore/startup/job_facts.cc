@@ -169,8 +169,8 @@ void readJobKeys(const Inventory& inventory, StartupItem& item, const base::Plis
   if (keepAlive != plist.end() && keepAlive->second.boolean() != std::optional(false))
     item.facts.push_back(Reason{.kind = Kind::startsAgain});
 
-  std::optional<rimvale::Node> looked;
-  if (plistNode == nullptr && (looked = inventory.fs->node(item.path))) plistNode = &*looked;
+  rimvale::Lent<rimvale::Node> looked;
+  if (plistNode == nullptr && (looked = inventory.fs->lentNode(item.path))) plistNode = &*looked;
   if (plistNode != nullptr && inventory.othersCanChange(*plistNode))
     item.facts.push_back(Reason{.kind = Kind::othersCanChange, .evidence = item.path.string()});
 

@@ -117,7 +117,7 @@ StartupItem itemOf(const Inventory& inventory, const rimvale::ItemPath& path,
 // Why the file a linked property list leads to cannot be read as one; nothing when it can.
 std::optional<std::string> linkFault(const Inventory& inventory, const LinkChain& chain) {
   if (chain.climbedAboveRoot) return "outside";
-  const auto node = inventory.fs->node(chain.end);
+  const auto node = inventory.fs->lentNode(chain.end);
   if (!node) return "missing";
   if (node->isLink()) return "loop";
   if (node->kind != rimvale::Node::Kind::file || node->special) return "notAFile";
@@ -135,7 +135,7 @@ std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
                                                  const rimvale::ItemPath& path,
                                                  StartupItem::Kind kind) {
   const auto plist = inventory.fs->plist(path);
-  const auto node = inventory.fs->node(path);
+  const auto node = inventory.fs->lentNode(path);
   if (!node) return std::nullopt;
   if (node->isLink()) return readLinkedLaunchdItem(inventory, *node, kind);
   return itemOf(inventory, path, *node, plist, kind);
@@ -155,8 +155,8 @@ StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Nod
     item.facts.push_back(std::move(linked));
     return item;
   }
-  const rimvale::Node target = *inventory.fs->node(chain.end);
-  StartupItem item = itemOf(inventory, link.path, target, inventory.fs->plist(chain.end), kind);
+  const auto target = inventory.fs->lentNode(chain.end);
+  StartupItem item = itemOf(inventory, link.path, *target, inventory.fs->plist(chain.end), kind);
   item.facts.insert(item.facts.begin(), std::move(linked));
   return item;
 }
@@ -167,7 +167,7 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
   const rimvale::FileSystem& fs = *inventory.fs;
   ItemPath listed = folder;
   std::optional<Reason> linkedFolder;
-  if (const auto node = fs.node(folder); node && node->isLink()) {
+  if (const auto node = fs.lentNode(folder); node && node->isLink()) {
     const LinkChain chain = followLinks(fs, folder);
     if (chain.climbedAboveRoot) return {};
     listed = chain.end;
@@ -175,10 +175,10 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
         .kind = Reason::Kind::linkedFolder, .evidence = listed.string(), .file = folder.string()};
   }
   // Listed by kind only: reading each file gives its node.
-  const std::vector<rimvale::ListedItem> entries = fs.listing(listed);
+  const auto entries = fs.lentListing(listed);
   std::vector<StartupItem> items;
-  items.reserve(entries.size());
-  for (const rimvale::ListedItem& entry : entries) {
+  items.reserve(entries->size());
+  for (const rimvale::ListedItem& entry : *entries) {
     if (!entry.path.string().ends_with(".plist") || entry.kind == rimvale::Node::Kind::folder)
       continue;
     auto item = readListedLaunchdItem(inventory, entry.path, kind);

@@ -57,7 +57,7 @@ std::vector<StartupItem> readLoginHooks(const Inventory& inventory) {
   const ItemPath preferences =
       inventory.roots.localLibrary.appending(Parts{"Preferences", "com.apple.loginwindow.plist"});
   const auto plist = inventory.fs->plist(preferences);
-  const auto node = inventory.fs->node(preferences);
+  const auto node = inventory.fs->lentNode(preferences);
   if (!plist || !node) return {};
   std::vector<StartupItem> items;
   for (const char* key : {"LoginHook", "LogoutHook"}) {

@@ -48,7 +48,7 @@ ItemPath resolvedPath(const rimvale::FileSystem& fs, const ItemPath& path) {
     ItemPath next = current.appending(part);
     // Only a link that a later ".." climbs out of changes where the path leads.
     if (climbs > 0 && linksLeft > 0) {
-      const auto node = fs.node(next);
+      const auto node = fs.lentNode(next);
       const auto target = node && node->isLink() ? fs.linkTarget(next) : std::nullopt;
       if (target) {
         --linksLeft;
@@ -95,7 +95,7 @@ bool liesInAnApp(const ItemPath& path) {
 LinkChain followLinks(const rimvale::FileSystem& fs, const ItemPath& path) {
   LinkChain chain{.end = path};
   while (chain.steps < kMaxLinkSteps) {
-    const auto node = fs.node(chain.end);
+    const auto node = fs.lentNode(chain.end);
     if (!node || !node->isLink()) break;
     const auto target = fs.linkTarget(chain.end);
     if (!target) break;

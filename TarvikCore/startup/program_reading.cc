@@ -78,7 +78,7 @@ std::optional<std::string> copiedInterpreter(const Inventory& inventory, const I
   readBeforeLooking(inventory, path);
   const LinkChain chain = followLinks(*inventory.fs, path);
   if (isSystemPlace(inventory, chain.end)) return std::nullopt;
-  const auto node = inventory.fs->node(chain.end);
+  const auto node = inventory.fs->lentNode(chain.end);
   if (!node || node->kind != rimvale::Node::Kind::file) return std::nullopt;
   const auto name = appleIdentityName(inventory.signatures->signature(chain.end));
   if (!name || !isInterpreterName(*name)) return std::nullopt;
@@ -94,7 +94,7 @@ std::optional<std::string> linkedInterpreter(const Inventory& inventory, Startup
   readBeforeLooking(inventory, path);
   const LinkChain chain = followLinks(*inventory.fs, path);
   if (chain.steps == 0 || !isInterpreterName(chain.end.name())) return std::nullopt;
-  const auto node = inventory.fs->node(chain.end);
+  const auto node = inventory.fs->lentNode(chain.end);
   if (!node || node->kind != rimvale::Node::Kind::file) return std::nullopt;
   if (!isSystemPlace(inventory, path) && isSystemPlace(inventory, chain.end))
     item.facts.push_back(Reason{.kind = Reason::Kind::linksToSystemTool,
@@ -175,7 +175,7 @@ void readProgram(const Inventory& inventory, StartupItem& item,
   if (chain.steps > 0) item.programLink = path;
   item.inHomebrew = isInHomebrew(inventory, chain.end);
 
-  const auto node = fs.node(chain.end);
+  const auto node = fs.lentNode(chain.end);
   if (!node || node->kind != rimvale::Node::Kind::file) {
     item.programExists = false;
     item.cameFrom = provenanceOf(inventory, std::nullopt, item.path);

@@ -99,7 +99,7 @@ std::optional<ItemPath> searchedCommand(const Inventory& inventory, const std::s
                                 ? inventory.roots.home.appending(std::string_view(part).substr(2))
                                 : ItemPath(part);
     const ItemPath candidate = resolvedPath(*inventory.fs, folder.appending(command));
-    if (inventory.fs->node(candidate)) return candidate;
+    if (inventory.fs->lentNode(candidate)) return candidate;
   }
   return std::nullopt;
 }
@@ -245,7 +245,7 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item, const Ite
 
   const LinkChain chain = followLinks(fs, named);
   if (ScriptReader::isSealed(chain.end.string())) return trustApple(item);
-  const auto node = fs.node(chain.end);
+  const auto node = fs.lentNode(chain.end);
   const auto header = node && node->kind == rimvale::Node::Kind::file
                           ? fs.contents(chain.end, kHeaderLimit)
                           : std::nullopt;
@@ -289,7 +289,7 @@ std::optional<StartupItem::Place> placeOf(const Inventory& inventory, const Item
 void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& path,
                 std::size_t limit, SharedFile shared) {
   if (!inventory.matcher) return;
-  const auto node = inventory.fs->node(path);
+  const auto node = inventory.fs->lentNode(path);
   if (!node || node->kind != rimvale::Node::Kind::file || node->bytes < 0 ||
       static_cast<std::size_t>(node->bytes) > limit || !mayRead(inventory, path))
     return;

@@ -49,7 +49,7 @@ std::optional<base::Json> SidecarAttributes::sidecarObject(const rimvale::ItemPa
 }
 
 bool SidecarAttributes::valuesStandFor(const rimvale::ItemPath& path) const {
-  const std::optional<rimvale::Node> node = fs_->node(path);
+  const auto node = fs_->lentNode(path);
   return node && !node->isLink();
 }
 

@@ -16,7 +16,7 @@ std::string stampOrDash(const rimvale::FileSystem& fs, const rimvale::ItemPath& 
 
 std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
                                         const rimvale::ItemPath& path) {
-  const std::optional<rimvale::Node> node = fs.node(path);
+  const auto node = fs.lentNode(path);
   if (!node) return std::nullopt;
   return signatureKeyOfSeen(fs, *node);
 }
@@ -37,10 +37,10 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
   add(stampOrDash(fs, contents.appending(kCodeResources)));
   add(stampOrDash(fs, executables));
   // The names are views of the listing's paths, each the end of its path's text.
-  const std::vector<rimvale::ListedItem> listed = fs.listing(executables);
+  const auto listed = fs.lentListing(executables);
   std::vector<std::string_view> names;
-  names.reserve(listed.size());
-  for (const rimvale::ListedItem& entry : listed) {
+  names.reserve(listed->size());
+  for (const rimvale::ListedItem& entry : *listed) {
     const std::string_view text = entry.path.string();
     names.push_back(text.substr(text.rfind('/') + 1));
   }

@@ -19,10 +19,13 @@ std::optional<std::string>& buildTreeFolder() TARVIK_REQUIRES(buildTreeLock) {
 }  // namespace
 
 std::optional<std::string> runningProgram() {
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::nullopt;
-  return program.string();
+  static const std::optional<std::string> program = []() -> std::optional<std::string> {
+    std::error_code error;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return std::nullopt;
+    return path.string();
+  }();
+  return program;
 }
 
 std::string MainBundle::installedFolder(std::string_view program) {

@@ -20,7 +20,9 @@
 
 namespace platform {
 
-// The host path of the running program's executable; nothing when /proc does not say.
+// The host path of the running program's executable; nothing when /proc does not say. Asked
+// once: the path the program started from, even after its file is replaced (an update), when
+// /proc would name it deleted.
 std::optional<std::string> runningProgram();
 
 class MainBundle {

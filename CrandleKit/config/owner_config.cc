@@ -11,13 +11,11 @@ OwnerConfig::OwnerConfig(const base::PlistDictionary& info) {
   }
 }
 
-OwnerConfig OwnerConfig::main() {
-  const auto bytes = platform::MainBundle::infoPlist();
-  return bytes ? fromInfoPlist(*bytes) : OwnerConfig();
-}
+OwnerConfig OwnerConfig::main() { return fromInfoPlist(platform::MainBundle::infoPlist()); }
 
-OwnerConfig OwnerConfig::fromInfoPlist(const base::Bytes& bytes) {
-  const auto plist = base::parsePlist(bytes);
+OwnerConfig OwnerConfig::fromInfoPlist(const std::optional<base::Bytes>& bytes) {
+  if (!bytes) return OwnerConfig();
+  const auto plist = base::parsePlist(*bytes);
   const base::PlistDictionary* dictionary = plist ? plist->dictionary() : nullptr;
   return dictionary ? OwnerConfig(*dictionary) : OwnerConfig();
 }

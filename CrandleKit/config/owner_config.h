@@ -42,8 +42,8 @@ class OwnerConfig {
   // every call; that of an empty dictionary when there is no resource folder, no Info.plist,
   // or one that is no property list holding a dictionary.
   static OwnerConfig main();
-  // The same for the Info.plist bytes given.
-  static OwnerConfig fromInfoPlist(const base::Bytes& bytes);
+  // The same for the Info.plist bytes given (none: no Info.plist), as MainBundle reads them.
+  static OwnerConfig fromInfoPlist(const std::optional<base::Bytes>& bytes);
 
   const std::map<std::string, std::string>& info() const { return info_; }
 

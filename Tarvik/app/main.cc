@@ -115,9 +115,9 @@ std::optional<int> answered(const std::vector<std::string>& given) {
   return std::nullopt;
 }
 
-// Writes what is wrong with the program's own Info.plist into its log.
-void logInfoPlistProblems(const std::string& subsystem) {
-  for (std::string& problem : infoPlistProblems(platform::MainBundle::infoPlist())) {
+// Writes what is wrong with the program's own Info.plist, `info`, into its log.
+void logInfoPlistProblems(const std::string& subsystem, const std::optional<base::Bytes>& info) {
+  for (std::string& problem : infoPlistProblems(info)) {
     crandle::kitLog({.subsystem = subsystem,
                      .category = "launch",
                      .level = crandle::LogMessage::Level::error,
@@ -272,9 +272,12 @@ int main(int argc, char** argv) {
   }
 
   crandle::RunningMac::set(crandle::RunningMac::of(mac));
-  const auto context = crandle::ui::AppContext::make(
-      bundleId, crandle::AccentPair::tarvik, crandle::OwnerConfig::main(), arguments, false);
-  logInfoPlistProblems(context->subsystem());
+  // The program's Info.plist, read once for all the launch takes from it.
+  const std::optional<base::Bytes> infoPlist = platform::MainBundle::infoPlist();
+  const auto context = crandle::ui::AppContext::make(bundleId, crandle::AccentPair::tarvik,
+                                                     crandle::OwnerConfig::fromInfoPlist(infoPlist),
+                                                     arguments, false);
+  logInfoPlistProblems(context->subsystem(), infoPlist);
   // The name trays show for the program's item; its own folders are named apart from it.
   QCoreApplication::setApplicationName(QString::fromStdString(context->product().name));
   // The program's own icon, the one an install puts in the hicolor theme; never a theme's icon.
@@ -292,7 +295,7 @@ int main(int argc, char** argv) {
   if (!folders) return refuseWithIcon(Words::launchCantOpen(shownPath(mac.folder)));
   if (place.note) sayStatePlace(*place.note);
   markLaunchPhase("context");
-  LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId);
+  LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
   setup.state = std::move(state);
   std::optional<Sources> sources = makeLiveSources(setup);
   if (!sources) return refuseWithIcon(Words::launchUnreadable(shownPath(mac.folder)));

@@ -247,10 +247,11 @@ void addFileFacts(Sources& sources, const std::shared_ptr<const Shared>& shared)
 }  // namespace
 
 LiveSourcesSetup LiveSourcesSetup::of(platform::MacChoice mac, std::string dataFolder,
-                                      std::string bundleId) {
+                                      std::string bundleId,
+                                      const std::optional<base::Bytes>& infoPlist) {
   std::optional<base::PlistDictionary> info;
-  if (const auto bytes = platform::MainBundle::infoPlist()) {
-    if (const auto plist = base::parsePlist(*bytes); plist && plist->dictionary())
+  if (infoPlist) {
+    if (const auto plist = base::parsePlist(*infoPlist); plist && plist->dictionary())
       info = *plist->dictionary();
   }
   const auto version = infoText(info, "CFBundleShortVersionString");

@@ -36,8 +36,10 @@ struct LiveSourcesSetup {
   // its "Rules". None: the data folder itself.
   std::optional<StateFolder> state = std::nullopt;
 
-  // The running program's resource folder and Info.plist.
-  static LiveSourcesSetup of(platform::MacChoice mac, std::string dataFolder, std::string bundleId);
+  // The running program's resource folder, and its Info.plist of `infoPlist`, the bytes
+  // platform::MainBundle read (none: no Info.plist).
+  static LiveSourcesSetup of(platform::MacChoice mac, std::string dataFolder, std::string bundleId,
+                             const std::optional<base::Bytes>& infoPlist);
 };
 
 // The three launch folders the startup watch follows: the home's Library/LaunchAgents, and

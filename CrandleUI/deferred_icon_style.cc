@@ -1,15 +1,14 @@
 #include "CrandleUI/deferred_icon_style.h"
 
-#include <QApplication>
 #include <QPointer>
-#include <QStyleFactory>
 
 #include "CrandleUI/deferred_icon.h"
 
 namespace crandle::ui {
 
-DeferredIconStyle::DeferredIconStyle()
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+// Without a base style given, the proxy makes the application's default one when first used,
+// as QApplication::style() would make it, and no other is made meanwhile.
+DeferredIconStyle::DeferredIconStyle() : QProxyStyle(nullptr) {}
 
 QIcon DeferredIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOption* option,
                                       const QWidget* widget) const {

@@ -198,15 +198,20 @@ void CachedFileSystem::keepKindsAbove(const ItemPath& path, const Entry& own) co
   }
 }
 
-void CachedFileSystem::remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const {
-  if (!reads_) return;
-  const std::size_t size = bytes != nullptr ? bytes->size() : 0;
-  if (size > reads_->largest) return;
+LentBytes CachedFileSystem::remembered(Entry& entry, std::size_t limit,
+                                       std::optional<base::Bytes> bytes, std::size_t wanted) const {
+  const std::size_t size = bytes ? bytes->size() : 0;
   const std::size_t replaced = entry.read && entry.read->bytes ? entry.read->bytes->size() : 0;
-  if (held_ - replaced + size > reads_->total) return;
+  if (!reads_ || size > reads_->largest || held_ - replaced + size > reads_->total) {
+    if (bytes && bytes->size() > wanted) bytes->resize(wanted);
+    return LentBytes(std::move(bytes));
+  }
   held_ = held_ - replaced + size;
   entry.read =
-      Read{.limit = limit, .bytes = bytes != nullptr ? std::optional(*bytes) : std::nullopt};
+      Read{.limit = limit,
+           .bytes = bytes ? std::make_shared<const base::Bytes>(std::move(*bytes)) : nullptr};
+  if (!entry.read->bytes) return {};
+  return LentBytes(entry.read->bytes, wanted);
 }
 
 void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const {
@@ -352,6 +357,10 @@ std::int64_t CachedFileSystem::size(const ItemPath& path) const {
 
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
                                                       std::size_t limit) const {
+  return std::move(lentContents(path, limit)).owned();
+}
+
+LentBytes CachedFileSystem::lentContents(const ItemPath& path, std::size_t limit) const {
   Entry* own = nullptr;
   const Node* seen = nullptr;
   const ListedItem* listed = nullptr;
@@ -359,49 +368,40 @@ std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,
     const base::MutexLock guard(lock_);
     own = &entryOf(path);
     if (own->read && own->read->answers(limit)) {
-      const std::optional<base::Bytes>& bytes = own->read->bytes;
-      if (!bytes) return std::nullopt;
-      return base::Bytes(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(
-                                                              std::min(limit, bytes->size())));
+      if (!own->read->bytes) return {};
+      return LentBytes(own->read->bytes, limit);
     }
     const Held held = this->held(path, *own);
-    if (held.absent) return std::nullopt;
+    if (held.absent) return {};
     // A node or an item found by canonical equivalence may name another entry of the disk.
     if (isExactly(held.entry, path)) {
-      if (held.entry->kind != Node::Kind::file || held.entry->special) return std::nullopt;
+      if (held.entry->kind != Node::Kind::file || held.entry->special) return {};
       seen = held.entry;
     } else if (isExactly(held.listed, path)) {
-      if (held.listed->kind != Node::Kind::file || held.listed->special) return std::nullopt;
+      if (held.listed->kind != Node::Kind::file || held.listed->special) return {};
       listed = held.listed;
     }
   }
   // One byte past the read-ahead tells a file exactly that long from a longer one, so the read
   // of its head holds the whole of it.
   const std::size_t asked = reads_ ? std::max(limit, reads_->ahead + 1) : limit;
-  auto bytes = readOfBase(path, *own, asked, seen, listed);
-  if (bytes && bytes->size() > limit) bytes->resize(limit);
-  return bytes;
+  return readOfBase(path, *own, asked, limit, seen, listed);
 }
 
-std::optional<base::Bytes> CachedFileSystem::readOfBase(const ItemPath& path, Entry& own,
-                                                        std::size_t limit, const Node* seen,
-                                                        const ListedItem* listed) const {
+LentBytes CachedFileSystem::readOfBase(const ItemPath& path, Entry& own, std::size_t asked,
+                                       std::size_t wanted, const Node* seen,
+                                       const ListedItem* listed) const {
   if (seen != nullptr) {
-    auto bytes = base_->contentsOfSeen(*seen, limit);
+    auto bytes = base_->contentsOfSeen(*seen, asked);
     const base::MutexLock guard(lock_);
-    remember(own, limit, bytes ? &*bytes : nullptr);
-    return bytes;
+    return remembered(own, asked, std::move(bytes), wanted);
   }
-  auto read = listed != nullptr ? base_->contentsOfListed(*listed, limit)
-                                : base_->stampedContents(path, limit);
+  auto read = listed != nullptr ? base_->contentsOfListed(*listed, asked)
+                                : base_->stampedContents(path, asked);
   const base::MutexLock guard(lock_);
-  if (!read) {
-    remember(own, limit, nullptr);
-    return std::nullopt;
-  }
+  if (!read) return remembered(own, asked, std::nullopt, wanted);
   keepRead(path, own, *read);
-  remember(own, limit, &read->bytes);
-  return std::move(read->bytes);
+  return remembered(own, asked, std::move(read->bytes), wanted);
 }
 
 std::optional<ItemPath> CachedFileSystem::linkTarget(const ItemPath& path) const {

@@ -62,7 +62,8 @@ namespace rimvale {
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
 // The nodes and listings the picture holds are lent (`lentNode`, `lentChildren`,
-// `lentListing`) for as long as it lives: once held, an answer is never changed or moved.
+// `lentListing`) for as long as it lives: once held, an answer is never changed or moved. The
+// contents it remembers are shared with the callers of `lentContents`.
 //
 // Safe to use from any number of threads. The lock guards the entries only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
@@ -100,6 +101,8 @@ class CachedFileSystem final : public FileSystem {
   bool canList(const ItemPath& path) const override;
   std::int64_t size(const ItemPath& path) const override;
   std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const override;
+  // Shared with the picture when it remembers them.
+  LentBytes lentContents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   std::optional<std::string> stamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
@@ -111,10 +114,11 @@ class CachedFileSystem final : public FileSystem {
                                        std::size_t limit) const override;
 
  private:
-  // The contents the base gave to a read with `limit` (absent ones included).
+  // The contents the base gave to a read with `limit` (absent ones included: null), shared
+  // with the callers they were lent to, which a later read that replaces them does not disturb.
   struct Read {
     std::size_t limit;
-    std::optional<base::Bytes> bytes;
+    std::shared_ptr<const base::Bytes> bytes;
 
     // Whether this read holds the answer to a read with `wanted` as its limit.
     bool answers(std::size_t wanted) const;
@@ -209,15 +213,15 @@ class CachedFileSystem final : public FileSystem {
   // (moved out of `read`) unless the picture holds one already.
   void keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const
       TARVIK_REQUIRES(lock_);
-  // The bytes the base gave to a read of `path`, whose entry is `own`, with `limit` as its
-  // limit, read through `seen` or `listed` when given; they are remembered, and what the read
-  // told of the file is kept.
-  std::optional<base::Bytes> readOfBase(const ItemPath& path, Entry& own, std::size_t limit,
-                                        const Node* seen, const ListedItem* listed) const;
-  // Remembers what a read with `limit` gave, `bytes` or absent (null), in `entry` unless
-  // `reads_` says not to.
-  void remember(Entry& entry, std::size_t limit, const base::Bytes* bytes) const
-      TARVIK_REQUIRES(lock_);
+  // The first `wanted` of the bytes the base gave to a read of `path`, whose entry is `own`,
+  // with `asked` as its limit, read through `seen` or `listed` when given; they are
+  // remembered, and what the read told of the file is kept.
+  LentBytes readOfBase(const ItemPath& path, Entry& own, std::size_t asked, std::size_t wanted,
+                       const Node* seen, const ListedItem* listed) const;
+  // Remembers what a read with `limit` gave, `bytes` or absent, in `entry` unless `reads_`
+  // says not to, and gives its first `wanted` bytes.
+  LentBytes remembered(Entry& entry, std::size_t limit, std::optional<base::Bytes> bytes,
+                       std::size_t wanted) const TARVIK_REQUIRES(lock_);
 
   const std::shared_ptr<const FileSystem> base_;
   // What is remembered of the contents read; nothing when none is.

@@ -77,6 +77,10 @@ Lent<std::vector<ListedItem>> FileSystem::lentListing(const ItemPath& path) cons
   return Lent<std::vector<ListedItem>>(listing(path));
 }
 
+LentBytes FileSystem::lentContents(const ItemPath& path, std::size_t limit) const {
+  return LentBytes(contents(path, limit));
+}
+
 std::vector<ListedItem> FileSystem::misnamed(const ItemPath&) const { return {}; }
 
 bool FileSystem::readPieces(const ItemPath& path, std::size_t limit,
@@ -136,13 +140,15 @@ bool FileSystem::linkOnTheWay(const ItemPath& path) const {
 }
 
 std::optional<base::PlistDictionary> FileSystem::plist(const ItemPath& path) const {
-  const auto bytes = contents(path, kPlistLimit);
+  const auto bytes = lentContents(path, kPlistLimit);
   if (!bytes) return std::nullopt;
-  return base::parsePlistDictionary(*bytes);
+  const std::span<const std::uint8_t> read = *bytes;
+  return base::parsePlistDictionary(
+      std::string_view(reinterpret_cast<const char*>(read.data()), read.size()));
 }
 
 std::optional<base::Json> FileSystem::json(const ItemPath& path) const {
-  const auto bytes = contents(path, kJsonLimit);
+  const auto bytes = lentContents(path, kJsonLimit);
   if (!bytes) return std::nullopt;
   auto value = base::parseJson(base::rawText(*bytes));
   if (!value || !(value->is_object() || value->is_array())) return std::nullopt;

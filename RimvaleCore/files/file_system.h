@@ -102,6 +102,10 @@ class FileSystem {
   // At most `limit` bytes from the start of a file (links are not followed); empty bytes for an
   // empty file; nothing for folders, links and missing or unreadable items.
   virtual std::optional<base::Bytes> contents(const ItemPath& path, std::size_t limit) const = 0;
+  // What `contents` gives, shared with a form that remembers the bytes it read (a picture),
+  // so that a caller which only looks at them copies nothing. The default gives what
+  // `contents` gives as the caller's own.
+  virtual LentBytes lentContents(const ItemPath& path, std::size_t limit) const;
   // What `contents` gives for `seen.path`, for a caller that had `seen` from this file system
   // (in a listing or from `node`): a form that must look at an entry before it opens it may
   // take `seen` as that look, and reads the entry as `contents` would when it is no longer

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -115,6 +117,29 @@ TEST_F(CachedFileSystemReadsTest, FilesHeldOrListedAreRememberedAsRead) {
   base->tree.rewrite("/d/b", "changed");
   EXPECT_EQ(textOf(cache.contents(ItemPath("/d/b"), 100)), "beta");
   EXPECT_EQ(reads(), 4);
+}
+
+TEST_F(CachedFileSystemReadsTest, LentBytesStayGoodWhenALargerReadReplacesThem) {
+  const auto text = [](const LentBytes& lent) {
+    const std::span<const std::uint8_t> bytes = *lent;
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const ItemPath script = base->tree.file("/s.sh", "#!/bin/sh\necho hi\n");
+  const LentBytes head = cache.lentContents(script, 2);
+  const LentBytes more = cache.lentContents(script, 12);
+  const LentBytes again = cache.lentContents(script, 5);
+  // The first read is no longer remembered, but what was lent of it is still there.
+  EXPECT_EQ(text(head), "#!");
+  EXPECT_EQ(text(more), "#!/bin/sh\nec");
+  EXPECT_EQ(text(again), "#!/bi");
+  EXPECT_EQ(reads(), 2);
+
+  const ItemPath large = base->tree.file("/large", std::string(20, 'x'));
+  EXPECT_EQ(text(cache.lentContents(large, 100)), std::string(20, 'x'));
+  EXPECT_EQ(text(cache.lentContents(large, 3)), "xxx");
+  EXPECT_FALSE(cache.lentContents(ItemPath("/none"), 4));
+  EXPECT_EQ(textOf(cache.contents(script, 3)), "#!/");
+  EXPECT_EQ(reads(), 5);
 }
 
 TEST_F(CachedFileSystemReadsTest, ManyThreadsShareOneCache) {

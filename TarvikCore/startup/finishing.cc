@@ -239,7 +239,7 @@ class ScriptWalk {
         PinFile{.path = chain.end,
                 .role = PinFile::Role::handOver,
                 .link = chain.steps > 0 ? std::optional(target) : std::nullopt});
-    const auto header = inventory_.fs->contents(chain.end, kHeaderLimit);
+    const auto header = inventory_.fs->lentContents(chain.end, kHeaderLimit);
     if (header && ScriptReader::isMachO(*header)) {
       judgeHandedOverProgram(inventory_, item_, chain.end);
     } else {

@@ -41,7 +41,7 @@ ItemPath pathOf(const Inventory& inventory, const std::string& argument) {
   return resolvedPath(*inventory.fs, path);
 }
 
-bool startsWithShebang(const base::Bytes& head) {
+bool startsWithShebang(std::span<const std::uint8_t> head) {
   return head.size() >= 2 && head[0] == '#' && head[1] == '!';
 }
 
@@ -182,8 +182,8 @@ void readProgram(const Inventory& inventory, StartupItem& item,
     return;
   }
 
-  const auto read =
-      mayRead(inventory, chain.end) ? fs.contents(chain.end, kHeadLimit) : base::Bytes();
+  const auto read = mayRead(inventory, chain.end) ? fs.lentContents(chain.end, kHeadLimit)
+                                                  : rimvale::LentBytes(base::Bytes());
   if (!read) {
     // A pipe or a device (never opened), or a file that cannot be opened: nothing can be told
     // of its code, so it is not judged as unsigned code either.
@@ -192,7 +192,7 @@ void readProgram(const Inventory& inventory, StartupItem& item,
     item.cameFrom = provenanceOf(inventory, chain.end, item.path);
     return;
   }
-  const base::Bytes& head = *read;
+  const std::span<const std::uint8_t> head = *read;
   if (startsWithShebang(head)) {
     item.isScript = true;
     if (givenInterpreter) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -181,7 +182,7 @@ bool mayRead(const Inventory& inventory, const ItemPath& path) {
 
 void readBeforeLooking(const Inventory& inventory, const ItemPath& path) {
   constexpr std::size_t kFirstBytes = 4;
-  if (mayRead(inventory, path)) inventory.fs->contents(path, kFirstBytes);
+  if (mayRead(inventory, path)) inventory.fs->lentContents(path, kFirstBytes);
 }
 
 bool isInHomebrew(const Inventory& inventory, const ItemPath& path) {
@@ -205,9 +206,11 @@ bool isVersionManaged(const Inventory& inventory, const ItemPath& path) {
 
 std::optional<Shebang> shebangOf(const Inventory& inventory, const ItemPath& script) {
   if (!mayRead(inventory, script)) return std::nullopt;
-  const auto bytes = inventory.fs->contents(script, kShebangLimit);
-  if (!bytes || bytes->size() < 2 || (*bytes)[0] != '#' || (*bytes)[1] != '!') return std::nullopt;
-  const std::string_view head(reinterpret_cast<const char*>(bytes->data()) + 2, bytes->size() - 2);
+  const auto read = inventory.fs->lentContents(script, kShebangLimit);
+  if (!read) return std::nullopt;
+  const std::span<const std::uint8_t> bytes = *read;
+  if (bytes.size() < 2 || bytes[0] != '#' || bytes[1] != '!') return std::nullopt;
+  const std::string_view head(reinterpret_cast<const char*>(bytes.data()) + 2, bytes.size() - 2);
   const std::string line =
       base::trimmingWhitespace(base::repairUtf8(head.substr(0, head.find('\n'))));
   const Parts words = split(line, ' ');
@@ -247,8 +250,8 @@ void resolveInterpreter(const Inventory& inventory, StartupItem& item, const Ite
   if (ScriptReader::isSealed(chain.end.string())) return trustApple(item);
   const auto node = fs.lentNode(chain.end);
   const auto header = node && node->kind == rimvale::Node::Kind::file
-                          ? fs.contents(chain.end, kHeaderLimit)
-                          : std::nullopt;
+                          ? fs.lentContents(chain.end, kHeaderLimit)
+                          : rimvale::LentBytes();
   if (!header || !ScriptReader::isMachO(*header)) {
     item.interpreterTrust = ScriptFacts::Interpreter::unknown;
     // A pipe or a device (never opened), or a file that cannot be opened.
@@ -294,7 +297,7 @@ void checkRules(const Inventory& inventory, StartupItem& item, const ItemPath& p
       static_cast<std::size_t>(node->bytes) > limit || !mayRead(inventory, path))
     return;
   const auto match = [&]() -> std::optional<std::vector<RuleHit>> {
-    const auto bytes = inventory.fs->contents(path, limit);
+    const auto bytes = inventory.fs->lentContents(path, limit);
     return bytes ? inventory.matcher->matchHeld(*bytes) : std::nullopt;
   };
   const auto hits = inventory.files && shared == SharedFile::may

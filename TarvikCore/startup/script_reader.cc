@@ -252,7 +252,7 @@ void forEachLine(std::string_view text, Each each) {
 
 }  // namespace
 
-bool ScriptReader::isMachO(const base::Bytes& bytes) {
+bool ScriptReader::isMachO(std::span<const std::uint8_t> bytes) {
   static constexpr std::array<std::array<std::uint8_t, 4>, 8> kMagics{{
       {0xCE, 0xFA, 0xED, 0xFE},
       {0xCF, 0xFA, 0xED, 0xFE},

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,7 @@ class ScriptReader final {
 
   // Whether the bytes begin with one of the eight Mach-O magics (thin or universal, 32- or
   // 64-bit, either byte order).
-  static bool isMachO(const base::Bytes& bytes);
+  static bool isMachO(std::span<const std::uint8_t> bytes);
 
   // Whether the path lies in the sealed system: under /bin/, /usr/bin/, /usr/sbin/, /sbin/,
   // /usr/libexec/ or /System/, but not under /System/Volumes/. Case-sensitive prefixes.

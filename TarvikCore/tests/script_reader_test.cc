@@ -45,8 +45,8 @@ TEST(ScriptReaderTest, MachOMagics) {
         base::Bytes{0xBE, 0xBA, 0xFE, 0xCA}, base::Bytes{0xBF, 0xBA, 0xFE, 0xCA, 0x00}}) {
     EXPECT_TRUE(ScriptReader::isMachO(magic));
   }
-  EXPECT_FALSE(ScriptReader::isMachO({0xCF, 0xFA, 0xED}));
-  EXPECT_FALSE(ScriptReader::isMachO({0xCF, 0xFA, 0xED, 0xFF}));
+  EXPECT_FALSE(ScriptReader::isMachO(base::Bytes{0xCF, 0xFA, 0xED}));
+  EXPECT_FALSE(ScriptReader::isMachO(base::Bytes{0xCF, 0xFA, 0xED, 0xFF}));
   EXPECT_FALSE(ScriptReader::isMachO(bytes("#!/bin/sh")));
 }
 

@@ -36,6 +36,11 @@ std::string_view folderTextOf(std::string_view text) {
   return slash == 0 ? text.substr(0, 1) : text.substr(0, slash);
 }
 
+// The first `limit` of the remembered `bytes` (at most all of them), shared with the picture.
+LentBytes sharedPart(const std::shared_ptr<const base::Bytes>& bytes, std::size_t limit) {
+  return LentBytes(std::span(bytes->data(), std::min(limit, bytes->size())), bytes);
+}
+
 std::shared_ptr<const FileSystem> pictureFormOf(std::shared_ptr<const FileSystem> base) {
   auto form = base->forOnePicture();
   return form ? std::move(form) : std::move(base);
@@ -211,7 +216,7 @@ LentBytes CachedFileSystem::remembered(Entry& entry, std::size_t limit,
       Read{.limit = limit,
            .bytes = bytes ? std::make_shared<const base::Bytes>(std::move(*bytes)) : nullptr};
   if (!entry.read->bytes) return {};
-  return LentBytes(entry.read->bytes, wanted);
+  return sharedPart(entry.read->bytes, wanted);
 }
 
 void CachedFileSystem::keepRead(const ItemPath& path, Entry& entry, StampedBytes& read) const {
@@ -277,16 +282,20 @@ Lent<std::vector<Node>> CachedFileSystem::lentChildren(const ItemPath& path) con
 }
 
 std::optional<std::string> CachedFileSystem::stamp(const ItemPath& path) const {
+  return std::move(lentStamp(path)).owned();
+}
+
+LentText CachedFileSystem::lentStamp(const ItemPath& path) const {
   {
     const base::MutexLock guard(lock_);
     // A stamp kept by canonical equivalence may be that of another entry of the disk.
     if (const Entry* own = find(path); own != nullptr && own->stamp) {
       const std::string_view stampedAs =
           own->stampedAs.empty() ? own->path.string() : own->stampedAs;
-      if (stampedAs == path.string()) return std::string(*own->stamp);
+      if (stampedAs == path.string()) return LentText(*own->stamp, nullptr);
     }
   }
-  return base_->stamp(path);
+  return LentText(base_->stamp(path));
 }
 
 bool CachedFileSystem::exists(const ItemPath& path) const {
@@ -369,7 +378,7 @@ LentBytes CachedFileSystem::lentContents(const ItemPath& path, std::size_t limit
     own = &entryOf(path);
     if (own->read && own->read->answers(limit)) {
       if (!own->read->bytes) return {};
-      return LentBytes(own->read->bytes, limit);
+      return sharedPart(own->read->bytes, limit);
     }
     const Held held = this->held(path, *own);
     if (held.absent) return {};

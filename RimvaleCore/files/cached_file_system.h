@@ -62,8 +62,9 @@ namespace rimvale {
 // The base is asked through its form for one picture (`forOnePicture`) where it has one.
 //
 // The nodes and listings the picture holds are lent (`lentNode`, `lentChildren`,
-// `lentListing`) for as long as it lives: once held, an answer is never changed or moved. The
-// contents it remembers are shared with the callers of `lentContents`.
+// `lentListing`) for as long as it lives: once held, an answer is never changed or moved; so are
+// the stamps it holds (`lentStamp`). The contents it remembers are shared with the callers of
+// `lentContents`.
 //
 // Safe to use from any number of threads. The lock guards the entries only and is never held
 // while the base is asked, so slow requests run side by side; two threads that ask about the
@@ -105,6 +106,8 @@ class CachedFileSystem final : public FileSystem {
   LentBytes lentContents(const ItemPath& path, std::size_t limit) const override;
   std::optional<ItemPath> linkTarget(const ItemPath& path) const override;
   std::optional<std::string> stamp(const ItemPath& path) const override;
+  // Lent from the picture's texts, which a later stamp of the entry leaves in place.
+  LentText lentStamp(const ItemPath& path) const override;
   bool isNetwork(const ItemPath& path) const override;
   bool openedWithoutLinks(const ItemPath& folder,
                           const std::vector<std::string>& place) const override;

@@ -8,6 +8,8 @@ namespace rimvale {
 
 std::optional<std::string> FileSystem::stamp(const ItemPath&) const { return std::nullopt; }
 
+LentText FileSystem::lentStamp(const ItemPath& path) const { return LentText(stamp(path)); }
+
 std::optional<StampedNode> FileSystem::stampedNode(const ItemPath& path) const {
   auto found = node(path);
   if (!found) return std::nullopt;

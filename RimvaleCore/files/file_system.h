@@ -130,6 +130,9 @@ class FileSystem {
   // so that what was read of it may be reused while the stamp stays. Nothing for a missing
   // entry, and from a file system that cannot tell (nothing read through it is then reused).
   virtual std::optional<std::string> stamp(const ItemPath& path) const;
+  // What `stamp` gives, lent by a form that holds it (a picture, for as long as it lives). The
+  // default gives what `stamp` gives as the caller's own.
+  virtual LentText lentStamp(const ItemPath& path) const;
   // What `node` and `children` give, each node with the stamp of the look that gave it, for a
   // picture that answers `stamp` for the entries it holds. The defaults ask `node` and
   // `children` and give no stamps.

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/bytes.h"
@@ -52,40 +54,44 @@ class Lent {
   const Value* held_ = nullptr;
 };
 
-// Bytes read, either shared with whoever remembers them (a picture, which may let go of them
-// before this does) or the caller's own. Read as an optional: nothing, or bytes to look at,
-// good for as long as this lives.
-class LentBytes {
+// A run of bytes or text that is either the caller's own or a view of one held elsewhere:
+// shared with whoever remembers it (`keep`, which the holder may let go of before this does),
+// or lent by a holder that keeps it unchanged for as long as it lives. Read as an optional:
+// nothing, or a view good for as long as this lives (and a lent one's holder).
+template <class Own, class View>
+class LentRun {
  public:
   // Nothing.
-  LentBytes() = default;
-  // The caller's own bytes, or nothing.
-  explicit LentBytes(std::optional<base::Bytes> own) : own_(std::move(own)) {}
-  // The first `size` of the bytes `held` (at most all of them), shared with their holder.
-  LentBytes(std::shared_ptr<const base::Bytes> held, std::size_t size)
-      : held_(std::move(held)), size_(std::min(size, held_->size())) {}
+  LentRun() = default;
+  // The caller's own, or nothing.
+  explicit LentRun(std::optional<Own> own) : own_(std::move(own)) {}
+  // `held`, kept by `keep` (null: by its holder, which must outlive this and never change it).
+  LentRun(View held, std::shared_ptr<const void> keep)
+      : held_(held), keep_(std::move(keep)), lent_(true) {}
 
-  explicit operator bool() const { return own_ || held_; }
-  std::span<const std::uint8_t> operator*() const& {
-    if (own_) return *own_;
-    return std::span(held_->data(), size_);
-  }
-  // Not of a temporary: the bytes would outlive the copy or share it holds.
-  std::span<const std::uint8_t> operator*() const&& = delete;
+  explicit operator bool() const { return own_ || lent_; }
+  View operator*() const& { return own_ ? View(*own_) : held_; }
+  // Not of a temporary: the view would outlive the copy or share it holds.
+  View operator*() const&& = delete;
 
-  // The bytes as the caller's own, to keep: moved out when they are, else copied.
-  std::optional<base::Bytes> owned() && {
+  // The caller's own, to keep: moved out when it is, else copied.
+  std::optional<Own> owned() && {
     if (own_) return std::move(own_);
-    if (held_)
-      return base::Bytes(held_->begin(), held_->begin() + static_cast<std::ptrdiff_t>(size_));
+    if (lent_) return Own(held_.begin(), held_.end());
     return std::nullopt;
   }
 
  private:
-  std::optional<base::Bytes> own_;
-  std::shared_ptr<const base::Bytes> held_;
-  std::size_t size_ = 0;
+  std::optional<Own> own_;
+  View held_;
+  std::shared_ptr<const void> keep_;
+  bool lent_ = false;
 };
+
+// File contents, shared with a picture that remembers them.
+using LentBytes = LentRun<base::Bytes, std::span<const std::uint8_t>>;
+// A stamp, lent by a picture that holds it.
+using LentText = LentRun<std::string, std::string_view>;
 
 }  // namespace rimvale
 

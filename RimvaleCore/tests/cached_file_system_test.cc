@@ -307,6 +307,15 @@ TEST(CachedFileSystemStampTest, HeldEntriesKeepTheStampsThatCameWithTheirNodes) 
     EXPECT_EQ(cache.stamp(ItemPath(path)), base->tree.stamp(ItemPath(path))) << path;
     EXPECT_EQ(base->stamps, before + 1) << path;
   }
+
+  // A lent stamp stays as it was when the entry is stamped again, by a look at its node.
+  const ItemPath listed("/d/a");
+  const LentText lent = cache.lentStamp(listed);
+  ASSERT_TRUE(lent);
+  cache.node(listed);
+  EXPECT_EQ(cache.stamp(listed), base->tree.stamp(listed));
+  EXPECT_NE(cache.stamp(listed), listedStamp);
+  EXPECT_EQ(std::string(*lent), *listedStamp);
 }
 
 // Gives listings of kinds and reads with the tree's node and stamp, counting the requests that

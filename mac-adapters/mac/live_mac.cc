@@ -110,7 +110,7 @@ bool LiveMac::refused(const ItemPath& path) const {
 }
 
 std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
-  if (liesInAnApp(path) || !facts_->stamp(path)) return std::nullopt;
+  if (liesInAnApp(path) || !facts_->lentStamp(path)) return std::nullopt;
 
   Provenance found;
   if (const auto text = receiptText(path))

@@ -8,8 +8,11 @@
 namespace tarvik {
 namespace {
 
-std::string stampOrDash(const rimvale::FileSystem& fs, const rimvale::ItemPath& path) {
-  return fs.stamp(path).value_or("-");
+// Appends `separator` and the stamp of `path`, "-" when it has none, to `key`.
+void appendStamp(const rimvale::FileSystem& fs, const rimvale::ItemPath& path, char separator,
+                 std::string& key) {
+  const rimvale::LentText stamp = fs.lentStamp(path);
+  key.append(1, separator).append(stamp ? *stamp : std::string_view("-"));
 }
 
 }  // namespace
@@ -29,13 +32,12 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
   if (!key || !seen.isFolder()) return key;
   // The stamps joined by ";" in the one text, appended in place: a bundle's key is made each
   // time its signature is asked for.
-  const auto add = [&key](std::string_view part) { key->append(1, ';').append(part); };
   const rimvale::ItemPath contents = path.appending("Contents");
   const rimvale::ItemPath executables = contents.appending("MacOS");
-  add(stampOrDash(fs, contents.appending("Info.plist")));
+  appendStamp(fs, contents.appending("Info.plist"), ';', *key);
   static const std::vector<std::string> kCodeResources{"_CodeSignature", "CodeResources"};
-  add(stampOrDash(fs, contents.appending(kCodeResources)));
-  add(stampOrDash(fs, executables));
+  appendStamp(fs, contents.appending(kCodeResources), ';', *key);
+  appendStamp(fs, executables, ';', *key);
   // The names are views of the listing's paths, each the end of its path's text.
   const auto listed = fs.lentListing(executables);
   std::vector<std::string_view> names;
@@ -46,8 +48,8 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
   }
   std::sort(names.begin(), names.end());
   for (const std::string_view name : names) {
-    add(name);
-    key->append(1, '=').append(stampOrDash(fs, executables.appending(name)));
+    key->append(1, ';').append(name);
+    appendStamp(fs, executables.appending(name), '=', *key);
   }
   return key;
 }

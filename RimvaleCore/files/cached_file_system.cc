@@ -360,8 +360,9 @@ std::int64_t CachedFileSystem::size(const ItemPath& path) const {
     return *answer != nullptr ? **answer : 0;
   const std::int64_t size = base_->size(path);
   const base::MutexLock guard(lock_);
-  own->size = size;
-  return size;
+  // Kept once, as a held answer is read without the lock.
+  if (!own->size) own->size = size;
+  return *own->size;
 }
 
 std::optional<base::Bytes> CachedFileSystem::contents(const ItemPath& path,

@@ -129,9 +129,9 @@ class CachedFileSystem final : public FileSystem {
 
   // What the picture holds of one path (by canonical equivalence), each fact once the base
   // gave it. Entries are never dropped or moved while the picture lives, so a pointer to one
-  // stays good without the lock; their facts are read and set under the lock only. A node or
-  // listing, once set, is never changed, so it may be lent without the lock. Their texts are
-  // kept in the picture's arena, let go of at once with the picture.
+  // stays good without the lock; their facts are read and set under the lock only. A node,
+  // listing or size, once set, is never changed, so it may be read (and lent) without the lock.
+  // Their texts are kept in the picture's arena, let go of at once with the picture.
   struct Entry {
     Entry(PathText path, Entry* folder) : path(path), folder(folder) {}
 
@@ -184,9 +184,9 @@ class CachedFileSystem final : public FileSystem {
   static std::optional<Held> heldInListing(const Entry& folder, const Path& at, bool itself);
   // Whether the picture holds `path` as absent. Takes the lock.
   bool isHeldAbsent(const ItemPath& path) const;
-  // The answer the picture holds in `kept` for `path`, or null when it holds the path as
-  // absent; nothing when the base must be asked. Sets `own` to the path's entry. Takes the
-  // lock.
+  // The answer the picture holds in `kept` (a fact kept once) for `path`, or null when it holds
+  // the path as absent; nothing when the base must be asked. Sets `own` to the path's entry.
+  // Takes the lock.
   template <class Value>
   std::optional<const Value*> heldAnswer(std::optional<Value> Entry::*kept, const ItemPath& path,
                                          Entry*& own) const;

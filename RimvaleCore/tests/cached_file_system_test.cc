@@ -671,16 +671,23 @@ TEST_F(CachedFileSystemTest, ThreadsThatRaceForANodeAreLentTheOneKeptFirst) {
   const ItemPath slow = base->tree.file("/slow/a-file-with-a-long-name", "s");
   base->slow = slow;
   base->gate = 2;
-  // Both reach the base; the answer kept first is lent to both and never replaced, so the one
-  // lent to the thread that kept it is not written while that thread reads it.
+  // Both reach the base; the answer kept first is lent to both and never replaced: each thread
+  // reads what it was lent until the other has its answer too, so a store that replaced the
+  // first answer would be written while it is read (a data race under ThreadSanitizer).
+  std::atomic<int> answered = 0;
+  const auto race = [&](Lent<Node>& lent, std::size_t& length) {
+    lent = cache.lentNode(slow);
+    ++answered;
+    do {
+      length = std::max(length, lent->path.string().size());
+    } while (answered < 2);
+  };
   Lent<Node> first;
   Lent<Node> second;
-  std::size_t length = 0;
-  std::thread one([&] {
-    first = cache.lentNode(slow);
-    for (int i = 0; i < 1000; ++i) length = std::max(length, first->path.string().size());
-  });
-  std::thread other([&] { second = cache.lentNode(slow); });
+  std::size_t firstLength = 0;
+  std::size_t secondLength = 0;
+  std::thread one([&] { race(first, firstLength); });
+  std::thread other([&] { race(second, secondLength); });
   one.join();
   other.join();
   EXPECT_EQ(base->calls(CountingFileSystem::Kind::node), 2);
@@ -688,7 +695,8 @@ TEST_F(CachedFileSystemTest, ThreadsThatRaceForANodeAreLentTheOneKeptFirst) {
   EXPECT_EQ(&*first, &*second);
   const Lent<Node> again = cache.lentNode(slow);
   EXPECT_EQ(&*again, &*first);
-  EXPECT_EQ(length, slow.string().size());
+  EXPECT_EQ(firstLength, slow.string().size());
+  EXPECT_EQ(secondLength, slow.string().size());
 }
 
 TEST_F(CachedFileSystemTest, NoLockIsHeldWhileTheBaseIsAsked) {

@@ -1,8 +1,6 @@
 #ifndef TARVIK_RIMVALECORE_FILES_LENT_H_
 #define TARVIK_RIMVALECORE_FILES_LENT_H_
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>

@@ -33,9 +33,10 @@ std::shared_ptr<const rimvale::InstalledApps> appsOf(
 LiveMac LiveMac::readingFactsThrough(std::shared_ptr<const rimvale::FileSystem> fs) const {
   LiveMac copy = *this;
   // A demo Mac's sidecars are files of its disk: read through the picture, each is asked of
-  // the disk once, and one that its folder's listing lacks not at all.
+  // the disk once, and one that its folder's listing lacks not at all; each is parsed once for
+  // all the look's questions about its file.
   if (kind_ == platform::MacChoice::Kind::demo)
-    copy.attributes_ = std::make_shared<SidecarAttributes>(fs);
+    copy.attributes_ = SidecarAttributes::forOneLook(fs);
   copy.facts_ = std::move(fs);
   copy.receipts_ = std::make_shared<LookReceipts>();
   return copy;

@@ -1,7 +1,5 @@
 #include "mac-adapters/mac/mac_attributes.h"
 
-#include <algorithm>
-
 #include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
 #include "platform/extended_attribute.h"
@@ -42,39 +40,45 @@ std::optional<base::Bytes> MountedAttributes::attribute(const rimvale::ItemPath&
   return platform::macAttribute(disk_->folder(), *relative, name, limit);
 }
 
-std::optional<base::Json> SidecarAttributes::sidecarObject(const rimvale::ItemPath& path) const {
-  std::optional<base::Json> attributes = fs_->json(sidecarFileOf(path, kSidecarAttributesFile));
-  if (!attributes || !attributes->is_object()) return std::nullopt;
+std::shared_ptr<const SidecarAttributes> SidecarAttributes::forOneLook(
+    std::shared_ptr<const rimvale::FileSystem> fs) {
+  auto attributes = std::make_shared<SidecarAttributes>(std::move(fs));
+  attributes->memo_ = std::make_unique<const SidecarMemo>();
   return attributes;
 }
 
-bool SidecarAttributes::valuesStandFor(const rimvale::ItemPath& path) const {
+std::optional<base::Json> SidecarAttributes::readValues(const rimvale::ItemPath& path) const {
+  // The sidecar first: most files have none, and then the file itself need not be looked at.
+  std::optional<base::Json> values = fs_->json(sidecarFileOf(path, kSidecarAttributesFile));
+  if (!values || !values->is_object()) return std::nullopt;
   const auto node = fs_->lentNode(path);
-  return node && !node->isLink();
+  if (!node || node->isLink()) return std::nullopt;
+  return values;
+}
+
+rimvale::Lent<base::Json> SidecarAttributes::valuesOf(const rimvale::ItemPath& path) const {
+  if (!memo_) return rimvale::Lent<base::Json>(readValues(path));
+  const base::Json* values = memo_->valuesOf(path, [&] { return readValues(path); });
+  return values ? rimvale::Lent<base::Json>::borrowing(*values) : rimvale::Lent<base::Json>();
 }
 
 std::optional<base::Bytes> SidecarAttributes::attribute(const rimvale::ItemPath& path,
                                                         std::string_view name,
                                                         std::size_t limit) const {
-  // The sidecar first: most files have none, and then the file itself need not be looked at.
-  const std::optional<base::Json> attributes = sidecarObject(path);
-  if (!attributes) return std::nullopt;
-  const auto found = attributes->find(name);
-  if (found == attributes->end() || !valuesStandFor(path)) return std::nullopt;
+  const auto values = valuesOf(path);
+  if (!values) return std::nullopt;
+  const auto found = values->find(name);
+  if (found == values->end()) return std::nullopt;
   return storedForm(*found, limit);
 }
 
 std::vector<std::optional<base::Bytes>> SidecarAttributes::attributes(
     const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const {
   std::vector<std::optional<base::Bytes>> stored(asked.size());
-  const std::optional<base::Json> attributes = sidecarObject(path);
-  if (!attributes) return stored;
-  const auto held = [&](const AskedAttribute& one) {
-    return attributes->find(one.name) != attributes->end();
-  };
-  if (std::ranges::none_of(asked, held) || !valuesStandFor(path)) return stored;
+  const auto values = valuesOf(path);
+  if (!values) return stored;
   for (std::size_t i = 0; i < asked.size(); ++i)
-    if (const auto found = attributes->find(asked[i].name); found != attributes->end())
+    if (const auto found = values->find(asked[i].name); found != values->end())
       stored[i] = storedForm(*found, asked[i].limit);
   return stored;
 }

@@ -4,7 +4,9 @@
 #include <memory>
 
 #include "RimvaleCore/files/file_system.h"
+#include "RimvaleCore/files/lent.h"
 #include "TarvikCore/attributes/mac_attributes.h"
+#include "mac-adapters/mac/sidecar_memo.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
 namespace tarvik {
@@ -32,7 +34,12 @@ class MountedAttributes final : public MacAttributes {
 // Any other value, and a file that is a link or is missing, has no attribute.
 class SidecarAttributes final : public MacAttributes {
  public:
+  // Reads the sidecar for each question: for a Mac whose files change while it is asked.
   explicit SidecarAttributes(std::shared_ptr<const rimvale::FileSystem> fs) : fs_(std::move(fs)) {}
+  // Reads each file's sidecar once (SidecarMemo): for one look, through its picture `fs`, which
+  // keeps each file as first read.
+  static std::shared_ptr<const SidecarAttributes> forOneLook(
+      std::shared_ptr<const rimvale::FileSystem> fs);
 
   std::optional<base::Bytes> attribute(const rimvale::ItemPath& path, std::string_view name,
                                        std::size_t limit) const override;
@@ -41,12 +48,13 @@ class SidecarAttributes final : public MacAttributes {
       const rimvale::ItemPath& path, std::span<const AskedAttribute> asked) const override;
 
  private:
-  // The object of the sidecar of `path`; nothing when it is missing or is no JSON object.
-  std::optional<base::Json> sidecarObject(const rimvale::ItemPath& path) const;
-  // Whether the file at `path` is there and is no link, so its sidecar's values stand.
-  bool valuesStandFor(const rimvale::ItemPath& path) const;
+  // The values of the sidecar of `path` when they stand: nothing when the sidecar is missing or
+  // is no JSON object, or the file at `path` is missing or is a link.
+  rimvale::Lent<base::Json> valuesOf(const rimvale::ItemPath& path) const;
+  std::optional<base::Json> readValues(const rimvale::ItemPath& path) const;
 
   std::shared_ptr<const rimvale::FileSystem> fs_;
+  std::unique_ptr<const SidecarMemo> memo_;  // null: nothing is remembered
 };
 
 }  // namespace tarvik

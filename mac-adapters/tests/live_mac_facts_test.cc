@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
 #include "demo/demo_mac.h"
 #include "demo/generated_mac.h"
@@ -65,6 +67,30 @@ TEST_F(DemoMacFactsTest, TheHelperToolComesFromItsPackageAsTheReceiptsSay) {
   std::filesystem::remove(base_ + "/var/db/receipts/com.lanternworks.LanternVPN.pkg.plist");
   EXPECT_EQ(mac.provenance(tool), std::nullopt);
   EXPECT_EQ(look.provenance(tool), expected);
+}
+
+// The Mac answers from a file's sidecar as it is now; a look, as its picture first read it,
+// however often it is asked; the next look reads the sidecar again.
+TEST_F(DemoMacFactsTest, TheMacAnswersAChangedSidecarAtOnceAndALookAsItFirstReadIt) {
+  const LiveMac mac = openMac(base_);
+  const ItemPath program = onMac("/Users/fixture/Downloads/FreeConvert/FreeConvert Helper");
+  const Inventory look = mac.inventory({}, {}, false);
+  EXPECT_EQ(mac.downloadedBy(program), "Safari");
+  EXPECT_EQ(look.downloadedBy(program), "Safari");
+  std::ofstream(base_ + "/Users/fixture/Downloads/FreeConvert/.FreeConvert Helper.sidecar/" +
+                std::string(kSidecarAttributesFile))
+      << R"({"com.apple.quarantine": "0083;65a1b2c3;Mail;"})";
+  EXPECT_EQ(mac.downloadedBy(program), "Mail");
+  EXPECT_EQ(look.downloadedBy(program), "Safari");
+  const auto mark = look.markOf(program);
+  ASSERT_TRUE(mark.has_value());
+  EXPECT_EQ(mark->app, "Safari");
+  EXPECT_EQ(mark->whereFrom, "https://downloads.freeconvert.example/helper.zip");
+  const Inventory next = mac.inventory({}, {}, false);
+  EXPECT_EQ(next.downloadedBy(program), "Mail");
+  const auto nextMark = next.markOf(program);
+  ASSERT_TRUE(nextMark.has_value());
+  EXPECT_EQ(nextMark->whereFrom, std::nullopt);
 }
 
 const StartupItem& itemLabelled(const std::vector<StartupItem>& items, std::string_view label) {

@@ -4,7 +4,13 @@
 #include <sys/time.h>
 #include <sys/xattr.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "RimvaleCore/files/memory_file_system.h"
+#include "RimvaleCore/testing/recording_file_system.h"
 #include "TarvikCore/attributes/sidecar.h"
 #include "base/plist.h"
 #include "mac-adapters/access/access_finder.h"
@@ -119,6 +125,36 @@ class SidecarAttributesTest : public ::testing::Test {
   void sidecar(const ItemPath& of, const std::string& json) {
     fs->file(sidecarOf(of).appending(kSidecarAttributesFile).string(), json);
   }
+
+  // A file of every kind beside `file` (a link, one with a damaged sidecar, one without, a
+  // sidecar without its file, one with another attribute), each returned with `file`.
+  std::vector<ItemPath> everyKind() {
+    const ItemPath link("/demo/Users/fixture/Downloads/link.dmg");
+    const ItemPath damaged("/demo/Users/fixture/Downloads/damaged.dmg");
+    const ItemPath bare("/demo/Users/fixture/Downloads/bare.dmg");
+    const ItemPath orphan("/demo/Users/fixture/Downloads/orphan.dmg");
+    const ItemPath other("/demo/Users/fixture/Downloads/other.dmg");
+    fs->file(file.string(), "x");
+    sidecar(file, R"({"com.apple.quarantine": "0081;5f;Safari;",
+                      "com.apple.metadata:kMDItemWhereFroms": ["https://example.com/a.dmg"],
+                      "com.apple.lastuseddate#PS": 1700000000, "odd": {"a": 1}})");
+    fs->link(link.string(), "Setup.dmg");
+    sidecar(link, R"({"com.apple.quarantine": "0081;;;"})");
+    fs->file(damaged.string(), "x");
+    sidecar(damaged, "not json");
+    fs->file(bare.string(), "x");
+    sidecar(orphan, R"({"com.apple.quarantine": "0081;;;"})");
+    fs->file(other.string(), "x");
+    sidecar(other, R"({"com.apple.metadata:kMDItemWhereFroms": ["https://example.com/b.dmg"]})");
+    return {file, link, damaged, bare, orphan, other};
+  }
+
+  static constexpr AskedAttribute kAsked[] = {{"com.apple.quarantine", 4095},
+                                              {"com.apple.metadata:kMDItemWhereFroms", 65535},
+                                              {kLastUsedDateAttribute, 16},
+                                              {"com.apple.quarantine", 14},
+                                              {"odd", 4095},
+                                              {"missing", 4095}};
 };
 
 TEST_F(SidecarAttributesTest, ValuesReadAsTheMacStoresThem) {
@@ -160,40 +196,53 @@ TEST_F(SidecarAttributesTest, LinksMissingFilesAndBadSidecarsHaveNone) {
 // Several attributes asked at once answer as each asked alone, for every kind of file and
 // sidecar.
 TEST_F(SidecarAttributesTest, AttributesAskedTogetherAnswerAsEachAlone) {
-  const ItemPath link("/demo/Users/fixture/Downloads/link.dmg");
-  const ItemPath damaged("/demo/Users/fixture/Downloads/damaged.dmg");
-  const ItemPath bare("/demo/Users/fixture/Downloads/bare.dmg");
-  const ItemPath orphan("/demo/Users/fixture/Downloads/orphan.dmg");
-  const ItemPath other("/demo/Users/fixture/Downloads/other.dmg");
-  fs->file(file.string(), "x");
-  sidecar(file, R"({"com.apple.quarantine": "0081;5f;Safari;",
-                    "com.apple.metadata:kMDItemWhereFroms": ["https://example.com/a.dmg"],
-                    "com.apple.lastuseddate#PS": 1700000000, "odd": {"a": 1}})");
-  fs->link(link.string(), "Setup.dmg");
-  sidecar(link, R"({"com.apple.quarantine": "0081;;;"})");
-  fs->file(damaged.string(), "x");
-  sidecar(damaged, "not json");
-  fs->file(bare.string(), "x");
-  sidecar(orphan, R"({"com.apple.quarantine": "0081;;;"})");
-  fs->file(other.string(), "x");
-  sidecar(other, R"({"com.apple.metadata:kMDItemWhereFroms": ["https://example.com/b.dmg"]})");
-
-  const AskedAttribute asked[] = {{"com.apple.quarantine", 4095},
-                                  {"com.apple.metadata:kMDItemWhereFroms", 65535},
-                                  {kLastUsedDateAttribute, 16},
-                                  {"com.apple.quarantine", 14},
-                                  {"odd", 4095},
-                                  {"missing", 4095}};
-  for (const ItemPath& path : {file, link, damaged, bare, orphan, other}) {
-    const auto together = attributes.attributes(path, asked);
-    ASSERT_EQ(together.size(), std::size(asked));
-    for (std::size_t i = 0; i < std::size(asked); ++i)
-      EXPECT_EQ(together[i], attributes.attribute(path, asked[i].name, asked[i].limit))
-          << path.string() << " " << asked[i].name;
+  const std::vector<ItemPath> paths = everyKind();
+  const ItemPath& other = paths.back();
+  for (const ItemPath& path : paths) {
+    const auto together = attributes.attributes(path, kAsked);
+    ASSERT_EQ(together.size(), std::size(kAsked));
+    for (std::size_t i = 0; i < std::size(kAsked); ++i)
+      EXPECT_EQ(together[i], attributes.attribute(path, kAsked[i].name, kAsked[i].limit))
+          << path.string() << " " << kAsked[i].name;
   }
-  EXPECT_EQ(attributes.attributes(file, asked)[0], base::bytesOf("0081;5f;Safari;"));
-  EXPECT_EQ(attributes.attributes(other, asked)[0], std::nullopt);
-  EXPECT_TRUE(attributes.attributes(other, asked)[1].has_value());
+  EXPECT_EQ(attributes.attributes(file, kAsked)[0], base::bytesOf("0081;5f;Safari;"));
+  EXPECT_EQ(attributes.attributes(other, kAsked)[0], std::nullopt);
+  EXPECT_TRUE(attributes.attributes(other, kAsked)[1].has_value());
+}
+
+// The attributes for one look answer as those that read every time, asking for each sidecar and
+// each file once however often and in whatever form they are asked; the next look reads again.
+TEST_F(SidecarAttributesTest, OneLookReadsEachSidecarOnceAndTheNextLookReadsAgain) {
+  using rimvale::test_doubles::Request;
+  const std::vector<ItemPath> paths = everyKind();
+  const auto recorder = std::make_shared<rimvale::test_doubles::RecordingFileSystem>(fs);
+  const auto look = SidecarAttributes::forOneLook(recorder);
+  for (int round = 0; round < 3; ++round)
+    for (const ItemPath& path : paths) {
+      EXPECT_EQ(look->attributes(path, kAsked), attributes.attributes(path, kAsked))
+          << path.string();
+      for (const AskedAttribute& asked : kAsked)
+        EXPECT_EQ(look->attribute(path, asked.name, asked.limit),
+                  attributes.attribute(path, asked.name, asked.limit))
+            << path.string() << " " << asked.name;
+    }
+  std::map<std::pair<Request::Kind, std::string>, int> asked;
+  for (const Request& request : recorder->requests())
+    ++asked[{request.kind, request.path.string()}];
+  for (const auto& [request, times] : asked) EXPECT_EQ(times, 1) << request.second;
+  for (const ItemPath& path : paths) {
+    const std::string sidecarFile = sidecarOf(path).appending(kSidecarAttributesFile).string();
+    EXPECT_TRUE(asked.contains({Request::Kind::contents, sidecarFile})) << sidecarFile;
+  }
+  // A file without a sidecar is not looked at itself.
+  EXPECT_FALSE(asked.contains({Request::Kind::node, "/demo/Users/fixture/Downloads/bare.dmg"}));
+
+  sidecar(file, R"({"com.apple.quarantine": "0082;6a;Mail;"})");
+  EXPECT_EQ(look->attribute(file, "com.apple.quarantine", 4095), base::bytesOf("0081;5f;Safari;"));
+  EXPECT_EQ(SidecarAttributes::forOneLook(recorder)->attribute(file, "com.apple.quarantine", 4095),
+            base::bytesOf("0082;6a;Mail;"));
+  EXPECT_EQ(attributes.attribute(file, "com.apple.quarantine", 4095),
+            base::bytesOf("0082;6a;Mail;"));
 }
 
 }  // namespace

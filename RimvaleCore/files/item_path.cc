@@ -84,6 +84,11 @@ ItemPath::ItemPath(std::string_view text) : ItemPath(standardize(text), Trusted{
 ItemPath::ItemPath(std::string text, Trusted)
     : text_(std::move(text)), ascii_(base::isAscii(text_)) {}
 
+ItemPath ItemPath::ofText(std::string text) {
+  if (!isStandard(text)) text = standardize(text);
+  return ItemPath(std::move(text), Trusted{});
+}
+
 std::string ItemPath::standardize(std::string_view text) {
   if (isStandard(text)) return std::string(text);
   std::string result;

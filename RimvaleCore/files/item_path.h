@@ -32,6 +32,10 @@ class ItemPath {
   // A text without a leading "/" is taken as if it had one.
   explicit ItemPath(std::string_view text);
 
+  // The same path as ItemPath(text), made of `text` itself when it is standard already, where
+  // the constructor would copy it: for a path's text built in one piece.
+  static ItemPath ofText(std::string text);
+
   static std::string standardize(std::string_view text);
 
   const std::string& string() const { return text_; }

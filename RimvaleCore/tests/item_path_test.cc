@@ -23,8 +23,14 @@ TEST(ItemPathTest, Standardizes) {
       {"/a/b", "/a/b"},
       {"/a/./b/../c", "/a/./b/../c"},
       {"~/x", "/~/x"},
+      {"/Users/cafe\u0301//x/", "/Users/cafe\u0301/x"},
   };
-  for (const auto& c : cases) EXPECT_EQ(ItemPath(c.text).string(), c.standard) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ItemPath(c.text).string(), c.standard) << c.text;
+    const ItemPath taken = ItemPath::ofText(c.text);
+    EXPECT_EQ(taken.string(), c.standard) << c.text;
+    EXPECT_EQ(taken.hash(), ItemPath(c.text).hash()) << c.text;
+  }
 }
 
 TEST(ItemPathTest, Appends) {

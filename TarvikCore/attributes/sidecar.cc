@@ -24,11 +24,11 @@ std::string sidecarText(const rimvale::ItemPath& file, std::string_view inside) 
 
 rimvale::ItemPath sidecarOf(const rimvale::ItemPath& file) {
   // Made from the file's text in one piece: it is asked for every file whose attributes are read.
-  return rimvale::ItemPath(sidecarText(file, {}));
+  return rimvale::ItemPath::ofText(sidecarText(file, {}));
 }
 
 rimvale::ItemPath sidecarFileOf(const rimvale::ItemPath& file, std::string_view name) {
-  return rimvale::ItemPath(sidecarText(file, name));
+  return rimvale::ItemPath::ofText(sidecarText(file, name));
 }
 
 }  // namespace tarvik

@@ -292,9 +292,9 @@ ItemPath TarvikModel::heldItemFolder(const HeldItem& item) {
   return holdingStore().itemFolder(item.id);
 }
 
-void TarvikModel::showHeld(const HeldItem& item) { system.mac.reveal({heldItemFolder(item)}); }
+void TarvikModel::showHeld(const HeldItem& item) { reveal(heldItemFolder(item)); }
 
-void TarvikModel::showHeldEntry(const ItemPath& entry) { system.mac.reveal({entry}); }
+void TarvikModel::showHeldEntry(const ItemPath& entry) { reveal(entry); }
 
 void TarvikModel::listHeld() {
   HeldSurvey survey = holdingStore().survey();

@@ -161,6 +161,36 @@ TEST_F(ModelHoldTest, DeletingForGoodAsksFirstAndExpiryKeepsWhatIsNotDue) {
   EXPECT_EQ(logKinds(*model).front(), Kind::deleted);
 }
 
+// Show in Folder of a held item or of an entry of the holding folder says where it lies when no
+// file manager takes it, as every other Show in Finder does.
+TEST_F(ModelHoldTest, ShowingHeldFilesWhereNoFileManagerAnswersSaysWhereTheyAre) {
+  const FileFinding a = planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n");
+  const auto model = scanned({a});
+  model->holdTickedFindings();
+  ASSERT_EQ(model->held->size(), 1u);
+  std::vector<ItemPath> asked;
+  model->system.mac.reveal = [&asked](const std::vector<ItemPath>& files) {
+    asked.insert(asked.end(), files.begin(), files.end());
+    return false;
+  };
+  model->system.mac.placeHere = [](const ItemPath& file) -> std::optional<std::string> {
+    return "/here" + file.string();
+  };
+  const ItemPath folder = model->heldItemFolder(model->held->front());
+  const ItemPath entry = folder.appending("notes.txt");
+  const auto said = [](const ItemPath& file) {
+    return "No file manager answered. On this computer the item is at /here" + file.string() +
+           " (on the Mac: " + file.string() + ").";
+  };
+
+  model->showHeld(model->held->front());
+  EXPECT_EQ(*model->message, said(folder));
+  model->message.set(std::nullopt);
+  model->showHeldEntry(entry);
+  EXPECT_EQ(*model->message, said(entry));
+  EXPECT_EQ(asked, (std::vector<ItemPath>{folder, entry}));
+}
+
 TEST(HoldRulesTest, ItemsExpireOnceThirtyWholeDaysHavePassed) {
   const base::Date now(900'000'000);
   const auto heldAgo = [&](double seconds) {

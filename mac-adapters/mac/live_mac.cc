@@ -128,12 +128,12 @@ std::optional<Provenance> LiveMac::provenance(const ItemPath& path) const {
 }
 
 std::optional<std::string> LiveMac::receiptText(const ItemPath& path) const {
-  const auto relative = mac_.fileSystem->relativeOf(path);
-  if (!relative || relative->empty()) return std::nullopt;
-  if (!receipts_) return platform::ReceiptIndex::read(receiptFolder()).fileInfo(*relative);
+  const std::string_view relative = rimvale::DiskFileSystem::below(path);
+  if (relative.empty()) return std::nullopt;
+  if (!receipts_) return platform::ReceiptIndex::read(receiptFolder()).fileInfo(relative);
   std::call_once(receipts_->read,
                  [&] { receipts_->index = platform::ReceiptIndex::read(receiptFolder()); });
-  return receipts_->index.fileInfo(*relative);
+  return receipts_->index.fileInfo(relative);
 }
 
 platform::ReceiptFolder LiveMac::receiptFolder() const {

@@ -119,6 +119,8 @@ class DiskFileSystem final : public FileSystem {
   // one: "" for "/"), and the path that a path below the folder stands for.
   const platform::RootedFolder& folder() const { return folder_; }
   std::optional<std::string> relativeOf(const ItemPath& path) const;
+  // The path below the folder that serves `path`, as `relativeOf`, a view of the path's text.
+  static std::string_view below(const ItemPath& path);
   ItemPath pathOf(std::string_view relative) const { return ItemPath().appending(relative); }
   // The `device` a node of this status has.
   static std::int32_t deviceOf(const platform::FileStatus& status);
@@ -131,8 +133,6 @@ class DiskFileSystem final : public FileSystem {
   // Serves the paths from "/" down from `folder`; the factories above give the two forms.
   explicit DiskFileSystem(platform::RootedFolder folder) : folder_(std::move(folder)) {}
 
-  // The path below the folder that serves `path`, as `relativeOf`, a view of the path's text.
-  static std::string_view below(const ItemPath& path);
   // The status of the entry at `path`, resolved as every request is.
   std::optional<platform::FileStatus> statusOf(const ItemPath& path) const;
   // Hands each entry of the folder at `path` to `take` with its status, in the folder's order;

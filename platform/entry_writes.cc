@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/folder_entries.h"
+#include "platform/reopened.h"
 
 namespace platform {
 namespace {
@@ -135,26 +136,26 @@ int exchangeEntries(const EntrySlot& one, const EntrySlot& other) {
 }
 
 UniqueFd openRegularFileAt(const EntrySlot& slot, int flags, std::optional<std::uint64_t> inode) {
-  // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
-  const auto before = statusAt(slot.folder.get(), slot.name.c_str());
+  // Look before opening, through a path descriptor of the entry itself, which opens nothing:
+  // opening some devices acts on them, and a pipe would wait for a writer. The file is then
+  // opened through that descriptor, so it is the one looked at, whatever took its name since.
+  const UniqueFd entry(
+      ::openat(slot.folder.get(), slot.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+  const auto before = entry ? statusOf(entry.get()) : std::nullopt;
   if (!before) return UniqueFd();
   if (!before->isRegular()) {
     errno = before->isLink() ? ELOOP : before->isFolder() ? EISDIR : EINVAL;
     return UniqueFd();
   }
-  const int always = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  UniqueFd file(::openat(slot.folder.get(), slot.name.c_str(), flags | always));
-  // Only the owner (or a holder of CAP_FOWNER) may leave the access time alone.
-  if (!file && errno == EPERM && (flags & O_NOATIME) != 0)
-    file.reset(::openat(slot.folder.get(), slot.name.c_str(), (flags & ~O_NOATIME) | always));
-  if (!file) return UniqueFd();
-  // The entry may have been swapped in between; the descriptor must still be that file.
-  const auto opened = statusOf(file.get());
-  if (!opened || !opened->isRegular() || !opened->sameEntryAs(*before) ||
-      (inode && opened->inode != *inode)) {
+  if (inode && before->inode != *inode) {
     errno = ESTALE;
     return UniqueFd();
   }
+  const int always = O_NONBLOCK | O_NOCTTY;
+  UniqueFd file = reopened(entry.get(), flags | always);
+  // Only the owner (or a holder of CAP_FOWNER) may leave the access time alone.
+  if (!file && errno == EPERM && (flags & O_NOATIME) != 0)
+    file = reopened(entry.get(), (flags & ~O_NOATIME) | always);
   return file;
 }
 

@@ -45,7 +45,9 @@ int exchangeEntries(const EntrySlot& one, const EntrySlot& other);
 
 // The regular file at `slot`, opened with `flags` and O_NOFOLLOW | O_NONBLOCK | O_NOCTTY: a
 // link, a folder, a pipe or a device gives an invalid descriptor and ELOOP, EISDIR or EINVAL,
-// without being opened for reading. With `inode`, a file that is another inode gives ESTALE.
+// without being opened, even when it takes the file's name during the call (the file is looked
+// at and opened through one path descriptor, `reopened`). With `inode`, a file that is another
+// inode gives ESTALE.
 // With O_NOATIME in `flags`, a file whose owner is not the caller is opened without it.
 UniqueFd openRegularFileAt(const EntrySlot& slot, int flags,
                            std::optional<std::uint64_t> inode = std::nullopt);

@@ -37,6 +37,7 @@ std::optional<FileStatus> statusFrom(int folderFd, const char* name, int flags) 
 bool FileStatus::isRegular() const { return S_ISREG(mode); }
 bool FileStatus::isFolder() const { return S_ISDIR(mode); }
 bool FileStatus::isLink() const { return S_ISLNK(mode); }
+bool FileStatus::isDevice() const { return S_ISCHR(mode) || S_ISBLK(mode); }
 
 bool FileStatus::sameEntryAs(const FileStatus& other) const {
   return inode == other.inode && deviceMajor == other.deviceMajor &&

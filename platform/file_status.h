@@ -30,6 +30,7 @@ struct FileStatus {
   bool isRegular() const;
   bool isFolder() const;
   bool isLink() const;
+  bool isDevice() const;  // a character or block device
   bool sameEntryAs(const FileStatus& other) const;
 };
 

@@ -8,12 +8,6 @@ constexpr std::size_t kNamesBytes = 32 * 1024;
 
 }  // namespace
 
-std::optional<unsigned char> FolderNames::typeOf(std::string_view name) const {
-  const auto found = types_.find(name);
-  if (found == types_.end()) return std::nullopt;
-  return found->second;
-}
-
 void KeptFolder::noteRequest() const {
   if (!readsOnSecondRequest_ || named_.load(std::memory_order_acquire)) return;
   if (requests_.fetch_add(1, std::memory_order_relaxed) == 1) readNames();
@@ -22,11 +16,6 @@ void KeptFolder::noteRequest() const {
 bool KeptFolder::lacks(std::string_view name) const {
   const std::shared_ptr<const FolderNames> read = names();
   return read && !read->holds(name);
-}
-
-std::optional<unsigned char> KeptFolder::typeOf(std::string_view name) const {
-  const std::shared_ptr<const FolderNames> read = names();
-  return read ? read->typeOf(name) : std::nullopt;
 }
 
 std::shared_ptr<const FolderNames> KeptFolder::names() const {

@@ -6,7 +6,6 @@
 #include <functional>
 #include <list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,8 +24,6 @@ class FolderNames {
   void add(std::string_view name, unsigned char type) { types_.emplace(name, type); }
   bool holds(std::string_view name) const { return types_.find(name) != types_.end(); }
   std::size_t size() const { return types_.size(); }
-  // The type of `name`; nothing when the folder did not hold it.
-  std::optional<unsigned char> typeOf(std::string_view name) const;
   // Hands each name with its type to `take`, in no particular order.
   template <class Take>
   void forEach(const Take& take) const {
@@ -98,8 +95,6 @@ class KeptFolder {
   void noteRequest() const;
   // Whether the names were read and `name` was not among them.
   bool lacks(std::string_view name) const;
-  // The type the names gave `name`; nothing when they were not read or did not hold it.
-  std::optional<unsigned char> typeOf(std::string_view name) const;
   // The names, once read; null before.
   std::shared_ptr<const FolderNames> names() const;
   // Reads the names, unless they were read before or the folder may not be listed; a listing

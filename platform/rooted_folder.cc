@@ -1,6 +1,5 @@
 #include "platform/rooted_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/statvfs.h>
@@ -17,6 +16,7 @@
 #include "platform/folder_end.h"
 #include "platform/network_volume.h"
 #include "platform/read_at.h"
+#include "platform/reopened.h"
 
 namespace platform {
 namespace {
@@ -86,12 +86,11 @@ bool mountedWithoutDevices(int fd) {
 }
 
 // The regular file open as `file`, its status in `opened` when given; invalid when it is
-// anything else, or not the entry `before` showed.
-UniqueFd regularFile(UniqueFd file, const std::optional<FileStatus>& before, FileStatus* opened) {
+// anything else.
+UniqueFd regularFile(UniqueFd file, FileStatus* opened) {
   if (!file) return UniqueFd();
   const auto status = statusOf(file.get());
-  if (!status || !status->isRegular() || (before && !status->sameEntryAs(*before)))
-    return UniqueFd();
+  if (!status || !status->isRegular()) return UniqueFd();
   if (opened != nullptr) *opened = *status;
   return file;
 }
@@ -303,9 +302,32 @@ std::optional<FileStatus> RootedFolder::statusAt(const Place& place) const {
   return status;
 }
 
+UniqueFd RootedFolder::openLookedAt(const Place& place, int flags, bool regularOnly,
+                                    FileStatus* looked) const {
+  const UniqueFd entry = openAt(place, O_PATH);
+  if (!entry) return UniqueFd();
+  const auto status = statusOf(entry.get());
+  if (!status) return UniqueFd();
+  if (status->isLink() || status->isDevice() || (regularOnly && !status->isRegular())) {
+    errno = status->isLink() ? ELOOP : status->isFolder() ? EISDIR : ENXIO;
+    return UniqueFd();
+  }
+  if (looked != nullptr) *looked = *status;
+  return reopened(entry.get(), flags);
+}
+
 UniqueFd RootedFolder::openEntry(std::string_view relative, int flags) const {
   const auto place = placeOf(relative);
-  return place ? openAt(*place, flags) : UniqueFd();
+  if (!place) return UniqueFd();
+  // Neither a path descriptor nor the open of a folder acts on a device, nor any open on the
+  // mount of a folder whose devices are inert; any other open is made once a look through a
+  // path descriptor of the entry found no device there.
+  if ((flags & (O_PATH | O_DIRECTORY)) != 0) return openAt(*place, flags);
+  if (opensWithoutALook(*place)) {
+    UniqueFd opened = openAt(*place, flags, RESOLVE_NO_XDEV);
+    if (opened || errno != EXDEV) return opened;
+  }
+  return openLookedAt(*place, flags, false, nullptr);
 }
 
 std::optional<FileStatus> RootedFolder::status(std::string_view relative) const {
@@ -321,20 +343,15 @@ std::optional<FileStatus> RootedFolder::status(std::string_view relative) const 
 UniqueFd RootedFolder::openRegularFile(std::string_view relative, FileStatus* opened) const {
   const auto place = placeOf(relative, true);
   if (!place) return UniqueFd();
-  // Look before opening: opening some devices acts on them, and a pipe would wait for a writer.
-  // The names read of a kept folder are such a look.
-  const bool listedRegular =
-      place->holder && place->oneName && place->holder->typeOf(place->path) == DT_REG;
   // On the mount of a folder whose devices are inert, opening acts on nothing: the status of
   // the descriptor is the look. A path that would leave that mount is looked at first.
-  if (!listedRegular && opensWithoutALook(*place)) {
+  if (opensWithoutALook(*place)) {
     UniqueFd file = openAt(*place, kReadFlags, RESOLVE_NO_XDEV);
-    if (file || errno != EXDEV) return regularFile(std::move(file), std::nullopt, opened);
+    if (file || errno != EXDEV) return regularFile(std::move(file), opened);
   }
-  const auto before = listedRegular ? std::nullopt : statusAt(*place);
-  if (!listedRegular && (!before || !before->isRegular())) return UniqueFd();
-  // The entry may have been swapped in between; the descriptor must still be that file.
-  return regularFile(openAt(*place, kReadFlags), before, opened);
+  // Elsewhere opening some devices acts on them, and a pipe would wait for a writer: the entry
+  // is looked at first, and the file opened is the one looked at, whatever took its name since.
+  return openLookedAt(*place, kReadFlags, true, opened);
 }
 
 std::optional<base::Bytes> RootedFolder::readFile(std::string_view relative,

@@ -62,9 +62,8 @@ class RootedFolder {
   // missing, the folder's names are read (`KeptFolder`; with `NamesReading::onSecondRequest`
   // also at the second request for one of its entries, where a short batch ends a listing, see
   // `folderEnd`), and a later request for a name it did not hold, or for anything below one,
-  // answers missing (ENOENT) at once, even once the folder is let go; a regular file they show
-  // is opened without a look first, and the descriptor must still show a regular file. For a
-  // series of requests that share one picture of the folder; copies share the kept folders.
+  // answers missing (ENOENT) at once, even once the folder is let go. For a series of requests
+  // that share one picture of the folder; copies share the kept folders.
   // `keeping` tells when a folder is kept (`FolderKeeping`); one read by a whole path is not
   // pinned by that read.
   RootedFolder keepingFolders(std::size_t most, NamesReading reading = NamesReading::onMiss,
@@ -72,7 +71,11 @@ class RootedFolder {
 
   // Opens the entry at `relative` with `flags` (O_CLOEXEC and O_NOFOLLOW are added); an invalid
   // descriptor on failure, with errno telling why (ELOOP for a final link, EXDEV for a path that
-  // would leave a `beneath` folder). Modes other than read-only ones are the caller's to avoid.
+  // would leave a `beneath` folder, ENXIO for a device). A device is never opened: unless the
+  // open cannot act on one (O_PATH, O_DIRECTORY, or as `openRegularFile` says), the entry is
+  // looked at through a path descriptor and opened through that descriptor, so that no entry
+  // given its name in between is opened. Modes other than read-only ones are the caller's to
+  // avoid.
   UniqueFd openEntry(std::string_view relative, int flags) const;
   // The entry itself.
   std::optional<FileStatus> status(std::string_view relative) const;
@@ -81,7 +84,9 @@ class RootedFolder {
   // cannot act on a device (a confined folder on a volume mounted without devices, the path not
   // leaving that mount) the entry is opened without a look first and the descriptor's status
   // refuses what is not a regular file (a pipe opens without waiting); elsewhere it is looked
-  // at first. `opened`, when given, receives the status of the file as it was opened.
+  // at first, through a path descriptor of the entry itself, and the file opened through that
+  // descriptor is the one looked at. `opened`, when given, receives the status of the file as
+  // it was opened.
   UniqueFd openRegularFile(std::string_view relative, FileStatus* opened = nullptr) const;
   // The whole contents of the regular file at `relative` (opened as `openRegularFile` does);
   // nothing when it cannot be read or holds more than `limit` bytes. A file whose size is past
@@ -155,6 +160,10 @@ class RootedFolder {
   static void noteMissing(const KeptFolder& folder);
   // `more` are resolve flags beyond the folder's own.
   UniqueFd openAt(const Place& place, int flags, unsigned long long more = 0) const;
+  // The entry at `place` opened with `flags` through a path descriptor of it (`reopened`), once
+  // that descriptor showed no link and no device, and with `regularOnly` a regular file;
+  // `looked`, when given, receives what it showed.
+  UniqueFd openLookedAt(const Place& place, int flags, bool regularOnly, FileStatus* looked) const;
   // Whether an open of the entry at `place` that stays on the folder's mount acts on no device.
   bool opensWithoutALook(const Place& place) const;
   std::optional<FileStatus> statusAt(const Place& place) const;

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -537,6 +538,30 @@ TEST_F(RootedFolderTest, AFileItsFolderListedIsStillCheckedWhenOpened) {
   std::filesystem::remove(mac.at(file));
   mac.folder(file);
   EXPECT_FALSE(keeping.openRegularFile(file).valid());
+}
+
+// Where devices act, an entry is opened only through a look at the entry itself: a pipe that
+// took a listed file's name since is never opened, nor is a device, whatever the open asks for.
+TEST_F(RootedFolderTest, WhereDevicesActOnlyTheEntryLookedAtIsOpened) {
+  struct statvfs facts {};
+  ASSERT_EQ(::statvfs(mac.path().c_str(), &facts), 0);
+  if ((facts.f_flag & ST_NODEV) != 0) GTEST_SKIP() << "the test folder's volume has no devices";
+  const RootedFolder folder = open(Resolution::beneath);
+  const RootedFolder keeping = folder.keepingFolders(8);
+  EXPECT_FALSE(keeping.status("Library/Preferences/missing").has_value());
+  const std::string file = "Library/Preferences/a.plist";
+  std::filesystem::remove(mac.at(file));
+  mac.fifo(file);
+  const pid_t writer = writerOf(mac.at(file));
+  EXPECT_FALSE(keeping.openRegularFile(file).valid());
+  EXPECT_FALSE(aReaderOpened(writer)) << "the pipe in the listed file's place was opened";
+  if (::mknod(mac.at("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) return;  // not root
+  for (const RootedFolder& each : {folder, keeping}) {
+    errno = 0;
+    EXPECT_FALSE(each.openEntry("null", O_RDONLY | O_NONBLOCK | O_NOCTTY).valid());
+    EXPECT_EQ(errno, ENXIO);
+    EXPECT_FALSE(each.openRegularFile("null").valid());
+  }
 }
 
 TEST_F(RootedFolderTest, AFolderKeptForItsOwnPathAnswersThatEntrysStatus) {

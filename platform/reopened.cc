@@ -1,0 +1,15 @@
+#include "platform/reopened.h"
+
+#include <fcntl.h>
+
+#include <string>
+
+namespace platform {
+
+UniqueFd reopened(int entry, int flags) {
+  // The descriptor's own link in /proc names the entry it holds, wherever its name now leads.
+  const std::string path = "/proc/self/fd/" + std::to_string(entry);
+  return UniqueFd(::open(path.c_str(), (flags & ~O_NOFOLLOW) | O_CLOEXEC));
+}
+
+}  // namespace platform

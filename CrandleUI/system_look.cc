@@ -35,6 +35,10 @@ QVariant unwrapped(QVariant value) {
 
 SystemLook::SystemLook(std::optional<QDBusConnection> bus) : bus_(std::move(bus)) {
   if (!bus_ || !bus_->isConnected()) return;
+  // The bus finds the slot's parameter types by name, and QDBusVariant's name is known only
+  // once the type is registered: in a program that has not used it yet, the connection would
+  // fail without a word and no change would be heard.
+  qRegisterMetaType<QDBusVariant>();
   bus_->connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
   read(kAppearance, QStringLiteral("color-scheme"));

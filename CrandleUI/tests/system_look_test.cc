@@ -4,6 +4,7 @@
 
 #include <QDBusVariant>
 #include <QTest>
+#include <cstdlib>
 
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -47,6 +48,28 @@ TEST_F(SystemLookTest, FollowsTheColourSchemeAndItsChanges) {
   portal_->set("org.kde.kdeglobals.KDE", "AnimationDurationFactor", 1.0);
   EXPECT_TRUE(testing::waitFor([&] { return !look.reduceMotion(); }));
   EXPECT_GE(changes, 3);
+}
+
+// The first look in a program is made before anything else there names QDBusVariant, and it
+// still hears the portal's changes: here the portal comes after the look, in a fresh start.
+TEST(SystemLookFirstTest, TheFirstLookOfAProgramHearsThePortalsChanges) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the child is a fresh start of this program
+  EXPECT_EXIT(
+      {
+        testing::ensureApplication();
+        const auto heard = [] {
+          const auto bus = testing::PrivateBus::start();
+          if (!bus) return false;
+          SystemLook look(bus->connect("reader"));
+          testing::TestPortal portal(bus->connect("portal"));
+          portal.set("org.freedesktop.appearance", "color-scheme", 1u);
+          return portal.served() &&
+                 testing::waitFor([&] { return look.appearance() == AppearanceMatch::dark; });
+        };
+        // The bus is stopped before the child leaves, so that it holds no pipe of the test's.
+        std::_Exit(heard() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SystemLookFallbackTest, WithoutAPortalThePaletteDecidesAndMotionIsNotReduced) {

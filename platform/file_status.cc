@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
+#include "platform/device_failures.h"
+
 namespace platform {
 namespace {
 
@@ -14,8 +18,11 @@ Timestamp timestampOf(const struct statx_timestamp& time) {
 
 std::optional<FileStatus> statusFrom(int folderFd, const char* name, int flags) {
   struct statx found {};
-  if (::statx(folderFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &found) != 0)
+  if (::statx(folderFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &found) !=
+      0) {
+    noteFailure(errno);
     return std::nullopt;
+  }
   return FileStatus{
       .mode = found.stx_mode,
       .size = static_cast<std::int64_t>(found.stx_size),

@@ -3,6 +3,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "platform/device_failures.h"
+
 namespace platform {
 namespace {
 
@@ -26,7 +30,9 @@ FolderEntries::FolderEntries(std::size_t bufferBytes, FolderEnd end)
     : bytes_(bufferBytes), end_(end), buffer_(new std::uint64_t[(bufferBytes + 7) / 8]) {}
 
 long FolderEntries::fill(int folderFd) {
-  return ::syscall(SYS_getdents64, folderFd, buffer_.get(), bytes_);
+  const long filled = ::syscall(SYS_getdents64, folderFd, buffer_.get(), bytes_);
+  if (filled < 0) noteFailure(errno);
+  return filled;
 }
 
 bool FolderEntries::endsAfter(long filled) const {

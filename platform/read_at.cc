@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <limits>
 
+#include "platform/device_failures.h"
+
 namespace platform {
 
 std::optional<base::Bytes> readAt(int fd, std::uint64_t offset, std::size_t limit,
@@ -38,7 +40,10 @@ bool readAtInto(int fd, std::uint64_t offset, std::size_t limit,
     const ssize_t got =
         ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0) {
+      noteFailure(errno);
+      return false;
+    }
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
     // A read that stopped short exactly at the expected end met the end of the file.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/device_failures.h"
 #include "platform/folder_end.h"
 #include "platform/network_volume.h"
 #include "platform/read_at.h"
@@ -34,7 +35,11 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
   if (relative.find('\0') != std::string_view::npos) return UniqueFd();
   const std::string path = relative.empty() ? std::string(".") : std::string(relative);
   flags |= O_CLOEXEC;
-  if (resolve == 0) return UniqueFd(::openat(folderFd, path.c_str(), flags));
+  if (resolve == 0) {
+    UniqueFd opened(::openat(folderFd, path.c_str(), flags));
+    if (!opened) noteFailure(errno);
+    return opened;
+  }
   struct open_how how {};
   how.flags = static_cast<unsigned long long>(flags);
   how.resolve = resolve;
@@ -43,6 +48,7 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
     if (fd >= 0) return UniqueFd(static_cast<int>(fd));
     if (errno != EAGAIN) break;
   }
+  noteFailure(errno);
   return UniqueFd();
 }
 
@@ -52,7 +58,10 @@ std::optional<std::string> linkTextAt(int folderFd, const char* name) {
   std::vector<char> text(256);
   for (;;) {
     const ssize_t length = ::readlinkat(folderFd, name, text.data(), text.size());
-    if (length < 0) return std::nullopt;
+    if (length < 0) {
+      noteFailure(errno);
+      return std::nullopt;
+    }
     if (static_cast<std::size_t>(length) < text.size()) return std::string(text.data(), length);
     text.resize(text.size() * 2);
   }

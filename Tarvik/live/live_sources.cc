@@ -1,6 +1,8 @@
 #include "Tarvik/live/live_sources.h"
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <optional>
 
@@ -28,6 +30,7 @@
 #include "mac-adapters/scan/mac_state.h"
 #include "mac-adapters/scan/power.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
+#include "platform/device_failures.h"
 #include "platform/file_moves.h"
 #include "platform/file_status.h"
 #include "platform/main_bundle.h"
@@ -165,9 +168,14 @@ void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& s
         .inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
         .items();
   };
-  sources.macGone = [disk = shared->mac.disk()] {
+  // A disk that fails may still answer for its root from what the system holds of it, so the
+  // failures met since the last ask tell too.
+  auto told = std::make_shared<std::atomic<std::uint64_t>>(platform::deviceFailures());
+  sources.macGone = [disk = shared->mac.disk(), told = std::move(told)] {
+    const std::uint64_t failures = platform::deviceFailures();
+    const bool failed = told->exchange(failures) != failures;
     const std::optional<platform::FileStatus> root = disk->folder().status("");
-    return !root || root->links == 0;
+    return failed || !root || root->links == 0;
   };
   sources.macReadOnly = [folder = shared->choice.folder] {
     return platform::isReadOnlyVolume(folder).value_or(false);

@@ -74,15 +74,19 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
   looking.set(true);
   workers().run([self = shared_from_this(), copied = sources, previous = snapshot,
                  ignored = settings->ignored, trust = *trusted, done = std::move(done)]() mutable {
-    // A Mac whose folder was removed, before or while it was read, reads as one without (some
-    // of) its startup items; the list, the snapshot and the log keep what the last look found
-    // instead of telling of those items as removed.
+    // A Mac whose folder was removed or whose disk failed, before or while it was read, reads
+    // as one without (some of) its startup items; the list, the snapshot and the log keep what
+    // the last look found instead of telling of those items as removed, and the message says
+    // why nothing changed.
     std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
     if (copied.macGone && copied.macGone()) result.reset();
     MainLoop& loop = self->loop();
     loop.post(
         [self = std::move(self), result = std::move(result), done = std::move(done)]() mutable {
-          if (result) self->publishLook(std::move(*result));
+          if (result)
+            self->publishLook(std::move(*result));
+          else
+            self->message.set(Words::macUnreadable());
           self->endLook(done);
         });
   });

@@ -43,8 +43,10 @@ struct Sources {
 
   // Every startup item, read now, with the current pack's rule hits.
   std::function<std::vector<StartupItem>()> items;
-  // True when the Mac's folder was removed while Tarvik reads it, so that it reads as empty;
-  // a folder that was moved or renamed is still read where it went. Absent: never.
+  // True when the Mac's folder was removed, or its disk failed (a read met a failure of the disk
+  // itself since the last time this was asked), while Tarvik reads it, so that it reads as
+  // (partly) empty; a folder that was moved or renamed is still read where it went. Absent:
+  // never.
   std::function<bool()> macGone;
   // True when the Mac's folder lies on a read-only volume, so nothing on it can be held.
   // Absent: never.

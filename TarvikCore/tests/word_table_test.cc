@@ -672,6 +672,7 @@ scheduled.found = A scheduled scan found %lld files that match a rule
 scheduled.found.one = A scheduled scan found %lld file that matches a rule
 scheduled.hold = They're still in place. Open Tarvik to hold them.
 startup.checkAgain = Check Again
+startup.macUnreadable = Tarvik can't read this Mac's disk any more, so the list stays as it was. Connect the disk again, then choose Check Again.
 hold.working = Working on held files
 # First run and settings texts
 setup.welcome.title = Tarvik checks your Mac for known malware
@@ -781,8 +782,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 707u);
-  EXPECT_EQ(kWordTable.size(), 707u);
+  EXPECT_EQ(typed.size(), 708u);
+  EXPECT_EQ(kWordTable.size(), 708u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -791,7 +792,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 23},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
       {"rounds", 14},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
-      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 7},
+      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 8},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},

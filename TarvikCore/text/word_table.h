@@ -837,7 +837,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"helper.notApproved", "The administrator's approval was not given."},
     {"helper.noAdministrator", "No administrator could be asked on this desktop."},
     {"helper.setupNotRun", "The helper's setup could not be run or did not finish."},
-    // startup (7)
+    // startup (8)
     {"startup.reading", "Reading what starts by itself"},
     {"startup.noneMatch", "Nothing here matches"},
     {"startup.loginItemsElsewhere", "Apps you added yourself in Login Items aren't listed here."},
@@ -845,6 +845,9 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"startup.count", "%lld things start by themselves on this Mac"},
     {"startup.count.one", "%lld thing starts by itself on this Mac"},
     {"startup.checkAgain", "Check Again"},
+    {"startup.macUnreadable",
+     "Tarvik can't read this Mac's disk any more, so the list stays as it was. Connect the disk "
+     "again, then choose Check Again."},
     // downloads (5)
     {"downloads.switch", "Check new files"},
     {"downloads.line",

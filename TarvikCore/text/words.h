@@ -78,6 +78,8 @@ class Words final {
   // ---- Startup list ----------------------------------------------------------------------
 
   static const std::string& reading();
+  // Why a look changed nothing: the Mac's folder or disk could not be read.
+  static const std::string& macUnreadable();
   static const std::string& noneMatch();
   static const std::string& loginItemsElsewhere();
   static const std::string& openLoginItems();

@@ -10,6 +10,7 @@ using words::say;
 using words::sayCounted;
 
 const std::string& Words::reading() { return kept<"startup.reading">(); }
+const std::string& Words::macUnreadable() { return kept<"startup.macUnreadable">(); }
 const std::string& Words::noneMatch() { return kept<"startup.noneMatch">(); }
 const std::string& Words::loginItemsElsewhere() { return kept<"startup.loginItemsElsewhere">(); }
 const std::string& Words::openLoginItems() { return kept<"startup.openLoginItems">(); }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/utf8.h"
+#include "platform/device_failures.h"
 #include "platform/file_status.h"
 #include "platform/folder_entries.h"
 #include "platform/read_at.h"
@@ -92,7 +93,10 @@ bool readInPieces(int fd, std::size_t limit,
   for (std::size_t done = 0; done < limit;) {
     const ssize_t got = ::read(fd, piece.data(), std::min(limit - done, piece.size()));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
+    if (got < 0) {
+      platform::noteFailure(errno);
+      return false;
+    }
     if (got == 0) break;
     take(std::span<const std::uint8_t>(piece.data(), static_cast<std::size_t>(got)));
     done += static_cast<std::size_t>(got);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "base/mutex.h"
 #include "demo/demo_inventory.h"
 #include "demo/demo_mac.h"
+#include "platform/device_failures.h"
 #include "platform/tests/loopback_http_server.h"
 #include "platform/tests/temporary_folder.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
@@ -98,6 +100,20 @@ TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
   ASSERT_FALSE(expected.empty());
   EXPECT_EQ(pathsOf(sources->items()), expected);
   EXPECT_EQ(sources->roots, demo::demoMacRoots());
+}
+
+// A disk that failed while it was read (a read met EIO, as a pulled disk answers) makes the
+// look that met it count as one of a Mac gone, once; a missing or forbidden entry does not.
+TEST_F(LiveSourcesTest, TheMacIsGoneForTheLookThatMetAFailureOfItsDisk) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources && sources->macGone);
+  EXPECT_FALSE(sources->macGone());
+  platform::noteFailure(ENOENT);
+  platform::noteFailure(EACCES);
+  EXPECT_FALSE(sources->macGone());
+  platform::noteFailure(EIO);
+  EXPECT_TRUE(sources->macGone());
+  EXPECT_FALSE(sources->macGone()) << "a later look that meets no failure reads the Mac again";
 }
 
 TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {

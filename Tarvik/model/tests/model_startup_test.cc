@@ -8,6 +8,7 @@
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/tests/startup_item_maker.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -114,7 +115,26 @@ TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFou
     ASSERT_TRUE(*model->startup);
     EXPECT_EQ((*model->startup)->entries.size(), 2u);
     EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
+    EXPECT_EQ(*model->message, Words::macUnreadable()) << "while read: " << whileRead;
   }
+}
+
+// A disk pulled out before the first look of a process: nothing is listed or saved, the look
+// ends, and the message says why, so the screens do not wait for a list that cannot come.
+TEST_F(ModelStartupTest, AFirstLookAtAMacThatCannotBeReadEndsAndSaysSo) {
+  { const auto first = looked(); }
+  const std::string savedSnapshot = app->files["startup-snapshot.json"];
+  const std::size_t logged = looked()->log->size();
+  sources.macGone = [] { return true; };
+  items.clear();
+  const auto model = looked();
+  EXPECT_FALSE(*model->looking);
+  EXPECT_FALSE(model->startup->has_value());
+  EXPECT_EQ(model->log->size(), logged);
+  EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
+  EXPECT_EQ(*model->message,
+            "Tarvik can't read this Mac's disk any more, so the list stays as it "
+            "was. Connect the disk again, then choose Check Again.");
 }
 
 TEST_F(ModelStartupTest, TheSnapshotFileIsReadOnlyByTheFirstLookOfAProcess) {

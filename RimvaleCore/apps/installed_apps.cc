@@ -10,6 +10,13 @@ namespace {
 
 constexpr int kDeepestFolderLevel = 1;
 
+// A path's text in canonical composition: the key under which one folder is found however its
+// name's accented letters are spelled.
+std::string composedText(const ItemPath& path) {
+  const std::string& text = path.string();
+  return base::isAscii(text) ? text : base::nfc(text);
+}
+
 class Scan {
  public:
   Scan(const FileSystem& fs, const BundleReader& reader) : fs_(fs), reader_(reader) {}
@@ -57,7 +64,7 @@ InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
     : apps_(std::move(apps)) {
   for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
   for (std::size_t place = 0; place < apps_.size(); ++place) {
-    byPath_[apps_[place].path.string()].push_back(place);
+    byPath_[composedText(apps_[place].path)].push_back(place);
     placesByID_[base::lowercased(apps_[place].bundleID)].push_back(place);
   }
 }
@@ -151,7 +158,8 @@ std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
   };
   // The folders that hold a path are the root and the texts before each later "/" in it.
   add(ItemPath().string());
-  const std::string_view text = path.string();
+  const std::string composed = composedText(path);
+  const std::string_view text = composed;
   for (std::size_t cut = text.find('/', 1); cut != std::string_view::npos;
        cut = text.find('/', cut + 1))
     add(text.substr(0, cut));

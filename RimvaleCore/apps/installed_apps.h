@@ -96,7 +96,7 @@ class InstalledApps {
   using Places =
       std::unordered_map<std::string, std::vector<std::size_t>, base::TextHash, std::equal_to<>>;
 
-  Places byPath_;      // by the path's text
+  Places byPath_;      // by the path's text in canonical composition
   Places placesByID_;  // lower-cased
   std::set<std::string> alsoKnown_;
 };

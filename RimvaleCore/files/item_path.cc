@@ -59,6 +59,12 @@ std::strong_ordering orderOfTexts(std::string_view a, bool asciiA, std::string_v
   return composedOf(a, asciiA).compare(composedOf(b, asciiB)) <=> 0;
 }
 
+// Whether the standard text `inner` lies strictly below the standard text `outer` (not the
+// root's), byte for byte.
+bool textInside(std::string_view inner, std::string_view outer) {
+  return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '/';
+}
+
 std::size_t textHash(std::string_view text, bool ascii) {
   // An ASCII text is its own composition, hashed in place: a string and its view hash alike.
   return ascii ? std::hash<std::string_view>()(text) : std::hash<std::string>()(base::nfc(text));
@@ -143,19 +149,25 @@ std::size_t ItemPath::depth() const { return isRoot() ? 0 : countSlashes(text_);
 
 bool ItemPath::isInside(const ItemPath& other) const {
   if (other.isRoot()) return !isRoot();
-  return text_.size() > other.text_.size() && text_.starts_with(other.text_) &&
-         text_[other.text_.size()] == '/';
+  if (textInside(text_, other.text_)) return true;
+  if (ascii_ && other.ascii_) return false;
+  return textInside(composedOf(text_, ascii_), composedOf(other.text_, other.ascii_));
 }
 
 bool ItemPath::isInside(const ItemPath& base, const std::vector<std::string>& below) const {
   if (below.empty()) return isInside(base);
+  const auto spelledApart = [&] {
+    return !ascii_ || !base.ascii_ ||
+           !std::ranges::all_of(below, [](const std::string& name) { return base::isAscii(name); });
+  };
   std::string_view rest = text_;
   if (!base.isRoot()) {
-    if (!rest.starts_with(base.text_)) return false;
+    if (!rest.starts_with(base.text_)) return spelledApart() && isInside(base.appending(below));
     rest.remove_prefix(base.text_.size());
   }
   for (const std::string& component : below) {
-    if (!rest.starts_with('/') || !rest.substr(1).starts_with(component)) return false;
+    if (!rest.starts_with('/') || !rest.substr(1).starts_with(component))
+      return spelledApart() && isInside(base.appending(below));
     rest.remove_prefix(component.size() + 1);
   }
   return rest.size() > 1 && rest.front() == '/';

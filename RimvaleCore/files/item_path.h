@@ -22,8 +22,9 @@ class PathText;
 //
 // Equality and hashing are by Unicode canonical equivalence (a precomposed "é" equals "e"
 // followed by a combining acute); ordering is by the canonically composed texts' scalar values,
-// which is plain byte order for ASCII. Containment and relative components compare the texts
-// byte for byte.
+// which is plain byte order for ASCII. Containment follows equality: a path lies inside a folder
+// however either spells its accented letters (the Mac's own disks treat both spellings as one
+// name), and relative components are this path's own texts.
 class ItemPath {
  public:
   // The root.

@@ -163,11 +163,15 @@ TEST(InstalledAppsTest, SharesName) {
   EXPECT_FALSE(InstalledApps({alone, alone}, {}).sharesName(alone));
 }
 
+// An app's folder holds a path however either spells an accented name: a Mac's disk keeps
+// names decomposed (HFS+), and a property list names them as its writer typed them.
 TEST(InstalledAppsTest, HoldingGivesTheAppsAPathLiesInsideInTheirOrder) {
   const InstalledApps apps(
       {app("/Applications/Helper.app/Contents/B.app", "com.a.b"),
        app("/Applications/Helper.app", "com.a.helper"), app("/Applications/Help.app", "com.a.help"),
-       app("/", "com.elsewhere"), app("/Applications/Helper.app", "com.a.copy")},
+       app("/", "com.elsewhere"), app("/Applications/Helper.app", "com.a.copy"),
+       app("/Applications/Cafe\u0301 Sync.app", "com.cafe.sync"),
+       app("/Applications/Gr\u00fc\u00dfe.app", "com.gruesse")},
       {});
   const struct {
     const char* path;
@@ -179,6 +183,10 @@ TEST(InstalledAppsTest, HoldingGivesTheAppsAPathLiesInsideInTheirOrder) {
       {"/Applications/Helper.apps/x", {3}},
       {"/Applications/Help.app/x", {2, 3}},
       {"/", {}},
+      {"/Applications/Caf\u00e9 Sync.app/Contents/MacOS/sync", {3, 5}},
+      {"/Applications/Cafe\u0301 Sync.app/Contents/MacOS/sync", {3, 5}},
+      {"/Applications/Cafe Sync.app/Contents/MacOS/sync", {3}},
+      {"/Applications/Gru\u0308\u00dfe.app/Contents/MacOS/g", {3, 6}},
   };
   for (const auto& each : cases) {
     EXPECT_EQ(apps.holding(ItemPath(each.path)), each.places) << each.path;

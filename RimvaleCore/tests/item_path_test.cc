@@ -100,6 +100,30 @@ TEST(ItemPathTest, ContainmentAndRelativeComponents) {
   EXPECT_EQ(longer.relative(a), std::nullopt);
 }
 
+// Containment agrees with equality: a folder holds a path however either spells its accented
+// letters, composed or decomposed, and holds nothing that merely shares its letters.
+TEST(ItemPathTest, ContainmentFollowsCanonicalEquivalence) {
+  const ItemPath composed("/Users/jos\u00e9"), decomposed("/Users/jose\u0301");
+  const ItemPath plain("/Users/jose"), kelvin("/\u212a");
+  for (const ItemPath& home : {composed, decomposed}) {
+    for (const char* text :
+         {"/Users/jos\u00e9/Library/x.plist", "/Users/jose\u0301/Library/x.plist"}) {
+      const ItemPath file(text);
+      EXPECT_TRUE(file.isInside(home)) << text << " in " << home;
+      EXPECT_TRUE(file.isInside(ItemPath("/Users"), {home.name()})) << text << " in " << home;
+      EXPECT_TRUE(file.isInside(home, {"Library"})) << text << " in " << home;
+      EXPECT_TRUE(file.isSameOrInside(home)) << text << " in " << home;
+      EXPECT_EQ(file.relative(home), (Parts{"Library", "x.plist"})) << text << " in " << home;
+      EXPECT_FALSE(file.isInside(plain)) << text;
+      EXPECT_FALSE(ItemPath("/Users/jose/Library/x.plist").isInside(home)) << home;
+    }
+    EXPECT_FALSE(home.isInside(home == composed ? decomposed : composed));
+  }
+  // A sign whose canonical form is a plain letter holds what that letter holds, and the reverse.
+  EXPECT_TRUE(ItemPath("/K/x").isInside(kelvin));
+  EXPECT_TRUE(ItemPath("/\u212a/x").isInside(ItemPath("/K")));
+}
+
 TEST(ItemPathTest, DotPartsAndTheirResolution) {
   for (const char* text : {"/a/.", "/a/..", "/a/../b", "/./a"}) {
     EXPECT_TRUE(ItemPath(text).hasDotParts()) << text;

@@ -11,10 +11,12 @@ namespace {
 constexpr int kDeepestFolderLevel = 1;
 
 // A path's text in canonical composition: the key under which one folder is found however its
-// name's accented letters are spelled.
-std::string composedText(const ItemPath& path) {
-  const std::string& text = path.string();
-  return base::isAscii(text) ? text : base::nfc(text);
+// name's accented letters are spelled. An ASCII path is its own; any other is composed into
+// `storage`.
+std::string_view composedText(const ItemPath& path, std::string& storage) {
+  if (path.isAscii()) return path.string();
+  storage = base::nfc(path.string());
+  return storage;
 }
 
 class Scan {
@@ -64,7 +66,8 @@ InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
     : apps_(std::move(apps)) {
   for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
   for (std::size_t place = 0; place < apps_.size(); ++place) {
-    byPath_[composedText(apps_[place].path)].push_back(place);
+    std::string storage;
+    byPath_[std::string(composedText(apps_[place].path, storage))].push_back(place);
     placesByID_[base::lowercased(apps_[place].bundleID)].push_back(place);
   }
 }
@@ -158,8 +161,8 @@ std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
   };
   // The folders that hold a path are the root and the texts before each later "/" in it.
   add(ItemPath().string());
-  const std::string composed = composedText(path);
-  const std::string_view text = composed;
+  std::string storage;
+  const std::string_view text = composedText(path, storage);
   for (std::size_t cut = text.find('/', 1); cut != std::string_view::npos;
        cut = text.find('/', cut + 1))
     add(text.substr(0, cut));

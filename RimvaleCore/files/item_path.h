@@ -56,6 +56,8 @@ class ItemPath {
   // Number of components; 0 for the root.
   std::size_t depth() const;
   bool isRoot() const { return text_.size() == 1; }
+  // Whether the text is all ASCII, and so its own canonical composition.
+  bool isAscii() const { return ascii_; }
 
   // Whether this path lies strictly below `other` (every path but the root lies in the root).
   bool isInside(const ItemPath& other) const;

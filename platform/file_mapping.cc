@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace platform {
@@ -16,6 +17,13 @@ std::optional<FileMapping> FileMapping::map(int fd, std::uint64_t offset, std::s
   const std::size_t mapped = lead + length;
   void* made = ::mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(start));
   if (made == MAP_FAILED) return std::nullopt;
+  // Pages the kernel cannot read in (past the file's end, or on a disk that failed) would raise
+  // SIGBUS when touched; read in now, they are refused here instead. A kernel without this
+  // advice (before Linux 5.14) maps as before.
+  if (::madvise(made, mapped, MADV_POPULATE_READ) != 0 && (errno == EFAULT || errno == EHWPOISON)) {
+    ::munmap(made, mapped);
+    return std::nullopt;
+  }
   return FileMapping(made, mapped, {static_cast<const std::uint8_t*>(made) + lead, length});
 }
 

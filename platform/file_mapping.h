@@ -10,15 +10,18 @@ namespace platform {
 
 // A read-only private mapping of part of an open file, unmapped when it goes. Moves, never
 // copies. The file's pages are seen in place rather than copied, and they stay the page cache's:
-// resident while touched, reclaimable by the kernel at any time.
+// read in when the mapping is made, reclaimable by the kernel at any time.
 //
-// A file that shrinks while mapped makes a touch of a page past its new end raise SIGBUS: code
-// that reads the bytes of a file others may change must catch that signal or not touch them.
+// Pages that cannot be read in when the mapping is made (past the file's end, or on a disk that
+// was pulled out or failed) refuse the mapping, where touching them would raise SIGBUS. A file
+// that shrinks once mapped, or a page the kernel dropped and can no longer read again, still
+// makes a touch of it raise SIGBUS: code that reads the bytes of a file others may change must
+// catch that signal or not touch them.
 class FileMapping {
  public:
   // `length` bytes of the file open as `fd` from `offset` on (the offset need not be aligned to
-  // a page); nothing when the kernel refuses the mapping. A length of 0 maps nothing and gives an
-  // empty mapping.
+  // a page); nothing when the kernel refuses the mapping or cannot read its pages in. A length of
+  // 0 maps nothing and gives an empty mapping.
   static std::optional<FileMapping> map(int fd, std::uint64_t offset, std::size_t length);
 
   FileMapping(FileMapping&& other) noexcept;

@@ -40,6 +40,22 @@ TEST(FileMappingTest, APartFromAnyOffsetHoldsThoseBytesAndMovesWithItsMapping) {
   EXPECT_TRUE(none->bytes().empty());
 }
 
+// A part past the file's end (it shrank since its size was read, or its disk can no longer be
+// read) would raise SIGBUS when touched: it is refused, and what is still there maps.
+TEST(FileMappingTest, PagesThatCannotBeReadInAreNoMapping) {
+  const testing::TemporaryFolder folder;
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  folder.file("file", std::string(3 * page, 'q'));
+  const UniqueFd file(::open(folder.at("file").c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_TRUE(file);
+  ASSERT_EQ(::ftruncate(file.get(), static_cast<off_t>(page)), 0);
+  EXPECT_FALSE(FileMapping::map(file.get(), 0, 3 * page).has_value());
+  EXPECT_FALSE(FileMapping::map(file.get(), 2 * page, 10).has_value());
+  const std::optional<FileMapping> left = FileMapping::map(file.get(), 0, page);
+  ASSERT_TRUE(left.has_value());
+  EXPECT_EQ(textOf(*left), std::string(page, 'q'));
+}
+
 TEST(FileMappingTest, WhatTheKernelDoesNotMapIsNothing) {
   int ends[2] = {-1, -1};
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+#include "base/text.h"
 #include "platform/demo_mark.h"
 #include "platform/folder_entries.h"
 #include "platform/rooted_folder.h"
@@ -98,6 +99,18 @@ std::vector<std::string> usersOf(const RootedFolder& mac) {
   return users;
 }
 
+// The user folder of a mounted Mac that `user` names: its own name, else the one user folder
+// whose name is canonically equivalent (a name typed composed names a folder a Mac's disk kept
+// decomposed, on a copy whose file system tells the two apart); nothing when none is.
+std::optional<std::string> userFolderNamed(const RootedFolder& mac, const std::string& user) {
+  if (!isPlainName(user)) return std::nullopt;
+  if (isFolderBelow(mac, "Users/" + user)) return user;
+  const std::string composed = base::nfc(user);
+  for (const std::string& name : usersOf(mac))
+    if (base::nfc(name) == composed) return name;
+  return std::nullopt;
+}
+
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -136,11 +149,13 @@ std::variant<MacChoice, MacRefusal> demoChoice(std::string folder,
 std::variant<MacChoice, MacRefusal> mountedChoice(const RootedFolder& mac, std::string folder,
                                                   const std::optional<std::string>& user) {
   if (user) {
-    if (!isPlainName(*user) || !isFolderBelow(mac, "Users/" + *user))
+    std::optional<std::string> named = userFolderNamed(mac, *user);
+    if (!named)
       return refusal(Reason::unknownUser,
                      "The Mac at " + folder + " has no user " + inQuotes(*user) + ".", folder,
                      *user, usersOf(mac));
-    return MacChoice{.kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = *user};
+    return MacChoice{
+        .kind = MacChoice::Kind::mounted, .folder = std::move(folder), .user = std::move(*named)};
   }
   const std::vector<std::string> users = usersOf(mac);
   if (users.empty())

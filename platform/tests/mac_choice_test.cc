@@ -315,6 +315,26 @@ TEST_F(CheckedMacTest, AMountedMacTakesItsOneUserOrTheOneNamed) {
     expectRefused(check(folder.path(), user), Reason::unknownUser, "\"" + user + "\"");
 }
 
+// A user typed with a composed accent names the folder a Mac's disk keeps decomposed (and the
+// reverse) on a copy whose file system tells the two apart: the choice takes the Mac's own
+// spelling, which every path of that user then shares.
+TEST_F(CheckedMacTest, AUserNamedInEitherSpellingIsTheFolderAsTheMacSpellsIt) {
+  const std::string decomposed = "jose\u0301", composed = "jos\u00e9";
+  folder.folder("Users/" + decomposed);
+  folder.folder("Users/ann");
+  folder.folder("Users/Zoe\u0308");
+  const struct {
+    std::string asked;
+    std::string chosen;
+  } cases[] = {{composed, decomposed}, {decomposed, decomposed}, {"Zo\u00eb", "Zoe\u0308"}};
+  for (const auto& c : cases) {
+    const auto choice = check(folder.path(), c.asked);
+    ASSERT_TRUE(std::holds_alternative<MacChoice>(choice)) << c.asked;
+    EXPECT_EQ(std::get<MacChoice>(choice).user, c.chosen) << c.asked;
+  }
+  expectRefused(check(folder.path(), "jose"), Reason::unknownUser, "\"jose\"");
+}
+
 TEST_F(CheckedMacTest, RefusesMissingFoldersFilesAndMacsWithoutUsers) {
   expectRefused(check(folder.at("gone")), Reason::missingFolder, folder.at("gone"));
   folder.file("plain");

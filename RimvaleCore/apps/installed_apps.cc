@@ -10,15 +10,6 @@ namespace {
 
 constexpr int kDeepestFolderLevel = 1;
 
-// A path's text in canonical composition: the key under which one folder is found however its
-// name's accented letters are spelled. An ASCII path is its own; any other is composed into
-// `storage`.
-std::string_view composedText(const ItemPath& path, std::string& storage) {
-  if (path.isAscii()) return path.string();
-  storage = base::nfc(path.string());
-  return storage;
-}
-
 class Scan {
  public:
   Scan(const FileSystem& fs, const BundleReader& reader) : fs_(fs), reader_(reader) {}
@@ -67,7 +58,7 @@ InstalledApps::InstalledApps(Apps apps, const std::set<std::string>& alsoKnown)
   for (const auto& id : alsoKnown) alsoKnown_.insert(base::lowercased(id));
   for (std::size_t place = 0; place < apps_.size(); ++place) {
     std::string storage;
-    byPath_[std::string(composedText(apps_[place].path, storage))].push_back(place);
+    byPath_[std::string(apps_[place].path.composed(storage))].push_back(place);
     placesByID_[base::lowercased(apps_[place].bundleID)].push_back(place);
   }
 }
@@ -162,7 +153,9 @@ std::vector<std::size_t> InstalledApps::holding(const ItemPath& path) const {
   // The folders that hold a path are the root and the texts before each later "/" in it.
   add(ItemPath().string());
   std::string storage;
-  const std::string_view text = composedText(path, storage);
+  // Found by the text in canonical composition, under which one folder is kept however its
+  // name's accented letters are spelled.
+  const std::string_view text = path.composed(storage);
   for (std::size_t cut = text.find('/', 1); cut != std::string_view::npos;
        cut = text.find('/', cut + 1))
     add(text.substr(0, cut));

@@ -147,6 +147,12 @@ std::vector<std::string> ItemPath::components() const {
 
 std::size_t ItemPath::depth() const { return isRoot() ? 0 : countSlashes(text_); }
 
+std::string_view ItemPath::composed(std::string& storage) const {
+  if (ascii_) return text_;
+  storage = base::nfc(text_);
+  return storage;
+}
+
 bool ItemPath::isInside(const ItemPath& other) const {
   if (other.isRoot()) return !isRoot();
   if (textInside(text_, other.text_)) return true;

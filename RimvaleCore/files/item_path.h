@@ -56,8 +56,9 @@ class ItemPath {
   // Number of components; 0 for the root.
   std::size_t depth() const;
   bool isRoot() const { return text_.size() == 1; }
-  // Whether the text is all ASCII, and so its own canonical composition.
-  bool isAscii() const { return ascii_; }
+  // The text in canonical composition: the text itself when it is ASCII (its own composition),
+  // else its composed form, kept in `storage`.
+  std::string_view composed(std::string& storage) const;
 
   // Whether this path lies strictly below `other` (every path but the root lies in the root).
   bool isInside(const ItemPath& other) const;

@@ -53,7 +53,10 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.40), libyara9, libcurl4")
 string(JOIN ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS pkexec qt6-qpa-plugins qt6-image-formats-plugins
   qt6-wayland "default-dbus-session-bus | dbus-session-bus" libsecret-1-0)
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xdg-utils, 7zip, libpulse0")
-# No maintainer script: nothing turns the helper on by itself.
+# Only a postrm, which removes what the helper's setup wrote: nothing turns the helper on by
+# itself.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${TARVIK_HELPER_POSTRM})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 # The programs, the helper's units and its polkit action name their places by the prefix the
 # build was configured with, and polkit reads actions only below /usr: cpack packages nothing

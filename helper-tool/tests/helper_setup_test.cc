@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
+#include "base/process_runner.h"
 #include "helper-tool/setup/helper_setup_tool.h"
 #include "helper-tool/tests/helper_test_mac.h"
 #include "platform/helper_registration/helper_config.h"
@@ -105,6 +107,46 @@ TEST(HelperSetupHelp, AskedForHelpIsTheUsageOnTheOutputAndSuccess) {
         << usage;
     EXPECT_EQ(other, "");
   }
+}
+
+// The package's postrm on purge, run against a scratch root after a setup there and a hand
+// edit: nothing of the helper's is left below it.
+TEST(HelperPackagePurge, LeavesNothingTheSetupOrTheAdministratorWrote) {
+  TARVIK_SKIP_UNLESS_ROOT();
+  const TestMac mac{"/var/lib"};
+  const std::string root = mac.outside() + "/root";
+  const std::string service = TARVIK_HELPER_SERVICE;
+  const std::string units = root + "/etc/systemd/system";
+  // The install's own places, below the scratch root.
+  SetupPlaces places = SetupPlaces::installed();
+  places.config = root + places.config;
+  places.dropIn = root + places.dropIn;
+  places.systemdRuns = root + places.systemdRuns;
+  places.systemctl = "/bin/false";
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(runHelperSetup({"--mac", mac.folder(), "--user", "1000"}, places, out, err), 0)
+      << err.str();
+  std::ofstream(root + "/etc/tarvik/notes.txt") << "edited by hand\n";
+  std::filesystem::create_directories(units + "/sockets.target.wants");
+  std::filesystem::create_symlink("/usr/lib/systemd/system/" + service + ".socket",
+                                  units + "/sockets.target.wants/" + service + ".socket");
+
+  for (const std::string action : {"remove", "purge"}) {
+    const auto result = base::runProcess(
+        {.executable = "/bin/sh",
+         .arguments = {TARVIK_HELPER_POSTRM, action},
+         .environment = std::vector<std::string>{"PATH=/usr/bin:/bin", "DPKG_ROOT=" + root},
+         .errorInOutput = true});
+    ASSERT_EQ(result.status, 0) << action << ": " << result.output;
+  }
+
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+    if (!entry.is_directory() || entry.path().filename().string().find(service) == 0)
+      left.push_back(entry.path().string());
+  EXPECT_EQ(left, std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(places.config).parent_path()));
 }
 
 }  // namespace

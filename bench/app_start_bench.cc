@@ -1,6 +1,6 @@
 // Start-up of tarvik on a laid-out demo Mac (onboarded, so the main window opens) against a bare
-// QApplication with one empty window: the time from starting each program to its first exposed
-// window (median and worst of 10 starts), the median time at which tarvik finished each phase of
+// QApplication with one empty window: the time from starting each program to its first painted
+// frame (median and worst of 10 starts), the median time at which tarvik finished each phase of
 // its launch before that window, its resident memory after 5 s idle (with tarvik's model begun
 // and its watches running) and how often its main thread wakes while idle after that (over
 // 10 s). Then the first launch of all, which lays out the demo Mac itself

@@ -1,5 +1,5 @@
 // The yardstick of the start-up benchmark: a bare QApplication with one empty window, which
-// reports its first exposed window exactly as tarvik does, and the same first phases ("main" on
+// reports its first painted frame exactly as tarvik does, and the same first phases ("main" on
 // entering main, "qt" once the toolkit has started), so the two starts can be set side by side.
 
 #include <QApplication>

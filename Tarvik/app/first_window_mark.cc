@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
-#include <QWindow>
+#include <QWidget>
 #include <chrono>
 #include <cstdlib>
 #include <utility>
@@ -30,15 +30,25 @@ Phases& phases() {
   return phases;
 }
 
+// Watches for the first paint of a widget in a shown window. The widgets of a frame are painted
+// and the frame sent to the window system in one pass, so the moment is noted by a call queued
+// behind it.
 class FirstWindowMark final : public QObject {
  public:
   FirstWindowMark(QString file, QObject* parent) : QObject(parent), file_(std::move(file)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Expose) return false;
-    const auto* window = qobject_cast<QWindow*>(watched);
-    if (!window || !window->isExposed()) return false;
+    if (painted_ || event->type() != QEvent::Paint) return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !widget->window()->isVisible()) return false;
+    painted_ = true;
+    QMetaObject::invokeMethod(this, &FirstWindowMark::noteFrame, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  void noteFrame() {
     markLaunchPhase("window");
     QByteArray lines;
     for (const auto& [phase, nanos] : phases().noted)
@@ -52,11 +62,10 @@ class FirstWindowMark final : public QObject {
     }
     parent()->removeEventFilter(this);
     deleteLater();
-    return false;
   }
 
- private:
   QString file_;
+  bool painted_ = false;
 };
 
 }  // namespace

@@ -16,6 +16,8 @@ using Place = ScanReport::Place;
 struct StoredPlace {
   std::string name;
   std::int64_t count;
+  std::int64_t unopened = 0;
+  std::int64_t unreadable = 0;
 };
 
 StoredPlace storedPlace(const Place& place) {
@@ -25,16 +27,20 @@ StoredPlace storedPlace(const Place& place) {
         if constexpr (std::is_same_v<Case, Place::Checked>) return {"checked", value.files};
         if constexpr (std::is_same_v<Case, Place::Found>) return {"found", value.findings};
         if constexpr (std::is_same_v<Case, Place::Waiting>) return {"waiting", 0};
+        if constexpr (std::is_same_v<Case, Place::Unread>)
+          return {"unread", value.files, value.folders, value.unreadable};
         return {"stopped", 0};
       },
       place.value());
 }
 
-std::optional<Place> placeOf(std::string_view name, std::int64_t count) {
+std::optional<Place> placeOf(const StoredPlace& stored) {
+  const std::string_view name = stored.name;
   if (name == "waiting") return Place::waiting();
   if (name == "stopped") return Place::stopped();
-  if (name == "checked") return Place::checked(count);
-  if (name == "found") return Place::found(count);
+  if (name == "checked") return Place::checked(stored.count);
+  if (name == "found") return Place::found(stored.count);
+  if (name == "unread") return Place::unread(stored.count, stored.unopened, stored.unreadable);
   return std::nullopt;
 }
 
@@ -44,7 +50,20 @@ struct SavedScan {
   std::int64_t matched;
   std::vector<std::string> places;
   std::vector<std::int64_t> counts;
+  // Per place, only in a file with a place read in part; empty otherwise.
+  std::vector<std::int64_t> unopened;
+  std::vector<std::int64_t> unreadable;
 };
+
+std::vector<std::int64_t> optionalCounts(const base::JsonObjectReader& reader,
+                                         std::string_view key) {
+  return reader.optional<std::vector<std::int64_t>>(key).value_or(std::vector<std::int64_t>{});
+}
+
+// The count of place `index` in `counts`, 0 where there is none.
+std::int64_t countAt(const std::vector<std::int64_t>& counts, std::size_t index) {
+  return index < counts.size() ? counts[index] : 0;
+}
 
 std::optional<SavedScan> savedScanIn(std::string_view text) {
   const std::optional<base::Json> json = base::parseJson(text);
@@ -55,7 +74,9 @@ std::optional<SavedScan> savedScanIn(std::string_view text) {
                      .at = reader.required<base::Date>("at"),
                      .matched = reader.required<std::int64_t>("matched"),
                      .places = reader.required<std::vector<std::string>>("places"),
-                     .counts = reader.required<std::vector<std::int64_t>>("counts")};
+                     .counts = reader.required<std::vector<std::int64_t>>("counts"),
+                     .unopened = optionalCounts(reader, "unopened"),
+                     .unreadable = optionalCounts(reader, "unreadable")};
   } catch (const base::DecodeError&) {
     return std::nullopt;
   }
@@ -67,11 +88,18 @@ std::optional<std::string> lastScanText(const LastScan& scan) {
   if (std::holds_alternative<ScanPlan::Folders>(scan.plan.value())) return std::nullopt;
   std::vector<std::string> places;
   std::vector<std::int64_t> counts;
+  std::vector<std::int64_t> unopened;
+  std::vector<std::int64_t> unreadable;
   for (const Place& place : scan.places) {
     StoredPlace stored = storedPlace(place);
     places.push_back(std::move(stored.name));
     counts.push_back(stored.count);
+    unopened.push_back(stored.unopened);
+    unreadable.push_back(stored.unreadable);
   }
+  // Files of scans read in full keep their old form.
+  const bool partly = scan.partlyUnreadPlaces() > 0;
+  using Counts = std::optional<std::vector<std::int64_t>>;
   const bool quick = std::holds_alternative<ScanPlan::Quick>(scan.plan.value());
   return jsonFileText(base::JsonObjectWriter()
                           .field("plan", std::string(quick ? "quick" : "full"))
@@ -79,6 +107,8 @@ std::optional<std::string> lastScanText(const LastScan& scan) {
                           .field("matched", scan.matched)
                           .field("places", places)
                           .field("counts", counts)
+                          .field("unopened", partly ? Counts(unopened) : std::nullopt)
+                          .field("unreadable", partly ? Counts(unreadable) : std::nullopt)
                           .take());
 }
 
@@ -89,7 +119,11 @@ std::optional<LastScan> restoredLastScan(std::string_view text, const rimvale::R
   std::vector<ScanArea> areas = plan.areas(roots);
   std::vector<Place> places;
   for (std::size_t i = 0; i < saved->places.size(); ++i) {
-    if (auto place = placeOf(saved->places[i], saved->counts[i])) places.push_back(*place);
+    const StoredPlace stored{.name = saved->places[i],
+                             .count = saved->counts[i],
+                             .unopened = countAt(saved->unopened, i),
+                             .unreadable = countAt(saved->unreadable, i)};
+    if (auto place = placeOf(stored)) places.push_back(*place);
   }
   if (places.size() != areas.size()) return std::nullopt;
   return LastScan{.plan = plan,

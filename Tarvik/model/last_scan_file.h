@@ -3,7 +3,9 @@
 
 // The summary of the last quick or full scan in "last-scan.json": {"plan":"quick"|"full","at":
 // seconds since 2001,"matched":n,"places":[...],"counts":[...]}, one place name ("checked",
-// "found", "waiting", "stopped") and one count per area. Runs of chosen folders are not kept.
+// "found", "waiting", "stopped", "unread") and one count per area; with a place read in part,
+// also "unopened":[...] and "unreadable":[...], its folders not opened and files not read, one
+// per area (read as 0 when missing). Runs of chosen folders are not kept.
 
 #include <optional>
 #include <string>

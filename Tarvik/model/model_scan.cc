@@ -92,7 +92,9 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
   scanPhase.set(ScanPhase{ScanPhase::Done{report}});
   scanFindings = report.findings;
   const auto matched = static_cast<std::int64_t>(report.findings.size());
-  if (system.announce) system.announce(matched > 0 ? Words::found(matched) : Words::nothingFound());
+  if (system.announce)
+    system.announce(matched > 0 ? Words::found(matched)
+                                : Words::nothingFound(report.partlyUnreadAreas()));
 
   const std::vector<std::string> ids = findingIds(report.findings);
   crandle::ListSelection<std::string> rowsNow = *findingRows;

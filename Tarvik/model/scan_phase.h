@@ -3,6 +3,7 @@
 
 // Where the scan screen stands, and the summary of the last finished run.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -48,6 +49,12 @@ struct LastScan {
   std::int64_t matched = 0;  // findings left after the ignore filter
   std::vector<ScanArea> areas;
   std::vector<ScanReport::Place> places;  // one per area
+
+  // The places that could not be opened or read in full.
+  std::int64_t partlyUnreadPlaces() const {
+    return std::count_if(places.begin(), places.end(),
+                         [](const ScanReport::Place& place) { return place.isUnread(); });
+  }
 
   friend bool operator==(const LastScan&, const LastScan&) = default;
 };

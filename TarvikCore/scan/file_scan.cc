@@ -38,9 +38,9 @@ ScanReport FileScan::run(const std::vector<ItemPath>& folders, std::optional<Wal
   }
   const auto count = static_cast<std::int64_t>(walked->toRead.size());
   State state;
-  std::function<void(std::int64_t, bool)> tell;
+  HandledFile tell;
   if (progress)
-    tell = [&](std::int64_t index, bool) {
+    tell = [&](std::int64_t index, Handled) {
       if (index % kListEvery == 0) progress(index, count);
     };
   readAll(walked->toRead, stop, state, tell);
@@ -63,17 +63,20 @@ namespace {
 struct AreaShares {
   std::vector<std::int64_t> walked;
   std::vector<std::int64_t> toRead;
+  std::vector<std::int64_t> unopened;
 };
 
 template <class RootCounts>
 AreaShares sharesOf(const std::vector<std::vector<ItemPath>>& areas, const RootCounts& roots) {
   AreaShares shares{.walked = std::vector<std::int64_t>(areas.size(), 0),
-                    .toRead = std::vector<std::int64_t>(areas.size(), 0)};
+                    .toRead = std::vector<std::int64_t>(areas.size(), 0),
+                    .unopened = std::vector<std::int64_t>(areas.size(), 0)};
   std::size_t root = 0;
   for (std::size_t area = 0; area < areas.size(); ++area)
     for (std::size_t folder = 0; folder < areas[area].size(); ++folder, ++root) {
       shares.walked[area] += roots[root].walked;
       shares.toRead[area] += roots[root].toRead;
+      shares.unopened[area] += roots[root].unopened;
     }
   return shares;
 }
@@ -101,11 +104,11 @@ ScanReport FileScan::run(const std::vector<std::vector<ItemPath>>& areas, ScanSt
   const Walk walked = walk(roots, &stop);
   const AreaShares shares = sharesOf(areas, walked.roots);
 
-  AreaTally tally(shares.toRead, shares.walked, progress);
+  AreaTally tally(shares.toRead, shares.walked, shares.unopened, progress);
   if (progress) progress(tally.current());
   State state;
   readAll(walked.files.toRead, stop, state,
-          [&](std::int64_t index, bool matched) { tally.handled(index, matched); });
+          [&](std::int64_t index, Handled handled) { tally.handled(index, handled); });
 
   ScanReport report{.archives = walked.archives, .findings = state.takeSortedFindings()};
   report.stopped = stop.isStopped();
@@ -117,12 +120,15 @@ ScanReport FileScan::run(const std::vector<std::vector<ItemPath>>& areas, ScanSt
   report.folders = std::move(roots);
   report.leftOut = walked.leftOut;
   const std::vector<std::int64_t> readIn = tally.readIn();
+  const std::vector<std::int64_t> unreadIn = tally.unreadIn();
   const std::vector<std::int64_t> found = foundPerArea(report.findings, areas);
   for (std::size_t area = 0; area < areas.size(); ++area)
     report.areas.push_back(ScanReport::AreaCount{.walked = shares.walked[area],
                                                  .toRead = shares.toRead[area],
                                                  .read = readIn[area],
-                                                 .found = found[area]});
+                                                 .found = found[area],
+                                                 .unopened = shares.unopened[area],
+                                                 .unreadable = unreadIn[area]});
   if (!report.stopped && progress) progress(tally.current());
   return report;
 }

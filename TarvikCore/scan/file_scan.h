@@ -88,21 +88,27 @@ class FileScan {
   using AreaProgress = std::function<void(const ScanProgress&)>;
   using ListProgress = std::function<void(std::int64_t index, std::int64_t count)>;
 
+  // What became of one handled file.
+  enum class Handled { clean, matched, unreadable };
+  using HandledFile = std::function<void(std::int64_t index, Handled handled)>;
+
   // The counts per scan area of one run of the areas form, and the sending of progress: at most
   // once per 100 handled files and whenever an area has handled all it has to read. One per run,
   // every field guarded by the one lock; `report` is called outside it.
   class AreaTally {
    public:
-    // The areas' files form one run each in the list of files to read, in area order.
+    // The areas' files form one run each in the list of files to read, in area order;
+    // `unopened` holds the folders of each that the walk could not open.
     AreaTally(std::vector<std::int64_t> toRead, std::vector<std::int64_t> walked,
-              AreaProgress report);
+              std::vector<std::int64_t> unopened, AreaProgress report);
 
     // One handled file, at `index` of the list of files to read; sends progress when due.
-    void handled(std::int64_t index, bool matched);
+    void handled(std::int64_t index, Handled handled);
     // The progress as it stands: not walking, the first area not yet done.
     ScanProgress current() const;
-    // Files handled per area.
+    // Files handled per area, and of those the unreadable ones.
     std::vector<std::int64_t> readIn() const;
+    std::vector<std::int64_t> unreadIn() const;
 
    private:
     std::size_t areaOf(std::int64_t index) const;
@@ -111,8 +117,10 @@ class FileScan {
     mutable base::Mutex lock_;
     std::vector<std::int64_t> readIn_ TARVIK_GUARDED_BY(lock_);
     std::vector<std::int64_t> foundIn_ TARVIK_GUARDED_BY(lock_);
+    std::vector<std::int64_t> unreadIn_ TARVIK_GUARDED_BY(lock_);
     const std::vector<std::int64_t> toRead_;
     const std::vector<std::int64_t> walked_;
+    const std::vector<std::int64_t> unopened_;
     std::vector<std::int64_t> starts_;  // the index of each area's first file
     const AreaProgress report_;
     std::int64_t sinceSent_ TARVIK_GUARDED_BY(lock_) = 0;
@@ -176,16 +184,19 @@ class FileScan {
                  const AreaProgress& progress) const;
 
  private:
-  // The files seen and chosen for reading below one root.
+  // The files seen and chosen for reading below one root, and the folders there (the root
+  // included) that could not be opened.
   struct RootCount {
     std::int64_t walked = 0;
     std::int64_t toRead = 0;
+    std::int64_t unopened = 0;
   };
   struct Walk {
     Walked files;
     std::vector<RootCount> roots;  // one per root given, in order
     std::int64_t archives = 0;
-    std::int64_t leftOut = 0;  // own folders (`WalkBounds::own`) passed over
+    std::int64_t leftOut = 0;   // own folders (`WalkBounds::own`) passed over
+    std::int64_t unopened = 0;  // folders that could not be opened (`FileReading::couldNotOpen`)
   };
   class Walker;
 
@@ -193,15 +204,15 @@ class FileScan {
   Walk walk(const std::vector<rimvale::ItemPath>& roots, const ScanStop* stop) const;
 
   // Runs the workers over `files` until all are handled or `stop` is stopped; `handled` hears
-  // each file's index and whether it matched.
+  // each file's index and what became of it.
   void readAll(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
-               const std::function<void(std::int64_t, bool)>& handled) const;
+               const HandledFile& handled) const;
   // One worker's loop.
   void work(const std::vector<rimvale::Node>& files, const ScanStop& stop, State& state,
-            ReadBudget& budget, const std::function<void(std::int64_t, bool)>& handled) const;
-  // Handles one file, read through the worker's `buffer`; whether it matched.
-  bool handle(const rimvale::Node& node, State& state, ReadBudget& budget,
-              base::Bytes& buffer) const;
+            ReadBudget& budget, const HandledFile& handled) const;
+  // Handles one file, read through the worker's `buffer`.
+  Handled handle(const rimvale::Node& node, State& state, ReadBudget& budget,
+                 base::Bytes& buffer) const;
   using Span = std::span<const std::uint8_t>;
   // One part of a file, the head or the tail of at most `count` bytes: its bytes, valid until
   // the file is matched; nothing when it could not be had.

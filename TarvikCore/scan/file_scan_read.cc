@@ -11,7 +11,7 @@ namespace tarvik {
 using rimvale::Node;
 
 void FileScan::readAll(const std::vector<Node>& files, const ScanStop& stop, State& state,
-                       const std::function<void(std::int64_t, bool)>& handled) const {
+                       const HandledFile& handled) const {
   std::vector<std::thread> threads;
   threads.reserve(static_cast<std::size_t>(workers_));
   ReadBudget budget(kReadBudget);
@@ -21,21 +21,20 @@ void FileScan::readAll(const std::vector<Node>& files, const ScanStop& stop, Sta
 }
 
 void FileScan::work(const std::vector<Node>& files, const ScanStop& stop, State& state,
-                    ReadBudget& budget,
-                    const std::function<void(std::int64_t, bool)>& handled) const {
+                    ReadBudget& budget, const HandledFile& handled) const {
   const auto count = static_cast<std::int64_t>(files.size());
   // Every file this worker reads goes through this one buffer.
   base::Bytes buffer;
   while (!stop.isStopped()) {
     const std::optional<std::int64_t> index = state.next(count);
     if (!index) return;
-    const bool matched = handle(files[static_cast<std::size_t>(*index)], state, budget, buffer);
-    if (handled) handled(*index, matched);
+    const Handled outcome = handle(files[static_cast<std::size_t>(*index)], state, budget, buffer);
+    if (handled) handled(*index, outcome);
   }
 }
 
-bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
-                      base::Bytes& buffer) const {
+FileScan::Handled FileScan::handle(const Node& node, State& state, ReadBudget& budget,
+                                   base::Bytes& buffer) const {
   // The stamp serves the cache alone, so a scan without one takes none. It is the walk's look
   // at the file where that told it, as the node's size and file id are.
   const std::optional<double> stamp = cache_ ? reader_->stampOf(node) : std::nullopt;
@@ -50,20 +49,20 @@ bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
   };
   if (stamp) {
     if (std::optional<std::vector<RuleHit>> known = cache_->lookup(node, *stamp, packVersion_)) {
-      const bool matched = !known->empty();
+      const Handled outcome = known->empty() ? Handled::clean : Handled::matched;
       state.record(State::Outcome::unchanged, findingOf(std::move(*known)));
-      return matched;
+      return outcome;
     }
   }
   std::optional<std::vector<RuleHit>> hits = readAndMatch(node, budget, buffer);
   if (!hits) {
     state.record(State::Outcome::failed, std::nullopt);
-    return false;
+    return Handled::unreadable;
   }
   if (stamp) cache_->store(node, *stamp, packVersion_, *hits);
-  const bool matched = !hits->empty();
+  const Handled outcome = hits->empty() ? Handled::clean : Handled::matched;
   state.record(State::Outcome::read, findingOf(std::move(*hits)));
-  return matched;
+  return outcome;
 }
 
 std::optional<std::vector<RuleHit>> FileScan::readAndMatch(const Node& node, ReadBudget& budget,

@@ -46,11 +46,13 @@ std::vector<FileFinding> FileScan::State::takeSortedFindings() {
 }
 
 FileScan::AreaTally::AreaTally(std::vector<std::int64_t> toRead, std::vector<std::int64_t> walked,
-                               AreaProgress report)
+                               std::vector<std::int64_t> unopened, AreaProgress report)
     : readIn_(toRead.size(), 0),
       foundIn_(toRead.size(), 0),
+      unreadIn_(toRead.size(), 0),
       toRead_(std::move(toRead)),
       walked_(std::move(walked)),
+      unopened_(std::move(unopened)),
       report_(std::move(report)) {
   std::int64_t start = 0;
   for (const std::int64_t count : toRead_) {
@@ -66,14 +68,15 @@ std::size_t FileScan::AreaTally::areaOf(std::int64_t index) const {
   return 0;
 }
 
-void FileScan::AreaTally::handled(std::int64_t index, bool matched) {
+void FileScan::AreaTally::handled(std::int64_t index, Handled handled) {
   std::optional<ScanProgress> due;
   {
     const base::MutexLock guard(lock_);
     if (readIn_.empty()) return;
     const std::size_t area = areaOf(index);
     ++readIn_[area];
-    if (matched) ++foundIn_[area];
+    if (handled == Handled::matched) ++foundIn_[area];
+    if (handled == Handled::unreadable) ++unreadIn_[area];
     ++sinceSent_;
     if (readIn_[area] == toRead_[area] || sinceSent_ >= kTallyEvery) {
       sinceSent_ = 0;
@@ -93,6 +96,11 @@ std::vector<std::int64_t> FileScan::AreaTally::readIn() const {
   return readIn_;
 }
 
+std::vector<std::int64_t> FileScan::AreaTally::unreadIn() const {
+  const base::MutexLock guard(lock_);
+  return unreadIn_;
+}
+
 ScanProgress FileScan::AreaTally::currentLocked() const {
   std::optional<std::int64_t> area;
   for (std::size_t index = 0; index < readIn_.size(); ++index)
@@ -100,7 +108,10 @@ ScanProgress FileScan::AreaTally::currentLocked() const {
       area = static_cast<std::int64_t>(index);
       break;
     }
-  return ScanProgress(false, area, readIn_, toRead_, walked_, foundIn_);
+  ScanProgress progress(false, area, readIn_, toRead_, walked_, foundIn_);
+  progress.unopenedIn = unopened_;
+  progress.unreadIn = unreadIn_;
+  return progress;
 }
 
 }  // namespace tarvik

@@ -52,9 +52,17 @@ class FileScan::Walker {
       ++result_.leftOut;
       return true;
     }
+    // A root that cannot be looked at has no real path; the bounds judge it by its own.
+    if (!real) {
+      if (scan_.bounds_.allowsRoot(root, root)) noteIfUnopened(root);
+      return true;
+    }
     if (!scan_.bounds_.allowsRoot(root, real)) return true;
     const std::optional<Node> node = scan_.fs_->node(root);
-    if (!node) return true;
+    if (!node) {
+      noteIfUnopened(root);
+      return true;
+    }
     const std::optional<std::string> volume = scan_.reader_->volume(root);
     if (!volume || node->isLink()) return true;
     if (!node->isFolder()) {
@@ -82,6 +90,8 @@ class FileScan::Walker {
       if (folder.path != root.path && !mayEnter(folder.path, volume)) continue;
       if (scan_.reader_->inCloud(folder.path)) continue;
       WalkCache::Folder listing = listingOf(folder, root.device);
+      // A listing taken again is never empty; an empty fresh one may be a folder that refused.
+      if (listing.count == 0 && listing.folders.empty()) noteIfUnopened(folder.path);
       if (scan_.walkCache_ && scan_.journal_ &&
           static_cast<std::int64_t>(fresh_.size()) < scan_.walkCache_->limit() &&
           (listing.count > 0 || !listing.folders.empty()))
@@ -98,6 +108,10 @@ class FileScan::Walker {
   static WalkCache::Folder keptForLater(WalkCache::Folder listing) {
     for (Node& file : listing.files) file.statusChanged.reset();
     return listing;
+  }
+
+  void noteIfUnopened(const ItemPath& folder) {
+    if (scan_.reader_->couldNotOpen(folder)) ++result_.unopened;
   }
 
   bool mayEnter(const ItemPath& folder, const std::string& volume) const {
@@ -174,10 +188,12 @@ class FileScan::Walker {
     for (std::size_t earlier = 0; earlier < index; ++earlier) {
       before.walked += result_.roots[earlier].walked;
       before.toRead += result_.roots[earlier].toRead;
+      before.unopened += result_.roots[earlier].unopened;
     }
     result_.roots[index] =
         RootCount{.walked = result_.files.walked - before.walked,
-                  .toRead = static_cast<std::int64_t>(result_.files.toRead.size()) - before.toRead};
+                  .toRead = static_cast<std::int64_t>(result_.files.toRead.size()) - before.toRead,
+                  .unopened = result_.unopened - before.unopened};
   }
 
   const FileScan& scan_;

@@ -20,7 +20,9 @@ ScanProgress::ScanProgress(bool walking, std::optional<std::int64_t> area,
       readIn(std::move(readIn)),
       toReadIn(std::move(toReadIn)),
       walkedIn(std::move(walkedIn)),
-      foundIn(foundIn ? std::move(*foundIn) : std::vector<std::int64_t>(this->readIn.size(), 0)) {}
+      foundIn(foundIn ? std::move(*foundIn) : std::vector<std::int64_t>(this->readIn.size(), 0)),
+      unopenedIn(this->readIn.size(), 0),
+      unreadIn(this->readIn.size(), 0) {}
 
 std::int64_t ScanProgress::read() const { return sum(readIn); }
 
@@ -32,6 +34,15 @@ bool ScanProgress::done(std::int64_t index) const {
   // An area that the progress names no count to read for has nothing left to read.
   const std::int64_t toReadAt = at < toReadIn.size() ? toReadIn[at] : 0;
   return readIn[at] >= toReadAt;
+}
+
+bool ScanProgress::partlyUnread(std::int64_t index) const {
+  if (index < 0) return false;
+  const auto at = static_cast<std::size_t>(index);
+  const auto above = [at](const std::vector<std::int64_t>& counts) {
+    return at < counts.size() && counts[at] > 0;
+  };
+  return above(unopenedIn) || above(unreadIn);
 }
 
 }  // namespace tarvik

@@ -1,5 +1,6 @@
 #include "TarvikCore/scan/scan_report.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace tarvik {
@@ -32,6 +33,9 @@ std::vector<ScanReport::Place> ScanReport::places(const std::vector<ScanArea>& s
       places.push_back(Place::waiting());
     } else if (foundIn[index] > 0) {
       places.push_back(Place::found(foundIn[index]));
+    } else if (areas[index].partlyUnread()) {
+      places.push_back(
+          Place::unread(areas[index].walked, areas[index].unopened, areas[index].unreadable));
     } else {
       places.push_back(Place::checked(areas[index].walked));
     }
@@ -39,9 +43,23 @@ std::vector<ScanReport::Place> ScanReport::places(const std::vector<ScanArea>& s
   return places;
 }
 
+std::int64_t ScanReport::partlyUnreadAreas() const {
+  return std::count_if(areas.begin(), areas.end(),
+                       [](const AreaCount& area) { return area.partlyUnread(); });
+}
+
 }  // namespace tarvik
 
 using tarvik::ScanReport;
+
+namespace {
+
+// A count that is left out of its JSON form when it is 0.
+std::optional<std::int64_t> optionalCount(std::int64_t count) {
+  return count > 0 ? std::optional(count) : std::nullopt;
+}
+
+}  // namespace
 
 base::Json base::JsonCoding<ScanReport::AreaCount>::encode(const ScanReport::AreaCount& count) {
   return JsonObjectWriter()
@@ -49,15 +67,20 @@ base::Json base::JsonCoding<ScanReport::AreaCount>::encode(const ScanReport::Are
       .field("toRead", count.toRead)
       .field("read", count.read)
       .field("found", count.found)
+      .field("unopened", optionalCount(count.unopened))
+      .field("unreadable", optionalCount(count.unreadable))
       .take();
 }
 
 ScanReport::AreaCount base::JsonCoding<ScanReport::AreaCount>::decode(const Json& json) {
   const JsonObjectReader reader(json);
-  return ScanReport::AreaCount{.walked = reader.required<std::int64_t>("walked"),
-                               .toRead = reader.required<std::int64_t>("toRead"),
-                               .read = reader.required<std::int64_t>("read"),
-                               .found = reader.required<std::int64_t>("found")};
+  return ScanReport::AreaCount{
+      .walked = reader.required<std::int64_t>("walked"),
+      .toRead = reader.required<std::int64_t>("toRead"),
+      .read = reader.required<std::int64_t>("read"),
+      .found = reader.required<std::int64_t>("found"),
+      .unopened = reader.optional<std::int64_t>("unopened").value_or(0),
+      .unreadable = reader.optional<std::int64_t>("unreadable").value_or(0)};
 }
 
 base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
@@ -72,7 +95,7 @@ base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
       .field("noRules", report.noRules)
       .field("folders", report.folders)
       .field("areas", report.areas)
-      .field("leftOut", report.leftOut > 0 ? std::optional(report.leftOut) : std::nullopt)
+      .field("leftOut", optionalCount(report.leftOut))
       .take();
 }
 

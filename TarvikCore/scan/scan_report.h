@@ -17,10 +17,15 @@ namespace tarvik {
 struct ScanReport {
   // The counts of one scan area.
   struct AreaCount {
-    std::int64_t walked = 0;  // files of the area the walk saw
-    std::int64_t toRead = 0;  // files of the area chosen for reading
-    std::int64_t read = 0;    // files handled: read, unreadable or answered from the cache
-    std::int64_t found = 0;   // findings that lie in this area and in no earlier one
+    std::int64_t walked = 0;      // files of the area the walk saw
+    std::int64_t toRead = 0;      // files of the area chosen for reading
+    std::int64_t read = 0;        // files handled: read, unreadable or answered from the cache
+    std::int64_t found = 0;       // findings that lie in this area and in no earlier one
+    std::int64_t unopened = 0;    // folders of the area that could not be opened
+    std::int64_t unreadable = 0;  // files of the area handled as unreadable
+
+    // Whether some of the area could not be opened or read.
+    bool partlyUnread() const { return unopened > 0 || unreadable > 0; }
 
     friend bool operator==(const AreaCount&, const AreaCount&) = default;
   };
@@ -42,13 +47,25 @@ struct ScanReport {
     struct Stopped {
       friend bool operator==(const Stopped&, const Stopped&) = default;
     };
+    // Done with nothing found in what could be read, but `folders` folders could not be opened
+    // or `unreadable` files could not be read; `files` is the walked count.
+    struct Unread {
+      std::int64_t files;
+      std::int64_t folders;
+      std::int64_t unreadable;
+      friend bool operator==(const Unread&, const Unread&) = default;
+    };
     // The cases in this order; the index is the case's position.
-    using Case = std::variant<Checked, Found, Waiting, Stopped>;
+    using Case = std::variant<Checked, Found, Waiting, Stopped, Unread>;
 
     static Place checked(std::int64_t files) { return Place(Checked{files}); }
     static Place found(std::int64_t findings) { return Place(Found{findings}); }
     static Place waiting() { return Place(Waiting{}); }
     static Place stopped() { return Place(Stopped{}); }
+    static Place unread(std::int64_t files, std::int64_t folders, std::int64_t unreadable) {
+      return Place(Unread{files, folders, unreadable});
+    }
+    bool isUnread() const { return std::holds_alternative<Unread>(value_); }
 
     const Case& value() const { return value_; }
 
@@ -75,17 +92,19 @@ struct ScanReport {
   // report stopped at the first area whose read count is below its toRead or that walked no
   // file (a report with no such area reads as not stopped): that area shows `stopped`, the
   // later ones `waiting`. Every earlier area, and every area of a report that was not stopped,
-  // shows `found` with the findings whose first holding area it is, or `checked` with its
-  // walked count when it has none.
+  // shows `found` with the findings whose first holding area it is; with none, `unread` when
+  // some of it could not be opened or read, else `checked` with its walked count.
   std::vector<Place> places(const std::vector<ScanArea>& scanAreas) const;
+  // The areas some of which could not be opened or read.
+  std::int64_t partlyUnreadAreas() const;
 
   friend bool operator==(const ScanReport&, const ScanReport&) = default;
 };
 
 }  // namespace tarvik
 
-// JSON forms: keys equal to the field names, all required, except "leftOut", written only when
-// it is not 0 and read as 0 when missing.
+// JSON forms: keys equal to the field names, all required, except "leftOut" and an area's
+// "unopened" and "unreadable", written only when not 0 and read as 0 when missing.
 template <>
 struct base::JsonCoding<tarvik::ScanReport::AreaCount> {
   static Json encode(const tarvik::ScanReport::AreaCount& count);

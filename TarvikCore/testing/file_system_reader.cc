@@ -47,4 +47,8 @@ std::optional<ItemPath> FileSystemReader::real(const ItemPath& path) const {
   return path;
 }
 
+bool FileSystemReader::couldNotOpen(const ItemPath& folder) const {
+  return fs_->isFolder(folder) && !fs_->canList(folder);
+}
+
 }  // namespace tarvik

@@ -17,6 +17,7 @@ namespace tarvik {
 //     with none, the node's device number in decimal; nothing without a node.
 //   - real: the path itself when a node is there (links are not resolved).
 //   - inCloud: false.
+//   - couldNotOpen: a folder is there that the file system cannot list.
 class FileSystemReader final : public FileReading {
  public:
   FileSystemReader(std::shared_ptr<const rimvale::FileSystem> fs,
@@ -28,6 +29,7 @@ class FileSystemReader final : public FileReading {
   std::optional<double> stamp(const rimvale::ItemPath& path) const override;
   std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;
+  bool couldNotOpen(const rimvale::ItemPath& folder) const override;
 
  private:
   std::shared_ptr<const rimvale::FileSystem> fs_;

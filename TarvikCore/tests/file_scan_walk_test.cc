@@ -127,6 +127,56 @@ TEST(FileScanWalkTest, RootsThatMayNotBeWalkedAreSkippedSilently) {
     EXPECT_EQ(report.areas[area], ScanReport::AreaCount{}) << area;
 }
 
+TEST(FileScanWalkTest, FoldersThatCouldNotBeOpenedCountOncePerArea) {
+  ScanParts parts;
+  rimvale::MemoryFileSystem& tree = *parts.tree;
+  tree.file("/home/a.sh", "x");
+  tree.folder("/home/empty");
+  tree.file("/home/shut/b.sh", "x");
+  tree.file("/home/deep/also/c.sh", "x");
+  tree.file("/locked/d.sh", "x");
+  tree.file("/refused/e.sh", "x");
+  for (const char* shut : {"/home/shut", "/home/deep/also", "/locked", "/refused"})
+    tree.setUnlistable(shut);
+  parts.bounds = WalkBounds(paths({"/refused"}), std::nullopt, {});
+  // The third area's folder was met in the first; the bounds keep the fourth's out unasked.
+  const ScanReport report =
+      scanAreas(parts.scan(), {paths({"/home"}), paths({"/locked", "/missing"}),
+                               paths({"/home/shut"}), paths({"/refused"})});
+  std::vector<std::int64_t> unopened;
+  for (const ScanReport::AreaCount& area : report.areas) unopened.push_back(area.unopened);
+  EXPECT_EQ(unopened, (std::vector<std::int64_t>{2, 1, 0, 0}));
+  EXPECT_EQ(report.areas[0].walked, 1);
+  EXPECT_EQ(report.areas[1].walked, 0);
+}
+
+TEST(FileScanWalkTest, FilesThatCouldNotBeReadCountPerAreaAndInTheProgress) {
+  ScanParts parts;
+  parts.tree->file("/a/ok.sh", "x");
+  parts.tree->file("/a/slow.sh", "TIMEOUT");
+  parts.tree->file("/b/bad.sh", "EVIL");
+  parts.tree->file("/b/slow.sh", "TIMEOUT");
+  parts.tree->file("/b/also.sh", "TIMEOUT");
+  parts.tree->file("/c/ok.sh", "x");
+  parts.tree->setUnlistable("/d");
+  parts.tree->file("/d/x.sh", "x");
+  std::optional<ScanProgress> last;
+  ScanStop stop;
+  const ScanReport report =
+      parts.scan().run({paths({"/a"}), paths({"/b"}), paths({"/c"}), paths({"/d"})}, stop,
+                       [&](const ScanProgress& progress) { last = progress; });
+  std::vector<std::int64_t> unreadable;
+  for (const ScanReport::AreaCount& area : report.areas) unreadable.push_back(area.unreadable);
+  EXPECT_EQ(unreadable, (std::vector<std::int64_t>{1, 2, 0, 0}));
+  EXPECT_EQ(report.unreadable, 3);
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->unreadIn, (std::vector<std::int64_t>{1, 2, 0, 0}));
+  EXPECT_EQ(last->unopenedIn, (std::vector<std::int64_t>{0, 0, 0, 1}));
+  for (std::int64_t area = 0; area < 4; ++area)
+    EXPECT_EQ(last->partlyUnread(area), area != 2) << area;
+  EXPECT_FALSE(last->partlyUnread(4));
+}
+
 // A tree of /r with the folders /r/a and /r/b and a file in each, walked through a counting
 // file system with a walk cache.
 class FileScanWalkCacheTest : public ::testing::Test {

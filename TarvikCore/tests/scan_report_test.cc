@@ -113,6 +113,20 @@ TEST(ScanReportTest, TheEmptyReportReadsBackAndEveryKeyIsRequired) {
   countMissing["areas"][0].erase("found");
   EXPECT_THROW(base::fromJson<ScanReport>(countMissing), base::DecodeError);
 
+  // An area's folders not opened and files not read are written only when there were some,
+  // so reports written before them read as read in full.
+  EXPECT_FALSE(json.at("areas")[0].contains("unopened"));
+  EXPECT_FALSE(json.at("areas")[0].contains("unreadable"));
+  ScanReport partly = report;
+  partly.areas[0].unopened = 3;
+  partly.areas[0].unreadable = 1;
+  const base::Json withUnread = base::toJson(partly);
+  EXPECT_EQ(withUnread.at("areas")[0].at("unopened"), 3);
+  EXPECT_EQ(withUnread.at("areas")[0].at("unreadable"), 1);
+  EXPECT_EQ(base::fromJson<ScanReport>(withUnread), partly);
+  EXPECT_EQ(partly.partlyUnreadAreas(), 1);
+  EXPECT_EQ(report.partlyUnreadAreas(), 0);
+
   // The count of own folders left out is written only when there were some.
   ScanReport leftOut = report;
   leftOut.leftOut = 2;
@@ -129,6 +143,8 @@ TEST(ScanReportTest, PlacesShowWhereAStoppedScanStopped) {
   const Count through{.walked = 4, .toRead = 3, .read = 3};
   const Count halfway{.walked = 4, .toRead = 3, .read = 1};
   const Count empty{.walked = 0, .toRead = 0, .read = 0};
+  const Count shut{.walked = 0, .toRead = 0, .read = 0, .unopened = 2};
+  const Count failing{.walked = 4, .toRead = 3, .read = 3, .unopened = 0, .unreadable = 1};
   const struct {
     std::string_view what;
     bool stopped;
@@ -162,6 +178,21 @@ TEST(ScanReportTest, PlacesShowWhereAStoppedScanStopped) {
        {},
        {Place::checked(4), Place::checked(4), Place::checked(0)}},
       {"no areas", true, {}, {finding("/one/x")}, {}},
+      {"folders not opened and files not read, never checked",
+       false,
+       {shut, failing, through},
+       {},
+       {Place::unread(0, 2, 0), Place::unread(4, 0, 1), Place::checked(4)}},
+      {"a finding shows before what could not be read",
+       false,
+       {through, failing, shut},
+       {finding("/two/x")},
+       {Place::checked(4), Place::found(1), Place::unread(0, 2, 0)}},
+      {"stopped after a place read in part",
+       true,
+       {failing, halfway, through},
+       {},
+       {Place::unread(4, 0, 1), Place::stopped(), Place::waiting()}},
   };
   for (const auto& [what, stopped, counts, findings, places] : cases) {
     SCOPED_TRACE(what);

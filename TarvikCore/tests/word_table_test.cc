@@ -216,6 +216,8 @@ scan.staysOnMac = Your files never leave your Mac.
 scan.walking = Finding the files to check
 scan.battery = On battery, so Tarvik checks 1 file at a time.
 scan.nothing = Nothing found in what Tarvik checked
+scan.nothing.unread = Nothing found in what Tarvik could read (%lld places weren't read in full)
+scan.nothing.unread.one = Nothing found in what Tarvik could read (%lld place wasn't read in full)
 scan.stopped = Stopped. What was checked before you stopped is below.
 scan.noRules = Tarvik couldn't read its rules, so nothing was checked. Reinstall Tarvik from Quodlane.
 scan.partial = A large file: Tarvik read its first and last 32 MB.
@@ -246,6 +248,10 @@ rounds.soFar = %lld of %lld files read so far.
 rounds.soFar.one = %lld of %lld file read so far.
 rounds.of = of %lld read
 rounds.checked = %lld checked
+rounds.unopened = couldn't open %lld folders
+rounds.unopened.one = couldn't open %lld folder
+rounds.unread = couldn't read %lld files
+rounds.unread.one = couldn't read %lld file
 rounds.matched = %lld match a rule
 rounds.matched.one = %lld matches a rule
 rounds.waiting = Waiting
@@ -782,16 +788,16 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 708u);
-  EXPECT_EQ(kWordTable.size(), 708u);
+  EXPECT_EQ(typed.size(), 714u);
+  EXPECT_EQ(kWordTable.size(), 714u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 41},      {"setup", 28},
+      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 43},      {"setup", 28},
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 23},
       {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
-      {"rounds", 14},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
+      {"rounds", 18},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 8},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},

@@ -115,6 +115,20 @@ TEST(WordsScreensTest, ScanSummariesAndRounds) {
       Words::scanSummary(ScanReport{.checked = 5000, .read = 12, .unchanged = 108, .archives = 3}),
       "5000 files checked. 120 could carry code. 12 changed since the last scan and were read "
       "again. 3 disk images and archives were counted, not opened.");
+  const struct {
+    std::int64_t files, folders, unreadable;
+    std::string_view text;
+  } unread[]{
+      {0, 2, 0, "0 checked, couldn't open 2 folders"},
+      {8, 1, 0, "8 checked, couldn't open 1 folder"},
+      {40, 0, 3, "40 checked, couldn't read 3 files"},
+      {40, 2, 1, "40 checked, couldn't open 2 folders, couldn't read 1 file"},
+  };
+  for (const auto& [files, folders, unreadable, text] : unread)
+    EXPECT_EQ(Words::areaUnread(files, folders, unreadable), text);
+  EXPECT_EQ(Words::nothingFound(0), "Nothing found in what Tarvik checked");
+  EXPECT_EQ(Words::nothingFound(1),
+            "Nothing found in what Tarvik could read (1 place wasn't read in full)");
   EXPECT_EQ(Words::roundsFoot(8),
             "This scan looks in these 8 places. Tarvik doesn't stop a file as it opens. macOS "
             "does that.");
@@ -144,10 +158,20 @@ TEST(WordsScreensTest, PanelScheduleAndLastScan) {
             "Over a day old. Files may have changed since.");
   EXPECT_EQ(Words::lastRoundOld(ScanPlan(ScanPlan::Folders{{ItemPath("/x")}})),
             "Over a week old. Files may have changed since.");
-  EXPECT_EQ(Words::lastScanLine("Quick Scan", "today", 0),
-            "Last scan: Quick Scan, today. Nothing found in what Tarvik checked.");
-  EXPECT_EQ(Words::lastScanLine("Quick Scan", "today", 3),
-            "Last scan: Quick Scan, today. 3 files matched a rule.");
+  const struct {
+    std::int64_t matched;
+    std::int64_t unreadPlaces;
+    std::string_view line;
+  } lastScans[]{
+      {0, 0, "Last scan: Quick Scan, today. Nothing found in what Tarvik checked."},
+      {3, 0, "Last scan: Quick Scan, today. 3 files matched a rule."},
+      {0, 2,
+       "Last scan: Quick Scan, today. Nothing found in what Tarvik could read (2 places weren't "
+       "read in full)."},
+      {3, 2, "Last scan: Quick Scan, today. 3 files matched a rule."},
+  };
+  for (const auto& [matched, unreadPlaces, line] : lastScans)
+    EXPECT_EQ(Words::lastScanLine("Quick Scan", "today", matched, unreadPlaces), line);
   EXPECT_EQ(Words::scheduleLine(ScheduledScan::quickDaily, std::nullopt), "A Quick Scan each day.");
   EXPECT_EQ(Words::scheduleLine(ScheduledScan::quickDaily, Schedule::Why::hot),
             "A Quick Scan each day: waiting for the Mac to cool down.");

@@ -363,7 +363,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.stopAll.confirm", "Stop trusting all %lld items?"},
     {"trust.stopAll.confirm.one", "Stop trusting %lld item?"},
     {"trust.row", "%@. Trusted on %@. %@."},
-    // scan (41)
+    // scan (43)
     {"scan.quick", "Quick Scan"},
     {"scan.quick.line", "Downloads, Desktop and the folders things start from."},
     {"scan.full", "Full Scan"},
@@ -383,6 +383,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scan.walking", "Finding the files to check"},
     {"scan.battery", "On battery, so Tarvik checks 1 file at a time."},
     {"scan.nothing", "Nothing found in what Tarvik checked"},
+    {"scan.nothing.unread",
+     "Nothing found in what Tarvik could read (%lld places weren't read in full)"},
+    {"scan.nothing.unread.one",
+     "Nothing found in what Tarvik could read (%lld place wasn't read in full)"},
     {"scan.stopped", "Stopped. What was checked before you stopped is below."},
     {"scan.noRules",
      "Tarvik couldn't read its rules, so nothing was checked. Reinstall Tarvik from Quodlane."},
@@ -686,12 +690,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"when.hourly", "every hour at %lld minutes past"},
     {"when.hourly.one", "every hour at %lld minute past"},
     {"when.daily", "every day at %@"},
-    // rounds (14)
+    // rounds (18)
     {"rounds.checking", "Checking %@"},
     {"rounds.soFar", "%lld of %lld files read so far."},
     {"rounds.soFar.one", "%lld of %lld file read so far."},
     {"rounds.of", "of %lld read"},
     {"rounds.checked", "%lld checked"},
+    {"rounds.unopened", "couldn't open %lld folders"},
+    {"rounds.unopened.one", "couldn't open %lld folder"},
+    {"rounds.unread", "couldn't read %lld files"},
+    {"rounds.unread.one", "couldn't read %lld file"},
     {"rounds.matched", "%lld match a rule"},
     {"rounds.matched.one", "%lld matches a rule"},
     {"rounds.waiting", "Waiting"},

@@ -129,6 +129,9 @@ class Words final {
   static const std::string& walking();
   static const std::string& onBattery();
   static const std::string& nothingFound();
+  // `nothingFound` when every place was read in full; else that nothing was found in what
+  // could be read, with the number of places that were not.
+  static std::string nothingFound(std::int64_t unreadPlaces);
   static const std::string& stopped();
   static const std::string& noRules();
   static const std::string& partialNote();
@@ -150,6 +153,9 @@ class Words final {
   static std::string readSoFar(std::int64_t read, std::int64_t of);
   static std::string areaOf(std::int64_t files);
   static std::string areaChecked(std::int64_t files);
+  // A place read only in part: `areaChecked`, then the folders that could not be opened and
+  // the files that could not be read, each only when there are, joined by ", ".
+  static std::string areaUnread(std::int64_t files, std::int64_t folders, std::int64_t unreadable);
   static std::string areaMatched(std::int64_t files);
   static const std::string& areaWaiting();
   static const std::string& areaStopped();
@@ -369,9 +375,10 @@ class Words final {
   static const std::string& panelDoesNotDo();
   static const std::string& scanRunning();
   static const std::string& noScanYet();
-  // "Last scan: what, when." and then the files matched, or that nothing was found.
+  // "Last scan: what, when." and then the files matched, or that nothing was found
+  // (`nothingFound` of the places not read in full).
   static std::string lastScanLine(std::string_view what, std::string_view when,
-                                  std::int64_t matched);
+                                  std::int64_t matched, std::int64_t unreadPlaces);
   static std::string filesMatched(std::int64_t files);
   static std::string downloadMatched(std::string_view file);
   // The rule, source and hold sentences that apply, joined by a space; "" when none does.

@@ -17,10 +17,10 @@ const std::string& Words::panelDoesNotDo() { return kept<"panel.doesNotDo">(); }
 const std::string& Words::scanRunning() { return kept<"panel.scanning">(); }
 const std::string& Words::noScanYet() { return kept<"panel.noScan">(); }
 
-std::string Words::lastScanLine(std::string_view what, std::string_view when,
-                                std::int64_t matched) {
+std::string Words::lastScanLine(std::string_view what, std::string_view when, std::int64_t matched,
+                                std::int64_t unreadPlaces) {
   return say<"panel.lastScan">(what, when) + " " +
-         (matched != 0 ? filesMatched(matched) : nothingFound() + ".");
+         (matched != 0 ? filesMatched(matched) : nothingFound(unreadPlaces) + ".");
 }
 
 std::string Words::filesMatched(std::int64_t files) {

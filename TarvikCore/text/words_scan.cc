@@ -66,6 +66,10 @@ const std::string& Words::staysOnMac() { return kept<"scan.staysOnMac">(); }
 const std::string& Words::walking() { return kept<"scan.walking">(); }
 const std::string& Words::onBattery() { return kept<"scan.battery">(); }
 const std::string& Words::nothingFound() { return kept<"scan.nothing">(); }
+std::string Words::nothingFound(std::int64_t unreadPlaces) {
+  if (unreadPlaces <= 0) return nothingFound();
+  return sayCounted<"scan.nothing.unread", "scan.nothing.unread.one">(unreadPlaces);
+}
 const std::string& Words::stopped() { return kept<"scan.stopped">(); }
 const std::string& Words::noRules() { return kept<"scan.noRules">(); }
 const std::string& Words::partialNote() { return kept<"scan.partial">(); }
@@ -127,6 +131,12 @@ std::string Words::readSoFar(std::int64_t read, std::int64_t of) {
 
 std::string Words::areaOf(std::int64_t files) { return say<"rounds.of">(files); }
 std::string Words::areaChecked(std::int64_t files) { return say<"rounds.checked">(files); }
+std::string Words::areaUnread(std::int64_t files, std::int64_t folders, std::int64_t unreadable) {
+  std::string text = areaChecked(files);
+  if (folders > 0) text += ", " + sayCounted<"rounds.unopened", "rounds.unopened.one">(folders);
+  if (unreadable > 0) text += ", " + sayCounted<"rounds.unread", "rounds.unread.one">(unreadable);
+  return text;
+}
 std::string Words::areaMatched(std::int64_t files) {
   return sayCounted<"rounds.matched", "rounds.matched.one">(files);
 }

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "base/utf8.h"
+#include "platform/device_failures.h"
 #include "platform/file_mapping.h"
 #include "platform/file_status.h"
 #include "platform/read_at.h"
@@ -122,6 +124,17 @@ std::optional<ItemPath> DiskReader::real(const ItemPath& path) const {
   const auto resolved = relative ? disk_->folder().resolved(*relative) : std::nullopt;
   if (!resolved) return std::nullopt;
   return disk_->pathOf(base::repairUtf8(*resolved));
+}
+
+bool DiskReader::couldNotOpen(const ItemPath& folder) const {
+  const auto relative = disk_->relativeOf(folder);
+  if (!relative) return false;
+  errno = 0;
+  if (disk_->folder().openFolder(*relative)) return false;
+  const int error = errno;
+  // Refused to this account, or a disk that is gone or failing; a missing entry, one that is
+  // no folder (now) or a link is simply not there to list.
+  return error == EACCES || error == EPERM || error == ENXIO || platform::isDeviceFailure(error);
 }
 
 }  // namespace tarvik

@@ -25,6 +25,9 @@ namespace tarvik {
 //     only for a mount it does not hold.
 //   - real: the path with every link resolved within the confinement, as a path of the Mac.
 //   - inCloud: false; no file's content lives elsewhere on this host.
+//   - couldNotOpen: opening the folder (within the confinement, no link followed) was refused
+//     (EACCES, EPERM: the folder's or one on its way) or failed on the disk (EIO, ENXIO and the
+//     other failures of a disk itself, `platform::isDeviceFailure`).
 class DiskReader final : public FileReading {
  public:
   explicit DiskReader(std::shared_ptr<const rimvale::DiskFileSystem> disk)
@@ -43,6 +46,7 @@ class DiskReader final : public FileReading {
   std::optional<double> stampOf(const rimvale::Node& seen) const override;
   std::optional<std::string> volume(const rimvale::ItemPath& path) const override;
   std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const override;
+  bool couldNotOpen(const rimvale::ItemPath& folder) const override;
 
  private:
   // The regular file at `path` open for reading, its status as opened in `opened`; an invalid

@@ -321,6 +321,55 @@ TEST_F(ModelScanTest, AnOfferOfALinkOrOfNothingSaysWhich) {
   EXPECT_EQ(*model->offered, ItemPath("/mac/file"));
 }
 
+// A scan that could not open or read some of its places never reads as clean: not in what it
+// announces, not in the last scan kept, and not once that is read back.
+TEST_F(ModelScanTest, AScanReadInPartSaysSoAndKeepsItsPlacesUnread) {
+  report.areas.assign(5, ScanReport::AreaCount{});
+  report.areas[0].unopened = 1;
+  report.areas[1].unopened = 2;
+  report.areas[4].walked = 7;
+  report.areas[4].unreadable = 1;
+  const auto model = make();
+  model->startScan(ScanPlan::quick(), false);
+  loop.runUntilIdle();
+  EXPECT_EQ(system.announced, std::vector<std::string>{
+                                  "Nothing found in what Tarvik could read (3 places weren't read "
+                                  "in full)"});
+  ASSERT_TRUE(*model->lastScan);
+  const LastScan& last = **model->lastScan;
+  EXPECT_EQ(last.places,
+            (std::vector<Place>{Place::unread(0, 1, 0), Place::unread(0, 2, 0), Place::checked(0),
+                                Place::checked(0), Place::unread(7, 0, 1)}));
+  EXPECT_EQ(last.partlyUnreadPlaces(), 3);
+  const std::optional<std::string> text = lastScanText(last);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(restoredLastScan(*text, sources.roots), last);
+}
+
+TEST(LastScanFileTest, APlaceReadInPartReadsBackAndOldFilesStillLoad) {
+  const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath("/mac"));
+  const std::string places = R"("places":["unread","checked","unread"],"counts":[0,4,9])";
+  const struct {
+    std::string counts;
+    std::vector<Place> places;
+  } cases[]{
+      {R"(,"unopened":[2,0,0],"unreadable":[0,0,1]})",
+       {Place::unread(0, 2, 0), Place::checked(4), Place::unread(9, 0, 1)}},
+      {"}", {Place::unread(0, 0, 0), Place::checked(4), Place::unread(9, 0, 0)}},
+      {R"(,"unopened":[2]})", {Place::unread(0, 2, 0), Place::checked(4), Place::unread(9, 0, 0)}},
+  };
+  for (const auto& [counts, expected] : cases) {
+    const std::string text = R"({"plan":"full","at":5,"matched":0,)" + places + counts;
+    const auto restored = restoredLastScan(text, roots);
+    ASSERT_TRUE(restored) << text;
+    EXPECT_EQ(restored->places, expected) << text;
+  }
+  const auto written =
+      restoredLastScan(R"({"plan":"full","at":5,"matched":0,)" + places + cases[0].counts, roots);
+  EXPECT_EQ(lastScanText(*written).value(),
+            R"({"plan":"full","at":5.0,"matched":0,)" + places + cases[0].counts);
+}
+
 TEST(LastScanFileTest, RestoresOnlyASummaryThatStillFitsThePlansAreas) {
   const rimvale::Roots roots = rimvale::Roots::fixture(ItemPath("/mac"));
   const std::string five = R"("places":["checked","found","waiting","stopped","checked"],)"

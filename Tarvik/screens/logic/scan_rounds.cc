@@ -25,6 +25,9 @@ PlaceState fromReport(const ScanReport::Place& place) {
     PlaceState operator()(const ScanReport::Place::Stopped&) const {
       return {PlaceState::Stopped{}};
     }
+    PlaceState operator()(const ScanReport::Place::Unread& u) const {
+      return {PlaceState::Unread{u.files, u.folders, u.unreadable}};
+    }
   } visit;
   return std::visit(visit, place.value());
 }
@@ -34,8 +37,12 @@ PlaceState fromProgress(const ScanProgress& progress, std::size_t index) {
   if (progress.done(static_cast<std::int64_t>(index))) {
     const auto found = countAt(progress.foundIn, index);
     if (found && *found > 0) return {PlaceState::Found{*found}};
-    if (const auto walked = countAt(progress.walkedIn, index))
+    if (const auto walked = countAt(progress.walkedIn, index)) {
+      if (progress.partlyUnread(static_cast<std::int64_t>(index)))
+        return {PlaceState::Unread{*walked, countAt(progress.unopenedIn, index).value_or(0),
+                                   countAt(progress.unreadIn, index).value_or(0)}};
       return {PlaceState::Checked{*walked}};
+    }
     return {PlaceState::Waiting{}};
   }
   if (progress.area && *progress.area == static_cast<std::int64_t>(index)) {
@@ -51,7 +58,7 @@ PlaceState fromProgress(const ScanProgress& progress, std::size_t index) {
 std::string roundsTitle(const RoundsFacts& facts) {
   if (facts.report) {
     const auto count = static_cast<std::int64_t>(facts.report->findings.size());
-    return count > 0 ? Words::found(count) : Words::nothingFound();
+    return count > 0 ? Words::found(count) : Words::nothingFound(facts.report->partlyUnreadAreas());
   }
   const ScanProgress* progress = facts.progress;
   if (progress && !progress->walking && progress->area && facts.areas && *progress->area >= 0 &&

@@ -42,14 +42,23 @@ struct PlaceState {
   struct Stopped {
     friend bool operator==(const Stopped&, const Stopped&) = default;
   };
+  // Done, nothing matched in what could be read: `files` looked at, `folders` that could not
+  // be opened, `unreadable` files that could not be read.
+  struct Unread {
+    std::int64_t files;
+    std::int64_t folders;
+    std::int64_t unreadable;
+    friend bool operator==(const Unread&, const Unread&) = default;
+  };
 
-  std::variant<Working, Checked, Found, Waiting, Stopped> value;
+  std::variant<Working, Checked, Found, Waiting, Stopped, Unread> value;
 
   friend bool operator==(const PlaceState&, const PlaceState&) = default;
 };
 
-// The report's count of findings as "found", else "nothing found"; while running, "checking"
-// the place being read, or "walking" while listing or when the place is unknown.
+// The report's count of findings as "found", else "nothing found" (in what could be read, when
+// some places could not be read in full); while running, "checking" the place being read, or
+// "walking" while listing or when the place is unknown.
 std::string roundsTitle(const RoundsFacts& facts);
 
 // The state of place `index`: the report's place result, else what the progress says of it;

@@ -70,8 +70,8 @@ std::vector<std::string> liveLines(const LiveUse& live) {
 std::string panelScanText(const ScanPhase& phase, const std::optional<LastScan>& last) {
   if (std::holds_alternative<ScanPhase::Running>(phase.value)) return Words::scanRunning();
   if (!last) return Words::noScanYet();
-  return shownText(
-      Words::lastScanLine(last->plan.title(), relativeDateAndTimeText(last->at), last->matched));
+  return shownText(Words::lastScanLine(last->plan.title(), relativeDateAndTimeText(last->at),
+                                       last->matched, last->partlyUnreadPlaces()));
 }
 
 std::optional<std::string> scheduleText(ScheduledScan scheduled,

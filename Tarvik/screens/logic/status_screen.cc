@@ -32,6 +32,9 @@ PlaceLook placeLook(const ScanArea& area, const ScanReport::Place& place) {
         } else if constexpr (std::is_same_v<Case, ScanReport::Place::Found>) {
           look.face = StateFace::found(static_cast<int>(value.findings));
           look.state = Words::areaMatched(value.findings);
+        } else if constexpr (std::is_same_v<Case, ScanReport::Place::Unread>) {
+          look.face = StateFace::off();
+          look.state = Words::areaUnread(value.files, value.folders, value.unreadable);
         } else if constexpr (std::is_same_v<Case, ScanReport::Place::Waiting>) {
           look.state = Words::areaWaiting();
         } else {

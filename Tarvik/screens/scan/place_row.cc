@@ -27,6 +27,8 @@ StateFace faceOf(const PlaceState& state) {
   if (std::holds_alternative<PlaceState::Checked>(state.value)) return StateFace::done();
   if (const auto* found = std::get_if<PlaceState::Found>(&state.value))
     return StateFace::found(static_cast<int>(found->files));
+  // Never the tick of a place read in full.
+  if (std::holds_alternative<PlaceState::Unread>(state.value)) return StateFace::off();
   return StateFace::waiting();
 }
 
@@ -93,6 +95,7 @@ void PlaceRow::setState(const PlaceState& state, bool scanDone) {
   count_->setVisible(working != nullptr);
   review_->setVisible(found && scanDone);
   const auto* checked = std::get_if<PlaceState::Checked>(&state.value);
+  const auto* unread = std::get_if<PlaceState::Unread>(&state.value);
   // The counted texts keep their digits in equal cells, so a count changes no width.
   counted_->setVisible(working || checked);
   trailing_->setVisible(!working && !checked);
@@ -105,6 +108,11 @@ void PlaceRow::setState(const PlaceState& state, bool scanDone) {
   } else if (found) {
     trailing_->setText(qText(Words::areaMatched(found->files)));
     trailing_->setFont(crandle::ui::qFont(Fonts::title13));
+    trailing_->setColor(Ink::primary());
+  } else if (unread) {
+    trailing_->setText(
+        qText(Words::areaUnread(unread->files, unread->folders, unread->unreadable)));
+    trailing_->setFont(crandle::ui::qFont(Fonts::body13));
     trailing_->setColor(Ink::primary());
   } else if (waiting(state)) {
     trailing_->setText(qText(Words::areaWaiting()));

@@ -4,9 +4,10 @@
 // One place of the rounds view, at least 62 high and as high as its name and line wrap: the
 // state symbol, the place's name and line (a chosen folder's path cut at its start), and by
 // state the rolling count being read, the files checked, the files matched (with Review once
-// the scan has ended), Waiting or Stopped. The working row sits on Surface.control. A new state
-// changes the row in place: the symbol fades to its new face and the count rolls. Texts are
-// plain text. Main thread only.
+// the scan has ended), Waiting or Stopped; a place that could not be read in full has the barred
+// ring, never the check, and says what could not be opened or read beside its count. The working
+// row sits on Surface.control. A new state changes the row in place: the symbol fades to its new
+// face and the count rolls. Texts are plain text. Main thread only.
 
 #include <QWidget>
 #include <functional>
@@ -41,7 +42,7 @@ class PlaceRow final : public QWidget {
   const crandle::ui::PlainText& name() const { return *name_; }
   // The place's folders, on one line cut in the middle.
   const crandle::ui::PlainText& folderLine() const { return *line_; }
-  // The trailing text of a found, waiting or stopped place; the "of" part while working and
+  // The trailing text of a found, unread, waiting or stopped place; the "of" part while working and
   // the checked count, in digit cells; the rolling count while working; Review on a found
   // place of an ended scan. Hidden when not shown.
   const crandle::ui::PlainText& trailing() const { return *trailing_; }

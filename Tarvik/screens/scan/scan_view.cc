@@ -46,15 +46,16 @@ Clean::Clean(std::shared_ptr<ScreensModel> model, QWidget* parent)
 
 void Clean::show(const ScanReport& report) {
   const QString summary = qText(Words::scanSummary(report));
-  // The empty state sizes its line once, so a new summary takes a new one.
-  if (!state_ || state_->line()->text() != summary) {
+  const QString title = qText(Words::nothingFound(report.partlyUnreadAreas()));
+  // The empty state sizes its texts once, so a new title or summary takes a new one.
+  if (!state_ || state_->line()->text() != summary || state_->heading()->text() != title) {
     if (state_) {
       state_->hide();
       state_->deleteLater();
     }
     const std::weak_ptr<ScreensModel> weak = model_;
     state_ = new crandle::ui::EmptyState(
-        "doc.text.magnifyingglass", qText(Words::nothingFound()), summary,
+        "doc.text.magnifyingglass", title, summary,
         crandle::ui::EmptyState::Action{qText(Words::scanAgain()),
                                         [weak] {
                                           if (auto model = weak.lock())

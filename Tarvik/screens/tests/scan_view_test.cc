@@ -22,6 +22,7 @@
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
 #include "CrandleUI/rolling_number.h"
+#include "CrandleUI/state_symbol.h"
 #include "CrandleUI/symbols.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/tick_box.h"
@@ -416,6 +417,55 @@ TEST_F(ScanViewTest, AFinishedScanShowsItsPlacesThenReviewLeadsToTheFindings) {
   key(Qt::Key_Return);
   EXPECT_EQ(view->page(), ScanPage::findings);
   EXPECT_TRUE(*model->reviewing);
+}
+
+// Downloads and Desktop refused their folders: their rows say so and show the barred ring, not
+// the accent disc with its check that a place read in full has, and the title never says plain
+// "nothing found".
+TEST_F(ScanViewTest, APlaceThatCouldNotBeReadInFullSaysWhatAndHasNoTick) {
+  const ScanReport::AreaCount through{.walked = 4, .toRead = 2, .read = 2};
+  report.areas = {{.unopened = 1}, {.unopened = 2}, through, through, through};
+  perArea = false;
+  for (const AppearanceMatch look : kScanLooks) {
+    model.reset();
+    show(look);
+    model->startScan(ScanPlan::quick(), false);
+    loop.runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(view->page(), ScanPage::rounds);
+    stage->clock().advance(1.0);
+    QApplication::processEvents();
+    EXPECT_EQ(view->rounds().title().text().toStdString(),
+              "Nothing found in what Tarvik could read (2 places weren't read in full)");
+    const std::vector<PlaceRow*>& rows = view->rounds().rows();
+    ASSERT_EQ(rows.size(), 5u);
+    const std::string_view said[] = {"0 checked, couldn't open 1 folder",
+                                     "0 checked, couldn't open 2 folders"};
+    for (std::size_t place = 0; place < 2; ++place) {
+      const PlaceRow& row = *rows[place];
+      EXPECT_EQ(row.symbol().face(), crandle::ui::StateFace::off());
+      EXPECT_TRUE(row.trailing().isVisibleTo(&row));
+      EXPECT_FALSE(row.counted().isVisibleTo(&row));
+      EXPECT_EQ(row.trailing().text().toStdString(), said[place]);
+    }
+    EXPECT_EQ(rows[2]->symbol().face(), crandle::ui::StateFace::done());
+    const QImage image = shot("scan-rounds-unread", look);
+    // Left of the symbol's centre, inside its ring: the done disc's colour there, or the row's
+    // own background where the ring is barred.
+    const auto inSymbol = [&](const PlaceRow& row) {
+      const QWidget& symbol = row.symbol();
+      return symbol.mapTo(&stage->root(), QPoint(symbol.width() / 5, symbol.height() / 2));
+    };
+    const auto beside = [&](const PlaceRow& row) {
+      return image.pixelColor(row.mapTo(&stage->root(), QPoint(4, row.height() / 2)));
+    };
+    EXPECT_FALSE(crandle::ui::testing::pixelNear(image, inSymbol(*rows[2]), beside(*rows[2]), 40))
+        << "a place read in full shows the disc";
+    for (std::size_t place = 0; place < 2; ++place)
+      EXPECT_TRUE(
+          crandle::ui::testing::pixelNear(image, inSymbol(*rows[place]), beside(*rows[place]), 6))
+          << place;
+  }
 }
 
 TEST_F(ScanViewTest, TheRoundsResultHidesNoNoteBehindAnother) {

@@ -140,6 +140,40 @@ TEST(RoundsTest, TitleByState) {
   EXPECT_EQ(roundsTitle({.report = &found, .areas = &areas}), "3 files match a rule");
   EXPECT_EQ(roundsTitle({.report = &clean, .areas = &areas}),
             "Nothing found in what Tarvik checked");
+  ScanReport partly = clean;
+  partly.areas[1].unopened = 1;
+  EXPECT_EQ(roundsTitle({.report = &partly, .areas = &areas}),
+            "Nothing found in what Tarvik could read (1 place wasn't read in full)");
+  partly.findings = found.findings;
+  EXPECT_EQ(roundsTitle({.report = &partly, .areas = &areas}), "3 files match a rule");
+}
+
+TEST(RoundsTest, APlaceReadInPartIsNeverChecked) {
+  const std::vector<ScanArea> areas{downloads(), desktop(), downloads(), desktop()};
+  // Places 0 to 2 read through: 0 with folders not opened, 1 with a file not read, 2 with both;
+  // place 3 is being read, its refused folder told already.
+  ScanProgress progress(false, 3, {0, 3, 2, 1}, {0, 3, 2, 4}, {0, 3, 2, 4});
+  progress.unopenedIn = {2, 0, 1, 1};
+  progress.unreadIn = {0, 1, 1, 0};
+  ScanReport report;
+  report.areas = {{.walked = 0, .unopened = 2},
+                  {.walked = 3, .toRead = 3, .read = 3, .unreadable = 1},
+                  {.walked = 2, .toRead = 2, .read = 2, .unopened = 1, .unreadable = 1},
+                  {.walked = 4, .toRead = 4, .read = 4, .unopened = 1}};
+  const struct {
+    std::size_t place;
+    PlaceState running;
+    PlaceState ended;
+  } cases[]{
+      {0, {PlaceState::Unread{0, 2, 0}}, {PlaceState::Unread{0, 2, 0}}},
+      {1, {PlaceState::Unread{3, 0, 1}}, {PlaceState::Unread{3, 0, 1}}},
+      {2, {PlaceState::Unread{2, 1, 1}}, {PlaceState::Unread{2, 1, 1}}},
+      {3, {PlaceState::Working{1, 4}}, {PlaceState::Unread{4, 1, 0}}},
+  };
+  for (const auto& [place, running, ended] : cases) {
+    EXPECT_EQ(placeState({.progress = &progress, .areas = &areas}, place), running) << place;
+    EXPECT_EQ(placeState({.report = &report, .areas = &areas}, place), ended) << place;
+  }
 }
 
 TEST(RoundsTest, PlaceStatesWhileRunning) {

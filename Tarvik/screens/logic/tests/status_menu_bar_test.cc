@@ -90,6 +90,13 @@ TEST(StatusMenuBarTest, ScanAndScheduleLines) {
   LastScan matched = last;
   matched.matched = 3;
   EXPECT_TRUE(panelScanText(ScanPhase{}, matched).ends_with(". 3 files matched a rule."));
+  LastScan partly = last;
+  partly.places = {ScanReport::Place::unread(0, 1, 0), ScanReport::Place::checked(3)};
+  const std::string unread = panelScanText(ScanPhase{}, partly);
+  EXPECT_TRUE(
+      unread.ends_with(". Nothing found in what Tarvik could read (1 place wasn't read in "
+                       "full)."))
+      << unread;
 
   EXPECT_EQ(scheduleText(ScheduledScan::off, Schedule::Why::battery), std::nullopt);
   EXPECT_EQ(scheduleText(ScheduledScan::quickDaily, Schedule::Why::battery),

@@ -121,18 +121,21 @@ TEST(StatusScreenTest, LastRoundShownPlacesAndMore) {
 TEST(StatusScreenTest, PlaceFacesAndTexts) {
   LastScan last = scanOf(ScanPlan::full(), base::Date(0), 0);
   last.areas = {statusArea(ScanArea::Kind::downloads), statusArea(ScanArea::Kind::desktop),
-                statusArea(ScanArea::Kind::launch), statusArea(ScanArea::Kind::apps)};
+                statusArea(ScanArea::Kind::launch), statusArea(ScanArea::Kind::apps),
+                statusArea(ScanArea::Kind::home)};
   last.places = {ScanReport::Place::checked(12), ScanReport::Place::found(2),
-                 ScanReport::Place::waiting(), ScanReport::Place::stopped()};
+                 ScanReport::Place::waiting(), ScanReport::Place::stopped(),
+                 ScanReport::Place::unread(8, 2, 0)};
   const LastRoundLook look = lastRoundLook(last, base::Date(1), false);
-  ASSERT_EQ(look.places.size(), 4u);
+  ASSERT_EQ(look.places.size(), 5u);
   const std::tuple<const char*, StateFace, const char*> expected[] = {
       {"Downloads", StateFace::done(), "12 checked"},
       {"Desktop", StateFace::found(2), "2 match a rule"},
       {"Launch agents and daemons", StateFace::waiting(), "Waiting"},
       {"Apps", StateFace::waiting(), "Stopped"},
+      {"Home folder", StateFace::off(), "8 checked, couldn't open 2 folders"},
   };
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 5; ++i) {
     const auto& [name, face, state] = expected[i];
     EXPECT_EQ(look.places[i].name, name);
     EXPECT_EQ(look.places[i].face, face) << i;

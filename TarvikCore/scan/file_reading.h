@@ -64,10 +64,11 @@ class FileReading {
   virtual std::optional<std::string> volume(const rimvale::ItemPath& path) const = 0;
   // The path with every link resolved.
   virtual std::optional<rimvale::ItemPath> real(const rimvale::ItemPath& path) const = 0;
-  // Whether something is at `folder` that could not be opened for listing: this account may
-  // not open it or a folder on its way, or the disk failed. False for a folder that opens and
-  // where nothing is; by default false, for a form that cannot tell. The walk asks it of a root
-  // it cannot look at and of a folder whose listing came back empty.
+  // Whether `folder` could not be opened for listing: this account may not open it or a folder
+  // on its way (below which nothing can be told, so a path there counts too), or the disk
+  // failed. False for a folder that opens and where nothing is; by default false, for a form
+  // that cannot tell. The walk asks it of a root it cannot look at and of a folder whose listing
+  // came back empty.
   virtual bool couldNotOpen(const rimvale::ItemPath&) const { return false; }
 
  protected:

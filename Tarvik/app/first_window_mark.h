@@ -4,8 +4,9 @@
 // For the start-up benchmark: when the environment variable TARVIK_FIRST_WINDOW_FILE names a
 // file, the moment the program's first window has painted and sent its first frame is written
 // to it once, after the phases the launch went through before it: one line "<phase>
-// <nanoseconds>" each, in order, then "window <nanoseconds>", all on the realtime clock. The file appears whole (written beside it,
-// then renamed). Without the variable nothing is watched or noted.
+// <nanoseconds>" each, in order, then "window <nanoseconds>", all on the realtime clock. The file
+// appears whole (written beside it, then renamed). Without the variable nothing is watched or
+// noted.
 
 class QApplication;
 

@@ -60,9 +60,11 @@ bool FileScan::handle(const Node& node, State& state, ReadBudget& budget,
     state.record(State::Outcome::failed, std::nullopt);
     return false;
   }
+  // A file an earlier scan read and that changed since, told apart from one read the first time.
+  const bool again = stamp && cache_->holds(node.path);
   if (stamp) cache_->store(node, *stamp, packVersion_, *hits);
   const bool matched = !hits->empty();
-  state.record(State::Outcome::read, findingOf(std::move(*hits)));
+  state.record(again ? State::Outcome::reread : State::Outcome::read, findingOf(std::move(*hits)));
   return matched;
 }
 

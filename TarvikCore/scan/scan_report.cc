@@ -73,6 +73,7 @@ base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
       .field("folders", report.folders)
       .field("areas", report.areas)
       .field("leftOut", report.leftOut > 0 ? std::optional(report.leftOut) : std::nullopt)
+      .field("reread", report.reread > 0 ? std::optional(report.reread) : std::nullopt)
       .take();
 }
 
@@ -90,5 +91,6 @@ ScanReport base::JsonCoding<ScanReport>::decode(const Json& json) {
       .folders = reader.required<std::vector<rimvale::ItemPath>>("folders"),
       .areas = reader.required<std::vector<ScanReport::AreaCount>>("areas"),
       .leftOut = reader.optional<std::int64_t>("leftOut").value_or(0),
+      .reread = reader.optional<std::int64_t>("reread").value_or(0),
   };
 }

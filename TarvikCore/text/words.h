@@ -203,7 +203,8 @@ class Words final {
   // A held file's title where its item holds several files: the title and the file's name.
   static std::string heldFileTitle(std::string_view title, std::string_view file);
   // The title `item` is shown and logged under: heldFileTitle with its file's name when another
-  // file of `among` shares its group, else its own title.
+  // file of `among` was held with it under the same title (the files of one startup item), else
+  // its own title.
   static std::string heldTitle(const HeldItem& item, const std::vector<HeldItem>& among);
   // A put back whose stopped job did not start again.
   static std::string putBackNotStarted(std::string_view title);

@@ -30,7 +30,7 @@ std::string Words::heldFileTitle(std::string_view title, std::string_view file) 
 
 std::string Words::heldTitle(const HeldItem& item, const std::vector<HeldItem>& among) {
   const bool several = std::ranges::any_of(among, [&](const HeldItem& other) {
-    return other.group == item.group && other.id != item.id;
+    return other.group == item.group && other.title == item.title && other.id != item.id;
   });
   return several ? heldFileTitle(item.title, item.original.name()) : item.title;
 }

@@ -98,8 +98,8 @@ TEST(HeldScreenTest, TheFilesOfOneItemAreToldApartByName) {
   HeldItem script = tarvik::testing::heldItemAt("/Users/u/Library/Helper/run.sh", kNow);
   HeldItem alone = tarvik::testing::heldItemAt("/Users/u/Downloads/b.dmg", kNow);
   plist.title = script.title = "Helper\n";
-  script.group = plist.group;
-  alone.title = "b.dmg";
+  script.group = alone.group = plist.group;
+  alone.title = "b.dmg";  // held with them, under a title of its own
   const std::vector<HeldItem> held{plist, script, alone};
   EXPECT_EQ(heldRowTitle(plist, held), "Helper\\n (a.plist)");
   EXPECT_EQ(heldRowTitle(script, held), "Helper\\n (run.sh)");

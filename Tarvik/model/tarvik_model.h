@@ -69,8 +69,8 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   // --- Activity log and use log (tarvik_model_log.cc) ---
 
   // Adds one line at the front of `log`, dated `Sources.now`, trims it to 1,000 and writes
-  // log.json; a failed write keeps the line in memory and is logged. The line's words go to the
-  // run's own log (category "log") as well.
+  // log.json; a failed write keeps the line in memory and is logged. The line's kind and count
+  // (not its title) go to the run's own log (category "log") as well.
   void appendLog(LogEntry::Kind kind, std::string title, std::int64_t count);
   // One message of the run's own log, under the application's subsystem.
   void writeKitLog(std::string category, crandle::LogMessage::Level level, std::string text) const;

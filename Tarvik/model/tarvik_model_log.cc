@@ -4,15 +4,17 @@
 #include "Tarvik/model/activity_files.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "TarvikCore/records/stored_path.h"
-#include "TarvikCore/text/words.h"
+#include "base/enum_table.h"
 
 namespace tarvik {
 
 void TarvikModel::appendLog(LogEntry::Kind kind, std::string title, std::int64_t count) {
   std::vector<LogEntry> lines = *log;
   const LogEntry entry = LogEntry::make(kind, sources.now(), std::move(title), count);
-  // The run's own log carries each line too, so that a support report tells what this run did.
-  writeKitLog("log", crandle::LogMessage::Level::info, Words::logLine(entry));
+  // The run's own log carries each line too, so that a support report tells what this run did:
+  // its kind and count, never its title, as the report names no file and no person.
+  writeKitLog("log", crandle::LogMessage::Level::info,
+              std::string(base::rawText(kind)) + " " + std::to_string(count));
   lines.insert(lines.begin(), entry);
   if (lines.size() > kLogLimit) lines.erase(lines.begin() + kLogLimit, lines.end());
   log.set(std::move(lines));

@@ -168,10 +168,11 @@ TEST_F(TarvikModelTest, AFailedLogWriteKeepsTheLineInMemory) {
   crandle::useLogSink(previous);
   EXPECT_EQ(model->log->size(), 1u);
   EXPECT_FALSE(app->files.contains("log.json"));
-  EXPECT_EQ(logged, (std::vector<std::string>{"log: Held a", "log: log.json not saved"}));
+  EXPECT_EQ(logged, (std::vector<std::string>{"log: held 1", "log: log.json not saved"}));
 }
 
-// What the Log area shows goes to the run's own log too, where the support report reads it.
+// Each line of the Log goes to the run's own log too, where the support report reads it: its
+// kind and count, without the title, as the report names no file.
 TEST_F(TarvikModelTest, EachLogLineIsInTheRunsLogForTheSupportReport) {
   const auto model = make();
   model->appendLog(LogEntry::Kind::scanned, "Quick Scan", 124);
@@ -182,8 +183,7 @@ TEST_F(TarvikModelTest, EachLogLineIsInTheRunsLogForTheSupportReport) {
   std::vector<std::string> lines;
   for (auto entry = entries.end() - 3; entry != entries.end(); ++entry)
     lines.push_back(entry->category + ": " + entry->text);
-  EXPECT_EQ(lines, (std::vector<std::string>{"log: Checked 124 files: Quick Scan",
-                                             "log: Trusted Audio", "log: Held Helper (run.sh)"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"log: scanned 124", "log: trusted 1", "log: held 1"}));
 }
 
 TEST_F(TarvikModelTest, TheStoredLogIsLoadedOnRequest) {

@@ -6,6 +6,7 @@
 #include "Tarvik/model/hold_hand_back.h"
 #include "Tarvik/model/hold_rules.h"
 #include "Tarvik/model/tests/hold_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {

@@ -192,25 +192,34 @@ bool AppDelegate::busy() const {
 
 bool AppDelegate::mayCloseMainWindow() {
   if (quitChosen_ || !closingQuits() || !busy()) return true;
-  if (quitAsk_) {
-    quitAsk_->raise();
+  if (quitAsk_->get()) {
+    if (quitSheet_ && quitSheet_->dialog()) quitSheet_->dialog()->raise();
     return false;
   }
-  const QString name = qText(setup_.context->product().name);
-  quitAsk_ = new QMessageBox(QMessageBox::Question, name, qText(Words::quitWhileBusy()),
-                             QMessageBox::NoButton, main_.window());
-  quitAsk_->setAttribute(Qt::WA_DeleteOnClose);
-  QPushButton* quit = quitAsk_->addButton(qText(crandle::Copy::Menus::quit(name.toStdString())),
-                                          QMessageBox::DestructiveRole);
-  quitAsk_->addButton(qText(crandle::Copy::Doing::cancel()), QMessageBox::RejectRole);
-  const QPointer<AppDelegate> self(this);
-  connect(quit, &QPushButton::clicked, this, [self] {
-    if (!self) return;
-    self->quitChosen_ = true;
-    self->setup_.quit();
-  });
-  quitAsk_->open();
+  askQuit();
+  // Worded anew when the work ends (or starts again) while the question is open.
+  const auto reword = [this] {
+    if (quitAsk_->get() && quitAsk_->get()->line != quitLine()) askQuit();
+  };
+  scanWatch_ = model_->scanPhase.observe([reword](const ScanPhase&) { reword(); });
+  holdWatch_ = model_->holdingBusy.observe([reword](bool) { reword(); });
   return false;
+}
+
+const std::string& AppDelegate::quitLine() const {
+  return busy() ? Words::quitWhileBusy() : Words::quitWorkDone();
+}
+
+void AppDelegate::askQuit() {
+  const std::string name = setup_.context->product().name;
+  const QPointer<AppDelegate> self(this);
+  if (!quitSheet_) quitSheet_ = crandle::ui::confirmCount(main_.window(), quitAsk_, false);
+  quitAsk_->set(crandle::ui::CountedConfirm(2, Words::quitAsk(name), quitLine(),
+                                            crandle::Copy::Menus::quit(name), false, [self] {
+                                              if (!self) return;
+                                              self->quitChosen_ = true;
+                                              self->setup_.quit();
+                                            }));
 }
 
 void AppDelegate::showMainWindow() {
@@ -294,7 +303,7 @@ bool AppDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 void AppDelegate::quitWithoutAsking() {
   quitChosen_ = true;
-  if (quitAsk_) quitAsk_->close();
+  quitAsk_->set(std::nullopt);
   setup_.quit();
 }
 

@@ -9,7 +9,6 @@
 
 #include <QIcon>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/glass_window.h"
 #include "CrandleUI/logic/app_context.h"
 #include "CrandleUI/permissions.h"
@@ -112,6 +112,9 @@ class AppDelegate final : public QObject {
   // The standard menus, with Check Again first in the app's menu; their actions' shortcuts work
   // in every window, and the main window's menu button opens them.
   QMenuBar* menus() const { return menus_.get(); }
+  // The question to quit while it is asked, and the sheet that shows it (null until first asked).
+  const std::optional<crandle::ui::CountedConfirm>& quitQuestion() const { return quitAsk_->get(); }
+  crandle::ui::ConfirmCount* quitSheet() const { return quitSheet_; }
   // The scheduler's name: the bundle identifier and ".schedule".
   std::string scheduleName() const;
 
@@ -128,6 +131,11 @@ class AppDelegate final : public QObject {
   // The main window's close gate: false while the question to quit is open, true once quitting
   // was chosen in it (the application's quit closes every window first and stops at a refusal).
   bool mayCloseMainWindow();
+  // Asks (again) whether to quit, in the family kit's question sheet over the main window, its
+  // line saying whether the work still runs.
+  void askQuit();
+  // The question's line: the work still runs, or it has ended.
+  const std::string& quitLine() const;
 
   DelegateSetup setup_;
   std::shared_ptr<TarvikModel> model_;
@@ -142,7 +150,13 @@ class AppDelegate final : public QObject {
   Observation iconWatch_;
   QTimer schedule_;
   std::unique_ptr<QMenuBar> menus_;
-  QPointer<QMessageBox> quitAsk_;
+  // The question to quit, while it is asked; its sheet; and the watches that word it anew when
+  // the work ends.
+  std::shared_ptr<crandle::ui::CountedConfirm::Pending> quitAsk_ =
+      std::make_shared<crandle::ui::CountedConfirm::Pending>();
+  crandle::ui::ConfirmCount* quitSheet_ = nullptr;
+  Observation scanWatch_;
+  Observation holdWatch_;
   bool quitChosen_ = false;
   bool launchedAtLogin_;
   bool started_ = false;

@@ -209,7 +209,8 @@ void TarvikModel::finishHold(const HoldResult& result) {
     const HoldResult::Skipped& first = result.skipped.front();
     message.set(first.path.name() + ": " + Words::skip(first.why, *helperStatus));
   }
-  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::held, item.title, 1);
+  for (const HeldItem& item : result.held)
+    appendLog(LogEntry::Kind::held, Words::heldTitle(item, result.held), 1);
   listHeld();
   if (!result.held.empty()) {
     undo.set(crandle::ui::UndoNote(Words::heldCount(static_cast<std::int64_t>(result.held.size())),
@@ -329,14 +330,21 @@ std::string TarvikModel::putBackMessage(const HoldResult::Skipped& skipped,
 }
 
 void TarvikModel::afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked) {
-  for (const HeldItem& item : result.held) appendLog(LogEntry::Kind::putBack, item.title, 1);
+  for (const HeldItem& item : result.held)
+    appendLog(LogEntry::Kind::putBack, Words::heldTitle(item, result.held), 1);
   for (const HoldResult::Skipped& skipped : result.skipped) {
     if (skipped.why != HoldSkip::damaged) continue;
     for (const HeldItem& item : asked)
       if (item.original == skipped.path) damagedHeld.insert(item.id.text());
   }
   listHeld();
-  if (!result.skipped.empty()) message.set(putBackMessage(result.skipped.front(), asked));
+  if (!result.skipped.empty()) {
+    message.set(putBackMessage(result.skipped.front(), asked));
+  } else if (!result.notStarted.empty()) {
+    const auto back =
+        std::ranges::find(result.held, result.notStarted.front(), &HeldItem::original);
+    if (back != result.held.end()) message.set(Words::putBackNotStarted(back->title));
+  }
   if (const ScanReport* report = finishedReport(*scanPhase)) {
     if (auto restored = findingsAfterPutBack(report->findings, scanFindings, result.held)) {
       ScanReport shown = *report;
@@ -376,7 +384,7 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
         if (!model) return;
         for (const base::UUID& id : ids) model->deletingHeld.erase(id);
         for (const HeldItem& item : deleted)
-          model->appendLog(LogEntry::Kind::deleted, item.title, 1);
+          model->appendLog(LogEntry::Kind::deleted, Words::heldTitle(item, deleted), 1);
         model->listHeld();
       });
 }

@@ -124,7 +124,12 @@ void TarvikModel::finishScan(const ScanRun& run, const ScanReport& returned) {
 
 void TarvikModel::saveLastScan() {
   if (!*lastScan) return;
-  if (const auto text = lastScanText(**lastScan)) folders_.app->write(kLastScanFile, *text);
+  const auto text = lastScanText(**lastScan);
+  // Status shows the last scan from memory for the rest of the run, and the next scan writes it
+  // again; a summary that could not be stored only means the next launch shows an older one,
+  // so it is told in the run's log, not in the window.
+  if (text && !folders_.app->write(kLastScanFile, *text))
+    writeKitLog("scan", crandle::LogMessage::Level::error, "last-scan.json not saved");
 }
 
 void TarvikModel::restoreLastScan() {

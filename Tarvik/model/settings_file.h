@@ -31,7 +31,9 @@ struct LoadedSettings {
 LoadedSettings loadSettings(DataFolder& folder);
 
 // Writes the whole record. False, with the old file left, when a text of the record is not
-// UTF-8 or the write fails.
+// UTF-8, when the old file would lose what it holds (it does not decode, or holds ignore keys
+// set aside) and no copy of it is kept in settings.json.damaged nor can be made, or when the
+// write fails.
 bool saveSettings(DataFolder& folder, const TarvikSettings& settings);
 
 }  // namespace tarvik

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "CrandleKit/store/kit_log.h"
 #include "Tarvik/model/areas/screens_model.h"
 #include "Tarvik/model/data_folder.h"
 #include "Tarvik/model/download_settling.h"
@@ -68,8 +69,11 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   // --- Activity log and use log (tarvik_model_log.cc) ---
 
   // Adds one line at the front of `log`, dated `Sources.now`, trims it to 1,000 and writes
-  // log.json; a failed write keeps the line in memory.
+  // log.json; a failed write keeps the line in memory and is logged. The line's kind and count
+  // (not its title) go to the run's own log (category "log") as well.
   void appendLog(LogEntry::Kind kind, std::string title, std::int64_t count);
+  // One message of the run's own log, under the application's subsystem.
+  void writeKitLog(std::string category, crandle::LogMessage::Level level, std::string text) const;
   // Fills `log` from log.json (the delegate calls it once, at launch).
   void loadLog();
   // Fills `useLog` from use-log.json (once, when the live-use watch starts).

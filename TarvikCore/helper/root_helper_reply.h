@@ -37,6 +37,10 @@ enum class RootHelperRefusal {
 // The `detail` of a `failed` reply when the disk had no room for a step.
 inline constexpr std::string_view kNoRoomDetail = "no room on the disk";
 
+// The `detail` of a carried-out put back whose file is back but whose stopped job did not start
+// again.
+inline constexpr std::string_view kNotStartedDetail = "the job did not start again";
+
 // TarvikHelper's answer to one request. A caller reads it; where a request is best effort, the
 // caller says so with ignore() and a comment why.
 struct [[nodiscard]] RootHelperReply {
@@ -45,7 +49,9 @@ struct [[nodiscard]] RootHelperReply {
   std::optional<std::string> sha256{};   // after hold: the held bytes' SHA-256, lower-case hex
   std::optional<std::uint16_t> mode{};   // after hold: the file's mode before, low twelve bits
   std::optional<std::string> version{};  // after version: the protocol version
-  std::optional<std::string> detail{};   // with failed (and some notAFile): a short log text
+  // With failed (and some notAFile): a short log text; with a carried-out put back,
+  // kNotStartedDetail when its job did not start again.
+  std::optional<std::string> detail{};
 
   bool ok() const { return !refusal.has_value(); }
   // Drops the reply on purpose.

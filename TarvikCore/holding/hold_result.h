@@ -21,6 +21,9 @@ struct HoldResult {
   // After a hold, the files now held; after a put back, the files that went back.
   std::vector<HeldItem> held;
   std::vector<Skipped> skipped;  // in the order the operation met them
+  // After a put back: the originals of files that went back whose stopped job did not start
+  // again.
+  std::vector<rimvale::ItemPath> notStarted{};
 };
 
 }  // namespace tarvik

@@ -52,6 +52,7 @@ ScanReport FileScan::run(const std::vector<ItemPath>& folders, std::optional<Wal
   report.read = counts.read;
   report.unreadable = counts.failed;
   report.unchanged = counts.unchanged;
+  report.reread = counts.reread;
   report.folders = folders;
   report.leftOut = leftOut;
   return report;
@@ -117,6 +118,7 @@ ScanReport FileScan::run(const std::vector<std::vector<ItemPath>>& areas, ScanSt
   report.read = counts.read;
   report.unreadable = counts.failed;
   report.unchanged = counts.unchanged;
+  report.reread = counts.reread;
   report.folders = std::move(roots);
   report.leftOut = walked.leftOut;
   const std::vector<std::int64_t> readIn = tally.readIn();

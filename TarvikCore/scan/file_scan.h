@@ -65,8 +65,9 @@ class FileScan {
       std::int64_t read = 0;       // read and matched
       std::int64_t failed = 0;     // unreadable, or the match gave no answer
       std::int64_t unchanged = 0;  // answered from the scan cache
+      std::int64_t reread = 0;     // of `read`, those the scan cache held from an earlier read
     };
-    enum class Outcome { read, failed, unchanged };
+    enum class Outcome { read, reread, failed, unchanged };
 
     // The index of the next file to handle, from 0, or nothing once all `count` are out.
     std::optional<std::int64_t> next(std::int64_t count);

@@ -59,9 +59,11 @@ FileScan::Handled FileScan::handle(const Node& node, State& state, ReadBudget& b
     state.record(State::Outcome::failed, std::nullopt);
     return Handled::unreadable;
   }
+  // A file an earlier scan read and that changed since, told apart from one read the first time.
+  const bool again = stamp && cache_->holds(node.path);
   if (stamp) cache_->store(node, *stamp, packVersion_, *hits);
   const Handled outcome = hits->empty() ? Handled::clean : Handled::matched;
-  state.record(State::Outcome::read, findingOf(std::move(*hits)));
+  state.record(again ? State::Outcome::reread : State::Outcome::read, findingOf(std::move(*hits)));
   return outcome;
 }
 

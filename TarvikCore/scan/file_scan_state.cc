@@ -16,6 +16,10 @@ std::optional<std::int64_t> FileScan::State::next(std::int64_t count) {
 void FileScan::State::record(Outcome outcome, std::optional<FileFinding> finding) {
   const base::MutexLock guard(lock_);
   switch (outcome) {
+    case Outcome::reread:
+      ++counts_.reread;
+      ++counts_.read;
+      break;
     case Outcome::read:
       ++counts_.read;
       break;

@@ -18,6 +18,11 @@ std::optional<std::vector<RuleHit>> ScanCache::lookup(const rimvale::Node& node,
   return seen.hits;
 }
 
+bool ScanCache::holds(const rimvale::ItemPath& path) const {
+  const base::ReaderLock guard(lock_);
+  return seen_.find(path.string()) != nullptr;
+}
+
 void ScanCache::store(const rimvale::Node& node, double stamp, std::int64_t pack,
                       std::vector<RuleHit> hits) {
   Seen seen{.bytes = node.bytes,

@@ -43,6 +43,8 @@ class ScanCache final {
   // bytes and file id as the node, exactly the same stamp (not a bit apart) and the same pack.
   std::optional<std::vector<RuleHit>> lookup(const rimvale::Node& node, double stamp,
                                              std::int64_t pack) const;
+  // Whether the cache holds an entry for `path`, whatever the file it was made for.
+  bool holds(const rimvale::ItemPath& path) const;
   // Keeps what a successful read of the file found. While the cache holds `limit` paths, new
   // paths are not added and none is removed; the paths it holds are still replaced.
   void store(const rimvale::Node& node, double stamp, std::int64_t pack, std::vector<RuleHit> hits);

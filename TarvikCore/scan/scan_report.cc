@@ -96,6 +96,7 @@ base::Json base::JsonCoding<ScanReport>::encode(const ScanReport& report) {
       .field("folders", report.folders)
       .field("areas", report.areas)
       .field("leftOut", optionalCount(report.leftOut))
+      .field("reread", optionalCount(report.reread))
       .take();
 }
 
@@ -113,5 +114,6 @@ ScanReport base::JsonCoding<ScanReport>::decode(const Json& json) {
       .folders = reader.required<std::vector<rimvale::ItemPath>>("folders"),
       .areas = reader.required<std::vector<ScanReport::AreaCount>>("areas"),
       .leftOut = reader.optional<std::int64_t>("leftOut").value_or(0),
+      .reread = reader.optional<std::int64_t>("reread").value_or(0),
   };
 }

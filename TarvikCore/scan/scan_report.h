@@ -87,6 +87,9 @@ struct ScanReport {
   std::vector<rimvale::ItemPath> folders{};  // what the scan was asked to cover, in order
   std::vector<AreaCount> areas{};  // one per scan area, in order; none for a plain folder list
   std::int64_t leftOut = 0;        // the application's own folders the walk passed over
+  // Of `read`, the files an earlier scan had read (the scan cache held them), read again as
+  // they changed; the others were read for the first time.
+  std::int64_t reread = 0;
 
   // One place per entry of `areas`, given the scan's own areas in the scan's order. A stopped
   // report stopped at the first area whose read count is below its toRead or that walked no
@@ -103,8 +106,8 @@ struct ScanReport {
 
 }  // namespace tarvik
 
-// JSON forms: keys equal to the field names, all required, except "leftOut" and an area's
-// "unopened" and "unreadable", written only when not 0 and read as 0 when missing.
+// JSON forms: keys equal to the field names, all required, except "leftOut", "reread" and an
+// area's "unopened" and "unreadable", written only when not 0 and read as 0 when missing.
 template <>
 struct base::JsonCoding<tarvik::ScanReport::AreaCount> {
   static Json encode(const tarvik::ScanReport::AreaCount& count);

@@ -36,11 +36,7 @@ void insertPin(StartupItem& item, std::size_t at, PinFile pin) {
 }
 
 void markPinsByPathOnly(const Inventory& inventory, StartupItem& item) {
-  for (PinFile& pin : item.pinFiles) {
-    const Protection protection = protectionOf(inventory, pin.path);
-    pin.byPathOnly =
-        protection.neverRead || (protection.needsFullDiskAccess && !inventory.fullDiskAccess);
-  }
+  for (PinFile& pin : item.pinFiles) pin.byPathOnly = pinnedByPathOnly(inventory, pin.path);
 }
 
 bool othersCanChangeFileOrFolder(const Inventory& inventory, const ItemPath& path,
@@ -265,6 +261,11 @@ class ScriptWalk {
 };
 
 }  // namespace
+
+bool pinnedByPathOnly(const Inventory& inventory, const ItemPath& path) {
+  const Protection protection = protectionOf(inventory, path);
+  return protection.neverRead || (protection.needsFullDiskAccess && !inventory.fullDiskAccess);
+}
 
 void finishItem(const Inventory& inventory, StartupItem& item,
                 const std::optional<ItemPath>& ownTarget) {

@@ -45,6 +45,10 @@ struct ScriptFindings {
 void finishItem(const Inventory& inventory, StartupItem& item,
                 const std::optional<rimvale::ItemPath>& ownTarget = std::nullopt);
 
+// Whether a file at `path` is pinned by its path alone: it lies where the application never
+// reads, or in a privacy-guarded folder while the inventory has no Full Disk Access.
+bool pinnedByPathOnly(const Inventory& inventory, const rimvale::ItemPath& path);
+
 // Reads one script within the read rule and the size limit, noting what can be said about the
 // file (who can change it, its download mark, compiled or scrambled content, long lines) and
 // the traits and rule hits of its bytes. Nothing when the file was not read at all. A script

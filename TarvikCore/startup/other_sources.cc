@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "TarvikCore/startup/bundle_pins.h"
 #include "TarvikCore/startup/finishing.h"
 #include "TarvikCore/startup/owner_finding.h"
 #include "TarvikCore/startup/program_reading.h"
@@ -25,31 +26,40 @@ std::optional<base::PlistDictionary> infoOf(const Inventory& inventory, const It
   return inventory.fs->plist(bundle.appending(Parts{"Contents", "Info.plist"}));
 }
 
+// The executable the Info.plist names. A name holding "/" could name a file outside the bundle:
+// none then.
+std::optional<ItemPath> executableOf(const std::optional<base::PlistDictionary>& info,
+                                     const ItemPath& bundle) {
+  const auto executable = textAt(info, "CFBundleExecutable");
+  if (!executable || executable->find('/') != std::string::npos) return std::nullopt;
+  return bundle.appending(Parts{"Contents", "MacOS"}).appending(*executable);
+}
+
 }  // namespace
 
 StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bundle,
                            StartupItem::Kind kind, const rimvale::AppIdentity& app) {
   StartupItem item = newItem(kind, bundle.path, bundle.created);
   const auto info = infoOf(inventory, bundle.path);
-  // An executable name holding "/" could name a file outside the bundle: no program then.
-  const auto executable = textAt(info, "CFBundleExecutable");
-  if (executable && executable->find('/') == std::string::npos)
-    item.program = bundle.path.appending(Parts{"Contents", "MacOS"}).appending(*executable);
+  item.program = executableOf(info, bundle.path);
   item.label = textAt(info, "CFBundleIdentifier");
   item.programExists = item.program && inventory.fs->exists(*item.program);
   item.signature = inventory.signatures->signatureOfSeen(bundle);
   item.owner = appOwner(app, Owner::How::inside);
+  pinBundleFiles(inventory, item, bundle.path, item.program);
   return item;
 }
 
 StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node& bundle) {
   StartupItem item = newItem(StartupItem::Kind::kernelExtension, bundle.path, bundle.created);
-  item.label = textAt(infoOf(inventory, bundle.path), "CFBundleIdentifier");
+  const auto info = infoOf(inventory, bundle.path);
+  item.label = textAt(info, "CFBundleIdentifier");
   item.program = bundle.path;
   item.signature = inventory.signatures->signature(bundle.path);
   std::vector<std::string_view> ids;
   if (item.label) ids.push_back(*item.label);
   item.owner = findOwner(inventory, item, nullptr, ids);
+  pinBundleFiles(inventory, item, bundle.path, executableOf(info, bundle.path));
   return item;
 }
 

@@ -11,12 +11,14 @@
 namespace tarvik {
 
 // A login item or system extension inside `app`: its bundle id as label, its executable as
-// program, the bundle folder's signature, `app` as owner (inside). Nothing more is read.
+// program, the bundle folder's signature, `app` as owner (inside), and its Info.plist and
+// executable as pin files (pinBundleFiles). Nothing more is read.
 StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bundle,
                            StartupItem::Kind kind, const rimvale::AppIdentity& app);
 
 // A kernel extension of the local library: its bundle id as label, the bundle folder as its
-// program with the folder's signature, and its owner. Nothing more is read.
+// program with the folder's signature, its owner, and its Info.plist and executable as pin
+// files (pinBundleFiles). Nothing more is read.
 StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node& bundle);
 
 // The login and then the logout hook of the login window's preferences in the local library,

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -23,6 +24,10 @@ struct PinFile {
     handOver,     // a file its script hands over to
     interpreter,  // the interpreter that runs its script
   };
+
+  // The largest file that is pinned by its content: 256 MiB. A larger one is pinned by its
+  // path alone.
+  static constexpr std::int64_t kContentLimit = 268'435'456;
 
   rimvale::ItemPath path;  // the file, after symbolic links were followed
   Role role;

@@ -208,6 +208,20 @@ TEST_F(FileScanCacheTest, AChangedStampOrAnotherFileAtThePathIsReadAgain) {
   const ScanReport again = scan();
   EXPECT_EQ(again.read, 2);
   EXPECT_EQ(again.unchanged, 1);
+  EXPECT_EQ(again.reread, 2) << "both were read by the first scan";
+}
+
+// Only a file an earlier scan read counts as read again; one new since is read the first time.
+TEST_F(FileScanCacheTest, ANewFileIsReadButNotReadAgain) {
+  EXPECT_EQ(scan().reread, 0);
+  parts_.tree->file("/r/new.sh", "clean N");
+  parts_.tree->now = rimvale::test_doubles::kNow.addingSeconds(60);
+  parts_.tree->rewrite("/r/a.sh", "EVIL A");
+  parts_.tree->now = rimvale::test_doubles::kNow;
+  const ScanReport again = scan();
+  EXPECT_EQ(again.read, 2);
+  EXPECT_EQ(again.reread, 1);
+  EXPECT_EQ(again.unchanged, 2);
 }
 
 TEST_F(FileScanCacheTest, AFullCacheNeverStoresANewPath) {
@@ -216,6 +230,7 @@ TEST_F(FileScanCacheTest, AFullCacheNeverStoresANewPath) {
     const ScanReport report = scan();
     EXPECT_EQ(report.read, round == 0 ? 3 : 1) << round;
     EXPECT_EQ(report.unchanged, round == 0 ? 0 : 2) << round;
+    EXPECT_EQ(report.reread, 0) << "the path left out was never held" << round;
     EXPECT_EQ(parts_.cache->snapshot().size(), 2U);
   }
 }

@@ -6,9 +6,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TarvikCore/startup/cron_lines.h"
 #include "TarvikCore/startup/launchd_jobs.h"
 #include "TarvikCore/tests/inventory_fixture.h"
+#include "TarvikCore/trust/trust.h"
 #include "TarvikCore/verdicts/judge.h"
 
 namespace tarvik {
@@ -247,7 +250,9 @@ TEST_F(InventoryTest, BundleItemsAndKernelExtensions) {
   ASSERT_TRUE(helper.owner);
   EXPECT_EQ(helper.owner->how, Owner::How::inside);
   EXPECT_EQ(helper.owner->name, "Maker Display");
-  EXPECT_THAT(helper.pinFiles, IsEmpty());
+  EXPECT_THAT(helper.pinFiles, ElementsAre(PinFile{.path = ItemPath(login + "/Contents/Info.plist"),
+                                                   .role = PinFile::Role::plist}))
+      << "the executable is missing: only the Info.plist is pinned";
 
   const StartupItem& audio = items[1];
   EXPECT_EQ(audio.label, std::nullopt);
@@ -262,6 +267,102 @@ TEST_F(InventoryTest, BundleItemsAndKernelExtensions) {
   const StartupItem climbing = inventory().items()[0];
   EXPECT_EQ(climbing.program, std::nullopt);
   EXPECT_FALSE(climbing.programExists);
+}
+
+// A bundle item pins its Info.plist and its executable as a job pins its files: links
+// followed, and by path alone where the file cannot or should not be read.
+TEST_F(InventoryTest, BundleItemsPinTheirInfoPlistAndExecutable) {
+  const std::string kext = roots.localLibrary.string() + "/Extensions/Audio.kext";
+  const ItemPath info(kext + "/Contents/Info.plist");
+  const ItemPath executable(kext + "/Contents/MacOS/Audio");
+  const ItemPath elsewhere(roots.localLibrary.string() + "/Audio/Audio");
+  using Role = PinFile::Role;
+  const PinFile plistPin{.path = info, .role = Role::plist};
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    std::vector<PinFile> pins;
+  };
+  const std::vector<Case> cases = {
+      {"a file",
+       [&] { fs->file(executable.string(), kMachO); },
+       {plistPin, {.path = executable, .role = Role::program}}},
+      {"missing", [] {}, {plistPin}},
+      {"a folder", [&] { fs->folder(executable.string()); }, {plistPin}},
+      {"a link in the Mac",
+       [&] {
+         fs->file(elsewhere.string(), kMachO);
+         fs->link(executable.string(), elsewhere.string());
+       },
+       {plistPin, {.path = elsewhere, .role = Role::program, .link = executable}}},
+      {"a link out of the Mac",
+       [&] { fs->link(executable.string(), "../../../../../../../../etc/audio"); },
+       {plistPin, {.path = executable, .role = Role::program, .byPathOnly = true}}},
+      {"at the read cap",
+       [&] { fs->sized(executable.string(), PinFile::kContentLimit); },
+       {plistPin, {.path = executable, .role = Role::program}}},
+      {"past the read cap",
+       [&] { fs->sized(executable.string(), PinFile::kContentLimit + 1); },
+       {plistPin, {.path = executable, .role = Role::program, .byPathOnly = true}}},
+  };
+  for (const Case& each : cases) {
+    fs = std::make_shared<rimvale::MemoryFileSystem>(fs->now);
+    fs->plistFile(info.string(), {{"CFBundleExecutable", "Audio"}, {"CFBundleIdentifier", "a.b"}});
+    each.make();
+    const std::vector<StartupItem> items = inventory().items();
+    ASSERT_EQ(items.size(), 1u) << each.name;
+    EXPECT_EQ(items[0].pinFiles, each.pins) << each.name;
+  }
+
+  // Without an Info.plist nothing names the executable: nothing is pinned.
+  fs = std::make_shared<rimvale::MemoryFileSystem>(fs->now);
+  fs->file(executable.string(), kMachO);
+  EXPECT_THAT(inventory().items().at(0).pinFiles, IsEmpty());
+}
+
+TEST_F(InventoryTest, ABundleInAPrivacyGuardedFolderIsPinnedByPathAloneWithoutFullDiskAccess) {
+  const std::string maker = roots.home.string() + "/Documents/Maker.app";
+  apps = {app(maker, "com.maker.app", signedBy("T1"))};
+  const std::string login = maker + "/Contents/Library/LoginItems/Helper.app";
+  fs->plistFile(login + "/Contents/Info.plist", {{"CFBundleExecutable", "Agent"}});
+  fs->file(login + "/Contents/MacOS/Agent", kMachO);
+  for (const bool access : {false, true}) {
+    fullDiskAccess = access;
+    const std::vector<StartupItem> items = inventory().items();
+    ASSERT_EQ(items.size(), 1u);
+    ASSERT_EQ(items[0].pinFiles.size(), 2u);
+    for (const PinFile& pin : items[0].pinFiles) EXPECT_EQ(pin.byPathOnly, !access) << pin.path;
+  }
+}
+
+// Trusting a kernel extension pins its files: a new executable or Info.plist shows as changed.
+TEST_F(InventoryTest, ATrustedKernelExtensionWhoseFilesAreReplacedShowsChanged) {
+  const std::string kext = roots.localLibrary.string() + "/Extensions/Audio.kext";
+  const std::string info = kext + "/Contents/Info.plist";
+  const std::string executable = kext + "/Contents/MacOS/Audio";
+  fs->plistFile(info, {{"CFBundleExecutable", "Audio"}, {"CFBundleIdentifier", "a.b"}});
+  fs->file(executable, kMachO);
+  for (const std::string& replaced : {executable, info}) {
+    const StartupItem item = inventory().items().at(0);
+    const Verdict judged = Judge::verdict(item, {});
+    const StartupEntry entry{.item = item,
+                             .verdict = judged,
+                             .worked = judged,
+                             .ignored = false,
+                             .trust = std::nullopt,
+                             .pinState = std::nullopt};
+    const auto trusted = Trust::pin(entry, *fs, fs->now, false);
+    ASSERT_TRUE(trusted);
+    const TrustList list{.items = {*trusted}};
+    EXPECT_EQ(Trust::states(list, {item}, *fs).at(item.id()), PinState::unchanged());
+    fs->swap(replaced, "something else");
+    const StartupItem now = inventory().items().at(0);
+    const PinState state = Trust::states(list, {now}, *fs).at(item.id());
+    EXPECT_EQ(state.kind, PinState::Kind::changed) << replaced;
+    EXPECT_EQ(state.change ? state.change->file.string() : "", replaced);
+    fs->plistFile(info, {{"CFBundleExecutable", "Audio"}, {"CFBundleIdentifier", "a.b"}});
+    fs->file(executable, kMachO);
+  }
 }
 
 TEST_F(InventoryTest, LoginHooks) {

@@ -127,12 +127,17 @@ TEST(ScanReportTest, TheEmptyReportReadsBackAndEveryKeyIsRequired) {
   EXPECT_EQ(partly.partlyUnreadAreas(), 1);
   EXPECT_EQ(report.partlyUnreadAreas(), 0);
 
-  // The count of own folders left out is written only when there were some.
-  ScanReport leftOut = report;
-  leftOut.leftOut = 2;
-  const base::Json withLeftOut = base::toJson(leftOut);
-  EXPECT_EQ(withLeftOut.at("leftOut"), 2);
-  EXPECT_EQ(base::fromJson<ScanReport>(withLeftOut), leftOut);
+
+  // The counts of own folders left out and of files read again are written only when there
+  // were some, so a report stored before either was counted reads as it did.
+  for (const auto& [key, field] :
+       {std::pair{"leftOut", &ScanReport::leftOut}, std::pair{"reread", &ScanReport::reread}}) {
+    ScanReport counted = report;
+    counted.*field = 2;
+    const base::Json withCount = base::toJson(counted);
+    EXPECT_EQ(withCount.at(key), 2) << key;
+    EXPECT_EQ(base::fromJson<ScanReport>(withCount), counted) << key;
+  }
 }
 
 TEST(ScanReportTest, PlacesShowWhereAStoppedScanStopped) {

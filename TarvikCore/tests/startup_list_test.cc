@@ -88,6 +88,7 @@ TEST(StartupEntryTest, ATrustedItemShowsYoursWhileItsFilesAreUnchanged) {
     EXPECT_EQ(entry.trust, tables.trusted.items[0]);
     EXPECT_EQ(entry.pinState, PinState::unchanged());
     EXPECT_FALSE(entry.changedSinceTrusted());
+    EXPECT_FALSE(entry.nothingPinned());
   }
 
   // Trust never hides a match, and a known item keeps its state as found.
@@ -95,6 +96,15 @@ TEST(StartupEntryTest, ATrustedItemShowsYoursWhileItsFilesAreUnchanged) {
   const StartupEntry known = tables.entry(item);
   EXPECT_EQ(known.verdict.level, Level::known);
   EXPECT_EQ(known.pinState, PinState::gone());
+
+  // With nothing pinned it is still the user's, and says that nothing is watched.
+  tables.ruleHits.clear();
+  tables.states[item.id()] = PinState::nothingPinned();
+  const StartupEntry unwatched = tables.entry(item);
+  EXPECT_EQ(unwatched.verdict.level, Level::yours);
+  EXPECT_EQ(unwatched.pinState, PinState::nothingPinned());
+  EXPECT_TRUE(unwatched.nothingPinned());
+  EXPECT_FALSE(unwatched.changedSinceTrusted());
 }
 
 TEST(StartupEntryTest, AChangedPinShowsFirstAndMakesTheItemAtLeastUnusual) {

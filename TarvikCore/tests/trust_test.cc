@@ -8,6 +8,7 @@
 #include "RimvaleCore/files/memory_file_system.h"
 #include "TarvikCore/tests/startup_item_maker.h"
 #include "base/digest.h"
+#include "base/json.h"
 
 namespace tarvik {
 
@@ -111,7 +112,26 @@ TEST_F(TrustTest, PinningRecordsTheWorkedVerdictAndEveryFileBySizeAndDigest) {
   bare.pinFiles = {};
   const TrustedItem empty = pinned(bare);
   EXPECT_TRUE(empty.files.empty());
-  EXPECT_EQ(stateOf(empty, bare), PinState::unchanged());
+  EXPECT_EQ(stateOf(empty, bare), PinState::nothingPinned()) << "no change can be seen";
+}
+
+// A trusted item that pinned nothing, as lists written before bundle items had files pinned
+// hold them, reads as nothing pinned whatever the item pins now: neither unchanged nor changed.
+TEST_F(TrustTest, AnItemTrustedWithNoFilesReadsAsNothingPinned) {
+  const std::string list =
+      R"({"items":[{"files":[],"id":"/Library/Extensions/A.kext","level":0,)"
+      R"("movedFromIgnore":false,"name":"A","reasons":[],"trusted":700000000}]})";
+  const auto old = base::parseJsonAs<TrustList>(list);
+  ASSERT_TRUE(old);
+  StartupItem kext = testing::agent("/Library/Extensions/A.kext");
+  for (const std::vector<PinFile>& pins :
+       {std::vector<PinFile>{},
+        std::vector<PinFile>{{.path = ItemPath(kPlist), .role = Role::plist}}}) {
+    kext.pinFiles = pins;
+    EXPECT_EQ(Trust::states(*old, {kext}, fs).at(kext.id()), PinState::nothingPinned())
+        << pins.size();
+  }
+  EXPECT_EQ(Trust::states(*old, {}, fs).at(kext.id()), PinState::gone());
 }
 
 TEST_F(TrustTest, PinningRefusesKnownUnreadableAndUnpinnableItemsWhole) {

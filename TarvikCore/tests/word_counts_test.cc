@@ -71,6 +71,16 @@ std::vector<Counted> countedMembers() {
        [](auto n) {
          return Words::scanSummary(ScanReport{.checked = 5, .read = n, .unchanged = 2});
        }},
+      {"scanSummary changed",
+       [](auto n) {
+         return Words::scanSummary(
+             ScanReport{.checked = 5, .read = n, .unchanged = 2, .reread = n});
+       }},
+      {"scanSummary changed and new",
+       [](auto n) {
+         return Words::scanSummary(
+             ScanReport{.checked = 5, .read = n + 5, .unchanged = 2, .reread = n});
+       }},
       {"scanSummary again, checked",
        [](auto n) {
          return Words::scanSummary(ScanReport{.checked = n, .read = 0, .unchanged = n});

@@ -39,6 +39,7 @@ level.normal = Looks normal
 level.normal.help = Apple or a known developer signed it, or it came with an app you have.
 level.yours = Yours
 level.yours.help = You told Tarvik this is yours. It hasn't changed since.
+level.yours.unwatched.help = You told Tarvik this is yours. Tarvik has no file of it to watch.
 level.plainScript = Plain script
 level.plainScript.help = A script Tarvik could read. It found nothing risky in it.
 level.unusual = Unusual
@@ -241,6 +242,8 @@ scan.readRules.one = %lld could carry code and was read against the rules.
 scan.carry = %lld could carry code.
 scan.changed = %lld changed since the last scan and were read again.
 scan.changed.one = %lld changed since the last scan and was read again.
+scan.fresh = %lld were new and were read against the rules.
+scan.fresh.one = %lld was new and was read against the rules.
 scan.archives = %lld disk images and archives were counted, not opened.
 scan.archives.one = %lld disk image or archive was counted, not opened.
 rounds.checking = Checking %@
@@ -297,6 +300,8 @@ hold.readOnlyMac = This Mac's disk is read-only, so nothing on it can be held.
 hold.items = Hold %lld Items
 hold.items.one = Hold %lld Item
 hold.name = Hold %@
+hold.fileTitle = %@ (%@)
+hold.notStarted = %@ is back, but it didn't start again. It starts when the Mac starts up.
 hold.ticked = %lld of %lld ticked. Hold moves them and deletes nothing.
 hold.ticked.one = %lld of %lld ticked. Hold moves it and deletes nothing.
 hold.bar = Hold deletes nothing. A held file can be put back as it was for 30 days, or until you delete it if you keep held files.
@@ -405,6 +410,12 @@ trust.items = Trust %lld Items
 trust.likeThis = Trust All %lld Like This
 trust.leftOut = Tarvik left out %@. It found something risky in it, so trust it on its own.
 trust.on = You trusted this on %@. It hasn't changed since.
+trust.on.nothing = You trusted this on %@. Tarvik has no file of it to watch, so it can't tell if it changes.
+trust.on.unpinned = You trusted this on %@, before Tarvik watched its files. Trust it again so Tarvik can tell if they change.
+trust.again = Trust Again
+trust.body.none = Tarvik found no file of this that it can remember, so it can't tell you if it changes.
+trust.noFiles = No file Tarvik can remember
+trust.mark.nothing = Not watched
 trust.notice = Trusted %@.
 trust.notice.many = Trusted %lld items.
 trust.stopped.notice = Stopped trusting %@.
@@ -740,6 +751,8 @@ launch.otherTarvik = Another Tarvik already looks at the Mac folder %@ for its u
 launch.cantOpen = Tarvik can't open what it keeps for the Mac folder %@.
 # What the desktop lacks
 desktop.quitBusy = A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window quits Tarvik.
+desktop.quitAsk = Quit %@?
+desktop.quitDone = The scan or hold has finished. No tray shows Tarvik's icon, so closing this window quits Tarvik.
 desktop.noFileManager = No file manager answered. On this computer the item is at %@ (on the Mac: %@).
 desktop.noLoginSettings = This desktop has no settings for what starts at login.
 desktop.noTray = This desktop has no tray for Tarvik's icon.
@@ -788,20 +801,20 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 714u);
-  EXPECT_EQ(kWordTable.size(), 714u);
+  EXPECT_EQ(typed.size(), 727u);
+  EXPECT_EQ(kWordTable.size(), 727u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
-      {"access", 98},   {"reason", 97},   {"trust", 60},   {"scan", 43},      {"setup", 28},
-      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 23},
-      {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 12},     {"when", 16},
+      {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
+      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 25},
+      {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 13},     {"when", 16},
       {"rounds", 18},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 8},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
-      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 6},
+      {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 8},
       {"launch", 12},
   };
   std::map<std::string, std::size_t> counted;

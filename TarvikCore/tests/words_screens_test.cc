@@ -109,12 +109,26 @@ TEST(WordsScreensTest, StartupListTexts) {
 }
 
 TEST(WordsScreensTest, ScanSummariesAndRounds) {
-  EXPECT_EQ(Words::scanSummary(ScanReport{.checked = 5000, .read = 120}),
-            "5000 files checked. 120 could carry code and were read against the rules.");
-  EXPECT_EQ(
-      Words::scanSummary(ScanReport{.checked = 5000, .read = 12, .unchanged = 108, .archives = 3}),
-      "5000 files checked. 120 could carry code. 12 changed since the last scan and were read "
-      "again. 3 disk images and archives were counted, not opened.");
+  // Only the files an earlier scan read are said to have changed since it; the others read are
+  // new to it.
+  const struct {
+    ScanReport report;
+    const char* said;
+  } cases[] = {
+      {{.checked = 5000, .read = 120},
+       "5000 files checked. 120 could carry code and were read against the rules."},
+      {{.checked = 5000, .read = 12, .unchanged = 108, .archives = 3, .reread = 12},
+       "5000 files checked. 120 could carry code. 12 changed since the last scan and were read "
+       "again. 3 disk images and archives were counted, not opened."},
+      {{.checked = 5000, .read = 124, .unchanged = 300},
+       "5000 files checked. 424 could carry code. 124 were new and were read against the "
+       "rules."},
+      {{.checked = 5000, .read = 124, .unchanged = 300, .reread = 1},
+       "5000 files checked. 424 could carry code. 1 changed since the last scan and was read "
+       "again. 123 were new and were read against the rules."},
+      {{.checked = 5000, .read = 0, .unchanged = 300}, "5000 files checked. 300 could carry code."},
+  };
+  for (const auto& [report, said] : cases) EXPECT_EQ(Words::scanSummary(report), said);
   const struct {
     std::int64_t files, folders, unreadable;
     std::string_view text;
@@ -192,7 +206,20 @@ TEST(WordsScreensTest, PanelScheduleAndLastScan) {
 }
 
 TEST(WordsScreensTest, HoldsAndLogLines) {
-  EXPECT_EQ(Words::ticked(0, 3), "0 of 3 ticked. Hold moves them and deletes nothing.");
+  // One finding, ticked or not, is "it".
+  const struct {
+    std::int64_t ticked, of;
+    const char* said;
+  } ticks[] = {
+      {0, 3, "0 of 3 ticked. Hold moves them and deletes nothing."},
+      {0, 1, "0 of 1 ticked. Hold moves it and deletes nothing."},
+      {1, 1, "1 of 1 ticked. Hold moves it and deletes nothing."},
+      {1, 3, "1 of 3 ticked. Hold moves it and deletes nothing."},
+      {2, 3, "2 of 3 ticked. Hold moves them and deletes nothing."},
+  };
+  for (const auto& [ticked, of, said] : ticks) EXPECT_EQ(Words::ticked(ticked, of), said);
+  EXPECT_EQ(Words::heldFileTitle("FreeConvert Helper", "helper.sh"),
+            "FreeConvert Helper (helper.sh)");
   EXPECT_EQ(Words::daysLeft(0), "Deleted in 0 days");
   EXPECT_EQ(Words::heldDone(7), Words::heldDone(1));
   using K = LogEntry::Kind;
@@ -258,8 +285,9 @@ TEST(WordsScreensTest, TrustAndAccessChoices) {
             "Tarvik will remember these 2 files exactly as they are now. If either changes, Tarvik "
             "tells you and stops trusting it.");
   EXPECT_EQ(Words::trustBody(0),
-            "Tarvik will remember these 0 files exactly as they are now. If any of them changes, "
-            "Tarvik tells you and stops trusting it.");
+            "Tarvik found no file of this that it can remember, so it can't tell you if it "
+            "changes.");
+  EXPECT_NE(Words::trustBody(3).find("these 3 files"), std::string::npos);
   EXPECT_EQ(Words::changedLine("ignored", std::nullopt), "This file changed after you trusted it.");
   EXPECT_EQ(Words::readLine(1, 0), "macOS lists 1 app as allowed here, and 0 as not allowed.");
   EXPECT_EQ(Words::readLine(0, 3), "macOS lists 0 apps as allowed here, and 3 as not allowed.");

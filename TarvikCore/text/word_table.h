@@ -273,7 +273,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Posting to a server and sending your files away look the same in a script."},
     {"reason.madeHere.note", "A program already on your Mac can make files like this too."},
     {"reason.nameMatchesFolder.note", "Names are easy to copy, so this counts for little."},
-    // trust (60)
+    // trust (66)
     {"trust.button", "This Is Mine"},
     {"trust.button.help",
      "Tell Tarvik you know this item. It watches its files and tells you if they change."},
@@ -348,6 +348,16 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"trust.leftOut",
      "Tarvik left out %@. It found something risky in it, so trust it on its own."},
     {"trust.on", "You trusted this on %@. It hasn't changed since."},
+    {"trust.on.nothing",
+     "You trusted this on %@. Tarvik has no file of it to watch, so it can't tell if it changes."},
+    {"trust.on.unpinned",
+     "You trusted this on %@, before Tarvik watched its files. Trust it again so Tarvik can tell "
+     "if they change."},
+    {"trust.again", "Trust Again"},
+    {"trust.body.none",
+     "Tarvik found no file of this that it can remember, so it can't tell you if it changes."},
+    {"trust.noFiles", "No file Tarvik can remember"},
+    {"trust.mark.nothing", "Not watched"},
     {"trust.notice", "Trusted %@."},
     {"trust.notice.many", "Trusted %lld items."},
     {"trust.stopped.notice", "Stopped trusting %@."},
@@ -416,6 +426,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scan.carry", "%lld could carry code."},
     {"scan.changed", "%lld changed since the last scan and were read again."},
     {"scan.changed.one", "%lld changed since the last scan and was read again."},
+    {"scan.fresh", "%lld were new and were read against the rules."},
+    {"scan.fresh.one", "%lld was new and was read against the rules."},
     {"scan.archives", "%lld disk images and archives were counted, not opened."},
     {"scan.archives.one", "%lld disk image or archive was counted, not opened."},
     // setup (28)
@@ -568,13 +580,15 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"detail.installedBy.package", "The package %@"},
     {"detail.downloaded.both", "Through %@, %@"},
     {"detail.downloaded.app", "Through %@"},
-    // hold (23)
+    // hold (25)
     {"hold.link", "Tarvik held the link. The file it leads to, %@, stays where it is."},
     {"hold.one", "Hold"},
     {"hold.readOnlyMac", "This Mac's disk is read-only, so nothing on it can be held."},
     {"hold.items", "Hold %lld Items"},
     {"hold.items.one", "Hold %lld Item"},
     {"hold.name", "Hold %@"},
+    {"hold.fileTitle", "%@ (%@)"},
+    {"hold.notStarted", "%@ is back, but it didn't start again. It starts when the Mac starts up."},
     {"hold.ticked", "%lld of %lld ticked. Hold moves them and deletes nothing."},
     {"hold.ticked.one", "%lld of %lld ticked. Hold moves it and deletes nothing."},
     {"hold.bar",
@@ -659,11 +673,13 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"empty.held.line", "When Tarvik holds a file, it waits here. Put Back returns it as it was."},
     {"empty.log.title", "Nothing yet"},
     {"empty.log.line", "Every check, hold and put back shows here, with its date."},
-    // level (12)
+    // level (13)
     {"level.normal", "Looks normal"},
     {"level.normal.help", "Apple or a known developer signed it, or it came with an app you have."},
     {"level.yours", "Yours"},
     {"level.yours.help", "You told Tarvik this is yours. It hasn't changed since."},
+    {"level.yours.unwatched.help",
+     "You told Tarvik this is yours. Tarvik has no file of it to watch."},
     {"level.plainScript", "Plain script"},
     {"level.plainScript.help", "A script Tarvik could read. It found nothing risky in it."},
     {"level.unusual", "Unusual"},
@@ -951,10 +967,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"launch.otherMac", "Tarvik already runs for you on another Mac. Quit it to look at this one."},
     {"launch.otherTarvik", "Another Tarvik already looks at the Mac folder %@ for its user %@."},
     {"launch.cantOpen", "Tarvik can't open what it keeps for the Mac folder %@."},
-    // desktop (6)
+    // desktop (8)
     {"desktop.quitBusy",
      "A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window "
      "quits Tarvik."},
+    {"desktop.quitAsk", "Quit %@?"},
+    {"desktop.quitDone",
+     "The scan or hold has finished. No tray shows Tarvik's icon, so closing this window quits "
+     "Tarvik."},
     {"desktop.noFileManager",
      "No file manager answered. On this computer the item is at %@ (on the Mac: %@)."},
     {"desktop.noLoginSettings", "This desktop has no settings for what starts at login."},

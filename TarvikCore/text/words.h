@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "RimvaleCore/bundles/signature_facts.h"
 #include "TarvikCore/access/access_board.h"
@@ -15,6 +16,7 @@
 #include "TarvikCore/app/first_run.h"
 #include "TarvikCore/checks/system_check.h"
 #include "TarvikCore/helper/helper_state.h"
+#include "TarvikCore/holding/held_item.h"
 #include "TarvikCore/holding/held_survey.h"
 #include "TarvikCore/holding/hold_skip.h"
 #include "TarvikCore/log/log_entry.h"
@@ -52,6 +54,8 @@ class Words final {
   static std::string emptyLine(Area area);
   static std::string level(Level level);
   static std::string levelHelp(Level level);
+  // The help of `yours` for a trusted item that pinned no file.
+  static std::string yoursUnwatchedHelp();
   // The place a scan looks in; a folder area is named by its first folder's last component and
   // lined by that folder's path, both untranslated ("" without folders).
   static std::string areaName(const ScanArea& area);
@@ -200,7 +204,16 @@ class Words final {
   static std::string macReadOnly();
   static std::string holdItems(std::int64_t ticked);
   static std::string holdName(std::string_view name);
+  // Singular words for one ticked finding, and for none of one.
   static std::string ticked(std::int64_t ticked, std::int64_t of);
+  // A held file's title where its item holds several files: the title and the file's name.
+  static std::string heldFileTitle(std::string_view title, std::string_view file);
+  // The title `item` is shown and logged under: heldFileTitle with its file's name when another
+  // file of `among` was held with it under the same title (the files of one startup item), else
+  // its own title.
+  static std::string heldTitle(const HeldItem& item, const std::vector<HeldItem>& among);
+  // A put back whose stopped job did not start again.
+  static std::string putBackNotStarted(std::string_view title);
   static const std::string& holdBarLine();
   static const std::string& holdTitle();
   static const std::string& holdLine();
@@ -259,6 +272,12 @@ class Words final {
   static const std::string& changedMark();
   static const std::string& goneMark();
   static const std::string& unchangedMark();
+  // The mark of a trusted item that pinned no file.
+  static const std::string& nothingWatchedMark();
+  // The button that trusts again an item trusted before its files were pinned.
+  static const std::string& trustAgain();
+  // The file list's line for an entry with no file to pin.
+  static const std::string& trustNoFiles();
   static const std::string& trustedTitle();
   static const std::string& nothingTrusted();
   static const std::string& stopTrusting();
@@ -275,13 +294,17 @@ class Words final {
   static std::string trustKeyPlace(const TrustKeyPlace& place);
   static std::string trustTitle(std::string_view name);
   static std::string trustTitleMany(std::int64_t items);
-  // Exactly 2 and exactly 1 have sentences of their own; every other count the counted one.
+  // Exactly 2 and exactly 1 have sentences of their own; 0 says that nothing can be remembered;
+  // every other count the counted one.
   static std::string trustBody(std::int64_t files);
   static std::string trustHomebrew(std::string_view interpreter);
   static std::string trustItems(std::int64_t items);
   static std::string trustLikeThis(std::int64_t items);
   static std::string leftOut(std::string_view name);
   static std::string trustedOn(std::string_view when);
+  // A trusted item that pinned no file: one with none it could pin, or (`couldPinNow`) one
+  // trusted before its files were pinned, which trusting again would pin.
+  static std::string trustedUnwatched(std::string_view when, bool couldPinNow);
   static std::string trustedNotice(std::string_view name);
   static std::string trustedManyNotice(std::int64_t items);
   static std::string stoppedNotice(std::string_view name);
@@ -534,6 +557,10 @@ class Words final {
 
   // Closing the main window without a tray while a scan or a hold runs.
   static const std::string& quitWhileBusy();
+  // The question's title, with the program's name.
+  static std::string quitAsk(std::string_view name);
+  // The same question once the scan or hold has ended.
+  static const std::string& quitWorkDone();
   // Takes the item's path, so that it can be copied.
   // The item's place on this computer, then its path on the Mac.
   static std::string noFileManager(std::string_view here, std::string_view onTheMac);

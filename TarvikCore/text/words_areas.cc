@@ -75,6 +75,8 @@ std::string Words::level(Level level) {
   }
 }
 
+std::string Words::yoursUnwatchedHelp() { return say<"level.yours.unwatched.help">(); }
+
 std::string Words::levelHelp(Level level) {
   switch (level) {
     case Level::normal:

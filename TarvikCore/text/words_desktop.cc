@@ -9,6 +9,8 @@ using words::kept;
 using words::say;
 
 const std::string& Words::quitWhileBusy() { return kept<"desktop.quitBusy">(); }
+std::string Words::quitAsk(std::string_view name) { return say<"desktop.quitAsk">(name); }
+const std::string& Words::quitWorkDone() { return kept<"desktop.quitDone">(); }
 std::string Words::noFileManager(std::string_view here, std::string_view onTheMac) {
   return say<"desktop.noFileManager">(here, onTheMac);
 }

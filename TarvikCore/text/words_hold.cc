@@ -1,5 +1,7 @@
 // Hold, held, skip and activity-log texts.
 
+#include <algorithm>
+
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
 #include "TarvikCore/watch/watch_queue.h"
@@ -18,7 +20,23 @@ std::string Words::holdItems(std::int64_t ticked) {
 std::string Words::holdName(std::string_view name) { return say<"hold.name">(name); }
 
 std::string Words::ticked(std::int64_t ticked, std::int64_t of) {
-  return sayCounted<"hold.ticked", "hold.ticked.one">(ticked, of);
+  if (ticked == 1 || of == 1) return say<"hold.ticked.one">(ticked, of);
+  return say<"hold.ticked">(ticked, of);
+}
+
+std::string Words::heldFileTitle(std::string_view title, std::string_view file) {
+  return say<"hold.fileTitle">(title, file);
+}
+
+std::string Words::heldTitle(const HeldItem& item, const std::vector<HeldItem>& among) {
+  const bool several = std::ranges::any_of(among, [&](const HeldItem& other) {
+    return other.group == item.group && other.title == item.title && other.id != item.id;
+  });
+  return several ? heldFileTitle(item.title, item.original.name()) : item.title;
+}
+
+std::string Words::putBackNotStarted(std::string_view title) {
+  return say<"hold.notStarted">(title);
 }
 
 const std::string& Words::holdBarLine() { return kept<"hold.bar">(); }

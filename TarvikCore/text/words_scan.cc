@@ -111,14 +111,19 @@ std::string Words::archivesCounted(std::int64_t archives) {
 
 std::string Words::scanSummary(const ScanReport& report) {
   const std::int64_t carry = report.read + report.unchanged;
+  // Only files an earlier scan read changed since it; the rest of those read are new to it.
+  const std::int64_t fresh = report.read - report.reread;
   std::string text;
-  if (report.unchanged == 0)
+  if (report.unchanged == 0) {
     text = scanSummary(report.checked, report.read);
-  else if (report.checked != 1 && report.read != 1)
-    text = say<"scan.summary.again">(report.checked, carry, report.read);
-  else
-    text = checkedSentence(report.checked) + " " + say<"scan.carry">(carry) + " " +
-           sayCounted<"scan.changed", "scan.changed.one">(report.read);
+  } else if (report.checked != 1 && report.reread != 1 && report.reread > 0 && fresh == 0) {
+    text = say<"scan.summary.again">(report.checked, carry, report.reread);
+  } else {
+    text = checkedSentence(report.checked) + " " + say<"scan.carry">(carry);
+    if (report.reread > 0)
+      text += " " + sayCounted<"scan.changed", "scan.changed.one">(report.reread);
+    if (fresh > 0) text += " " + sayCounted<"scan.fresh", "scan.fresh.one">(fresh);
+  }
   if (report.archives >= 1) text += " " + archivesCounted(report.archives);
   return text;
 }

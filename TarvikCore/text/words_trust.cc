@@ -23,6 +23,9 @@ const std::string& Words::trustNewVersion() { return kept<"trust.newVersion">();
 const std::string& Words::changedMark() { return kept<"trust.mark.changed">(); }
 const std::string& Words::goneMark() { return kept<"trust.mark.gone">(); }
 const std::string& Words::unchangedMark() { return kept<"trust.mark.unchanged">(); }
+const std::string& Words::nothingWatchedMark() { return kept<"trust.mark.nothing">(); }
+const std::string& Words::trustAgain() { return kept<"trust.again">(); }
+const std::string& Words::trustNoFiles() { return kept<"trust.noFiles">(); }
 const std::string& Words::trustedTitle() { return kept<"trust.card">(); }
 const std::string& Words::nothingTrusted() { return kept<"trust.none">(); }
 const std::string& Words::stopTrusting() { return kept<"trust.stop">(); }
@@ -73,6 +76,7 @@ std::string Words::trustTitleMany(std::int64_t items) { return say<"trust.title.
 std::string Words::trustBody(std::int64_t files) {
   if (files == 2) return say<"trust.body.two">();
   if (files == 1) return say<"trust.body.one">();
+  if (files == 0) return say<"trust.body.none">();
   return say<"trust.body.many">(files);
 }
 
@@ -84,6 +88,9 @@ std::string Words::trustItems(std::int64_t items) { return say<"trust.items">(it
 std::string Words::trustLikeThis(std::int64_t items) { return say<"trust.likeThis">(items); }
 std::string Words::leftOut(std::string_view name) { return say<"trust.leftOut">(name); }
 std::string Words::trustedOn(std::string_view when) { return say<"trust.on">(when); }
+std::string Words::trustedUnwatched(std::string_view when, bool couldPinNow) {
+  return couldPinNow ? say<"trust.on.unpinned">(when) : say<"trust.on.nothing">(when);
+}
 std::string Words::trustedNotice(std::string_view name) { return say<"trust.notice">(name); }
 
 std::string Words::trustedManyNotice(std::int64_t items) { return say<"trust.notice.many">(items); }

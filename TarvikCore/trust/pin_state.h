@@ -16,6 +16,9 @@ struct PinState {
     unchanged,  // every pinned file is as it was pinned, and nothing new was found
     changed,    // a check failed; `change` says at which file
     gone,       // no startup item with the trusted item's id is present
+    // the trusted item pinned no file (nothing of it could be pinned, or it was trusted before
+    // its kind had files pinned), so no change of it can be seen
+    nothingPinned,
   };
 
   // The file that failed a check (a pinned file, a link that leads elsewhere now, the item's
@@ -33,6 +36,7 @@ struct PinState {
     return PinState{.kind = Kind::changed, .change = Change{std::move(file), at}};
   }
   static PinState gone() { return PinState{.kind = Kind::gone}; }
+  static PinState nothingPinned() { return PinState{.kind = Kind::nothingPinned}; }
 
   Kind kind;
   std::optional<Change> change{};  // present exactly when `kind` is `changed`

@@ -93,6 +93,8 @@ std::optional<PinState> checkFile(const PinnedFile& file, const FileSystem& fs) 
 }
 
 PinState check(const TrustedItem& trusted, const StartupItem& item, const FileSystem& fs) {
+  // With no file pinned nothing can be compared, whatever the item pins now: it is no change.
+  if (trusted.files.empty()) return PinState::nothingPinned();
   for (const PinnedFile& file : trusted.files) {
     if (auto state = checkFile(file, fs)) return *state;
   }

@@ -27,7 +27,7 @@ class Trust {
   static constexpr double keepGone = 7'776'000;
   // The largest file that is pinned by its content: 256 MiB. Files are hashed as they are
   // read, never held whole.
-  static constexpr std::int64_t kContentLimit = 268'435'456;
+  static constexpr std::int64_t kContentLimit = PinFile::kContentLimit;
   // How many links are followed from a pinned link to where it leads now.
   static constexpr int kLinkLimit = 8;
 
@@ -59,7 +59,8 @@ class Trust {
                             base::Date now);
 
   // The state of every trusted item, by id, against the items present now (the first of an id
-  // counts): `gone` without an item; `changed` at the first check that fails, in this order:
+  // counts): `gone` without an item; `nothingPinned` for a trusted item that pinned no file;
+  // `changed` at the first check that fails, in this order:
   // each pinned file in turn (a link that leads elsewhere now or is gone, a path-only file that
   // is gone, content of another size or digest), the interpreter's signer, a pin file of the
   // item that was not pinned; else `unchanged`.

@@ -83,13 +83,17 @@ StartupEntry StartupEntry::of(StartupItem item, const EntryTables& tables) {
     entry.verdict = changedVerdict(entry.worked, *entry.pinState->change);
   } else {
     entry.verdict.level = Level::yours;
-    entry.pinState = PinState::unchanged();
+    if (!entry.nothingPinned()) entry.pinState = PinState::unchanged();
   }
   return entry;
 }
 
 bool StartupEntry::changedSinceTrusted() const {
   return pinState && pinState->kind == PinState::Kind::changed;
+}
+
+bool StartupEntry::nothingPinned() const {
+  return pinState && pinState->kind == PinState::Kind::nothingPinned;
 }
 
 std::vector<rimvale::ItemPath> StartupEntry::holdPaths() const {

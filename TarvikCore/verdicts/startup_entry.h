@@ -45,7 +45,8 @@ struct StartupEntry {
   //     moment in Unix seconds) in front of the first `cantTell` reason for an unowned script
   //     that is not `known`.
   //   - A trusted item shows `yours`, keeping the reasons, while its pinned files are unchanged
-  //     (or it has no state, or is `gone`); once a file changed it shows `changedSinceTrusted`
+  //     (or it has no state, or is `gone`), and while it pinned nothing (its state stays
+  //     `nothingPinned`); once a file changed it shows `changedSinceTrusted`
   //     first and at least `unusual`; a `known` item shows as judged whatever its trust.
   // The item is moved into the entry.
   static StartupEntry of(StartupItem item, const EntryTables& tables);
@@ -53,6 +54,8 @@ struct StartupEntry {
   std::string id() const { return item.id(); }
   // The pin state is present and `changed`.
   bool changedSinceTrusted() const;
+  // The pin state is present and `nothingPinned`: trusted, with no file watched for a change.
+  bool nothingPinned() const;
   // The files that holding the entry moves aside, in order: for launchd jobs the property list,
   // then the program when it exists, is no app's and Apple does not own the item; for a login
   // hook its program; nothing for other kinds.

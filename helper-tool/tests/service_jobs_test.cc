@@ -131,6 +131,21 @@ INSTANTIATE_TEST_SUITE_P(
                       StoppedHoldCase{"AnotherPlist", "/Library/LaunchDaemons/other.plist", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A put back whose job does not start again still puts the file back and clears the record
+// and the marker, and says the job did not start.
+TEST_F(ServiceJobsTest, APutBackWhoseBootstrapFailsSaysTheJobDidNotStart) {
+  stopped();
+  RootHelperRequest hold = mac_.hold(kPlist);
+  hold.label = std::string(kLabel);
+  ASSERT_TRUE(handle(hold, "exit 0").ok());
+  const std::string failing = "case \"$1\" in bootstrap) exit 5;; *) exit 0;; esac";
+  EXPECT_EQ(handle({.verb = RootHelperVerb::putBack, .id = std::string(kHoldID)}, failing),
+            RootHelperReply{.detail = std::string(kNotStartedDetail)});
+  EXPECT_TRUE(mac_.exists(kPlist));
+  EXPECT_FALSE(mac_.exists(marker()));
+  EXPECT_FALSE(mac_.exists(std::string(kHeld) + "/" + std::string(kHoldID)));
+}
+
 TEST_F(ServiceJobsTest, EraseForgetsTheStoppedJobOfItsRecord) {
   stopped();
   RootHelperRequest hold = mac_.hold(kPlist);

@@ -207,9 +207,11 @@ RootHelperReply RootHelperService::finishPutBack(const std::string& id,
   // The job starts before the record goes, so a put back ended between the two still starts
   // it when tried again; its marker goes with the start, so it starts once.
   tell("start");
+  bool started = true;
   if (record.stoppedLabel) {
     if (const auto plist = stoppedPlist(*record.stoppedLabel)) {
-      bootstrap(*plist);
+      // As with startJob, the marker goes whether or not the job starts: a failed start is told.
+      started = bootstrap(*plist) == 0;
       removeMarker(*record.stoppedLabel);
     }
   }
@@ -218,6 +220,7 @@ RootHelperReply RootHelperService::finishPutBack(const std::string& id,
   if (!holding) return failed("the holding folder isn't the helper's");
   if (const int error = platform::removeTreeAt(entries::slotIn(holding, id)); error != 0)
     return failed(platform::systemErrorText(error));
+  if (!started) return RootHelperReply{.detail = std::string(kNotStartedDetail)};
   return RootHelperReply{};
 }
 

@@ -90,7 +90,10 @@ class PutBacker {
     if (!holding_.helper) return skip(item, HoldSkip::needsAdmin);
     const RootHelperReply reply =
         holding_.helper(RootHelperRequest{.verb = RootHelperVerb::putBack, .id = item.id.text()});
-    if (reply.ok()) return finish(item);
+    if (reply.ok()) {
+      if (reply.detail == kNotStartedDetail) result_.notStarted.push_back(item.original);
+      return finish(item);
+    }
     if (reply.refusal == RootHelperRefusal::notFound && isUnfinished(item)) {
       // The helper holds nothing for a hold it never finished: the record goes (best effort).
       holding_.disk->removeTree(holding_.itemFolder(item.id)).ignore();

@@ -376,6 +376,25 @@ TEST_F(HoldingHelperTest, PutBackAndDeleteNeedTheHelper) {
   EXPECT_TRUE(holding().list().empty());
 }
 
+// The helper puts the file back but its stopped job does not start again: the file counts as
+// back, and the result names it among those whose job did not start.
+TEST_F(HoldingHelperTest, APutBackWhoseJobDidNotStartAgainSaysSo) {
+  const HeldItem item =
+      holding().hold({putBackTargetAt(plist_)}, "com.x.daemon", kPutBackNow).held.at(0);
+  Holding notStarting = holding();
+  notStarting.helper = [this](const RootHelperRequest& request) {
+    RootHelperReply reply = helper_.answer(request);
+    if (request.verb == RootHelperVerb::putBack && reply.ok())
+      reply.detail = std::string(kNotStartedDetail);
+    return reply;
+  };
+  const HoldResult result = notStarting.putBack({item});
+  EXPECT_EQ(result.held, std::vector{item});
+  EXPECT_EQ(result.notStarted, std::vector{item.original});
+  EXPECT_TRUE(holding().list().empty());
+  EXPECT_TRUE(holding().putBack({}).notStarted.empty());
+}
+
 // The helper put the file back after the client stopped waiting for the reply: tried again,
 // the helper holds nothing, the file is in its place, and the record goes. A file of another
 // content there is no put back.

@@ -12,12 +12,12 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
 
 #include "CrandleUI/chip_picker.h"
+#include "CrandleUI/danger_button.h"
 #include "CrandleUI/glow_switch.h"
 #include "CrandleUI/menu_bar_icon_card.h"
 #include "CrandleUI/settings_cards.h"
@@ -451,17 +451,26 @@ TEST_F(AppDelegateTest, WithoutATrayClosingTheMainWindowQuitsAskingFirstWhileWor
   delegate->mainWindow().window()->close();
   EXPECT_TRUE(mainShown(*delegate)) << "a hold runs: asked first";
   EXPECT_EQ(quits, 0);
-  auto* ask = delegate->mainWindow().window()->findChild<QMessageBox*>();
-  ASSERT_NE(ask, nullptr);
-  EXPECT_EQ(ask->text().toStdString(), Words::quitWhileBusy());
+  // Asked in the kit's question sheet over the window.
+  ASSERT_TRUE(delegate->quitQuestion());
+  EXPECT_EQ(delegate->quitQuestion()->line, Words::quitWhileBusy());
+  ASSERT_NE(delegate->quitSheet(), nullptr);
+  ASSERT_NE(delegate->quitSheet()->sheet(), nullptr);
+  EXPECT_EQ(delegate->quitSheet()->dialog()->parentWidget(), delegate->mainWindow().window());
+  const auto first = delegate->quitQuestion()->id;
   delegate->mainWindow().window()->close();
-  EXPECT_EQ(delegate->mainWindow().window()->findChildren<QMessageBox*>().size(), 1)
-      << "asked once";
-  QAbstractButton* quit = nullptr;
-  for (QAbstractButton* button : ask->buttons())
-    if (ask->buttonRole(button) == QMessageBox::DestructiveRole) quit = button;
-  ASSERT_NE(quit, nullptr);
-  quit->click();
+  EXPECT_EQ(delegate->quitQuestion()->id, first) << "asked once";
+  EXPECT_EQ(quits, 0);
+
+  // The work ends while the question is open: its line says so.
+  delegate->model()->holdingBusy.set(false);
+  ASSERT_TRUE(delegate->quitQuestion());
+  EXPECT_EQ(delegate->quitQuestion()->line, Words::quitWorkDone());
+  EXPECT_EQ(delegate->quitQuestion()->title,
+            Words::quitAsk(delegate->model()->context->product().name));
+  delegate->model()->holdingBusy.set(true);
+  EXPECT_EQ(delegate->quitQuestion()->line, Words::quitWhileBusy()) << "it follows the work";
+  delegate->quitSheet()->sheet()->confirmButton()->click();
   EXPECT_EQ(quits, 1);
   // The application's quit closes every window first, and a window that refuses stops it.
   delegate->mainWindow().window()->close();

@@ -205,9 +205,11 @@ TEST_F(ModelOnDemoMacTest, AHeldLaunchAgentGoesIntoHeldAndComesBackAsItWas) {
   EXPECT_TRUE(std::filesystem::exists(data() + "/Held"));
   ASSERT_TRUE(model->undo->has_value());
   EXPECT_EQ((*model->undo)->text, Words::heldCount(2));
+  // Each of the item's two files is logged under its own file's name.
   const auto logged = [&](LogEntry::Kind kind) {
-    return std::ranges::count_if(
-        *model->log, [&](const LogEntry& line) { return line.kind == kind && line.title == name; });
+    return std::ranges::count_if(*model->log, [&](const LogEntry& line) {
+      return line.kind == kind && line.title.starts_with(name + " (") && line.title.ends_with(")");
+    });
   };
   EXPECT_EQ(logged(LogEntry::Kind::held), 2);
 

@@ -4,6 +4,7 @@
 // A data folder in memory that counts its writes and can be told to fail reads or writes.
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "Tarvik/model/data_folder.h"
@@ -15,6 +16,7 @@ class MemoryDataFolder final : public DataFolder {
   std::map<std::string, std::string, std::less<>> files;
   bool failReads = false;
   bool failWrites = false;
+  std::set<std::string, std::less<>> failingNames;  // files whose writes fail
   int writes = 0;
 
   Read read(std::string_view name) const override {
@@ -26,7 +28,7 @@ class MemoryDataFolder final : public DataFolder {
 
   bool write(std::string_view name, std::string_view bytes) override {
     ++writes;
-    if (failWrites) return false;
+    if (failWrites || failingNames.contains(name)) return false;
     files.insert_or_assign(std::string(name), std::string(bytes));
     return true;
   }

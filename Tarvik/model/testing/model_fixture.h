@@ -49,6 +49,8 @@ struct RecordingSystem {
   std::optional<std::string> blockedBy;  // what keeps the helper from serving the Mac folder
   int turnOns = 0;
   std::vector<RootHelperRequest> sent;
+  // What the helper answers; without it, every request is refused as outside what it may touch.
+  std::function<RootHelperReply(const RootHelperRequest&)> answer;
   int loginItemsOpened = 0;
   FirstRun::Notify state = FirstRun::Notify::notAsked;
   bool failed = false;
@@ -73,6 +75,7 @@ struct RecordingSystem {
     calls.helperTurnOn = [this] { return ++turnOns, turnOnFailure; };
     calls.helperSend = [this](const RootHelperRequest& request) {
       sent.push_back(request);
+      if (answer) return answer(request);
       return RootHelperReply{.refusal = RootHelperRefusal::outsideAllowed};
     };
     calls.announce = [this](const std::string& text) { announced.push_back(text); };

@@ -6,6 +6,7 @@
 #include "Tarvik/model/hold_hand_back.h"
 #include "Tarvik/model/hold_rules.h"
 #include "Tarvik/model/tests/hold_fixture.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik {
 namespace {
@@ -136,6 +137,31 @@ TEST_F(ModelHoldTest, FilesNotTheUsersNeedTheHelper) {
   EXPECT_FALSE(*model->helperTurningOn);
   EXPECT_EQ(*model->helperError, "Authentication was dismissed.");
   EXPECT_EQ(system.loginItemsOpened, 0) << "no login item starts the helper";
+}
+
+// A file the helper put back whose job did not start again: it is back, and the message says
+// that it did not start.
+TEST_F(ModelHoldTest, APutBackWhoseJobDidNotStartAgainSaysSo) {
+  notMine = true;
+  system.helper = HelperState::on;
+  testing::FakeHelper helper{.folder = mac.folder() + "/helper", .mac = mac.folder()};
+  std::filesystem::create_directories(helper.folder);
+  system.answer = [helper](const RootHelperRequest& request) {
+    RootHelperReply reply = helper.answer(request);
+    if (request.verb == RootHelperVerb::putBack && reply.ok())
+      reply.detail = std::string(kNotStartedDetail);
+    return reply;
+  };
+  const FileFinding a = planted("Library/LaunchDaemons/com.x.daemon.plist", "<plist/>");
+  const auto model = scanned({a});
+  model->holdTickedFindings();
+  loop.runUntilIdle();
+  ASSERT_EQ(model->held->size(), 1u);
+  model->putBackHeld(model->held->front());
+  loop.runUntilIdle();
+  EXPECT_TRUE(model->held->empty());
+  EXPECT_EQ(logKinds(*model).front(), Kind::putBack);
+  EXPECT_EQ(*model->message, Words::putBackNotStarted("com.x.daemon.plist"));
 }
 
 TEST_F(ModelHoldTest, DeletingForGoodAsksFirstAndExpiryKeepsWhatIsNotDue) {

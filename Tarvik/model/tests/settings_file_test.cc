@@ -89,6 +89,30 @@ TEST(SettingsFileTest, TextThatIsNotUtf8FailsTheSaveAndKeepsTheOldFile) {
   EXPECT_EQ(folder.files["settings.json"], "{}");
 }
 
+TEST(SettingsFileTest, AFileThatCouldNotBeKeptAsideIsNotWrittenOver) {
+  // A damaged file, and one whose ignore keys a save leaves out.
+  for (std::string_view text :
+       {std::string_view("not json"),
+        std::string_view(
+            R"({"ignored":{"file|/Users/f/../../../etc/x|3|0.0":"x"},"showIcon":false})")}) {
+    MemoryDataFolder folder;
+    folder.files["settings.json"] = std::string(text);
+    folder.failingNames.insert("settings.json.damaged");
+    const LoadedSettings loaded = loadSettings(folder);
+    EXPECT_EQ(folder.files.count("settings.json.damaged"), 0u) << text;
+    TarvikSettings settings = loaded.settings;
+    settings.keepHeld = true;
+    EXPECT_FALSE(saveSettings(folder, settings)) << text;
+    EXPECT_EQ(folder.files["settings.json"], text) << "kept as the only copy";
+
+    // Once the copy can be made, the save makes it first.
+    folder.failingNames.clear();
+    EXPECT_TRUE(saveSettings(folder, settings)) << text;
+    EXPECT_EQ(folder.files["settings.json.damaged"], text);
+    EXPECT_EQ(loadSettings(folder).settings, settings);
+  }
+}
+
 TEST(SettingsFileTest, FailedWriteIsReported) {
   MemoryDataFolder folder;
   folder.failWrites = true;

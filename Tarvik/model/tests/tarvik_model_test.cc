@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CrandleKit/store/kit_log.h"
+#include "CrandleKit/store/log_store.h"
 #include "Tarvik/model/activity_files.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "TarvikCore/text/words.h"
@@ -159,9 +160,30 @@ TEST_F(TarvikModelTest, TheThousandAndFirstLineDropsTheOldest) {
 TEST_F(TarvikModelTest, AFailedLogWriteKeepsTheLineInMemory) {
   const auto model = make();
   app->failWrites = true;
+  std::vector<std::string> logged;
+  const crandle::LogSink previous = crandle::useLogSink([&](const crandle::LogMessage& message) {
+    logged.push_back(message.category + ": " + message.text);
+  });
   model->appendLog(LogEntry::Kind::held, "a", 1);
+  crandle::useLogSink(previous);
   EXPECT_EQ(model->log->size(), 1u);
   EXPECT_FALSE(app->files.contains("log.json"));
+  EXPECT_EQ(logged, (std::vector<std::string>{"log: held 1", "log: log.json not saved"}));
+}
+
+// Each line of the Log goes to the run's own log too, where the support report reads it: its
+// kind and count, without the title, as the report names no file.
+TEST_F(TarvikModelTest, EachLogLineIsInTheRunsLogForTheSupportReport) {
+  const auto model = make();
+  model->appendLog(LogEntry::Kind::scanned, "Quick Scan", 124);
+  model->appendLog(LogEntry::Kind::trusted, "Audio", 1);
+  model->appendLog(LogEntry::Kind::held, "Helper (run.sh)", 1);
+  const auto entries = crandle::LogStore::process().entries(model->context->subsystem());
+  ASSERT_GE(entries.size(), 3u);
+  std::vector<std::string> lines;
+  for (auto entry = entries.end() - 3; entry != entries.end(); ++entry)
+    lines.push_back(entry->category + ": " + entry->text);
+  EXPECT_EQ(lines, (std::vector<std::string>{"log: scanned 124", "log: trusted 1", "log: held 1"}));
 }
 
 TEST_F(TarvikModelTest, TheStoredLogIsLoadedOnRequest) {

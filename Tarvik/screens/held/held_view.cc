@@ -57,13 +57,13 @@ void HeldList::fill(HeldRow& row, int index) const {
     return;
   }
   const auto issue = model_->heldIssues->find(item->id.text());
-  row.fill(
-      *item,
+  HeldRowLook look =
       heldRowLook(*item, model_->sources.now(), model_->settings->keepHeld,
                   issue == model_->heldIssues->end() ? std::nullopt : std::optional(issue->second),
-                  model_->heldItemFolder(*item)),
-      static_cast<std::size_t>(index), *model_->holdingBusy,
-      model_->motion->arriving->contains(item->id.text()));
+                  model_->heldItemFolder(*item));
+  look.title = heldRowTitle(*item, *model_->held);
+  row.fill(*item, look, static_cast<std::size_t>(index), *model_->holdingBusy,
+           model_->motion->arriving->contains(item->id.text()));
 }
 
 void HeldList::resizeEvent(QResizeEvent* event) {

@@ -20,13 +20,14 @@ QFont badgeFont(const BadgeLook& look) {
 
 }  // namespace
 
-LevelBadge::LevelBadge(Level level, bool changed, QWidget* parent) : QWidget(parent) {
+LevelBadge::LevelBadge(Level level, bool changed, QWidget* parent, bool unwatched)
+    : QWidget(parent) {
   setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-  setLevel(level, changed);
+  setLevel(level, changed, unwatched);
 }
 
-void LevelBadge::setLevel(Level level, bool changed) {
-  look_ = badgeLook(level, changed);
+void LevelBadge::setLevel(Level level, bool changed, bool unwatched) {
+  look_ = badgeLook(level, changed, unwatched);
   setFont(badgeFont(look_));
   const QString text = QString::fromStdString(look_.text);
   const QString hint = QString::fromStdString(look_.hint);

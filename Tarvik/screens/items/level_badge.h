@@ -15,10 +15,11 @@ namespace tarvik::screens {
 
 class LevelBadge final : public QWidget {
  public:
-  LevelBadge(Level level, bool changed, QWidget* parent = nullptr);
+  // `unwatched` as badgeLook takes it.
+  LevelBadge(Level level, bool changed, QWidget* parent = nullptr, bool unwatched = false);
 
   // Shows another level in place.
-  void setLevel(Level level, bool changed);
+  void setLevel(Level level, bool changed, bool unwatched = false);
   const BadgeLook& look() const { return look_; }
 
   QSize sizeHint() const override;

@@ -36,6 +36,10 @@ HeldRowAction actionFor(std::optional<HeldIssue> issue, bool helperHeld) {
 
 }  // namespace
 
+std::string heldRowTitle(const HeldItem& item, const std::vector<HeldItem>& held) {
+  return shownText(Words::heldTitle(item, held));
+}
+
 HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld,
                         std::optional<HeldIssue> issue, const rimvale::ItemPath& itemFolder) {
   HeldRowLook look{.title = shownText(item.title),

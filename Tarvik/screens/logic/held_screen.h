@@ -37,6 +37,9 @@ struct HeldRowLook {
 HeldRowLook heldRowLook(const HeldItem& item, base::Date now, bool keepHeld,
                         std::optional<HeldIssue> issue = std::nullopt,
                         const rimvale::ItemPath& itemFolder = rimvale::ItemPath());
+// The row's title: the item's, with its file's name where another file of `held` was held with
+// it under the same title (Words::heldTitle), escaped.
+std::string heldRowTitle(const HeldItem& item, const std::vector<HeldItem>& held);
 // An entry of the holding folder that is no held item: its name, the holding folder, what it
 // is, Show in Folder and nothing that deletes it.
 HeldRowLook strayRowLook(const HeldSurvey::Stray& stray);

@@ -26,10 +26,11 @@ crandle::ui::TwoTone withOpacity(const crandle::ui::TwoTone& tone, double opacit
 
 crandle::ui::TwoTone BadgeLook::emptyBar() { return withOpacity(Ink::tertiary(), kEmptyBar); }
 
-BadgeLook badgeLook(Level level, bool changed) {
+BadgeLook badgeLook(Level level, bool changed, bool unwatched) {
   BadgeLook look;
   look.text = Words::level(level);
-  look.hint = Words::levelHelp(level);
+  look.hint =
+      unwatched && level == Level::yours ? Words::yoursUnwatchedHelp() : Words::levelHelp(level);
   if (level == Level::normal) {
     look.ink = Ink::tertiary();
     return look;

@@ -56,7 +56,8 @@ struct BadgeLook {
   static crandle::ui::TwoTone emptyBar();
 };
 
-BadgeLook badgeLook(Level level, bool changed);
+// `unwatched`: a trusted item that pinned no file, whose help claims no lack of change.
+BadgeLook badgeLook(Level level, bool changed, bool unwatched = false);
 
 // The square tile at the head of a startup row and of the item detail.
 struct TileLook {

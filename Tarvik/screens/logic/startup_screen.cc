@@ -38,7 +38,9 @@ std::string rowDate(const StartupList& list, const StartupEntry& entry) {
 std::string rowLine(const StartupList& list, const StartupEntry& entry) {
   if (entry.verdict.level == Level::yours) {
     const base::Date trusted = entry.trust ? entry.trust->trusted : list.now;
-    return Words::trustedOn(shortDateText(trusted, list.now));
+    const std::string when = shortDateText(trusted, list.now);
+    if (entry.nothingPinned()) return Words::trustedUnwatched(when, !entry.item.pinFiles.empty());
+    return Words::trustedOn(when);
   }
   return shownText(Words::rowLine(entry.item));
 }

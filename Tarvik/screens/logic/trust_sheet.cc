@@ -14,7 +14,9 @@ std::vector<TrustSheetLook::Block> blocksOf(const TrustAsk& ask) {
   for (const StartupEntry& entry : ask.entries) {
     TrustSheetLook::Block block{.id = entry.id(),
                                 .heading = several ? std::optional(nameOf(entry)) : std::nullopt,
-                                .files = {}};
+                                .files = {},
+                                .none = std::nullopt};
+    if (entry.item.pinFiles.empty()) block.none = Words::trustNoFiles();
     for (const PinFile& file : entry.item.pinFiles) {
       block.files.push_back({shownText(file.path.name()), shownText(file.path.parent().string())});
     }
@@ -39,7 +41,8 @@ TrustSheetLook trustSheetLook(const TrustAsk& ask) {
   look.body = one ? Words::trustBody(ask.pinnedFileCount()) : Words::trustBodyBatch();
   look.blocks = blocksOf(ask);
   for (const auto& block : look.blocks) {
-    look.lineCount += static_cast<int>(block.files.size()) + (block.heading ? 1 : 0);
+    look.lineCount +=
+        static_cast<int>(block.files.size()) + (block.heading ? 1 : 0) + (block.none ? 1 : 0);
   }
   if (ask.handsOver()) look.otherFiles = Words::trustOtherFiles();
   if (const auto interpreter = ask.homebrewInterpreter()) {

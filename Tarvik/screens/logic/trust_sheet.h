@@ -23,6 +23,8 @@ struct TrustSheetLook {
     std::string id;  // the entry's id
     std::optional<std::string> heading;
     std::vector<File> files;
+    // For an entry with no file to pin: the line that says so, in place of the files.
+    std::optional<std::string> none;
   };
 
   // From this many lines up the file list scrolls in a view 190 high.
@@ -36,7 +38,8 @@ struct TrustSheetLook {
   std::vector<std::string> risks;
   std::string body;
   std::vector<Block> blocks;
-  // Files, plus one heading per entry when there are several.
+  // Files (or the line of an entry with none), plus one heading per entry when there are
+  // several.
   int lineCount = 0;
   std::optional<std::string> otherFiles;
   std::optional<std::string> homebrew;

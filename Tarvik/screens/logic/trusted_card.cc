@@ -18,13 +18,14 @@ std::string pinnedName(const TrustedItem& item) {
 
 const std::string& stateWord(const TrustedItem& item, const std::optional<StartupList>& startup) {
   if (item.goneSince) return Words::goneMark();
-  if (!startup) return Words::unchangedMark();
+  if (!startup) return item.files.empty() ? Words::nothingWatchedMark() : Words::unchangedMark();
   const auto entry = std::ranges::find_if(
       startup->entries, [&](const StartupEntry& listed) { return listed.id() == item.id; });
   if (entry == startup->entries.end()) return Words::goneMark();
   if (entry->pinState && entry->pinState->kind == PinState::Kind::changed) {
     return Words::changedMark();
   }
+  if (entry->nothingPinned()) return Words::nothingWatchedMark();
   return Words::unchangedMark();
 }
 

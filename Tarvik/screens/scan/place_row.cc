@@ -5,7 +5,6 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 
-#include "CrandleKit/text/formatting.h"
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
@@ -36,7 +35,8 @@ bool waiting(const PlaceState& state) {
   return std::holds_alternative<PlaceState::Waiting>(state.value);
 }
 
-QString grouped(std::int64_t value) { return qText(crandle::Formatting::wholeNumber(value)); }
+// Plain digits, as the counted text beside it writes its own number.
+QString plain(std::int64_t value) { return QString::number(value); }
 
 }  // namespace
 
@@ -100,7 +100,7 @@ void PlaceRow::setState(const PlaceState& state, bool scanDone) {
   counted_->setVisible(working || checked);
   trailing_->setVisible(!working && !checked);
   if (working) {
-    count_->setValue(static_cast<double>(working->read), grouped(working->read));
+    count_->setValue(static_cast<double>(working->read), plain(working->read));
     counted_->setValue(static_cast<double>(working->of), qText(Words::areaOf(working->of)));
   } else if (checked) {
     counted_->setValue(static_cast<double>(checked->files),

@@ -104,7 +104,8 @@ QWidget* ItemDetail::header() {
       wrappedText(shownText(Words::when(entry_.item)), Fonts::captionText, Ink::secondary()));
   row->addLayout(names, 1);
   row->addSpacing(kDetailButtonGap);
-  row->addWidget(new LevelBadge(entry_.verdict.level, entry_.changedSinceTrusted()));
+  row->addWidget(new LevelBadge(entry_.verdict.level, entry_.changedSinceTrusted(), nullptr,
+                                entry_.nothingPinned()));
   return part;
 }
 
@@ -151,6 +152,7 @@ QWidget* ItemDetail::trustState() {
     column->addLayout(buttons);
     return cardAround(column, kDetailCardPadding);
   }
+  if (entry_.trust && entry_.nothingPinned()) return unwatchedState();
   if (entry_.trust && entry_.verdict.level == Level::yours) {
     return sealed(Words::trustedOn(dateAndTimeText(entry_.trust->trusted)), Ink::secondary());
   }
@@ -159,6 +161,28 @@ QWidget* ItemDetail::trustState() {
     return sealed(Words::alreadyTrusted(), Ink::tertiary());
   }
   return nullptr;
+}
+
+QWidget* ItemDetail::unwatchedState() {
+  const bool couldPinNow = !entry_.item.pinFiles.empty();
+  QWidget* said =
+      sealed(Words::trustedUnwatched(dateAndTimeText(entry_.trust->trusted), couldPinNow),
+             Ink::tertiary());
+  if (!couldPinNow) return said;
+  auto* part = new QWidget;
+  auto* column = new QVBoxLayout(part);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(kDetailButtonGap);
+  column->addWidget(said);
+  auto* row = new QHBoxLayout;
+  trustAgain_ = plainButton(Words::trustAgain());
+  connect(trustAgain_, &QAbstractButton::clicked, this, [this] {
+    if (auto held = model_.lock()) held->askTrustSingle(entry_);
+  });
+  row->addWidget(trustAgain_);
+  row->addStretch(1);
+  column->addLayout(row);
+  return part;
 }
 
 QWidget* ItemDetail::trustButtons() {

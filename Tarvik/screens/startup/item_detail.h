@@ -36,6 +36,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* openInRimvale() const { return rimvale_; }
   crandle::ui::PillButton* showInFinder() const { return reveal_; }
   crandle::ui::PillButton* trustNewVersion() const { return newVersion_; }
+  // Offered for an item trusted before any of its files were pinned, which now has some.
+  crandle::ui::PillButton* trustAgain() const { return trustAgain_; }
   // The changed card's Hold, disabled while the model's holding queue is busy.
   crandle::ui::PillButton* holdButton() const { return hold_; }
   // The facts as shown, title and value.
@@ -46,6 +48,8 @@ class ItemDetail final : public QScrollArea {
  private:
   QWidget* header();
   QWidget* trustState();
+  // The trust state of an item that pinned no file, with Trust Again where it has some now.
+  QWidget* unwatchedState();
   QWidget* trustButtons();
   QWidget* handOffCard();
   QWidget* explanations();
@@ -58,6 +62,7 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* rimvale_ = nullptr;
   crandle::ui::PillButton* reveal_ = nullptr;
   crandle::ui::PillButton* newVersion_ = nullptr;
+  crandle::ui::PillButton* trustAgain_ = nullptr;
   crandle::ui::PillButton* hold_ = nullptr;
   Observation busyWatch_;
   std::vector<std::pair<QString, QString>> facts_;

@@ -54,7 +54,8 @@ StartupRow::StartupRow(const StartupList& list, const StartupEntry& entry, bool 
       tile_(new ItemTile(entry, kTileSize)),
       name_(nameText()),
       line_(lineText()),
-      badge_(new LevelBadge(entry.verdict.level, badgeShowsChanged(entry))) {
+      badge_(new LevelBadge(entry.verdict.level, badgeShowsChanged(entry), nullptr,
+                            entry.nothingPinned())) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(kRowSide, kRowTopBottom, kRowSide, kRowTopBottom);
   row->setSpacing(kRowGap);
@@ -80,7 +81,7 @@ void StartupRow::setEntry(const StartupList& list, const StartupEntry& entry,
   const QString name = qText(shownText(entry.item.name()));
   name_->setText(name);
   line_->setText(qText(rowLine(list, entry)));
-  badge_->setLevel(entry.verdict.level, badgeShowsChanged(entry));
+  badge_->setLevel(entry.verdict.level, badgeShowsChanged(entry), entry.nothingPinned());
   setAccessibleName(name);
   // Qt has no value of a plain widget: the level leads the description.
   setAccessibleDescription(

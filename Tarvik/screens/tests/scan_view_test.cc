@@ -313,6 +313,22 @@ TEST_F(ScanViewTest, AProgressPublishRepaintsOnlyTheNumbersThatMoved) {
                                  << outside.height();
 }
 
+// The working place's count and its counted text write their numbers alike.
+TEST_F(ScanViewTest, AWorkingPlaceWritesBothNumbersInPlainDigits) {
+  show();
+  const std::vector<ScanArea> areas = ScanPlan::quick().areas(sources.roots);
+  model->scanAreas.set(areas);
+  std::vector<std::int64_t> read(areas.size(), 0);
+  read[0] = 10100;
+  const std::vector<std::int64_t> toRead(areas.size(), 40004);
+  model->scanPhase.set(ScanPhase{ScanPhase::Running{ScanProgress(false, 0, read, toRead, toRead)}});
+  stage->clock().advance(2.0);
+  QApplication::processEvents();
+  const PlaceRow& working = *view->rounds().rows()[0];
+  EXPECT_EQ(working.count()->text().toStdString(), "10100");
+  EXPECT_EQ(working.counted().text().toStdString(), "of 40004 read");
+}
+
 // An ignore takes out its row: the rows above stay as they were, the one below shows the next
 // finding in a reused row whose box shows its tick at once, and the counts follow.
 TEST_F(ScanViewTest, AnIgnoreTakesOutItsRowAndTheCountsFollow) {

@@ -10,6 +10,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 #include <filesystem>
 
 #include "CrandleUI/action_bar.h"
@@ -127,14 +128,21 @@ TEST_F(ScreensOnDemoMacTest, AStartupItemOfTwoFilesIsCountedAsTheHeldListShowsIt
       if (line.kind == kind) titles.push_back(line.title);
     return titles;
   };
-  EXPECT_EQ(logged(LogEntry::Kind::held),
-            (std::vector<std::string>{entry.item.name(), entry.item.name()}));
+  // Each line names its file, as the Held rows do.
+  std::vector<std::string> named;
+  for (const HeldItem& item : *model->held)
+    named.push_back(Words::heldFileTitle(entry.item.name(), item.original.name()));
+  std::ranges::sort(named);
+  std::vector<std::string> held = logged(LogEntry::Kind::held);
+  std::ranges::sort(held);
+  EXPECT_EQ(held, named);
 
   model->putBackHeld(model->held->front());
   settle();
   EXPECT_TRUE(model->held->empty());
-  EXPECT_EQ(logged(LogEntry::Kind::putBack),
-            (std::vector<std::string>{entry.item.name(), entry.item.name()}));
+  std::vector<std::string> back = logged(LogEntry::Kind::putBack);
+  std::ranges::sort(back);
+  EXPECT_EQ(back, named);
 }
 
 TEST_F(ScreensOnDemoMacTest, AQuickScanFindsThePlantedFilesAndHoldingThemEndsAtTheStart) {

@@ -62,6 +62,7 @@ QLayout* fileColumn(const TrustSheetLook& look) {
     lines->setSpacing(kSheetFileGap);
     if (block.heading)
       lines->addWidget(wrappedText(*block.heading, Fonts::title13, Ink::primary()));
+    if (block.none) lines->addWidget(wrappedText(*block.none, Fonts::body13, Ink::tertiary()));
     for (const TrustSheetLook::File& file : block.files) {
       auto* row = new QHBoxLayout;
       row->setSpacing(kSheetBlockGap);

@@ -93,6 +93,20 @@ TEST(HeldScreenTest, TheGroupOfARowIsEveryFileHeldWithItInListOrder) {
   EXPECT_EQ(heldGroupOf(held, c), std::vector<HeldItem>{c});
 }
 
+TEST(HeldScreenTest, TheFilesOfOneItemAreToldApartByName) {
+  HeldItem plist = tarvik::testing::heldItemAt("/Users/u/Library/LaunchAgents/a.plist", kNow);
+  HeldItem script = tarvik::testing::heldItemAt("/Users/u/Library/Helper/run.sh", kNow);
+  HeldItem alone = tarvik::testing::heldItemAt("/Users/u/Downloads/b.dmg", kNow);
+  plist.title = script.title = "Helper\n";
+  script.group = alone.group = plist.group;
+  alone.title = "b.dmg";  // held with them, under a title of its own
+  const std::vector<HeldItem> held{plist, script, alone};
+  EXPECT_EQ(heldRowTitle(plist, held), "Helper\\n (a.plist)");
+  EXPECT_EQ(heldRowTitle(script, held), "Helper\\n (run.sh)");
+  EXPECT_EQ(heldRowTitle(alone, held), "b.dmg");
+  EXPECT_EQ(heldRowTitle(plist, {plist}), "Helper\\n") << "alone in its group now";
+}
+
 TEST(LogScreenTest, ListsTheNewest300) {
   std::vector<LogEntry> log;
   for (int i = 0; i < 1000; ++i)

@@ -206,6 +206,14 @@ TEST(TrustedCardTest, RowLinesAndOrder) {
   startup.entries[0].pinState = PinState::unchanged();
   EXPECT_EQ(trustedRows(list, startup)[1].line, "runner.sh. Trusted on " + on + ". Unchanged.");
 
+  // An item that pinned no file is never said to be unchanged.
+  list.items.push_back(trustedItem("/Library/Extensions/A.kext", "A.kext"));
+  EXPECT_EQ(trustedRows(list, std::nullopt)[0].line, "A.kext. Trusted on " + on + ". Not watched.");
+  startup.entries.push_back(
+      testing::entryAt(Level::yours, tarvik::testing::agent("/Library/Extensions/A.kext")));
+  startup.entries.back().pinState = PinState::nothingPinned();
+  EXPECT_EQ(trustedRows(list, startup)[0].line, "A.kext. Trusted on " + on + ". Not watched.");
+
   EXPECT_EQ(trustedCountRow(0), std::nullopt);
   EXPECT_EQ(trustedCountRow(1), std::nullopt);
   EXPECT_EQ(trustedCountRow(2), "2 items trusted");

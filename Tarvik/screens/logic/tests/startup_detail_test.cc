@@ -5,6 +5,7 @@
 
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/screens/logic/item_detail.h"
+#include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "TarvikCore/text/words.h"
@@ -56,6 +57,20 @@ TEST(StartupScreenTest, AYoursRowSaysWhenItWasTrusted) {
   const StartupEntry other = testing::entryAt(Level::unusual);
   EXPECT_EQ(rowLine(list, other), Words::rowLine(other.item));
   EXPECT_FALSE(badgeShowsChanged(other));
+
+  // Trusted with nothing pinned: never "It hasn't changed since."; one that has files to pin
+  // now is asked to be trusted again.
+  mine.pinState = PinState::nothingPinned();
+  mine.item.pinFiles.clear();
+  const std::string when = shortDateText(mine.trust->trusted, list.now);
+  EXPECT_EQ(rowLine(list, mine), Words::trustedUnwatched(when, false));
+  mine.item.pinFiles.push_back(
+      {.path = rimvale::ItemPath("/L/a.plist"), .role = PinFile::Role::plist});
+  EXPECT_EQ(rowLine(list, mine), Words::trustedUnwatched(when, true));
+  for (const bool couldPinNow : {false, true})
+    EXPECT_EQ(Words::trustedUnwatched(when, couldPinNow).find("hasn't changed"), std::string::npos);
+  EXPECT_EQ(badgeLook(Level::yours, false, true).hint, Words::yoursUnwatchedHelp());
+  EXPECT_EQ(badgeLook(Level::yours, false).hint, Words::levelHelp(Level::yours));
 }
 
 TEST(ItemDetailTest, FactRowsWhereTheyApply) {

@@ -46,11 +46,20 @@ TEST(TrustSheetTest, OneEntryWithTwoFiles) {
   EXPECT_EQ(look.limit, Words::trustLimit());
 }
 
-TEST(TrustSheetTest, NoFilesSayTheManyTextWithZero) {
+TEST(TrustSheetTest, NoFilesSayNothingCanBeRememberedNeverZeroFiles) {
   const TrustSheetLook look = trustSheetLook(askOf({withFiles(Level::unusual, "/L/foo.plist", 0)}));
   EXPECT_EQ(look.body, Words::trustBody(0));
-  EXPECT_NE(look.body.find('0'), std::string::npos);
+  EXPECT_EQ(look.body.find('0'), std::string::npos) << look.body;
   EXPECT_TRUE(look.blocks.at(0).files.empty());
+  EXPECT_EQ(look.blocks.at(0).none, Words::trustNoFiles());
+  EXPECT_EQ(look.lineCount, 1);
+
+  // In a batch, the entry with nothing to pin says so under its heading.
+  const TrustSheetLook batch = trustSheetLook(askOf(
+      {withFiles(Level::unusual, "/L/a.plist", 2), withFiles(Level::unusual, "/L/b.plist", 0)}));
+  EXPECT_EQ(batch.blocks.at(0).none, std::nullopt);
+  EXPECT_EQ(batch.blocks.at(1).none, Words::trustNoFiles());
+  EXPECT_EQ(batch.lineCount, 2 + 1 + 1 + 1);
 }
 
 TEST(TrustSheetTest, ASingleSuspiciousEntryListsItsRisksAndReturnDoesNotTrust) {

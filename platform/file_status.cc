@@ -20,7 +20,7 @@ std::optional<FileStatus> statusFrom(int folderFd, const char* name, int flags) 
   struct statx found {};
   if (::statx(folderFd, name, flags | AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kWanted, &found) !=
       0) {
-    noteFailure(errno);
+    noteFailure(errno, folderFd, name);
     return std::nullopt;
   }
   return FileStatus{

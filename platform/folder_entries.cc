@@ -31,7 +31,7 @@ FolderEntries::FolderEntries(std::size_t bufferBytes, FolderEnd end)
 
 long FolderEntries::fill(int folderFd) {
   const long filled = ::syscall(SYS_getdents64, folderFd, buffer_.get(), bytes_);
-  if (filled < 0) noteFailure(errno);
+  if (filled < 0) noteListingFailure(errno, folderFd);
   return filled;
 }
 

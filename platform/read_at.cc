@@ -41,7 +41,7 @@ bool readAtInto(int fd, std::uint64_t offset, std::size_t limit,
         ::pread(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      noteFailure(errno);
+      noteFailure(errno, fd);
       return false;
     }
     if (got == 0) break;

@@ -37,7 +37,7 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
   flags |= O_CLOEXEC;
   if (resolve == 0) {
     UniqueFd opened(::openat(folderFd, path.c_str(), flags));
-    if (!opened) noteFailure(errno);
+    if (!opened) noteFailure(errno, folderFd, relative);
     return opened;
   }
   struct open_how how {};
@@ -48,7 +48,7 @@ UniqueFd openResolved(int folderFd, std::string_view relative, int flags,
     if (fd >= 0) return UniqueFd(static_cast<int>(fd));
     if (errno != EAGAIN) break;
   }
-  noteFailure(errno);
+  noteFailure(errno, folderFd, relative);
   return UniqueFd();
 }
 
@@ -59,7 +59,7 @@ std::optional<std::string> linkTextAt(int folderFd, const char* name) {
   for (;;) {
     const ssize_t length = ::readlinkat(folderFd, name, text.data(), text.size());
     if (length < 0) {
-      noteFailure(errno);
+      noteFailure(errno, folderFd, name);
       return std::nullopt;
     }
     if (static_cast<std::size_t>(length) < text.size()) return std::string(text.data(), length);

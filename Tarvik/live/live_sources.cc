@@ -163,17 +163,20 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
 }
 
 void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& shared) {
-  sources.items = [shared] {
-    return shared->mac
-        .inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
-        .items();
+  // Whether the reads of the last look told of a disk that failed: a disk that fails may still
+  // answer for its root from what the system holds of it. Only the look's own reads count, not
+  // those of a scan or of an earlier look.
+  auto lastLookFailed = std::make_shared<std::atomic<bool>>(false);
+  sources.items = [shared, lastLookFailed] {
+    const platform::DeviceFailureWatch failures;
+    std::vector<StartupItem> items =
+        shared->mac.inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
+            .items();
+    lastLookFailed->store(failures.diskFailed());
+    return items;
   };
-  // A disk that fails may still answer for its root from what the system holds of it, so the
-  // failures met since the last ask tell too.
-  auto told = std::make_shared<std::atomic<std::uint64_t>>(platform::deviceFailures());
-  sources.macGone = [disk = shared->mac.disk(), told = std::move(told)] {
-    const std::uint64_t failures = platform::deviceFailures();
-    const bool failed = told->exchange(failures) != failures;
+  sources.macGone = [disk = shared->mac.disk(), lastLookFailed = std::move(lastLookFailed)] {
+    const bool failed = lastLookFailed->exchange(false);
     const std::optional<platform::FileStatus> root = disk->folder().status("");
     return failed || !root || root->links == 0;
   };

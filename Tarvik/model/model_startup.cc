@@ -183,8 +183,9 @@ void TarvikModel::refreshIfStale() {
 }
 
 void TarvikModel::startStartupWatch() {
-  if (startupWatch || !sources.watchStartup) return;
-  startupWatch = sources.watchStartup([weak = weak_from_this(), &loop = loop()] {
+  if (startupWatch || startupWatchComing || !sources.watchStartup) return;
+  startupWatchComing = true;
+  std::function<void()> changed = [weak = weak_from_this(), &loop = loop()] {
     loop.post([weak] {
       const auto model = weak.lock();
       if (!model) return;
@@ -194,7 +195,13 @@ void TarvikModel::startStartupWatch() {
       }
       model->lookAtStartup();
     });
-  });
+  };
+  makeWatchAside(
+      [make = sources.watchStartup, changed = std::move(changed)] { return make(changed); },
+      [](TarvikModel& model, Sources::Watching watch) {
+        model.startupWatchComing = false;
+        model.startupWatch = std::move(watch);
+      });
 }
 
 void TarvikModel::stopIgnoring(const std::string& key) {

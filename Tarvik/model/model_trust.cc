@@ -348,19 +348,30 @@ void TarvikModel::updatePinWatch() {
   }
   if (pinned == pinWatched) return;
   pinWatched = pinned;
+  const std::uint64_t round = ++pinWatchRound;
   if (pinWatch) pinWatch->stop();
   pinWatch.reset();
   std::set<rimvale::ItemPath> parents;
   for (const rimvale::ItemPath& path : pinned) parents.insert(path.parent());
   if (parents.empty() || !sources.watchPins) return;
-  pinWatch = sources.watchPins(
-      Sources::Paths(parents.begin(), parents.end()),
-      [weak = weak_from_this(), &loop = loop(), pinned](const Sources::Paths& changed) {
-        if (std::ranges::none_of(changed, [&](const auto& path) { return pinned.contains(path); }))
+  Sources::PathsHeard heard = [weak = weak_from_this(), &loop = loop(),
+                               pinned](const Sources::Paths& changed) {
+    if (std::ranges::none_of(changed, [&](const auto& path) { return pinned.contains(path); }))
+      return;
+    loop.post([weak] {
+      if (const auto model = weak.lock()) model->lookAtStartup();
+    });
+  };
+  makeWatchAside(
+      [make = sources.watchPins, folders = Sources::Paths(parents.begin(), parents.end()),
+       heard = std::move(heard)] { return make(folders, heard); },
+      [round](TarvikModel& model, Sources::Watching watch) {
+        // The pinned files changed again while it was being made.
+        if (round != model.pinWatchRound) {
+          if (watch) watch->stop();
           return;
-        loop.post([weak] {
-          if (const auto model = weak.lock()) model->lookAtStartup();
-        });
+        }
+        model.pinWatch = std::move(watch);
       });
 }
 

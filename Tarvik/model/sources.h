@@ -43,10 +43,11 @@ struct Sources {
 
   // Every startup item, read now, with the current pack's rule hits.
   std::function<std::vector<StartupItem>()> items;
-  // True when the Mac's folder was removed, or its disk failed (a read met a failure of the disk
-  // itself since the last time this was asked), while Tarvik reads it, so that it reads as
-  // (partly) empty; a folder that was moved or renamed is still read where it went. Absent:
-  // never.
+  // True when the Mac's folder was removed, or its disk failed (the reads of the last `items`
+  // met failures of the disk itself on more than one entry, or on a folder's listing), while
+  // Tarvik reads it, so that it reads as (partly) empty; a folder that was moved or renamed is
+  // still read where it went, and a single file that cannot be read is an unreadable item.
+  // Absent: never.
   std::function<bool()> macGone;
   // True when the Mac's folder lies on a read-only volume, so nothing on it can be held.
   // Absent: never.

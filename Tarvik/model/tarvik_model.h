@@ -93,8 +93,9 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
 
   // --- Start, rule checks and scheduled rounds (tarvik_model_rounds.cc) ---
 
-  // Starts the watchers once: the notification watch, the rule pack in use and a due rule
-  // check, the startup, downloads and pin watches, and the live-use loop.
+  // Starts the watchers once: the notification watch, the rule pack in use and then a due rule
+  // check, the startup, downloads and pin watches, and the live-use loop. What reads the Mac
+  // runs off the main thread.
   void beginWatching();
   // Starts a rule check when `ruleUpdates` is on, none is in flight and this process has not
   // asked the feed for 86,400 s.
@@ -103,9 +104,14 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   // One round of background work: held items past their time, a due rule check, and the
   // scheduled scan with its reasons to wait.
   void scheduledRound();
-  // Makes the downloads watch match `watchDownloads`: started when on and none runs, stopped
-  // when off.
+  // Makes the downloads watch match `watchDownloads`: started when on and none runs or is
+  // being made, stopped when off.
   void applyDownloadsWatch();
+  // Makes a watch with `make` off the main thread, since listing the watched folders takes as
+  // long as their volume answers, and hands it to `made` back on the main thread; a watch made
+  // for a model that is gone by then is stopped.
+  void makeWatchAside(std::function<Sources::Watching()> make,
+                      std::function<void(TarvikModel&, Sources::Watching)> made);
   // Hands held items past their time on, at most once per 86,400 s (always at the first call).
   void expireHeldIfDue();
   void showDownloadFinding(const rimvale::ItemPath& path) override;
@@ -247,9 +253,12 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   std::set<std::string> notifiedChanges;
   Sources::Watching pinWatch;
   std::set<rimvale::ItemPath> pinWatched;
+  // Counts the changes of `pinWatched`: a pin watch made for an earlier set is stopped.
+  std::uint64_t pinWatchRound = 0;
   std::set<std::string> ignoredLeft;
   std::optional<StartupSnapshot> snapshot;
   Sources::Watching startupWatch;
+  bool startupWatchComing = false;  // being made off the main thread
   bool lookAgain = false;
   // The startup look in flight, with whoever waits for it to end.
   std::optional<Waiters<bool>> loading;
@@ -276,6 +285,7 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
 
   // The downloads watch.
   Sources::Watching downloadWatch;
+  bool downloadWatchComing = false;  // being made off the main thread
   WatchQueue waiting;
   bool checkingDownloads = false;
   double settle = 1.0;  // seconds

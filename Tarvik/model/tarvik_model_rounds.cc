@@ -24,8 +24,17 @@ void TarvikModel::beginWatching() {
       });
     });
   }
-  rules.set(sources.rules());
-  checkRulesIfDue();
+  // The pack in use is read from the state folder, which may lie on a slow Mac volume; a rule
+  // check that answered meanwhile read it again itself.
+  workers().run([read = sources.rules, weak = weak_from_this(), &loop = loop()] {
+    std::optional<RulePack> pack = read();
+    loop.post([weak, pack = std::move(pack)]() mutable {
+      const auto model = weak.lock();
+      if (!model) return;
+      if (!*model->ruleCheck) model->rules.set(std::move(pack));
+      model->checkRulesIfDue();
+    });
+  });
   startStartupWatch();
   applyDownloadsWatch();
   updatePinWatch();
@@ -38,13 +47,39 @@ void TarvikModel::applyDownloadsWatch() {
     downloadWatch.reset();
     return;
   }
-  if (downloadWatch || !sources.watchDownloads) return;
-  downloadWatch = sources.watchDownloads(
-      [weak = weak_from_this(), &loop = loop()](const Sources::Paths& paths) {
-        loop.post([weak, paths] {
-          if (const auto model = weak.lock()) model->heardDownloads(paths);
-        });
-      });
+  if (downloadWatch || downloadWatchComing || !sources.watchDownloads) return;
+  downloadWatchComing = true;
+  Sources::PathsHeard heard = [weak = weak_from_this(),
+                               &loop = loop()](const Sources::Paths& paths) {
+    loop.post([weak, paths] {
+      if (const auto model = weak.lock()) model->heardDownloads(paths);
+    });
+  };
+  makeWatchAside([make = sources.watchDownloads, heard = std::move(heard)] { return make(heard); },
+                 [](TarvikModel& model, Sources::Watching watch) {
+                   model.downloadWatchComing = false;
+                   // Turned off while it was being made.
+                   if (!model.settings->watchDownloads) {
+                     if (watch) watch->stop();
+                     return;
+                   }
+                   model.downloadWatch = std::move(watch);
+                 });
+}
+
+void TarvikModel::makeWatchAside(std::function<Sources::Watching()> make,
+                                 std::function<void(TarvikModel&, Sources::Watching)> made) {
+  workers().run([make = std::move(make), made = std::move(made), weak = weak_from_this(),
+                 &loop = loop()]() mutable {
+    Sources::Watching watch = make();
+    loop.post([weak, watch = std::move(watch), made = std::move(made)]() mutable {
+      const auto model = weak.lock();
+      if (model)
+        made(*model, std::move(watch));
+      else if (watch)
+        watch->stop();
+    });
+  });
 }
 
 void TarvikModel::checkRulesIfDue() {

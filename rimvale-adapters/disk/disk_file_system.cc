@@ -94,7 +94,7 @@ bool readInPieces(int fd, std::size_t limit,
     const ssize_t got = ::read(fd, piece.data(), std::min(limit - done, piece.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      platform::noteFailure(errno);
+      platform::noteFailure(errno, fd);
       return false;
     }
     if (got == 0) break;

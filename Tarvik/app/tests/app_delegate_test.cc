@@ -15,6 +15,9 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <atomic>
+#include <semaphore>
+#include <thread>
 
 #include "CrandleUI/chip_picker.h"
 #include "CrandleUI/danger_button.h"
@@ -29,6 +32,7 @@
 #include "Tarvik/app/tests/argument_probe_output.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
+#include "Tarvik/model/testing/thread_workers.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/settings/settings_root.h"
@@ -94,6 +98,19 @@ class FakeScreens final : public Screens {
 
  private:
   ScreenLog& log_;
+};
+
+// Counts the paints of the widget it filters.
+class PaintCount final : public QObject {
+ public:
+  explicit PaintCount(int& paints) : paints_(paints) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints_;
+    return false;
+  }
+
+ private:
+  int& paints_;
 };
 
 class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture {
@@ -357,6 +374,45 @@ TEST_F(AppDelegateTest, FinishingTheFirstRunWithoutAScanStartsNormally) {
   EXPECT_TRUE(delegate->model()->began);
   EXPECT_TRUE(mainShown(*delegate));
   EXPECT_NE(delegate->status(), nullptr);
+}
+
+// Over a stalled file system a listing of Downloads does not end: the main window opens at the
+// end of the first run and paints all the same, and goes on painting.
+TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> listedOnMain = false;
+  std::atomic<bool> listing = false;
+  std::binary_semaphore answer(0);
+  sources.watchDownloads = [&](Sources::PathsHeard) -> Sources::Watching {
+    // Listed on the main thread, the test fails here rather than hangs.
+    if (std::this_thread::get_id() == mainThread) {
+      listedOnMain = true;
+      return nullptr;
+    }
+    listing = true;
+    answer.acquire();
+    return nullptr;
+  };
+  testing::ThreadWorkers threads;
+  runsOn = &threads;
+  auto delegate = launch(R"({"onboarded":false,"firstRunStep":2})");
+  log.firstRun->finish(false);
+  loop.runUntilIdle();
+  ASSERT_TRUE(mainShown(*delegate));
+  QWidget* window = delegate->mainWindow().window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_FALSE(listedOnMain);
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return listing.load(); }));
+  auto* view = window->findChild<QLabel*>();
+  ASSERT_NE(view, nullptr);
+  int paints = 0;
+  PaintCount counter(paints);
+  view->installEventFilter(&counter);
+  view->update();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))
+      << "the window paints while the listing blocks";
+  answer.release();
+  delegate.reset();
 }
 
 TEST_F(AppDelegateTest, ClosingTheFirstRunByHandFinishesIt) {

@@ -4,6 +4,8 @@
 #include "Tarvik/live/live_sources.h"
 
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +13,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,18 +106,87 @@ TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
   EXPECT_EQ(sources->roots, demo::demoMacRoots());
 }
 
-// A disk that failed while it was read (a read met EIO, as a pulled disk answers) makes the
-// look that met it count as one of a Mac gone, once; a missing or forbidden entry does not.
-TEST_F(LiveSourcesTest, TheMacIsGoneForTheLookThatMetAFailureOfItsDisk) {
+// Failures of a disk met outside a look (by a scan on its threads, or before the look) tell
+// that look nothing; a missing or forbidden entry is no failure of the disk either.
+TEST_F(LiveSourcesTest, FailuresMetOutsideALookTellItNothing) {
   const auto sources = makeLiveSources(setup());
   ASSERT_TRUE(sources && sources->macGone);
   EXPECT_FALSE(sources->macGone());
-  platform::noteFailure(ENOENT);
-  platform::noteFailure(EACCES);
+  const auto metElsewhere = [] {
+    for (const char* name : {"a", "b", "c"}) platform::noteFailure(EIO, -1, name);
+    platform::noteListingFailure(EIO, -1);
+  };
+  metElsewhere();
+  std::thread scan(metElsewhere);
+  scan.join();
   EXPECT_FALSE(sources->macGone());
-  platform::noteFailure(EIO);
-  EXPECT_TRUE(sources->macGone());
-  EXPECT_FALSE(sources->macGone()) << "a later look that meets no failure reads the Mac again";
+  EXPECT_FALSE(sources->items().empty());
+  EXPECT_FALSE(sources->macGone());
+}
+
+// A file of the Mac that answers EIO at every read, as a file on a bad spot of a disk does:
+// the process's own memory (read from address 0, where nothing is mapped) bound over it, until
+// the end of the test. Needs root.
+class AlwaysFailing {
+ public:
+  explicit AlwaysFailing(const std::string& file, const std::string& memory = "/proc/self/mem")
+      : file_(file),
+        bound_(::mount(memory.c_str(), file.c_str(), nullptr, MS_BIND, nullptr) == 0) {}
+  ~AlwaysFailing() {
+    if (bound_) ::umount2(file_.c_str(), MNT_DETACH);
+  }
+  AlwaysFailing(const AlwaysFailing&) = delete;
+  AlwaysFailing& operator=(const AlwaysFailing&) = delete;
+  bool bound() const { return bound_; }
+
+ private:
+  std::string file_;
+  bool bound_;
+};
+
+TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestIsRead) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources && sources->macGone);
+  const std::vector<StartupItem> good = sources->items();
+  ASSERT_FALSE(sources->macGone());
+  const auto agent = std::ranges::find_if(good, [](const StartupItem& item) {
+    return item.path.string().starts_with("/Users/fixture/Library/LaunchAgents/") &&
+           !item.unreadable;
+  });
+  ASSERT_NE(agent, good.end());
+  const AlwaysFailing failing(mac() + agent->path.string());
+  if (!failing.bound()) GTEST_SKIP() << "needs root for a bind mount";
+  for (int look = 0; look < 2; ++look) {
+    const std::vector<StartupItem> items = sources->items();
+    EXPECT_FALSE(sources->macGone()) << "one bad file is no failed disk";
+    EXPECT_EQ(pathsOf(items), pathsOf(good));
+    for (const StartupItem& item : items)
+      EXPECT_EQ(item.unreadable,
+                item.path == agent->path || std::ranges::any_of(good,
+                                                                [&](const StartupItem& before) {
+                                                                  return before.path == item.path &&
+                                                                         before.unreadable;
+                                                                }))
+          << item.path.string();
+  }
+}
+
+TEST_F(LiveSourcesTest, FilesAScanCouldNotReadLeaveTheNextLookAlone) {
+  const auto sources = makeLiveSources(setup());
+  ASSERT_TRUE(sources && sources->macGone && sources->scanFile);
+  const std::string downloads = mac() + "/Users/fixture/Downloads/";
+  std::vector<std::unique_ptr<AlwaysFailing>> failing;
+  for (const std::string& memory :
+       {std::string("/proc/self/mem"), "/proc/self/task/" + std::to_string(::gettid()) + "/mem"}) {
+    const std::string name = "bad" + std::to_string(failing.size()) + ".dylib";
+    std::ofstream(downloads + name) << "code";
+    failing.push_back(std::make_unique<AlwaysFailing>(downloads + name, memory));
+    if (!failing.back()->bound()) GTEST_SKIP() << "needs root for a bind mount";
+    const ScanReport report = sources->scanFile(ItemPath("/Users/fixture/Downloads/" + name));
+    EXPECT_EQ(report.unreadable, 1) << name;
+  }
+  EXPECT_FALSE(sources->items().empty());
+  EXPECT_FALSE(sources->macGone());
 }
 
 TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {

@@ -6,7 +6,7 @@ namespace tarvik::testing {
 
 std::shared_ptr<TarvikModel> ModelFixture::make() {
   return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
-                           system.calls(), loop, workers, {.app = app, .computer = computer});
+                           system.calls(), loop, *runsOn, {.app = app, .computer = computer});
 }
 
 std::shared_ptr<ScreensModel> ModelFixture::makeForScreens() { return make(); }

@@ -134,6 +134,8 @@ class ModelFixture {
   RecordingSystem system;
   ManualLoop loop;
   InlineWorkers workers;
+  // What the model runs its work on: `workers`, unless a test gives others before `make`.
+  Workers* runsOn = &workers;
   std::shared_ptr<MemoryDataFolder> app = std::make_shared<MemoryDataFolder>();
   std::shared_ptr<MemoryDataFolder> computer = std::make_shared<MemoryDataFolder>();
   int liveMade = 0;

@@ -6,27 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
+#include "Tarvik/model/testing/thread_workers.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::testing {
 
 using rimvale::ItemPath;
-
-// Runs each piece of work on a thread of its own; joins them all at the end.
-class ThreadWorkers final : public Workers {
- public:
-  ~ThreadWorkers() override {
-    for (std::thread& thread : threads_) thread.join();
-  }
-  void run(std::function<void()> work) override { threads_.emplace_back(std::move(work)); }
-
- private:
-  std::vector<std::thread> threads_;
-};
 
 class ModelHoldTest : public ::testing::Test, protected ModelFixture {
  protected:

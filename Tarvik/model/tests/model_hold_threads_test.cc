@@ -2,7 +2,8 @@
 // at once, a slow one later from the loop exactly once, a hold pressed while a job runs
 // ignored, a put back made meanwhile run after it, and expiry that never queues a second
 // deletion of the same files, and a startup watch heard while a job moves files that looks
-// only once the job has ended.
+// only once the job has ended. The watches are made on the threads too, so that folders that
+// do not answer never hold the main thread.
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,7 @@ TEST_F(HoldThreadsTest, AStartupWatchHeardWhileAJobMovesFilesLooksOnceTheJobEnds
   };
   const auto model = onThreads();
   model->startStartupWatch();
+  turnUntil([&] { return model->startupWatch != nullptr; });
   model->lookAtStartup();
   turnUntil([&] { return !*model->looking; });
 
@@ -192,6 +194,44 @@ TEST_F(HoldThreadsTest, AStartupWatchHeardWhileAJobMovesFilesLooksOnceTheJobEnds
   turnUntil([&] { return !*model->looking; });
   EXPECT_EQ(logKinds(*model), std::vector<LogEntry::Kind>{LogEntry::Kind::startupAdded})
       << "the item was read whole, so a later look finds it unchanged";
+}
+
+// Listing the watched folders takes as long as their volume answers, over a stalled file
+// system for ever: the main thread goes on meanwhile, and the watches run once made.
+TEST_F(HoldThreadsTest, TheWatchesAreMadeOffTheMainThreadWhileTheirFoldersDoNotAnswer) {
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> listedOnMain = false;
+  std::atomic<int> listing = 0;
+  std::counting_semaphore<2> answer(0);
+  const auto listFolders = [&] {
+    // Made on the main thread, the test fails here rather than hangs.
+    if (std::this_thread::get_id() == mainThread) {
+      listedOnMain = true;
+      return;
+    }
+    ++listing;
+    answer.acquire();
+  };
+  sources.watchDownloads = [&](Sources::PathsHeard) {
+    listFolders();
+    return std::make_shared<HeldWatch>();
+  };
+  sources.watchStartup = [&](std::function<void()>) {
+    listFolders();
+    return std::make_shared<HeldWatch>();
+  };
+  const auto model = onThreads();
+  model->beginWatching();
+  EXPECT_FALSE(listedOnMain);
+  turnUntil([&] { return listing == 2; });
+  model->lookAtStartup();
+  turnUntil([&] { return !*model->looking; });
+  EXPECT_TRUE(model->checkedAt->has_value()) << "a look ran while the folders did not answer";
+  EXPECT_EQ(model->downloadWatch, nullptr);
+  EXPECT_EQ(model->startupWatch, nullptr);
+
+  answer.release(2);
+  turnUntil([&] { return model->downloadWatch && model->startupWatch; });
 }
 
 }  // namespace

@@ -259,12 +259,21 @@ TEST_F(ModelRoundsTest, TheDownloadsWatchFollowsTheSettingOnlyOnceStarted) {
   setWatch(true);
   EXPECT_EQ(made, 0) << "before the start only the setting changes";
   model->beginWatching();
+  loop.runUntilIdle();
   EXPECT_EQ(made, 1);
   setWatch(false);
   EXPECT_EQ(stops, 1);
   EXPECT_EQ(model->downloadWatch, nullptr);
   setWatch(true);
   EXPECT_EQ(made, 2);
+  // Turned off before the watch made aside reached the model: it stops once there.
+  setWatch(false);
+  setWatch(true);
+  EXPECT_EQ(made, 2) << "one watch is being made";
+  setWatch(false);
+  loop.runUntilIdle();
+  EXPECT_EQ(stops, 2);
+  EXPECT_EQ(model->downloadWatch, nullptr);
 }
 
 TEST_F(ModelRoundsTest, HeldItemsExpireAtMostOncePerDayAndAtTheFirstRound) {

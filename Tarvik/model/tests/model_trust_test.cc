@@ -117,7 +117,11 @@ TEST_F(ModelTrustTest, TrustingOneItemSealsTheListLogsItAndWatchesItsFolders) {
   (*model->undo)->undo();
   EXPECT_TRUE(model->trusted->items.empty());
   EXPECT_EQ(logKinds(*model), (std::vector<Kind>{Kind::stoppedTrusting, Kind::trusted}));
+  // The watch is made aside and reaches the model through the loop; made for files no longer
+  // pinned, it stops there.
+  loop.runUntilIdle();
   EXPECT_TRUE(watches.last->stopped);
+  EXPECT_EQ(model->pinWatch, nullptr);
 }
 
 // The login and the logout hook live in one file; trusting the logout hook trusts it alone.

@@ -127,7 +127,6 @@ TEST(ScanReportTest, TheEmptyReportReadsBackAndEveryKeyIsRequired) {
   EXPECT_EQ(partly.partlyUnreadAreas(), 1);
   EXPECT_EQ(report.partlyUnreadAreas(), 0);
 
-
   // The counts of own folders left out and of files read again are written only when there
   // were some, so a report stored before either was counted reads as it did.
   for (const auto& [key, field] :

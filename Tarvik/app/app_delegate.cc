@@ -95,20 +95,14 @@ void AppDelegate::startOrFirstRun() {
     // Where the main window opens anyway, the status item waits for its first frame.
     startNormally(Begin::later, start.showMainWindow ? Item::later : Item::now);
     markLaunchPhase("status");
+    if (start.showMainWindow) return openFirstWindow();
     // Without a tray to show the item, the main window is the only way in.
-    if (!start.showMainWindow && status_->inTray()) {
-      model_->beginWatching();
-      return;
-    }
-    model_->refreshIfStale();
-    showMainWindow();
-    // The watches read the rule pack and set up the folder watches, and the status item asks
-    // the desktop for its tray: the first frame shows none of them.
-    crandle::ui::afterFirstFrame(*main_.window(), *this, [this] {
-      if (!status_) addStatusItem();
-      model_->beginWatching();
+    const QPointer<AppDelegate> self(this);
+    status_->whenTrayKnown([self](bool inTray) {
+      if (!self) return;
+      if (!inTray) return self->openFirstWindow();
+      self->model_->beginWatching();
     });
-    markLaunchPhase("shown");
     return;
   }
   giveApplicationIcon();
@@ -127,6 +121,18 @@ void AppDelegate::startOrFirstRun() {
       .reopen = [self] { return self && self->relaunchApp(); },
   });
   firstRun_->show();
+}
+
+void AppDelegate::openFirstWindow() {
+  model_->refreshIfStale();
+  showMainWindow();
+  // The watches read the rule pack and set up the folder watches, and the status item asks
+  // the desktop for its tray: the first frame shows none of them.
+  crandle::ui::afterFirstFrame(*main_.window(), *this, [this] {
+    if (!status_) addStatusItem();
+    model_->beginWatching();
+  });
+  markLaunchPhase("shown");
 }
 
 void AppDelegate::startNormally(Begin begin, Item item) {

@@ -5,7 +5,7 @@
 namespace tarvik::testing {
 
 std::shared_ptr<TarvikModel> ModelFixture::make() {
-  return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
+  return TarvikModel::make(testContext("com.example.tarvik", config), sources, [this] { return ++liveMade, Sources(); },
                            system.calls(), loop, workers, {.app = app, .computer = computer});
 }
 

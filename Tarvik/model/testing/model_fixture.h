@@ -100,9 +100,10 @@ inline HeldItem heldItemAt(std::string_view original, base::Date held) {
                   .held = held};
 }
 
-inline SharedModel::Context testContext(std::string bundleId = "com.example.tarvik") {
+inline SharedModel::Context testContext(std::string bundleId = "com.example.tarvik",
+                                        crandle::OwnerConfig config = crandle::OwnerConfig()) {
   return std::make_shared<const crandle::ui::AppContext>(
-      std::move(bundleId), crandle::AccentPair::tarvik, crandle::OwnerConfig(),
+      std::move(bundleId), crandle::AccentPair::tarvik, std::move(config),
       std::vector<std::string>(), false,
       crandle::StoreFolders::Places{
           .mac = std::nullopt, .dataHome = "/nonexistent/data", .workingFolder = "/"});
@@ -116,6 +117,8 @@ class ModelFixture {
   std::shared_ptr<ScreensModel> makeForScreens();
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
+  // The Info.plist's settings the context carries (none: no rule feed, no update check).
+  crandle::OwnerConfig config;
   // The disk pinned files are read from.
   std::shared_ptr<rimvale::MemoryFileSystem> disk =
       std::make_shared<rimvale::MemoryFileSystem>(*now);

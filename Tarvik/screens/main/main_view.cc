@@ -27,6 +27,7 @@
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/main_window.h"
+#include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/scan_view.h"
 #include "Tarvik/screens/startup/startup_view.h"
@@ -154,6 +155,7 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
     showHoldBar();
   }));
   observations_.push_back(model->rows.observe([this](const auto&) { showHoldBar(); }));
+  observations_.push_back(model->macReadOnly.observe([this](const auto&) { showHoldBar(); }));
   observations_.push_back(model->startup.observe([this](const auto&) { showHoldBar(); }));
   observations_.push_back(model->scanPhase.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->held.observe([this](const auto&) { showSidebar(); }));
@@ -296,7 +298,8 @@ void MainView::showHoldBar() {
   if (!model) return;
   const std::optional<StartupEntry> chosen = model->selectedStartupEntry();
   const bool shows = showsHoldBar(*model->area, chosen ? &*chosen : nullptr);
-  const bool enabled = !*model->holdingBusy;
+  const std::optional<std::string> unavailable = holdUnavailable(*model->macReadOnly);
+  const bool enabled = !*model->holdingBusy && !unavailable;
   if (holdBar_ != nullptr && shows && holdBarEntry_ == chosen &&
       holdBar_->button()->isEnabled() == enabled) {
     return;
@@ -319,6 +322,7 @@ void MainView::showHoldBar() {
                                               held->holdStartupEntry(entry);
                                           });
                                         });
+  if (unavailable) holdBar_->button()->setToolTip(qText(*unavailable));
   mainColumn_->addWidget(holdBar_);
 }
 

@@ -19,6 +19,7 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/logic/item_detail.h"
+#include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/startup/why_panel.h"
 #include "TarvikCore/text/words.h"
@@ -133,12 +134,13 @@ QWidget* ItemDetail::trustState() {
     }
     if (!entry_.holdPaths().empty()) {
       hold_ = plainButton(Words::holdName(shownText(entry_.item.name())));
-      hold_->setEnabled(!(model && *model->holdingBusy));
       connect(hold_, &QAbstractButton::clicked, this, [this] {
         if (auto held = model_.lock()) held->holdStartupEntry(entry_);
       });
+      followHold();
       if (model) {
-        busyWatch_ = model->holdingBusy.observe([this](bool busy) { hold_->setEnabled(!busy); });
+        busyWatch_ = model->holdingBusy.observe([this](bool) { followHold(); });
+        readOnlyWatch_ = model->macReadOnly.observe([this](bool) { followHold(); });
       }
       buttons->addWidget(hold_);
     }
@@ -184,6 +186,14 @@ QWidget* ItemDetail::trustButtons() {
   }
   row->addStretch(1);
   return part;
+}
+
+void ItemDetail::followHold() {
+  const auto model = model_.lock();
+  if (!hold_ || !model) return;
+  const std::optional<std::string> unavailable = holdUnavailable(*model->macReadOnly);
+  hold_->setEnabled(!*model->holdingBusy && !unavailable);
+  hold_->setToolTip(unavailable ? qText(*unavailable) : QString());
 }
 
 QWidget* ItemDetail::handOffCard() {

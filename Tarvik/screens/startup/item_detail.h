@@ -36,7 +36,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* openInRimvale() const { return rimvale_; }
   crandle::ui::PillButton* showInFinder() const { return reveal_; }
   crandle::ui::PillButton* trustNewVersion() const { return newVersion_; }
-  // The changed card's Hold, disabled while the model's holding queue is busy.
+  // The changed card's Hold, disabled while the model's holding queue is busy, and on a Mac
+  // whose disk is read-only, with that reason as its help text.
   crandle::ui::PillButton* holdButton() const { return hold_; }
   // The facts as shown, title and value.
   std::vector<std::pair<QString, QString>> facts() const;
@@ -50,6 +51,7 @@ class ItemDetail final : public QScrollArea {
   QWidget* handOffCard();
   QWidget* explanations();
   QWidget* factsPart();
+  void followHold();
 
   std::weak_ptr<ScreensModel> model_;
   StartupEntry entry_;
@@ -60,6 +62,7 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* newVersion_ = nullptr;
   crandle::ui::PillButton* hold_ = nullptr;
   Observation busyWatch_;
+  Observation readOnlyWatch_;
   std::vector<std::pair<QString, QString>> facts_;
   std::vector<QWidget*> factLines_;
 };

@@ -14,6 +14,7 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/logic/settings_window.h"
 #include "Tarvik/screens/logic/status_screen.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/last_round.h"
@@ -66,8 +67,8 @@ StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
 
   column_->addWidget(new AccessStatusLine(model, this));
   column_->addWidget(new NotifyStatusLine(model, this));
-  rulesOld_ =
-      wrappedText(rulesOldLine(model->context->config()), Fonts::captionText, Ink::primary());
+  rulesOld_ = wrappedText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules),
+                          Fonts::captionText, Ink::primary());
   column_->addWidget(rulesOld_);
   column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
   column_->addStretch(1);
@@ -133,7 +134,11 @@ void StatusView::showTrustLabels() {
 }
 
 void StatusView::showRulesOld() {
-  if (auto model = model_.lock()) rulesOld_->setVisible(model->rulesLookOld());
+  auto model = model_.lock();
+  if (!model) return;
+  rulesOld_->setText(
+      qText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules)));
+  rulesOld_->setVisible(model->rulesLookOld());
 }
 
 void StatusView::showEvent(QShowEvent* event) {

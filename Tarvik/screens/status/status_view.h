@@ -18,6 +18,10 @@
 
 class QVBoxLayout;
 
+namespace crandle::ui {
+class PlainText;
+}
+
 namespace tarvik {
 class ScreensModel;
 }
@@ -44,7 +48,7 @@ class StatusView final : public QWidget {
   // The trusted-list warnings shown, in order.
   const std::vector<QWidget*>& trustLabels() const { return trustLabels_; }
   // Hidden while the rules do not look old.
-  QWidget* rulesOld() const { return rulesOld_; }
+  crandle::ui::PlainText* rulesOld() const { return rulesOld_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -62,7 +66,7 @@ class StatusView final : public QWidget {
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;
   std::vector<QWidget*> trustLabels_;
-  QWidget* rulesOld_ = nullptr;
+  crandle::ui::PlainText* rulesOld_ = nullptr;
   std::vector<Observation> observations_;
   bool shownBefore_ = false;
 };

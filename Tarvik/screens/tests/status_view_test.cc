@@ -12,6 +12,7 @@
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/new_this_week.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "Tarvik/screens/tests/status_stage.h"
 
@@ -79,6 +80,7 @@ TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
 }
 
 TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
+  testing::useUtc();
   RulePack old{};
   old.date = "2020-01-02";  // long before the fixture's now
   sources.rules = [old] { return std::optional(old); };
@@ -88,12 +90,30 @@ TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
   stage_.show();
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return view->rulesOld()->isVisible(); }))
       << "read again once the view has shown";
-  EXPECT_EQ(static_cast<crandle::ui::PlainText*>(view->rulesOld())->text(),
-            "New rules aren't published yet. Tarvik uses the rules it came with.");
+  EXPECT_EQ(view->rulesOld()->text(),
+            "These rules are from Jan 2, 2020. This copy of Tarvik fetches no new ones.")
+      << "a build without a feed tried nothing";
   TarvikSettings checked = *model_->settings;
   checked.lastRuleCheck = model_->sources.now();
   model_->setSettings(checked);
   EXPECT_FALSE(view->rulesOld()->isVisible());
+}
+
+// A build with a rule feed says how long it has not reached it.
+TEST_P(StatusViewTest, WithAFeedTheOldRulesLineNamesItsHost) {
+  RulePack old{};
+  old.date = "2020-01-02";
+  sources.rules = [old] { return std::optional(old); };
+  config = crandle::OwnerConfig(base::PlistDictionary{
+      {"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
+      {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
+  model_ = makeForScreens();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return view->rulesOld()->isVisible(); }));
+  EXPECT_EQ(view->rulesOld()->text(),
+            "Tarvik hasn't reached rules.example.org for new rules in over 30 days.");
 }
 
 // A child whose first show runs `change`: a model change that arrives while Qt is still

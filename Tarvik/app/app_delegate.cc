@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <memory>
+#include <utility>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/after_first_frame.h"
@@ -98,8 +100,9 @@ void AppDelegate::startOrFirstRun() {
     if (start.showMainWindow) return openFirstWindow();
     // Without a tray to show the item, the main window is the only way in.
     const QPointer<AppDelegate> self(this);
-    status_->whenTrayKnown([self](bool inTray) {
-      if (!self) return;
+    auto decided = std::make_shared<bool>(false);
+    status_->watchTray([self, decided](bool inTray) {
+      if (!self || std::exchange(*decided, true)) return;
       if (!inTray) return self->openFirstWindow();
       self->model_->beginWatching();
     });
@@ -160,6 +163,9 @@ void AppDelegate::addStatusItem() {
           },
   });
   status_->setVisible(model_->settings->showIcon);
+  status_->watchTray([self](bool inTray) {
+    if (self) self->model_->trayShown.set(inTray);
+  });
   iconWatch_ = model_->settings.observe([self](const TarvikSettings& settings) {
     if (self && self->status_->isVisible() != settings.showIcon) {
       self->status_->setVisible(settings.showIcon);

@@ -17,29 +17,24 @@ QString qText(const std::string& text) { return QString::fromStdString(text); }
 class TrayStatus final : public StatusScreen {
  public:
   explicit TrayStatus(StatusSetup setup)
-      : TrayStatus(setup, std::make_unique<crandle::ui::TrayAnchor>(
-                       screens::trayGlyphIcon(Qt::black),
-                       qText(setup.model->context->product().name))) {}
+      : controller_(
+            setup.model,
+            std::make_unique<crandle::ui::TrayAnchor>(screens::trayGlyphIcon(Qt::black),
+                                                      qText(setup.model->context->product().name)),
+            setup.showMainWindow, setup.openSettings) {}
 
   void setVisible(bool visible) override { controller_.item().setVisible(visible); }
   bool isVisible() const override { return controller_.item().isVisible(); }
   bool inTray() const override { return controller_.item().exists() && isVisible(); }
-  void whenTrayKnown(std::function<void(bool inTray)> then) override {
-    if (anchor_.known()) return then(inTray());
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = QObject::connect(&anchor_, &crandle::ui::StatusAnchor::trayChanged, &anchor_,
-                             [this, once, then = std::move(then)] {
-                               QObject::disconnect(*once);
-                               then(inTray());
-                             });
+  void watchTray(std::function<void(bool inTray)> changed) override {
+    auto& anchor = static_cast<crandle::ui::TrayAnchor&>(controller_.item());
+    const auto tell = [this, changed] { changed(inTray()); };
+    QObject::connect(&anchor, &crandle::ui::StatusAnchor::trayChanged, &anchor, tell);
+    QObject::connect(&anchor, &crandle::ui::StatusAnchor::visibilityChanged, &anchor, tell);
+    if (anchor.known()) tell();
   }
 
  private:
-  TrayStatus(const StatusSetup& setup, std::unique_ptr<crandle::ui::TrayAnchor> anchor)
-      : anchor_(*anchor),
-        controller_(setup.model, std::move(anchor), setup.showMainWindow, setup.openSettings) {}
-
-  crandle::ui::TrayAnchor& anchor_;
   screens::StatusController controller_;
 };
 

@@ -58,9 +58,9 @@ class StatusScreen {
   // Whether a tray shows the item now, as last heard: false without a tray, so the window is
   // the way in. Never waits on the desktop.
   virtual bool inTray() const { return isVisible(); }
-  // Runs `then` with inTray() once the desktop has said whether it has a tray: at once when it
-  // has, else on its first word.
-  virtual void whenTrayKnown(std::function<void(bool inTray)> then) { then(inTray()); }
+  // Runs `changed` with inTray() once the desktop has said whether it has a tray (at once when
+  // it has), and again whenever that or the item's visibility changes.
+  virtual void watchTray(std::function<void(bool inTray)> changed) { changed(inTray()); }
 };
 
 class Screens {

@@ -120,6 +120,11 @@ std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& not
                                              : Words::notifyFailedStatus();
 }
 
+bool statusListsNewFiles(bool trayShown, const std::optional<FirstRun::Notify>& notify,
+                         bool notifyFailed) {
+  return !trayShown || notifyProblem(notify, notifyFailed);
+}
+
 std::string rulesAgeLine(std::string_view host, const std::optional<RulePack>& pack) {
   if (!host.empty()) return shownText(Words::rulesOld(host));
   if (!pack) return Words::rulesNoFeed();

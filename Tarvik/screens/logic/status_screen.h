@@ -79,6 +79,12 @@ bool notifyProblem(const std::optional<FirstRun::Notify>& notify, bool failed);
 // The notification line's text, or none when the line is hidden.
 std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& notify, bool failed);
 
+// Whether the Status area lists the new files that matched a rule: while no tray shows the
+// status item (whose panel lists them) or notifications cannot reach the user, the window is
+// the only place they show.
+bool statusListsNewFiles(bool trayShown, const std::optional<FirstRun::Notify>& notify,
+                         bool notifyFailed);
+
 // The line for rules that look old: with a rule feed, that Tarvik hasn't reached its host
 // (`host`) in over 30 days; a build without one (`host` empty) tried nothing, so the line
 // gives the day of the rules in use and says that this build fetches none.

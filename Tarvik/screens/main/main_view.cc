@@ -229,7 +229,7 @@ QWidget* MainView::bodyOf(const std::shared_ptr<ScreensModel>& model, Area area)
       body = new HeldView(model);
       break;
     case Area::log:
-      body = new LogView(model);
+      body = new LogView(model, model);
       break;
   }
   bodies_->addWidget(body);

@@ -15,8 +15,7 @@ constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
 
 }  // namespace
 
-TrayPresence::TrayPresence(QDBusConnection bus, std::function<bool()> xembedTray,
-                           QObject* parent)
+TrayPresence::TrayPresence(QDBusConnection bus, std::function<bool()> xembedTray, QObject* parent)
     : QObject(parent), bus_(std::move(bus)), xembedTray_(std::move(xembedTray)) {
   if (!bus_.isConnected()) {
     set(xembedTray_());
@@ -44,8 +43,8 @@ void TrayPresence::hostUnregistered() { askWatcher(); }
 
 void TrayPresence::ask() {
   const unsigned question = ++asked_;
-  QDBusMessage has = QDBusMessage::createMethodCall(
-      "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner");
+  QDBusMessage has = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "NameHasOwner");
   has << QString(kWatcher);
   auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(has, kAskTimeoutMs), this);
   connect(pending, &QDBusPendingCallWatcher::finished, this, [this, question, pending] {

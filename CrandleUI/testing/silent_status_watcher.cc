@@ -142,8 +142,7 @@ SilentStatusWatcher::SilentStatusWatcher(const QString& address) {
   BusCall request("RequestName", 2);
   // DO_NOT_QUEUE: the name now, or not at all.
   request.textAndNumber("org.kde.StatusNotifierWatcher", 4);
-  if (!sendAll(socket_, BusCall("Hello", 1).bytes()) || !sendAll(socket_, request.bytes()))
-    return;
+  if (!sendAll(socket_, BusCall("Hello", 1).bytes()) || !sendAll(socket_, request.bytes())) return;
   // The bus tells every connection of the new owner; this one hears of its own name too.
   served_ = readUntil(socket_, "org.kde.StatusNotifierWatcher");
 }

@@ -47,6 +47,7 @@ struct RecordingSystem {
   HelperState helper = HelperState::off;
   std::optional<std::string> turnOnFailure;
   std::optional<std::string> blockedBy;  // what keeps the helper from serving the Mac folder
+  bool sibling = true;                   // the family's tool that removes apps is installed
   int turnOns = 0;
   std::vector<RootHelperRequest> sent;
   int loginItemsOpened = 0;
@@ -68,6 +69,11 @@ struct RecordingSystem {
       return chosen;
     };
     calls.mac.openLoginItems = [this] { return ++loginItemsOpened, true; };
+    calls.mac.hasSibling = [this] { return sibling; };
+    calls.mac.openSibling = [this](std::string_view link) {
+      opened.emplace_back(link);
+      return true;
+    };
     calls.helperStatus = [this] { return helper; };
     calls.helperBlockedBy = [this] { return blockedBy; };
     calls.helperTurnOn = [this] { return ++turnOns, turnOnFailure; };

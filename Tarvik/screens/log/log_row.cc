@@ -1,9 +1,8 @@
 #include "Tarvik/screens/log/log_row.h"
 
-#include <QMouseEvent>
-
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>

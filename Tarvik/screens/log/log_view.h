@@ -21,7 +21,7 @@
 namespace tarvik {
 class SharedModel;
 class ScanModel;
-}
+}  // namespace tarvik
 
 namespace tarvik::screens {
 

@@ -39,10 +39,14 @@ bool checkNowEnabled(bool fetches, bool ruleUpdates, bool checking) {
 
 RuleSwitchLook ruleSwitchLook(std::string_view host, bool ruleUpdates) {
   if (host.empty())
-    return {.title = Words::ruleUpdatesNone(), .detail = Words::rulesNoFeed(), .on = false,
+    return {.title = Words::ruleUpdatesNone(),
+            .detail = Words::rulesNoFeed(),
+            .on = false,
             .available = false};
-  return {.title = Words::ruleUpdates(host), .detail = Words::ruleUpdatesLine(),
-          .on = ruleUpdates, .available = true};
+  return {.title = Words::ruleUpdates(host),
+          .detail = Words::ruleUpdatesLine(),
+          .on = ruleUpdates,
+          .available = true};
 }
 
 std::string newFilesDetail(const std::set<WatchFolder>& refused) {

@@ -9,8 +9,7 @@
 
 namespace tarvik::screens {
 
-HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy,
-                bool macReadOnly) {
+HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy, bool macReadOnly) {
   return HoldBar{.line = Words::ticked(ticked, findings),
                  .title = ticked > 0 ? Words::holdItems(ticked) : Words::hold(),
                  .enabled = ticked > 0 && !holdingBusy && !macReadOnly,

@@ -198,7 +198,10 @@ void ItemDetail::followHold() {
 
 QWidget* ItemDetail::handOffCard() {
   const auto handoff = handOff(entry_);
-  if (!handoff) return nullptr;
+  const auto model = model_.lock();
+  // Where this computer has no tool to hand the app to, there is nothing to offer.
+  if (!handoff || !model || !model->system.mac.hasSibling || !model->system.mac.hasSibling())
+    return nullptr;
   auto* row = new QHBoxLayout;
   row->setSpacing(kDetailHeaderGap);
   auto* texts = new QVBoxLayout;
@@ -210,7 +213,7 @@ QWidget* ItemDetail::handOffCard() {
   rimvale_ = plainButton(Words::openRimvale());
   connect(rimvale_, &QAbstractButton::clicked, this, [this, url = handoff->url] {
     auto held = model_.lock();
-    if (held && held->system.mac.open) held->system.mac.open(url);
+    if (held && held->system.mac.openSibling) held->system.mac.openSibling(url);
   });
   row->addWidget(rimvale_, 0, Qt::AlignVCenter);
   return cardAround(row, kDetailCardPadding);

@@ -14,10 +14,10 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
-#include "Tarvik/screens/menu_bar/notice_row.h"
 #include "Tarvik/screens/logic/settings_window.h"
 #include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/logic/status_screen.h"
+#include "Tarvik/screens/menu_bar/notice_row.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/last_round.h"
 #include "Tarvik/screens/status/mac_checks_card.h"
@@ -170,8 +170,7 @@ void StatusView::showNewFiles() {
 void StatusView::showRulesOld() {
   auto model = model_.lock();
   if (!model) return;
-  rulesOld_->setText(
-      qText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules)));
+  rulesOld_->setText(qText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules)));
   rulesOld_->setVisible(model->rulesLookOld());
 }
 

@@ -68,9 +68,9 @@ class ChecksTabTest : public testing::StatusStage {
  protected:
   explicit ChecksTabTest(AppearanceMatch appearance = AppearanceMatch::light)
       : StatusStage(QSize(640, 2000), appearance) {
-    config = crandle::OwnerConfig(base::PlistDictionary{
-        {"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
-        {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
+    config = crandle::OwnerConfig(
+        base::PlistDictionary{{"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
+                              {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
     sources.rules = [this] {
       ++rulesRead_;
       return pack_;

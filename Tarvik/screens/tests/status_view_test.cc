@@ -10,11 +10,11 @@
 
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
-#include "Tarvik/screens/main/main_view.h"
-#include "Tarvik/screens/status/hero_card.h"
-#include "Tarvik/screens/menu_bar/notice_row.h"
-#include "Tarvik/screens/status/new_this_week.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
+#include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/menu_bar/notice_row.h"
+#include "Tarvik/screens/status/hero_card.h"
+#include "Tarvik/screens/status/new_this_week.h"
 #include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "Tarvik/screens/tests/status_stage.h"
 
@@ -106,9 +106,9 @@ TEST_P(StatusViewTest, WithAFeedTheOldRulesLineNamesItsHost) {
   RulePack old{};
   old.date = "2020-01-02";
   sources.rules = [old] { return std::optional(old); };
-  config = crandle::OwnerConfig(base::PlistDictionary{
-      {"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
-      {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
+  config = crandle::OwnerConfig(
+      base::PlistDictionary{{"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
+                            {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
   model_ = makeForScreens();
   auto* view = new StatusView(model_, &stage_.root());
   stack(view);
@@ -140,8 +140,7 @@ TEST_P(StatusViewTest, NewFilesShowHereWhileNoTrayOrNotificationShowsThem) {
   }
   model_->downloadFindings.set(found);
   ASSERT_EQ(view->newFileRows().size(), 3u);
-  EXPECT_EQ(view->newFileRows()[0]->title()->text(),
-            "f0.dmg matches a rule for known Mac malware");
+  EXPECT_EQ(view->newFileRows()[0]->title()->text(), "f0.dmg matches a rule for known Mac malware");
   ASSERT_NE(view->newFileRows()[1]->showButton(), nullptr);
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] {
     return view->newFileRows()[0]->isVisible() &&

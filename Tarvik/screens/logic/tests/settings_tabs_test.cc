@@ -88,17 +88,18 @@ TEST(SettingsWindowTest, PrivacyLineNamesWhatThisBuildDoesOnline) {
       {crandle::OwnerConfig(base::PlistDictionary{{"TarvikRulesURL", "https://r.example.org/m"},
                                                   {"TarvikRulesKey", "PLACEHOLDER"}}),
        Words::offlineCopy()},
-      {joined({&rules}), "Tarvik goes online only to get new malware rules. " + rulesFrom + " " +
-                             noFile},
+      {joined({&rules}),
+       "Tarvik goes online only to get new malware rules. " + rulesFrom + " " + noFile},
       {joined({&updates}),
        "Tarvik goes online only to check for a newer version of itself. " + noFile},
       {joined({&updates, &apps}),
        "Tarvik goes online only to check for a newer version of itself and to list the family's "
        "other apps. " +
            noFile},
-      {joined({&apps, &rules}), "Tarvik goes online only to list the family's other apps and to "
-                                "get new malware rules. " +
-                                    rulesFrom + " " + noFile},
+      {joined({&apps, &rules}),
+       "Tarvik goes online only to list the family's other apps and to "
+       "get new malware rules. " +
+           rulesFrom + " " + noFile},
       {joined({&updates, &apps, &rules}), Words::privacyLine("rules.example.org")},
   };
   for (const Case& c : cases) EXPECT_EQ(privacyLineOf(c.config), c.line);

@@ -111,7 +111,8 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
     if (held && area && *area != *held->area) held->area.set(*area);
   });
 
-  // The main column holds the undo line's band at its foot, beside the sidebar.
+  // The main column reaches the window's foot, beside the sidebar; the undo line floats over it
+  // while it shows, so no empty band waits at the foot of every area.
   mainSide_ = new QWidget;
   mainColumn_ = new QVBoxLayout(mainSide_);
   mainColumn_->setContentsMargins(0, 0, 0, 0);
@@ -168,7 +169,7 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
   // The kit's undo line and confirmation bind to observed values the model's fields mirror: a
   // note or question the model publishes shows, and their closing clears the model's field.
   undo_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::UndoNote>>>(model->undo);
-  undoLine_ = crandle::ui::undoLine(mainSide_, undo_->observed(), true, true);
+  undoLine_ = crandle::ui::undoLine(mainSide_, undo_->observed(), true, false);
   confirming_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::CountedConfirm>>>(
       model->confirming);
   confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);

@@ -5,8 +5,9 @@
 // where its icon is when the tray says, and when the user activates it, and it keeps the item's
 // icon, spoken description, tooltip, menu and visibility. The live form is a QSystemTrayIcon: a
 // StatusNotifierItem over D-Bus where a StatusNotifierWatcher runs (its menu exported over the
-// desktop's menu protocol, com.canonical.dbusmenu), XEmbed on older X11 trays. Main thread
-// only.
+// desktop's menu protocol, com.canonical.dbusmenu), XEmbed on older X11 trays; it is made once
+// the tray's presence (TrayPresence) says a tray runs, so a tray that never answers holds
+// nothing up. Main thread only.
 
 #include <QIcon>
 #include <QMenu>
@@ -15,9 +16,12 @@
 #include <QPointer>
 #include <QRect>
 #include <QSystemTrayIcon>
+#include <memory>
 #include <optional>
 
 namespace crandle::ui {
+
+class TrayPresence;
 
 class StatusAnchor : public QObject {
   Q_OBJECT
@@ -49,6 +53,8 @@ class StatusAnchor : public QObject {
   // The item was shown or hidden: through setVisible, or by the user where the desktop lets
   // the user remove it. A tray that is missing or goes away changes nothing here.
   void visibilityChanged(bool visible);
+  // The first word on whether a tray exists, and every change of it after.
+  void trayChanged(bool exists);
 
  protected:
   // What a live form does with a new look or visibility; nothing by default.
@@ -69,25 +75,33 @@ class TrayAnchor final : public StatusAnchor {
   Q_OBJECT
 
  public:
-  // Shows the tray icon at once.
-  TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* parent = nullptr);
+  // Shows the tray icon as soon as `presence` (the live one by default) says a tray runs.
+  TrayAnchor(const QIcon& icon, const QString& toolTip, QObject* parent = nullptr,
+             TrayPresence* presence = nullptr);
+  ~TrayAnchor() override;
 
-  // Whether the desktop has a tray now, with or without an anchor.
+  // Whether the desktop has a tray, as last heard (TrayPresence::live); never waits.
   static bool available();
 
   bool exists() const override;
+  // Whether the tray has said yet whether it exists.
+  bool known() const;
   std::optional<QRect> iconRect() const override;
   std::optional<QPoint> activationPoint() const override { return pointer_; }
-  QSystemTrayIcon& tray() { return tray_; }
+  // Null until a tray was heard of.
+  QSystemTrayIcon* tray() { return tray_.get(); }
 
  protected:
-  void applyIcon() override { tray_.setIcon(icon()); }
-  void applyToolTip() override { tray_.setToolTip(toolTip()); }
-  void applyMenu() override { tray_.setContextMenu(menu()); }
-  void applyVisible() override { tray_.setVisible(isVisible()); }
+  void applyIcon() override;
+  void applyToolTip() override;
+  void applyMenu() override;
+  void applyVisible() override;
 
  private:
-  QSystemTrayIcon tray_;
+  void follow(bool exists);
+
+  TrayPresence& presence_;
+  std::unique_ptr<QSystemTrayIcon> tray_;
   std::optional<QPoint> pointer_;
 };
 

@@ -20,7 +20,9 @@ std::optional<Api> loaded() {
       library->find(api.dbus_address_get_for_bus_sync, "g_dbus_address_get_for_bus_sync") &&
       library->find(api.dbus_connection_new_for_address_sync,
                     "g_dbus_connection_new_for_address_sync") &&
-      library->find(api.dbus_connection_call_sync, "g_dbus_connection_call_sync");
+      library->find(api.dbus_connection_call_sync, "g_dbus_connection_call_sync") &&
+      library->find(api.app_info_get_default_for_uri_scheme,
+                    "g_app_info_get_default_for_uri_scheme");
   if (!complete) return std::nullopt;
   return api;
 }

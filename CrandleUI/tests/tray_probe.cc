@@ -1,7 +1,8 @@
 // The program of the tray test: on the platform it is started on (xcb, under the test's X
-// server and message bus) it shows a tray icon with a menu-bar panel and prints "shown" when
-// an activation of the icon has shown the panel. Then it switches the X server's current
-// desktop and prints "closed" when that has closed the panel.
+// server and message bus) it shows a tray icon with a menu-bar panel, prints "tray available"
+// once it heard of the tray and "shown" when an activation of the icon has shown the panel.
+// Then it switches the X server's current desktop and prints "closed" when that has closed the
+// panel.
 
 #include <xcb/xcb.h>
 
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
     std::printf("closed\n");
     std::fflush(stdout);
   });
-  std::printf("tray %s\n", anchor.exists() ? "available" : "missing");
-  std::fflush(stdout);
+  QObject::connect(&anchor, &crandle::ui::StatusAnchor::trayChanged, [](bool exists) {
+    std::printf("tray %s\n", exists ? "available" : "missing");
+    std::fflush(stdout);
+  });
   QObject::connect(&anchor, &crandle::ui::StatusAnchor::activated, [&] {
     QTimer::singleShot(0, [&] {
       std::printf("%s\n", panel.isShown() ? "shown" : "not shown");

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <memory>
+#include <utility>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/after_first_frame.h"
@@ -95,20 +97,15 @@ void AppDelegate::startOrFirstRun() {
     // Where the main window opens anyway, the status item waits for its first frame.
     startNormally(Begin::later, start.showMainWindow ? Item::later : Item::now);
     markLaunchPhase("status");
+    if (start.showMainWindow) return openFirstWindow();
     // Without a tray to show the item, the main window is the only way in.
-    if (!start.showMainWindow && status_->inTray()) {
-      model_->beginWatching();
-      return;
-    }
-    model_->refreshIfStale();
-    showMainWindow();
-    // The watches read the rule pack and set up the folder watches, and the status item asks
-    // the desktop for its tray: the first frame shows none of them.
-    crandle::ui::afterFirstFrame(*main_.window(), *this, [this] {
-      if (!status_) addStatusItem();
-      model_->beginWatching();
+    const QPointer<AppDelegate> self(this);
+    auto decided = std::make_shared<bool>(false);
+    status_->watchTray([self, decided](bool inTray) {
+      if (!self || std::exchange(*decided, true)) return;
+      if (!inTray) return self->openFirstWindow();
+      self->model_->beginWatching();
     });
-    markLaunchPhase("shown");
     return;
   }
   giveApplicationIcon();
@@ -127,6 +124,18 @@ void AppDelegate::startOrFirstRun() {
       .reopen = [self] { return self && self->relaunchApp(); },
   });
   firstRun_->show();
+}
+
+void AppDelegate::openFirstWindow() {
+  model_->refreshIfStale();
+  showMainWindow();
+  // The watches read the rule pack and set up the folder watches, and the status item asks
+  // the desktop for its tray: the first frame shows none of them.
+  crandle::ui::afterFirstFrame(*main_.window(), *this, [this] {
+    if (!status_) addStatusItem();
+    model_->beginWatching();
+  });
+  markLaunchPhase("shown");
 }
 
 void AppDelegate::startNormally(Begin begin, Item item) {
@@ -154,6 +163,9 @@ void AppDelegate::addStatusItem() {
           },
   });
   status_->setVisible(model_->settings->showIcon);
+  status_->watchTray([self](bool inTray) {
+    if (self) self->model_->trayShown.set(inTray);
+  });
   iconWatch_ = model_->settings.observe([self](const TarvikSettings& settings) {
     if (self && self->status_->isVisible() != settings.showIcon) {
       self->status_->setVisible(settings.showIcon);

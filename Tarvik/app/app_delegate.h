@@ -124,7 +124,10 @@ class AppDelegate final : public QObject {
   void addStatusItem();
   // Gives the application the program's icon, once.
   void giveApplicationIcon();
-  // Whether closing the main window ends the program: no tray shows the item.
+  // The main window of a normal start, with the status item and the watches after its first
+  // frame.
+  void openFirstWindow();
+  // Whether closing the main window ends the program: no tray shows the item, as last heard.
   bool closingQuits();
   // A scan or a hold runs.
   bool busy() const;

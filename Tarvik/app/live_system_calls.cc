@@ -1,14 +1,17 @@
 #include "Tarvik/app/live_system_calls.h"
 
+#include <QDesktopServices>
 #include <QUrl>
 #include <algorithm>
 #include <filesystem>
 
 #include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/announce.h"
+#include "RimvaleCore/removal/way_in.h"
 #include "base/utf8.h"
 #include "mac-adapters/helper/root_helper_client.h"
 #include "platform/rooted_folder.h"
+#include "platform/scheme_handler.h"
 
 namespace tarvik {
 
@@ -81,6 +84,20 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
       // The Mac's Login Items live in its System Settings, which nothing here can open; this
       // computer's own autostart settings are another thing.
       .openLoginItems = nullptr,
+      // Asked when a hand-off could show, so GIO loads only then; the answer stands for the
+      // run, as installing the tool later is rare.
+      .hasSibling =
+          [] {
+            static const bool installed =
+                platform::hasSchemeHandler(std::string(rimvale::WayIn::scheme));
+            return installed;
+          },
+      .openSibling =
+          [](std::string_view link) {
+            const QUrl url(QString::fromUtf8(link.data(), static_cast<int>(link.size())));
+            if (url.scheme().toStdString() != rimvale::WayIn::scheme) return false;
+            return QDesktopServices::openUrl(url);
+          },
   };
 }
 

@@ -110,8 +110,13 @@ void TarvikModel::startNextHoldJob() {
   next();
 }
 
+void TarvikModel::readMacReadOnly() {
+  macReadOnly.set(sources.macReadOnly && sources.macReadOnly());
+}
+
 bool TarvikModel::macCannotHold() {
-  if (!sources.macReadOnly || !sources.macReadOnly()) return false;
+  readMacReadOnly();
+  if (!*macReadOnly) return false;
   message.set(Words::macReadOnly());
   return true;
 }

@@ -53,6 +53,7 @@ std::vector<StartupChange> keptChanges(std::vector<StartupChange> changes,
 }  // namespace
 
 void TarvikModel::lookAtStartup(std::function<void()> done) {
+  readMacReadOnly();
   if (loading) {
     lookAgain = true;
     loading->add([done = std::move(done)](bool) {

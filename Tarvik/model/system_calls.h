@@ -40,6 +40,11 @@ struct MacActions {
   // Opens the Mac's own Login Items settings; false when nothing opened them. Empty where
   // nothing can open them, and then no screen offers to.
   std::function<bool()> openLoginItems;
+  // Whether this computer has the family's tool that removes apps (a handler of its links);
+  // empty or false where it has none, and then no screen offers the hand-off to it.
+  std::function<bool()> hasSibling;
+  // Opens a link of that tool (its own scheme alone); false when nothing opened it.
+  std::function<bool(std::string_view link)> openSibling;
 };
 
 struct SystemCalls {

@@ -339,6 +339,8 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   void startNextHoldJob();
   void heldFindings(const HoldResult& result);
   void finishHold(const HoldResult& result);
+  // Reads whether the Mac's disk is read-only into `macReadOnly`.
+  void readMacReadOnly();
   // On a Mac whose disk is read-only nothing can be held: says so in the message and answers
   // true, before anything is tried.
   bool macCannotHold();

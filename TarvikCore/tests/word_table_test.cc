@@ -270,6 +270,9 @@ rules.updates.line = Tarvik downloads a signed file of rules. It sends nothing a
 rules.checkNow = Check Now
 rules.old.feed = Tarvik hasn't reached %@ for new rules in over 30 days.
 rules.notSetUp = New rules aren't published yet. Tarvik uses the rules it came with.
+rules.updates.none = Get new rules
+rules.noFeed = This copy of Tarvik has no key to check new rules with, so it fetches none.
+rules.fromDay = These rules are from %@. This copy of Tarvik fetches no new ones.
 rules.offline = Couldn't reach %@. Tarvik keeps the rules it has.
 rules.inUse = %lld rules, from %@
 rules.inUse.one = %lld rule, from %@
@@ -729,6 +732,14 @@ settings.opening.title = Stopping a file as it opens
 settings.opening.line = Not in this version. Tarvik looks a few seconds after a file arrives. macOS checks apps as they open.
 about.line = %@ shows what starts by itself on your Mac and checks files against rules for known Mac malware. Part of %@.
 about.privacy = Tarvik goes online for three things: to check for a newer version of itself, to list the family's other apps and to get new malware rules. The rules are a signed file from %@. Tarvik sends nothing about your Mac or your files to get them, and no file ever leaves your Mac.
+about.online.none = This copy of Tarvik doesn't go online: it looks for no newer version of itself and uses the rules it came with. No file ever leaves your Mac.
+about.online.only = Tarvik goes online only %@.
+about.online.two = %@ and %@
+about.online.updates = to check for a newer version of itself
+about.online.apps = to list the family's other apps
+about.online.rules = to get new malware rules
+about.online.rulesFrom = The rules are a signed file from %@. Tarvik sends nothing about your Mac or your files to get them.
+about.online.noFile = No file ever leaves your Mac.
 # Update texts
 update.available = Tarvik %@ is available.
 update.download = Download
@@ -801,19 +812,19 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 727u);
-  EXPECT_EQ(kWordTable.size(), 727u);
+  EXPECT_EQ(typed.size(), 738u);
+  EXPECT_EQ(kWordTable.size(), 738u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
       {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 25},
-      {"log", 19},      {"rules", 19},    {"empty", 12},   {"level", 13},     {"when", 16},
+      {"log", 19},      {"rules", 22},    {"empty", 12},   {"level", 13},     {"when", 16},
       {"rounds", 18},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 8},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
-      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 3},
+      {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 8},
       {"launch", 12},
   };

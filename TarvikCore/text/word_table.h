@@ -633,7 +633,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"log.movedOver", "Moved over from Ignore and now trusted: %@"},
     {"log.trustSetAside", "Your trusted list was changed outside Tarvik, so Tarvik set it aside."},
     {"log.startupRewritten", "Changed since the last look: %@"},
-    // rules (19)
+    // rules (22)
     {"rules.title", "Rules"},
     {"rules.updates", "Get new rules from %@"},
     {"rules.updates.line",
@@ -641,6 +641,9 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"rules.checkNow", "Check Now"},
     {"rules.old.feed", "Tarvik hasn't reached %@ for new rules in over 30 days."},
     {"rules.notSetUp", "New rules aren't published yet. Tarvik uses the rules it came with."},
+    {"rules.updates.none", "Get new rules"},
+    {"rules.noFeed", "This copy of Tarvik has no key to check new rules with, so it fetches none."},
+    {"rules.fromDay", "These rules are from %@. This copy of Tarvik fetches no new ones."},
     {"rules.offline", "Couldn't reach %@. Tarvik keeps the rules it has."},
     {"rules.inUse", "%lld rules, from %@"},
     {"rules.inUse.one", "%lld rule, from %@"},
@@ -930,7 +933,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"notify.failed",
      "macOS answered Tarvik's request with an error. See if System Settings lists Tarvik under "
      "Notifications."},
-    // about (3)
+    // about (11)
     {"about.notices", "Rule sets and their licenses"},
     {"about.line",
      "%@ shows what starts by itself on your Mac and checks files against rules for known Mac "
@@ -940,6 +943,18 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "family's other apps and to get new malware rules. The rules are a signed file from %@. "
      "Tarvik sends nothing about your Mac or your files to get them, and no file ever leaves "
      "your Mac."},
+    {"about.online.none",
+     "This copy of Tarvik doesn't go online: it looks for no newer version of itself and uses the "
+     "rules it came with. No file ever leaves your Mac."},
+    {"about.online.only", "Tarvik goes online only %@."},
+    {"about.online.two", "%@ and %@"},
+    {"about.online.updates", "to check for a newer version of itself"},
+    {"about.online.apps", "to list the family's other apps"},
+    {"about.online.rules", "to get new malware rules"},
+    {"about.online.rulesFrom",
+     "The rules are a signed file from %@. Tarvik sends nothing about your Mac or your files to "
+     "get them."},
+    {"about.online.noFile", "No file ever leaves your Mac."},
     // scheduled (3)
     {"scheduled.found", "A scheduled scan found %lld files that match a rule"},
     {"scheduled.found.one", "A scheduled scan found %lld file that matches a rule"},

@@ -175,6 +175,11 @@ class Words final {
   static const std::string& checkNow();
   static std::string rulesOld(std::string_view host);
   static const std::string& rulesNotSetUp();
+  // For a build without the rule feed's key: the switch's title and why it is off, and the age
+  // of the rules it came with (their day as shown).
+  static const std::string& ruleUpdatesNone();
+  static const std::string& rulesNoFeed();
+  static std::string rulesFromDay(std::string_view day);
   static std::string rulesOffline(std::string_view host);
   static std::string rulesInUse(std::int64_t rules, std::string_view date);
   static std::string rulesNew(std::int64_t rules, std::string_view date);
@@ -525,6 +530,17 @@ class Words final {
   static std::string aboutLine(std::string_view name, std::string_view vaskel);
   // Why Tarvik goes online; takes the rule feed's host.
   static std::string privacyLine(std::string_view host);
+  // The same for a build that can do less online: nothing at all, or only what `uses` says
+  // (one of the three uses, or two joined by bothOf), then the rules' sentence where it gets
+  // rules and the closing sentence.
+  static const std::string& offlineCopy();
+  static std::string onlineOnly(std::string_view uses);
+  static std::string bothOf(std::string_view first, std::string_view second);
+  static const std::string& onlineForUpdates();
+  static const std::string& onlineForApps();
+  static const std::string& onlineForRules();
+  static std::string rulesFileFrom(std::string_view host);
+  static const std::string& noFileLeaves();
 
   // ---- Updates -----------------------------------------------------------------------------
 

@@ -160,6 +160,9 @@ const std::string& Words::ruleUpdatesLine() { return kept<"rules.updates.line">(
 const std::string& Words::checkNow() { return kept<"rules.checkNow">(); }
 std::string Words::rulesOld(std::string_view host) { return say<"rules.old.feed">(host); }
 const std::string& Words::rulesNotSetUp() { return kept<"rules.notSetUp">(); }
+const std::string& Words::ruleUpdatesNone() { return kept<"rules.updates.none">(); }
+const std::string& Words::rulesNoFeed() { return kept<"rules.noFeed">(); }
+std::string Words::rulesFromDay(std::string_view day) { return say<"rules.fromDay">(day); }
 std::string Words::rulesOffline(std::string_view host) { return say<"rules.offline">(host); }
 
 std::string Words::rulesInUse(std::int64_t rules, std::string_view date) {

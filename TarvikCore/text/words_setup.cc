@@ -69,5 +69,17 @@ std::string Words::aboutLine(std::string_view name, std::string_view vaskel) {
 }
 
 std::string Words::privacyLine(std::string_view host) { return say<"about.privacy">(host); }
+const std::string& Words::offlineCopy() { return kept<"about.online.none">(); }
+std::string Words::onlineOnly(std::string_view uses) { return say<"about.online.only">(uses); }
+std::string Words::bothOf(std::string_view first, std::string_view second) {
+  return say<"about.online.two">(first, second);
+}
+const std::string& Words::onlineForUpdates() { return kept<"about.online.updates">(); }
+const std::string& Words::onlineForApps() { return kept<"about.online.apps">(); }
+const std::string& Words::onlineForRules() { return kept<"about.online.rules">(); }
+std::string Words::rulesFileFrom(std::string_view host) {
+  return say<"about.online.rulesFrom">(host);
+}
+const std::string& Words::noFileLeaves() { return kept<"about.online.noFile">(); }
 
 }  // namespace tarvik

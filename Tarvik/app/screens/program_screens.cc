@@ -26,6 +26,13 @@ class TrayStatus final : public StatusScreen {
   void setVisible(bool visible) override { controller_.item().setVisible(visible); }
   bool isVisible() const override { return controller_.item().isVisible(); }
   bool inTray() const override { return controller_.item().exists() && isVisible(); }
+  void watchTray(std::function<void(bool inTray)> changed) override {
+    auto& anchor = static_cast<crandle::ui::TrayAnchor&>(controller_.item());
+    const auto tell = [this, changed] { changed(inTray()); };
+    QObject::connect(&anchor, &crandle::ui::StatusAnchor::trayChanged, &anchor, tell);
+    QObject::connect(&anchor, &crandle::ui::StatusAnchor::visibilityChanged, &anchor, tell);
+    if (anchor.known()) tell();
+  }
 
  private:
   screens::StatusController controller_;

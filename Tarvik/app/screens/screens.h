@@ -55,8 +55,12 @@ class StatusScreen {
   virtual ~StatusScreen() = default;
   virtual void setVisible(bool visible) = 0;
   virtual bool isVisible() const = 0;
-  // Whether a tray shows the item now: false without a tray, so the window is the way in.
+  // Whether a tray shows the item now, as last heard: false without a tray, so the window is
+  // the way in. Never waits on the desktop.
   virtual bool inTray() const { return isVisible(); }
+  // Runs `changed` with inTray() once the desktop has said whether it has a tray (at once when
+  // it has), and again whenever that or the item's visibility changes.
+  virtual void watchTray(std::function<void(bool inTray)> changed) { changed(inTray()); }
 };
 
 class Screens {

@@ -3,7 +3,8 @@
 // opens the panel under it while a second one closes it; its tooltip names the product. The
 // panel's window on the screen is painted as the panel alone is, light and dark, with a
 // compositor and without. Without a watcher there is no tray: the main window's menus open by
-// mouse, and closing the window ends the program.
+// mouse, and closing the window ends the program. A tray host that never answers holds up
+// neither the window nor the program's end.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -37,6 +38,7 @@
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/testing/private_bus.h"
 #include "CrandleUI/testing/screenshot.h"
+#include "CrandleUI/testing/silent_status_watcher.h"
 #include "CrandleUI/testing/test_portal.h"
 #include "CrandleUI/testing/test_status_watcher.h"
 #include "CrandleUI/testing/x_server.h"
@@ -385,6 +387,51 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
 }
+
+// How a person or the session ends the program.
+enum class QuitBy { sigterm, closingTheWindow };
+
+void PrintTo(QuitBy by, std::ostream* out) {
+  *out << (by == QuitBy::sigterm ? "SIGTERM" : "closing the window");
+}
+
+class SilentTrayQuitTest : public TrayProgramTest, public ::testing::WithParamInterface<QuitBy> {};
+
+// A tray host that owns its name on the bus and never answers: the program asks it without
+// waiting, so the window opens, and closing it or SIGTERM ends the program at once, taking
+// the tray as missing.
+TEST_P(SilentTrayQuitTest, QuitsWithinASecond) {
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  crandle::ui::testing::SilentStatusWatcher silent(bus->address());
+  ASSERT_TRUE(silent.served());
+  onboard();
+  QProcessEnvironment desktop = inHome(x.programEnvironment());
+  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+  program.setProcessEnvironment(desktop);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(TARVIK_PROGRAM, {});
+  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
+      << "no main window";
+  // The status item is made after the first frame and asks the silent host then.
+  QTest::qWait(1500);
+  ASSERT_EQ(program.state(), QProcess::Running);
+  QElapsedTimer clock;
+  clock.start();
+  if (GetParam() == QuitBy::sigterm) {
+    program.terminate();
+  } else {
+    XDesk(x.display()).askToClose(shownOfWidth(x.display(), kMainWidth)->id);
+  }
+  ASSERT_TRUE(program.waitForFinished(10'000)) << "the program kept running";
+  EXPECT_LT(clock.elapsed(), 1'000);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SilentTrayQuitTest,
+                         ::testing::Values(QuitBy::sigterm, QuitBy::closingTheWindow));
 
 // A display that goes away while the first look still runs on the workers ends the program at
 // once: with status 1 after Qt's line, or by SIGPIPE where the program was writing to the

@@ -66,6 +66,9 @@ class HeldModel : public virtual SharedModel {
   // The folder that keeps the helper from serving this Mac folder (SystemCalls::helperBlockedBy),
   // read with the helper's state.
   Published<std::optional<std::string>> helperBlockedBy;
+  // The Mac's disk is read-only, so nothing on it can be held; read again at each look and at
+  // each press of Hold, so the screens offer no Hold that could not act.
+  Published<bool> macReadOnly{false};
 
  protected:
   // Not defaulted: g++ deletes a defaulted one, as `SharedModel` has no default constructor,

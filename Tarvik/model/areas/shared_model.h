@@ -67,6 +67,9 @@ class SharedModel {
   Published<std::vector<LogEntry>> log;
   Published<std::optional<FirstRun::Notify>> notify;
   Published<bool> notifyFailed{false};
+  // A tray shows the status item, as the desktop last said; without one, the panel under it
+  // cannot be reached, so the windows show what it would.
+  Published<bool> trayShown{false};
 
  protected:
   SharedModel(Context context, SystemCalls system, Sources sources, MainLoop& loop,

@@ -5,8 +5,9 @@
 namespace tarvik::testing {
 
 std::shared_ptr<TarvikModel> ModelFixture::make() {
-  return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
-                           system.calls(), loop, *runsOn, {.app = app, .computer = computer});
+  return TarvikModel::make(testContext("com.example.tarvik", config), sources,
+                           [this] { return ++liveMade, Sources(); }, system.calls(), loop, *runsOn,
+                           {.app = app, .computer = computer});
 }
 
 std::shared_ptr<ScreensModel> ModelFixture::makeForScreens() { return make(); }

@@ -47,6 +47,7 @@ struct RecordingSystem {
   HelperState helper = HelperState::off;
   std::optional<std::string> turnOnFailure;
   std::optional<std::string> blockedBy;  // what keeps the helper from serving the Mac folder
+  bool sibling = true;                   // the family's tool that removes apps is installed
   int turnOns = 0;
   std::vector<RootHelperRequest> sent;
   // What the helper answers; without it, every request is refused as outside what it may touch.
@@ -70,6 +71,11 @@ struct RecordingSystem {
       return chosen;
     };
     calls.mac.openLoginItems = [this] { return ++loginItemsOpened, true; };
+    calls.mac.hasSibling = [this] { return sibling; };
+    calls.mac.openSibling = [this](std::string_view link) {
+      opened.emplace_back(link);
+      return true;
+    };
     calls.helperStatus = [this] { return helper; };
     calls.helperBlockedBy = [this] { return blockedBy; };
     calls.helperTurnOn = [this] { return ++turnOns, turnOnFailure; };
@@ -103,9 +109,10 @@ inline HeldItem heldItemAt(std::string_view original, base::Date held) {
                   .held = held};
 }
 
-inline SharedModel::Context testContext(std::string bundleId = "com.example.tarvik") {
+inline SharedModel::Context testContext(std::string bundleId = "com.example.tarvik",
+                                        crandle::OwnerConfig config = crandle::OwnerConfig()) {
   return std::make_shared<const crandle::ui::AppContext>(
-      std::move(bundleId), crandle::AccentPair::tarvik, crandle::OwnerConfig(),
+      std::move(bundleId), crandle::AccentPair::tarvik, std::move(config),
       std::vector<std::string>(), false,
       crandle::StoreFolders::Places{
           .mac = std::nullopt, .dataHome = "/nonexistent/data", .workingFolder = "/"});
@@ -119,6 +126,8 @@ class ModelFixture {
   std::shared_ptr<ScreensModel> makeForScreens();
 
   std::shared_ptr<base::Date> now = std::make_shared<base::Date>(base::Date(800'000'000));
+  // The Info.plist's settings the context carries (none: no rule feed, no update check).
+  crandle::OwnerConfig config;
   // The disk pinned files are read from.
   std::shared_ptr<rimvale::MemoryFileSystem> disk =
       std::make_shared<rimvale::MemoryFileSystem>(*now);

@@ -97,6 +97,22 @@ TEST_F(ModelHoldTest, TheTicksStayAmongTheListedFindings) {
   }
 }
 
+// Whether the Mac's disk is read-only is read at each look, so the screens can offer no Hold
+// ahead of a press.
+TEST_F(ModelHoldTest, AReadOnlyMacIsKnownAtEachLookAndAtEachHold) {
+  bool readOnly = true;
+  sources.macReadOnly = [&readOnly] { return readOnly; };
+  const auto model = make();
+  EXPECT_FALSE(*model->macReadOnly) << "not read before the first look";
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  EXPECT_TRUE(*model->macReadOnly);
+  readOnly = false;
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  EXPECT_FALSE(*model->macReadOnly);
+}
+
 TEST(HoldHandBackTest, OnlyTheFirstTakeAfterTheStoreGetsTheResult) {
   HoldHandBack<int> handBack;
   EXPECT_EQ(handBack.take(), std::nullopt);

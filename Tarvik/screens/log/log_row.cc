@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,7 +61,14 @@ int LogRow::heightFor(int lineHeight) const {
   return 1 + 2 * kLogRowPad + std::max(lineHeight, dateDrop() + date_->sizeHint().height());
 }
 
-void LogRow::fill(const std::string& id, const LogRowLook& look, std::size_t index) {
+void LogRow::fill(const std::string& id, const LogRowLook& look, std::size_t index,
+                  std::function<void()> open) {
+  open_ = std::move(open);
+  if (open_) {
+    setCursor(Qt::PointingHandCursor);
+  } else {
+    unsetCursor();
+  }
   if (id_ != id) {
     id_ = id;
     date_->setText(qText(look.date));
@@ -71,6 +79,16 @@ void LogRow::fill(const std::string& id, const LogRowLook& look, std::size_t ind
     divider_ = index > 0;
     update();
   }
+}
+
+void LogRow::mouseReleaseEvent(QMouseEvent* event) {
+  if (open_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    // The action may refill this cell: it runs on a copy.
+    const std::function<void()> open = open_;
+    open();
+    return;
+  }
+  crandle::ui::RecycledCell::mouseReleaseEvent(event);
 }
 
 void LogRow::paintEvent(QPaintEvent*) {

@@ -6,6 +6,7 @@
 // on at most two lines, cut with an ellipsis, both on the first baseline. Read by assistive
 // technologies as one element. Main thread only.
 
+#include <functional>
 #include <string>
 
 #include "CrandleUI/recycling_row_view.h"
@@ -29,8 +30,11 @@ class LogRow final : public crandle::ui::RecycledCell {
   // The height of a row whose line takes `lineHeight`, its hairline included.
   int heightFor(int lineHeight) const;
 
-  // Shows entry `id` as row `index`; texts are set only when they changed.
-  void fill(const std::string& id, const LogRowLook& look, std::size_t index);
+  // Shows entry `id` as row `index`; texts are set only when they changed. A click on the row
+  // runs `open` when there is one (the row then shows a pointing hand).
+  void fill(const std::string& id, const LogRowLook& look, std::size_t index,
+            std::function<void()> open = {});
+  bool opens() const { return static_cast<bool>(open_); }
 
   const std::string& id() const { return id_; }
   bool hasDivider() const { return divider_; }
@@ -39,12 +43,14 @@ class LogRow final : public crandle::ui::RecycledCell {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   crandle::ui::PlainText* date_;
   crandle::ui::PlainText* line_;
   std::string id_;
   bool divider_ = false;
+  std::function<void()> open_;
 };
 
 }  // namespace tarvik::screens

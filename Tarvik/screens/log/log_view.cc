@@ -3,15 +3,17 @@
 #include <QResizeEvent>
 #include <unordered_set>
 
+#include "Tarvik/model/areas/scan_model.h"
 #include "Tarvik/model/areas/shared_model.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/log/log_row.h"
 
 namespace tarvik::screens {
 
-LogList::LogList(std::shared_ptr<SharedModel> model, QWidget* parent)
+LogList::LogList(std::shared_ptr<SharedModel> model, LogOpener opener, QWidget* parent)
     : KeyedRowList(parent),
       model_(std::move(model)),
+      opener_(std::move(opener)),
       sizer_(new LogRow(this)),
       measured_(new crandle::ui::PlainText({}, crandle::ui::Fonts::body13,
                                            crandle::ui::Ink::primary(), 2, Qt::AlignLeft, this)) {
@@ -45,7 +47,9 @@ double LogList::rowHeightAt(int row) { return shownAt(row).height; }
 crandle::ui::RecycledCell* LogList::cellFor(int index) {
   auto* row = static_cast<LogRow*>(takeBackCell(LogRow::kKind, index));
   if (!row) row = new LogRow(viewport());
-  row->fill(rowId(index), shownAt(index).look, static_cast<std::size_t>(index));
+  const LogEntry& entry = (*model_->log)[static_cast<std::size_t>(index)];
+  row->fill(rowId(index), shownAt(index).look, static_cast<std::size_t>(index),
+            opener_ ? opener_(entry) : std::function<void()>());
   return row;
 }
 
@@ -77,6 +81,26 @@ void LogList::resizeEvent(QResizeEvent* event) {
 
 LogView::LogView(std::shared_ptr<SharedModel> model, QWidget* parent)
     : LogView(model, new LogList(model), parent) {}
+
+LogView::LogView(std::shared_ptr<SharedModel> model, std::shared_ptr<ScanModel> scan,
+                 QWidget* parent)
+    : LogView(model,
+              new LogList(model,
+                          [weak = std::weak_ptr<ScanModel>(scan)](
+                              const LogEntry& entry) -> std::function<void()> {
+                            const auto held = weak.lock();
+                            if (!held) return {};
+                            const std::optional<rimvale::ItemPath> path =
+                                downloadOfLogEntry(entry, *held->downloadFindings);
+                            if (!path) return {};
+                            return [weak, path = *path] {
+                              if (const auto again = weak.lock()) again->showDownloadFinding(path);
+                            };
+                          }),
+              parent) {
+  // A finding that comes or goes changes which lines open.
+  observations_.push_back(scan->downloadFindings.observe([this](const auto&) { refresh(); }));
+}
 
 LogView::LogView(std::shared_ptr<SharedModel> model, LogList* list, QWidget* parent)
     : ListArea(Area::log, list, parent), model_(model), list_(list) {

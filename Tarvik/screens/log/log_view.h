@@ -7,6 +7,7 @@
 // takes one new row, and the rows already shown keep their cells (the old first one gains its
 // hairline). Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -19,15 +20,20 @@
 
 namespace tarvik {
 class SharedModel;
-}
+class ScanModel;
+}  // namespace tarvik
 
 namespace tarvik::screens {
 
 class LogRow;
 
+// What a line opens, if anything: the action for an entry, or an empty one.
+using LogOpener = std::function<std::function<void()>(const LogEntry& entry)>;
+
 class LogList final : public KeyedRowList {
  public:
-  explicit LogList(std::shared_ptr<SharedModel> model, QWidget* parent = nullptr);
+  explicit LogList(std::shared_ptr<SharedModel> model, LogOpener opener = {},
+                   QWidget* parent = nullptr);
 
   // Takes the model's log again.
   void refresh();
@@ -51,6 +57,7 @@ class LogList final : public KeyedRowList {
   const Shown& shownAt(int row);
 
   std::shared_ptr<SharedModel> model_;
+  LogOpener opener_;
   LogRow* sizer_;                     // never shown: measures the row's fixed parts
   crandle::ui::PlainText* measured_;  // never shown: measures a line's height
   int measuredWidth_ = -1;
@@ -60,6 +67,10 @@ class LogList final : public KeyedRowList {
 class LogView final : public ListArea {
  public:
   explicit LogView(std::shared_ptr<SharedModel> model, QWidget* parent = nullptr);
+  // The same, where a line of a matched download still listed in `scan` opens its finding, as
+  // the panel's row does.
+  LogView(std::shared_ptr<SharedModel> model, std::shared_ptr<ScanModel> scan,
+          QWidget* parent = nullptr);
 
   LogList& list() const { return *list_; }
 

@@ -12,16 +12,14 @@ std::string rulesRowTitle(const std::optional<RulePack>& pack) {
 }
 
 std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check,
-                                           std::optional<base::Date> lastRuleCheck, bool looksOld,
+                                           std::optional<base::Date> lastRuleCheck,
+                                           const std::optional<std::string>& ageLine,
                                            std::string_view host) {
   const auto lastChecked = [&]() -> std::optional<std::string> {
     if (!lastRuleCheck) return std::nullopt;
     return Words::lastChecked(relativeDateAndTimeText(*lastRuleCheck));
   };
-  if (!check) {
-    if (looksOld) return Words::rulesOld(host);
-    return lastChecked();
-  }
+  if (host.empty() || !check) return ageLine ? ageLine : lastChecked();
   if (const auto* found = std::get_if<RuleCheck::New>(&check->value)) {
     return Words::rulesNew(found->pack.count, dayText(found->pack.date));
   }
@@ -35,7 +33,21 @@ std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check
   return Words::rulesNotSetUp();
 }
 
-bool checkNowEnabled(bool ruleUpdates, bool checking) { return ruleUpdates && !checking; }
+bool checkNowEnabled(bool fetches, bool ruleUpdates, bool checking) {
+  return fetches && ruleUpdates && !checking;
+}
+
+RuleSwitchLook ruleSwitchLook(std::string_view host, bool ruleUpdates) {
+  if (host.empty())
+    return {.title = Words::ruleUpdatesNone(),
+            .detail = Words::rulesNoFeed(),
+            .on = false,
+            .available = false};
+  return {.title = Words::ruleUpdates(host),
+          .detail = Words::ruleUpdatesLine(),
+          .on = ruleUpdates,
+          .available = true};
+}
 
 std::string newFilesDetail(const std::set<WatchFolder>& refused) {
   if (refused.empty()) return Words::watchDownloadsLine();
@@ -62,9 +74,11 @@ HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>&
                             const std::optional<std::string>& blockedBy) {
   using Button = HelperRowLook::Button;
   const bool off = state == HelperState::off;
-  const std::string line =
-      off && blockedBy ? Words::helperNotServed(*blockedBy) : Words::helperLine(state);
-  return {.detail = error.value_or(line), .button = off ? Button::turnOn : Button::none};
+  const std::optional<std::string> notServed =
+      off && blockedBy ? std::optional(Words::helperNotServed(*blockedBy)) : std::nullopt;
+  return {.detail = error.value_or(notServed.value_or(Words::helperLine(state))),
+          .button = off ? Button::turnOn : Button::none,
+          .unavailable = notServed};
 }
 
 std::vector<IgnoredRow> ignoredRows(const std::map<std::string, std::string>& ignored) {

@@ -27,14 +27,29 @@ namespace tarvik::screens {
 std::string rulesRowTitle(const std::optional<RulePack>& pack);
 
 // The line under the rules row, from the last check since launch (`check`), the settings'
-// `lastRuleCheck`, whether the pack looks old and the feed's host; none when there is nothing
-// to say.
+// `lastRuleCheck`, the age line while the pack looks old (rulesAgeLine) and the feed's host;
+// none when there is nothing to say. A build without a feed checks nothing, so only the age
+// line can show there.
 std::optional<std::string> rulesStatusLine(const std::optional<RuleCheck>& check,
-                                           std::optional<base::Date> lastRuleCheck, bool looksOld,
+                                           std::optional<base::Date> lastRuleCheck,
+                                           const std::optional<std::string>& ageLine,
                                            std::string_view host);
 
-// Check Now runs only while rule updates are on and no check it started runs.
-bool checkNowEnabled(bool ruleUpdates, bool checking);
+// Check Now runs only where the build fetches rules, while rule updates are on and no check it
+// started runs.
+bool checkNowEnabled(bool fetches, bool ruleUpdates, bool checking);
+
+// The rules switch: bound to the setting where the build fetches rules; else off and
+// unavailable, titled without a host, with the reason as its detail.
+struct RuleSwitchLook {
+  std::string title;
+  std::string detail;
+  bool on = false;
+  bool available = false;
+
+  friend bool operator==(const RuleSwitchLook&, const RuleSwitchLook&) = default;
+};
+RuleSwitchLook ruleSwitchLook(std::string_view host, bool ruleUpdates);
 
 // The new-files row: its usual line, or a sentence per refused folder (Downloads first),
 // joined by one blank.
@@ -50,11 +65,13 @@ std::string notifyRowDetail(const std::optional<FirstRun::Notify>& notify, bool 
 // The helper row's detail and the button at its end: Turn On while the helper is not set up
 // for this Mac and user. Once it is set up, starting it is the administrator's, so no button.
 // While it is not set up and `blockedBy` names a folder that keeps it from serving this Mac
-// folder, the line says so before Turn On is tried.
+// folder, the line says so before Turn On is tried, and Turn On is unavailable with that
+// reason as its help text.
 struct HelperRowLook {
   enum class Button { none, turnOn };
   std::string detail;  // the failure's text when there is one, else the state's line
   Button button = Button::none;
+  std::optional<std::string> unavailable;  // why the button cannot act; none while it can
 };
 HelperRowLook helperRowLook(HelperState state, const std::optional<std::string>& error,
                             const std::optional<std::string>& blockedBy = std::nullopt);

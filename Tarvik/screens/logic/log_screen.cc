@@ -18,4 +18,13 @@ LogRowLook logRowLook(const LogEntry& entry) {
   return LogRowLook{.date = dateAndTimeText(entry.date), .line = Words::logLine(shown)};
 }
 
+std::optional<rimvale::ItemPath> downloadOfLogEntry(const LogEntry& entry,
+                                                    const std::vector<DownloadFinding>& listed) {
+  if (entry.kind != LogEntry::Kind::downloadMatched) return std::nullopt;
+  for (const DownloadFinding& found : listed) {
+    if (found.finding.path.name() == entry.title) return found.finding.path;
+  }
+  return std::nullopt;
+}
+
 }  // namespace tarvik::screens

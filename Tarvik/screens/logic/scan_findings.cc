@@ -9,10 +9,16 @@
 
 namespace tarvik::screens {
 
-HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy) {
+HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy, bool macReadOnly) {
   return HoldBar{.line = Words::ticked(ticked, findings),
                  .title = ticked > 0 ? Words::holdItems(ticked) : Words::hold(),
-                 .enabled = ticked > 0 && !holdingBusy};
+                 .enabled = ticked > 0 && !holdingBusy && !macReadOnly,
+                 .help = holdUnavailable(macReadOnly)};
+}
+
+std::optional<std::string> holdUnavailable(bool macReadOnly) {
+  if (!macReadOnly) return std::nullopt;
+  return Words::macReadOnly();
 }
 
 bool showsBackToPlaces(const ScanReport& report, std::size_t scanAreas) {

@@ -22,11 +22,19 @@ namespace tarvik::screens {
 struct HoldBar {
   std::string line;   // "T of N ticked. …"
   std::string title;  // "Hold T Items", or "Hold" with nothing ticked
-  bool enabled;       // something ticked and no holding work queued
+  bool enabled;       // something ticked, no holding work queued, and a Mac that can be written
+  std::optional<std::string> help;  // why Hold cannot act on this Mac; none where it can
+
+  friend bool operator==(const HoldBar&, const HoldBar&) = default;
 };
 
-// The bar with `ticked` of `findings` ticked.
-HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy);
+// The bar with `ticked` of `findings` ticked, on a Mac whose disk is read-only or not.
+HoldBar holdBar(std::int64_t ticked, std::int64_t findings, bool holdingBusy,
+                bool macReadOnly = false);
+
+// Why nothing can be held on this Mac (its disk is read-only), for a Hold button's help text;
+// none where holding can act.
+std::optional<std::string> holdUnavailable(bool macReadOnly);
 
 // Back to the places shows only when the report counts exactly the current places (above 0).
 bool showsBackToPlaces(const ScanReport& report, std::size_t scanAreas);

@@ -12,6 +12,7 @@
 
 #include "CrandleKit/config/owner_config.h"
 #include "Tarvik/model/published.h"
+#include "TarvikCore/scan/rule_feed.h"
 #include "TarvikCore/scan/rule_pack.h"
 #include "base/enum_table.h"
 
@@ -33,9 +34,17 @@ std::string settingsTabLabel(SettingsTab tab);
 // date as the manifest gives them ("12, 340 rules, 2026-02-01"). Never translated.
 std::string rulesReportValue(const std::optional<RulePack>& pack);
 
-// The host of the rule feed's address ("TarvikRulesURL"), which three texts name; "" when the
-// application names no feed or its address does not parse.
+// The rule feed the configuration sets up (RuleFeed::configured over its texts): none where
+// the build lacks the feed's address or its key, so it fetches no rules.
+std::optional<RuleFeed> ruleFeedOf(const crandle::OwnerConfig& config);
+
+// The host of the rule feed's address, which three texts name; "" when the build sets up no
+// feed.
 std::string ruleFeedHost(const crandle::OwnerConfig& config);
+
+// What the About tab says Tarvik does online: only what this build is set up for (the update
+// check, the family's list of apps, new rules), or that it does nothing online.
+std::string privacyLineOf(const crandle::OwnerConfig& config);
 
 }  // namespace tarvik::screens
 

@@ -8,7 +8,6 @@
 
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/screens/logic/shown_text.h"
-#include "TarvikCore/scan/web_address.h"
 #include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
@@ -124,11 +123,15 @@ std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& not
                                              : Words::notifyFailedStatus();
 }
 
-std::string rulesOldLine(const crandle::OwnerConfig& config) {
-  const std::optional<std::string> feed = config.value("TarvikRulesURL");
-  const std::optional<WebAddress> address = feed ? WebAddress::parse(*feed) : std::nullopt;
-  if (!address || address->host().empty()) return Words::rulesNotSetUp();
-  return shownText(Words::rulesOld(address->host()));
+bool statusListsNewFiles(bool trayShown, const std::optional<FirstRun::Notify>& notify,
+                         bool notifyFailed) {
+  return !trayShown || notifyProblem(notify, notifyFailed);
+}
+
+std::string rulesAgeLine(std::string_view host, const std::optional<RulePack>& pack) {
+  if (!host.empty()) return shownText(Words::rulesOld(host));
+  if (!pack) return Words::rulesNoFeed();
+  return Words::rulesFromDay(shownText(dayText(pack->date)));
 }
 
 }  // namespace tarvik::screens

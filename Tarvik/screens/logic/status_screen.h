@@ -8,13 +8,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "CrandleKit/config/owner_config.h"
 #include "CrandleUI/logic/state_face.h"
 #include "Tarvik/model/scan_phase.h"
 #include "TarvikCore/app/first_run.h"
 #include "TarvikCore/checks/system_check.h"
+#include "TarvikCore/scan/rule_pack.h"
 #include "TarvikCore/verdicts/startup_list.h"
 #include "base/date.h"
 
@@ -78,9 +79,16 @@ bool notifyProblem(const std::optional<FirstRun::Notify>& notify, bool failed);
 // The notification line's text, or none when the line is hidden.
 std::optional<std::string> notifyLine(const std::optional<FirstRun::Notify>& notify, bool failed);
 
-// The old-rules line: Tarvik hasn't reached the host of the configured rule feed; a build
-// with no feed says that new rules aren't published.
-std::string rulesOldLine(const crandle::OwnerConfig& config);
+// Whether the Status area lists the new files that matched a rule: while no tray shows the
+// status item (whose panel lists them) or notifications cannot reach the user, the window is
+// the only place they show.
+bool statusListsNewFiles(bool trayShown, const std::optional<FirstRun::Notify>& notify,
+                         bool notifyFailed);
+
+// The line for rules that look old: with a rule feed, that Tarvik hasn't reached its host
+// (`host`) in over 30 days; a build without one (`host` empty) tried nothing, so the line
+// gives the day of the rules in use and says that this build fetches none.
+std::string rulesAgeLine(std::string_view host, const std::optional<RulePack>& pack);
 
 }  // namespace tarvik::screens
 

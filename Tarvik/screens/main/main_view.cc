@@ -27,6 +27,7 @@
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/main_window.h"
+#include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/scan/scan_view.h"
 #include "Tarvik/screens/startup/startup_view.h"
@@ -110,7 +111,8 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
     if (held && area && *area != *held->area) held->area.set(*area);
   });
 
-  // The main column holds the undo line's band at its foot, beside the sidebar.
+  // The main column reaches the window's foot, beside the sidebar; the undo line floats over it
+  // while it shows, so no empty band waits at the foot of every area.
   mainSide_ = new QWidget;
   mainColumn_ = new QVBoxLayout(mainSide_);
   mainColumn_->setContentsMargins(0, 0, 0, 0);
@@ -154,6 +156,7 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
     showHoldBar();
   }));
   observations_.push_back(model->rows.observe([this](const auto&) { showHoldBar(); }));
+  observations_.push_back(model->macReadOnly.observe([this](const auto&) { showHoldBar(); }));
   observations_.push_back(model->startup.observe([this](const auto&) { showHoldBar(); }));
   observations_.push_back(model->scanPhase.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->held.observe([this](const auto&) { showSidebar(); }));
@@ -166,7 +169,7 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
   // The kit's undo line and confirmation bind to observed values the model's fields mirror: a
   // note or question the model publishes shows, and their closing clears the model's field.
   undo_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::UndoNote>>>(model->undo);
-  undoLine_ = crandle::ui::undoLine(mainSide_, undo_->observed(), true, true);
+  undoLine_ = crandle::ui::undoLine(mainSide_, undo_->observed(), true, false);
   confirming_ = std::make_unique<PublishedMirror<std::optional<crandle::ui::CountedConfirm>>>(
       model->confirming);
   confirm_ = crandle::ui::confirmCount(this, confirming_->observed(), false);
@@ -227,7 +230,7 @@ QWidget* MainView::bodyOf(const std::shared_ptr<ScreensModel>& model, Area area)
       body = new HeldView(model);
       break;
     case Area::log:
-      body = new LogView(model);
+      body = new LogView(model, model);
       break;
   }
   bodies_->addWidget(body);
@@ -296,7 +299,8 @@ void MainView::showHoldBar() {
   if (!model) return;
   const std::optional<StartupEntry> chosen = model->selectedStartupEntry();
   const bool shows = showsHoldBar(*model->area, chosen ? &*chosen : nullptr);
-  const bool enabled = !*model->holdingBusy;
+  const std::optional<std::string> unavailable = holdUnavailable(*model->macReadOnly);
+  const bool enabled = !*model->holdingBusy && !unavailable;
   if (holdBar_ != nullptr && shows && holdBarEntry_ == chosen &&
       holdBar_->button()->isEnabled() == enabled) {
     return;
@@ -319,6 +323,7 @@ void MainView::showHoldBar() {
                                               held->holdStartupEntry(entry);
                                           });
                                         });
+  if (unavailable) holdBar_->button()->setToolTip(qText(*unavailable));
   mainColumn_->addWidget(holdBar_);
 }
 

@@ -193,6 +193,7 @@ Findings::Findings(std::shared_ptr<ScreensModel> model, QWidget* parent)
   inputs_.push_back(model_->scanPhase.observe(raise(barStale_)));
   inputs_.push_back(model_->ticked.observe(raise(barStale_)));
   inputs_.push_back(model_->holdingBusy.observe(raise(barStale_)));
+  inputs_.push_back(model_->macReadOnly.observe(raise(barStale_)));
 }
 
 Findings::~Findings() = default;
@@ -202,12 +203,10 @@ void Findings::makeBar() {
   if (!report || (bar_ && !barStale_)) return;
   barStale_ = false;
   // The model keeps the ticks among the listed findings, so their number is the count.
-  const HoldBar shown =
-      holdBar(static_cast<std::int64_t>(model_->ticked->size()),
-              static_cast<std::int64_t>(report->findings.size()), *model_->holdingBusy);
-  if (bar_ && shownBar_ && shownBar_->line == shown.line && shownBar_->title == shown.title &&
-      shownBar_->enabled == shown.enabled)
-    return;
+  const HoldBar shown = holdBar(static_cast<std::int64_t>(model_->ticked->size()),
+                                static_cast<std::int64_t>(report->findings.size()),
+                                *model_->holdingBusy, *model_->macReadOnly);
+  if (bar_ && shownBar_ == shown) return;
   shownBar_ = shown;
   if (bar_) {
     bar_->hide();
@@ -220,6 +219,7 @@ void Findings::makeBar() {
         if (auto model = weak.lock()) model->holdTickedFindings();
       },
       barSlot_);
+  if (shown.help) bar_->button()->setToolTip(qText(*shown.help));
   barSlot_->layout()->addWidget(bar_);
 }
 

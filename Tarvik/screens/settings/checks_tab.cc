@@ -15,6 +15,7 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/checks_tab.h"
 #include "Tarvik/screens/logic/settings_window.h"
+#include "Tarvik/screens/logic/status_screen.h"
 #include "Tarvik/screens/settings/trusted_card.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -99,10 +100,13 @@ void ChecksTab::change(const std::function<void(TarvikSettings&)>& edit) {
 
 QWidget* ChecksTab::rulesCard(ScreensModel& model) {
   auto* card = new SettingsCard(qText(Words::rulesTitle()));
-  ruleUpdates_ = new SettingsSwitch(qText(Words::ruleUpdates(host_)),
-                                    qText(Words::ruleUpdatesLine()), model.settings->ruleUpdates);
-  ruleUpdates_->onFlip(
-      [this](bool on) { change([on](TarvikSettings& s) { s.ruleUpdates = on; }); });
+  const RuleSwitchLook look = ruleSwitchLook(host_, model.settings->ruleUpdates);
+  ruleUpdates_ = new SettingsSwitch(qText(look.title), qText(look.detail), look.on);
+  ruleUpdates_->setEnabled(look.available);
+  if (look.available) {
+    ruleUpdates_->onFlip(
+        [this](bool on) { change([on](TarvikSettings& s) { s.ruleUpdates = on; }); });
+  }
   card->addRow(ruleUpdates_);
   auto* button = plainButton(Words::checkNow());
   checkNow_ = button;
@@ -163,7 +167,7 @@ QWidget* ChecksTab::readingCard(ScreensModel& model) {
 
 void ChecksTab::checkNow() {
   const auto model = model_.lock();
-  if (!model || !checkNowEnabled(model->settings->ruleUpdates, checking_)) return;
+  if (!model || !checkNowEnabled(!host_.empty(), model->settings->ruleUpdates, checking_)) return;
   checking_ = true;
   followRules();
   model->startRuleCheck([this, alive = alive_](const RuleCheck&) {
@@ -177,17 +181,19 @@ void ChecksTab::followRules() {
   const auto model = model_.lock();
   if (!model || !rulesRow_) return;
   rulesRow_->rowTitle()->title()->setText(qText(rulesRowTitle(*model->rules)));
-  const std::optional<std::string> line = rulesStatusLine(
-      *model->ruleCheck, model->settings->lastRuleCheck, model->rulesLookOld(), host_);
+  const std::optional<std::string> age =
+      model->rulesLookOld() ? std::optional(rulesAgeLine(host_, *model->rules)) : std::nullopt;
+  const std::optional<std::string> line =
+      rulesStatusLine(*model->ruleCheck, model->settings->lastRuleCheck, age, host_);
   rulesRow_->rowTitle()->setDetail(line ? std::optional(qText(*line)) : std::nullopt);
-  checkNow_->setEnabled(checkNowEnabled(model->settings->ruleUpdates, checking_));
+  checkNow_->setEnabled(checkNowEnabled(!host_.empty(), model->settings->ruleUpdates, checking_));
 }
 
 void ChecksTab::followSettings() {
   const auto model = model_.lock();
   if (!model) return;
   const TarvikSettings& settings = *model->settings;
-  ruleUpdates_->setOn(settings.ruleUpdates);
+  ruleUpdates_->setOn(ruleSwitchLook(host_, settings.ruleUpdates).on);
   newFiles_->setOn(settings.watchDownloads);
   readGrants_->setOn(settings.readGrants);
   if (keepHeld_) keepHeld_->setOn(settings.keepHeld);
@@ -237,7 +243,8 @@ void ChecksTab::showHolding() {
   helperButton_ = nullptr;
   if (look.button == HelperRowLook::Button::turnOn) {
     helperButton_ = plainButton(Words::turnOn());
-    helperButton_->setEnabled(!*model->helperTurningOn);
+    helperButton_->setEnabled(!*model->helperTurningOn && !look.unavailable);
+    if (look.unavailable) helperButton_->setToolTip(qText(*look.unavailable));
     connect(helperButton_, &QAbstractButton::clicked, card, [this] {
       if (const auto model = model_.lock()) model->turnOnHelper();
     });

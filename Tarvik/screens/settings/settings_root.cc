@@ -101,7 +101,7 @@ QWidget* SettingsRoot::makeAbout(QWidget* parent) {
   const crandle::Product& product = model->context->product();
   return new crandle::ui::AboutSettingsTab(
       model->context, qText(Words::aboutLine(product.name, product.vaskelName)),
-      qText(Words::privacyLine(ruleFeedHost(model->context->config()))), true,
+      qText(privacyLineOf(model->context->config())), true,
       [weak = model_] {
         const auto held = weak.lock();
         return std::vector<crandle::ui::ReportField>{

@@ -19,6 +19,7 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
 #include "Tarvik/screens/logic/item_detail.h"
+#include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/shown_text.h"
 #include "Tarvik/screens/startup/why_panel.h"
 #include "TarvikCore/text/words.h"
@@ -134,12 +135,13 @@ QWidget* ItemDetail::trustState() {
     }
     if (!entry_.holdPaths().empty()) {
       hold_ = plainButton(Words::holdName(shownText(entry_.item.name())));
-      hold_->setEnabled(!(model && *model->holdingBusy));
       connect(hold_, &QAbstractButton::clicked, this, [this] {
         if (auto held = model_.lock()) held->holdStartupEntry(entry_);
       });
+      followHold();
       if (model) {
-        busyWatch_ = model->holdingBusy.observe([this](bool busy) { hold_->setEnabled(!busy); });
+        busyWatch_ = model->holdingBusy.observe([this](bool) { followHold(); });
+        readOnlyWatch_ = model->macReadOnly.observe([this](bool) { followHold(); });
       }
       buttons->addWidget(hold_);
     }
@@ -210,9 +212,20 @@ QWidget* ItemDetail::trustButtons() {
   return part;
 }
 
+void ItemDetail::followHold() {
+  const auto model = model_.lock();
+  if (!hold_ || !model) return;
+  const std::optional<std::string> unavailable = holdUnavailable(*model->macReadOnly);
+  hold_->setEnabled(!*model->holdingBusy && !unavailable);
+  hold_->setToolTip(unavailable ? qText(*unavailable) : QString());
+}
+
 QWidget* ItemDetail::handOffCard() {
   const auto handoff = handOff(entry_);
-  if (!handoff) return nullptr;
+  const auto model = model_.lock();
+  // Where this computer has no tool to hand the app to, there is nothing to offer.
+  if (!handoff || !model || !model->system.mac.hasSibling || !model->system.mac.hasSibling())
+    return nullptr;
   auto* row = new QHBoxLayout;
   row->setSpacing(kDetailHeaderGap);
   auto* texts = new QVBoxLayout;
@@ -224,7 +237,7 @@ QWidget* ItemDetail::handOffCard() {
   rimvale_ = plainButton(Words::openRimvale());
   connect(rimvale_, &QAbstractButton::clicked, this, [this, url = handoff->url] {
     auto held = model_.lock();
-    if (held && held->system.mac.open) held->system.mac.open(url);
+    if (held && held->system.mac.openSibling) held->system.mac.openSibling(url);
   });
   row->addWidget(rimvale_, 0, Qt::AlignVCenter);
   return cardAround(row, kDetailCardPadding);

@@ -38,7 +38,8 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* trustNewVersion() const { return newVersion_; }
   // Offered for an item trusted before any of its files were pinned, which now has some.
   crandle::ui::PillButton* trustAgain() const { return trustAgain_; }
-  // The changed card's Hold, disabled while the model's holding queue is busy.
+  // The changed card's Hold, disabled while the model's holding queue is busy, and on a Mac
+  // whose disk is read-only, with that reason as its help text.
   crandle::ui::PillButton* holdButton() const { return hold_; }
   // The facts as shown, title and value.
   std::vector<std::pair<QString, QString>> facts() const;
@@ -54,6 +55,7 @@ class ItemDetail final : public QScrollArea {
   QWidget* handOffCard();
   QWidget* explanations();
   QWidget* factsPart();
+  void followHold();
 
   std::weak_ptr<ScreensModel> model_;
   StartupEntry entry_;
@@ -65,6 +67,7 @@ class ItemDetail final : public QScrollArea {
   crandle::ui::PillButton* trustAgain_ = nullptr;
   crandle::ui::PillButton* hold_ = nullptr;
   Observation busyWatch_;
+  Observation readOnlyWatch_;
   std::vector<std::pair<QString, QString>> facts_;
   std::vector<QWidget*> factLines_;
 };

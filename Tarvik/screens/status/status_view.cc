@@ -14,7 +14,10 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/logic/settings_window.h"
+#include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/logic/status_screen.h"
+#include "Tarvik/screens/menu_bar/notice_row.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/last_round.h"
 #include "Tarvik/screens/status/mac_checks_card.h"
@@ -66,8 +69,8 @@ StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
 
   column_->addWidget(new AccessStatusLine(model, this));
   column_->addWidget(new NotifyStatusLine(model, this));
-  rulesOld_ =
-      wrappedText(rulesOldLine(model->context->config()), Fonts::captionText, Ink::primary());
+  rulesOld_ = wrappedText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules),
+                          Fonts::captionText, Ink::primary());
   column_->addWidget(rulesOld_);
   column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
   column_->addStretch(1);
@@ -77,6 +80,11 @@ StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
   observations_.push_back(
       model->trustUnavailable.observe([this](const auto&) { showTrustLabels(); }));
   observations_.push_back(model->rules.observe([this](const auto&) { showRulesOld(); }));
+  const auto newFiles = [this](const auto&) { showNewFiles(); };
+  observations_.push_back(model->downloadFindings.observe(newFiles));
+  observations_.push_back(model->trayShown.observe(newFiles));
+  observations_.push_back(model->notify.observe(newFiles));
+  observations_.push_back(model->notifyFailed.observe(newFiles));
   observations_.push_back(model->settings.observe([this](const auto&) { showRulesOld(); }));
   follow();
   showRulesOld();
@@ -117,6 +125,7 @@ void StatusView::follow() {
   week_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   weekSide_->insertWidget(1, week_);
   showTrustLabels();
+  showNewFiles();
 }
 
 void StatusView::showTrustLabels() {
@@ -132,8 +141,37 @@ void StatusView::showTrustLabels() {
   }
 }
 
+void StatusView::showNewFiles() {
+  auto model = model_.lock();
+  if (!model) return;
+  retire(newFiles_);
+  newFiles_ = nullptr;
+  newFileRows_.clear();
+  if (hero_ == nullptr || model->downloadFindings->empty() ||
+      !statusListsNewFiles(*model->trayShown, *model->notify, *model->notifyFailed))
+    return;
+  newFiles_ = new QWidget;
+  auto* side = sectionOver(Words::newDownloads());
+  side->setContentsMargins(0, 0, 0, 0);
+  newFiles_->setLayout(side);
+  const std::vector<NoticeLook> looks = downloadRows(*model->downloadFindings);
+  const std::weak_ptr<ScreensModel> weak = model;
+  for (std::size_t i = 0; i < looks.size(); ++i) {
+    const rimvale::ItemPath path = (*model->downloadFindings)[i].finding.path;
+    newFileRows_.push_back(new NoticeRow(looks[i], [weak, path] {
+      if (const auto held = weak.lock()) held->showDownloadFinding(path);
+    }));
+    side->addWidget(newFileRows_.back());
+  }
+  // Under the hero and the trusted-list warnings, over the last scan.
+  column_->insertWidget(1 + static_cast<int>(trustLabels_.size()), newFiles_);
+}
+
 void StatusView::showRulesOld() {
-  if (auto model = model_.lock()) rulesOld_->setVisible(model->rulesLookOld());
+  auto model = model_.lock();
+  if (!model) return;
+  rulesOld_->setText(qText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules)));
+  rulesOld_->setVisible(model->rulesLookOld());
 }
 
 void StatusView::showEvent(QShowEvent* event) {

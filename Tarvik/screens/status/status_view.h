@@ -3,7 +3,9 @@
 
 // The Status area: one column that scrolls with no bars when taller than the window. Until
 // the first look has ended, the busy bar "Reading what starts by itself" (at most 420 wide,
-// centred); then the hero card, the trusted-list warnings, the last scan, and side by side
+// centred); then the hero card, the trusted-list warnings, the new files that matched a rule
+// while neither a tray's panel nor a notification can show them (the panel's rows, each with
+// its Show), the last scan, and side by side
 // what is new this week and the Mac's checks (330 wide). Always under them the access status
 // line and the notification line when due, the old-rules line when the rules look old, and the
 // closing sentence. Each time it comes into view it re-reads the rule pack and then the Mac
@@ -18,6 +20,10 @@
 
 class QVBoxLayout;
 
+namespace crandle::ui {
+class PlainText;
+}
+
 namespace tarvik {
 class ScreensModel;
 }
@@ -26,6 +32,7 @@ namespace tarvik::screens {
 
 class HeroCard;
 class NewThisWeek;
+class NoticeRow;
 
 class StatusView final : public QWidget {
   Q_OBJECT
@@ -43,8 +50,11 @@ class StatusView final : public QWidget {
   NewThisWeek* week() const { return week_; }
   // The trusted-list warnings shown, in order.
   const std::vector<QWidget*>& trustLabels() const { return trustLabels_; }
+  // The rows of the new files that matched a rule, newest first, with their Show; empty while
+  // the tray's panel and the notifications show them, or while there are none.
+  const std::vector<NoticeRow*>& newFileRows() const { return newFileRows_; }
   // Hidden while the rules do not look old.
-  QWidget* rulesOld() const { return rulesOld_; }
+  crandle::ui::PlainText* rulesOld() const { return rulesOld_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -53,6 +63,7 @@ class StatusView final : public QWidget {
   void follow();
   void showTrustLabels();
   void showRulesOld();
+  void showNewFiles();
   void refreshOnView();
 
   std::weak_ptr<ScreensModel> model_;
@@ -62,7 +73,9 @@ class StatusView final : public QWidget {
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;
   std::vector<QWidget*> trustLabels_;
-  QWidget* rulesOld_ = nullptr;
+  QWidget* newFiles_ = nullptr;
+  std::vector<NoticeRow*> newFileRows_;
+  crandle::ui::PlainText* rulesOld_ = nullptr;
   std::vector<Observation> observations_;
   bool shownBefore_ = false;
 };

@@ -68,6 +68,9 @@ class ChecksTabTest : public testing::StatusStage {
  protected:
   explicit ChecksTabTest(AppearanceMatch appearance = AppearanceMatch::light)
       : StatusStage(QSize(640, 2000), appearance) {
+    config = crandle::OwnerConfig(
+        base::PlistDictionary{{"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
+                              {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
     sources.rules = [this] {
       ++rulesRead_;
       return pack_;
@@ -231,7 +234,7 @@ TEST_F(ChecksTabTest, HelperRowByStateAndTurnOn) {
 }
 
 // The demo Mac lies below a home folder: the row says beforehand that the helper cannot serve
-// it, and Turn On says so again without asking for a password.
+// it, and Turn On is unavailable with that reason as its help text; a press asks nobody.
 TEST_F(ChecksTabTest, AMacFolderTheHelperCannotServeIsToldBeforeTurnOn) {
   system.blockedBy = "/home/ann";
   ChecksTab* tab = showTab();
@@ -239,10 +242,41 @@ TEST_F(ChecksTabTest, AMacFolderTheHelperCannotServeIsToldBeforeTurnOn) {
   const std::string why = Words::helperNotServed("/home/ann");
   EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(), why);
   ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_FALSE(tab->helperButton()->isEnabled());
+  EXPECT_EQ(tab->helperButton()->toolTip().toStdString(), why);
   QTest::mouseClick(tab->helperButton(), Qt::LeftButton);
   loop.runUntilIdle();
   EXPECT_EQ(system.turnOns, 0);
   EXPECT_EQ(detailOf(tab->helperRow()->rowTitle()).toStdString(), why);
+
+  // Once the way is root's alone, Turn On acts again.
+  system.blockedBy = std::nullopt;
+  model_->refreshHelperState();
+  ASSERT_NE(tab->helperButton(), nullptr);
+  EXPECT_TRUE(tab->helperButton()->isEnabled());
+  EXPECT_TRUE(tab->helperButton()->toolTip().isEmpty());
+}
+
+// A build without the rule feed's key fetches nothing: its switch is off and unavailable with
+// the reason, Check Now cannot run, and the rules row gives the day of the rules it came with.
+TEST_F(ChecksTabTest, WithoutAFeedNothingIsFetchedOrClaimed) {
+  config = crandle::OwnerConfig();
+  testing::useUtc();
+  pack_ = packOf(340, "2020-02-01");
+  ChecksTab* tab = showTab();
+  crandle::ui::SettingsSwitch* rules = tab->ruleUpdatesSwitch();
+  EXPECT_EQ(rules->rowTitle()->title()->text(), "Get new rules");
+  EXPECT_EQ(detailOf(rules->rowTitle()).toStdString(), Words::rulesNoFeed());
+  EXPECT_FALSE(rules->isOn()) << "the setting is on by default, yet nothing is fetched";
+  EXPECT_FALSE(rules->isEnabled());
+  QTest::mouseClick(rules, Qt::LeftButton);
+  EXPECT_TRUE(model_->settings->ruleUpdates) << "the press changed nothing";
+  EXPECT_FALSE(tab->checkNowButton()->isEnabled());
+  tab->checkNow();
+  loop.runUntilIdle();
+  EXPECT_EQ(fetches_, 0);
+  EXPECT_EQ(detailOf(tab->rulesRow()->rowTitle()),
+            "These rules are from Feb 1, 2020. This copy of Tarvik fetches no new ones.");
 }
 
 TEST_F(ChecksTabTest, IgnoredRowsAndStopIgnoring) {

@@ -457,6 +457,42 @@ TEST_P(HeldLogViewTest, TheLogListsTheNewest300AndANewEntryTakesTheTop) {
   EXPECT_LE(view->list().cellsOfKind(LogRow::kKind), cells + 1);
 }
 
+// The line of a matched download opens its finding while it is listed, as the panel's row
+// does; other lines, and the line of a finding no longer listed, open nothing.
+TEST_P(HeldLogViewTest, TheLineOfAListedDownloadOpensIt) {
+  const auto model = make();
+  const rimvale::ItemPath file("/Users/u/Downloads/setup.dmg");
+  model->downloadFindings.set({DownloadFinding{
+      .finding = FileFinding{.path = file,
+                             .hits = {RuleHit{.rule = "mac_stealer_a", .family = "Stealer"}},
+                             .bytes = 10,
+                             .partial = false},
+      .date = *now,
+      .from = std::nullopt}});
+  const std::vector<LogEntry> log = {
+      LogEntry::make(LogEntry::Kind::downloadMatched, *now, "setup.dmg", 1),
+      LogEntry::make(LogEntry::Kind::downloadMatched, now->addingSeconds(-60), "old.dmg", 1),
+      LogEntry::make(LogEntry::Kind::held, now->addingSeconds(-120), "setup.dmg", 1),
+  };
+  model->log.set(log);
+  auto* view = showView(new LogView(model, model));
+  const std::pair<std::size_t, bool> opens[] = {{0, true}, {1, false}, {2, false}};
+  for (const auto& [index, expected] : opens) {
+    ASSERT_NE(view->list().rowOf(log[index].id), nullptr);
+    EXPECT_EQ(view->list().rowOf(log[index].id)->opens(), expected) << index;
+  }
+  QTest::mouseClick(view->list().rowOf(log[1].id), Qt::LeftButton);
+  EXPECT_EQ(*model->area, Area::status) << "a line with nothing listed opens nothing";
+  QTest::mouseClick(view->list().rowOf(log[0].id), Qt::LeftButton);
+  loop.runUntilIdle();
+  EXPECT_EQ(*model->area, Area::scan);
+  ASSERT_NE(model->selectedFinding(), std::nullopt);
+  EXPECT_EQ(model->selectedFinding()->path, file);
+
+  model->downloadFindings.set({});
+  EXPECT_FALSE(view->list().rowOf(log[0].id)->opens());
+}
+
 TEST_P(HeldLogViewTest, AListOfOneRowHasACardNoTallerThanTheRow) {
   const auto model = make();
   model->log.set({LogEntry::make(LogEntry::Kind::scanned, *now, "Quick Scan", 46)});

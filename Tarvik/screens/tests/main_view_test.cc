@@ -352,9 +352,12 @@ TEST_F(MainViewNotesTest, TheModelsUndoNoteShowsAtTheFootAndCtrlZOrItsTimeClears
   crandle::ui::UndoCard* card = shown_->undoLine().card();
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->textLine()->text(), "2 held");
-  EXPECT_LE(shown_->body()->mapTo(shown_, QPoint(0, shown_->body()->height())).y(),
+  // The body reaches the foot of the window: no band waits there for a note.
+  EXPECT_GT(shown_->body()->mapTo(shown_, QPoint(0, shown_->body()->height())).y(),
             shown_->height() - crandle::ui::UndoLine::kBand)
-      << "the band stays reserved under the body";
+      << "no empty band under the body";
+  EXPECT_LE(card->mapTo(shown_, QPoint(0, card->height())).y(), shown_->height())
+      << "the note floats over the body's foot, whole";
   crandle::ui::testing::savePng(crandle::ui::testing::render(*shown_), "main-view-undo");
   QTest::keyClick(&stage_.root(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_EQ(undone_, 1);

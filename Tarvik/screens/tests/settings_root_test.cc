@@ -19,6 +19,7 @@
 #include "CrandleUI/undo_line.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/tests/status_stage.h"
+#include "TarvikCore/text/words.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
@@ -215,8 +216,11 @@ TEST_F(SettingsRootTest, AboutLinesAndTheRulesField) {
       texts.contains("? shows what starts by itself on your Mac and checks files against "
                      "rules for known Mac malware. Part of ?."))
       << texts.join("|").toStdString();
-  EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) {
-    return text.startsWith("Tarvik goes online for three things");
+  // The test's build is set up for nothing online, and the tab says so.
+  EXPECT_TRUE(texts.contains(QString::fromStdString(Words::offlineCopy())))
+      << texts.join("|").toStdString();
+  EXPECT_FALSE(std::ranges::any_of(texts, [](const QString& text) {
+    return text.contains("goes online for") || text.contains("reach");
   }));
 
   about->sendReport();

@@ -377,6 +377,15 @@ TEST_F(StartupViewTest, ATappedChipSetsTheFilterAndStays) {
   EXPECT_EQ(view_->column()->chips().options()[0].label, "All 4");
 }
 
+// An installed app that owns an item, which the detail can hand off.
+Owner editorApp() {
+  return Owner{.kind = Owner::Kind::app,
+               .name = "My Editor",
+               .bundleID = "com.editor",
+               .path = rimvale::ItemPath("/Applications/My Editor.app"),
+               .how = Owner::How::inside};
+}
+
 TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {
   StartupList list = fiveEntries();
   for (const char* path : {"/L/f.plist", "/L/g.plist"}) {
@@ -384,11 +393,7 @@ TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {
     same.item.program = list.entries[3].item.program;
     list.entries.push_back(same);
   }
-  list.entries[3].item.owner = Owner{.kind = Owner::Kind::app,
-                                     .name = "My Editor",
-                                     .bundleID = "com.editor",
-                                     .path = rimvale::ItemPath("/Applications/My Editor.app"),
-                                     .how = Owner::How::inside};
+  list.entries[3].item.owner = editorApp();
   publish(list);
   auto* detail = dynamic_cast<ItemDetail*>(view_->detail());
   ASSERT_NE(detail, nullptr);
@@ -406,6 +411,19 @@ TEST_F(StartupViewTest, TheDetailsButtonsCallTheModel) {
   crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()), "startup-detail");
 }
 
+// Where this computer has no tool that removes apps, the detail offers no hand-off to it.
+TEST_F(StartupViewTest, WithoutTheSiblingToolNoHandOffIsOffered) {
+  system.sibling = false;
+  StartupList list = fiveEntries();
+  list.entries[3].item.owner = editorApp();
+  publish(list);
+  auto* detail = dynamic_cast<ItemDetail*>(view_->detail());
+  ASSERT_NE(detail, nullptr);
+  ASSERT_EQ(detail->entry().id(), "/L/d.plist");
+  EXPECT_EQ(detail->openInRimvale(), nullptr);
+  EXPECT_TRUE(system.opened.empty());
+}
+
 TEST_F(StartupViewTest, AChangedFileOffersItsNewVersionAndAHoldThatWaitsForTheQueue) {
   StartupEntry changed = listed("/L/d.plist", Level::unusual, 2 * kListDay);
   changed.trust = TrustedItem{};
@@ -419,6 +437,13 @@ TEST_F(StartupViewTest, AChangedFileOffersItsNewVersionAndAHoldThatWaitsForTheQu
   EXPECT_FALSE(detail.holdButton()->isEnabled());
   model_->holdingBusy.set(false);
   EXPECT_TRUE(detail.holdButton()->isEnabled());
+  // A read-only Mac: unavailable ahead, with the reason as its help text.
+  model_->macReadOnly.set(true);
+  EXPECT_FALSE(detail.holdButton()->isEnabled());
+  EXPECT_EQ(detail.holdButton()->toolTip().toStdString(), Words::macReadOnly());
+  model_->macReadOnly.set(false);
+  EXPECT_TRUE(detail.holdButton()->isEnabled());
+  EXPECT_TRUE(detail.holdButton()->toolTip().isEmpty());
 
   changed.worked.level = Level::known;
   changed.item.kind = StartupItem::Kind::cron;

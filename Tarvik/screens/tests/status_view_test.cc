@@ -8,8 +8,11 @@
 #include <functional>
 #include <utility>
 
+#include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/menu_bar/notice_row.h"
 #include "Tarvik/screens/status/hero_card.h"
 #include "Tarvik/screens/status/new_this_week.h"
 #include "Tarvik/screens/tests/centred_busy_bar.h"
@@ -79,6 +82,7 @@ TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {
 }
 
 TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
+  testing::useUtc();
   RulePack old{};
   old.date = "2020-01-02";  // long before the fixture's now
   sources.rules = [old] { return std::optional(old); };
@@ -88,12 +92,86 @@ TEST_P(StatusViewTest, TheOldRulesLineShowsOnlyWhileTheRulesLookOld) {
   stage_.show();
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return view->rulesOld()->isVisible(); }))
       << "read again once the view has shown";
-  EXPECT_EQ(static_cast<crandle::ui::PlainText*>(view->rulesOld())->text(),
-            "New rules aren't published yet. Tarvik uses the rules it came with.");
+  EXPECT_EQ(view->rulesOld()->text(),
+            "These rules are from Jan 2, 2020. This copy of Tarvik fetches no new ones.")
+      << "a build without a feed tried nothing";
   TarvikSettings checked = *model_->settings;
   checked.lastRuleCheck = model_->sources.now();
   model_->setSettings(checked);
   EXPECT_FALSE(view->rulesOld()->isVisible());
+}
+
+// A build with a rule feed says how long it has not reached it.
+TEST_P(StatusViewTest, WithAFeedTheOldRulesLineNamesItsHost) {
+  RulePack old{};
+  old.date = "2020-01-02";
+  sources.rules = [old] { return std::optional(old); };
+  config = crandle::OwnerConfig(
+      base::PlistDictionary{{"TarvikRulesURL", "https://rules.example.org/tarvik/manifest.json"},
+                            {"TarvikRulesKey", "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY="}});
+  model_ = makeForScreens();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return view->rulesOld()->isVisible(); }));
+  EXPECT_EQ(view->rulesOld()->text(),
+            "Tarvik hasn't reached rules.example.org for new rules in over 30 days.");
+}
+
+// Without a tray (whose panel lists them) the Status area lists the newest three matched
+// downloads as the panel's rows; Show opens the finding. With a tray and notifications that
+// reach the user the Status area lists none.
+TEST_P(StatusViewTest, NewFilesShowHereWhileNoTrayOrNotificationShowsThem) {
+  model_ = makeForScreens();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  model_->startup.set(StartupList{});
+  std::vector<DownloadFinding> found;
+  for (int i = 0; i < 4; ++i) {
+    found.push_back(DownloadFinding{
+        .finding = FileFinding{.path = rimvale::ItemPath("/Users/u/Downloads/f" +
+                                                         std::to_string(i) + ".dmg"),
+                               .hits = {RuleHit{.rule = "mac_stealer_a", .family = "Stealer"}},
+                               .bytes = 10,
+                               .partial = false},
+        .date = model_->sources.now(),
+        .from = std::nullopt});
+  }
+  model_->downloadFindings.set(found);
+  ASSERT_EQ(view->newFileRows().size(), 3u);
+  EXPECT_EQ(view->newFileRows()[0]->title()->text(), "f0.dmg matches a rule for known Mac malware");
+  ASSERT_NE(view->newFileRows()[1]->showButton(), nullptr);
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] {
+    return view->newFileRows()[0]->isVisible() &&
+           view->hero()->mapTo(view, QPoint()).y() <
+               view->newFileRows()[0]->mapTo(view, QPoint()).y();
+  })) << "shown under the hero";
+  view->newFileRows()[1]->showButton()->click();
+  loop.runUntilIdle();
+  EXPECT_EQ(*model_->area, Area::scan);
+  ASSERT_NE(model_->selectedFinding(), std::nullopt);
+  EXPECT_EQ(model_->selectedFinding()->path.string(), "/Users/u/Downloads/f1.dmg");
+
+  struct Case {
+    bool tray;
+    std::optional<FirstRun::Notify> notify;
+    bool listed;
+  };
+  const Case cases[] = {
+      {true, FirstRun::Notify::allowed, false},
+      {true, FirstRun::Notify::refused, true},
+      {false, FirstRun::Notify::allowed, true},
+      {false, FirstRun::Notify::refused, true},
+  };
+  for (const Case& c : cases) {
+    model_->trayShown.set(c.tray);
+    model_->notify.set(c.notify);
+    EXPECT_EQ(view->newFileRows().size(), c.listed ? 3u : 0u) << c.tray;
+  }
+  model_->trayShown.set(false);
+  model_->downloadFindings.set({});
+  EXPECT_TRUE(view->newFileRows().empty());
 }
 
 // A child whose first show runs `change`: a model change that arrives while Qt is still

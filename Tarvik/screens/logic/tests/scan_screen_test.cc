@@ -243,6 +243,17 @@ TEST(HoldBarTest, SaysHowManyOfTheFindingsAreTicked) {
   EXPECT_EQ(none.line, "0 of 3 ticked. Hold moves them and deletes nothing.");
   EXPECT_EQ(none.title, "Hold");
   EXPECT_FALSE(none.enabled);
+  EXPECT_EQ(full.help, std::nullopt);
+}
+
+// On a read-only Mac nothing can be held: Hold is unavailable ahead, and says why.
+TEST(HoldBarTest, AReadOnlyMacMakesHoldUnavailableWithTheReason) {
+  const HoldBar bar = holdBar(3, 3, false, true);
+  EXPECT_FALSE(bar.enabled);
+  EXPECT_EQ(bar.help, "This Mac's disk is read-only, so nothing on it can be held.");
+  EXPECT_EQ(bar.title, "Hold 3 Items");
+  EXPECT_EQ(holdUnavailable(true), bar.help);
+  EXPECT_EQ(holdUnavailable(false), std::nullopt);
 }
 
 TEST(HoldBarTest, BackOnlyWhenThePlacesMatch) {

@@ -9,6 +9,7 @@
 #include "Tarvik/screens/logic/checks_tab.h"
 #include "Tarvik/screens/logic/notify_control.h"
 #include "Tarvik/screens/logic/settings_window.h"
+#include "Tarvik/screens/logic/status_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/logic/trusted_card.h"
 #include "TarvikCore/text/words.h"
@@ -24,27 +25,103 @@ RulePack packOf(std::int64_t version, std::int64_t count, std::string date) {
   return pack;
 }
 
+// Base64 of 32 bytes, the form of a feed's or an update's public key.
+constexpr const char* kFeedKey = "MDEyMzQ1Njc4OWFiY2RlZjAxMjM0NTY3ODlhYmNkZWY=";
+
 TEST(SettingsWindowTest, RulesFieldAndFeedHost) {
   EXPECT_EQ(rulesReportValue(std::nullopt), "none");
   EXPECT_EQ(rulesReportValue(packOf(12, 340, "2026-02-01")), "12, 340 rules, 2026-02-01");
 
-  const std::pair<const char*, const char*> hosts[] = {
-      {"https://rules.example.org/v1/manifest.json", "rules.example.org"},
-      {"https://user@rules.example.org:8443/m.json", "rules.example.org"},
-      {"https://rules.example.org/PLACEHOLDER/m.json", ""},
-      {"not an address", ""},
-      {"", ""},
+  // A feed is its address and its key: without a usable key there is none, and no host.
+  struct Feed {
+    const char* address;
+    const char* key;
+    const char* host;
   };
-  for (const auto& [address, host] : hosts) {
-    EXPECT_EQ(
-        ruleFeedHost(crandle::OwnerConfig(base::PlistDictionary{{"TarvikRulesURL", address}})),
-        host)
-        << address;
+  const Feed feeds[] = {
+      {"https://rules.example.org/v1/manifest.json", kFeedKey, "rules.example.org"},
+      {"https://user@rules.example.org:8443/m.json", kFeedKey, "rules.example.org"},
+      {"https://rules.example.org/v1/manifest.json", "PLACEHOLDER", ""},
+      {"https://rules.example.org/v1/manifest.json", "", ""},
+      {"https://rules.example.org/v1/manifest.json", "AAAA", ""},
+      {"https://rules.example.org/PLACEHOLDER/m.json", kFeedKey, ""},
+      {"not an address", kFeedKey, ""},
+      {"", kFeedKey, ""},
+  };
+  for (const auto& [address, key, host] : feeds) {
+    const crandle::OwnerConfig config(
+        base::PlistDictionary{{"TarvikRulesURL", address}, {"TarvikRulesKey", key}});
+    EXPECT_EQ(ruleFeedHost(config), host) << address << " " << key;
+    EXPECT_EQ(ruleFeedOf(config).has_value(), *host != '\0') << address << " " << key;
   }
   EXPECT_EQ(ruleFeedHost(crandle::OwnerConfig()), "");
   EXPECT_EQ(settingsTabLabel(SettingsTab::general), "General");
   EXPECT_EQ(settingsTabLabel(SettingsTab::checks), "Checks");
   EXPECT_EQ(settingsTabLabel(SettingsTab::about), "About");
+}
+
+// The About tab names only what the build is set up to do online.
+TEST(SettingsWindowTest, PrivacyLineNamesWhatThisBuildDoesOnline) {
+  const base::PlistDictionary rules{{"TarvikRulesURL", "https://rules.example.org/m.json"},
+                                    {"TarvikRulesKey", kFeedKey}};
+  const base::PlistDictionary updates{{"KRUpdateFeedURL", "https://example.org/appcast.xml"},
+                                      {"KRUpdatePublicKey", kFeedKey}};
+  const base::PlistDictionary apps{{"KRVaskelAppsURL", "https://example.org/apps.json"}};
+  const auto joined = [](std::initializer_list<const base::PlistDictionary*> parts) {
+    base::PlistDictionary info;
+    for (const base::PlistDictionary* part : parts) info.insert(part->begin(), part->end());
+    return crandle::OwnerConfig(info);
+  };
+  const std::string rulesFrom =
+      "The rules are a signed file from rules.example.org. Tarvik sends nothing about your Mac "
+      "or your files to get them.";
+  const std::string noFile = "No file ever leaves your Mac.";
+  struct Case {
+    crandle::OwnerConfig config;
+    std::string line;
+  };
+  const Case cases[] = {
+      {joined({}),
+       "This copy of Tarvik doesn't go online: it looks for no newer version of itself and uses "
+       "the rules it came with. No file ever leaves your Mac."},
+      // A rules address without its key is no feed.
+      {crandle::OwnerConfig(base::PlistDictionary{{"TarvikRulesURL", "https://r.example.org/m"},
+                                                  {"TarvikRulesKey", "PLACEHOLDER"}}),
+       Words::offlineCopy()},
+      {joined({&rules}),
+       "Tarvik goes online only to get new malware rules. " + rulesFrom + " " + noFile},
+      {joined({&updates}),
+       "Tarvik goes online only to check for a newer version of itself. " + noFile},
+      {joined({&updates, &apps}),
+       "Tarvik goes online only to check for a newer version of itself and to list the family's "
+       "other apps. " +
+           noFile},
+      {joined({&apps, &rules}),
+       "Tarvik goes online only to list the family's other apps and to "
+       "get new malware rules. " +
+           rulesFrom + " " + noFile},
+      {joined({&updates, &apps, &rules}), Words::privacyLine("rules.example.org")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(privacyLineOf(c.config), c.line);
+}
+
+TEST(ChecksTabTest, RulesSwitchWithAndWithoutAFeed) {
+  EXPECT_EQ(ruleSwitchLook("rules.example.org", true),
+            (RuleSwitchLook{.title = "Get new rules from rules.example.org",
+                            .detail = Words::ruleUpdatesLine(),
+                            .on = true,
+                            .available = true}));
+  EXPECT_TRUE(ruleSwitchLook("rules.example.org", false).available);
+  EXPECT_FALSE(ruleSwitchLook("rules.example.org", false).on);
+  // Without a feed the setting's value does not show: the switch is off, and why is its detail.
+  for (const bool setting : {true, false}) {
+    EXPECT_EQ(ruleSwitchLook("", setting),
+              (RuleSwitchLook{.title = "Get new rules",
+                              .detail = "This copy of Tarvik has no key to check new rules with, "
+                                        "so it fetches none.",
+                              .on = false,
+                              .available = false}));
+  }
 }
 
 TEST(ChecksTabTest, RulesTitleAndStatusLine) {
@@ -79,8 +156,19 @@ TEST(ChecksTabTest, RulesTitleAndStatusLine) {
       {"none, checked before", std::nullopt, earlier, false, lastChecked},
       {"none, never checked", std::nullopt, std::nullopt, false, std::nullopt},
   };
+  const std::string age = rulesAgeLine("rules.example.org", std::nullopt);
   for (const Case& c : cases) {
-    EXPECT_EQ(rulesStatusLine(c.check, c.last, c.old, "rules.example.org"), c.line) << c.name;
+    EXPECT_EQ(rulesStatusLine(c.check, c.last, c.old ? std::optional(age) : std::nullopt,
+                              "rules.example.org"),
+              c.line)
+        << c.name;
+  }
+  // A build without a feed asked nothing: whatever it holds, only the age line can show.
+  const std::string fromDay = rulesAgeLine("", packOf(3, 340, "2026-02-01"));
+  for (const Case& c : cases) {
+    EXPECT_EQ(rulesStatusLine(c.check, c.last, c.old ? std::optional(fromDay) : std::nullopt, ""),
+              c.old ? std::optional(fromDay) : (c.last ? std::optional(lastChecked) : std::nullopt))
+        << c.name;
   }
   // A minute ago is today, or yesterday just after midnight: said as a word either way.
   EXPECT_TRUE(lastChecked.starts_with("Last checked today") ||
@@ -89,9 +177,10 @@ TEST(ChecksTabTest, RulesTitleAndStatusLine) {
 }
 
 TEST(ChecksTabTest, CheckNowAndRowDetails) {
-  EXPECT_TRUE(checkNowEnabled(true, false));
-  EXPECT_FALSE(checkNowEnabled(false, false));
-  EXPECT_FALSE(checkNowEnabled(true, true));
+  EXPECT_TRUE(checkNowEnabled(true, true, false));
+  EXPECT_FALSE(checkNowEnabled(true, false, false));
+  EXPECT_FALSE(checkNowEnabled(true, true, true));
+  EXPECT_FALSE(checkNowEnabled(false, true, false));
 
   const std::string downloads =
       "Tarvik can't read Downloads. To let it, turn on Downloads for Tarvik in System Settings, "

@@ -273,18 +273,17 @@ TEST(StatusScreenTest, NotifyLineStates) {
   }
 }
 
-TEST(StatusScreenTest, RulesOldLineNamesTheFeedsHost) {
-  const auto withFeed = [](std::string address) {
-    return crandle::OwnerConfig(base::PlistDictionary{{"TarvikRulesURL", std::move(address)}});
-  };
-  EXPECT_EQ(rulesOldLine(withFeed("https://rules.example.org/v1/manifest.json")),
+// With a feed the line names its host; a build without one never tried, so the line gives
+// the day of its rules and says that it fetches none.
+TEST(StatusScreenTest, RulesAgeLineNamesTheFeedOrTheRulesDay) {
+  testing::useUtc();
+  RulePack pack;
+  pack.date = "2026-02-01";
+  EXPECT_EQ(rulesAgeLine("rules.example.org", pack),
             "Tarvik hasn't reached rules.example.org for new rules in over 30 days.");
-  for (const char* unusable : {"", "PLACEHOLDER", "not an address"}) {
-    EXPECT_EQ(rulesOldLine(withFeed(unusable)),
-              "New rules aren't published yet. Tarvik uses the rules it came with.")
-        << unusable;
-  }
-  EXPECT_EQ(rulesOldLine(crandle::OwnerConfig()), Words::rulesNotSetUp());
+  EXPECT_EQ(rulesAgeLine("", pack),
+            "These rules are from Feb 1, 2026. This copy of Tarvik fetches no new ones.");
+  EXPECT_EQ(rulesAgeLine("", std::nullopt), Words::rulesNoFeed());
 }
 
 }  // namespace

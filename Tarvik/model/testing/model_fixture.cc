@@ -6,7 +6,8 @@ namespace tarvik::testing {
 
 std::shared_ptr<TarvikModel> ModelFixture::make() {
   return TarvikModel::make(testContext(), sources, [this] { return ++liveMade, Sources(); },
-                           system.calls(), loop, workers, {.app = app, .computer = computer});
+                           system.calls(), loop, workers,
+                           {.app = app, .computer = computer, .keptHere = keptHere});
 }
 
 std::shared_ptr<ScreensModel> ModelFixture::makeForScreens() { return make(); }

@@ -69,6 +69,10 @@ StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
   rulesOld_ =
       wrappedText(rulesOldLine(model->context->config()), Fonts::captionText, Ink::primary());
   column_->addWidget(rulesOld_);
+  if (const std::optional<std::string>& kept = model->stateKeptHere()) {
+    statePlace_ = wrappedText(*kept, Fonts::captionText, Ink::primary());
+    column_->addWidget(statePlace_);
+  }
   column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
   column_->addStretch(1);
 

@@ -17,15 +17,15 @@ namespace platform {
 // One folder as its file system tells it apart.
 struct FolderIdentity {
   std::uint64_t inode = 0;
-  std::optional<std::int64_t> born;  // birth time, nanoseconds since 1970; where it is kept
+  std::optional<std::int64_t> born = {};  // birth time, nanoseconds since 1970; where it is kept
 
   friend bool operator==(const FolderIdentity&, const FolderIdentity&) = default;
 };
 
 struct MacIdentity {
-  std::optional<std::string> volume;   // the UUID of the file system that holds the Mac folder
-  std::optional<FolderIdentity> root;  // the Mac folder
-  std::optional<FolderIdentity> user;  // its user's folder, Users/<user>
+  std::optional<std::string> volume = {};   // the UUID of the file system that holds the Mac folder
+  std::optional<FolderIdentity> root = {};  // the Mac folder
+  std::optional<FolderIdentity> user = {};  // its user's folder, Users/<user>
 
   friend bool operator==(const MacIdentity&, const MacIdentity&) = default;
 };

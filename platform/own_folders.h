@@ -26,7 +26,7 @@ struct OwnFolderReach {
   UniqueFd folder;     // the last folder reached (O_PATH); invalid when `base` is not there
   std::string path;    // its host path
   bool whole = false;  // the walk reached the end of the way; false when it stopped before
-  std::optional<OwnFolderProblem> problem;  // why it stopped, unless at a missing folder
+  std::optional<OwnFolderProblem> problem = {};  // why it stopped, unless at a missing folder
 };
 
 // Walks down the folders of the relative path `below` from the folder `base` (opened following

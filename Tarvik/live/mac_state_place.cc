@@ -213,7 +213,8 @@ StatePlace chooseStatePlace(const platform::MacChoice& mac, const std::string& d
   if (!problem && mac.kind == platform::MacChoice::Kind::demo)
     return {.folder = dataFolder, .onMac = true};
   platform::MountTable mounts;
-  StatePlace place{.problem = std::move(problem),
+  StatePlace place{.folder = {},
+                   .problem = std::move(problem),
                    .identity = platform::macIdentityOf(mac.folder, mac.user, mounts)};
   const auto chosen = folderFor(macs, keyFolderName(stableKeyOf(mac, mounts), mac),
                                 keyFolderName("path " + mac.folder, mac), place.identity);

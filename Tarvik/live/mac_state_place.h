@@ -49,17 +49,17 @@ struct StatePlace {
   bool onMac = false;  // inside the Mac folder, reached through its confinement
   // Why the state is kept on this computer and not in the Mac's data folder; none on the Mac,
   // and none for a Mac whose data folder could be used.
-  std::optional<MacFolderProblem> problem;
+  std::optional<MacFolderProblem> problem = {};
   // For a folder on this computer: the way to it, below the data home; none on the Mac and for
   // a state folder given as a host path (a debug one).
-  std::optional<OwnPlace> own;
+  std::optional<OwnPlace> own = {};
   // A folder on that way that is not the user's own, so that no state folder is used.
-  std::optional<platform::OwnFolderProblem> refused;
+  std::optional<platform::OwnFolderProblem> refused = {};
   // The folder for Macs that an older Tarvik, which named Macs by their paths, kept this Mac's
   // state in: renamed to `folder` when that is opened, so that every way to the Mac finds it.
-  std::optional<std::string> formerName;
+  std::optional<std::string> formerName = {};
   // The Mac as this start sees it, recorded in a state folder on this computer.
-  platform::MacIdentity identity;
+  platform::MacIdentity identity = {};
 };
 
 // The problem of the data folder at the host path `dataFolder` inside the Mac folder

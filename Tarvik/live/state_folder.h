@@ -48,8 +48,8 @@ struct StateFolder {
 
 // What is found at an OwnPlace: its folder, or why it cannot be used; neither when it is missing.
 struct OwnStateFolder {
-  std::optional<StateFolder> folder;
-  std::optional<platform::OwnFolderProblem> problem;
+  std::optional<StateFolder> folder = {};
+  std::optional<platform::OwnFolderProblem> problem = {};
 };
 
 // Whether the host path `path` is the Mac folder `macFolder` or lies below it.

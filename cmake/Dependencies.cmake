@@ -17,6 +17,9 @@ pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET libarchive>=3.6)
 # loaded when first used, GLib (which the toolkit loads too) is linked.
 pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(GLIB REQUIRED IMPORTED_TARGET glib-2.0)
+# The file-system UUID of a Mac volume's block device, where udev made no /dev/disk/by-uuid;
+# its header only, the library is loaded on first use.
+pkg_check_modules(BLKID REQUIRED IMPORTED_TARGET blkid)
 # The sound server's capture streams, for the programs that record from a microphone.
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse>=14)
 

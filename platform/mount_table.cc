@@ -53,14 +53,18 @@ std::optional<Mount> parseMountLine(std::string_view line) {
   std::size_t separator = kMountPointField + 2;
   while (separator < fields.size() && fields[separator] != "-") ++separator;
   if (separator + 1 >= fields.size()) return std::nullopt;
+  const std::size_t source = separator + 2;
   std::uint64_t id = 0;
   const std::string_view idText = fields[0];
   const auto [end, error] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
   if (error != std::errc() || end != idText.data() + idText.size()) return std::nullopt;
-  return Mount{.id = id,
-               .mountPoint = decodeEscapes(fields[kMountPointField]),
-               .type = std::string(fields[separator + 1]),
-               .root = decodeEscapes(fields[kRootField])};
+  return Mount{
+      .id = id,
+      .mountPoint = decodeEscapes(fields[kMountPointField]),
+      .type = std::string(fields[separator + 1]),
+      .root = decodeEscapes(fields[kRootField]),
+      .source = source < fields.size() ? decodeEscapes(fields[source]) : std::string(),
+      .options = source + 1 < fields.size() ? std::string(fields[source + 1]) : std::string()};
 }
 
 std::unordered_map<std::uint64_t, Mount> readMountTable(const std::string& file) {

@@ -13,11 +13,14 @@ namespace platform {
 
 // One mount of the kernel's table, as /proc/self/mountinfo lists it.
 struct Mount {
-  std::uint64_t id = 0;    // the first field; statx reports it as STATX_MNT_ID
-  std::string mountPoint;  // the fifth field, its octal escapes decoded (bytes, not repaired)
-  std::string type;        // the file-system type after the " - " separator ("ext4")
-  std::string root;        // the fourth field: the folder of the file system mounted there,
-                           // decoded as the mount point is ("/" for a whole volume)
+  std::uint64_t id = 0;      // the first field; statx reports it as STATX_MNT_ID
+  std::string mountPoint;    // the fifth field, its octal escapes decoded (bytes, not repaired)
+  std::string type;          // the file-system type after the " - " separator ("ext4")
+  std::string root;          // the fourth field: the folder of the file system mounted there,
+                             // decoded as the mount point is ("/" for a whole volume)
+  std::string source = {};   // what was mounted, after the type ("/dev/sda1"; for a FUSE mount
+                             // the name its program gave, often the folder it shows), decoded
+  std::string options = {};  // the file system's own options, the last field ("ro,user_id=0")
 
   friend bool operator==(const Mount&, const Mount&) = default;
 };

@@ -15,6 +15,8 @@ build_and_run=(
   libarchive-dev 7zip tar
   # the sound server's client, through which capture streams are listed
   libpulse-dev
+  # the file-system UUID of a Mac volume's block device, where udev keeps no by-uuid links
+  libblkid-dev
   # user interface, and the X server's own library for desktop switches
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   # Qt's decoder of app icons (.icns)
@@ -39,6 +41,8 @@ tests=(
   yara
   # the download command, which the downloads benchmark compares with
   curl
+  # the tests' Mac volumes: ext4 images made from a folder, and a mirror mount of one
+  e2fsprogs bindfs
   # private message buses for the tests of D-Bus peers
   dbus-daemon
   # a Secret Service of the tests' own, for the trust key in a keyring

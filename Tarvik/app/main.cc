@@ -39,6 +39,7 @@
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/app/start_messages.h"
+#include "Tarvik/app/state_place_line.h"
 #include "Tarvik/live/host_data_folder.h"
 #include "Tarvik/live/live_sources.h"
 #include "Tarvik/live/mac_state_place.h"
@@ -58,6 +59,7 @@
 #include "platform/mac_user_lock.h"
 #include "platform/main_bundle.h"
 #include "platform/memory/freed_memory.h"
+#include "platform/own_folders.h"
 #include "platform/tool_folder.h"
 #include "platform/user_folders.h"
 
@@ -125,11 +127,12 @@ void logInfoPlistProblems(const std::string& subsystem, const std::optional<base
   }
 }
 
-// This computer's folder for the state of Macs that cannot keep it themselves.
-std::optional<std::string> macsFolder() {
+// This computer's folder for the state of Macs that cannot keep it themselves, below the data
+// home; the data folder itself when there is no data home.
+OwnPlace macsPlace(const std::string& dataFolder) {
   const std::optional<std::string> home = platform::dataHome();
-  if (!home) return std::nullopt;
-  return *home + "/tarvik/macs";
+  if (!home) return {.home = dataFolder, .below = ""};
+  return {.home = *home, .below = "tarvik/macs"};
 }
 
 // Says in one line where the state is kept instead of the Mac's folder.
@@ -215,6 +218,12 @@ int main(int argc, char** argv) {
     return refuse(argc, argv, refusalText(*refusal));
   }
   const auto& asked = std::get<platform::MacRequest>(request);
+  // Nothing is read from or kept in a folder of Tarvik's in the data home that is not this
+  // user's own (root run with another user's environment, say), the demo Mac included.
+  if (const std::optional<std::string> home = platform::dataHome()) {
+    const platform::OwnFolderReach own = platform::reachOwnFolder(*home, "tarvik", false);
+    if (own.problem) return refuse(argc, argv, stateRefusalLine(*own.problem));
+  }
 
   // The Mac is looked at (its demo mark checked, a missing demo Mac laid out), the text catalog
   // read and the font configuration too while the toolkit starts, which needs none of them;
@@ -289,11 +298,21 @@ int main(int argc, char** argv) {
     return refuse(argc, argv, message);
   };
   const std::string& dataFolder = context->folders().app;
-  const StatePlace place = chooseStatePlace(mac, dataFolder, macsFolder().value_or(dataFolder));
-  std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
-  const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
-  if (!folders) return refuseWithIcon(Words::launchCantOpen(shownPath(mac.folder)));
-  if (place.note) sayStatePlace(*place.note);
+  const StatePlace place = chooseStatePlace(mac, dataFolder, macsPlace(dataFolder));
+  auto opened = openStateFolder(place, mac, dataFolder);
+  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&opened)) {
+    // A folder on the way on this computer is named; a failure on the Mac names the Mac.
+    return refuseWithIcon(place.own || place.refused
+                              ? stateRefusalLine(*refused)
+                              : Words::launchCantOpen(shownPath(mac.folder)));
+  }
+  std::optional<StateFolder> state = std::move(std::get<StateFolder>(opened));
+  auto live = liveModelFolders(*state, mac);
+  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&live))
+    return refuseWithIcon(stateRefusalLine(*refused));
+  ModelFolders& folders = std::get<ModelFolders>(live);
+  folders.keptHere = statePlaceLine(place, mac);
+  if (folders.keptHere) sayStatePlace(*folders.keptHere);
   markLaunchPhase("context");
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
   setup.state = std::move(state);
@@ -333,7 +352,7 @@ int main(int argc, char** argv) {
       .makeModel =
           [&] {
             return TarvikModel::make(context, std::move(sources), {}, system, loop, workers,
-                                     *folders);
+                                     folders);
           },
       .startAgain =
           [&](const std::vector<std::string>& again) {

@@ -82,22 +82,35 @@ std::string formerHostFolderOf(const platform::MacChoice& mac) {
   return mac.kind == platform::MacChoice::Kind::demo ? mac.folder : std::string();
 }
 
-std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac) {
+std::variant<ModelFolders, platform::OwnFolderProblem> liveModelFolders(
+    StateFolder app, const platform::MacChoice& mac) {
   const std::optional<std::string> state = platform::stateHome();
-  if (!state) return std::nullopt;
-  return liveModelFolders(std::move(app), mac, *state + "/tarvik");
+  if (!state)
+    return platform::OwnFolderProblem{platform::OwnFolderProblem::Kind::unreadable,
+                                      "~/.local/state"};
+  OwnStateFolder computer = StateFolder::reach({.home = *state, .below = "tarvik"}, true);
+  if (computer.problem) return *computer.problem;
+  if (!computer.folder)
+    return platform::OwnFolderProblem{platform::OwnFolderProblem::Kind::unreadable,
+                                      *state + "/tarvik"};
+  return liveModelFolders(std::move(app), mac, std::move(*computer.folder));
 }
 
 std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac,
                                              const std::string& computerFolder) {
-  auto computer = HostDataFolder::open(computerFolder, std::nullopt);
+  auto computer = StateFolder::open(computerFolder, std::nullopt);
   if (!computer) return std::nullopt;
+  return liveModelFolders(std::move(app), mac, std::move(*computer));
+}
+
+ModelFolders liveModelFolders(StateFolder app, const platform::MacChoice& mac,
+                              StateFolder computer) {
   std::shared_ptr<DataFolder> appFolderOfMac = std::make_shared<HostDataFolder>(std::move(app));
   std::string former = formerHostFolderOf(mac);
   if (!former.empty())
     appFolderOfMac = std::make_shared<FormerHostPathsFolder>(std::move(appFolderOfMac), former);
   return ModelFolders{.app = std::move(appFolderOfMac),
-                      .computer = std::make_shared<HostDataFolder>(std::move(*computer)),
+                      .computer = std::make_shared<HostDataFolder>(std::move(computer)),
                       .formerHostFolder = std::move(former)};
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "Tarvik/live/state_folder.h"
 #include "Tarvik/model/data_folder.h"
@@ -44,10 +45,15 @@ class HostDataFolder final : public DataFolder {
 std::string formerHostFolderOf(const platform::MacChoice& mac);
 
 // The model's two folders: the state folder of the Mac `mac` (`app`, see mac_state_place.h) and
-// this computer's state folder ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik) for the use
-// log. On the demo Mac the app's records in former host paths read in Mac paths
-// (FormerHostPathsFolder). Nothing when this computer's folder cannot be reached.
-std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac);
+// this computer's state folder ($XDG_STATE_HOME/tarvik, else ~/.local/state/tarvik, every folder
+// of it below the state home the user's own) for the use log. On the demo Mac the app's records
+// in former host paths read in Mac paths (FormerHostPathsFolder). Why not, when this computer's
+// folder cannot be used (a folder that names no state home when there is none).
+std::variant<ModelFolders, platform::OwnFolderProblem> liveModelFolders(
+    StateFolder app, const platform::MacChoice& mac);
+// The same with this computer's folder `computer`.
+ModelFolders liveModelFolders(StateFolder app, const platform::MacChoice& mac,
+                              StateFolder computer);
 // The same with this computer's folder at the host path `computerFolder`.
 std::optional<ModelFolders> liveModelFolders(StateFolder app, const platform::MacChoice& mac,
                                              const std::string& computerFolder);

@@ -50,4 +50,17 @@ std::optional<StateFolder> StateFolder::open(const std::string& folder,
   return StateFolder{std::move(*root), ""};
 }
 
+OwnStateFolder StateFolder::reach(const OwnPlace& place, bool make) {
+  const platform::OwnFolderReach reached = platform::reachOwnFolder(place.home, place.below, make);
+  if (reached.problem) return {.folder = std::nullopt, .problem = reached.problem};
+  if (!reached.whole) return {};
+  auto root = platform::RootedFolder::open("/proc/self/fd/" + std::to_string(reached.folder.get()),
+                                           platform::Resolution::anywhere);
+  if (!root)
+    return {.folder = std::nullopt,
+            .problem = platform::OwnFolderProblem{platform::OwnFolderProblem::Kind::unreadable,
+                                                  place.path()}};
+  return {.folder = StateFolder{std::move(*root), ""}, .problem = std::nullopt};
+}
+
 }  // namespace tarvik

@@ -11,9 +11,21 @@
 
 #include "RimvaleCore/files/item_path.h"
 #include "platform/mac_choice.h"
+#include "platform/own_folders.h"
 #include "platform/rooted_folder.h"
 
 namespace tarvik {
+
+// A folder of this computer's below a folder the user named (a data home): every folder of
+// `below` must be the user's own (platform/own_folders.h).
+struct OwnPlace {
+  std::string home;   // followed as it is given
+  std::string below;  // relative: "tarvik/macs"
+
+  std::string path() const { return below.empty() ? home : home + "/" + below; }
+};
+
+struct OwnStateFolder;
 
 struct StateFolder {
   platform::RootedFolder root;
@@ -28,6 +40,16 @@ struct StateFolder {
   // cannot be opened.
   static std::optional<StateFolder> open(const std::string& folder,
                                          const std::optional<platform::MacChoice>& mac);
+  // The folder of `place`, reached as platform/own_folders.h walks, with `make` made first
+  // when missing; through the descriptor that walk ends with, so that no name on the way is
+  // resolved again. Its links inside are the user's own.
+  static OwnStateFolder reach(const OwnPlace& place, bool make);
+};
+
+// What is found at an OwnPlace: its folder, or why it cannot be used; neither when it is missing.
+struct OwnStateFolder {
+  std::optional<StateFolder> folder = {};
+  std::optional<platform::OwnFolderProblem> problem = {};
 };
 
 // Whether the host path `path` is the Mac folder `macFolder` or lies below it.

@@ -2,6 +2,7 @@
 #define TARVIK_TARVIK_MODEL_MODEL_FOLDERS_H_
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Tarvik/model/data_folder.h"
@@ -17,6 +18,9 @@ struct ModelFolders {
   // The host folder by whose paths older records of this Mac name its files (the demo Mac's
   // folder); empty when there is none. See TarvikCore/app/former_host_paths.h.
   std::string formerHostFolder = {};
+  // One line that says where this Mac's state is kept, when Tarvik keeps it on this computer
+  // because the Mac's own data folder cannot keep it; none otherwise. The window shows it.
+  std::optional<std::string> keptHere = {};
 };
 
 }  // namespace tarvik

@@ -88,6 +88,7 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
 
   void refreshNotifyState(std::function<void()> done = {}) override;
   bool notificationsOff() const override;
+  const std::optional<std::string>& stateKeptHere() const override { return folders_.keptHere; }
   // Posts one to three startup notices one by one, four or more as one summary.
   void postStartupNotices(const std::vector<Notice>& notices);
 

@@ -760,6 +760,17 @@ launch.unknownUser = The Mac folder %@ has no user %@. Its users: %@.
 launch.otherMac = Tarvik already runs for you on another Mac. Quit it to look at this one.
 launch.otherTarvik = Another Tarvik already looks at the Mac folder %@ for its user %@.
 launch.cantOpen = Tarvik can't open what it keeps for the Mac folder %@.
+# Where the state of a Mac is kept
+state.kept.link = Tarvik keeps its state for this Mac in %@, since %@ is a link.
+state.kept.notFolder = Tarvik keeps its state for this Mac in %@, since %@ is not a folder.
+state.kept.otherUser = Tarvik keeps its state for this Mac in %@, since %@ belongs to another user.
+state.kept.readOnly = Tarvik keeps its state for this Mac in %@, since %@ is on a read-only disk.
+state.kept.notWritable = Tarvik keeps its state for this Mac in %@, since %@ can't be written.
+state.kept.unreadable = Tarvik keeps its state for this Mac in %@, since %@ can't be read.
+state.refused.link = Tarvik won't keep its state in %@: it is a link.
+state.refused.notFolder = Tarvik won't keep its state in %@: it is not a folder.
+state.refused.otherUser = Tarvik won't keep its state in %@: it belongs to another user.
+state.refused.unreadable = Tarvik can't open %@ to keep its state there.
 # What the desktop lacks
 desktop.quitBusy = A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window quits Tarvik.
 desktop.quitAsk = Quit %@?
@@ -812,8 +823,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 738u);
-  EXPECT_EQ(kWordTable.size(), 738u);
+  EXPECT_EQ(typed.size(), 748u);
+  EXPECT_EQ(kWordTable.size(), 748u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -826,14 +837,14 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 8},
-      {"launch", 12},
+      {"launch", 12},   {"state", 10},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {
     ++counted[std::string(entry.key.substr(0, entry.key.find('.')))];
   }
   EXPECT_EQ(counted, expected);
-  EXPECT_EQ(expected.size(), 41u);
+  EXPECT_EQ(expected.size(), 42u);
 }
 
 TEST(WordTableTest, OnlyTwoEllipsesStepOutsideAscii) {

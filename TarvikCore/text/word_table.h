@@ -982,6 +982,21 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"launch.otherMac", "Tarvik already runs for you on another Mac. Quit it to look at this one."},
     {"launch.otherTarvik", "Another Tarvik already looks at the Mac folder %@ for its user %@."},
     {"launch.cantOpen", "Tarvik can't open what it keeps for the Mac folder %@."},
+    // state (10)
+    {"state.kept.link", "Tarvik keeps its state for this Mac in %@, since %@ is a link."},
+    {"state.kept.notFolder",
+     "Tarvik keeps its state for this Mac in %@, since %@ is not a folder."},
+    {"state.kept.otherUser",
+     "Tarvik keeps its state for this Mac in %@, since %@ belongs to another user."},
+    {"state.kept.readOnly",
+     "Tarvik keeps its state for this Mac in %@, since %@ is on a read-only disk."},
+    {"state.kept.notWritable",
+     "Tarvik keeps its state for this Mac in %@, since %@ can't be written."},
+    {"state.kept.unreadable", "Tarvik keeps its state for this Mac in %@, since %@ can't be read."},
+    {"state.refused.link", "Tarvik won't keep its state in %@: it is a link."},
+    {"state.refused.notFolder", "Tarvik won't keep its state in %@: it is not a folder."},
+    {"state.refused.otherUser", "Tarvik won't keep its state in %@: it belongs to another user."},
+    {"state.refused.unreadable", "Tarvik can't open %@ to keep its state there."},
     // desktop (8)
     {"desktop.quitBusy",
      "A scan or a hold is still running. No tray shows Tarvik's icon, so closing this window "

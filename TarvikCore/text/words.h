@@ -14,6 +14,7 @@
 #include "TarvikCore/access/access_kind.h"
 #include "TarvikCore/app/area.h"
 #include "TarvikCore/app/first_run.h"
+#include "TarvikCore/app/folder_trouble.h"
 #include "TarvikCore/checks/system_check.h"
 #include "TarvikCore/helper/helper_state.h"
 #include "TarvikCore/holding/held_item.h"
@@ -568,6 +569,16 @@ class Words final {
   static const std::string& launchOtherMac();
   static std::string launchOtherTarvik(std::string_view folder, std::string_view user);
   static std::string launchCantOpen(std::string_view folder);
+
+  // ---- Where the state of a Mac is kept ----------------------------------------------------
+
+  // The state is kept in `place` on this computer, since the Mac's folder `folder` has
+  // `trouble`.
+  static std::string stateKeptHere(FolderTrouble trouble, std::string_view place,
+                                   std::string_view folder);
+  // No state is kept in `folder`, which has `trouble`; a read-only or unwritable folder reads
+  // as one that cannot be opened.
+  static std::string stateRefused(FolderTrouble trouble, std::string_view folder);
 
   // ---- What the desktop lacks --------------------------------------------------------------
 

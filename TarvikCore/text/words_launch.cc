@@ -1,4 +1,4 @@
-// Texts of the refusals at start.
+// Texts of the refusals at start, and of where the state of a Mac is kept.
 
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
@@ -36,6 +36,41 @@ std::string Words::launchOtherTarvik(std::string_view folder, std::string_view u
 }
 std::string Words::launchCantOpen(std::string_view folder) {
   return say<"launch.cantOpen">(folder);
+}
+
+std::string Words::stateKeptHere(FolderTrouble trouble, std::string_view place,
+                                 std::string_view folder) {
+  switch (trouble) {
+    case FolderTrouble::link:
+      return say<"state.kept.link">(place, folder);
+    case FolderTrouble::notFolder:
+      return say<"state.kept.notFolder">(place, folder);
+    case FolderTrouble::otherUser:
+      return say<"state.kept.otherUser">(place, folder);
+    case FolderTrouble::readOnly:
+      return say<"state.kept.readOnly">(place, folder);
+    case FolderTrouble::notWritable:
+      return say<"state.kept.notWritable">(place, folder);
+    case FolderTrouble::unreadable:
+      break;
+  }
+  return say<"state.kept.unreadable">(place, folder);
+}
+
+std::string Words::stateRefused(FolderTrouble trouble, std::string_view folder) {
+  switch (trouble) {
+    case FolderTrouble::link:
+      return say<"state.refused.link">(folder);
+    case FolderTrouble::notFolder:
+      return say<"state.refused.notFolder">(folder);
+    case FolderTrouble::otherUser:
+      return say<"state.refused.otherUser">(folder);
+    case FolderTrouble::readOnly:
+    case FolderTrouble::notWritable:
+    case FolderTrouble::unreadable:
+      break;
+  }
+  return say<"state.refused.unreadable">(folder);
 }
 
 }  // namespace tarvik

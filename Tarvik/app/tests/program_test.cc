@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -156,6 +157,48 @@ TEST_F(ProgramTest, AMacThatCannotBeUsedOpensNothing) {
     EXPECT_EQ(errors, "tarvik: " + refused.line + "\n");
   }
   EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
+}
+
+// Root run with another user's data home (as `sudo -E` keeps XDG_DATA_HOME), or one whose
+// folder for Macs was replaced by a link into a root-only folder: one line, status 2, and
+// nothing written there or through the link.
+TEST_F(ProgramTest, AStateFolderThatIsALinkOrAnotherUsersIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders away";
+  constexpr uid_t kSomeoneElse = 65534;
+  QTemporaryDir mac;
+  ASSERT_TRUE(QDir(mac.path()).mkpath("Users/ann"));
+  const QString data = home.filePath("data");
+  const QString rootOnly = home.filePath("root-only");
+  const QString tarvik = data + "/tarvik";
+  const struct {
+    const char* name;
+    QString refused;
+    QString line;
+  } cases[] = {
+      {"another user's data folder", tarvik, "it belongs to another user."},
+      {"the folder for Macs a link", tarvik + "/macs", "it is a link."},
+  };
+  for (const auto& [name, refused, line] : cases) {
+    SCOPED_TRACE(name);
+    QDir(tarvik).removeRecursively();
+    ASSERT_TRUE(QDir(data).mkpath("tarvik"));
+    ASSERT_TRUE(QDir().mkpath(rootOnly));
+    ASSERT_TRUE(
+        QFile::setPermissions(rootOnly, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    if (refused.endsWith("/macs")) {
+      ASSERT_TRUE(QFile::link(rootOnly, refused));
+    } else {
+      ASSERT_EQ(::chown(refused.toLocal8Bit().constData(), kSomeoneElse, kSomeoneElse), 0);
+    }
+    QString errors;
+    EXPECT_EQ(runToEnd({"--mac", mac.path()}, &errors), 2);
+    EXPECT_EQ(errors, "tarvik: Tarvik won't keep its state in " + refused + ": " + line + "\n");
+    EXPECT_TRUE(QDir(rootOnly).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(tarvik).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden) ||
+                refused.endsWith("/macs"))
+        << "nothing written into the other user's folder";
+    EXPECT_FALSE(QFile::exists(home.filePath("first-window")));
+  }
 }
 
 TEST_F(ProgramTest, TheCommandLineIsAnsweredWithoutAWindow) {

@@ -55,8 +55,9 @@ class DemoMacModelOn : public Base {
     if (!chosen || chosen->kind != platform::MacChoice::Kind::demo) return nullptr;
     const platform::MacChoice& choice = *chosen;
     const std::string dataFolder = folder + std::string(kDataFolder);
-    place = chooseStatePlace(choice, dataFolder, macsFolder());
-    auto state = openStateFolder(place, choice, dataFolder);
+    place = chooseStatePlace(choice, dataFolder, macsPlace());
+    auto opened = openStateFolder(place, choice, dataFolder);
+    const auto* state = std::get_if<StateFolder>(&opened);
     if (!state) return nullptr;
     auto sources = makeLiveSources({.mac = choice,
                                     .dataFolder = dataFolder,
@@ -83,7 +84,7 @@ class DemoMacModelOn : public Base {
       "/Users/fixture/Library/Application Support/com.example.tarvik";
 
   // This computer's folder for the state of Macs.
-  std::string macsFolder() const { return temporary.at("home/tarvik/macs"); }
+  OwnPlace macsPlace() const { return {.home = temporary.at("home"), .below = "tarvik/macs"}; }
   // The program's Info.plist as the live sources read it; none by default.
   virtual std::optional<base::PlistDictionary> info() const { return std::nullopt; }
 

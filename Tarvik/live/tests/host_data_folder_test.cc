@@ -129,9 +129,9 @@ TEST(HostDataFolderTest, TheUseLogGoesToTheComputersStateFolder) {
             .value(),
         mac);
   }();
-  ASSERT_TRUE(folders);
-  ASSERT_TRUE(folders->computer->write("use-log.json", "{}"));
-  ASSERT_TRUE(folders->app->write("log.json", "[]"));
+  ASSERT_TRUE(std::holds_alternative<ModelFolders>(folders));
+  ASSERT_TRUE(std::get<ModelFolders>(folders).computer->write("use-log.json", "{}"));
+  ASSERT_TRUE(std::get<ModelFolders>(folders).app->write("log.json", "[]"));
   EXPECT_EQ(readText(temporary.at("state/tarvik/use-log.json")), "{}");
   EXPECT_EQ(readText(temporary.at("mac/Users/fixture/Library/Application Support/id/log.json")),
             "[]");

@@ -96,10 +96,10 @@ TEST_P(LinkedDataFolderTest, NothingOutsideTheMacIsReadOrChanged) {
   const TreeWatch outside(temporary.at("outside"));
   model = modelOn(mac());
   ASSERT_TRUE(model);
-  EXPECT_EQ(place.note.has_value(), GetParam().said) << place.note.value_or("");
+  EXPECT_EQ(place.problem.has_value(), GetParam().said);
   if (GetParam().said) {
     EXPECT_FALSE(place.onMac);
-    EXPECT_NE(place.note->find(" is a link."), std::string::npos) << *place.note;
+    EXPECT_EQ(place.problem->kind, MacFolderProblem::Kind::link) << place.problem->folder;
   }
   EXPECT_FALSE(model->settings->onboarded) << "the settings outside were read";
 

@@ -177,7 +177,8 @@ TEST_F(MovedMacTest, AReadOnlyMountKeepsTheFirstRunTrustIgnoresAndTheSnapshotAcr
   model = modelOn(mounted);
   ASSERT_TRUE(model);
   EXPECT_FALSE(place.onMac);
-  EXPECT_NE(place.note.value_or("").find("is on a read-only disk."), std::string::npos);
+  ASSERT_TRUE(place.problem);
+  EXPECT_EQ(place.problem->kind, MacFolderProblem::Kind::readOnly);
   TarvikSettings settings = *model->settings;
   settings.onboarded = true;
   model->setSettings(settings);

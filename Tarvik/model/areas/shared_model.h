@@ -41,6 +41,9 @@ class SharedModel {
   virtual void refreshNotifyState(std::function<void()> done = {}) = 0;
   // Whether the screens show that notifications are off.
   virtual bool notificationsOff() const = 0;
+  // Where this Mac's state is kept, in one line, while Tarvik keeps it on this computer because
+  // the Mac's own data folder cannot keep it (ModelFolders::keptHere); none otherwise.
+  virtual const std::optional<std::string>& stateKeptHere() const = 0;
   // Shows `file` in the file manager; where nothing takes it, the message says so with its
   // path.
   virtual void reveal(const rimvale::ItemPath& file) = 0;

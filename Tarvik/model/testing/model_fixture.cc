@@ -7,7 +7,7 @@ namespace tarvik::testing {
 std::shared_ptr<TarvikModel> ModelFixture::make() {
   return TarvikModel::make(testContext("com.example.tarvik", config), sources,
                            [this] { return ++liveMade, Sources(); }, system.calls(), loop, *runsOn,
-                           {.app = app, .computer = computer});
+                           {.app = app, .computer = computer, .keptHere = keptHere});
 }
 
 std::shared_ptr<ScreensModel> ModelFixture::makeForScreens() { return make(); }

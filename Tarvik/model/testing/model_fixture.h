@@ -147,6 +147,8 @@ class ModelFixture {
   Workers* runsOn = &workers;
   std::shared_ptr<MemoryDataFolder> app = std::make_shared<MemoryDataFolder>();
   std::shared_ptr<MemoryDataFolder> computer = std::make_shared<MemoryDataFolder>();
+  // The line that says the Mac's state is kept on this computer; none by default.
+  std::optional<std::string> keptHere;
   int liveMade = 0;
 };
 

@@ -109,6 +109,9 @@ QWidget* welcomePage(const SharedModel& model) {
   points->addLayout(point(accent, "internaldrive", Words::setupPointLocal()));
   column->addLayout(points);
   column->addLayout(doesntDo());
+  // A first run that comes because the state is kept anew on this computer says where.
+  if (const std::optional<std::string>& kept = model.stateKeptHere())
+    column->addWidget(wrappedText(*kept, Fonts::captionText, Ink::secondary()));
   column->addStretch(1);
   return page;
 }

@@ -22,7 +22,8 @@ namespace tarvik::screens {
 
 class NotifyControl;
 
-// Step 0: the application's icon, the heading, four points and the card of what it doesn't do.
+// Step 0: the application's icon, the heading, four points and the card of what it doesn't do;
+// under it, the line that says where this Mac's state is kept when the model has one.
 QWidget* welcomePage(const SharedModel& model);
 
 // Step 1.

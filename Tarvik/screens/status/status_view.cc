@@ -72,6 +72,10 @@ StatusView::StatusView(std::shared_ptr<ScreensModel> model, QWidget* parent)
   rulesOld_ = wrappedText(rulesAgeLine(ruleFeedHost(model->context->config()), *model->rules),
                           Fonts::captionText, Ink::primary());
   column_->addWidget(rulesOld_);
+  if (const std::optional<std::string>& kept = model->stateKeptHere()) {
+    statePlace_ = wrappedText(*kept, Fonts::captionText, Ink::primary());
+    column_->addWidget(statePlace_);
+  }
   column_->addWidget(wrappedText(Words::doesNotDo(), Fonts::captionText, Ink::secondary()));
   column_->addStretch(1);
 

@@ -7,10 +7,11 @@
 // while neither a tray's panel nor a notification can show them (the panel's rows, each with
 // its Show), the last scan, and side by side
 // what is new this week and the Mac's checks (330 wide). Always under them the access status
-// line and the notification line when due, the old-rules line when the rules look old, and the
-// closing sentence. Each time it comes into view it re-reads the rule pack and then the Mac
-// checks, the privacy access while reading grants is on, and the notification state; the first
-// time only once its first frame is on screen. Main thread only.
+// line and the notification line when due, the old-rules line when the rules look old, the line
+// that says where this Mac's state is kept when it is kept on this computer because the Mac's
+// own folder cannot keep it, and the closing sentence. Each time it comes into view it re-reads the
+// rule pack and then the Mac checks, the privacy access while reading grants is on, and the
+// notification state; the first time only once its first frame is on screen. Main thread only.
 
 #include <QWidget>
 #include <memory>
@@ -55,6 +56,8 @@ class StatusView final : public QWidget {
   const std::vector<NoticeRow*>& newFileRows() const { return newFileRows_; }
   // Hidden while the rules do not look old.
   crandle::ui::PlainText* rulesOld() const { return rulesOld_; }
+  // Null while the state is kept on the Mac, or the Mac's folder could keep it.
+  QWidget* statePlace() const { return statePlace_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -69,6 +72,7 @@ class StatusView final : public QWidget {
   std::weak_ptr<ScreensModel> model_;
   QVBoxLayout* column_ = nullptr;
   QWidget* busy_ = nullptr;
+  QWidget* statePlace_ = nullptr;
   HeroCard* hero_ = nullptr;
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;

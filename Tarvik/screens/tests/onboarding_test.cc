@@ -302,6 +302,43 @@ TEST_F(OnboardingTest, ScreenshotsInBothLooks) {
   }
 }
 
+TEST_F(OnboardingTest, TheWelcomePageSaysWhereTheStateIsKeptOnlyWhenItIsKeptHere) {
+  const std::string line =
+      "Tarvik keeps its state for this Mac in /home/ann/.local/share/tarvik/macs/0123456789abcdef"
+      "0123456789abcdef, since /Users/ann belongs to another user.";
+  const auto linesOf = [](FirstRunWindow& window, const std::string& text) {
+    std::vector<crandle::ui::PlainText*> found;
+    for (auto* shown : view(window).findChildren<QWidget*>()) {
+      auto* plain = dynamic_cast<crandle::ui::PlainText*>(shown);
+      if (plain && plain->text() == QString::fromStdString(text)) found.push_back(plain);
+    }
+    return found;
+  };
+  EXPECT_TRUE(linesOf(*open(0), line).empty());
+  keptHere = line;
+  model = makeForScreens();
+  for (const int step : {0, 1}) {
+    const auto window = open(step);
+    const auto lines = linesOf(*window, line);
+    if (step != 0) {
+      EXPECT_TRUE(lines.empty()) << "said once, on the welcome page";
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    QWidget* frame = window->glass().window();
+    clock->advance(2);
+    const QImage image = crandle::ui::testing::render(*frame);
+    crandle::ui::testing::savePng(image, "first-run-0-state-kept-here");
+    const QRect shown(lines[0]->mapTo(frame, QPoint(0, 0)), lines[0]->size());
+    const QRect foot(view(*window).foot()->mapTo(frame, QPoint(0, 0)),
+                     view(*window).foot()->size());
+    EXPECT_TRUE(lines[0]->isVisible());
+    EXPECT_GT(shown.height(), 0);
+    EXPECT_LE(shown.bottom(), foot.top()) << "the line sits above the foot bar, whole";
+    EXPECT_TRUE(QRect(QPoint(0, 0), image.size()).contains(shown));
+  }
+}
+
 TEST_F(OnboardingTest, TheAllowedMarkIsTheAccentsInkAndSettingsNeedADesktopPage) {
   crandle::ui::testing::Stage stage(QSize(120, 40));
   crandle::ui::UiEnv::setAccent(&stage.root(), model->context->accent());

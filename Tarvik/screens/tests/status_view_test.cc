@@ -174,6 +174,29 @@ TEST_P(StatusViewTest, NewFilesShowHereWhileNoTrayOrNotificationShowsThem) {
   EXPECT_TRUE(view->newFileRows().empty());
 }
 
+TEST_P(StatusViewTest, WhereTheStateIsKeptShowsInOneLineOnlyWhenItIsKeptHere) {
+  auto* plain = new StatusView(model_, &stage_.root());
+  EXPECT_EQ(plain->statePlace(), nullptr);
+  delete plain;
+  keptHere =
+      "Tarvik keeps its state for this Mac in /home/ann/.local/share/tarvik/macs/0123456789abcdef"
+      "0123456789abcdef, since /Users/ann/Library is on a read-only disk.";
+  model_ = makeForScreens();
+  model_->startup.set(StartupList{});
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  stage_.show();
+  ASSERT_NE(view->statePlace(), nullptr);
+  EXPECT_TRUE(view->statePlace()->isVisible());
+  EXPECT_EQ(static_cast<crandle::ui::PlainText*>(view->statePlace())->text().toStdString(),
+            *keptHere);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()),
+                                QString("status-state-kept-here-%1").arg(lookName(GetParam())));
+  const QRect shown(view->statePlace()->mapTo(&stage_.root(), QPoint(0, 0)),
+                    view->statePlace()->size());
+  EXPECT_TRUE(stage_.root().rect().contains(shown)) << "whole, in the first screenful";
+}
+
 // A child whose first show runs `change`: a model change that arrives while Qt is still
 // showing the view's children.
 class ChangeOnShow final : public QWidget {

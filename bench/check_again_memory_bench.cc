@@ -1,11 +1,14 @@
 // Resident memory over a day of Check Agains: a model wired as the program wires it (the
 // program's look of a generated Mac of 8,000 launchd jobs, run by the workers of Qt's global
 // thread pool, the memory it freed given back as each look ends) makes the look of its launch
-// and then 50 Check Agains in a row, each followed by what a repaint of the window hands to that
-// pool (Qt's raster engine spreads large fills and conversions over the pool's threads, so the
-// looks land on a different thread from time to time, as in the program). It prints the resident
-// memory after the first Check Again and after the last, their ratio against the goal, the peak
-// and the processor time of a Check Again.
+// and then 50 Check Agains in a row, each followed by work of the program's own on that pool,
+// one thread more each time up to the pool's bound, as the program's pool grows over a day
+// (so a look lands on a different thread from time to time, as in the program). It prints the
+// resident memory after the first Check Again and after the last, their ratio against the goal, the
+// peak and the processor time of a Check Again.
+//
+// The model grows less than the program did; `--lay-out` gives the Mac to run the program itself
+// on (bench/README.md).
 //
 // Each way of running is measured in a child process of its own, so that each starts from a
 // fresh heap: as the program runs now (the allocator's arenas bounded in its main), and beside
@@ -21,7 +24,6 @@
 
 #include <time.h>
 
-#include <QImage>
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -54,9 +57,6 @@ namespace {
 constexpr std::string_view kChild = "--child=";
 constexpr std::string_view kLayOut = "--lay-out=";
 constexpr double kGoal = 1.2;
-// The window at twice its points, as a repaint of it hands its fills to the pool.
-constexpr int kWindowWidth = 1960;
-constexpr int kWindowHeight = 1280;
 
 // One way of running the program.
 struct Way {
@@ -121,15 +121,18 @@ class OwnThread final : public tarvik::Workers {
   QThreadPool pool_;
 };
 
-// What a repaint of the window hands to Qt's global pool: its raster engine converts and
-// scales large images in parts, each on a thread of the pool.
-void repaint() {
-  QImage frame(kWindowWidth, kWindowHeight, QImage::Format_RGB32);
-  frame.fill(Qt::white);
-  const QImage converted = frame.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage scaled = converted.scaled(kWindowWidth / 2, kWindowHeight / 2, Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
-  if (scaled.isNull()) std::abort();
+// Work of the program's own that meets a look on the global pool: `threads` tasks running at
+// once (the live use read every 10 s, the access reads, the raster engine's fills), each
+// allocating as it runs, so that the pool has at least that many threads. The program's pool
+// grows so over a day, and a look then lands on whichever thread waited longest.
+void overlappingWork(int threads) {
+  std::latch started(threads);
+  for (int task = 0; task < threads; ++task)
+    QThreadPool::globalInstance()->start([&started] {
+      std::vector<std::string> made(256, std::string(200, 'x'));
+      started.arrive_and_wait();
+    });
+  QThreadPool::globalInstance()->waitForDone();
 }
 
 // The child's part: the model over the Mac at `base`, `checks` Check Agains the way `way` runs.
@@ -152,13 +155,14 @@ int child(const Way& way, const std::string& base, int checks) {
                                                {.app = fixture.app, .computer = fixture.computer});
   const tarvik::FreedMemoryReturn afterWork(
       *model, way.giveBack ? platform::returnFreedMemory : std::function<void()>([] {}));
+  int overlaps = 0;
   const auto checkAgain = [&] {
     model->lookAtStartup();
     while (*model->looking) {
       fixture.loop.runUntilIdle();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    repaint();
+    overlappingWork(std::min(++overlaps, QThreadPool::globalInstance()->maxThreadCount()));
   };
 
   Figures figures;

@@ -48,19 +48,16 @@
 
 #include "RimvaleCore/testing/recording_file_system.h"
 #include "Tarvik/model/testing/model_fixture.h"
-#include "TarvikCore/scan/rule_store.h"
 #include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/testing/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
 #include "bench/bench_size.h"
+#include "bench/program_look.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
 #include "demo/generated_mac.h"
-#include "mac-adapters/rules/disk_rule_packs.h"
-#include "mac-adapters/rules/yara_traits.h"
 #include "platform/receipts/receipt_index.h"
-#include "platform/rooted_folder.h"
 #include "platform/testing/scratch_tree.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -68,6 +65,10 @@ namespace {
 
 using rimvale::ItemPath;
 using rimvale::test_doubles::RecordingFileSystem;
+using tarvik::bench::inventoryOf;
+using tarvik::bench::lookAt;
+using tarvik::bench::programReaders;
+using tarvik::bench::Readers;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kSizes[] = {500, 2000, 8000};
@@ -153,33 +154,6 @@ std::set<std::string> receiptFiles(const std::string& mac) {
   return files;
 }
 
-// The trait reader and rule matcher a look is given.
-struct Readers {
-  std::shared_ptr<const tarvik::TraitReading> traits;
-  std::shared_ptr<const tarvik::RuleMatcher> matcher;
-};
-
-// As the program passes them: the built-in trait rules and the built-in rule pack, compiled
-// once. Aborts when either is missing, since the look would then be a lighter one.
-const Readers& programReaders() {
-  static const Readers readers = [] {
-    const ItemPath builtin(TARVIK_RULES_FOLDER);
-    const auto store = tarvik::diskRuleStore(
-        platform::RootedFolder::open("/", platform::Resolution::anywhere).value(),
-        ItemPath("/nonexistent/tarvik-bench/Rules"), builtin, std::nullopt);
-    const auto compiled = store->matcher();
-    const auto* rules = std::get_if<tarvik::RuleStore::Compiled>(&compiled);
-    Readers made{.traits = tarvik::YaraTraits::builtIn(*rimvale::DiskFileSystem::host(), builtin),
-                 .matcher = rules ? rules->matcher : nullptr};
-    if (!made.traits || !made.matcher) {
-      std::fprintf(stderr, "the built-in rules in %s do not compile\n", TARVIK_RULES_FOLDER);
-      std::abort();
-    }
-    return made;
-  }();
-  return readers;
-}
-
 // The lighter look of earlier figures: one trait marker and no matcher.
 const Readers& lighterReaders() {
   static const Readers readers{
@@ -187,20 +161,6 @@ const Readers& lighterReaders() {
           std::vector<tarvik::MarkerTraits::Marker>{{"curl", tarvik::Reason::Kind::usesNetwork}}),
       .matcher = nullptr};
   return readers;
-}
-
-// The live inventory of one look of `mac`, which the program holds from its launch on.
-tarvik::Inventory inventoryOf(const tarvik::LiveMac& mac,
-                              std::shared_ptr<const rimvale::FileSystem> disk,
-                              const Readers& readers = programReaders()) {
-  return mac.inventory(std::move(disk), readers.traits, readers.matcher, true);
-}
-
-// The look as the program makes it: the live inventory of the Mac with all its facts.
-std::vector<tarvik::StartupItem> lookAt(const tarvik::LiveMac& mac,
-                                        std::shared_ptr<const rimvale::FileSystem> disk,
-                                        const Readers& readers = programReaders()) {
-  return inventoryOf(mac, std::move(disk), readers).items();
 }
 
 // The lighter look without its live facts: no provenance, download marks or downloaded-by.

@@ -2,8 +2,8 @@
 # Installs the dependencies, those of the tests included, checks the formatting, checks every
 # source with g++'s front end, builds the debug configuration with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer (warnings are errors) and runs every test with ctest; the tests of
-# objects shared between threads run once more under ThreadSanitizer. Prints the time of each
-# stage at the end.
+# objects shared between threads run once more under ThreadSanitizer, and the libFuzzer targets
+# are built from a plain configure. Prints the time of each stage at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -40,7 +40,8 @@ stage "g++ syntax check" bash scripts/gcc-syntax-check.sh
 # CI needs line numbers in sanitizer reports, not full debug information: -g1 keeps objects
 # small and links fast. Both sanitized trees are built with clang: it compiles them in about half
 # the time g++ takes, which keeps CI on a two-core machine within its time. libFuzzer's targets
-# are left out (their corpus replays are built and run all the same).
+# are left out of these trees (their corpus replays are built and run all the same); a tree of
+# their own shows that they build.
 configure() {
   cmake -S . -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 \
     -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -54,6 +55,12 @@ stage "configure (ThreadSanitizer)" configure "$threaded" -DTARVIK_THREAD_SANITI
 stage "build (ThreadSanitizer)" cmake --build "$threaded" --target tarvik_threaded_tests
 stage "test (ThreadSanitizer)" ctest --test-dir "$threaded" --output-on-failure -j "$(nproc)" \
   -L '^threaded$'
+
+# The libFuzzer targets build from a plain configure with clang, as a user makes it: the two
+# targets that between them link every fuzzing copy of the project's libraries are built.
+fuzz=build/fuzz
+stage "configure (libFuzzer)" cmake -S . -B "$fuzz" -G Ninja -DCMAKE_CXX_COMPILER=clang++
+stage "build (libFuzzer targets)" cmake --build "$fuzz" --target grants_fuzz unzip_fuzz
 
 build=build/debug-sanitized
 stage "configure (Address+UB sanitizers)" configure "$build" -DTARVIK_SANITIZE=ON

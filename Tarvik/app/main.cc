@@ -202,6 +202,10 @@ void useBuildTreeFoldersWhenRunFromThere() {
 
 int main(int argc, char** argv) {
   markLaunchPhase("main");  // the program loaded and its statics made
+  // Before any thread: each look runs on whichever thread of Qt's pool is free, and without a
+  // bound each of those threads keeps an arena of its own with what that look left in it, so
+  // the program grew with every look of the day.
+  platform::boundArenas();
   base::registerMainThread();
   useBuildTreeFoldersWhenRunFromThere();
   useLiveTextSearches();

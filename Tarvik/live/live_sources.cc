@@ -129,10 +129,15 @@ ItemPath dataFolderOnMac(const LiveSourcesSetup& setup) {
   return ItemPath("/" + base::joined(*data.relative(mac), "/"));
 }
 
-// What no scan reads: the data folder, and the folder in which the helper keeps its held files
-// and stop markers.
-std::vector<ItemPath> ownFolders(const LiveSourcesSetup& setup, const rimvale::Roots& roots) {
-  return {dataFolderOnMac(setup), RootHelperPolicy(roots, std::nullopt, false).holding.parent()};
+// "Held" in the data folder, as the Mac's path.
+ItemPath heldFolder(const LiveSourcesSetup& setup) {
+  return dataFolderOnMac(setup).appending("Held");
+}
+
+// What no scan reads: the held copies, the application's and the helper's. The rest of both
+// folders is scanned as any other, so a file placed there beside Tarvik's own is found.
+std::vector<ItemPath> heldFolders(const LiveSourcesSetup& setup, const rimvale::Roots& roots) {
+  return {heldFolder(setup), RootHelperPolicy(roots, std::nullopt, false).holding};
 }
 
 std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac mac,
@@ -145,7 +150,7 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
                                                                       : std::nullopt);
   LiveScan scans(mac.disk(), mac, store, LiveScan::applicationCache(),
                  LiveScan::applicationWalkCache());
-  scans.leaveOut(ownFolders(setup, mac.roots()));
+  scans.leaveOut(heldFolders(setup, mac.roots()));
   const std::string account =
       setup.bundleId.empty() ? std::string(kDefaultAccount) : setup.bundleId;
   return std::make_shared<const Shared>(Shared{
@@ -238,11 +243,6 @@ void addWatches(Sources& sources, const std::shared_ptr<const Shared>& shared) {
                                Sources::PathsHeard heard) {
     return watchMacFolders(disk, folders, std::move(heard));
   };
-}
-
-// "Held" in the data folder, as the Mac's path.
-ItemPath heldFolder(const LiveSourcesSetup& setup) {
-  return dataFolderOnMac(setup).appending("Held");
 }
 
 void addFileFacts(Sources& sources, const std::shared_ptr<const Shared>& shared) {

@@ -20,8 +20,8 @@ namespace tarvik {
 
 struct LiveSourcesSetup {
   platform::MacChoice mac;
-  // The application's data folder on the Mac, a host path: held files live in its "Held", and
-  // no scan reads it.
+  // The application's data folder on the Mac, a host path: held files live in its "Held",
+  // which no scan reads.
   std::string dataFolder;
   // The trusted list key's account; "tarvik" when empty.
   std::string bundleId;

@@ -150,9 +150,10 @@ class FileScan {
   std::int64_t workers() const { return workers_; }
   std::int64_t largeLimit() const { return largeLimit_; }
 
-  // Whether a file is worth reading: never with an extension of `neverRead()`, even when it is
-  // executable; else when any execute bit is set, its extension is in `alwaysRead()`, or it has
-  // no extension and at most 1 MiB.
+  // Whether a file is worth reading, judged by its node alone (no file is opened to choose):
+  // always when any execute bit is set, whatever its name; else never with an extension of
+  // `neverRead()`; else when its extension is in `alwaysRead()`, or it has no extension and at
+  // most 1 MiB.
   static bool carriesCode(const rimvale::Node& node);
   // Whether a file counts as an archive (counted, never opened): the text after the last dot,
   // which is not the first character, is an extension of `archiveExtensions()`.

@@ -63,9 +63,10 @@ bool FileScan::isArchive(std::string_view name) {
 }
 
 bool FileScan::carriesCode(const rimvale::Node& node) {
+  // An executable file is code whatever it is called: a shell runs any executable text.
+  if ((node.mode & kExecuteBits) != 0) return true;
   const std::string found = extension(node.path.name());
   if (neverRead().contains(found)) return false;
-  if ((node.mode & kExecuteBits) != 0) return true;
   if (alwaysRead().contains(found)) return true;
   return found.empty() && node.bytes <= kBareFileLimit;
 }

@@ -1,10 +1,12 @@
 #include "TarvikCore/startup/cron_lines.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 
 #include "TarvikCore/startup/finishing.h"
+#include "TarvikCore/startup/job_facts.h"
 #include "TarvikCore/startup/owner_finding.h"
 #include "TarvikCore/startup/program_reading.h"
 #include "TarvikCore/startup/secret_masking.h"
@@ -42,7 +44,41 @@ std::string joinedWithSpaces(const std::vector<std::string>& words) {
   return text;
 }
 
+// The text of `line` after its first `fields` blank-separated fields and the blanks after them.
+std::string_view afterFields(std::string_view line, std::size_t fields) {
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+  std::size_t at = 0;
+  for (std::size_t field = 0; field <= fields; ++field) {
+    while (at < line.size() && isBlank(line[at])) ++at;
+    if (field == fields) break;
+    while (at < line.size() && !isBlank(line[at])) ++at;
+  }
+  return line.substr(at);
+}
+
 }  // namespace
+
+CronCommand cronCommandOf(std::string_view command) {
+  CronCommand read;
+  std::string* into = &read.code;
+  for (std::size_t at = 0; at < command.size();) {
+    const std::size_t special = std::min(command.find_first_of("\\%", at), command.size());
+    into->append(command.substr(at, special - at));
+    if (special == command.size()) break;
+    at = special + 1;
+    if (command[special] == '\\') {
+      // A backslash keeps the character after it from ending anything; it is dropped only
+      // before a "%".
+      if (at == command.size() || command[at] != '%') *into += '\\';
+      if (at < command.size()) *into += command[at++];
+    } else if (into == &read.code) {
+      into = &read.input;
+    } else {
+      *into += '\n';
+    }
+  }
+  return read;
+}
 
 Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots) {
   const ItemPath base = roots.users.parent();
@@ -103,9 +139,14 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
   StartupItem item = newItem(StartupItem::Kind::cron, ItemPath("/cron/" + cronLineID(trimmed)),
                              base::Date::distantPast());
   item.arguments = command;
-  if (command.front().starts_with("/") || command.front().starts_with("~"))
-    readProgram(inventory, item, command, std::nullopt);
+  // Cron hands the code to the shell as its "-c" text and the input to what that runs.
+  const CronCommand run = cronCommandOf(afterFields(trimmed, skipped));
+  const std::vector<std::string> code = splitOnBlanks(run.code);
+  if (!code.empty() && (code.front().starts_with("/") || code.front().starts_with("~")))
+    readProgram(inventory, item, code, std::nullopt);
   item.owner = findOwner(inventory, item, nullptr, {});
+  readInlineCode(inventory, item, run.code);
+  if (!run.input.empty()) readInlineText(inventory, item, base::bytesOf(run.input), "input");
   if (item.program) finishItem(inventory, item);
   // What is kept of the line has its secrets masked; the id and the program come from the line
   // as it is.

@@ -37,10 +37,21 @@ std::vector<std::string> splitOnBlanks(std::string_view text);
 // zeros; callers pass the trimmed line.
 std::string cronLineID(std::string_view line);
 
+// A crontab line's command as cron runs it: `code`, what the shell is given to run, is the
+// command up to the first "%" that no backslash escapes; `input`, what the code is given to
+// read, is the rest, each further such "%" a line end. A backslash escapes the character after
+// it: "\%" is a "%" in either, and any other backslash is kept with what follows it.
+struct CronCommand {
+  std::string code;
+  std::string input;
+};
+CronCommand cronCommandOf(std::string_view command);
+
 // The item of one crontab line: its command words (after five schedule fields, or after one
 // "@" word) as arguments and, joined with spaces, as label; path "/cron/" and the id of the
-// trimmed line. A command that names a path is read as a program and finished. Nothing for
-// empty lines, comments, settings (NAME=value) and lines without a command.
+// trimmed line. The command is read as the shell code it is (`readInlineCode`), its input as
+// text named "input"; a code whose first word names a path is read as a program and finished.
+// Nothing for empty lines, comments, settings (NAME=value) and lines without a command.
 std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_view line);
 
 // The items of the inventory's crontab lines, in order. A line that comes again is an item of

@@ -105,12 +105,8 @@ void noteInlineCode(const Inventory& inventory, StartupItem& item) {
     return word == "-c" || word == "-e";
   });
   if (option == arguments.end()) return;
-  const std::string code =
-      joinedFrom(arguments, static_cast<std::size_t>(option - arguments.begin()) + 1);
-  const std::size_t characters = base::graphemeCount(code);
-  if (characters > kLongInline)
-    item.facts.push_back(Reason{.kind = Kind::longInline, .evidence = std::to_string(characters)});
-  readInlineText(inventory, item, base::bytesOf(code), "inline");
+  readInlineCode(inventory, item,
+                 joinedFrom(arguments, static_cast<std::size_t>(option - arguments.begin()) + 1));
 }
 
 void noteAppleToolWithOrders(const Inventory& inventory, StartupItem& item) {
@@ -179,6 +175,13 @@ void readJobKeys(const Inventory& inventory, StartupItem& item, const base::Plis
   if (item.inlineScript) noteInlineCode(inventory, item);
   noteAppleToolWithOrders(inventory, item);
   item.nameMatchesFolder = folderLikeLabel(inventory, item);
+}
+
+void readInlineCode(const Inventory& inventory, StartupItem& item, const std::string& code) {
+  const std::size_t characters = base::graphemeCount(code);
+  if (characters > kLongInline)
+    item.facts.push_back(Reason{.kind = Kind::longInline, .evidence = std::to_string(characters)});
+  readInlineText(inventory, item, base::bytesOf(code), "inline");
 }
 
 void readInlineText(const Inventory& inventory, StartupItem& item, const base::Bytes& bytes,

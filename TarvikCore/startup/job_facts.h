@@ -30,6 +30,10 @@ void readJobKeys(const Inventory& inventory, StartupItem& item, const base::Plis
                  const base::PlistDictionary& environment,
                  const rimvale::Node* plistNode = nullptr);
 
+// Reads shell code given as text, a shell's "-c" argument or a crontab line's command: a
+// `longInline` reason above 300 characters, then its traits and rule hits as "inline".
+void readInlineCode(const Inventory& inventory, StartupItem& item, const std::string& code);
+
 // Runs the trait reader and the matcher over a text that is no file, recorded under `name`
 // ("inline" or "arguments").
 void readInlineText(const Inventory& inventory, StartupItem& item, const base::Bytes& bytes,

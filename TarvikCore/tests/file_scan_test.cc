@@ -42,18 +42,23 @@ TEST(FileScanChoiceTest, ReadsWhatCanCarryCodeAndCountsArchives) {
     bool read;
     bool archive;
   } cases[] = {
-      {"x.JPG", 0755, 10, false, false},       // never read, even when executable
-      {"x", 0644, kMiB, true, false},          // no extension: up to 1 MiB
-      {"x", 0644, kMiB + 1, false, false},     //
-      {"x", 0700, 10 * kMiB, true, false},     // any execute bit
-      {"x", 0001, 10 * kMiB, true, false},     //
-      {"x.PY", 0644, 10 * kMiB, true, false},  // always read, any size
-      {"x.sh", 0644, 10, true, false},         // no execute bit needed
-      {"a.TAR", 0755, 10, false, true},        // counted, never opened
-      {"a.tar.gz", 0644, 10, false, true},     //
-      {"a.zip", 0644, 10, false, true},        //
-      {"a.tar.", 0644, 10, false, false},      // "tar" is never read; a trailing dot is no archive
-      {".zshrc", 0644, 10, true, false},       // a leading dot alone starts no extension
+      {"x.JPG", 0644, 10, false, false},        // never read unless executable
+      {"x.JPG", 0755, 10 * kMiB, true, false},  // any execute bit wins over the name
+      {"photo.jpg", 0100, 10, true, false},     //
+      {"song.mp3", 0010, 10, true, false},      //
+      {"notes.pdf", 0001, 10, true, false},     //
+      {"x", 0644, kMiB, true, false},           // no extension: up to 1 MiB
+      {"x", 0644, kMiB + 1, false, false},      //
+      {"x", 0700, 10 * kMiB, true, false},      // any execute bit
+      {"x", 0001, 10 * kMiB, true, false},      //
+      {"x.PY", 0644, 10 * kMiB, true, false},   // always read, any size
+      {"x.sh", 0644, 10, true, false},          // no execute bit needed
+      {"a.TAR", 0644, 10, false, true},         // counted, never opened
+      {"a.TAR", 0755, 10, true, true},          // executable: read, and still counted
+      {"a.tar.gz", 0644, 10, false, true},      //
+      {"a.zip", 0644, 10, false, true},         //
+      {"a.tar.", 0644, 10, false, false},       // "tar" is never read; a trailing dot is no archive
+      {".zshrc", 0644, 10, true, false},        // a leading dot alone starts no extension
       {".hidden.command", 0644, 10, true, false},   //
       {"notes.txt", 0644, 10, false, false},        // an extension of neither set
       {"notes.txt", 0644, kMiB * 2, false, false},  //
@@ -86,6 +91,25 @@ TEST(FileScanChoiceTest, AScanReadsOnlyChosenFilesAndCountsArchives) {
   EXPECT_EQ(report.archives, 1);
   EXPECT_EQ(findingPaths(report), std::vector<std::string>{"/r/run.sh"});
   EXPECT_EQ(parts.matcher->calls(), 1U);
+}
+
+// A program named like a picture is read wherever the scan meets it, also when it is the one
+// file asked for; the same bytes without an execute bit are not.
+TEST(FileScanChoiceTest, AnExecutableNamedLikeAPictureIsReadAndFound) {
+  ScanParts parts;
+  parts.tree->file("/r/photo.jpg", "EVIL");
+  parts.tree->setMode("/r/photo.jpg", 0755);
+  parts.tree->file("/r/other.jpg", "EVIL");
+  const ScanReport walked = scanAreas(parts.scan(), {paths({"/r"})});
+  EXPECT_EQ(walked.checked, 2);
+  EXPECT_EQ(walked.read, 1);
+  EXPECT_EQ(findingPaths(walked), std::vector<std::string>{"/r/photo.jpg"});
+
+  ScanStop stop;
+  const ScanReport one = parts.scan().run(paths({"/r/photo.jpg"}), std::nullopt, stop, nullptr);
+  EXPECT_EQ(one.checked, 1);
+  EXPECT_EQ(one.read, 1);
+  EXPECT_EQ(findingPaths(one), std::vector<std::string>{"/r/photo.jpg"});
 }
 
 TEST(FileScanLargeTest, AFileAboveTheLimitIsReadAsHeadAndTailAndMarkedPartial) {

@@ -46,8 +46,8 @@ class LiveScan {
   static std::shared_ptr<ScanCache> applicationCache();
   static std::shared_ptr<WalkCache> applicationWalkCache();
 
-  // Leaves the application's own folders, as paths of the Mac's disk, out of every scan made
-  // from now on (`WalkBounds::leavingOut`).
+  // Leaves the application's own folders (its held copies), as paths of the Mac's disk, out of
+  // every scan made from now on (`WalkBounds::leavingOut`).
   void leaveOut(std::vector<rimvale::ItemPath> own) { own_ = std::move(own); }
 
   // The scan of a plan, with `workers` in place of the machine's count when given; nothing when

@@ -69,6 +69,8 @@ void mapBlocksFrom(std::size_t bytes) {
   std::call_once(set, [bytes] { mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes)); });
 }
 
+void boundArenas(int arenas) { mallopt(M_ARENA_MAX, arenas); }
+
 void returnFreedMemory() {
   malloc_trim(0);
   returnCodePages();

@@ -25,6 +25,12 @@ void returnFreedMemory();
 // large file would hold its memory to the end. For the whole process; any thread.
 void mapBlocksFrom(std::size_t bytes);
 
+// Bounds the allocator's arenas to `arenas` for the whole process, so that threads beyond the
+// bound share arenas instead of each keeping one of its own, with the free memory it left,
+// after it ends. Call it in main, before any thread is started.
+inline constexpr int kArenas = 2;
+void boundArenas(int arenas = kArenas);
+
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_MEMORY_FREED_MEMORY_H_

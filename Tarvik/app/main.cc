@@ -50,6 +50,7 @@
 #include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
 #include "base/main_thread.h"
+#include "base/one_line.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/font_config_ahead.h"
@@ -267,7 +268,8 @@ int main(int argc, char** argv) {
   // Held until the program ends; a Tarvik that restarts itself quits right after.
   const platform::MacUserLock userLock = platform::MacUserLock::take(mac, kLockWait);
   if (userLock.state() == platform::MacUserLock::State::taken) {
-    return refuse(argc, argv, Words::launchOtherTarvik(shownPath(mac.folder), shownPath(mac.user)),
+    return refuse(argc, argv,
+                  Words::launchOtherTarvik(base::oneLine(mac.folder), base::oneLine(mac.user)),
                   kOtherMac);
   }
 
@@ -292,13 +294,13 @@ int main(int argc, char** argv) {
   const StatePlace place = chooseStatePlace(mac, dataFolder, macsFolder().value_or(dataFolder));
   std::optional<StateFolder> state = openStateFolder(place, mac, dataFolder);
   const std::optional<ModelFolders> folders = state ? liveModelFolders(*state, mac) : std::nullopt;
-  if (!folders) return refuseWithIcon(Words::launchCantOpen(shownPath(mac.folder)));
+  if (!folders) return refuseWithIcon(Words::launchCantOpen(base::oneLine(mac.folder)));
   if (place.note) sayStatePlace(*place.note);
   markLaunchPhase("context");
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
   setup.state = std::move(state);
   std::optional<Sources> sources = makeLiveSources(setup);
-  if (!sources) return refuseWithIcon(Words::launchUnreadable(shownPath(mac.folder)));
+  if (!sources) return refuseWithIcon(Words::launchUnreadable(base::oneLine(mac.folder)));
   markLaunchPhase("sources");
 
   QtMainLoop loop(&application);

@@ -36,7 +36,7 @@ TrustKey testKey() {
 class ModelStartupTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
   ModelStartupTest() {
-    sources.items = [this] { return items; };
+    sources.items = [this] { return StartupRead{.items = items}; };
     sources.trustKey = [this] { return key; };
   }
 
@@ -103,7 +103,7 @@ TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFou
     sources.macGone = [&gone] { return gone; };
     sources.items = [this, &gone, &removing] {
       if (removing) gone = true, items.pop_back();
-      return items;
+      return StartupRead{.items = items};
     };
     items = {agentAt(kA, "/opt/a"), agentAt(kB, "/opt/b")};
     const auto model = looked();
@@ -267,7 +267,7 @@ TEST_F(ModelStartupTest, RequestsDuringALookWaitForItAndGiveOneMoreLook) {
   int reads = 0;
   model->sources.items = [&] {
     ++reads;
-    return items;
+    return StartupRead{.items = items};
   };
   std::vector<std::string> ended;
   model->lookAtStartup([&] { ended.push_back("first"); });

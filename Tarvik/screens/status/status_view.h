@@ -3,7 +3,8 @@
 
 // The Status area: one column that scrolls with no bars when taller than the window. Until
 // the first look has ended, the busy bar "Reading what starts by itself" (at most 420 wide,
-// centred); then the hero card, the trusted-list warnings, the last scan, and side by side
+// centred); then the hero card, the line of the places the look could not open (when there
+// are any), the trusted-list warnings, the last scan, and side by side
 // what is new this week and the Mac's checks (330 wide). Always under them the access status
 // line and the notification line when due, the old-rules line when the rules look old, and the
 // closing sentence. Each time it comes into view it re-reads the rule pack and then the Mac
@@ -26,6 +27,7 @@ namespace tarvik::screens {
 
 class HeroCard;
 class NewThisWeek;
+class UnopenedLine;
 
 class StatusView final : public QWidget {
   Q_OBJECT
@@ -40,6 +42,8 @@ class StatusView final : public QWidget {
   QWidget* busyBar() const { return busy_; }
   // Null until the first list has come.
   HeroCard* hero() const { return hero_; }
+  // Null until the first list has come; hidden while every place was opened.
+  UnopenedLine* unopened() const { return unopened_; }
   NewThisWeek* week() const { return week_; }
   // The trusted-list warnings shown, in order.
   const std::vector<QWidget*>& trustLabels() const { return trustLabels_; }
@@ -59,6 +63,7 @@ class StatusView final : public QWidget {
   QVBoxLayout* column_ = nullptr;
   QWidget* busy_ = nullptr;
   HeroCard* hero_ = nullptr;
+  UnopenedLine* unopened_ = nullptr;
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;
   std::vector<QWidget*> trustLabels_;

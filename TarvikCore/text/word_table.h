@@ -101,11 +101,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"access.read.foldersLocked",
      "On this version of macOS, Tarvik can't read who you let use your folders. macOS keeps that "
      "list locked, even with Full Disk Access."},
-    {"access.read.noFDA", "Tarvik can't read macOS's list any more. Full Disk Access is off."},
+    {"access.read.noFDA",
+     "This Linux account can't open the Mac user's folders, so Tarvik can't read macOS's list. "
+     "Mount the volume with its owner mapped to you: see Looking at a Mac volume."},
     {"access.read.unknown",
      "Tarvik couldn't read macOS's list. Tarvik doesn't know its format, so it shows nothing from "
      "it."},
-    {"access.read.refused", "Tarvik couldn't read macOS's list. macOS refused."},
+    {"access.read.refused",
+     "Tarvik couldn't read macOS's list: this Linux account can't open its file."},
     {"access.read.link", "Not read: a link. Tarvik never follows a link in place of macOS's list."},
     {"access.line",
      "%lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list."},
@@ -450,8 +453,9 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "scan can check them too. Tarvik reads files on this Mac to check them and sends none of them "
      "anywhere."},
     {"setup.fda.without",
-     "Without it, Tarvik still checks startup items, apps, Downloads and your Desktop. macOS asks "
-     "about each folder the first time."},
+     "This Linux account can't open the Mac user's folders, so Tarvik can't check what starts "
+     "from them or scan them. Mount the volume with its owner mapped to you: see Looking at a Mac "
+     "volume."},
     {"setup.checks.title", "Pick what Tarvik checks by itself"},
     {"setup.checks.body",
      "All of it runs only while Tarvik is open. You can change it later in Settings, Checks."},

@@ -49,7 +49,9 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   StartupRead read = sources.items();
   std::vector<StartupItem>& items = read.items;
   const base::Date now = sources.now();
-  Timeline::Comparison compared = Timeline::compare(previous, items, now);
+  // What lies in a place the look could not open is not gone: its saved entries stay.
+  Timeline::Comparison compared =
+      Timeline::keepingHidden(Timeline::compare(previous, items, now), read.unopened);
   const rimvale::FileSystem& fs = *sources.pinFS;
 
   std::vector<TrustedItem> moved = movedOver(items, now, ignored, trusted, fs);

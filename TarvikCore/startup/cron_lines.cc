@@ -143,8 +143,9 @@ StartupRead readCronItems(const Inventory& inventory) {
     items.push_back(std::move(rest));
   }
   if (inventory.crontabRefused)
-    read.unopened.push_back(UnopenedPlace{
-        .path = *inventory.crontabRefused, .why = UnopenedPlace::Why::refused, .folder = false});
+    read.unopened.push_back(UnopenedPlace{.path = *inventory.crontabRefused,
+                                          .why = UnopenedPlace::Why::refused,
+                                          .holds = UnopenedPlace::Holds::crontab});
   return read;
 }
 

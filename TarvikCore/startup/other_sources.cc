@@ -71,8 +71,9 @@ StartupRead readLoginHooks(const Inventory& inventory) {
   StartupRead read;
   if (!plist || !node) {
     if (inventory.isRefused(preferences))
-      read.unopened.push_back(
-          UnopenedPlace{.path = preferences, .why = UnopenedPlace::Why::refused, .folder = false});
+      read.unopened.push_back(UnopenedPlace{.path = preferences,
+                                            .why = UnopenedPlace::Why::refused,
+                                            .holds = UnopenedPlace::Holds::file});
     return read;
   }
   std::vector<StartupItem>& items = read.items;

@@ -1,6 +1,7 @@
 #ifndef TARVIK_TARVIKCORE_STARTUP_UNOPENED_PLACE_H_
 #define TARVIK_TARVIKCORE_STARTUP_UNOPENED_PLACE_H_
 
+#include <string_view>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -19,9 +20,19 @@ struct UnopenedPlace {
     wrongKind,  // a launch folder that is, or leads to, a file, pipe or device
   };
 
+  // What the place is: a folder of items, a file of items (the login window's settings), or
+  // the crontab's tab file, whose lines are items of their own paths.
+  enum class Holds { folder, file, crontab };
+
   rimvale::ItemPath path;  // the place as the Mac names it
   Why why;
-  bool folder = true;  // false for a file
+  Holds holds = Holds::folder;
+
+  // Whether the item of `id` may have come from this place, which the Mac refused, so that a
+  // look cannot tell whether it is still there: an item below the folder, of the file (its path,
+  // or its path and "#"), or a crontab line ("/cron/"). False for a place that is not refused:
+  // a link that leads nowhere starts nothing.
+  bool hides(std::string_view id) const;
 
   friend bool operator==(const UnopenedPlace&, const UnopenedPlace&) = default;
 };

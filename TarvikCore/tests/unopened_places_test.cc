@@ -8,6 +8,7 @@
 
 #include "TarvikCore/startup/cron_lines.h"
 #include "TarvikCore/startup/inventory.h"
+#include "TarvikCore/startup/timeline.h"
 #include "TarvikCore/tests/inventory_fixture.h"
 
 namespace tarvik {
@@ -16,6 +17,7 @@ namespace {
 using rimvale::ItemPath;
 using ::testing::IsEmpty;
 using Why = UnopenedPlace::Why;
+using Holds = UnopenedPlace::Holds;
 using namespace tarvik::fixture;
 
 // The user's launch agents of `mac`.
@@ -114,9 +116,9 @@ TEST_F(UnopenedPlacesTest, TheLoginWindowsSettingsAndTheCrontabAreNamedWhenRefus
   const StartupRead read = inventory().look();
   ASSERT_EQ(read.items.size(), 1u);
   EXPECT_EQ(read.items[0].label, "/bin/b");
-  EXPECT_EQ(read.unopened,
-            (std::vector<UnopenedPlace>{{.path = preferences, .why = Why::refused, .folder = false},
-                                        {.path = firstTab, .why = Why::refused, .folder = false}}));
+  EXPECT_EQ(read.unopened, (std::vector<UnopenedPlace>{
+                               {.path = preferences, .why = Why::refused, .holds = Holds::file},
+                               {.path = firstTab, .why = Why::refused, .holds = Holds::crontab}}));
 
   // A settings file that reads is no unopened place, refused or not.
   fs->plistFile(preferences.string(), {{"LoginHook", "/bin/hook"}});
@@ -139,6 +141,60 @@ TEST_F(UnopenedPlacesTest, EachPlaceInTheOrderOfTheLookWithTheRestListed) {
                                {.path = ItemPath(agents()), .why = Why::refused},
                                {.path = ItemPath(local + "/LaunchDaemons"), .why = Why::outside}}));
   EXPECT_EQ(inventory().items(), read.items);
+}
+
+// What a refused place hides: the items below a folder, of a file, the crontab's lines;
+// nothing of a place that is not refused.
+TEST(UnopenedPlaceTest, ARefusedPlaceHidesWhatCameFromIt) {
+  const UnopenedPlace agents{.path = ItemPath("/Users/ann/Library/LaunchAgents"),
+                             .why = Why::refused};
+  const UnopenedPlace hooks{.path = ItemPath("/Library/Preferences/com.apple.loginwindow.plist"),
+                            .why = Why::refused,
+                            .holds = Holds::file};
+  const UnopenedPlace tab{
+      .path = ItemPath("/usr/lib/cron/tabs/ann"), .why = Why::refused, .holds = Holds::crontab};
+  const UnopenedPlace dangling{.path = ItemPath("/Library/LaunchDaemons"), .why = Why::missing};
+  const struct {
+    const UnopenedPlace& place;
+    std::string id;
+    bool hidden;
+  } cases[] = {
+      {agents, "/Users/ann/Library/LaunchAgents/a.plist", true},
+      {agents, "/Users/ann/Library/LaunchAgents", false},
+      {agents, "/Users/ann/Library/LaunchAgentsX/a.plist", false},
+      {agents, "/Library/LaunchAgents/a.plist", false},
+      {hooks, "/Library/Preferences/com.apple.loginwindow.plist", true},
+      {hooks, "/Library/Preferences/com.apple.loginwindow.plist#LogoutHook", true},
+      {hooks, "/Library/Preferences/com.apple.loginwindow.plist.old", false},
+      {tab, "/cron/1a2b", true},
+      {tab, "/cron/1a2b#2", true},
+      {tab, "/usr/lib/cron/tabs/ann", false},
+      {dangling, "/Library/LaunchDaemons/d.plist", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.place.hides(c.id), c.hidden) << c.id;
+}
+
+TEST(UnopenedPlaceTest, HiddenEntriesAreNoRemovalAndStayInTheSnapshot) {
+  const StartupSnapshot last{.taken = base::Date(1),
+                             .entries = {{.id = "/Users/ann/Library/LaunchAgents/a.plist",
+                                          .name = "a",
+                                          .runs = "/a",
+                                          .firstSeen = base::Date(1),
+                                          .content = ""},
+                                         {.id = "/Library/LaunchAgents/b.plist",
+                                          .name = "b",
+                                          .runs = "/b",
+                                          .firstSeen = base::Date(1),
+                                          .content = ""}}};
+  const UnopenedPlace agents{.path = ItemPath("/Users/ann/Library/LaunchAgents"),
+                             .why = Why::refused};
+  const Timeline::Comparison kept =
+      Timeline::keepingHidden(Timeline::compare(last, {}, base::Date(2)), {agents});
+  ASSERT_EQ(kept.changes.size(), 1u);
+  const auto* removed = std::get_if<StartupChange::Removed>(&kept.changes[0].value());
+  ASSERT_NE(removed, nullptr);
+  EXPECT_EQ(removed->entry.id, "/Library/LaunchAgents/b.plist");
+  EXPECT_EQ(kept.next.entries, std::vector<StartupSnapshot::Entry>{last.entries[0]});
 }
 
 }  // namespace

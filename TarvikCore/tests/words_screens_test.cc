@@ -93,8 +93,9 @@ TEST(WordsScreensTest, TheUnopenedLineSaysHowManyWhichFirstAndWhatToDo) {
   const UnopenedPlace agents{.path = ItemPath("/Users/ann/Library/LaunchAgents"),
                              .why = Why::refused};
   const UnopenedPlace daemons{.path = ItemPath("/Library/LaunchDaemons"), .why = Why::outside};
-  const UnopenedPlace crontab{
-      .path = ItemPath("/usr/lib/cron/tabs/ann"), .why = Why::refused, .folder = false};
+  const UnopenedPlace crontab{.path = ItemPath("/usr/lib/cron/tabs/ann"),
+                              .why = Why::refused,
+                              .holds = UnopenedPlace::Holds::crontab};
   const UnopenedPlace odd{.path = ItemPath("/Users/a\nb/Library/LaunchAgents"),
                           .why = Why::refused};
   const struct {

@@ -453,9 +453,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "scan can check them too. Tarvik reads files on this Mac to check them and sends none of them "
      "anywhere."},
     {"setup.fda.without",
-     "This Linux account can't open the Mac user's folders, so Tarvik can't check what starts "
-     "from them or scan them. Mount the volume with its owner mapped to you: see Looking at a Mac "
-     "volume."},
+     "This account can't open the Mac user's folders. Mount the volume with its owner mapped to "
+     "you: see Looking at a Mac volume."},
     {"setup.checks.title", "Pick what Tarvik checks by itself"},
     {"setup.checks.body",
      "All of it runs only while Tarvik is open. You can change it later in Settings, Checks."},

@@ -112,6 +112,8 @@ class Words final {
   // its control characters escaped (with why, for a link or a place of the wrong kind), and the
   // remedy when the Mac refused one. Empty for none.
   static std::string unopenedLine(const std::vector<UnopenedPlace>& places);
+  // One place as the line names it: its Mac path on one line, with why for what is no refusal.
+  static std::string unopenedPlace(const UnopenedPlace& place);
   // The signer and owner texts in one line, never with two full stops in a row.
   static std::string rowLine(const StartupItem& item);
   static std::string filter(StartupList::Filter filter, std::int64_t count);

@@ -40,10 +40,7 @@ std::string Words::startupCount(std::int64_t count, bool partial) {
   return sayCounted<"startup.count", "startup.count.one">(count);
 }
 
-namespace {
-
-// The place as the line names it: its Mac path on one line, with why for what is no refusal.
-std::string unopenedPlaceText(const UnopenedPlace& place) {
+std::string Words::unopenedPlace(const UnopenedPlace& place) {
   using Why = UnopenedPlace::Why;
   const std::string path = base::oneLine(place.path.string());
   switch (place.why) {
@@ -61,14 +58,15 @@ std::string unopenedPlaceText(const UnopenedPlace& place) {
   return path;
 }
 
-}  // namespace
-
 std::string Words::unopenedLine(const std::vector<UnopenedPlace>& places) {
   if (places.empty()) return {};
   const auto count = static_cast<std::int64_t>(places.size());
-  const std::string first = unopenedPlaceText(places.front());
-  const bool folders = std::ranges::all_of(places, &UnopenedPlace::folder);
-  const bool files = std::ranges::none_of(places, &UnopenedPlace::folder);
+  const std::string first = unopenedPlace(places.front());
+  const auto isFolder = [](const UnopenedPlace& place) {
+    return place.holds == UnopenedPlace::Holds::folder;
+  };
+  const bool folders = std::ranges::all_of(places, isFolder);
+  const bool files = std::ranges::none_of(places, isFolder);
   std::string line;
   if (count == 1) {
     line = folders ? say<"startup.unopened.folder">(first) : say<"startup.unopened.file">(first);

@@ -273,7 +273,9 @@ TEST(LiveMacLook, NamesThePlacesThisAccountCannotOpen) {
     const std::vector<UnopenedPlace> expected{
         {.path = ItemPath("/Users/ann/Library/LaunchAgents"), .why = Why::refused},
         {.path = ItemPath("/Library/LaunchDaemons"), .why = Why::wrongKind},
-        {.path = ItemPath("/usr/lib/cron/tabs/ann"), .why = Why::refused, .folder = false}};
+        {.path = ItemPath("/usr/lib/cron/tabs/ann"),
+         .why = Why::refused,
+         .holds = UnopenedPlace::Holds::crontab}};
     const bool listed =
         read.items.size() == 1 && read.items[0].path == ItemPath("/Library/LaunchAgents/b.plist");
     ::_exit(listed && read.unopened == expected ? 0 : 1);

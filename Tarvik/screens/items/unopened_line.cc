@@ -1,8 +1,10 @@
 #include "Tarvik/screens/items/unopened_line.h"
 
+#include <QStringList>
 #include <QVBoxLayout>
 
 #include "Tarvik/model/areas/startup_model.h"
+#include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/warning_line.h"
 #include "TarvikCore/text/words.h"
 
@@ -26,6 +28,12 @@ void UnopenedLine::follow() {
   const std::optional<StartupList>& list = *model->startup;
   const std::string words = list ? Words::unopenedLine(list->unopened) : std::string();
   line_->setWords(words);
+  // Every place, one a line, for the pointer and the screen reader.
+  QStringList places;
+  if (list)
+    for (const UnopenedPlace& place : list->unopened) places << qText(Words::unopenedPlace(place));
+  setToolTip(places.join('\n'));
+  setAccessibleDescription(toolTip());
   setVisible(!words.empty());
 }
 

@@ -3,7 +3,8 @@
 
 // The warning line of the places the last look could not open (`Words::unopenedLine` of the
 // startup list's `unopened`), which the Startup and Status areas show above their lists. It
-// follows the model's list and takes no room while every place was opened. Main thread only.
+// follows the model's list and takes no room while every place was opened; its tool tip names
+// every place, one a line. Main thread only.
 
 #include <QWidget>
 #include <memory>

@@ -147,7 +147,7 @@ TEST_F(StartupViewTest, TheLineOfUnopenedPlacesStandsAboveTheList) {
   StartupList list = fiveEntries();
   list.unopened = {{.path = rimvale::ItemPath("/usr/lib/cron/tabs/a\tb"),
                     .why = UnopenedPlace::Why::refused,
-                    .folder = false}};
+                    .holds = UnopenedPlace::Holds::crontab}};
   publish(list);
   ASSERT_FALSE(column.unopened().isHidden());
   EXPECT_EQ(column.unopened().words(),

@@ -90,6 +90,9 @@ TEST_P(StatusViewTest, TheLineOfUnopenedPlacesShowsUnderTheHeroWhileThereAreAny)
             "Tarvik couldn't open 2 folders of this Mac, so what starts from them isn't listed: "
             "/Users/ann/Library/LaunchAgents and 1 more. Mount the volume with its owner mapped "
             "to you: see Looking at a Mac volume.");
+  EXPECT_EQ(view->unopened()->toolTip(),
+            "/Users/ann/Library/LaunchAgents\n/Library/LaunchDaemons (a link that leads out of "
+            "this Mac)");
   EXPECT_EQ(view->hero()->line()->text(),
             "Tarvik checked the 1 startup item it could open and moved nothing.");
   ASSERT_EQ(view->trustLabels().size(), 1u);

@@ -402,9 +402,9 @@ class CheckAgainModel : tarvik::testing::ModelFixture {
   CheckAgainModel(const tarvik::LiveMac& mac, std::shared_ptr<const rimvale::FileSystem> disk) {
     sources.items = [this, &mac, disk] {
       const double start = processorMilliseconds();
-      auto items = lookAt(mac, disk);
+      tarvik::StartupRead read{.items = lookAt(mac, disk)};
       lookSpent_ += processorMilliseconds() - start;
-      return items;
+      return read;
     };
     sources.pinFS = disk;
     model_ = makeForScreens();

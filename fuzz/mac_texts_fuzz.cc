@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       std::abort();
   }
   std::set<std::string> ids;
-  for (const tarvik::StartupItem& item : tarvik::readCronItems(inventory)) {
+  for (const tarvik::StartupItem& item : tarvik::readCronItems(inventory).items) {
     if (!ids.insert(item.id()).second) std::abort();
   }
   tarvik::printNamesPlist(text, "/Library/LaunchDaemons/com.example.plist");

@@ -15,8 +15,7 @@ FullDiskAccess::Opened outcomeOf(int error) {
 }  // namespace
 
 std::vector<std::string> FullDiskAccess::probes(const RunningMac& mac) {
-  return {mac.localLibrary + "/Application Support/com.apple.TCC/TCC.db",
-          mac.home + "/Library/Safari/CloudTabs.db"};
+  return {mac.home + "/Library", mac.home + "/Library/Application Support/com.apple.TCC/TCC.db"};
 }
 
 const std::vector<std::string>& FullDiskAccess::probes() {
@@ -39,11 +38,13 @@ FullDiskAccess::Opened FullDiskAccess::open(const std::string& path) {
 }
 
 bool FullDiskAccess::granted(const std::vector<std::string>& probes, const Opening& opening) {
+  bool reached = false;
   for (const std::string& probe : probes) {
     const Opened outcome = opening(probe);
-    if (outcome != Opened::missing) return outcome != Opened::refused;
+    if (outcome == Opened::refused) return false;
+    reached = reached || outcome != Opened::missing;
   }
-  return false;
+  return reached;
 }
 
 bool FullDiskAccess::granted(const Opening& opening) { return granted(probes(), opening); }

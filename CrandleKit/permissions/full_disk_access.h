@@ -1,10 +1,11 @@
 #ifndef TARVIK_CRANDLEKIT_PERMISSIONS_FULL_DISK_ACCESS_H_
 #define TARVIK_CRANDLEKIT_PERMISSIONS_FULL_DISK_ACCESS_H_
 
-// Whether the process holds Full Disk Access, tested by opening files that only such a process
-// may open. Here the files are those of the Mac the program looks at, so the answer means: may
-// this process read that Mac's protected files? (A mounted volume whose privacy folder only
-// root may enter reads as not granted for an ordinary user.)
+// Whether the process holds Full Disk Access, tested by opening what only such a process may
+// open. Here the places are those of the Mac the program looks at, where a Mac volume keeps its
+// own owners, so the answer means: may this account read the Mac user's folders and the user's
+// privacy store? (A mounted volume whose user's folders only their owner may enter reads as not
+// granted for any other account.)
 
 #include <functional>
 #include <string>
@@ -22,8 +23,8 @@ struct FullDiskAccess {
   // Opens one probe path; called at once, never kept.
   using Opening = std::function<Opened(const std::string& path)>;
 
-  // In order: the local library's Application Support/com.apple.TCC/TCC.db and the home's
-  // Library/Safari/CloudTabs.db on `mac`.
+  // In order: the home's Library folder and its Application Support/com.apple.TCC/TCC.db on
+  // `mac`.
   static std::vector<std::string> probes(const RunningMac& mac);
   // The probes of RunningMac::current(), built on first use.
   static const std::vector<std::string>& probes();
@@ -37,8 +38,8 @@ struct FullDiskAccess {
   // On RunningMac::current().
   static Opened open(const std::string& path);
 
-  // The first probe that is not `missing` decides (`opened` or `link`: true, `refused`: false;
-  // later probes are not tried); false when every probe is missing.
+  // True when no probe is `refused` and some probe is not `missing` (`opened` or `link`); the
+  // probes after a refused one are not tried.
   static bool granted(const std::vector<std::string>& probes, const Opening& opening);
   // Over `probes()`.
   static bool granted(const Opening& opening);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include "platform/tests/temporary_folder.h"
 
 namespace crandle {
@@ -36,17 +38,19 @@ class FullDiskAccessOnDiskTest : public ::testing::Test {
   TemporaryFolder host;
 };
 
-TEST_F(FullDiskAccessOnDiskTest, ProbesAreTheMacsPaths) {
-  EXPECT_EQ(FullDiskAccess::probes(demo()),
-            (std::vector<std::string>{"/" + std::string(kTCC),
-                                      "/Users/fixture/Library/Safari/CloudTabs.db"}));
+TEST_F(FullDiskAccessOnDiskTest, ProbesAreTheUsersFoldersAndPrivacyStore) {
+  EXPECT_EQ(
+      FullDiskAccess::probes(demo()),
+      (std::vector<std::string>{"/Users/fixture/Library", "/Users/fixture/" + std::string(kTCC)}));
   EXPECT_EQ(FullDiskAccess::probes(mounted()),
-            (std::vector<std::string>{"/" + std::string(kTCC),
-                                      "/Users/ann/Library/Safari/CloudTabs.db"}));
+            (std::vector<std::string>{"/Users/ann/Library", "/Users/ann/" + std::string(kTCC)}));
 }
 
 TEST_F(FullDiskAccessOnDiskTest, OpensWhatIsThereAndMissesTheRest) {
+  // The Mac-wide store, which anyone may read, plays no part.
   mac.file(kTCC, "db");
+  mac.folder("Users/fixture/Library");
+  mac.folder("Users/ann/Library");
   for (const RunningMac& running : {demo(), mounted()}) {
     const auto probes = FullDiskAccess::probes(running);
     EXPECT_EQ(FullDiskAccess::open(running, probes[0]), Opened::opened);
@@ -66,26 +70,48 @@ TEST_F(FullDiskAccessOnDiskTest, APipeInThePlaceOfAProbeDoesNotHoldUp) {
   EXPECT_EQ(FullDiskAccess::open(demo(), "/" + std::string(kTCC)), Opened::opened);
 }
 
-// The probe runs in a child that gives up root (the tests run as root, who enters every
-// folder); the child's exit code is the outcome.
-TEST_F(FullDiskAccessOnDiskTest, AProbeInAFolderThatCannotBeEnteredIsRefused) {
+// The exit code of `run` in a child that gives up root (the tests run as root, who enters
+// every folder); 100 when it could not.
+int exitAsNobody(const std::function<int()>& run) {
   constexpr uid_t kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
+    ::_exit(run());
+  }
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(FullDiskAccessOnDiskTest, AProbeInAFolderThatCannotBeEnteredIsRefused) {
   mac.file(kTCC, "db");
   const std::string locked = mac.at("Library/Application Support/com.apple.TCC");
   ASSERT_EQ(::chmod(mac.path().c_str(), 0755), 0);
   ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
   const RunningMac running = demo();
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(100);
-    ::_exit(static_cast<int>(FullDiskAccess::open(running, "/" + std::string(kTCC))));
-  }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  const int outcome = exitAsNobody(
+      [&] { return static_cast<int>(FullDiskAccess::open(running, "/" + std::string(kTCC))); });
   ::chmod(locked.c_str(), 0755);  // so that the folder can be removed
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Opened::refused));
+  EXPECT_EQ(outcome, static_cast<int>(Opened::refused));
+}
+
+// As a Mac volume keeps its owners: the user's folder belongs to the Mac's user, mode 700, and
+// the Mac-wide store is open to anyone. Another account is not granted; its owner is.
+TEST_F(FullDiskAccessOnDiskTest, AnotherAccountIsNotGrantedTheUsersFolders) {
+  mac.file(kTCC, "db");
+  mac.file("Users/ann/" + std::string(kTCC), "db");
+  ASSERT_EQ(::chmod(mac.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(mac.at("Users/ann").c_str(), 0700), 0);
+  const RunningMac running = mounted();
+  const auto granted = [&] {
+    return FullDiskAccess::granted(FullDiskAccess::probes(running), [&](const std::string& p) {
+      return FullDiskAccess::open(running, p);
+    });
+  };
+  EXPECT_EQ(exitAsNobody([&] { return granted() ? 1 : 0; }), 0);
+  EXPECT_TRUE(granted());
 }
 
 // Counts the times a host file is opened while `probe` runs.
@@ -108,22 +134,16 @@ int opensDuring(const std::string& file, const std::function<void()>& probe) {
 }
 
 TEST_F(FullDiskAccessOnDiskTest, LinksNeverReachAHostFile) {
-  host.file("TCC.db", "host");
-  host.file("Safari/CloudTabs.db", "host");
-  // The first probe is a link to a host file; on the way to the second, a folder is a link to
-  // a host folder.
-  mac.link(kTCC, host.at("TCC.db"));
-  mac.link("Users/fixture/Library/Safari", host.at("Safari"));
-  mac.link("Users/ann/Library/Safari", host.at("Safari"));
+  host.file("Library/Application Support/com.apple.TCC/TCC.db", "host");
+  // The user's Library is a link to a host folder: the first probe is that link, and the
+  // second lies on the way through it.
+  mac.link("Users/fixture/Library", host.at("Library"));
+  mac.link("Users/ann/Library", host.at("Library"));
   for (const RunningMac& running : {demo(), mounted()}) {
     for (const std::string& probe : FullDiskAccess::probes(running)) {
       Opened outcome = Opened::opened;
-      const int opens = opensDuring(host.at("TCC.db"), [&] {
-        EXPECT_EQ(opensDuring(host.at("Safari/CloudTabs.db"),
-                              [&] { outcome = FullDiskAccess::open(running, probe); }),
-                  0)
-            << probe;
-      });
+      const int opens = opensDuring(host.at("Library/Application Support/com.apple.TCC/TCC.db"),
+                                    [&] { outcome = FullDiskAccess::open(running, probe); });
       EXPECT_EQ(opens, 0) << probe;
       EXPECT_NE(outcome, Opened::opened) << probe;
     }
@@ -133,10 +153,13 @@ TEST_F(FullDiskAccessOnDiskTest, LinksNeverReachAHostFile) {
 // A privacy database that is a link is not access refused: the link is never followed, and the
 // list it stands in for then reads as a link.
 TEST_F(FullDiskAccessOnDiskTest, ALinkInThePlaceOfAProbeCountsAsAccess) {
-  mac.file("Library/elsewhere.db", "db");
-  mac.link(kTCC, "/Library/elsewhere.db");
+  for (const char* user : {"fixture", "ann"}) {
+    const std::string home = "Users/" + std::string(user);
+    mac.file(home + "/Library/elsewhere.db", "db");
+    mac.link(home + "/" + std::string(kTCC), "/" + home + "/Library/elsewhere.db");
+  }
   for (const RunningMac& running : {demo(), mounted()}) {
-    EXPECT_EQ(FullDiskAccess::open(running, FullDiskAccess::probes(running)[0]), Opened::link);
+    EXPECT_EQ(FullDiskAccess::open(running, FullDiskAccess::probes(running)[1]), Opened::link);
     EXPECT_TRUE(FullDiskAccess::granted(FullDiskAccess::probes(running), [&](const std::string& p) {
       return FullDiskAccess::open(running, p);
     }));

@@ -78,7 +78,9 @@ TEST(GrantButtonTest, OffersSettingsOnlyWhileNotGranted) {
   EXPECT_EQ(offeredGrantButtons(true), std::vector<GrantButton>{GrantButton::quitAndReopen});
 }
 
-TEST(FullDiskAccessTest, FirstProbeThatIsNotMissingDecides) {
+// Granted only when this account reaches what is there: one refused probe says no (the rest
+// are not tried), and a Mac with neither says no too.
+TEST(FullDiskAccessTest, EveryProbeThatIsThereMustOpen) {
   const std::vector<std::string> probes{"/one", "/two"};
   struct Case {
     std::vector<Opened> outcomes;
@@ -89,7 +91,10 @@ TEST(FullDiskAccessTest, FirstProbeThatIsNotMissingDecides) {
            {{Opened::missing, Opened::opened}, true, 2},
            {{Opened::missing, Opened::missing}, false, 2},
            {{Opened::refused, Opened::opened}, false, 1},
-           {{Opened::opened, Opened::refused}, true, 1},
+           {{Opened::opened, Opened::refused}, false, 2},
+           {{Opened::opened, Opened::opened}, true, 2},
+           {{Opened::opened, Opened::missing}, true, 2},
+           {{Opened::opened, Opened::link}, true, 2},
        }) {
     std::vector<std::string> asked;
     const bool answer =

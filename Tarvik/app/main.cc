@@ -51,6 +51,7 @@
 #include "TarvikCore/text/text_catalog.h"
 #include "TarvikCore/text/words.h"
 #include "base/main_thread.h"
+#include "base/one_line.h"
 #include "demo/demo_mac.h"
 #include "mac-adapters/text/catalog_search.h"
 #include "platform/font_config_ahead.h"
@@ -280,7 +281,8 @@ int main(int argc, char** argv) {
   // Held until the program ends; a Tarvik that restarts itself quits right after.
   const platform::MacUserLock userLock = platform::MacUserLock::take(mac, kLockWait);
   if (userLock.state() == platform::MacUserLock::State::taken) {
-    return refuse(argc, argv, Words::launchOtherTarvik(shownPath(mac.folder), shownPath(mac.user)),
+    return refuse(argc, argv,
+                  Words::launchOtherTarvik(base::oneLine(mac.folder), base::oneLine(mac.user)),
                   kOtherMac);
   }
 
@@ -308,7 +310,7 @@ int main(int argc, char** argv) {
     // A folder on the way on this computer is named; a failure on the Mac names the Mac.
     return refuseWithIcon(place.own || place.refused
                               ? stateRefusalLine(*refused)
-                              : Words::launchCantOpen(shownPath(mac.folder)));
+                              : Words::launchCantOpen(base::oneLine(mac.folder)));
   }
   std::optional<StateFolder> state = std::move(std::get<StateFolder>(opened));
   auto live = liveModelFolders(*state, mac);
@@ -321,7 +323,7 @@ int main(int argc, char** argv) {
   LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
   setup.state = std::move(state);
   std::optional<Sources> sources = makeLiveSources(setup);
-  if (!sources) return refuseWithIcon(Words::launchUnreadable(shownPath(mac.folder)));
+  if (!sources) return refuseWithIcon(Words::launchUnreadable(base::oneLine(mac.folder)));
   markLaunchPhase("sources");
 
   QtMainLoop loop(&application);

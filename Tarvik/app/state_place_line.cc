@@ -2,6 +2,7 @@
 
 #include "Tarvik/app/launch_refusal.h"
 #include "TarvikCore/text/words.h"
+#include "base/one_line.h"
 
 namespace tarvik {
 namespace {
@@ -17,12 +18,12 @@ std::string macPathOf(const std::string& folder, const std::string& macFolder) {
 
 std::optional<std::string> statePlaceLine(const StatePlace& place, const platform::MacChoice& mac) {
   if (place.onMac || !place.problem) return std::nullopt;
-  return Words::stateKeptHere(place.problem->kind, shownPath(place.folder),
-                              shownPath(macPathOf(place.problem->folder, mac.folder)));
+  return Words::stateKeptHere(place.problem->kind, base::oneLine(place.folder),
+                              base::oneLine(macPathOf(place.problem->folder, mac.folder)));
 }
 
 std::string stateRefusalLine(const platform::OwnFolderProblem& problem) {
-  return Words::stateRefused(troubleOf(problem.kind), shownPath(problem.folder));
+  return Words::stateRefused(troubleOf(problem.kind), base::oneLine(problem.folder));
 }
 
 }  // namespace tarvik

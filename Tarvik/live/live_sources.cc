@@ -174,11 +174,11 @@ void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& s
   auto lastLookFailed = std::make_shared<std::atomic<bool>>(false);
   sources.items = [shared, lastLookFailed] {
     const platform::DeviceFailureWatch failures;
-    std::vector<StartupItem> items =
+    StartupRead read =
         shared->mac.inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
-            .items();
+            .look();
     lastLookFailed->store(failures.diskFailed());
-    return items;
+    return read;
   };
   sources.macGone = [disk = shared->mac.disk(), lastLookFailed = std::move(lastLookFailed)] {
     const bool failed = lastLookFailed->exchange(false);

@@ -29,6 +29,7 @@
 #include "TarvikCore/scan/scan_stop.h"
 #include "TarvikCore/scan/schedule.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trust_key_place.h"
 #include "base/date.h"
@@ -41,8 +42,9 @@ struct Sources {
   // A new watch over folders, or none when it cannot be made.
   using Watching = std::shared_ptr<WatchHandle>;
 
-  // Every startup item, read now, with the current pack's rule hits.
-  std::function<std::vector<StartupItem>()> items;
+  // Every startup item, read now, with the current pack's rule hits, and the places that could
+  // not be opened.
+  std::function<StartupRead()> items;
   // True when the Mac's folder was removed, or its disk failed (the reads of the last `items`
   // met failures of the disk itself on more than one entry, or on a folder's listing), while
   // Tarvik reads it, so that it reads as (partly) empty; a folder that was moved or renamed is

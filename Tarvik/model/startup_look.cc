@@ -46,9 +46,12 @@ std::set<std::string> keysLeft(const std::vector<StartupItem>& items,
 
 LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>& previous,
                    const std::map<std::string, std::string>& ignored, const TrustList& trusted) {
-  std::vector<StartupItem> items = sources.items();
+  StartupRead read = sources.items();
+  std::vector<StartupItem>& items = read.items;
   const base::Date now = sources.now();
-  Timeline::Comparison compared = Timeline::compare(previous, items, now);
+  // What lies in a place the look could not open is not gone: its saved entries stay.
+  Timeline::Comparison compared =
+      Timeline::keepingHidden(Timeline::compare(previous, items, now), read.unopened);
   const rimvale::FileSystem& fs = *sources.pinFS;
 
   std::vector<TrustedItem> moved = movedOver(items, now, ignored, trusted, fs);
@@ -63,6 +66,7 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   const std::map<std::string, base::Date> firstSeen(seen.begin(), seen.end());
   const std::map<std::string, PinState> states = Trust::states(list, items, fs);
   StartupList fresh = StartupList::of(std::move(items), now, {}, left, firstSeen, list, states);
+  fresh.unopened = std::move(read.unopened);
   return LookResult{.list = std::move(fresh),
                     .changes = std::move(compared.changes),
                     .next = std::move(compared.next),

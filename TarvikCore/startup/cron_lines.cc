@@ -80,22 +80,29 @@ CronCommand cronCommandOf(std::string_view command) {
   return read;
 }
 
-Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots) {
+Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots,
+                  const std::function<bool(const ItemPath&)>& refused) {
   const ItemPath base = roots.users.parent();
   const std::string user = roots.home.name();
+  Crontab crontab;
   for (const ItemPath& tabs : {base.appending(Parts{"usr", "lib", "cron", "tabs"}),
                                base.appending(Parts{"private", "var", "at", "tabs"})}) {
     const ItemPath file = tabs.appending(user);
     // One byte past the limit tells a file that goes on.
     auto bytes = fs.contents(file, kCrontabLimit + 1);
-    if (!bytes) continue;
-    if (bytes->size() <= kCrontabLimit) return Crontab{.lines = linesOf(base::repairUtf8(*bytes))};
-    bytes->resize(kCrontabLimit);
-    Crontab crontab{.lines = linesOf(base::repairUtf8(*bytes)), .cut = file};
-    if (!crontab.lines.empty()) crontab.lines.pop_back();
+    if (!bytes) {
+      if (!crontab.refused && refused && refused(file)) crontab.refused = file;
+      continue;
+    }
+    if (bytes->size() > kCrontabLimit) {
+      bytes->resize(kCrontabLimit);
+      crontab.cut = file;
+    }
+    crontab.lines = linesOf(base::repairUtf8(*bytes));
+    if (crontab.cut && !crontab.lines.empty()) crontab.lines.pop_back();
     return crontab;
   }
-  return {};
+  return crontab;
 }
 
 std::vector<std::string> splitOnBlanks(std::string_view text) {
@@ -156,8 +163,9 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
   return item;
 }
 
-std::vector<StartupItem> readCronItems(const Inventory& inventory) {
-  std::vector<StartupItem> items;
+StartupRead readCronItems(const Inventory& inventory) {
+  StartupRead read;
+  std::vector<StartupItem>& items = read.items;
   std::map<std::string, int> copies;  // by path
   for (const std::string& line : inventory.crontab) {
     auto item = readCronLine(inventory, line);
@@ -175,7 +183,11 @@ std::vector<StartupItem> readCronItems(const Inventory& inventory) {
                                 .file = "rest"});
     items.push_back(std::move(rest));
   }
-  return items;
+  if (inventory.crontabRefused)
+    read.unopened.push_back(UnopenedPlace{.path = *inventory.crontabRefused,
+                                          .why = UnopenedPlace::Why::refused,
+                                          .holds = UnopenedPlace::Holds::crontab});
+  return read;
 }
 
 }  // namespace tarvik

@@ -1,6 +1,7 @@
 #ifndef TARVIK_TARVIKCORE_STARTUP_CRON_LINES_H_
 #define TARVIK_TARVIKCORE_STARTUP_CRON_LINES_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "RimvaleCore/files/roots.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 
 namespace tarvik {
 
@@ -23,12 +25,17 @@ struct Crontab {
   // The tab file, when it goes on past kCrontabLimit: its lines after the limit were not read
   // (the one cut at the limit is left out).
   std::optional<rimvale::ItemPath> cut = std::nullopt;
+  // The first tab file that the Mac refuses, tried before the one read or when none was (on a
+  // Mac the two places are one folder, reached through a link).
+  std::optional<rimvale::ItemPath> refused = std::nullopt;
 };
 
 // The user's crontab: the tab file named after the home folder's user in usr/lib/cron/tabs,
 // else in private/var/at/tabs, below the Mac's base, read as text (ill-formed UTF-8 repaired,
-// line ends "\n" or "\r\n"). No lines when neither can be read.
-Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots);
+// line ends "\n" or "\r\n"). No lines when neither can be read. `refused`, when given, tells
+// whether the Mac refuses a tab file that could not be read.
+Crontab crontabOf(const rimvale::FileSystem& fs, const rimvale::Roots& roots,
+                  const std::function<bool(const rimvale::ItemPath&)>& refused = {});
 
 // The pieces of a text between spaces and tabs, empty pieces dropped.
 std::vector<std::string> splitOnBlanks(std::string_view text);
@@ -57,8 +64,8 @@ std::optional<StartupItem> readCronLine(const Inventory& inventory, std::string_
 // The items of the inventory's crontab lines, in order. A line that comes again is an item of
 // its own: its n-th copy has "#n" after its path. A crontab read only in part (`crontabCut`)
 // ends with an `unreadable` item at the tab file's path whose `couldNotRead` fact says the rest
-// was not read.
-std::vector<StartupItem> readCronItems(const Inventory& inventory);
+// was not read. A tab file the Mac refused (`crontabRefused`) is an unopened place.
+StartupRead readCronItems(const Inventory& inventory);
 
 }  // namespace tarvik
 

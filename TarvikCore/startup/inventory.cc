@@ -61,14 +61,18 @@ StartupItem newItem(StartupItem::Kind kind, const ItemPath& path, base::Date add
                      .downloadedBy = std::nullopt};
 }
 
-std::vector<StartupItem> Inventory::items() const {
+StartupRead Inventory::look() const {
   std::vector<std::vector<StartupItem>> parts;
+  std::vector<UnopenedPlace> unopened;
+  const auto take = [&](StartupRead read) {
+    parts.push_back(std::move(read.items));
+    unopened.insert(unopened.end(), read.unopened.begin(), read.unopened.end());
+  };
   const std::pair<ItemPath, ItemKind> launchdFolders[] = {
       {roots.library().appending("LaunchAgents"), ItemKind::userAgent},
       {roots.localLibrary.appending("LaunchAgents"), ItemKind::allUsersAgent},
       {roots.localLibrary.appending("LaunchDaemons"), ItemKind::daemon}};
-  for (const auto& [folder, kind] : launchdFolders)
-    parts.push_back(readLaunchdFolder(*this, folder, kind));
+  for (const auto& [folder, kind] : launchdFolders) take(readLaunchdFolder(*this, folder, kind));
 
   std::vector<StartupItem> bundled;
   for (const rimvale::AppIdentity& app : installedApps()) {
@@ -86,10 +90,14 @@ std::vector<StartupItem> Inventory::items() const {
     bundled.push_back(readKernelExtension(*this, node));
   parts.push_back(std::move(bundled));
 
-  parts.push_back(readLoginHooks(*this));
-  parts.push_back(readCronItems(*this));
-  return joined(std::move(parts));
+  take(readLoginHooks(*this));
+  take(readCronItems(*this));
+  return StartupRead{.items = joined(std::move(parts)), .unopened = std::move(unopened)};
 }
+
+std::vector<StartupItem> Inventory::items() const { return look().items; }
+
+bool Inventory::isRefused(const ItemPath& path) const { return refused && refused(path); }
 
 std::optional<DownloadMark> Inventory::markOf(const ItemPath& path) const {
   if (marks) return marks(path);

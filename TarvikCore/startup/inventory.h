@@ -18,6 +18,7 @@
 #include "TarvikCore/startup/provenance.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/startup/traits.h"
+#include "TarvikCore/startup/unopened_place.h"
 
 namespace tarvik {
 
@@ -32,6 +33,7 @@ struct Inventory {
   using PathText = std::function<std::optional<std::string>(const rimvale::ItemPath&)>;
   using PathProvenance = std::function<std::optional<Provenance>(const rimvale::ItemPath&)>;
   using PathMark = std::function<std::optional<DownloadMark>(const rimvale::ItemPath&)>;
+  using PathTest = std::function<bool(const rimvale::ItemPath&)>;
 
   rimvale::Roots roots;
   std::shared_ptr<const rimvale::FileSystem> fs;
@@ -56,13 +58,25 @@ struct Inventory {
   // it: the reading process's on the demo Mac (its files are its own), the owner of its user's
   // home folder on a mounted Mac. Root (0) when not told: only root's files are nobody else's.
   std::uint32_t user = 0;
+  // Whether the Mac refuses this reader the entry at a path (EACCES or EPERM), asked only of a
+  // place that gave nothing; empty: nothing is refused.
+  PathTest refused = {};
+  // The crontab's tab file that the Mac refused (`Crontab::refused`).
+  std::optional<rimvale::ItemPath> crontabRefused = std::nullopt;
 
   // Every startup item of the Mac, in this order: the user's launch agents, the launch agents
   // and daemons of all users, per app not signed by Apple its login items and then its system
   // extensions, the kernel extensions, the login and logout hooks, the crontab lines. Not
   // sorted and not de-duplicated; it never fails (what cannot be read is skipped or marked
-  // `unreadable`). Runs on the caller's thread from start to end.
+  // `unreadable`). With them, in the same order, the places that could not be opened: a launch
+  // folder, the login window's settings or a crontab tab file that was refused, and a launch
+  // folder that is a link that cannot be followed to a folder. Runs on the caller's thread from
+  // start to end.
+  StartupRead look() const;
+  // The items of `look`.
   std::vector<StartupItem> items() const;
+  // Whether `refused` says the Mac refuses the entry at `path`.
+  bool isRefused(const rimvale::ItemPath& path) const;
 
   // The mark of `marks`, or the one made from `downloadedBy`.
   std::optional<DownloadMark> markOf(const rimvale::ItemPath& path) const;

@@ -114,66 +114,56 @@ StartupItem itemOf(const Inventory& inventory, const rimvale::ItemPath& path,
   return item;
 }
 
-// Why the file a linked property list leads to cannot be read as one; nothing when it can.
-std::optional<std::string> linkFault(const Inventory& inventory, const LinkChain& chain) {
-  if (chain.climbedAboveRoot) return "outside";
+// Why the end of a chain of links is not an entry of kind `wanted` that can be read; nothing
+// when it is. An end that cannot be examined because the Mac refuses it is `refused`.
+using Why = UnopenedPlace::Why;
+std::optional<Why> linkFault(const Inventory& inventory, const LinkChain& chain,
+                             rimvale::Node::Kind wanted) {
+  if (chain.climbedAboveRoot) return Why::outside;
   const auto node = inventory.fs->lentNode(chain.end);
-  if (!node) return "missing";
-  if (node->isLink()) return "loop";
-  if (node->kind != rimvale::Node::Kind::file || node->special) return "notAFile";
+  if (!node) return inventory.isRefused(chain.end) ? Why::refused : Why::missing;
+  if (node->isLink()) return Why::loop;
+  if (node->kind != wanted || node->special) return Why::wrongKind;
   return std::nullopt;
 }
 
-}  // namespace
-
-StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& node,
-                            StartupItem::Kind kind) {
-  return itemOf(inventory, node.path, node, inventory.fs->plist(node.path), kind);
-}
-
-std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
-                                                 const rimvale::ItemPath& path,
-                                                 StartupItem::Kind kind) {
-  const auto plist = inventory.fs->plist(path);
-  const auto node = inventory.fs->lentNode(path);
-  if (!node) return std::nullopt;
-  if (node->isLink()) return readLinkedLaunchdItem(inventory, *node, kind);
-  return itemOf(inventory, path, *node, plist, kind);
-}
-
-StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Node& link,
-                                  StartupItem::Kind kind) {
-  const LinkChain chain = followLinks(*inventory.fs, link.path);
-  const auto fault = linkFault(inventory, chain);
-  Reason linked{.kind = Reason::Kind::linkedSettings, .evidence = chain.end.string()};
-  if (fault) {
-    if (const auto target = inventory.fs->linkTarget(link.path); target && *fault == "outside")
-      linked.evidence = target->string();
-    linked.text = fault;
-    StartupItem item = newItem(kind, link.path, link.created);
-    item.unreadable = true;
-    item.facts.push_back(std::move(linked));
-    return item;
+// The word a linked property list's reason carries for `why`.
+std::string faultWord(Why why) {
+  switch (why) {
+    case Why::outside:
+      return "outside";
+    case Why::missing:
+    case Why::refused:
+      return "missing";
+    case Why::loop:
+      return "loop";
+    case Why::wrongKind:
+      break;
   }
-  const auto target = inventory.fs->lentNode(chain.end);
-  StartupItem item = itemOf(inventory, link.path, *target, inventory.fs->plist(chain.end), kind);
-  item.facts.insert(item.facts.begin(), std::move(linked));
-  return item;
+  return "notAFile";
 }
 
-std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
-                                           const rimvale::ItemPath& folder,
-                                           StartupItem::Kind kind) {
+// Why the launch folder `folder` could not be opened, `listed` being where its links lead;
+// nothing when it was, or when it is simply not there.
+std::optional<Why> folderFault(const Inventory& inventory, const ItemPath& folder,
+                               const std::optional<LinkChain>& chain, bool listedNothing) {
+  if (chain) {
+    if (const auto fault = linkFault(inventory, *chain, rimvale::Node::Kind::folder)) return fault;
+  } else if (const auto node = inventory.fs->lentNode(folder);
+             node && (node->kind != rimvale::Node::Kind::folder || node->special)) {
+    return Why::wrongKind;
+  }
+  const ItemPath& listed = chain ? chain->end : folder;
+  if (listedNothing && inventory.isRefused(listed)) return Why::refused;
+  return std::nullopt;
+}
+
+// The jobs of the launch folder listed at `listed`, each with `linkedFolder` as its first reason
+// when the folder is a link: its property lists, then those whose names are not UTF-8.
+std::vector<StartupItem> listedJobs(const Inventory& inventory, const ItemPath& listed,
+                                    StartupItem::Kind kind,
+                                    const std::optional<Reason>& linkedFolder) {
   const rimvale::FileSystem& fs = *inventory.fs;
-  ItemPath listed = folder;
-  std::optional<Reason> linkedFolder;
-  if (const auto node = fs.lentNode(folder); node && node->isLink()) {
-    const LinkChain chain = followLinks(fs, folder);
-    if (chain.climbedAboveRoot) return {};
-    listed = chain.end;
-    linkedFolder = Reason{
-        .kind = Reason::Kind::linkedFolder, .evidence = listed.string(), .file = folder.string()};
-  }
   // Listed by kind only: reading each file gives its node.
   const auto entries = fs.lentListing(listed);
   std::vector<StartupItem> items;
@@ -199,6 +189,64 @@ std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
     items.push_back(std::move(item));
   }
   return items;
+}
+
+}  // namespace
+
+StartupItem readLaunchdItem(const Inventory& inventory, const rimvale::Node& node,
+                            StartupItem::Kind kind) {
+  return itemOf(inventory, node.path, node, inventory.fs->plist(node.path), kind);
+}
+
+std::optional<StartupItem> readListedLaunchdItem(const Inventory& inventory,
+                                                 const rimvale::ItemPath& path,
+                                                 StartupItem::Kind kind) {
+  const auto plist = inventory.fs->plist(path);
+  const auto node = inventory.fs->lentNode(path);
+  if (!node) return std::nullopt;
+  if (node->isLink()) return readLinkedLaunchdItem(inventory, *node, kind);
+  return itemOf(inventory, path, *node, plist, kind);
+}
+
+StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Node& link,
+                                  StartupItem::Kind kind) {
+  const LinkChain chain = followLinks(*inventory.fs, link.path);
+  const auto fault = linkFault(inventory, chain, rimvale::Node::Kind::file);
+  Reason linked{.kind = Reason::Kind::linkedSettings, .evidence = chain.end.string()};
+  if (fault) {
+    if (const auto target = inventory.fs->linkTarget(link.path); target && *fault == Why::outside)
+      linked.evidence = target->string();
+    linked.text = faultWord(*fault);
+    StartupItem item = newItem(kind, link.path, link.created);
+    item.unreadable = true;
+    item.facts.push_back(std::move(linked));
+    return item;
+  }
+  const auto target = inventory.fs->lentNode(chain.end);
+  StartupItem item = itemOf(inventory, link.path, *target, inventory.fs->plist(chain.end), kind);
+  item.facts.insert(item.facts.begin(), std::move(linked));
+  return item;
+}
+
+StartupRead readLaunchdFolder(const Inventory& inventory, const rimvale::ItemPath& folder,
+                              StartupItem::Kind kind) {
+  const rimvale::FileSystem& fs = *inventory.fs;
+  std::optional<LinkChain> chain;
+  std::optional<Reason> linkedFolder;
+  if (const auto node = fs.lentNode(folder); node && node->isLink()) {
+    chain = followLinks(fs, folder);
+    linkedFolder = Reason{.kind = Reason::Kind::linkedFolder,
+                          .evidence = chain->end.string(),
+                          .file = folder.string()};
+  }
+  // A link out of the Mac's folder is never listed through.
+  const bool outside = chain && chain->climbedAboveRoot;
+  const ItemPath listed = chain && !outside ? chain->end : folder;
+  StartupRead read;
+  if (!outside) read.items = listedJobs(inventory, listed, kind, linkedFolder);
+  if (const auto why = folderFault(inventory, folder, chain, read.items.empty()))
+    read.unopened.push_back(UnopenedPlace{.path = folder, .why = *why});
+  return read;
 }
 
 }  // namespace tarvik

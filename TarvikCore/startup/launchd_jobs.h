@@ -8,6 +8,7 @@
 #include "RimvaleCore/files/node.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 
 namespace tarvik {
 
@@ -37,14 +38,18 @@ StartupItem readLinkedLaunchdItem(const Inventory& inventory, const rimvale::Nod
 
 // The items of one launch folder, in listing order: each entry whose name ends with ".plist"
 // (exact case) that is a file or a link to one, as `readListedLaunchdItem` reads it. A folder
-// that is a link is listed where its links lead inside the Mac's folder (nothing when they climb
-// above its root), and each of its items has a first `linkedFolder` reason with the folder as
-// its file and where it leads as its evidence; the items' paths are those of the folder it
-// leads to. After them come the entries of such names whose own names are not UTF-8
-// (`FileSystem::misnamed`), which cannot be opened: each an `unreadable` item under its repaired
-// name, with a `couldNotRead` fact whose cause (its `file`) is "name".
-std::vector<StartupItem> readLaunchdFolder(const Inventory& inventory,
-                                           const rimvale::ItemPath& folder, StartupItem::Kind kind);
+// that is a link is listed where its links lead inside the Mac's folder, and each of its items
+// has a first `linkedFolder` reason with the folder as its file and where it leads as its
+// evidence; the items' paths are those of the folder it leads to. After them come the entries
+// of such names whose own names are not UTF-8 (`FileSystem::misnamed`), which cannot be opened:
+// each an `unreadable` item under its repaired name, with a `couldNotRead` fact whose cause (its
+// `file`) is "name". The folder is an unopened place when it is a link that climbs above the
+// Mac's root (then nothing is listed through it), leads to nothing, goes on past the most links
+// followed, or leads to anything but a folder; when it is itself no folder; and when it listed
+// nothing and the Mac refuses it (or where it leads) to this reader. A folder that is simply
+// not there is none.
+StartupRead readLaunchdFolder(const Inventory& inventory, const rimvale::ItemPath& folder,
+                              StartupItem::Kind kind);
 
 }  // namespace tarvik
 

@@ -63,13 +63,20 @@ StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node&
   return item;
 }
 
-std::vector<StartupItem> readLoginHooks(const Inventory& inventory) {
+StartupRead readLoginHooks(const Inventory& inventory) {
   const ItemPath preferences =
       inventory.roots.localLibrary.appending(Parts{"Preferences", "com.apple.loginwindow.plist"});
   const auto plist = inventory.fs->plist(preferences);
   const auto node = inventory.fs->lentNode(preferences);
-  if (!plist || !node) return {};
-  std::vector<StartupItem> items;
+  StartupRead read;
+  if (!plist || !node) {
+    if (inventory.isRefused(preferences))
+      read.unopened.push_back(UnopenedPlace{.path = preferences,
+                                            .why = UnopenedPlace::Why::refused,
+                                            .holds = UnopenedPlace::Holds::file});
+    return read;
+  }
+  std::vector<StartupItem>& items = read.items;
   for (const char* key : {"LoginHook", "LogoutHook"}) {
     const auto hook = textAt(plist, key);
     if (!hook || hook->empty()) continue;
@@ -80,7 +87,7 @@ std::vector<StartupItem> readLoginHooks(const Inventory& inventory) {
     finishItem(inventory, item);
     items.push_back(std::move(item));
   }
-  return items;
+  return read;
 }
 
 }  // namespace tarvik

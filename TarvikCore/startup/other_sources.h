@@ -7,6 +7,7 @@
 #include "RimvaleCore/files/node.h"
 #include "TarvikCore/startup/inventory.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 
 namespace tarvik {
 
@@ -22,8 +23,9 @@ StartupItem readBundleItem(const Inventory& inventory, const rimvale::Node& bund
 StartupItem readKernelExtension(const Inventory& inventory, const rimvale::Node& bundle);
 
 // The login and then the logout hook of the login window's preferences in the local library,
-// each a non-empty text run as one argument: zero, one or two items, read to the end.
-std::vector<StartupItem> readLoginHooks(const Inventory& inventory);
+// each a non-empty text run as one argument: zero, one or two items, read to the end. The
+// settings file is an unopened place when it gave nothing and the Mac refuses it.
+StartupRead readLoginHooks(const Inventory& inventory);
 
 }  // namespace tarvik
 

@@ -1,5 +1,6 @@
 #include "TarvikCore/startup/timeline.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -104,6 +105,26 @@ Timeline::Comparison Timeline::compare(const std::optional<StartupSnapshot>& las
     if (!saved.taken(entry)) result.changes.push_back(StartupChange::Removed{entry});
   }
   return result;
+}
+
+Timeline::Comparison Timeline::keepingHidden(Comparison compared,
+                                             const std::vector<UnopenedPlace>& unopened) {
+  if (unopened.empty()) return compared;
+  std::vector<StartupChange> changes;
+  changes.reserve(compared.changes.size());
+  for (StartupChange& change : compared.changes) {
+    const auto* removed = std::get_if<StartupChange::Removed>(&change.value());
+    const bool hidden = removed && std::ranges::any_of(unopened, [&](const UnopenedPlace& place) {
+                          return place.hides(removed->entry.id);
+                        });
+    if (hidden) {
+      compared.next.entries.push_back(removed->entry);
+    } else {
+      changes.push_back(std::move(change));
+    }
+  }
+  compared.changes = std::move(changes);
+  return compared;
 }
 
 }  // namespace tarvik

@@ -7,6 +7,7 @@
 #include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_item.h"
 #include "TarvikCore/startup/startup_snapshot.h"
+#include "TarvikCore/startup/unopened_place.h"
 #include "base/date.h"
 
 namespace tarvik {
@@ -32,6 +33,11 @@ class Timeline final {
   // empty, its saved content.
   static Comparison compare(const std::optional<StartupSnapshot>& last,
                             const std::vector<StartupItem>& items, base::Date now);
+
+  // `compared` with the saved entries that a place of `unopened` hides (UnopenedPlace::hides)
+  // kept as they were: no removal is reported for them, and they stay in `next`, after the
+  // items, with their first-seen dates, until a look can open their place again.
+  static Comparison keepingHidden(Comparison compared, const std::vector<UnopenedPlace>& unopened);
 };
 
 }  // namespace tarvik

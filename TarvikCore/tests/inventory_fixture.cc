@@ -91,7 +91,9 @@ Inventory InventoryFixture::inventory() const {
       .traits = traits,
       .matcher = matcher,
       .fullDiskAccess = fullDiskAccess,
-      .user = rimvale::MemoryFileSystem::user()};
+      .user = rimvale::MemoryFileSystem::user(),
+      .refused = [refusedSet = refused](const ItemPath& path) { return refusedSet.contains(path); },
+      .crontabRefused = crontabRefused};
 }
 
 ItemPath InventoryFixture::at(std::string_view below) const { return ItemPath().appending(below); }

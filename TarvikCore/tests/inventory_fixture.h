@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,6 +77,8 @@ class InventoryFixture {
   std::shared_ptr<MarkerTraits> traits;  // absent unless a test sets one
   std::shared_ptr<FakeMatcher> matcher;  // absent unless a test sets one
   bool fullDiskAccess = false;
+  std::set<ItemPath> refused;  // what the Mac refuses this reader
+  std::optional<ItemPath> crontabRefused;
 };
 
 }  // namespace tarvik::fixture

@@ -176,9 +176,12 @@ TEST_F(InventoryTest, LinkedLaunchFoldersAreListed) {
   EXPECT_EQ(items[0].facts.front(),
             (Reason{.kind = Kind::linkedFolder, .evidence = "/opt/daemons", .file = daemons}));
 
-  // A folder link that climbs out of the Mac's folder is not listed through.
+  // A folder link that climbs out of the Mac's folder is not listed through, and says so.
   fs->link(daemons, "../../opt/daemons");
-  EXPECT_THAT(inventory().items(), IsEmpty());
+  const StartupRead read = inventory().look();
+  EXPECT_THAT(read.items, IsEmpty());
+  EXPECT_EQ(read.unopened, (std::vector<UnopenedPlace>{
+                               {.path = ItemPath(daemons), .why = UnopenedPlace::Why::outside}}));
 }
 
 TEST_F(InventoryTest, AListedPlistIsReadAsItsNodeWouldBe) {
@@ -577,7 +580,7 @@ TEST_F(InventoryTest, ACrontabIsReadWholeOrSaysWhereItWasCut) {
 
   crontab = cut.lines;
   crontabCut = cut.cut;
-  const std::vector<StartupItem> items = readCronItems(inventory());
+  const std::vector<StartupItem> items = readCronItems(inventory()).items;
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0].label, "/opt/first");
   EXPECT_EQ(items[1].path, ItemPath(tab));

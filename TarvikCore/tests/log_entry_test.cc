@@ -11,7 +11,7 @@
 namespace tarvik {
 namespace {
 
-using Kind = LogEntry::Kind;
+using LogKind = LogEntry::Kind;
 
 std::string good(std::string_view title) {
   return std::string(R"({"id":")") + kID + R"(","kind":"held","date":12.5,"title":")" +
@@ -29,17 +29,17 @@ std::vector<LogEntry> decoded(std::string_view text) {
 }
 
 TEST(LogEntryTest, KindsAreTheirCaseNames) {
-  const auto kinds = base::allCases<Kind>();
+  const auto kinds = base::allCases<LogKind>();
   ASSERT_EQ(kinds.size(), 17u);
   EXPECT_EQ(base::rawText(kinds.front()), "scanned");
   EXPECT_EQ(base::rawText(kinds.back()), "startupRewritten");
-  EXPECT_EQ(base::caseNamed<Kind>("putBack"), Kind::putBack);
-  EXPECT_EQ(base::caseNamed<Kind>("putback"), std::nullopt);
+  EXPECT_EQ(base::caseNamed<LogKind>("putBack"), LogKind::putBack);
+  EXPECT_EQ(base::caseNamed<LogKind>("putback"), std::nullopt);
 }
 
 TEST(LogEntryTest, WritesUpperCaseIdsAndReadsEitherCase) {
   const LogEntry entry{.id = *base::UUID::parse(kID),
-                       .kind = Kind::scanned,
+                       .kind = LogKind::scanned,
                        .date = base::Date(100.25),
                        .title = "Quick Scan",
                        .count = 1234};
@@ -57,11 +57,11 @@ TEST(LogEntryTest, WritesUpperCaseIdsAndReadsEitherCase) {
 }
 
 TEST(LogEntryTest, FreshEntriesHaveFreshIds) {
-  const LogEntry a = LogEntry::make(Kind::deleted, base::Date(5), "x", 1);
-  const LogEntry b = LogEntry::make(Kind::deleted, base::Date(5), "x", 1);
+  const LogEntry a = LogEntry::make(LogKind::deleted, base::Date(5), "x", 1);
+  const LogEntry b = LogEntry::make(LogKind::deleted, base::Date(5), "x", 1);
   EXPECT_NE(a.id, b.id);
   EXPECT_NE(a, b);
-  EXPECT_EQ(a.kind, Kind::deleted);
+  EXPECT_EQ(a.kind, LogKind::deleted);
   EXPECT_EQ(a.title, "x");
 }
 
@@ -98,8 +98,8 @@ TEST(LogEntryTest, DecodeAllDropsOnlyTheEntriesThatDoNotRead) {
 }
 
 TEST(LogEntryTest, EncodeAllKeepsOrderAndReadsBack) {
-  const std::vector<LogEntry> log{LogEntry::make(Kind::trustSetAside, base::Date(2), "", 1),
-                                  LogEntry::make(Kind::watchSkipped, base::Date(1), "", 40)};
+  const std::vector<LogEntry> log{LogEntry::make(LogKind::trustSetAside, base::Date(2), "", 1),
+                                  LogEntry::make(LogKind::watchSkipped, base::Date(1), "", 40)};
   EXPECT_EQ(LogEntry::decodeAll(LogEntry::encodeAll(log)), log);
   EXPECT_EQ(base::rawText(LogEntry::encodeAll({})), "[]");
 }
@@ -107,9 +107,9 @@ TEST(LogEntryTest, EncodeAllKeepsOrderAndReadsBack) {
 TEST(LogEntryTest, AddingKeepsAtMostAThousandNewestFirst) {
   std::vector<LogEntry> log;
   for (int i = 0; i < 1000; ++i) {
-    log.push_back(LogEntry::make(Kind::held, base::Date(1000 - i), std::to_string(i), 1));
+    log.push_back(LogEntry::make(LogKind::held, base::Date(1000 - i), std::to_string(i), 1));
   }
-  const LogEntry newest = LogEntry::make(Kind::putBack, base::Date(2000), "newest", 1);
+  const LogEntry newest = LogEntry::make(LogKind::putBack, base::Date(2000), "newest", 1);
   const auto added = addingToLog(log, newest);
   ASSERT_EQ(added.size(), 1000u);
   EXPECT_EQ(added.front(), newest);
@@ -124,7 +124,7 @@ TEST(LogEntryTest, AddingKeepsAtMostAThousandNewestFirst) {
 }
 
 TEST(LogEntryTest, TextKeys) {
-  const auto keyOf = [](Kind kind, std::int64_t count = 1) {
+  const auto keyOf = [](LogKind kind, std::int64_t count = 1) {
     return LogEntry{.id = *base::UUID::parse(kID),
                     .kind = kind,
                     .date = base::Date(0),
@@ -132,11 +132,11 @@ TEST(LogEntryTest, TextKeys) {
                     .count = count}
         .textKey();
   };
-  EXPECT_EQ(keyOf(Kind::scanned, 300), "log.scanned");
-  EXPECT_EQ(keyOf(Kind::rulesUpdated), "log.rules");
-  EXPECT_EQ(keyOf(Kind::trustChanged, 1), "log.trustChanged");
-  EXPECT_EQ(keyOf(Kind::trustChanged, 2), "log.trustChanged.many");
-  EXPECT_EQ(keyOf(Kind::startupRewritten), "log.startupRewritten");
+  EXPECT_EQ(keyOf(LogKind::scanned, 300), "log.scanned");
+  EXPECT_EQ(keyOf(LogKind::rulesUpdated), "log.rules");
+  EXPECT_EQ(keyOf(LogKind::trustChanged, 1), "log.trustChanged");
+  EXPECT_EQ(keyOf(LogKind::trustChanged, 2), "log.trustChanged.many");
+  EXPECT_EQ(keyOf(LogKind::startupRewritten), "log.startupRewritten");
 }
 
 }  // namespace

@@ -57,6 +57,32 @@ std::vector<Counted> countedMembers() {
        1,
        {"them"}},
       {"startupCount", [](auto n) { return Words::startupCount(n); }},
+      {"startupCount partial", [](auto n) { return Words::startupCount(n, true); }},
+      {"unopenedLine places",
+       [](auto n) {
+         std::vector<UnopenedPlace> places(
+             n, {.path = rimvale::ItemPath("/a"), .why = UnopenedPlace::Why::refused});
+         places.back().holds = UnopenedPlace::Holds::crontab;
+         return Words::unopenedLine(places);
+       },
+       2,
+       {"them"}},
+      {"unopenedLine folders",
+       [](auto n) {
+         return Words::unopenedLine(std::vector<UnopenedPlace>(
+             n, {.path = rimvale::ItemPath("/a"), .why = UnopenedPlace::Why::refused}));
+       },
+       2,
+       {"them"}},
+      {"unopenedLine files",
+       [](auto n) {
+         return Words::unopenedLine(
+             std::vector<UnopenedPlace>(n, {.path = rimvale::ItemPath("/a"),
+                                            .why = UnopenedPlace::Why::refused,
+                                            .holds = UnopenedPlace::Holds::file}));
+       },
+       2,
+       {"them"}},
       {"filters",
        [](auto n) {
          return Words::filter(Filter::all, n) + ", " + Words::filter(Filter::look, n) + ", " +
@@ -136,6 +162,7 @@ std::vector<Counted> countedMembers() {
       {"startedThisWeek", [](auto n) { return Words::startedThisWeek(n); }},
       {"showingOf", [](auto n) { return Words::showingOf(n, 5); }, 1, {"themselves"}},
       {"checkedStartup", [](auto n) { return Words::checkedStartup(n, n, n); }},
+      {"checkedStartup partial", [](auto n) { return Words::checkedStartup(n, 0, 0, true); }},
       {"checkedStartup yours", [](auto n) { return Words::checkedStartup(5, 0, n); }, 1, {"them"}},
       {"changesMany", [](auto n) { return Words::changesMany(n); }, 2},
       {"scheduledFound", [](auto n) { return Words::scheduledFound(n); }},

@@ -191,6 +191,18 @@ detail.showInFinder = Show in Finder
 detail.pick = Pick an item to see what Tarvik read about it.
 startup.count = %lld things start by themselves on this Mac
 startup.count.one = %lld thing starts by itself on this Mac
+startup.count.partial = %lld things start by themselves in what Tarvik could open
+startup.count.partial.one = %lld thing starts by itself in what Tarvik could open
+startup.unopened.folder = Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: %@.
+startup.unopened.folders = Tarvik couldn't open %lld folders of this Mac, so what starts from them isn't listed: %@ and %lld more.
+startup.unopened.file = Tarvik couldn't open a file of this Mac, so what starts from it isn't listed: %@.
+startup.unopened.files = Tarvik couldn't open %lld files of this Mac, so what starts from them isn't listed: %@ and %lld more.
+startup.unopened.places = Tarvik couldn't open %lld folders and files of this Mac, so what starts from them isn't listed: %@ and %lld more.
+startup.unopened.outside = %@ (a link that leads out of this Mac)
+startup.unopened.missing = %@ (a link that leads nowhere)
+startup.unopened.loop = %@ (a link that goes on past 8 links)
+startup.unopened.wrongKind = %@ (not a folder)
+startup.unopened.remedy = Mount the volume with its owner mapped to you: see Looking at a Mac volume.
 row.line = %@. %@.
 filter.all = All %lld
 filter.look = Need a look %lld
@@ -503,9 +515,9 @@ access.read.everyone = This applies to every account on this Mac.
 access.read.you = This is the list for your account only.
 access.read.locked = On this version of macOS, Tarvik can't read who you let use this. macOS keeps that list locked, even with Full Disk Access.
 access.read.foldersLocked = On this version of macOS, Tarvik can't read who you let use your folders. macOS keeps that list locked, even with Full Disk Access.
-access.read.noFDA = Tarvik can't read macOS's list any more. Full Disk Access is off.
+access.read.noFDA = This Linux account can't open the Mac user's folders, so Tarvik can't read macOS's list. Mount the volume with its owner mapped to you: see Looking at a Mac volume.
 access.read.unknown = Tarvik couldn't read macOS's list. Tarvik doesn't know its format, so it shows nothing from it.
-access.read.refused = Tarvik couldn't read macOS's list. macOS refused.
+access.read.refused = Tarvik couldn't read macOS's list: this Linux account can't open its file.
 access.read.link = Not read: a link. Tarvik never follows a link in place of macOS's list.
 access.line = %lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list.
 access.line.one = %lld app can ask for this. Tarvik can't see who you let in. macOS keeps that list.
@@ -671,6 +683,8 @@ status.yours = You trust %lld of them.
 status.yours.it = You trust it.
 status.checked = Tarvik checked %lld startup items and moved nothing.
 status.checked.one = Tarvik checked %lld startup item and moved nothing.
+status.checked.partial = Tarvik checked the %lld startup items it could open and moved nothing.
+status.checked.partial.one = Tarvik checked the %lld startup item it could open and moved nothing.
 status.alsoUnusual = It also lists %lld unusual ones.
 status.alsoUnusual.one = It also lists %lld unusual one.
 notify.status.failed = macOS answered Tarvik's request for notifications with an error. New startup items and files that match a rule show only in this window.
@@ -706,7 +720,7 @@ setup.doesnt.stop = It looks at a file after it arrives. It can't stop a file be
 setup.doesnt.all = It can't find everything. macOS's own checks keep running beside it.
 setup.fda.title = Let Tarvik check every folder
 setup.fda.why = macOS keeps Mail, Safari and a few other folders closed to apps. With Full Disk Access, a scan can check them too. Tarvik reads files on this Mac to check them and sends none of them anywhere.
-setup.fda.without = Without it, Tarvik still checks startup items, apps, Downloads and your Desktop. macOS asks about each folder the first time.
+setup.fda.without = This account can't open the Mac user's folders. Mount the volume with its owner mapped to you: see Looking at a Mac volume.
 setup.checks.title = Pick what Tarvik checks by itself
 setup.checks.body = All of it runs only while Tarvik is open. You can change it later in Settings, Checks.
 setup.checks.files = Each new file in Downloads and on your Desktop is checked a few seconds after it arrives.
@@ -823,17 +837,17 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 748u);
-  EXPECT_EQ(kWordTable.size(), 748u);
+  EXPECT_EQ(typed.size(), 762u);
+  EXPECT_EQ(kWordTable.size(), 762u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
   const std::map<std::string, std::size_t> expected{
       {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
-      {"checks", 27},   {"status", 30},   {"area", 22},    {"detail", 18},    {"hold", 25},
+      {"checks", 27},   {"status", 32},   {"area", 22},    {"detail", 18},    {"hold", 25},
       {"log", 19},      {"rules", 22},    {"empty", 12},   {"level", 13},     {"when", 16},
       {"rounds", 18},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
-      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 8},
+      {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 20},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 8},

@@ -65,8 +65,11 @@ TEST(WordsScreensTest, ANounAgreesWithItsCount) {
        "Tarvik couldn't read 2 entries, so they aren't shown."},
       {&Words::found, "1 file matches a rule", "2 files match a rule"},
       {&Words::daysLeft, "Deleted in 1 day", "Deleted in 2 days"},
-      {&Words::startupCount, "1 thing starts by itself on this Mac",
-       "2 things start by themselves on this Mac"},
+      {[](std::int64_t count) { return Words::startupCount(count); },
+       "1 thing starts by itself on this Mac", "2 things start by themselves on this Mac"},
+      {[](std::int64_t count) { return Words::startupCount(count, true); },
+       "1 thing starts by itself in what Tarvik could open",
+       "2 things start by themselves in what Tarvik could open"},
       {&Words::trustedCount, "1 item trusted", "2 items trusted"},
       {&Words::deleteConfirm, "Delete 1 held file for good?", "Delete 2 held files for good?"},
   };
@@ -76,6 +79,68 @@ TEST(WordsScreensTest, ANounAgreesWithItsCount) {
   }
   EXPECT_EQ(Words::checkedStartup(1, 1, 0),
             "Tarvik checked 1 startup item and moved nothing. It also lists 1 unusual one.");
+  EXPECT_EQ(Words::checkedStartup(10, 0, 2, true),
+            "Tarvik checked the 10 startup items it could open and moved nothing. You trust 2 of "
+            "them.");
+}
+
+// The line names how many places could not be opened and the first, as a Mac path on one line
+// with why for a link; the remedy only when the Mac refused one.
+TEST(WordsScreensTest, TheUnopenedLineSaysHowManyWhichFirstAndWhatToDo) {
+  using Why = UnopenedPlace::Why;
+  const std::string remedy =
+      " Mount the volume with its owner mapped to you: see Looking at a Mac volume.";
+  const UnopenedPlace agents{.path = ItemPath("/Users/ann/Library/LaunchAgents"),
+                             .why = Why::refused};
+  const UnopenedPlace daemons{.path = ItemPath("/Library/LaunchDaemons"), .why = Why::outside};
+  const UnopenedPlace crontab{.path = ItemPath("/usr/lib/cron/tabs/ann"),
+                              .why = Why::refused,
+                              .holds = UnopenedPlace::Holds::crontab};
+  const UnopenedPlace odd{.path = ItemPath("/Users/a\nb/Library/LaunchAgents"),
+                          .why = Why::refused};
+  const struct {
+    std::vector<UnopenedPlace> places;
+    std::string line;
+  } cases[] = {
+      {{}, ""},
+      {{agents},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Users/ann/Library/LaunchAgents." +
+           remedy},
+      {{daemons},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Library/LaunchDaemons (a link that leads out of this Mac)."},
+      {{crontab},
+       "Tarvik couldn't open a file of this Mac, so what starts from it isn't listed: "
+       "/usr/lib/cron/tabs/ann." +
+           remedy},
+      {{agents, daemons, agents},
+       "Tarvik couldn't open 3 folders of this Mac, so what starts from them isn't listed: "
+       "/Users/ann/Library/LaunchAgents and 2 more." +
+           remedy},
+      {{crontab, crontab},
+       "Tarvik couldn't open 2 files of this Mac, so what starts from them isn't listed: "
+       "/usr/lib/cron/tabs/ann and 1 more." +
+           remedy},
+      {{daemons, crontab},
+       "Tarvik couldn't open 2 folders and files of this Mac, so what starts from them isn't "
+       "listed: /Library/LaunchDaemons (a link that leads out of this Mac) and 1 more." +
+           remedy},
+      {{odd},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Users/a\\nb/Library/LaunchAgents." +
+           remedy},
+      {{{.path = ItemPath("/Library/LaunchAgents"), .why = Why::missing}},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Library/LaunchAgents (a link that leads nowhere)."},
+      {{{.path = ItemPath("/Library/LaunchAgents"), .why = Why::loop}},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Library/LaunchAgents (a link that goes on past 8 links)."},
+      {{{.path = ItemPath("/Library/LaunchAgents"), .why = Why::wrongKind}},
+       "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: "
+       "/Library/LaunchAgents (not a folder)."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Words::unopenedLine(c.places), c.line);
 }
 
 TEST(WordsScreensTest, AreasAndLevels) {

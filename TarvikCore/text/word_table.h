@@ -101,11 +101,14 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"access.read.foldersLocked",
      "On this version of macOS, Tarvik can't read who you let use your folders. macOS keeps that "
      "list locked, even with Full Disk Access."},
-    {"access.read.noFDA", "Tarvik can't read macOS's list any more. Full Disk Access is off."},
+    {"access.read.noFDA",
+     "This Linux account can't open the Mac user's folders, so Tarvik can't read macOS's list. "
+     "Mount the volume with its owner mapped to you: see Looking at a Mac volume."},
     {"access.read.unknown",
      "Tarvik couldn't read macOS's list. Tarvik doesn't know its format, so it shows nothing from "
      "it."},
-    {"access.read.refused", "Tarvik couldn't read macOS's list. macOS refused."},
+    {"access.read.refused",
+     "Tarvik couldn't read macOS's list: this Linux account can't open its file."},
     {"access.read.link", "Not read: a link. Tarvik never follows a link in place of macOS's list."},
     {"access.line",
      "%lld apps can ask for this. Tarvik can't see who you let in. macOS keeps that list."},
@@ -450,8 +453,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "scan can check them too. Tarvik reads files on this Mac to check them and sends none of them "
      "anywhere."},
     {"setup.fda.without",
-     "Without it, Tarvik still checks startup items, apps, Downloads and your Desktop. macOS asks "
-     "about each folder the first time."},
+     "This account can't open the Mac user's folders. Mount the volume with its owner mapped to "
+     "you: see Looking at a Mac volume."},
     {"setup.checks.title", "Pick what Tarvik checks by itself"},
     {"setup.checks.body",
      "All of it runs only while Tarvik is open. You can change it later in Settings, Checks."},
@@ -501,7 +504,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"checks.short.unknown", "Unknown"},
     {"checks.short.on", "On"},
     {"checks.short.off", "Off"},
-    // status (30)
+    // status (32)
     {"status.access.open", "Open Access"},
     {"status.access.gone", "%lld apps Tarvik can't find on your Mac still have access."},
     {"status.access.gone.one", "%lld app Tarvik can't find on your Mac still has access."},
@@ -535,6 +538,10 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"status.yours.it", "You trust it."},
     {"status.checked", "Tarvik checked %lld startup items and moved nothing."},
     {"status.checked.one", "Tarvik checked %lld startup item and moved nothing."},
+    {"status.checked.partial",
+     "Tarvik checked the %lld startup items it could open and moved nothing."},
+    {"status.checked.partial.one",
+     "Tarvik checked the %lld startup item it could open and moved nothing."},
     {"status.alsoUnusual", "It also lists %lld unusual ones."},
     {"status.alsoUnusual.one", "It also lists %lld unusual one."},
     // area (22)
@@ -864,13 +871,34 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"helper.notApproved", "The administrator's approval was not given."},
     {"helper.noAdministrator", "No administrator could be asked on this desktop."},
     {"helper.setupNotRun", "The helper's setup could not be run or did not finish."},
-    // startup (8)
+    // startup (20)
     {"startup.reading", "Reading what starts by itself"},
     {"startup.noneMatch", "Nothing here matches"},
     {"startup.loginItemsElsewhere", "Apps you added yourself in Login Items aren't listed here."},
     {"startup.openLoginItems", "Open Login Items"},
     {"startup.count", "%lld things start by themselves on this Mac"},
     {"startup.count.one", "%lld thing starts by itself on this Mac"},
+    {"startup.count.partial", "%lld things start by themselves in what Tarvik could open"},
+    {"startup.count.partial.one", "%lld thing starts by itself in what Tarvik could open"},
+    {"startup.unopened.folder",
+     "Tarvik couldn't open a folder of this Mac, so what starts from it isn't listed: %@."},
+    {"startup.unopened.folders",
+     "Tarvik couldn't open %lld folders of this Mac, so what starts from them isn't listed: %@ "
+     "and %lld more."},
+    {"startup.unopened.file",
+     "Tarvik couldn't open a file of this Mac, so what starts from it isn't listed: %@."},
+    {"startup.unopened.files",
+     "Tarvik couldn't open %lld files of this Mac, so what starts from them isn't listed: %@ "
+     "and %lld more."},
+    {"startup.unopened.places",
+     "Tarvik couldn't open %lld folders and files of this Mac, so what starts from them isn't "
+     "listed: %@ and %lld more."},
+    {"startup.unopened.outside", "%@ (a link that leads out of this Mac)"},
+    {"startup.unopened.missing", "%@ (a link that leads nowhere)"},
+    {"startup.unopened.loop", "%@ (a link that goes on past 8 links)"},
+    {"startup.unopened.wrongKind", "%@ (not a folder)"},
+    {"startup.unopened.remedy",
+     "Mount the volume with its owner mapped to you: see Looking at a Mac volume."},
     {"startup.checkAgain", "Check Again"},
     {"startup.macUnreadable",
      "Tarvik can't read this Mac's disk any more, so the list stays as it was. Connect the disk "

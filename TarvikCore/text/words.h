@@ -32,6 +32,7 @@
 #include "TarvikCore/startup/owner.h"
 #include "TarvikCore/startup/startup_change.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 #include "TarvikCore/trust/trust_key_place.h"
 #include "TarvikCore/verdicts/startup_list.h"
 #include "TarvikCore/watch/watch_target.h"
@@ -105,7 +106,15 @@ class Words final {
   static const std::string& originLabel();
   static const std::string& showInFinder();
   static const std::string& pickOne();
-  static std::string startupCount(std::int64_t count);
+  // The count of startup items; while places could not be opened (`partial`), of those in
+  // what Tarvik could open.
+  static std::string startupCount(std::int64_t count, bool partial = false);
+  // The one line about the places a look could not open: how many, the first as a Mac path with
+  // its control characters escaped (with why, for a link or a place of the wrong kind), and the
+  // remedy when the Mac refused one. Empty for none.
+  static std::string unopenedLine(const std::vector<UnopenedPlace>& places);
+  // One place as the line names it: its Mac path on one line, with why for what is no refusal.
+  static std::string unopenedPlace(const UnopenedPlace& place);
   // The signer and owner texts in one line, never with two full stops in a row.
   static std::string rowLine(const StartupItem& item);
   static std::string filter(StartupList::Filter filter, std::int64_t count);
@@ -477,7 +486,9 @@ class Words final {
   static std::string startedThisWeek(std::int64_t items);
   static std::string showingOf(std::int64_t shown, std::int64_t total);
   static std::string yoursCount(std::int64_t yours);
-  static std::string checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours);
+  // `partial`: some places could not be opened, so the count is of what Tarvik could open.
+  static std::string checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours,
+                                    bool partial = false);
   static const std::string& notifyFailedStatus();
   static const std::string& notifyFailed();
   static std::string changeTitle(const StartupChange& change);

@@ -1,7 +1,10 @@
 // Startup list texts: the count, filter chips, group headings, row line and the item detail.
 
+#include <algorithm>
+
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
+#include "base/one_line.h"
 
 namespace tarvik {
 
@@ -32,8 +35,53 @@ const std::string& Words::originLabel() { return kept<"detail.origin">(); }
 const std::string& Words::showInFinder() { return kept<"detail.showInFinder">(); }
 const std::string& Words::pickOne() { return kept<"detail.pick">(); }
 
-std::string Words::startupCount(std::int64_t count) {
+std::string Words::startupCount(std::int64_t count, bool partial) {
+  if (partial) return sayCounted<"startup.count.partial", "startup.count.partial.one">(count);
   return sayCounted<"startup.count", "startup.count.one">(count);
+}
+
+std::string Words::unopenedPlace(const UnopenedPlace& place) {
+  using Why = UnopenedPlace::Why;
+  const std::string path = base::oneLine(place.path.string());
+  switch (place.why) {
+    case Why::refused:
+      break;
+    case Why::outside:
+      return say<"startup.unopened.outside">(path);
+    case Why::missing:
+      return say<"startup.unopened.missing">(path);
+    case Why::loop:
+      return say<"startup.unopened.loop">(path);
+    case Why::wrongKind:
+      return say<"startup.unopened.wrongKind">(path);
+  }
+  return path;
+}
+
+std::string Words::unopenedLine(const std::vector<UnopenedPlace>& places) {
+  if (places.empty()) return {};
+  const auto count = static_cast<std::int64_t>(places.size());
+  const std::string first = unopenedPlace(places.front());
+  const auto isFolder = [](const UnopenedPlace& place) {
+    return place.holds == UnopenedPlace::Holds::folder;
+  };
+  const bool folders = std::ranges::all_of(places, isFolder);
+  const bool files = std::ranges::none_of(places, isFolder);
+  std::string line;
+  if (count == 1) {
+    line = folders ? say<"startup.unopened.folder">(first) : say<"startup.unopened.file">(first);
+  } else if (folders) {
+    line = say<"startup.unopened.folders">(count, first, count - 1);
+  } else if (files) {
+    line = say<"startup.unopened.files">(count, first, count - 1);
+  } else {
+    line = say<"startup.unopened.places">(count, first, count - 1);
+  }
+  if (std::ranges::any_of(places, [](const UnopenedPlace& place) {
+        return place.why == UnopenedPlace::Why::refused;
+      }))
+    line += " " + say<"startup.unopened.remedy">();
+  return line;
 }
 
 std::string Words::rowLine(const StartupItem& item) {

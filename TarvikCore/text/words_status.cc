@@ -39,8 +39,11 @@ std::string Words::showingOf(std::int64_t shown, std::int64_t total) {
 
 std::string Words::yoursCount(std::int64_t yours) { return say<"status.yours">(yours); }
 
-std::string Words::checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours) {
-  std::string text = sayCounted<"status.checked", "status.checked.one">(entries);
+std::string Words::checkedStartup(std::int64_t entries, std::int64_t unusual, std::int64_t yours,
+                                  bool partial) {
+  std::string text =
+      partial ? sayCounted<"status.checked.partial", "status.checked.partial.one">(entries)
+              : sayCounted<"status.checked", "status.checked.one">(entries);
   if (unusual > 0)
     text += " " + sayCounted<"status.alsoUnusual", "status.alsoUnusual.one">(unusual);
   if (yours > 0) text += " " + (entries == 1 ? say<"status.yours.it">() : yoursCount(yours));

@@ -12,6 +12,7 @@
 
 #include "TarvikCore/reasons/reason.h"
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 #include "TarvikCore/trust/pin_state.h"
 #include "TarvikCore/trust/trust_list.h"
 #include "TarvikCore/verdicts/startup_entry.h"
@@ -42,6 +43,8 @@ struct StartupList {
   std::vector<StartupEntry> entries;  // one per item, in the items' order
   base::Date now;
   std::map<std::string, base::Date> firstSeen;  // by item id
+  // The places of the Mac the look could not open, so that what starts from them is missing.
+  std::vector<UnopenedPlace> unopened = {};
 
   // One entry per item, in order, made by StartupEntry::of with these tables; nothing is
   // sorted, merged or dropped. The items are moved into the entries.

@@ -55,9 +55,10 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
   const std::shared_ptr<const rimvale::FileSystem> fs = std::make_shared<rimvale::CachedFileSystem>(
       std::move(reads), rimvale::CachedFileSystem::Reads());
   const auto signatures = signaturesThrough(fs);
-  Crontab crontab = crontabOf(*fs, mac_.roots);
-  std::erase_if(crontab.lines, [](const std::string& line) { return line.empty(); });
   const LiveMac facts = readingFactsThrough(fs);
+  const auto refused = [facts](const rimvale::ItemPath& path) { return facts.refused(path); };
+  Crontab crontab = crontabOf(*fs, mac_.roots, refused);
+  std::erase_if(crontab.lines, [](const std::string& line) { return line.empty(); });
   return Inventory{
       .roots = mac_.roots,
       .fs = fs,
@@ -73,7 +74,9 @@ Inventory LiveMac::inventory(std::shared_ptr<const rimvale::FileSystem> reads,
       .matcher = matcher ? std::make_shared<OneLookMatcher>(std::move(matcher)) : nullptr,
       .files = std::make_shared<OneLookFiles>(),
       .fullDiskAccess = fullDiskAccess,
-      .user = mac_.user};
+      .user = mac_.user,
+      .refused = refused,
+      .crontabRefused = std::move(crontab.refused)};
 }
 
 Inventory LiveMac::inventory(const rimvale::Roots& roots,

@@ -244,5 +244,49 @@ TEST(LiveMacRefused, AnswersByTheKernelsRefusal) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// As a Mac volume keeps its owners: the user's folder and the crontab's folder closed to this
+// account, and the daemons' folder a link to a pipe. A look lists what it can and names the
+// rest (asked by a child as nobody, since root may read anything).
+TEST(LiveMacLook, NamesThePlacesThisAccountCannotOpen) {
+  const TemporaryFolder mac;
+  const std::string plist = *base::xmlPlist(base::PlistDictionary{{"Label", "com.x"}});
+  mac.file("Users/ann/Library/LaunchAgents/a.plist", plist);
+  mac.file("Library/LaunchAgents/b.plist", plist);
+  mac.folder("opt");
+  mac.fifo("opt/pipe");
+  mac.link("Library/LaunchDaemons", "/opt/pipe");
+  mac.file("usr/lib/cron/tabs/ann", "@reboot /bin/job\n");
+  for (const char* folder :
+       {"", "Users", "Library", "Library/LaunchAgents", "opt", "usr", "usr/lib", "usr/lib/cron"})
+    ::chmod(mac.at(folder).c_str(), 0755);
+  ::chmod(mac.at("Library/LaunchAgents/b.plist").c_str(), 0644);
+  ::chmod(mac.at("Users/ann").c_str(), 0700);
+  ::chmod(mac.at("usr/lib/cron/tabs").c_str(), 0700);
+  const LiveMac opened = openMac(mac.path());
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can look as another user";
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const StartupRead read = opened.inventory(nullptr, nullptr, false).look();
+    using Why = UnopenedPlace::Why;
+    const std::vector<UnopenedPlace> expected{
+        {.path = ItemPath("/Users/ann/Library/LaunchAgents"), .why = Why::refused},
+        {.path = ItemPath("/Library/LaunchDaemons"), .why = Why::wrongKind},
+        {.path = ItemPath("/usr/lib/cron/tabs/ann"),
+         .why = Why::refused,
+         .holds = UnopenedPlace::Holds::crontab}};
+    const bool listed =
+        read.items.size() == 1 && read.items[0].path == ItemPath("/Library/LaunchAgents/b.plist");
+    ::_exit(listed && read.unopened == expected ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // Root opens every place but the pipe.
+  EXPECT_EQ(opened.inventory(nullptr, nullptr, false).look().unopened.size(), 1u);
+}
+
 }  // namespace
 }  // namespace tarvik

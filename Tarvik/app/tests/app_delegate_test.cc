@@ -136,7 +136,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
               model->sources.holding = [this](HoldingStore::Helper helper) {
                 return holdingMac.holding().asking(std::move(helper));
               };
-              model->sources.items = [this] { return ++looks, std::vector<StartupItem>(); };
+              model->sources.items = [this] { return ++looks, StartupRead{}; };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.checks = [] { return std::vector<SystemCheck>(); };
               model->sources.access = [] { return AccessList(); };

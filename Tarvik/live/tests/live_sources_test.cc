@@ -102,7 +102,7 @@ TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
   const std::vector<std::string> expected =
       pathsOf(demo::demoMacInventory(ItemPath(mac()), disk).items());
   ASSERT_FALSE(expected.empty());
-  EXPECT_EQ(pathsOf(sources->items()), expected);
+  EXPECT_EQ(pathsOf(sources->items().items), expected);
   EXPECT_EQ(sources->roots, demo::demoMacRoots());
 }
 
@@ -120,7 +120,7 @@ TEST_F(LiveSourcesTest, FailuresMetOutsideALookTellItNothing) {
   std::thread scan(metElsewhere);
   scan.join();
   EXPECT_FALSE(sources->macGone());
-  EXPECT_FALSE(sources->items().empty());
+  EXPECT_FALSE(sources->items().items.empty());
   EXPECT_FALSE(sources->macGone());
 }
 
@@ -147,7 +147,7 @@ class AlwaysFailing {
 TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestIsRead) {
   const auto sources = makeLiveSources(setup());
   ASSERT_TRUE(sources && sources->macGone);
-  const std::vector<StartupItem> good = sources->items();
+  const std::vector<StartupItem> good = sources->items().items;
   ASSERT_FALSE(sources->macGone());
   const auto agent = std::ranges::find_if(good, [](const StartupItem& item) {
     return item.path.string().starts_with("/Users/fixture/Library/LaunchAgents/") &&
@@ -157,7 +157,7 @@ TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestI
   const AlwaysFailing failing(mac() + agent->path.string());
   if (!failing.bound()) GTEST_SKIP() << "needs root for a bind mount";
   for (int look = 0; look < 2; ++look) {
-    const std::vector<StartupItem> items = sources->items();
+    const std::vector<StartupItem> items = sources->items().items;
     EXPECT_FALSE(sources->macGone()) << "one bad file is no failed disk";
     EXPECT_EQ(pathsOf(items), pathsOf(good));
     for (const StartupItem& item : items)
@@ -185,7 +185,7 @@ TEST_F(LiveSourcesTest, FilesAScanCouldNotReadLeaveTheNextLookAlone) {
     const ScanReport report = sources->scanFile(ItemPath("/Users/fixture/Downloads/" + name));
     EXPECT_EQ(report.unreadable, 1) << name;
   }
-  EXPECT_FALSE(sources->items().empty());
+  EXPECT_FALSE(sources->items().items.empty());
   EXPECT_FALSE(sources->macGone());
 }
 
@@ -196,7 +196,7 @@ TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {
   const std::string moved = temporary.at("moved");
   std::filesystem::rename(mac(), moved);
   EXPECT_FALSE(sources->macGone()) << "a moved folder is still read where it went";
-  EXPECT_FALSE(sources->items().empty());
+  EXPECT_FALSE(sources->items().items.empty());
   std::filesystem::remove_all(moved);
   EXPECT_TRUE(sources->macGone());
 }
@@ -231,7 +231,7 @@ TEST_F(LiveSourcesTest, WithoutResourcesThereAreNoRulesAndScansSayNoRules) {
   const ScanReport report = sources->scanFile(ItemPath("/Users/fixture/x"));
   EXPECT_TRUE(report.noRules);
   EXPECT_EQ(report.checked, 0);
-  EXPECT_FALSE(pathsOf(sources->items()).empty()) << "items are read without rule hits";
+  EXPECT_FALSE(pathsOf(sources->items().items).empty()) << "items are read without rule hits";
 }
 
 TEST_F(LiveSourcesTest, AFolderThatIsNoMacGivesNoSources) {

@@ -30,7 +30,7 @@ namespace tarvik::testing {
 inline Sources recordingSources(std::shared_ptr<base::Date> now) {
   Sources sources;
   sources.now = [now] { return *now; };
-  sources.items = [] { return std::vector<StartupItem>(); };
+  sources.items = [] { return StartupRead{}; };
   sources.rules = [] { return std::optional<RulePack>(); };
   sources.fetchRules = [] { return RuleCheck{RuleCheck::NotSetUp{}}; };
   return sources;

@@ -154,10 +154,10 @@ TEST_F(HoldThreadsTest, AStartupWatchHeardWhileAJobMovesFilesLooksOnceTheJobEnds
   const std::string plist = "/Users/ann/Library/LaunchAgents/com.dev.agent.plist";
   std::atomic<int> filesBack = 0;
   sources.items = [&filesBack, plist] {
-    if (filesBack == 0) return std::vector<StartupItem>();
+    if (filesBack == 0) return StartupRead{};
     StartupItem item = testing::agent(plist, "/Users/ann/bin/agent");
     if (filesBack == 1) item.programExists = false, item.signature = std::nullopt;
-    return std::vector<StartupItem>{item};
+    return StartupRead{.items = {item}};
   };
   std::function<void()> heard;
   sources.watchStartup = [&heard](std::function<void()> changed) {

@@ -36,7 +36,7 @@ TrustKey testKey() {
 class ModelStartupTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
   ModelStartupTest() {
-    sources.items = [this] { return items; };
+    sources.items = [this] { return StartupRead{.items = items}; };
     sources.trustKey = [this] { return key; };
   }
 
@@ -103,7 +103,7 @@ TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFou
     sources.macGone = [&gone] { return gone; };
     sources.items = [this, &gone, &removing] {
       if (removing) gone = true, items.pop_back();
-      return items;
+      return StartupRead{.items = items};
     };
     items = {agentAt(kA, "/opt/a"), agentAt(kB, "/opt/b")};
     const auto model = looked();
@@ -117,6 +117,33 @@ TEST_F(ModelStartupTest, ALookAtAMacWhoseFolderWasRemovedKeepsWhatTheLastLookFou
     EXPECT_EQ(app->files["startup-snapshot.json"], savedSnapshot);
     EXPECT_EQ(*model->message, Words::macUnreadable()) << "while read: " << whileRead;
   }
+}
+
+// A folder the Mac now refuses hides what it held: its items are not told as removed, the
+// snapshot keeps them with their first-seen dates, and once the folder opens again they are
+// no news. An item gone from a folder that opens is removed as ever.
+TEST_F(ModelStartupTest, ItemsOfAFolderThatCannotBeOpenedAreNotToldAsRemoved) {
+  StartupRead read{.items = items};
+  sources.items = [&read] { return read; };
+  const auto model = looked();
+  const UnopenedPlace agents{.path = rimvale::ItemPath("/Users/u/Library/LaunchAgents"),
+                             .why = UnopenedPlace::Why::refused};
+  read = StartupRead{.items = {}, .unopened = {agents}};
+  look(*model);
+  EXPECT_TRUE(model->log->empty());
+  ASSERT_TRUE(*model->startup);
+  EXPECT_TRUE((*model->startup)->entries.empty());
+  EXPECT_EQ((*model->startup)->unopened, std::vector<UnopenedPlace>{agents});
+  const auto saved = StartupSnapshot::read(app->files["startup-snapshot.json"]);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->entries.size(), 2u);
+
+  read = StartupRead{.items = items};
+  look(*model);
+  EXPECT_TRUE(model->log->empty()) << "back as they were: no news";
+  read = StartupRead{.items = {items.front()}};
+  look(*model);
+  EXPECT_EQ(logKinds(*model), std::vector<Kind>{Kind::startupRemoved});
 }
 
 // A disk pulled out before the first look of a process: nothing is listed or saved, the look
@@ -267,7 +294,7 @@ TEST_F(ModelStartupTest, RequestsDuringALookWaitForItAndGiveOneMoreLook) {
   int reads = 0;
   model->sources.items = [&] {
     ++reads;
-    return items;
+    return StartupRead{.items = items};
   };
   std::vector<std::string> ended;
   model->lookAtStartup([&] { ended.push_back("first"); });

@@ -53,7 +53,7 @@ struct RecordingWatches {
 class ModelTrustTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
   ModelTrustTest() {
-    sources.items = [this] { return items; };
+    sources.items = [this] { return StartupRead{.items = items}; };
     sources.trustKey = [this] { return key; };
     sources.watchPins = [this](const Sources::Paths& folders, Sources::PathsHeard heard) {
       watches.folders.push_back(folders);
@@ -169,7 +169,7 @@ TEST_F(ModelTrustTest, ThePinWatchStartsALookOnlyForAPinnedFile) {
   int reads = 0;
   model->sources.items = [&] {
     ++reads;
-    return items;
+    return StartupRead{.items = items};
   };
   watches.heard({ItemPath("/opt/dev/other")});
   loop.runUntilIdle();

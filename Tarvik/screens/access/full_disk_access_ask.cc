@@ -49,6 +49,11 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<AccessModel> model,
   // short of what it draws: it keeps the height it asks for.
   step_->setMinimumHeight(step_->sizeHint().height());
   stack->addWidget(step_);
+  // Why the account lacks it and how to give it, while it does.
+  noFolders_ = wrappedText(Words::readNoFDA(), crandle::ui::Fonts::captionText,
+                           crandle::ui::Ink::secondary());
+  noFolders_->setVisible(!monitor_->granted());
+  stack->addWidget(noFolders_);
   // The window's Return, not only the step's own while it has focus.
   returnKey_ = crandle::ui::windowShortcuts(this, Qt::Key_Return, Qt::NoModifier,
                                             [this] { step_->openButton()->click(); });
@@ -73,6 +78,7 @@ FullDiskAccessAsk::FullDiskAccessAsk(std::shared_ptr<AccessModel> model,
   connect(monitor_.get(), &crandle::ui::PermissionMonitor::grantedChanged, this,
           [this](bool granted) {
             step_->setGranted(granted);
+            noFolders_->setVisible(!granted);
             followReturn();
             if (!granted) return;
             auto held = model_.lock();

@@ -2,12 +2,13 @@
 #define TARVIK_TARVIK_SCREENS_ACCESS_FULL_DISK_ACCESS_ASK_H_
 
 // What the Access area shows in place of a tab after reading macOS's lists was turned on
-// without Full Disk Access: the permission step that opens the pane and Not Now, which turns
-// reading off again. Return anywhere in the window opens the pane as the step's Open does, while
-// access is missing and this desktop has the pane; where it has none (Linux), Open is disabled
-// and Return does nothing here (it never falls to Not Now). It keeps a permission monitor while it
-// lives; when the grant comes (a change to granted after the first test), the model stops asking
-// and reads access again. Main thread only.
+// without Full Disk Access: the permission step that opens the pane, while access is missing
+// the line that this account cannot open the Mac user's folders and how to mount the volume,
+// and Not Now, which turns reading off again. Return anywhere in the window opens the pane as the
+// step's Open does, while access is missing and this desktop has the pane; where it has none
+// (Linux), Open is disabled and Return does nothing here (it never falls to Not Now). It keeps a
+// permission monitor while it lives; when the grant comes (a change to granted after the first
+// test), the model stops asking and reads access again. Main thread only.
 
 #include <QWidget>
 #include <memory>
@@ -21,6 +22,7 @@ class Clock;
 class PermissionMonitor;
 class PermissionStep;
 class PillButton;
+class PlainText;
 }  // namespace crandle::ui
 
 namespace tarvik {
@@ -44,6 +46,8 @@ class FullDiskAccessAsk final : public QWidget {
   crandle::ui::PermissionMonitor& monitor() const { return *monitor_; }
   crandle::ui::PermissionStep* step() const { return step_; }
   crandle::ui::PillButton* notNowButton() const { return notNow_; }
+  // Hidden while access is granted.
+  crandle::ui::PlainText* noFoldersLine() const { return noFolders_; }
 
  private:
   std::weak_ptr<AccessModel> model_;
@@ -53,6 +57,7 @@ class FullDiskAccessAsk final : public QWidget {
   std::vector<QShortcut*> returnKey_;
   crandle::ui::PermissionStep* step_ = nullptr;
   crandle::ui::PillButton* notNow_ = nullptr;
+  crandle::ui::PlainText* noFolders_ = nullptr;
 };
 
 }  // namespace tarvik::screens

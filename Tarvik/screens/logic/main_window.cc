@@ -35,7 +35,8 @@ std::optional<std::string> areaSubtitle(Area area, const SubtitleFacts& facts) {
       return Words::rulesInUse(facts.rules->count, dayText(facts.rules->date));
     case Area::startup:
       if (facts.startup == nullptr) return std::nullopt;
-      return Words::startupCount(static_cast<std::int64_t>(facts.startup->entries.size()));
+      return Words::startupCount(static_cast<std::int64_t>(facts.startup->entries.size()),
+                                 !facts.startup->unopened.empty());
     case Area::access:
       return Words::accessSubtitle();
     case Area::held:

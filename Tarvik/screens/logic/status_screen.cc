@@ -51,9 +51,10 @@ HeroLook heroLook(const StartupList& list) {
   HeroLook look;
   look.count = count;
   look.title = count == 0 ? Words::nothingNeedsALook() : Words::needALookWords(count);
-  look.line = Words::checkedStartup(static_cast<std::int64_t>(list.entries.size()),
-                                    static_cast<std::int64_t>(list.alsoNoticed().size()),
-                                    static_cast<std::int64_t>(list.yours().size()));
+  look.line =
+      Words::checkedStartup(static_cast<std::int64_t>(list.entries.size()),
+                            static_cast<std::int64_t>(list.alsoNoticed().size()),
+                            static_cast<std::int64_t>(list.yours().size()), !list.unopened.empty());
   look.accessibleName = count == 0 ? Words::nothingNeedsALook() : Words::needALook(count);
   if (count > 0) look.review = Words::review(count);
   return look;

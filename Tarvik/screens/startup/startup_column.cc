@@ -21,6 +21,7 @@
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
+#include "Tarvik/screens/items/unopened_line.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "TarvikCore/text/words.h"
 #include "base/enum_table.h"
@@ -86,6 +87,8 @@ StartupColumn::StartupColumn(std::shared_ptr<ScreensModel> model, QWidget* paren
   column->setSpacing(kColumnColumnGap);
   chips_ = new CardSlot;
   column->addWidget(chips_);
+  unopened_ = new UnopenedLine(model);
+  column->addWidget(unopened_);
 
   content_ = new QWidget;
   stack_ = new QVBoxLayout(content_);

@@ -1,7 +1,8 @@
 #ifndef TARVIK_TARVIK_SCREENS_STARTUP_STARTUP_COLUMN_H_
 #define TARVIK_TARVIK_SCREENS_STARTUP_STARTUP_COLUMN_H_
 
-// The startup list's column, 460 wide: the filter chips with their counts, then a scroll view
+// The startup list's column, 460 wide: the filter chips with their counts, the line of the
+// places the look could not open (when there are any), then a scroll view
 // without scroll bars holding the groups of the chosen filter (a heading over a card of rows,
 // hairlines inset 52 between them), "Nothing here matches" when the filter keeps nothing, and
 // the Login Items footer. It observes the model's list, filter and rows and the hold motion's
@@ -42,6 +43,7 @@ class ScreensModel;
 namespace tarvik::screens {
 
 class CardSlot;
+class UnopenedLine;
 
 class StartupColumn final : public QWidget {
   Q_OBJECT
@@ -60,6 +62,8 @@ class StartupColumn final : public QWidget {
   // The focusable list (the scroll view wrapped in the kit's selectable list).
   QWidget& list() const;
   QScrollArea& scroll() const { return *scroll_; }
+  // Hidden while every place was opened.
+  UnopenedLine& unopened() const { return *unopened_; }
   // The row of an entry id, or null when it is not made (not shown, or far from the screen).
   StartupRow* row(const std::string& id) const;
   // The rows made, in no order.
@@ -95,6 +99,7 @@ class StartupColumn final : public QWidget {
 
   std::weak_ptr<ScreensModel> model_;
   CardSlot* chips_ = nullptr;
+  UnopenedLine* unopened_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* content_ = nullptr;
   QVBoxLayout* stack_ = nullptr;

@@ -14,6 +14,8 @@
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/retire.h"
 #include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/items/unopened_line.h"
+#include "Tarvik/screens/items/warning_line.h"
 #include "Tarvik/screens/logic/settings_window.h"
 #include "Tarvik/screens/logic/status_menu_bar.h"
 #include "Tarvik/screens/logic/status_screen.h"
@@ -29,18 +31,6 @@ namespace {
 
 using crandle::ui::Fonts;
 using crandle::ui::Ink;
-
-// The warning symbol and a wrapped sentence, in primary ink, inset 4 at both sides.
-QWidget* warningLabel(const std::string& words) {
-  auto* label = new QWidget;
-  auto* row = new QHBoxLayout(label);
-  row->setContentsMargins(4, 0, 4, 0);
-  row->setSpacing(6);
-  row->addWidget(new SymbolMark("exclamationmark.triangle", Ink::primary(), 13, QSize(16, 16)), 0,
-                 Qt::AlignTop);
-  row->addWidget(wrappedText(words, Fonts::body13, Ink::primary()), 1);
-  return label;
-}
 
 // A section label over `body`, 8 apart.
 QVBoxLayout* sectionOver(const std::string& title) {
@@ -110,7 +100,9 @@ void StatusView::follow() {
   if (hero_ == nullptr) {
     hero_ = new HeroCard(model, this);
     column_->insertWidget(0, hero_);
-    column_->insertWidget(1, new LastRound(model, this));
+    unopened_ = new UnopenedLine(model, this);
+    column_->insertWidget(1, unopened_);
+    column_->insertWidget(2, new LastRound(model, this));
     auto* sides = new QHBoxLayout;
     sides->setSpacing(16);
     weekSide_ = sectionOver(Words::newThisWeek());
@@ -121,7 +113,7 @@ void StatusView::follow() {
     checksSide->addWidget(checks);
     checksSide->addStretch(1);
     sides->addLayout(checksSide, 0);
-    column_->insertLayout(2, sides);
+    column_->insertLayout(3, sides);
   }
   retire(week_);
   week_ = new NewThisWeek(model, **model->startup, this);
@@ -138,10 +130,10 @@ void StatusView::showTrustLabels() {
   for (QWidget* label : trustLabels_) retire(label);
   trustLabels_.clear();
   if (hero_ == nullptr) return;
-  if (*model->trustSetAside) trustLabels_.push_back(warningLabel(Words::trustSetAside()));
-  if (*model->trustUnavailable) trustLabels_.push_back(warningLabel(Words::trustUnavailable()));
+  if (*model->trustSetAside) trustLabels_.push_back(new WarningLine(Words::trustSetAside()));
+  if (*model->trustUnavailable) trustLabels_.push_back(new WarningLine(Words::trustUnavailable()));
   for (std::size_t i = 0; i < trustLabels_.size(); ++i) {
-    column_->insertWidget(int(i) + 1, trustLabels_[i]);
+    column_->insertWidget(int(i) + 2, trustLabels_[i]);
   }
 }
 

@@ -3,9 +3,10 @@
 
 // The Status area: one column that scrolls with no bars when taller than the window. Until
 // the first look has ended, the busy bar "Reading what starts by itself" (at most 420 wide,
-// centred); then the hero card, the trusted-list warnings, the new files that matched a rule
-// while neither a tray's panel nor a notification can show them (the panel's rows, each with
-// its Show), the last scan, and side by side
+// centred); then the hero card, the line of the places the look could not open (when there
+// are any), the trusted-list warnings, the new files that matched a rule while neither a tray's
+// panel nor a notification can show them (the panel's rows, each with its Show), the last scan,
+// and side by side
 // what is new this week and the Mac's checks (330 wide). Always under them the access status
 // line and the notification line when due, the old-rules line when the rules look old, the line
 // that says where this Mac's state is kept when it is kept on this computer because the Mac's
@@ -34,6 +35,7 @@ namespace tarvik::screens {
 class HeroCard;
 class NewThisWeek;
 class NoticeRow;
+class UnopenedLine;
 
 class StatusView final : public QWidget {
   Q_OBJECT
@@ -48,6 +50,8 @@ class StatusView final : public QWidget {
   QWidget* busyBar() const { return busy_; }
   // Null until the first list has come.
   HeroCard* hero() const { return hero_; }
+  // Null until the first list has come; hidden while every place was opened.
+  UnopenedLine* unopened() const { return unopened_; }
   NewThisWeek* week() const { return week_; }
   // The trusted-list warnings shown, in order.
   const std::vector<QWidget*>& trustLabels() const { return trustLabels_; }
@@ -74,6 +78,7 @@ class StatusView final : public QWidget {
   QWidget* busy_ = nullptr;
   QWidget* statePlace_ = nullptr;
   HeroCard* hero_ = nullptr;
+  UnopenedLine* unopened_ = nullptr;
   QVBoxLayout* weekSide_ = nullptr;
   NewThisWeek* week_ = nullptr;
   std::vector<QWidget*> trustLabels_;

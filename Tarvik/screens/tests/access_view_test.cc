@@ -483,10 +483,16 @@ TEST_P(AccessViewTest, ReturnInTheAskOpensThePaneOnlyWhereThisDesktopHasOne) {
   ASSERT_EQ(system.opened.size(), opened + 1);
   EXPECT_EQ(system.opened.back(), crandle::ui::Links::fullDiskAccess());
   EXPECT_TRUE(model_->settings->readGrants);
+  // Until access comes, the ask says this account cannot open the Mac user's folders.
+  EXPECT_FALSE(ask->noFoldersLine()->isHidden());
+  EXPECT_EQ(ask->noFoldersLine()->text(),
+            "This Linux account can't open the Mac user's folders, so Tarvik can't read macOS's "
+            "list. Mount the volume with its owner mapped to you: see Looking at a Mac volume.");
   fullDiskAccess_ = true;
   stage_.clock().advance(1.1);
   QTest::keyClick(ask->notNowButton(), Qt::Key_Return);
   EXPECT_EQ(system.opened.size(), opened + 1) << "granted: Return opens nothing more";
+  EXPECT_TRUE(ask->noFoldersLine()->isHidden());
 }
 
 TEST_P(AccessViewTest, WithFullDiskAccessTheSwitchReadsWithoutAsking) {

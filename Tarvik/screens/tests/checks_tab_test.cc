@@ -81,7 +81,7 @@ class ChecksTabTest : public testing::StatusStage {
     };
     sources.items = [this] {
       ++looks_;
-      return std::vector<StartupItem>();
+      return StartupRead{};
     };
     sources.holding = [this](HoldingStore::Helper helper) {
       return holdingMac_.holding().asking(std::move(helper));

@@ -60,7 +60,7 @@ class MainViewTest : public ::testing::Test, protected tarvik::testing::ModelFix
     crandle::ui::testing::ensureApplication();
     sources.items = [this] {
       ++looks_;
-      return std::vector<StartupItem>{};
+      return StartupRead{};
     };
     // The Status area reads the Mac checks each time it shows, the Held area the held files.
     sources.checks = [] { return std::vector<SystemCheck>{}; };

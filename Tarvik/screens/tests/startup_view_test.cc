@@ -21,6 +21,7 @@
 #include "CrandleUI/testing/screenshot.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/items/level_badge.h"
+#include "Tarvik/screens/items/unopened_line.h"
 #include "Tarvik/screens/logic/item_looks.h"
 #include "Tarvik/screens/logic/startup_screen.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
@@ -135,6 +136,39 @@ TEST_F(StartupViewTest, ChipsCountEveryFilterAndGroupsByAge) {
   EXPECT_EQ(current(), "/L/b.plist");
   EXPECT_TRUE(column.row("/L/b.plist")->chosen());
   EXPECT_EQ(column.row("/L/a.plist"), nullptr);
+}
+
+// The line of the places the look could not open stands between the chips and the list, in
+// primary ink, and takes no room while every place was opened.
+TEST_F(StartupViewTest, TheLineOfUnopenedPlacesStandsAboveTheList) {
+  publish(fiveEntries());
+  StartupColumn& column = *view_->column();
+  EXPECT_TRUE(column.unopened().isHidden());
+  StartupList list = fiveEntries();
+  list.unopened = {{.path = rimvale::ItemPath("/usr/lib/cron/tabs/a\tb"),
+                    .why = UnopenedPlace::Why::refused,
+                    .holds = UnopenedPlace::Holds::crontab}};
+  publish(list);
+  ASSERT_FALSE(column.unopened().isHidden());
+  EXPECT_EQ(column.unopened().words(),
+            "Tarvik couldn't open a file of this Mac, so what starts from it isn't listed: "
+            "/usr/lib/cron/tabs/a\\tb. Mount the volume with its owner mapped to you: see "
+            "Looking at a Mac volume.");
+  const QRect line = column.unopened().geometry();
+  EXPECT_GE(line.top(), column.chips().parentWidget()->geometry().bottom());
+  EXPECT_LE(line.bottom(), column.list().geometry().top());
+  const QImage image = crandle::ui::testing::render(stage_.root());
+  crandle::ui::testing::savePng(image, "startup-view-unopened");
+  // Its words are drawn: the line's band holds ink darker than the window behind it.
+  const QRect band = QRect(column.mapTo(&stage_.root(), line.topLeft()), line.size());
+  int inked = 0;
+  for (int y = band.top(); y <= band.bottom(); ++y)
+    for (int x = band.left(); x <= band.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) ++inked;
+  EXPECT_GT(inked, 50);
+
+  publish(fiveEntries());
+  EXPECT_TRUE(column.unopened().isHidden());
 }
 
 TEST_F(StartupViewTest, KeysMoveTheCurrentRowAndLeaveTheRestAlone) {

@@ -10,6 +10,7 @@
 
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "Tarvik/screens/items/unopened_line.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/menu_bar/notice_row.h"
@@ -62,6 +63,52 @@ TEST_P(StatusViewTest, BusyUntilTheFirstListThenTheColumn) {
   crandle::ui::testing::savePng(image, QString("status-view-") + lookName(GetParam()));
   EXPECT_LT(view->trustLabels()[0]->y(), view->trustLabels()[1]->y());
   EXPECT_LT(view->hero()->y(), view->trustLabels()[0]->y());
+}
+
+// While the look could not open some places, one line under the hero says which and how to
+// open them, and the hero's count does not read as the whole Mac.
+TEST_P(StatusViewTest, TheLineOfUnopenedPlacesShowsUnderTheHeroWhileThereAreAny) {
+  model_ = makeForScreens();
+  auto* view = new StatusView(model_, &stage_.root());
+  stack(view);
+  static_cast<QVBoxLayout*>(stage_.root().layout())->setStretchFactor(view, 100);
+  stage_.show();
+  StartupList list{};
+  list.entries.push_back(testing::entryAt(Level::normal));
+  model_->startup.set(list);
+  ASSERT_NE(view->unopened(), nullptr);
+  EXPECT_TRUE(view->unopened()->isHidden());
+  EXPECT_EQ(view->hero()->line()->text(), "Tarvik checked 1 startup item and moved nothing.");
+
+  list.unopened = {
+      {.path = rimvale::ItemPath("/Users/ann/Library/LaunchAgents"),
+       .why = UnopenedPlace::Why::refused},
+      {.path = rimvale::ItemPath("/Library/LaunchDaemons"), .why = UnopenedPlace::Why::outside}};
+  model_->trustSetAside.set(true);
+  model_->startup.set(list);
+  QCoreApplication::processEvents();
+  loop.runUntilIdle();
+  EXPECT_FALSE(view->unopened()->isHidden());
+  EXPECT_EQ(view->unopened()->words(),
+            "Tarvik couldn't open 2 folders of this Mac, so what starts from them isn't listed: "
+            "/Users/ann/Library/LaunchAgents and 1 more. Mount the volume with its owner mapped "
+            "to you: see Looking at a Mac volume.");
+  EXPECT_EQ(view->unopened()->toolTip(),
+            "/Users/ann/Library/LaunchAgents\n/Library/LaunchDaemons (a link that leads out of "
+            "this Mac)");
+  EXPECT_EQ(view->hero()->line()->text(),
+            "Tarvik checked the 1 startup item it could open and moved nothing.");
+  ASSERT_EQ(view->trustLabels().size(), 1u);
+  EXPECT_LT(view->hero()->y(), view->unopened()->y());
+  EXPECT_LT(view->unopened()->y(), view->trustLabels()[0]->y());
+  EXPECT_GT(view->unopened()->height(), 0);
+  stage_.clock().advance(1);
+  crandle::ui::testing::savePng(crandle::ui::testing::render(stage_.root()),
+                                QString("status-view-unopened-") + lookName(GetParam()));
+
+  list.unopened.clear();
+  model_->startup.set(list);
+  EXPECT_TRUE(view->unopened()->isHidden());
 }
 
 TEST_P(StatusViewTest, EachShowReadsTheChecksAgain) {

@@ -43,7 +43,7 @@ class TrustSheetTest : public ::testing::Test, protected tarvik::testing::ModelF
  protected:
   TrustSheetTest() {
     crandle::ui::testing::ensureApplication();
-    sources.items = [this] { return items; };
+    sources.items = [this] { return StartupRead{.items = items}; };
     sources.trustKey = [this] { return key; };
     for (const char* path : {"/L/foo.plist", "/L/bar.plist"}) disk->file(path, "<plist/>", 5);
     disk->file("/opt/dev/agent", "program", 5);

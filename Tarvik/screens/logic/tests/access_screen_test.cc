@@ -114,7 +114,9 @@ TEST_F(AccessScreenTest, HeaderLinesByReading) {
       tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::noFullDiskAccess));
   EXPECT_EQ(headerLines(noFda, LiveUse::none, std::nullopt),
             std::vector<std::string>{
-                "Tarvik can't read macOS's list any more. Full Disk Access is off."});
+                "This Linux account can't open the Mac user's folders, so Tarvik can't read "
+                "macOS's list. Mount the volume with its owner mapped to you: see Looking at a Mac "
+                "volume."});
   EXPECT_TRUE(headerOffersFullDiskAccess(noFda));
   EXPECT_FALSE(headerOffersFullDiskAccess(none));
   const AccessTab link = tabOf(AccessKind::camera, AccessReading::of(AccessReading::Case::link));

@@ -144,7 +144,9 @@ int child(const Way& way, const std::string& base, int checks) {
   if (!disk || !live) return 1;
 
   tarvik::testing::ModelFixture fixture;
-  fixture.sources.items = [&] { return tarvik::bench::lookAt(*live, disk); };
+  fixture.sources.items = [&] {
+    return tarvik::StartupRead{.items = tarvik::bench::lookAt(*live, disk)};
+  };
   fixture.sources.pinFS = disk;
   tarvik::PoolWorkers pool;
   OwnThread own;

@@ -221,8 +221,9 @@ TEST(HoldingFaultsTest, AStartAfterAKillAtAnyStepShowsHeldAsOnDisk) {
     int operations = 0;
     {
       FaultRun counting;
-      if (putBack)
+      if (putBack) {
         ASSERT_EQ(counting.hold(counting.holding(nullptr, std::nullopt)).held.size(), 1u);
+      }
       operations = operationsOf(
           counting,
           [&](const Holding& holding) {
@@ -235,7 +236,9 @@ TEST(HoldingFaultsTest, AStartAfterAKillAtAnyStepShowsHeldAsOnDisk) {
     for (const Fault fault : {Fault::exitBefore, Fault::exitAfter, Fault::exitInside}) {
       for (int at = 1; at <= operations; ++at) {
         FaultRun run;
-        if (putBack) ASSERT_EQ(run.hold(run.holding(nullptr, std::nullopt)).held.size(), 1u);
+        if (putBack) {
+          ASSERT_EQ(run.hold(run.holding(nullptr, std::nullopt)).held.size(), 1u);
+        }
         FaultRun::perform(true, [&] {
           const Holding cut = run.holding(
               std::make_shared<FaultyHoldingDisk>(run.liveDisk(), at, fault), std::nullopt);

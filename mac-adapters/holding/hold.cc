@@ -134,7 +134,7 @@ class Holder {
     }
     const HoldingDisk::Folder folder =
         holding_.disk->openIn(call_.holding, record.id.text(), mode_t{0700});
-    if (!folder) return skip(target, Holding::skipReason(errno));
+    if (!folder) return skip(target, moveSkip(errno));
     const HoldingDisk::Place item{.folder = folder, .name = std::string(Holding::kItemName)};
     if (const int error = holding_.writeRecord(record, folder); error != 0)
       return undo(target, place, record, item, moveSkip(error));

@@ -12,7 +12,12 @@
 //     digest (an unfinished hold) and again with the digest once the file is held;
 //   - a file goes back to its place only with its mode and attributes already restored, so the
 //     move is the last step that changes it;
-//   - a record whose file is gone is cleared by put back when its file is back in place.
+//   - a record whose file is gone is cleared by put back when its file is back in place, and
+//     what a run cut short left is set right at the next start (`settle`).
+//
+// Each operation opens the folders it works in once (the holding folder with no link on its
+// way, the folder of a file's place, the item folder) and makes every later step in them
+// (HoldingDisk), so what it reports is what happened whatever is swapped for a link meanwhile.
 //
 // Layout of `folder`: <UPPER-UUID>/record.json, and <UPPER-UUID>/item for a file moved here.
 // Every operation runs on the caller's thread and blocks it, also while `launch` and `helper`

@@ -94,6 +94,44 @@ int removeTreeIn(int folderFd, const char* name) {
 
 }  // namespace
 
+std::optional<EntrySlot> slotIn(int folderFd, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos) {
+    errno = EINVAL;
+    return std::nullopt;
+  }
+  UniqueFd folder(::fcntl(folderFd, F_DUPFD_CLOEXEC, 0));
+  if (!folder) return std::nullopt;
+  return EntrySlot{.folder = std::move(folder), .name = std::string(name)};
+}
+
+UniqueFd openFolderAt(const EntrySlot& slot) {
+  return UniqueFd(::openat(slot.folder.get(), slot.name.c_str(),
+                           O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+UniqueFd openFoldersWithoutLinks(const RootedFolder& folder, std::string_view relative,
+                                 std::optional<mode_t> make) {
+  UniqueFd current = folder.openFolder("");
+  while (current && !relative.empty()) {
+    const std::size_t cut = relative.find('/');
+    const auto slot = slotIn(current.get(), relative.substr(0, cut));
+    relative = cut == std::string_view::npos ? std::string_view() : relative.substr(cut + 1);
+    if (!slot) return UniqueFd();
+    UniqueFd next = openFolderAt(*slot);
+    if (!next && errno == ENOENT && make) {
+      // Someone else may make it meanwhile; whatever is there then is opened as any other.
+      if (const int error = makeFolderAt(*slot, *make); error != 0 && error != EEXIST) {
+        errno = error;
+        return UniqueFd();
+      }
+      next = openFolderAt(*slot);
+    }
+    current = std::move(next);
+  }
+  return current;
+}
+
 base::ErrnoCode makeFolderAt(const EntrySlot& slot, mode_t mode) {
   return ::mkdirat(slot.folder.get(), slot.name.c_str(), mode) == 0 ? 0 : errno;
 }
@@ -201,6 +239,39 @@ base::ErrnoCode writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
   }
   flushFolder(slot.folder.get());
   return 0;
+}
+
+bool isWriteTemporary(std::string_view name) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (!name.starts_with('.') || !name.ends_with(kEnd)) return false;
+  const std::string_view inner = name.substr(1, name.size() - 1 - kEnd.size());
+  const std::size_t dot = inner.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view digits = inner.substr(dot + 1);
+  return !digits.empty() && digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::size_t removeWriteTemporaries(int folderFd, Timestamp before, int depth) {
+  const UniqueFd folder(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!folder) return 0;
+  const auto older = [&](const Timestamp& time) {
+    return time.seconds < before.seconds ||
+           (time.seconds == before.seconds && time.nanoseconds < before.nanoseconds);
+  };
+  std::size_t removed = 0;
+  for (const ListedEntry& entry : listFolder(folder.get())) {
+    const auto status = statusAt(folder.get(), entry.name.c_str());
+    if (!status) continue;
+    if (status->isFolder() && depth > 0) {
+      const UniqueFd below(::openat(folder.get(), entry.name.c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+      if (below) removed += removeWriteTemporaries(below.get(), before, depth - 1);
+    } else if (status->isRegular() && isWriteTemporary(entry.name) && older(status->modified) &&
+               ::unlinkat(folder.get(), entry.name.c_str(), 0) == 0) {
+      ++removed;
+    }
+  }
+  return removed;
 }
 
 base::ErrnoCode writeNewFileAt(const EntrySlot& slot, std::string_view bytes, mode_t mode) {

@@ -20,6 +20,17 @@
 
 namespace platform {
 
+// The place of the entry `name` in the folder open as `folderFd` (for reading or as an O_PATH
+// descriptor), through a descriptor of that same folder, so that no path is resolved again:
+// each write below then acts in the folder that was opened, wherever it went and whatever took
+// its path since. Nothing, with errno EINVAL, when `name` is not one entry's name (empty, ".",
+// ".." or holding a "/").
+std::optional<EntrySlot> slotIn(int folderFd, std::string_view name);
+
+// The folder at `slot` opened for listing, the entry itself never followed (ENOTDIR for a link
+// or anything else but a folder).
+UniqueFd openFolderAt(const EntrySlot& slot);
+
 // Makes the folder `slot` with `mode` (less the umask); EEXIST when anything is there.
 base::ErrnoCode makeFolderAt(const EntrySlot& slot, mode_t mode);
 
@@ -28,6 +39,15 @@ base::ErrnoCode makeFolderAt(const EntrySlot& slot, mode_t mode);
 // is fine, anything else there fails (ENOTDIR). 0, else the errno of the step that failed,
 // leaving the folders made before it.
 base::ErrnoCode makeFoldersIn(const RootedFolder& folder, std::string_view relative, mode_t mode);
+
+// The folder at `relative` below `folder`, opened for listing with no link followed on the way
+// or at its end: each component is opened as one name from the folder before it, starting at
+// `folder` itself, so the way never leaves it. With `make`, a missing folder on the way is made
+// with that mode (less the umask) and opened in turn. An invalid descriptor on failure, with
+// errno telling why (ENOTDIR for a link or a file on the way, ENOENT for a missing folder
+// without `make`).
+UniqueFd openFoldersWithoutLinks(const RootedFolder& folder, std::string_view relative,
+                                 std::optional<mode_t> make);
 
 // Makes a new regular file at `slot` with `mode` (less the umask) and opens it for writing
 // (O_CREAT | O_EXCL | O_NOFOLLOW): EEXIST, and an invalid descriptor, when anything is there,
@@ -69,6 +89,16 @@ base::ErrnoCode setModeOf(int fd, mode_t mode);
 // temporary file is removed and the entry left as it was.
 base::ErrnoCode writeAtomicallyAt(const EntrySlot& slot, std::string_view bytes,
                                   std::optional<mode_t> mode = std::nullopt);
+
+// Whether `name` is what `writeAtomicallyAt` calls its temporary file: ".", the entry's name,
+// ".", lower-case hexadecimal digits and ".tmp".
+bool isWriteTemporary(std::string_view name);
+
+// Removes the temporary files of atomic writes (`isWriteTemporary`, regular files only) last
+// changed before `before` from the folder open as `folderFd` and the folders below it, at most
+// `depth` levels down, following no link: what writes that an earlier run did not finish
+// left. Best effort; the number removed.
+std::size_t removeWriteTemporaries(int folderFd, Timestamp before, int depth);
 
 // Writes `bytes` as a new file at `slot` with `mode` exactly (O_CREAT | O_EXCL | O_NOFOLLOW: never
 // through a link, never over anything there), flushed with its folder. EEXIST when anything is

@@ -478,4 +478,8 @@ UniqueFd openFolderBelow(int startFd, std::string_view relative) {
   return openResolved(from, relative, O_RDONLY | O_DIRECTORY | O_NOFOLLOW, kResolve);
 }
 
+std::optional<std::string> linkTextIn(int folderFd, const std::string& name) {
+  return linkTextAt(folderFd, name.c_str());
+}
+
 }  // namespace platform

@@ -181,6 +181,10 @@ class RootedFolder {
 // all and never leaving it: for walks that descend by names they have just listed.
 UniqueFd openFolderBelow(int startFd, std::string_view relative);
 
+// The text stored in the link `name` in the folder open as `folderFd`; nothing when it is no
+// link or cannot be read.
+std::optional<std::string> linkTextIn(int folderFd, const std::string& name);
+
 }  // namespace platform
 
 #endif  // TARVIK_PLATFORM_ROOTED_FOLDER_H_

@@ -66,6 +66,7 @@ void AppDelegate::finishLaunching() {
   model_ = setup_.makeModel();
   markLaunchPhase("model");
   model_->loadLog();
+  model_->tidyAtStart();
   // Lists the held items from the holding store, then hands on those past their time (none
   // while the settings are damaged).
   model_->expireHeldItems();

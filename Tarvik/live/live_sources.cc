@@ -31,9 +31,11 @@
 #include "mac-adapters/scan/power.h"
 #include "mac-adapters/trust/desktop_trust_key.h"
 #include "platform/device_failures.h"
+#include "platform/entry_writes.h"
 #include "platform/file_moves.h"
 #include "platform/file_status.h"
 #include "platform/main_bundle.h"
+#include "platform/process_start.h"
 
 namespace tarvik {
 
@@ -44,6 +46,8 @@ using rimvale::ItemPath;
 constexpr std::string_view kNoResources = "/nonexistent";
 constexpr std::string_view kDefaultVersion = "0.1.0";
 constexpr std::string_view kDefaultAccount = "tarvik";
+// How deep below the state folder its own folders go (the rule packs' "Rules" and staging).
+constexpr int kStateDepth = 2;
 
 base::Date currentDate() {
   const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -305,6 +309,12 @@ std::optional<Sources> makeLiveSources(const LiveSourcesSetup& setup) {
     return holding.asking(std::move(helper));
   };
   sources.mac = [] { return MacState::now(); };
+  sources.tidyState = [state = *state] {
+    const platform::UniqueFd folder = state.root.openFolder(state.relative);
+    const auto started = platform::processStart();
+    // Best effort: a temporary file that stays is tried again at the next start.
+    if (folder && started) platform::removeWriteTemporaries(folder.get(), *started, kStateDepth);
+  };
   addStartupAndRules(sources, shared);
   addAccess(sources, shared);
   addWatches(sources, shared);

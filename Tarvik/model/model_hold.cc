@@ -38,6 +38,11 @@ const HoldingStore& TarvikModel::holdingStore() {
   return *holding;
 }
 
+void TarvikModel::tidyAtStart() {
+  if (sources.tidyState) sources.tidyState();
+  holdingStore().settle();
+}
+
 void TarvikModel::refreshHelperState() {
   const HelperState state = system.helperStatus();
   // A failure to turn the helper on tells of the state it left; once that changed, it is stale.
@@ -178,8 +183,16 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
   for (const Reason& reason : entry.verdict.reasons) why.push_back(Words::reason(reason.kind));
   std::vector<HoldTarget> targets;
   for (const ItemPath& path : paths) {
-    targets.push_back(
-        {.path = path, .seen = sources.node(path), .title = entry.item.name(), .why = why});
+    // Judged against the look the user saw; a file that look did not read, against the disk
+    // now.
+    const auto seen = std::ranges::find_if(
+        entry.item.seenFiles, [&](const SeenFile& file) { return file.node.path == path; });
+    const bool looked = seen != entry.item.seenFiles.end();
+    targets.push_back({.path = path,
+                       .seen = looked ? std::optional(seen->node) : sources.node(path),
+                       .title = entry.item.name(),
+                       .why = why,
+                       .seenSha256 = looked ? seen->sha256 : std::nullopt});
   }
   // A settings file that is a link is held as the link; where it leads stays, and is named.
   std::optional<std::string> linkTarget;
@@ -212,7 +225,9 @@ void TarvikModel::finishHold(const HoldResult& result) {
   lastHold.set(result);
   if (!result.skipped.empty()) {
     const HoldResult::Skipped& first = result.skipped.front();
-    message.set(first.path.name() + ": " + Words::skip(first.why, *helperStatus));
+    message.set(first.path.name() + ": " +
+                (first.leadsTo ? Words::skipChangedLink(first.leadsTo->string())
+                               : Words::skip(first.why, *helperStatus)));
   }
   for (const HeldItem& item : result.held)
     appendLog(LogEntry::Kind::held, Words::heldTitle(item, result.held), 1);

@@ -105,6 +105,9 @@ struct Sources {
   // The Mac refuses to let the application read it.
   std::function<bool(const rimvale::ItemPath& path)> refused;
   std::function<Schedule::Mac()> mac;
+  // Removes what writes that an earlier run did not finish left in Tarvik's own folders for
+  // the Mac (their temporary files). Absent: nothing to tidy.
+  std::function<void()> tidyState;
 };
 
 }  // namespace tarvik

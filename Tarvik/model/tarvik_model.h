@@ -76,6 +76,9 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   void writeKitLog(std::string category, crandle::LogMessage::Level level, std::string text) const;
   // Fills `log` from log.json (the delegate calls it once, at launch).
   void loadLog();
+  // At start, before the held items are listed: sets right what an earlier run cut short left
+  // in the state folder and the holding folder.
+  void tidyAtStart();
   // Fills `useLog` from use-log.json (once, when the live-use watch starts).
   void loadUseLog();
   // Merges one live-use sample taken `at` into `useLog`; writes use-log.json when it changed.

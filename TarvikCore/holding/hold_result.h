@@ -1,6 +1,7 @@
 #ifndef TARVIK_TARVIKCORE_HOLDING_HOLD_RESULT_H_
 #define TARVIK_TARVIKCORE_HOLDING_HOLD_RESULT_H_
 
+#include <optional>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
@@ -16,6 +17,8 @@ struct HoldResult {
   struct Skipped {
     rimvale::ItemPath path;
     HoldSkip why;
+    // For a link left alone as changed, where it leads now.
+    std::optional<rimvale::ItemPath> leadsTo = std::nullopt;
   };
 
   // After a hold, the files now held; after a put back, the files that went back.

@@ -19,13 +19,16 @@ struct HoldTarget {
   std::optional<rimvale::Node> seen;
   std::string title;             // the name the held file is shown and logged under
   std::vector<std::string> why;  // the reasons shown beside it
+  // The SHA-256 of the file's bytes as the look the user saw read them, as lower-case hex; when
+  // present, a file whose bytes differ is left alone too.
+  std::optional<std::string> seenSha256 = std::nullopt;
 
   friend bool operator==(const HoldTarget&, const HoldTarget&) = default;
 };
 
 }  // namespace tarvik
 
-// All four fields in order.
+// All five fields in order.
 template <>
 struct std::hash<tarvik::HoldTarget> {
   std::size_t operator()(const tarvik::HoldTarget& target) const;

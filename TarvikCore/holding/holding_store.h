@@ -30,6 +30,9 @@ class HoldingStore {
 
   virtual ~HoldingStore() = default;
 
+  // Sets right what holds and put backs cut short by the end of an earlier run left, so the
+  // folder holds what its records say. Called at start, before any other operation.
+  virtual void settle() const = 0;
   // Holds each target, in order: every one ends either among `held` (its record) or among
   // `skipped`. `label` is the launchd job of a startup item, stopped when its plist is held.
   virtual HoldResult hold(const std::vector<HoldTarget>& targets,

@@ -1,12 +1,15 @@
 #include "TarvikCore/startup/inventory.h"
 
+#include <cstdint>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <utility>
 
 #include "TarvikCore/startup/cron_lines.h"
 #include "TarvikCore/startup/launchd_jobs.h"
 #include "TarvikCore/startup/other_sources.h"
+#include "base/digest.h"
 
 namespace tarvik {
 namespace {
@@ -38,6 +41,30 @@ std::vector<StartupItem> joined(std::vector<std::vector<StartupItem>> parts) {
     items.insert(items.end(), std::make_move_iterator(part.begin()),
                  std::make_move_iterator(part.end()));
   return items;
+}
+
+// The files a hold of `item` moves as this look read them: its own file, with the digest of
+// its bytes where it is a file read whole, and its program.
+std::vector<SeenFile> seenFilesOf(const rimvale::FileSystem& fs, const StartupItem& item) {
+  std::vector<SeenFile> seen;
+  if (auto node = fs.node(item.path)) {
+    std::optional<std::string> sha256;
+    if (node->kind == Node::Kind::file && !node->special) {
+      const auto bytes = fs.lentContents(item.path, rimvale::FileSystem::kPlistLimit);
+      if (bytes) {
+        base::Sha256 hash;
+        const std::span<const std::uint8_t> view = *bytes;
+        hash.update(view.data(), view.size());
+        sha256 = base::hexLower(hash.finish());
+      }
+    }
+    seen.push_back({.node = std::move(*node), .sha256 = std::move(sha256)});
+  }
+  if (item.program && *item.program != item.path) {
+    if (auto node = fs.node(*item.program))
+      seen.push_back({.node = std::move(*node), .sha256 = std::nullopt});
+  }
+  return seen;
 }
 
 }  // namespace
@@ -92,7 +119,9 @@ StartupRead Inventory::look() const {
 
   take(readLoginHooks(*this));
   take(readCronItems(*this));
-  return StartupRead{.items = joined(std::move(parts)), .unopened = std::move(unopened)};
+  std::vector<StartupItem> items = joined(std::move(parts));
+  for (StartupItem& item : items) item.seenFiles = seenFilesOf(*fs, item);
+  return StartupRead{.items = std::move(items), .unopened = std::move(unopened)};
 }
 
 std::vector<StartupItem> Inventory::items() const { return look().items; }

@@ -16,6 +16,7 @@
 #include "TarvikCore/startup/pin_file.h"
 #include "TarvikCore/startup/provenance.h"
 #include "TarvikCore/startup/script_facts.h"
+#include "TarvikCore/startup/seen_file.h"
 #include "TarvikCore/startup/traits.h"
 #include "TarvikCore/startup/trigger.h"
 #include "base/date.h"
@@ -78,6 +79,10 @@ struct StartupItem {
   std::optional<std::string> interpreterSigner{};
   std::string contentHash{};  // SHA-256 of the scripts it runs, as hex; empty when not followed
   bool inHomebrew = false;
+  // The files a hold of the item moves (its own file, its program) as the look read them, so a
+  // hold leaves alone a file swapped since. What the look saw, not part of what the item names:
+  // equality, the hash and the JSON form leave it out.
+  std::vector<SeenFile> seenFiles{};
 
   // What identifies the item in lists, snapshots, the trusted list and notices: the text of
   // `path`, except that a logout hook, which shares its file with the login hook, adds

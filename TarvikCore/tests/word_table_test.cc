@@ -357,6 +357,7 @@ heldIssue.beside = Put Back Beside
 heldIssue.showFolder = Show in Folder
 skip.refused = macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and Folders in System Settings, Privacy & Security.
 skip.changed = It changed after the scan, so it was left alone.
+skip.changed.link = It changed after Tarvik looked: it's now a link to %@, so it was left alone.
 skip.missing = It's gone.
 skip.folder = Tarvik holds files, not folders.
 skip.readOnly = The disk is read only. Nothing was moved.
@@ -837,8 +838,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 762u);
-  EXPECT_EQ(kWordTable.size(), 762u);
+  EXPECT_EQ(typed.size(), 763u);
+  EXPECT_EQ(kWordTable.size(), 763u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -846,7 +847,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
       {"checks", 27},   {"status", 32},   {"area", 22},    {"detail", 18},    {"hold", 25},
       {"log", 19},      {"rules", 22},    {"empty", 12},   {"level", 13},     {"when", 16},
-      {"rounds", 18},   {"schedule", 11}, {"skip", 16},    {"change", 10},    {"held", 12},
+      {"rounds", 18},   {"schedule", 11}, {"skip", 17},    {"change", 10},    {"held", 12},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 20},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},

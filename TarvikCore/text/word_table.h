@@ -754,6 +754,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "macOS didn't let Tarvik move it. It may be locked in Get Info, or Tarvik may need Files and "
      "Folders in System Settings, Privacy & Security."},
     {"skip.changed", "It changed after the scan, so it was left alone."},
+    {"skip.changed.link",
+     "It changed after Tarvik looked: it's now a link to %@, so it was left alone."},
     {"skip.missing", "It's gone."},
     {"skip.folder", "Tarvik holds files, not folders."},
     {"skip.readOnly", "The disk is read only. Nothing was moved."},

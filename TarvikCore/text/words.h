@@ -256,6 +256,8 @@ class Words final {
   static std::string heldFrom(std::string_view folder);
   // After a hold of a settings file that is a link: the link moved, `target` stayed.
   static std::string heldLink(std::string_view target);
+  // A link left alone because it changed since the look: where it leads now.
+  static std::string skipChangedLink(std::string_view target);
 
   // Why a file was not held or put back. A file that needs the helper is told by the helper's
   // state: turn it on, it isn't running, or it did not move the file.

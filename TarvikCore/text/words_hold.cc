@@ -71,6 +71,10 @@ const std::string& Words::keepHeldLine() { return kept<"held.keepSetting.line">(
 std::string Words::heldFrom(std::string_view folder) { return say<"held.from">(folder); }
 std::string Words::heldLink(std::string_view target) { return say<"hold.link">(target); }
 
+std::string Words::skipChangedLink(std::string_view target) {
+  return say<"skip.changed.link">(target);
+}
+
 std::string Words::skip(HoldSkip skip, HelperState helper) {
   switch (skip) {
     case HoldSkip::refused:

@@ -26,13 +26,18 @@ std::string besideName(const std::string& name, int attempt) {
 HeldSurvey Holding::survey() const {
   HeldSurvey survey{.items = list(), .issues = {}, .strays = {}};
   survey.issues = recordIssues(survey.items, folder);
+  const HoldingDisk::Folder holding = openFolder(false);
+  // Whether an entry is in the item folder `name`.
+  const auto holds = [&](const std::string& name) {
+    const HoldingDisk::Folder itemFolder = disk->openIn(holding, name, std::nullopt);
+    return disk->status({.folder = itemFolder, .name = std::string(kItemName)}).has_value();
+  };
   std::set<std::string> listed;
   for (const HeldItem& item : survey.items) {
     listed.insert(item.id.text());
     if (survey.issues.contains(item.id.text())) continue;
-    const bool there = disk->status(item.original).has_value();
-    const bool copyGone =
-        !item.helperHeld.value_or(false) && !disk->status(itemFolder(item.id).appending(kItemName));
+    const bool there = isTaken(item.original);
+    const bool copyGone = !item.helperHeld.value_or(false) && !holds(item.id.text());
     // A held copy that is gone while something is in place may be the file itself, back after
     // an interrupted put back; put back settles that.
     if (copyGone && !there)
@@ -40,13 +45,16 @@ HeldSurvey Holding::survey() const {
     else if (!copyGone && there)
       survey.issues[item.id.text()] = HeldIssue::placeTaken;
   }
-  for (const std::string& name : disk->names(folder).value_or(std::vector<std::string>{})) {
+  for (const std::string& name : disk->names(holding).value_or(std::vector<std::string>{})) {
     if (listed.contains(name)) continue;
-    const rimvale::ItemPath entry = folder.appending(name);
-    survey.strays.push_back(
-        {.path = entry, .heldFile = disk->status(entry.appending(kItemName)).has_value()});
+    survey.strays.push_back({.path = folder.appending(name), .heldFile = holds(name)});
   }
   return survey;
+}
+
+bool Holding::isTaken(const rimvale::ItemPath& path) const {
+  const auto place = disk->placeOf(path, std::nullopt);
+  return place && disk->status(*place).has_value();
 }
 
 HoldResult Holding::putBackBeside(const HeldItem& item) const {
@@ -57,7 +65,7 @@ HoldResult Holding::putBackBeside(const HeldItem& item) const {
   beside.stoppedPlist.reset();
   for (int attempt = 1; attempt <= kBesideTries; ++attempt) {
     beside.original = item.original.parent().appending(besideName(item.original.name(), attempt));
-    if (!disk->status(beside.original)) return putBack({beside});
+    if (!isTaken(beside.original)) return putBack({beside});
   }
   return HoldResult{.held = {}, .skipped = {{.path = item.original, .why = HoldSkip::placeTaken}}};
 }

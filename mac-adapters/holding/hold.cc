@@ -24,6 +24,7 @@ struct HoldCall {
   const std::optional<std::string>& label;
   base::Date now;
   base::UUID group;
+  HoldingDisk::Folder holding;  // the holding folder, opened once for the whole call
   std::optional<StoppedJob> stopped{};
   HoldResult result{};
 };
@@ -32,9 +33,16 @@ double unixSecondsOf(const platform::Timestamp& time) {
   return static_cast<double>(time.seconds) + static_cast<double>(time.nanoseconds) / 1e9;
 }
 
+bool sameMoment(const base::Date& seen, const platform::Timestamp& now) {
+  return std::fabs(seen.unixSeconds() - unixSecondsOf(now)) <= 0.001;
+}
+
+// A link cannot change in place, so one whose entry changed since it was seen was made anew,
+// even where it took the old one's inode and the length of its text.
 bool matchesSeen(const platform::FileStatus& status, const rimvale::Node& seen) {
   return seen.bytes == status.size && seen.fileID == status.inode &&
-         std::fabs(seen.modified.unixSeconds() - unixSecondsOf(status.modified)) <= 0.001;
+         sameMoment(seen.modified, status.modified) &&
+         (!seen.isLink() || !seen.statusChanged || sameMoment(*seen.statusChanged, status.changed));
 }
 
 // Whether a target may stop the call's job: a label shaped like an identifier, no job stopped
@@ -65,16 +73,20 @@ class Holder {
 
   void holdOne(const HoldTarget& target) {
     if (target.path.isSameOrInside(holding_.folder)) return skip(target, HoldSkip::inHolding);
-    const auto status = holding_.disk->status(target.path);
+    // The file's folder is opened once: the file judged is the one moved.
+    const auto place = holding_.disk->placeOf(target.path, std::nullopt);
+    const auto status = place ? holding_.disk->status(*place) : std::nullopt;
     if (!status) return skip(target, HoldSkip::missing);
     if (!status->isRegular() && !status->isLink()) return skip(target, HoldSkip::folder);
-    if (target.seen && !matchesSeen(*status, *target.seen)) return skip(target, HoldSkip::changed);
+    if ((target.seen && !matchesSeen(*status, *target.seen)) ||
+        (target.seenSha256 && holding_.disk->digest(*place, status->inode) != target.seenSha256))
+      return skipChanged(target, *place, *status);
     // A link is moved itself, never what it leads to; the helper moves files only.
     if (status->isLink() && !holding_.ownedByUser(status->owner))
       return skip(target, HoldSkip::othersLink);
     if (holding_.ownedByUser(status->owner)) {
       if (status->links >= 2) return skip(target, HoldSkip::failed);
-      return moveHere(target, *status);
+      return moveHere(target, *place, *status);
     }
     if (!holding_.helper) return skip(target, HoldSkip::needsAdmin);
     if (status->links >= 2) return skip(target, HoldSkip::failed);
@@ -86,53 +98,76 @@ class Holder {
     call_.result.skipped.push_back({.path = target.path, .why = why});
   }
 
+  // The file is not what the user saw: left alone, and for a link, where it leads now.
+  void skipChanged(const HoldTarget& target, const HoldingDisk::Place& place,
+                   const platform::FileStatus& status) {
+    std::optional<rimvale::ItemPath> leadsTo;
+    if (status.isLink()) {
+      if (const auto text = holding_.disk->linkText(place)) {
+        leadsTo = text->starts_with('/')
+                      ? rimvale::ItemPath(*text)
+                      : rimvale::ItemPath(target.path.parent().string() + "/" + *text);
+      }
+    }
+    call_.result.skipped.push_back(
+        {.path = target.path, .why = HoldSkip::changed, .leadsTo = leadsTo});
+  }
+
+  // Why a step of moving the file failed with `error`.
+  static HoldSkip moveSkip(int error) {
+    return error == EPERM ? HoldSkip::refused : Holding::skipReason(error);
+  }
+
   // The application moves the file: the record is saved before the file moves, and saved
   // again with the digest once the file is held.
-  void moveHere(const HoldTarget& target, const platform::FileStatus& status) {
+  void moveHere(const HoldTarget& target, const HoldingDisk::Place& place,
+                const platform::FileStatus& status) {
     if (mayStopJob(call_, target.path) && holding_.launch.isLoaded(*call_.label, target.path)) {
       holding_.launch.stop(*call_.label);
       call_.stopped = StoppedJob{.label = *call_.label, .plist = target.path};
     }
     HeldItem record = recordOf(target, status, call_);
-    record.xattrs = holding_.disk->attributes(target.path, status.inode);
+    record.xattrs = holding_.disk->attributes(place, status.inode);
     if (call_.stopped && !call_.stopped->byHelper && call_.stopped->plist == target.path) {
       record.stoppedLabel = call_.stopped->label;
       record.stoppedPlist = target.path;
     }
-    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
-    const rimvale::ItemPath item = folder.appending(Holding::kItemName);
-    if (const int error = holding_.disk->makeFolder(folder, 0700, false); error != 0)
-      return undo(target, record, error);
+    const HoldingDisk::Folder folder =
+        holding_.disk->openIn(call_.holding, record.id.text(), mode_t{0700});
+    if (!folder) return skip(target, moveSkip(errno));
+    const HoldingDisk::Place item{.folder = folder, .name = std::string(Holding::kItemName)};
     if (const int error = holding_.writeRecord(record, folder); error != 0)
-      return undo(target, record, error);
-    if (const int error = holding_.disk->move(target.path, item); error != 0)
-      return undo(target, record, error);
+      return undo(target, place, record, item, moveSkip(error));
+    if (const int error = holding_.disk->move(place, item); error != 0)
+      return undo(target, place, record, item, moveSkip(error));
     const auto digest = holding_.disk->digest(item, status.inode);
-    if (!digest) return undo(target, record, EIO);
+    if (!digest) return undo(target, place, record, item, moveSkip(EIO));
+    // The file moved is judged too: one rewritten since the check before the move goes back.
+    if (target.seenSha256 && *digest != *target.seenSha256)
+      return undo(target, place, record, item, HoldSkip::changed);
     if (const int error = holding_.disk->setMode(item, Holding::heldMode(record.mode)); error != 0)
-      return undo(target, record, error);
+      return undo(target, place, record, item, moveSkip(error));
     record.sha256 = *digest;
     if (const int error = holding_.writeRecord(record, folder); error != 0)
-      return undo(target, record, error);
+      return undo(target, place, record, item, moveSkip(error));
     call_.result.held.push_back(std::move(record));
   }
 
-  // After a failure once the item folder may exist: the file goes back when it was moved and
-  // its place is free, with its mode restored before the move; when it cannot go back, it wears
-  // the held mode again and its record stays, so it remains a listed held item that put back
+  // After a failure once the item folder exists: the file goes back when it was moved and its
+  // place is free, with its mode restored before the move; when it cannot go back, it wears the
+  // held mode again and its record stays, so it remains a listed held item that put back
   // finishes.
-  void undo(const HoldTarget& target, const HeldItem& record, int error) {
-    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
-    const rimvale::ItemPath item = folder.appending(Holding::kItemName);
+  void undo(const HoldTarget& target, const HoldingDisk::Place& place, const HeldItem& record,
+            const HoldingDisk::Place& item, HoldSkip why) {
     const auto held = holding_.disk->status(item);
     const bool neverMoved = !held && errno == ENOENT;  // any other failure tells nothing
     // Best effort: the file is back in place whether or not its folder goes.
-    if (neverMoved || (held && movedBack(item, target.path, record.mode)))
-      holding_.disk->removeTree(folder).ignore();
-    skip(target, error == EPERM ? HoldSkip::refused : Holding::skipReason(error));
+    if (neverMoved || (held && movedBack(item, place, record.mode)))
+      holding_.disk->removeTree({.folder = call_.holding, .name = record.id.text()}).ignore();
+    skip(target, why);
   }
 
-  bool movedBack(const rimvale::ItemPath& item, const rimvale::ItemPath& place, mode_t mode) {
+  bool movedBack(const HoldingDisk::Place& item, const HoldingDisk::Place& place, mode_t mode) {
     if (holding_.disk->setMode(item, mode) != 0) return false;
     if (holding_.disk->move(item, place) == 0) return true;
     // Best effort: it stays in the holding folder, which only its owner can enter.
@@ -146,11 +181,13 @@ class Holder {
   void holdThroughHelper(const HoldTarget& target, const platform::FileStatus& status) {
     HeldItem record = recordOf(target, status, call_);
     record.helperHeld = true;
-    const rimvale::ItemPath folder = holding_.itemFolder(record.id);
-    if (const int error = holding_.disk->makeFolder(folder, 0700, false); error != 0)
+    const HoldingDisk::Place place{.folder = call_.holding, .name = record.id.text()};
+    const HoldingDisk::Folder folder = holding_.disk->openIn(call_.holding, place.name, 0700);
+    if (!folder) return skip(target, roomOr(errno, HoldSkip::failed));
+    if (const int error = holding_.writeRecord(record, folder); error != 0) {
+      holding_.disk->removeTree(place).ignore();  // best effort: nothing was asked of the helper
       return skip(target, roomOr(error, HoldSkip::failed));
-    if (const int error = holding_.writeRecord(record, folder); error != 0)
-      return skip(target, roomOr(error, HoldSkip::failed));
+    }
     std::optional<std::string> stoppedLabel;
     if (mayStopJob(call_, target.path)) {
       const RootHelperReply stopped = holding_.helper(RootHelperRequest{
@@ -165,6 +202,11 @@ class Holder {
                                           .fileID = status.inode,
                                           .bytes = status.size,
                                           .modified = unixSecondsOf(status.modified)});
+    // A file the helper found other than the look saw goes back; it is left alone.
+    if (reply.ok() && reply.sha256 && target.seenSha256 && *reply.sha256 != *target.seenSha256) {
+      record.sha256 = *reply.sha256;
+      return giveBack(target, record, place, HoldSkip::changed);
+    }
     if (reply.ok() && reply.sha256) {
       record.sha256 = *reply.sha256;
       if (stoppedLabel) {
@@ -174,7 +216,8 @@ class Holder {
       }
       // The record must carry the digest and the stopped job, or put back could neither check
       // the file nor start the job again: without it the helper gives the file back.
-      if (holding_.writeRecord(record, folder) != 0) return giveBack(target, record, folder);
+      if (holding_.writeRecord(record, folder) != 0)
+        return giveBack(target, record, place, HoldSkip::failed);
       call_.result.held.push_back(std::move(record));
       return;
     }
@@ -182,7 +225,7 @@ class Holder {
     // The helper may still be at work on a hold it did not answer in time: its record stays, so
     // the file is listed as held, and put back asks the helper for it.
     if (!leftAlone && !helperGaveBack(record)) return skip(target, HoldSkip::stillHolding);
-    holding_.disk->removeTree(folder).ignore();  // best effort: the file was never held
+    holding_.disk->removeTree(place).ignore();  // best effort: the file was never held
     // Best effort: the hold is given up whether or not the job starts again.
     if (stoppedLabel) {
       holding_.helper(RootHelperRequest{.verb = RootHelperVerb::startJob, .label = stoppedLabel})
@@ -207,14 +250,15 @@ class Holder {
   // helper gives the file back (and starts the job it stopped), so the hold is undone whole.
   // When it cannot, the record written before the request keeps the item listed, and put back
   // through the helper finishes it.
-  void giveBack(const HoldTarget& target, HeldItem record, const rimvale::ItemPath& folder) {
+  void giveBack(const HoldTarget& target, HeldItem record, const HoldingDisk::Place& folder,
+                HoldSkip why) {
     if (!helperGaveBack(record)) {
       call_.result.held.push_back(std::move(record));
       return;
     }
     if (call_.stopped && call_.stopped->plist == target.path) call_.stopped.reset();
     holding_.disk->removeTree(folder).ignore();  // best effort: the file is back
-    skip(target, HoldSkip::failed);
+    skip(target, why);
   }
 
   // Whether the helper, asked to put back a hold it may have made, holds nothing for it now.
@@ -232,8 +276,9 @@ class Holder {
 
 HoldResult Holding::hold(const std::vector<HoldTarget>& targets,
                          const std::optional<std::string>& label, base::Date now) const {
-  HoldCall call{.label = label, .now = now, .group = base::UUID::random()};
-  if (prepareFolder() != 0) {
+  HoldCall call{
+      .label = label, .now = now, .group = base::UUID::random(), .holding = openFolder(true)};
+  if (!call.holding) {
     for (const HoldTarget& target : targets)
       call.result.skipped.push_back({.path = target.path, .why = HoldSkip::failed});
     return call.result;

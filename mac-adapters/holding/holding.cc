@@ -14,6 +14,7 @@
 #include "base/bytes.h"
 #include "base/json.h"
 #include "base/uuid.h"
+#include "platform/entry_writes.h"
 
 namespace tarvik {
 namespace {
@@ -26,15 +27,16 @@ constexpr std::string_view kLogSubsystem = "tarvik";
 // was cut short.
 constexpr std::int64_t kLeftoverSeconds = 3600;
 
-bool isStale(const platform::FileStatus& status) {
-  const auto now = std::chrono::system_clock::now().time_since_epoch();
-  return std::chrono::duration_cast<std::chrono::seconds>(now).count() - status.modified.seconds >
-         kLeftoverSeconds;
+bool isBefore(const platform::Timestamp& time, const platform::Timestamp& before) {
+  return time.seconds < before.seconds ||
+         (time.seconds == before.seconds && time.nanoseconds < before.nanoseconds);
 }
 
-// A record's temporary file, as an atomic write names it before the rename.
-bool isRecordTemporary(std::string_view name) {
-  return name.starts_with(".record.json.") && name.ends_with(".tmp");
+// The moment before which what a step left counts as left by one cut short.
+platform::Timestamp anHourAgo() {
+  const auto now = std::chrono::system_clock::now().time_since_epoch();
+  return {.seconds =
+              std::chrono::duration_cast<std::chrono::seconds>(now).count() - kLeftoverSeconds};
 }
 
 struct ReadRecord {
@@ -86,32 +88,36 @@ std::shared_ptr<const HoldingStore> Holding::asking(Helper helper) const {
   return copy;
 }
 
-void Holding::clearLeftovers(const std::string& name) const {
+void Holding::clearLeftovers(const HoldingDisk::Folder& holding, const std::string& name,
+                             platform::Timestamp before) const {
   if (!base::isUUID(name)) return;
-  const rimvale::ItemPath itemFolder = folder.appending(name);
+  const HoldingDisk::Place place{.folder = holding, .name = name};
   // The folder's own time before anything in it goes, which would make it new.
-  const auto status = disk->status(itemFolder);
+  const auto status = disk->status(place);
+  const HoldingDisk::Folder itemFolder = disk->openIn(holding, name, std::nullopt);
   const auto names = disk->names(itemFolder);
   if (!status || !names) return;
   bool keeps = false;
   for (const std::string& entry : *names) {
-    const rimvale::ItemPath path = itemFolder.appending(entry);
-    const auto entryStatus = disk->status(path);
-    if (isRecordTemporary(entry) && entryStatus && entryStatus->isRegular() &&
-        isStale(*entryStatus) && disk->removeFile(path) == 0)
+    const HoldingDisk::Place inside{.folder = itemFolder, .name = entry};
+    const auto entryStatus = disk->status(inside);
+    if (platform::isWriteTemporary(entry) && entryStatus && entryStatus->isRegular() &&
+        isBefore(entryStatus->modified, before) && disk->removeFile(inside) == 0)
       continue;
     keeps = true;
   }
   // Best effort: a stale folder that stays is looked at again next time.
-  if (!keeps && isStale(*status)) disk->removeTree(itemFolder).ignore();
+  if (!keeps && isBefore(status->modified, before)) disk->removeTree(place).ignore();
 }
 
 std::vector<HeldItem> Holding::list() const {
   std::vector<HeldItem> found;
-  for (const std::string& name : disk->names(folder).value_or(std::vector<std::string>{})) {
-    clearLeftovers(name);
+  const HoldingDisk::Folder holding = openFolder(false);
+  for (const std::string& name : disk->names(holding).value_or(std::vector<std::string>{})) {
+    clearLeftovers(holding, name, anHourAgo());
+    const HoldingDisk::Folder itemFolder = disk->openIn(holding, name, std::nullopt);
     const auto bytes =
-        disk->readFile(folder.appending(name).appending(Holding::kRecordName), kRecordLimit);
+        disk->readFile({.folder = itemFolder, .name = std::string(kRecordName)}, kRecordLimit);
     if (!bytes) continue;
     const auto record = recordNamed(*bytes, name, formerHostFolder);
     if (!record) continue;
@@ -123,7 +129,7 @@ std::vector<HeldItem> Holding::list() const {
       continue;
     }
     // A converted record is converted again at the next list until it is written.
-    if (record->converted) writeRecord(record->item, folder.appending(name)).ignore();
+    if (record->converted) writeRecord(record->item, itemFolder).ignore();
     found.push_back(record->item);
   }
   std::stable_sort(found.begin(), found.end(),
@@ -132,15 +138,24 @@ std::vector<HeldItem> Holding::list() const {
 }
 
 std::optional<std::string> Holding::sha256(const rimvale::ItemPath& file) const {
-  return disk->digest(file, std::nullopt);
+  const auto place = disk->placeOf(file, std::nullopt);
+  return place ? disk->digest(*place, std::nullopt) : std::nullopt;
 }
 
-int Holding::prepareFolder() const { return disk->makeFolder(folder, 0700, true); }
+HoldingDisk::Folder Holding::openFolder(bool make) const {
+  return disk->openWithoutLinks(folder, make ? std::optional<mode_t>(0700) : std::nullopt);
+}
+
+base::ErrnoCode Holding::writeRecord(const HeldItem& item,
+                                     const HoldingDisk::Folder& itemFolder) const {
+  return disk->writeFile({.folder = itemFolder, .name = std::string(kRecordName)},
+                         base::compactJson(base::toJson(item)));
+}
 
 base::ErrnoCode Holding::writeRecord(const HeldItem& item,
                                      const rimvale::ItemPath& itemFolder) const {
-  return disk->writeFile(itemFolder.appending(Holding::kRecordName),
-                         base::compactJson(base::toJson(item)));
+  const HoldingDisk::Folder opened = disk->openWithoutLinks(itemFolder, std::nullopt);
+  return opened ? writeRecord(item, opened) : base::ErrnoCode(errno);
 }
 
 HoldSkip Holding::skipReason(int error) {

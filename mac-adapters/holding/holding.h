@@ -12,7 +12,12 @@
 //     digest (an unfinished hold) and again with the digest once the file is held;
 //   - a file goes back to its place only with its mode and attributes already restored, so the
 //     move is the last step that changes it;
-//   - a record whose file is gone is cleared by put back when its file is back in place.
+//   - a record whose file is gone is cleared by put back when its file is back in place, and
+//     what a run cut short left is set right at the next start (`settle`).
+//
+// Each operation opens the folders it works in once (the holding folder with no link on its
+// way, the folder of a file's place, the item folder) and makes every later step in them
+// (HoldingDisk), so what it reports is what happened whatever is swapped for a link meanwhile.
 //
 // Layout of `folder`: <UPPER-UUID>/record.json, and <UPPER-UUID>/item for a file moved here.
 // Every operation runs on the caller's thread and blocks it, also while `launch` and `helper`
@@ -41,6 +46,8 @@
 #include "base/date.h"
 #include "mac-adapters/holding/holding_disk.h"
 #include "mac-adapters/launch/launch_control.h"
+#include "platform/file_status.h"
+#include "platform/process_start.h"
 
 namespace tarvik {
 
@@ -57,6 +64,8 @@ struct Holding final : HoldingStore {
   // The host folder by whose paths older records name the Mac's files; their records are
   // rewritten in Mac paths as `list` reads them (TarvikCore/app/former_host_paths.h).
   std::string formerHostFolder = {};
+  // When this run started: what an earlier one left was last changed before it (`settle`).
+  std::optional<platform::Timestamp> started = platform::processStart();
 
   // `helper` empty; `ownedByUser` true for the real user id of this process.
   Holding(rimvale::ItemPath folder, LaunchControl launch, std::shared_ptr<HoldingDisk> disk);
@@ -66,6 +75,14 @@ struct Holding final : HoldingStore {
   // held again. `label` is the launchd job of a startup item, stopped when its plist is held.
   HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& label,
                   base::Date now) const override;
+  // What a hold or put back cut short by the end of an earlier run left, set right before
+  // anything else uses the folder: a record whose file never moved (no digest, its place
+  // taken) goes; one whose file is in its item folder is completed from the file (its digest,
+  // the held mode); a held file left its own mode wears the held one again; one whose file is
+  // back at its place with the recorded digest goes, and the
+  // job its hold stopped starts again; temporary files and empty item folders from before
+  // `started` go. Records of files the helper holds are left to put back, which asks it.
+  void settle() const override;
   // The records in the holding folder that read and whose id is their folder's name, newest
   // `held` first (equal dates in listing order), in Mac paths; [] when the folder cannot be
   // listed. A record whose paths do not stay on the Mac (TarvikCore/records/stored_path.h) is
@@ -90,10 +107,14 @@ struct Holding final : HoldingStore {
   // The SHA-256 of the file's bytes as 64 lower-case hex digits, read in pieces of 1 MiB;
   // nothing when it cannot be opened as a regular file or a read fails.
   std::optional<std::string> sha256(const rimvale::ItemPath& file) const;
-  // Makes the holding folder, and its missing parents, with mode 0700; an existing one is fine.
-  // 0 or the errno.
-  int prepareFolder() const;
-  // Saves `item` as the "record.json" of `itemFolder`, atomically and flushed; 0 or the errno.
+  // The holding folder, opened once with no link followed on the way below the Mac's folder,
+  // for every step of one hold, put back or list; with `make`, it and its missing parents are
+  // made first (mode 0700). Null, with errno telling why, when it cannot be opened.
+  HoldingDisk::Folder openFolder(bool make) const;
+  // Saves `item` as the "record.json" of the item folder open as `itemFolder`, atomically and
+  // flushed; 0 or the errno.
+  base::ErrnoCode writeRecord(const HeldItem& item, const HoldingDisk::Folder& itemFolder) const;
+  // The same for the item folder at `itemFolder`, opened without following links.
   base::ErrnoCode writeRecord(const HeldItem& item, const rimvale::ItemPath& itemFolder) const;
 
   // The skip for a failed file operation's errno: EPERM and EACCES need the helper, EXDEV is
@@ -106,15 +127,19 @@ struct Holding final : HoldingStore {
 
   // The item folder of a held file.
   rimvale::ItemPath itemFolder(const base::UUID& id) const override;
+  // Whether anything, a dangling link included, is at `path`.
+  bool isTaken(const rimvale::ItemPath& path) const;
 
   // A copy of this store that asks `helper`, as the application's model takes it.
   std::shared_ptr<const HoldingStore> asking(Helper helper) const;
 
-  // Removes from the item folder `name` the record's temporary files that an atomic write cut
-  // short left, then the folder itself when nothing else is in it; only what has been left
-  // untouched for an hour, so no step under way loses a file. A folder with a record, a held
-  // file or anything else in it stays.
-  void clearLeftovers(const std::string& name) const;
+  // Removes from the item folder `name` of the holding folder open as `holding` the record's
+  // temporary files that an atomic write cut short left, then the folder itself when nothing
+  // else is in it; only what was last changed before `before` (an hour ago while holds may be
+  // under way, the start of this run at its start), so no step under way loses a file. A
+  // folder with a record, a held file or anything else in it stays.
+  void clearLeftovers(const HoldingDisk::Folder& holding, const std::string& name,
+                      platform::Timestamp before) const;
 };
 
 }  // namespace tarvik

@@ -1,9 +1,12 @@
 #ifndef TARVIK_MAC_ADAPTERS_HOLDING_HOLDING_DISK_H_
 #define TARVIK_MAC_ADAPTERS_HOLDING_HOLDING_DISK_H_
 
-// The file operations that holding makes, in Mac paths, so a test can fail or stop any one of
-// them. Each names one entry and never follows a link at its last component; results are errno
-// values (0 on success) or nothing, with errno telling why.
+// The file operations that holding makes, so a test can fail or stop any one of them. A hold or
+// a put back opens its folders once (the holding folder, the folder of the file's place and
+// the held file's own folder) and names every entry after that as a name in one of them, so no
+// path is resolved again on the way: whatever is moved or swapped for a link meanwhile, each
+// step acts in the folders that were opened. No operation follows a link at the entry itself;
+// results are errno values (0 on success) or nothing, with errno telling why.
 
 #include <sys/types.h>
 
@@ -19,6 +22,7 @@
 #include "base/bytes.h"
 #include "base/errno_code.h"
 #include "platform/file_status.h"
+#include "platform/unique_fd.h"
 
 namespace rimvale {
 class DiskFileSystem;
@@ -28,38 +32,58 @@ namespace tarvik {
 
 class HoldingDisk {
  public:
+  // A folder opened once; null when it could not be opened.
+  using Folder = std::shared_ptr<const platform::UniqueFd>;
+  // An entry: its folder, opened once, and its name there (one component).
+  struct Place {
+    Folder folder;
+    std::string name;
+  };
+
   virtual ~HoldingDisk() = default;
 
+  // The folder at `path`, each folder on the way below the Mac's folder opened as one name and
+  // none of them a link; with `make`, a missing one is made with that mode.
+  virtual Folder openWithoutLinks(const rimvale::ItemPath& path, std::optional<mode_t> make) = 0;
+  // The place of the entry at `path`: the folder that holds it, opened once with links on the
+  // way resolved inside the Mac; with `make`, missing folders on the way are made with that
+  // mode first. Nothing for a path outside the Mac or the Mac's folder itself.
+  virtual std::optional<Place> placeOf(const rimvale::ItemPath& path,
+                                       std::optional<mode_t> make) = 0;
+  // The folder `name` in `in`, never followed; with `make`, made first with that mode (EEXIST
+  // when anything is there).
+  virtual Folder openIn(const Folder& in, const std::string& name, std::optional<mode_t> make) = 0;
+
   // What lstat says of the entry itself.
-  virtual std::optional<platform::FileStatus> status(const rimvale::ItemPath& path) = 0;
-  // A new folder with `mode`; with `parents`, missing parents are made too (with the same mode)
-  // and an existing folder is fine.
-  virtual base::ErrnoCode makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) = 0;
+  virtual std::optional<platform::FileStatus> status(const Place& entry) = 0;
   // Renames `from` to `to`; EEXIST when `to` is taken, EXDEV across volumes.
-  virtual base::ErrnoCode move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) = 0;
-  // The SHA-256 of the regular file at `path` as lower-case hex, read with O_NOATIME where
-  // allowed; of a link, that of "link", a zero byte and its text. With `inode`, only of that
-  // inode. Nothing when it cannot be opened or a read fails.
-  virtual std::optional<std::string> digest(const rimvale::ItemPath& path,
+  virtual base::ErrnoCode move(const Place& from, const Place& to) = 0;
+  // The SHA-256 of the regular file as lower-case hex, read with O_NOATIME where allowed; of a
+  // link, that of "link", a zero byte and its text. With `inode`, only of that inode. Nothing
+  // when it cannot be opened or a read fails.
+  virtual std::optional<std::string> digest(const Place& entry,
                                             std::optional<std::uint64_t> inode) = 0;
-  // The extended attributes of the regular file at `path`; with `inode`, only of that inode.
-  virtual std::map<std::string, base::Bytes> attributes(const rimvale::ItemPath& path,
+  // The extended attributes of the regular file; with `inode`, only of that inode.
+  virtual std::map<std::string, base::Bytes> attributes(const Place& entry,
                                                         std::optional<std::uint64_t> inode) = 0;
-  virtual base::ErrnoCode setAttribute(const rimvale::ItemPath& path, const std::string& name,
+  virtual base::ErrnoCode setAttribute(const Place& entry, const std::string& name,
                                        const base::Bytes& value) = 0;
-  // Sets the permission bits of the regular file at `path`; a link, whose bits mean nothing
-  // here, is left as it is (0).
-  virtual base::ErrnoCode setMode(const rimvale::ItemPath& path, mode_t mode) = 0;
-  // Writes the file at `path` atomically and flushed.
-  virtual base::ErrnoCode writeFile(const rimvale::ItemPath& path, const std::string& bytes) = 0;
+  // Sets the permission bits of the regular file; a link, whose bits mean nothing here, is left
+  // as it is (0).
+  virtual base::ErrnoCode setMode(const Place& entry, mode_t mode) = 0;
+  // Writes the file atomically and flushed.
+  virtual base::ErrnoCode writeFile(const Place& entry, const std::string& bytes) = 0;
   // The regular file's whole contents, nothing past `limit` bytes.
-  virtual std::optional<base::Bytes> readFile(const rimvale::ItemPath& path, std::size_t limit) = 0;
+  virtual std::optional<base::Bytes> readFile(const Place& entry, std::size_t limit) = 0;
+  // The text stored in the link; nothing for anything else.
+  virtual std::optional<std::string> linkText(const Place& entry) = 0;
   // The names in the folder, in listing order.
-  virtual std::optional<std::vector<std::string>> names(const rimvale::ItemPath& folder) = 0;
-  // Removes the file or link at `path`.
-  virtual base::ErrnoCode removeFile(const rimvale::ItemPath& path) = 0;
-  // Removes `path` and everything beneath it, following no link; ENOENT when nothing is there.
-  virtual base::ErrnoCode removeTree(const rimvale::ItemPath& path) = 0;
+  virtual std::optional<std::vector<std::string>> names(const Folder& folder) = 0;
+  // Removes the file or link.
+  virtual base::ErrnoCode removeFile(const Place& entry) = 0;
+  // Removes the entry and everything beneath it, following no link; ENOENT when nothing is
+  // there.
+  virtual base::ErrnoCode removeTree(const Place& entry) = 0;
 
   // The live form over the folder and the path mapping of `mac`, a Mac's disk: paths outside the
   // Mac answer ENOENT, and every path is resolved inside the Mac folder as `mac` resolves it.

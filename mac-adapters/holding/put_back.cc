@@ -12,20 +12,26 @@ bool isUnfinished(const HeldItem& item) { return item.sha256.empty(); }
 
 class PutBacker {
  public:
-  explicit PutBacker(const Holding& holding) : holding_(holding) {}
+  explicit PutBacker(const Holding& holding)
+      : holding_(holding), folder_(holding.openFolder(false)) {}
 
   void putBackOne(const HeldItem& item) {
+    if (!folder_) return skip(item, HoldSkip::failed);
     if (item.helperHeld.value_or(false)) return putBackThroughHelper(item);
-    const rimvale::ItemPath folder = holding_.itemFolder(item.id);
-    const rimvale::ItemPath held = folder.appending(Holding::kItemName);
+    // The item's folder and the folder of its place are opened once: the file checked is the
+    // one moved, and it goes where its place was checked free.
+    const HoldingDisk::Folder folder = holding_.disk->openIn(folder_, item.id.text(), std::nullopt);
+    if (!folder && errno != ENOENT) return skip(item, HoldSkip::failed);
+    const HoldingDisk::Place held{.folder = folder, .name = std::string(Holding::kItemName)};
     const auto status = holding_.disk->status(held);
     if (!status) return errno == ENOENT ? settleMissing(item) : skip(item, HoldSkip::failed);
     if (!status->isRegular() && !status->isLink()) return skip(item, HoldSkip::damaged);
     if (!isUnfinished(item) && holding_.disk->digest(held, status->inode) != item.sha256)
       return skip(item, HoldSkip::damaged);
-    if (holding_.disk->status(item.original)) return skip(item, HoldSkip::placeTaken);
-    if (const int error = holding_.disk->makeFolder(item.original.parent(), 0777, true))
-      return skip(item, Holding::skipReason(error));
+    const auto place = holding_.disk->placeOf(item.original, std::nullopt);
+    if (place && holding_.disk->status(*place)) return skip(item, HoldSkip::placeTaken);
+    const auto made = place ? place : holding_.disk->placeOf(item.original, mode_t{0777});
+    if (!made) return skip(item, Holding::skipReason(errno));
     // The file gets its mode and attributes while it is still held, so that once it is back
     // nothing is left to do to it; a move that fails gives it the held mode again, so no
     // set-id or writable copy stays behind.
@@ -35,7 +41,7 @@ class PutBacker {
       // An attribute the disk refuses is lost; the file goes back all the same.
       holding_.disk->setAttribute(held, name, value).ignore();
     }
-    if (const int error = holding_.disk->move(held, item.original)) {
+    if (const int error = holding_.disk->move(held, *made)) {
       // Best effort: the file stays in the holding folder, which only its owner can enter.
       holding_.disk->setMode(held, Holding::heldMode(item.mode)).ignore();
       return skip(item, error == EEXIST ? HoldSkip::placeTaken : Holding::skipReason(error));
@@ -57,7 +63,7 @@ class PutBacker {
   // handled (the helper starts the jobs it stopped itself).
   void finish(const HeldItem& item) {
     // Best effort: the file is back whether or not its folder goes.
-    holding_.disk->removeTree(holding_.itemFolder(item.id)).ignore();
+    holding_.disk->removeTree(recordPlace(item)).ignore();
     if (item.stoppedPlist && !item.helperHeld.value_or(false))
       plists_.push_back(*item.stoppedPlist);
     result_.held.push_back(item);
@@ -67,11 +73,11 @@ class PutBacker {
   // stopped after its move (the file at `original` has the recorded digest), and after a hold
   // that stopped before its move (unfinished, and something is at `original`).
   void settleMissing(const HeldItem& item) {
-    const auto there = holding_.disk->status(item.original);
-    const bool inPlace =
-        there &&
-        (isUnfinished(item) || ((there->isRegular() || there->isLink()) &&
-                                holding_.disk->digest(item.original, there->inode) == item.sha256));
+    const auto place = holding_.disk->placeOf(item.original, std::nullopt);
+    const auto there = place ? holding_.disk->status(*place) : std::nullopt;
+    const bool inPlace = there && (isUnfinished(item) ||
+                                   ((there->isRegular() || there->isLink()) &&
+                                    holding_.disk->digest(*place, there->inode) == item.sha256));
     if (!inPlace) return skip(item, HoldSkip::missing);
     finish(item);
   }
@@ -80,10 +86,15 @@ class PutBacker {
   // too late for the client finished there. The file is the held one by its digest, or taken to
   // be when the application may not read it (the helper's files are root's).
   bool isBackInPlace(const HeldItem& item) const {
-    const auto there = holding_.disk->status(item.original);
+    const auto place = holding_.disk->placeOf(item.original, std::nullopt);
+    const auto there = place ? holding_.disk->status(*place) : std::nullopt;
     if (!there || !there->isRegular()) return false;
-    const auto digest = holding_.disk->digest(item.original, there->inode);
+    const auto digest = holding_.disk->digest(*place, there->inode);
     return !digest || *digest == item.sha256;
+  }
+
+  HoldingDisk::Place recordPlace(const HeldItem& item) const {
+    return {.folder = folder_, .name = item.id.text()};
   }
 
   void putBackThroughHelper(const HeldItem& item) {
@@ -96,8 +107,8 @@ class PutBacker {
     }
     if (reply.refusal == RootHelperRefusal::notFound && isUnfinished(item)) {
       // The helper holds nothing for a hold it never finished: the record goes (best effort).
-      holding_.disk->removeTree(holding_.itemFolder(item.id)).ignore();
-      if (holding_.disk->status(item.original)) {
+      holding_.disk->removeTree(recordPlace(item)).ignore();
+      if (holding_.isTaken(item.original)) {
         result_.held.push_back(item);
         return;
       }
@@ -115,6 +126,7 @@ class PutBacker {
   }
 
   const Holding& holding_;
+  HoldingDisk::Folder folder_;  // the holding folder, opened once for the whole call
   HoldResult result_;
   std::vector<rimvale::ItemPath> plists_;  // of stopped jobs, started once all are handled
 };
@@ -129,9 +141,11 @@ HoldResult Holding::putBack(const std::vector<HeldItem>& items) const {
 
 std::vector<HeldItem> Holding::deleteForGood(const std::vector<HeldItem>& items) const {
   std::vector<HeldItem> deleted;
+  const HoldingDisk::Folder holding = openFolder(false);
   for (const HeldItem& item : items) {
-    const rimvale::ItemPath folder = itemFolder(item.id);
-    if (!disk->status(folder)) continue;
+    const HoldingDisk::Place place{.folder = holding, .name = item.id.text()};
+    const HoldingDisk::Folder folder = disk->openIn(holding, place.name, std::nullopt);
+    if (!folder) continue;
     if (item.helperHeld.value_or(false)) {
       if (!helper) continue;
       const RootHelperReply reply =
@@ -140,9 +154,9 @@ std::vector<HeldItem> Holding::deleteForGood(const std::vector<HeldItem>& items)
       if (!reply.ok() && !nothingHeld) continue;
     }
     // The held file goes before its record, so no held file is ever left without one.
-    const int error = disk->removeFile(folder.appending(Holding::kItemName));
+    const int error = disk->removeFile({.folder = folder, .name = std::string(Holding::kItemName)});
     if (error != 0 && error != ENOENT) continue;
-    if (disk->removeTree(folder) == 0) deleted.push_back(item);
+    if (disk->removeTree(place) == 0) deleted.push_back(item);
   }
   return deleted;
 }

@@ -3,8 +3,9 @@
 
 // A HoldingDisk that wraps another and counts its operations (only those named `only`, such as
 // "move", when it is given). At operation `at` (counted from 1) it fails that operation with
-// `error`, or ends the process (_exit) just before or just after it; with `at` 0 it only
-// counts.
+// `error`, or ends the process (_exit) just before or just after it, or inside it: a file write
+// ends with its temporary file half written, as a kill between its steps leaves it (any other
+// operation ends just after). With `at` 0 it only counts.
 
 #include <unistd.h>
 
@@ -15,12 +16,13 @@
 #include <utility>
 
 #include "mac-adapters/holding/holding_disk.h"
+#include "platform/entry_writes.h"
 
 namespace tarvik::testing {
 
 class FaultyHoldingDisk final : public HoldingDisk {
  public:
-  enum class Fault { fail, exitBefore, exitAfter };
+  enum class Fault { fail, exitBefore, exitAfter, exitInside };
 
   FaultyHoldingDisk(std::shared_ptr<HoldingDisk> inner, int at, Fault fault, int error = EIO,
                     std::string only = {})
@@ -28,48 +30,61 @@ class FaultyHoldingDisk final : public HoldingDisk {
 
   int count() const { return count_; }
 
-  std::optional<platform::FileStatus> status(const rimvale::ItemPath& path) override {
+  Folder openWithoutLinks(const rimvale::ItemPath& path, std::optional<mode_t> make) override {
+    return run("openWithoutLinks", Folder(), [&] { return inner_->openWithoutLinks(path, make); });
+  }
+  std::optional<Place> placeOf(const rimvale::ItemPath& path, std::optional<mode_t> make) override {
+    return run("placeOf", std::optional<Place>(), [&] { return inner_->placeOf(path, make); });
+  }
+  Folder openIn(const Folder& in, const std::string& name, std::optional<mode_t> make) override {
+    return run("openIn", Folder(), [&] { return inner_->openIn(in, name, make); });
+  }
+  std::optional<platform::FileStatus> status(const Place& entry) override {
     return run("status", std::optional<platform::FileStatus>(),
-               [&] { return inner_->status(path); });
+               [&] { return inner_->status(entry); });
   }
-  base::ErrnoCode makeFolder(const rimvale::ItemPath& path, mode_t mode, bool parents) override {
-    return run("makeFolder", error_, [&] { return inner_->makeFolder(path, mode, parents); });
-  }
-  base::ErrnoCode move(const rimvale::ItemPath& from, const rimvale::ItemPath& to) override {
+  base::ErrnoCode move(const Place& from, const Place& to) override {
     return run("move", error_, [&] { return inner_->move(from, to); });
   }
-  std::optional<std::string> digest(const rimvale::ItemPath& path,
+  std::optional<std::string> digest(const Place& entry,
                                     std::optional<std::uint64_t> inode) override {
-    return run("digest", std::optional<std::string>(), [&] { return inner_->digest(path, inode); });
+    return run("digest", std::optional<std::string>(),
+               [&] { return inner_->digest(entry, inode); });
   }
-  std::map<std::string, base::Bytes> attributes(const rimvale::ItemPath& path,
+  std::map<std::string, base::Bytes> attributes(const Place& entry,
                                                 std::optional<std::uint64_t> inode) override {
     return run("attributes", std::map<std::string, base::Bytes>(),
-               [&] { return inner_->attributes(path, inode); });
+               [&] { return inner_->attributes(entry, inode); });
   }
-  base::ErrnoCode setAttribute(const rimvale::ItemPath& path, const std::string& name,
+  base::ErrnoCode setAttribute(const Place& entry, const std::string& name,
                                const base::Bytes& value) override {
-    return run("setAttribute", error_, [&] { return inner_->setAttribute(path, name, value); });
+    return run("setAttribute", error_, [&] { return inner_->setAttribute(entry, name, value); });
   }
-  base::ErrnoCode setMode(const rimvale::ItemPath& path, mode_t mode) override {
-    return run("setMode", error_, [&] { return inner_->setMode(path, mode); });
+  base::ErrnoCode setMode(const Place& entry, mode_t mode) override {
+    return run("setMode", error_, [&] { return inner_->setMode(entry, mode); });
   }
-  base::ErrnoCode writeFile(const rimvale::ItemPath& path, const std::string& bytes) override {
-    return run("writeFile", error_, [&] { return inner_->writeFile(path, bytes); });
+  base::ErrnoCode writeFile(const Place& entry, const std::string& bytes) override {
+    return run("writeFile", error_, [&] {
+      if (fault_ == Fault::exitInside && count_ == at_) leaveHalfWritten(entry, bytes);
+      return inner_->writeFile(entry, bytes);
+    });
   }
-  std::optional<base::Bytes> readFile(const rimvale::ItemPath& path, std::size_t limit) override {
+  std::optional<base::Bytes> readFile(const Place& entry, std::size_t limit) override {
     return run("readFile", std::optional<base::Bytes>(),
-               [&] { return inner_->readFile(path, limit); });
+               [&] { return inner_->readFile(entry, limit); });
   }
-  std::optional<std::vector<std::string>> names(const rimvale::ItemPath& folder) override {
+  std::optional<std::string> linkText(const Place& entry) override {
+    return run("linkText", std::optional<std::string>(), [&] { return inner_->linkText(entry); });
+  }
+  std::optional<std::vector<std::string>> names(const Folder& folder) override {
     return run("names", std::optional<std::vector<std::string>>(),
                [&] { return inner_->names(folder); });
   }
-  base::ErrnoCode removeFile(const rimvale::ItemPath& path) override {
-    return run("removeFile", error_, [&] { return inner_->removeFile(path); });
+  base::ErrnoCode removeFile(const Place& entry) override {
+    return run("removeFile", error_, [&] { return inner_->removeFile(entry); });
   }
-  base::ErrnoCode removeTree(const rimvale::ItemPath& path) override {
-    return run("removeTree", error_, [&] { return inner_->removeTree(path); });
+  base::ErrnoCode removeTree(const Place& entry) override {
+    return run("removeTree", error_, [&] { return inner_->removeTree(entry); });
   }
 
  private:
@@ -85,11 +100,23 @@ class FaultyHoldingDisk final : public HoldingDisk {
       case Fault::exitBefore:
         ::_exit(0);
       case Fault::exitAfter:
+      case Fault::exitInside:
         break;
     }
     Result result = operation();
     ::_exit(0);
     return result;
+  }
+
+  // Ends the process with the first half of `bytes` in the temporary file that an atomic write
+  // of `entry` makes.
+  [[noreturn]] static void leaveHalfWritten(const Place& entry, const std::string& bytes) {
+    const auto slot = platform::slotIn(entry.folder->get(), "." + entry.name + ".0badf00d.tmp");
+    const platform::UniqueFd file =
+        slot ? platform::createFileAt(*slot, 0600) : platform::UniqueFd();
+    // The process ends however much of it was written.
+    if (file && ::write(file.get(), bytes.data(), bytes.size() / 2) < 0) ::_exit(0);
+    ::_exit(0);
   }
 
   std::shared_ptr<HoldingDisk> inner_;

@@ -88,6 +88,34 @@ class FaultRun {
     EXPECT_EQ(testing::treeOf(mac_.folder(), mac_.host(mac_.heldFolder()).string()), tree_) << step;
   }
 
+  // What a start finds after the run ended at any step: once settled, the file is in place as
+  // it was and nothing is held, or it is held once, whole (its held copy beside a record with
+  // its digest); no temporary file or item folder without a held file is left.
+  void expectSettledAtStart(const std::string& step) {
+    Holding fresh = holding(nullptr, std::nullopt);
+    fresh.started = platform::Timestamp{.seconds = ::time(nullptr) + 1};
+    fresh.settle();
+    const std::vector<HeldItem> listed = fresh.list();
+    const std::string held = mac_.host(mac_.heldFolder()).string();
+    ASSERT_LE(listed.size(), 1u) << step;
+    if (listed.empty()) {
+      const auto inPlace = testing::snapshotOf(mac_.host(file_));
+      ASSERT_TRUE(inPlace.has_value()) << step << ": neither in place nor held";
+      EXPECT_EQ(*inPlace, before_) << step;
+      EXPECT_EQ(testing::namesIn(held), std::vector<std::string>{}) << step;
+      return;
+    }
+    EXPECT_FALSE(testing::snapshotOf(mac_.host(file_)).has_value()) << step << ": in both";
+    const std::string id = listed[0].id.text();
+    EXPECT_EQ(testing::namesIn(held), std::vector{id}) << step;
+    EXPECT_EQ(testing::namesIn(held + "/" + id), (std::vector<std::string>{"item", "record.json"}))
+        << step;
+    const auto copy = testing::snapshotOf(rimvale::ItemPath(held + "/" + id + "/item"));
+    ASSERT_TRUE(copy.has_value()) << step;
+    EXPECT_EQ(listed[0].sha256, copy->sha256) << step << ": an unfinished record";
+    EXPECT_EQ(copy->mode, Holding::heldMode(listed[0].mode)) << step;
+  }
+
   std::shared_ptr<HoldingDisk> liveDisk() const { return mac_.disk(); }
 
  private:
@@ -99,7 +127,7 @@ class FaultRun {
 };
 
 std::string stepName(int at, Fault fault) {
-  const char* names[] = {"fail", "exit before", "exit after"};
+  const char* names[] = {"fail", "exit before", "exit after", "exit inside"};
   return std::string(names[static_cast<int>(fault)]) + " at " + std::to_string(at);
 }
 
@@ -180,6 +208,45 @@ TEST(HoldingFaultsTest, APutBackCutShortLosesNothing) {
                                std::nullopt));
       });
       run.expectNothingLost(stepName(at, fault));
+    }
+  }
+}
+
+// A start after a run that ended at any step of a hold or a put back (the process killed just
+// before or just after it) shows Held as the disk holds it.
+TEST(HoldingFaultsTest, AStartAfterAKillAtAnyStepShowsHeldAsOnDisk) {
+  const auto putBackAll = [](const Holding& holding) { holding.putBack(holding.list()); };
+  for (const bool putBack : {false, true}) {
+    SCOPED_TRACE(putBack ? "put back" : "hold");
+    int operations = 0;
+    {
+      FaultRun counting;
+      if (putBack) {
+        ASSERT_EQ(counting.hold(counting.holding(nullptr, std::nullopt)).held.size(), 1u);
+      }
+      operations = operationsOf(
+          counting,
+          [&](const Holding& holding) {
+            if (putBack) return putBackAll(holding);
+            counting.hold(holding);
+          },
+          std::nullopt);
+    }
+    ASSERT_GE(operations, 6);
+    for (const Fault fault : {Fault::exitBefore, Fault::exitAfter, Fault::exitInside}) {
+      for (int at = 1; at <= operations; ++at) {
+        FaultRun run;
+        if (putBack) {
+          ASSERT_EQ(run.hold(run.holding(nullptr, std::nullopt)).held.size(), 1u);
+        }
+        FaultRun::perform(true, [&] {
+          const Holding cut = run.holding(
+              std::make_shared<FaultyHoldingDisk>(run.liveDisk(), at, fault), std::nullopt);
+          if (putBack) return putBackAll(cut);
+          run.hold(cut);
+        });
+        run.expectSettledAtStart(stepName(at, fault));
+      }
     }
   }
 }

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "CrandleKit/store/kit_log.h"
 #include "TarvikCore/tests/leaving_paths.h"
+#include "base/digest.h"
 #include "mac-adapters/tests/faulty_holding_disk.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 #include "platform/file_moves.h"
@@ -135,6 +138,59 @@ TEST(HoldingTest, SeenMustStillMatchToTheMillisecond) {
     EXPECT_EQ(holdSkipsOf(result),
               expectHeld ? std::vector<HoldSkip>{} : std::vector{HoldSkip::changed});
   }
+}
+
+// A file is judged against the look the user saw: bytes that differ from the digest that look
+// read, or a link made again to lead elsewhere, leave it alone, the link named with where it
+// leads now.
+TEST(HoldingTest, AFileUnlikeTheLookIsLeftAloneAndALinkNamesItsNewTarget) {
+  TestMac mac;
+  struct Case {
+    std::string name;
+    std::optional<std::string> linkBefore;  // a link's text at the look, else a file
+    std::string now;                        // the file's bytes or the link's text at the hold
+    std::optional<std::string> leadsTo;     // what the skip names; none when held
+  };
+  const std::string folder = "Users/ann/Library/LaunchAgents";
+  for (const Case& c :
+       {Case{"same.plist", std::nullopt, "look", std::nullopt},
+        Case{"bytes.plist", std::nullopt, "lock", std::nullopt},
+        Case{"absolute.plist", "/opt/one.plist", "/opt/two.plist", "/opt/two.plist"},
+        Case{"relative.plist", "one.plist", "two.plist", "/" + folder + "/two.plist"}}) {
+    const rimvale::ItemPath path = mac.path(folder + "/" + c.name);
+    const std::string host = mac.host(path).string();
+    if (c.linkBefore) {
+      ASSERT_EQ(::symlink(c.linkBefore->c_str(), host.c_str()), 0);
+    } else {
+      writeText(mac.host(path), "look");
+    }
+    HoldTarget target = holdTargetAt(path);
+    target.seen = mac.macDisk()->node(path);
+    if (!c.linkBefore) target.seenSha256 = base::sha256Hex(std::string_view("look"));
+    if (c.linkBefore) {
+      // The old link stays aside, so the new one cannot take its inode.
+      ASSERT_EQ(::rename(host.c_str(), (host + ".old").c_str()), 0);
+      ASSERT_EQ(::symlink(c.now.c_str(), host.c_str()), 0);
+    } else if (c.now != "look") {
+      // Same inode, size and time: only the bytes tell.
+      struct stat before {};
+      ::stat(host.c_str(), &before);
+      std::ofstream(host, std::ios::in | std::ios::out) << c.now;
+      const timespec times[2] = {before.st_atim, before.st_mtim};
+      ::utimensat(AT_FDCWD, host.c_str(), times, 0);
+    }
+    const bool unchanged = !c.linkBefore && c.now == "look";
+    const HoldResult result = mac.holding().hold({target}, std::nullopt, kHoldNow);
+    EXPECT_EQ(result.held.size(), unchanged ? 1u : 0u) << c.name;
+    if (unchanged) continue;
+    ASSERT_EQ(result.skipped.size(), 1u) << c.name;
+    EXPECT_EQ(result.skipped[0].why, HoldSkip::changed) << c.name;
+    EXPECT_EQ(result.skipped[0].leadsTo,
+              c.leadsTo ? std::optional(rimvale::ItemPath(*c.leadsTo)) : std::nullopt)
+        << c.name;
+    EXPECT_TRUE(mac.exists(path.string())) << c.name;
+  }
+  EXPECT_EQ(mac.holding().list().size(), 1u);
 }
 
 TEST(HoldingTest, AFileOnAnotherDiskIsLeftAlone) {

@@ -12,6 +12,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -127,6 +128,16 @@ inline std::map<std::string, std::string> treeOf(const std::string& folder,
     tree[path] = description;
   }
   return tree;
+}
+
+// The names in `folder`, sorted; none when it is missing.
+inline std::vector<std::string> namesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(folder, error))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // A launch control that records its calls as "loaded LABEL", "stop LABEL" and "start PLIST",

@@ -137,5 +137,68 @@ TEST_F(EntryWritesTest, RemovingATreeNeverFollowsALink) {
   EXPECT_EQ(unlinkAt(slot("plain")), ENOENT);
 }
 
+TEST_F(EntryWritesTest, FoldersOpenedWithoutLinksFollowNoneAndMakeWhatIsMissing) {
+  mac.link("away", outside.path());
+  mac.link("inside/back", mac.path());
+  for (const char* relative : {"away", "away/kept", "inside/back", "inside/back/inside"}) {
+    errno = 0;
+    EXPECT_FALSE(openFoldersWithoutLinks(*folder, relative, 0700).valid()) << relative;
+    EXPECT_EQ(errno, ENOTDIR) << relative;
+  }
+  EXPECT_FALSE(std::filesystem::exists(outside.at("kept/made")));
+  EXPECT_FALSE(openFoldersWithoutLinks(*folder, "inside/a/b", std::nullopt).valid());
+  EXPECT_EQ(errno, ENOENT);
+  const UniqueFd made = openFoldersWithoutLinks(*folder, "inside/a/b", 0700);
+  ASSERT_TRUE(made.valid());
+  EXPECT_TRUE(std::filesystem::is_directory(mac.at("inside/a/b")));
+  // The descriptor is the folder made, wherever it goes: a slot in it writes there.
+  ASSERT_EQ(::rename(mac.at("inside/a").c_str(), mac.at("moved").c_str()), 0);
+  mac.link("inside/a", outside.path());
+  const auto slot = slotIn(made.get(), "file");
+  ASSERT_TRUE(slot.has_value());
+  ASSERT_EQ(writeAtomicallyAt(*slot, "here"), 0);
+  EXPECT_EQ(entryTextOf(mac.at("moved/b/file")), "here");
+  for (const char* name : {"", ".", "..", "a/b"}) EXPECT_FALSE(slotIn(made.get(), name)) << name;
+}
+
+TEST_F(EntryWritesTest, WriteTemporariesAreToldByTheirNames) {
+  for (const auto& [name, temporary] :
+       {std::pair{".settings.json.0a1b2c3d.tmp", true},
+        std::pair{".record.json.deadbeef.tmp", true}, std::pair{".x.00000000.tmp", true},
+        std::pair{"settings.json.0a1b2c3d.tmp", false},
+        std::pair{".settings.json.0A1B2C3D.tmp", false}, std::pair{".settings.json.tmp", false},
+        std::pair{".record.json.c3d4.tmp", true}, std::pair{"..0a1b2c3d.tmp", false},
+        std::pair{".settings.json.0a1b2c3d.tmp.keep", false}}) {
+    EXPECT_EQ(isWriteTemporary(name), temporary) << name;
+  }
+}
+
+TEST_F(EntryWritesTest, OnlyWriteTemporariesFromBeforeGo) {
+  const Timestamp before{.seconds = 1'700'000'000};
+  const auto aged = [&](const std::string& relative, std::int64_t seconds) {
+    mac.file(relative, "half");
+    const timespec times[2] = {{.tv_sec = seconds, .tv_nsec = 0},
+                               {.tv_sec = seconds, .tv_nsec = 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, mac.at(relative).c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  };
+  std::filesystem::create_directories(mac.at("Rules/deeper/deepest"));
+  aged(".settings.json.0a1b2c3d.tmp", before.seconds - 10);
+  aged("Rules/.manifest.json.deadbeef.tmp", before.seconds - 10);
+  aged(".log.json.12345678.tmp", before.seconds + 10);  // this run's own, under way
+  aged("settings.json", before.seconds - 10);
+  aged(".settings.json.tmp", before.seconds - 10);
+  aged("Rules/deeper/deepest/.x.0a1b2c3d.tmp", before.seconds - 10);  // below the depth
+  outside.file(".kept.json.0a1b2c3d.tmp", "outside");
+  mac.link("linked", outside.path());
+  const UniqueFd root = folder->openFolder("");
+  EXPECT_EQ(removeWriteTemporaries(root.get(), before, 2), 2u);
+  for (const char* gone : {".settings.json.0a1b2c3d.tmp", "Rules/.manifest.json.deadbeef.tmp"})
+    EXPECT_FALSE(std::filesystem::exists(mac.at(gone))) << gone;
+  for (const char* kept : {".log.json.12345678.tmp", "settings.json", ".settings.json.tmp",
+                           "Rules/deeper/deepest/.x.0a1b2c3d.tmp"})
+    EXPECT_TRUE(std::filesystem::exists(mac.at(kept))) << kept;
+  EXPECT_TRUE(std::filesystem::exists(outside.at(".kept.json.0a1b2c3d.tmp")));
+}
+
 }  // namespace
 }  // namespace platform

@@ -1,6 +1,7 @@
 // The model over the live sources of a demo Mac laid out in a temporary folder, with the
 // built-in rule pack: a quick scan, and looks before and after a launch agent is added.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,8 @@
 
 #include "Tarvik/live/tests/demo_mac_model.h"
 #include "TarvikCore/text/words.h"
+#include "base/digest.h"
+#include "base/json.h"
 #include "base/plist.h"
 
 namespace tarvik {
@@ -317,6 +320,99 @@ TEST_F(ModelOnDemoMacTest, AHeldLinkedAgentMovesTheLinkAndSaysWhatStayed) {
   model->putBackHeld(*held);
   loop.runUntilIdle();
   EXPECT_EQ(std::filesystem::read_symlink(host(link)), target);
+}
+
+// A file swapped after the look the user saw is left alone, however well the swap hides: a
+// settings file rewritten in place with its size and time kept, and a link made to lead
+// elsewhere, which the message names.
+TEST_F(ModelOnDemoMacTest, AFileSwappedAfterTheLookIsLeftAloneAsChanged) {
+  std::filesystem::create_directories(host("/opt/pkg"));
+  const std::string plain = launchAgents() + "com.pkg.plain.plist";
+  const std::string plainText = std::string(kNewAgent);
+  { std::ofstream(host(plain)) << plainText; }
+  const std::string link = launchAgents() + "com.pkg.linked.plist";
+  for (const char* target : {"/opt/pkg/one.plist", "/opt/pkg/two.plist"}) {
+    std::ofstream(host(target)) << *base::xmlPlist(base::PlistDictionary{
+        {"Label", "com.pkg.linked"}, {"ProgramArguments", base::PlistArray{"/usr/bin/true"}}});
+  }
+  ASSERT_EQ(::symlink("/opt/pkg/one.plist", host(link).c_str()), 0);
+  look();
+  const auto entryAt = [&](const std::string& path) -> std::optional<StartupEntry> {
+    const auto& entries = (*model->startup)->entries;
+    const auto entry = std::ranges::find_if(
+        entries, [&](const StartupEntry& each) { return each.item.path == ItemPath(path); });
+    if (entry == entries.end()) return std::nullopt;
+    return *entry;
+  };
+  const std::optional<StartupEntry> plainEntry = entryAt(plain);
+  const std::optional<StartupEntry> linkEntry = entryAt(link);
+  ASSERT_TRUE(plainEntry && linkEntry);
+
+  // Same inode, same size, the time put back: only the bytes tell.
+  struct stat before {};
+  ASSERT_EQ(::stat(host(plain).c_str(), &before), 0);
+  std::string swapped = plainText;
+  swapped.replace(swapped.find("/usr/bin/true"), 13, "/tmp/evil.sh!");
+  { std::ofstream(host(plain), std::ios::in | std::ios::out) << swapped; }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, host(plain).c_str(), times, 0), 0);
+  model->holdStartupEntry(*plainEntry);
+  loop.runUntilIdle();
+  EXPECT_EQ(*model->message,
+            "com.pkg.plain.plist: " + Words::skip(HoldSkip::changed, *model->helperStatus));
+  EXPECT_EQ(contentsOf(host(plain)), swapped);
+
+  ASSERT_EQ(::unlink(host(link).c_str()), 0);
+  ASSERT_EQ(::symlink("/opt/pkg/two.plist", host(link).c_str()), 0);
+  model->holdStartupEntry(*linkEntry);
+  loop.runUntilIdle();
+  EXPECT_EQ(*model->message,
+            "com.pkg.linked.plist: " + Words::skipChangedLink("/opt/pkg/two.plist"));
+  EXPECT_EQ(std::filesystem::read_symlink(host(link)), "/opt/pkg/two.plist");
+  EXPECT_TRUE(model->held->empty());
+}
+
+// A start sets right what a run killed mid-way left: a hold record whose file never moved goes,
+// one whose file moved is completed from it, and the state folder's temporary files from
+// before the start go; Held then lists what the holding folder holds.
+TEST_F(ModelOnDemoMacTest, AStartSetsRightWhatAKilledRunLeft) {
+  const auto unfinished = [&](const std::string& original) {
+    HeldItem record{.id = base::UUID::random(),
+                    .group = base::UUID::random(),
+                    .original = ItemPath(original),
+                    .mode = 0644,
+                    .xattrs = {},
+                    .sha256 = {},
+                    .bytes = 4,
+                    .title = ItemPath(original).name(),
+                    .why = {},
+                    .held = model->sources.now(),
+                    .owner = ::getuid()};
+    const std::string folder = data() + "/Held/" + record.id.text();
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/record.json") << base::compactJson(base::toJson(record));
+    return record;
+  };
+  const std::string stays = launchAgents() + "com.pkg.stays.plist";
+  const std::string moved = launchAgents() + "com.pkg.moved.plist";
+  std::ofstream(host(stays)) << "stay";
+  const HeldItem neverMoved = unfinished(stays);
+  const HeldItem movedOne = unfinished(moved);
+  std::ofstream(data() + "/Held/" + movedOne.id.text() + "/item") << "gone";
+  const std::string temporaryFile = data() + "/.settings.json.0a1b2c3d.tmp";
+  std::ofstream(temporaryFile) << "{\"half";
+  const timespec old[2] = {{.tv_sec = 1'000'000'000, .tv_nsec = 0},
+                           {.tv_sec = 1'000'000'000, .tv_nsec = 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, temporaryFile.c_str(), old, 0), 0);
+
+  model->tidyAtStart();
+  model->expireHeldItems();
+  ASSERT_EQ(model->held->size(), 1u);
+  EXPECT_EQ(model->held->front().id, movedOne.id);
+  EXPECT_EQ(model->held->front().sha256, base::sha256Hex(std::string_view("gone")));
+  EXPECT_FALSE(std::filesystem::exists(data() + "/Held/" + neverMoved.id.text()));
+  EXPECT_EQ(contentsOf(host(stays)), "stay");
+  EXPECT_FALSE(std::filesystem::exists(temporaryFile));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+// Holding: `settle`, what a start does with the holds and put backs an earlier run cut short.
+
+#include <cerrno>
+
+#include "mac-adapters/holding/holding.h"
+
+namespace tarvik {
+namespace {
+
+class Settler {
+ public:
+  Settler(const Holding& holding, HoldingDisk::Folder folder)
+      : holding_(holding), folder_(std::move(folder)) {}
+
+  void settle(const HeldItem& item) {
+    if (item.helperHeld.value_or(false)) return;
+    const HoldingDisk::Place record{.folder = folder_, .name = item.id.text()};
+    const HoldingDisk::Place held{
+        .folder = holding_.disk->openIn(folder_, record.name, std::nullopt),
+        .name = std::string(Holding::kItemName)};
+    if (const auto status = holding_.disk->status(held)) {
+      if (item.sha256.empty()) return complete(item, held, *status);
+      // A put back that stopped before its move left the file its own mode (set-id bits and
+      // all): held, it wears the held mode again. Best effort: the folder is the owner's alone.
+      if ((status->mode & 07777) != Holding::heldMode(item.mode))
+        holding_.disk->setMode(held, Holding::heldMode(item.mode)).ignore();
+      return;
+    }
+    if (errno != ENOENT) return;
+    const auto place = holding_.disk->placeOf(item.original, std::nullopt);
+    const auto there = place ? holding_.disk->status(*place) : std::nullopt;
+    if (!there) return;  // gone from both places: Held shows it missing
+    // Never moved: the hold stopped between its first record and the move. The job it stopped
+    // for this file runs again, as the hold would have started it.
+    if (item.sha256.empty()) {
+      if (holding_.disk->removeTree(record) == 0 && item.stoppedPlist)
+        holding_.launch.start(*item.stoppedPlist);
+      return;
+    }
+    // Back in place: the put back stopped between the move and the record's removal.
+    if ((there->isRegular() || there->isLink()) &&
+        holding_.disk->digest(*place, there->inode) == item.sha256) {
+      if (holding_.disk->removeTree(record) != 0) return;
+      if (item.stoppedPlist) holding_.launch.start(*item.stoppedPlist);
+    }
+  }
+
+ private:
+  // The file moved but its record was not completed: it is, from the file, as the hold would
+  // have. A file that cannot be read stays unfinished, for put back to settle.
+  void complete(HeldItem item, const HoldingDisk::Place& held, const platform::FileStatus& status) {
+    const auto digest = holding_.disk->digest(held, status.inode);
+    if (!digest) return;
+    // Best effort: the folder is the owner's alone, and put back gives the mode back.
+    holding_.disk->setMode(held, Holding::heldMode(item.mode)).ignore();
+    item.sha256 = *digest;
+    // Best effort: a record that stays unfinished is settled at the next start or put back.
+    holding_.writeRecord(item, held.folder).ignore();
+  }
+
+  const Holding& holding_;
+  HoldingDisk::Folder folder_;
+};
+
+}  // namespace
+
+void Holding::settle() const {
+  const HoldingDisk::Folder holding = openFolder(false);
+  if (!holding || !started) return;
+  for (const std::string& name : disk->names(holding).value_or(std::vector<std::string>{}))
+    clearLeftovers(holding, name, *started);
+  Settler settler(*this, holding);
+  for (const HeldItem& item : list()) settler.settle(item);
+}
+
+}  // namespace tarvik

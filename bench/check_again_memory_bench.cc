@@ -27,13 +27,17 @@
 #include <QThreadPool>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <latch>
+#include <mutex>
 #include <optional>
 #include <sstream>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -107,18 +111,45 @@ struct Figures {
   double processorMs = 0;  // per Check Again after the first
 };
 
-// The model's work on one thread of its own, kept for the process's life.
+// The model's work on one thread of its own, kept until the child ends. A joined std::thread
+// has run its thread-local destructors (the digest library's per-thread state among them), so
+// the leak check at exit never meets a thread half-way out, as it may with a pool's thread.
 class OwnThread final : public tarvik::Workers {
  public:
-  OwnThread() {
-    pool_.setMaxThreadCount(1);
-    pool_.setExpiryTimeout(-1);
+  OwnThread() : thread_([this](std::stop_token stop) { serve(stop); }) {}
+  ~OwnThread() override {
+    {
+      const std::lock_guard lock(mutex_);
+      thread_.request_stop();
+    }
+    ready_.notify_one();
   }
-  ~OwnThread() override { pool_.waitForDone(); }
-  void run(std::function<void()> work) override { pool_.start(std::move(work)); }
+  void run(std::function<void()> work) override {
+    {
+      const std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(work));
+    }
+    ready_.notify_one();
+  }
 
  private:
-  QThreadPool pool_;
+  // Runs the queued work in order; ends once asked to and the queue is empty.
+  void serve(const std::stop_token& stop) {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [&] { return stop.stop_requested() || !queue_.empty(); });
+      if (queue_.empty()) return;
+      std::function<void()> work = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      work();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+  std::jthread thread_;  // last: started once the queue exists, joined before it goes
 };
 
 // Work of the program's own that meets a look on the global pool: `threads` tasks running at

@@ -135,7 +135,7 @@ void TarvikModel::mergeMovedPins(const LookResult& result) {
   }
   std::set<std::string> present;
   for (const StartupEntry& entry : result.list.entries) present.insert(entry.id());
-  merged = merged.pruned(present, sources.now());
+  merged = merged.pruned(present, sources.now(), result.list.unopened);
   if (merged == *trusted) return;
 
   TrustList previous = *trusted;

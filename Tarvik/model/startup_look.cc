@@ -59,7 +59,7 @@ LookResult runLook(const Sources& sources, const std::optional<StartupSnapshot>&
   list.items.insert(list.items.end(), moved.begin(), moved.end());
   std::set<std::string> present;
   for (const StartupItem& item : items) present.insert(item.id());
-  list = list.pruned(present, now);
+  list = list.pruned(present, now, read.unopened);
 
   std::set<std::string> left = keysLeft(items, ignored, moved);
   const StartupSnapshot::FirstSeenMap seen = compared.next.firstSeenByID();

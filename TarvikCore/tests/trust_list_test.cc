@@ -187,6 +187,26 @@ TEST(TrustListTest, PruningDropsItemsGoneForMoreThanNinetyDays) {
   EXPECT_EQ(pruned.pruned({"/present"}, now), pruned);
 }
 
+TEST(TrustListTest, PruningLeavesWhatARefusedPlaceHidesAsItWas) {
+  const base::Date now(800'000'000);
+  const base::Date longAgo = now.addingSeconds(-Trust::keepGone - 1);
+  const TrustList list{.items = {trusted("/Users/u/Library/LaunchAgents/a.plist"),
+                                 trusted("/Users/u/Library/LaunchAgents/b.plist", longAgo),
+                                 trusted("/Library/LaunchAgents/c.plist"),
+                                 trusted("/Library/LaunchDaemons/d.plist")}};
+  const std::vector<UnopenedPlace> unopened = {
+      {.path = rimvale::ItemPath("/Users/u/Library/LaunchAgents"),
+       .why = UnopenedPlace::Why::refused},
+      {.path = rimvale::ItemPath("/Library/LaunchAgents"), .why = UnopenedPlace::Why::missing}};
+  const TrustList pruned = list.pruned({}, now, unopened);
+  ASSERT_EQ(pruned.items.size(), 4u);
+  EXPECT_EQ(pruned.items[0], list.items[0]);
+  EXPECT_EQ(pruned.items[1], list.items[1]);
+  // A link that leads nowhere starts nothing: what it held is gone.
+  EXPECT_EQ(pruned.items[2].goneSince, now);
+  EXPECT_EQ(pruned.items[3].goneSince, now);
+}
+
 TEST(TrustListTest, FindGivesTheFirstItemOfAnId) {
   TrustList list{.items = {trusted("/a"), trusted("/a"), trusted("/b")}};
   list.items[1].name = "second";

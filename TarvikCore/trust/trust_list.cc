@@ -98,10 +98,14 @@ std::variant<TrustList, TrustList::Refusal> TrustList::open(const base::Bytes& b
   }
 }
 
-TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now) const {
+TrustList TrustList::pruned(const std::set<std::string>& present, base::Date now,
+                            const std::vector<UnopenedPlace>& unopened) const {
   TrustList kept;
   for (TrustedItem item : items) {
-    if (present.contains(item.id)) {
+    const auto hidden = [&](const UnopenedPlace& place) { return place.hides(item.id); };
+    if (std::ranges::any_of(unopened, hidden)) {
+      // Neither found nor missed: its countdown neither starts nor ends.
+    } else if (present.contains(item.id)) {
       item.goneSince.reset();
     } else {
       item.goneSince = item.goneSince.value_or(now);

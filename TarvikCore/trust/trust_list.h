@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TarvikCore/startup/startup_item.h"
+#include "TarvikCore/startup/unopened_place.h"
 #include "TarvikCore/trust/trust_key.h"
 #include "TarvikCore/trust/trusted_item.h"
 #include "base/bytes.h"
@@ -64,8 +65,11 @@ struct TrustList {
 
   // The list after a look that found the items `present`, in the same order: an item found
   // loses its `goneSince`; an item missed keeps its `goneSince`, or takes `now`, and is dropped
-  // once it has been gone more than `Trust::keepGone` (exactly that long keeps it).
-  TrustList pruned(const std::set<std::string>& present, base::Date now) const;
+  // once it has been gone more than `Trust::keepGone` (exactly that long keeps it). An item that
+  // one of the places the look could not open `hides` stays as it was: the look cannot tell
+  // whether it is gone.
+  TrustList pruned(const std::set<std::string>& present, base::Date now,
+                   const std::vector<UnopenedPlace>& unopened = {}) const;
 
   // The list with trust given before items of one place had ids of their own kept with its
   // item: an entry that no item's id names takes the id of the one item whose former id

@@ -53,7 +53,7 @@ struct RecordingWatches {
 class ModelTrustTest : public ::testing::Test, protected testing::ModelFixture {
  protected:
   ModelTrustTest() {
-    sources.items = [this] { return StartupRead{.items = items}; };
+    sources.items = [this] { return StartupRead{.items = items, .unopened = unopened}; };
     sources.trustKey = [this] { return key; };
     sources.watchPins = [this](const Sources::Paths& folders, Sources::PathsHeard heard) {
       watches.folders.push_back(folders);
@@ -94,6 +94,7 @@ class ModelTrustTest : public ::testing::Test, protected testing::ModelFixture {
   }
 
   std::vector<StartupItem> items;
+  std::vector<UnopenedPlace> unopened;
   std::optional<TrustKey> key = keyOf(7);
   RecordingWatches watches;
 };
@@ -122,6 +123,29 @@ TEST_F(ModelTrustTest, TrustingOneItemSealsTheListLogsItAndWatchesItsFolders) {
   loop.runUntilIdle();
   EXPECT_TRUE(watches.last->stopped);
   EXPECT_EQ(model->pinWatch, nullptr);
+}
+
+// A trusted item in a folder the Mac now refuses cannot be told gone: its countdown to being
+// forgotten does not start, in the list or in the sealed file, until a look can read its folder.
+TEST_F(ModelTrustTest, ATrustedItemHiddenByARefusedFolderIsNotCountedGone) {
+  const auto model = looked();
+  trustFirst(*model);
+  items.clear();
+  unopened = {
+      {.path = ItemPath("/Users/u/Library/LaunchAgents"), .why = UnopenedPlace::Why::refused}};
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  ASSERT_TRUE(model->trusted->find(kAgent));
+  EXPECT_EQ(model->trusted->find(kAgent)->goneSince, std::nullopt);
+  const auto sealed = TrustList::open(base::bytesOf(app->files["trusted.json"]), *key);
+  ASSERT_TRUE(std::holds_alternative<TrustList>(sealed));
+  EXPECT_EQ(std::get<TrustList>(sealed).items.at(0).goneSince, std::nullopt);
+
+  unopened.clear();
+  model->lookAtStartup();
+  loop.runUntilIdle();
+  ASSERT_TRUE(model->trusted->find(kAgent));
+  EXPECT_EQ(model->trusted->find(kAgent)->goneSince, sources.now());
 }
 
 // The login and the logout hook live in one file; trusting the logout hook trusts it alone.

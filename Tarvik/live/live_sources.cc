@@ -1,6 +1,5 @@
 #include "Tarvik/live/live_sources.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -42,6 +41,15 @@ namespace tarvik {
 namespace {
 
 using rimvale::ItemPath;
+
+// The failures of the disk itself met by the reads of the thread that made it.
+class DeviceReadWatch final : public ReadWatch {
+ public:
+  bool diskFailed() const override { return watch_.diskFailed(); }
+
+ private:
+  platform::DeviceFailureWatch watch_;
+};
 
 constexpr std::string_view kNoResources = "/nonexistent";
 constexpr std::string_view kDefaultVersion = "0.1.0";
@@ -172,22 +180,17 @@ std::shared_ptr<const Shared> sharedOf(const LiveSourcesSetup& setup, LiveMac ma
 }
 
 void addStartupAndRules(Sources& sources, const std::shared_ptr<const Shared>& shared) {
-  // Whether the reads of the last look told of a disk that failed: a disk that fails may still
-  // answer for its root from what the system holds of it. Only the look's own reads count, not
-  // those of a scan or of an earlier look.
-  auto lastLookFailed = std::make_shared<std::atomic<bool>>(false);
-  sources.items = [shared, lastLookFailed] {
-    const platform::DeviceFailureWatch failures;
-    StartupRead read =
-        shared->mac.inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
-            .look();
-    lastLookFailed->store(failures.diskFailed());
-    return read;
+  sources.items = [shared] {
+    return shared->mac
+        .inventory(shared->traits->traits(), shared->matcher(), shared->fullDiskAccess())
+        .look();
   };
-  sources.macGone = [disk = shared->mac.disk(), lastLookFailed = std::move(lastLookFailed)] {
-    const bool failed = lastLookFailed->exchange(false);
+  sources.watchReads = [] { return std::make_unique<DeviceReadWatch>(); };
+  // A disk that fails may still answer for its root from what the system holds of it: the look's
+  // read watch tells of that.
+  sources.macGone = [disk = shared->mac.disk()] {
     const std::optional<platform::FileStatus> root = disk->folder().status("");
-    return failed || !root || root->links == 0;
+    return !root || root->links == 0;
   };
   sources.macReadOnly = [folder = shared->choice.folder] {
     return platform::isReadOnlyVolume(folder).value_or(false);

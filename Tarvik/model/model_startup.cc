@@ -79,8 +79,9 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
     // as one without (some of) its startup items; the list, the snapshot and the log keep what
     // the last look found instead of telling of those items as removed, and the message says
     // why nothing changed.
+    const std::unique_ptr<ReadWatch> reads = copied.watchReads ? copied.watchReads() : nullptr;
     std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
-    if (copied.macGone && copied.macGone()) result.reset();
+    if ((reads && reads->diskFailed()) || (copied.macGone && copied.macGone())) result.reset();
     MainLoop& loop = self->loop();
     loop.post(
         [self = std::move(self), result = std::move(result), done = std::move(done)]() mutable {

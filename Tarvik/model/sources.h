@@ -16,6 +16,7 @@
 #include "RimvaleCore/files/item_path.h"
 #include "RimvaleCore/files/node.h"
 #include "RimvaleCore/files/roots.h"
+#include "Tarvik/model/read_watch.h"
 #include "Tarvik/model/rule_check.h"
 #include "Tarvik/model/watch_handle.h"
 #include "TarvikCore/access/access_facts.h"
@@ -45,11 +46,13 @@ struct Sources {
   // Every startup item, read now, with the current pack's rule hits, and the places that could
   // not be opened.
   std::function<StartupRead()> items;
-  // True when the Mac's folder was removed, or its disk failed (the reads of the last `items`
-  // met failures of the disk itself on more than one entry, or on a folder's listing), while
-  // Tarvik reads it, so that it reads as (partly) empty; a folder that was moved or renamed is
-  // still read where it went, and a single file that cannot be read is an unreadable item.
-  // Absent: never.
+  // A watch over the reads the calling thread makes while it lives. A look makes one before
+  // `items` and asks it once the pinned files are read too: a disk that failed under any of
+  // them reads as (partly) empty, and a single file that cannot be read is an unreadable item.
+  // Absent: the disk never fails.
+  std::function<std::unique_ptr<ReadWatch>()> watchReads;
+  // True when the Mac's folder was removed while Tarvik reads it, so that it reads as empty; a
+  // folder that was moved or renamed is still read where it went. Absent: never.
   std::function<bool()> macGone;
   // True when the Mac's folder lies on a read-only volume, so nothing on it can be held.
   // Absent: never.

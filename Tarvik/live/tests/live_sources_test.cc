@@ -110,18 +110,21 @@ TEST_F(LiveSourcesTest, ItemsAreTheDemoMacsStartupItems) {
 // that look nothing; a missing or forbidden entry is no failure of the disk either.
 TEST_F(LiveSourcesTest, FailuresMetOutsideALookTellItNothing) {
   const auto sources = makeLiveSources(setup());
-  ASSERT_TRUE(sources && sources->macGone);
-  EXPECT_FALSE(sources->macGone());
+  ASSERT_TRUE(sources && sources->watchReads);
   const auto metElsewhere = [] {
     for (const char* name : {"a", "b", "c"}) platform::noteFailure(EIO, -1, name);
     platform::noteListingFailure(EIO, -1);
   };
   metElsewhere();
+  const std::unique_ptr<ReadWatch> look = sources->watchReads();
   std::thread scan(metElsewhere);
   scan.join();
-  EXPECT_FALSE(sources->macGone());
   EXPECT_FALSE(sources->items().items.empty());
-  EXPECT_FALSE(sources->macGone());
+  EXPECT_FALSE(look->diskFailed());
+  for (const int forbidden : {ENOENT, EACCES}) platform::noteFailure(forbidden, -1, "x");
+  EXPECT_FALSE(look->diskFailed());
+  metElsewhere();
+  EXPECT_TRUE(look->diskFailed()) << "the look's own thread met them";
 }
 
 // A file of the Mac that answers EIO at every read, as a file on a bad spot of a disk does:
@@ -146,9 +149,8 @@ class AlwaysFailing {
 
 TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestIsRead) {
   const auto sources = makeLiveSources(setup());
-  ASSERT_TRUE(sources && sources->macGone);
+  ASSERT_TRUE(sources && sources->watchReads);
   const std::vector<StartupItem> good = sources->items().items;
-  ASSERT_FALSE(sources->macGone());
   const auto agent = std::ranges::find_if(good, [](const StartupItem& item) {
     return item.path.string().starts_with("/Users/fixture/Library/LaunchAgents/") &&
            !item.unreadable;
@@ -157,8 +159,9 @@ TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestI
   const AlwaysFailing failing(mac() + agent->path.string());
   if (!failing.bound()) GTEST_SKIP() << "needs root for a bind mount";
   for (int look = 0; look < 2; ++look) {
+    const std::unique_ptr<ReadWatch> reads = sources->watchReads();
     const std::vector<StartupItem> items = sources->items().items;
-    EXPECT_FALSE(sources->macGone()) << "one bad file is no failed disk";
+    EXPECT_FALSE(reads->diskFailed()) << "one bad file is no failed disk";
     EXPECT_EQ(pathsOf(items), pathsOf(good));
     for (const StartupItem& item : items)
       EXPECT_EQ(item.unreadable,
@@ -173,7 +176,7 @@ TEST_F(LiveSourcesTest, ALaunchAgentThatAlwaysFailsIsAnUnreadableItemAndTheRestI
 
 TEST_F(LiveSourcesTest, FilesAScanCouldNotReadLeaveTheNextLookAlone) {
   const auto sources = makeLiveSources(setup());
-  ASSERT_TRUE(sources && sources->macGone && sources->scanFile);
+  ASSERT_TRUE(sources && sources->watchReads && sources->scanFile);
   const std::string downloads = mac() + "/Users/fixture/Downloads/";
   std::vector<std::unique_ptr<AlwaysFailing>> failing;
   for (const std::string& memory :
@@ -185,8 +188,9 @@ TEST_F(LiveSourcesTest, FilesAScanCouldNotReadLeaveTheNextLookAlone) {
     const ScanReport report = sources->scanFile(ItemPath("/Users/fixture/Downloads/" + name));
     EXPECT_EQ(report.unreadable, 1) << name;
   }
+  const std::unique_ptr<ReadWatch> look = sources->watchReads();
   EXPECT_FALSE(sources->items().items.empty());
-  EXPECT_FALSE(sources->macGone());
+  EXPECT_FALSE(look->diskFailed());
 }
 
 TEST_F(LiveSourcesTest, TheMacIsGoneOnlyOnceItsFolderIsRemoved) {

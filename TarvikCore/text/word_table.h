@@ -462,7 +462,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
      "Each new file in Downloads and on your Desktop is checked a few seconds after it arrives."},
     {"setup.checks.schedule", "Once you step away, and never on battery or in Low Power Mode."},
     {"setup.checks.prompt",
-     "The first scan reads Downloads and your Desktop, so macOS will ask about each folder."},
+     "The first scan reads Downloads and your Desktop, and says which folders this account "
+     "couldn't open."},
     {"setup.notify.title", "Notifications"},
     {"setup.notify.line",
      "A macOS notification when a new file matches a rule, or when something new is set to start "

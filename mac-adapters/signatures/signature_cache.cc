@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "RimvaleCore/bundles/sidecar_signatures.h"
+
 namespace tarvik {
 namespace {
 
@@ -37,6 +39,10 @@ std::optional<std::string> signatureKeyOfSeen(const rimvale::FileSystem& fs,
   appendStamp(fs, contents.appending("Info.plist"), ';', *key);
   static const std::vector<std::string> kCodeResources{"_CodeSignature", "CodeResources"};
   appendStamp(fs, contents.appending(kCodeResources), ';', *key);
+  // The demo Mac's bundles carry their facts in a sidecar file instead.
+  static const std::vector<std::string> kSidecar{"Resources",
+                                                 std::string(rimvale::SidecarSignatures::file)};
+  appendStamp(fs, contents.appending(kSidecar), ';', *key);
   appendStamp(fs, executables, ';', *key);
   // The names are views of the listing's paths, each the end of its path's text.
   const auto listed = fs.lentListing(executables);

@@ -16,10 +16,10 @@
 namespace tarvik {
 
 // The key of what a program's signature was read from: the path's stamp; for a bundle folder,
-// the stamps of the folder, of Contents/Info.plist, Contents/_CodeSignature/CodeResources and
-// Contents/MacOS ("-" for a missing one), and "name=stamp" of each entry of Contents/MacOS in
-// name order, joined by ";". Nothing when the path has no stamp, or is a link (what it names
-// could change unseen).
+// the stamps of the folder, of Contents/Info.plist, Contents/_CodeSignature/CodeResources, the
+// signature sidecar in Contents/Resources and Contents/MacOS ("-" for a missing one), and
+// "name=stamp" of each entry of Contents/MacOS in name order, joined by ";". Nothing when the path
+// has no stamp, or is a link (what it names could change unseen).
 std::optional<std::string> signatureKey(const rimvale::FileSystem& fs,
                                         const rimvale::ItemPath& path);
 // The same for `seen.path`, with `seen` (from `fs`) taken as the path's node.

@@ -160,10 +160,16 @@ TEST(CachedSignatures, RereadsOnlyWhenTheKeyChanges) {
   EXPECT_EQ(ask("/Applications/A.app"), 4);
   fs->file("/Applications/A.app/Contents/MacOS/B", "b");
   EXPECT_EQ(ask("/Applications/A.app"), 5);
+  // The demo's signature sidecar, made and then changed.
+  const std::string sidecar = "/Applications/A.app/Contents/Resources/fixture-signature.json";
+  fs->file(sidecar, "{}");
+  EXPECT_EQ(ask("/Applications/A.app"), 6);
+  fs->rewrite(sidecar, R"({"team": "T"})");
+  EXPECT_EQ(ask("/Applications/A.app"), 7);
 
   // A path without a key is asked every time.
-  EXPECT_EQ(ask("/bin/missing"), 6);
-  EXPECT_EQ(ask("/bin/missing"), 7);
+  EXPECT_EQ(ask("/bin/missing"), 8);
+  EXPECT_EQ(ask("/bin/missing"), 9);
 }
 
 TEST(CachedSignatures, ANodeHeldByTheCallerStandsForThePathsOwn) {

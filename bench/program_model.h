@@ -64,7 +64,8 @@ class ProgramModel {
  public:
   // The model over the Mac at `folder`; this computer's folders (its data home, its state) are
   // made below `scratch`. `adjust` may wrap the live sources before the model takes them, and
-  // the model runs its work on `workers` (Qt's global pool unless given). Nothing when the
+  // the model runs its work on `workers` (Qt's global pool unless given; workers given run it
+  // on that pool too and outlive the model, whose end waits for that pool). Nothing when the
   // folder is no Mac or its state cannot be opened.
   static std::unique_ptr<ProgramModel> open(const std::string& folder, const std::string& scratch,
                                             const std::function<void(Sources&)>& adjust = {},

@@ -5,8 +5,10 @@
 // rules and the built-in rule pack match the items' files. For each size it prints the ratio
 // (and once more with the two sides taken in turns, the median of 11 rounds),
 // the time per job, where a look's time goes (the apps, the items, each live fact), the
-// processes one look starts, by program, and a Check Again as the model makes it (the look, the
-// judging of its items and the publishing on the main loop) by processor time; then the lighter
+// processes one look starts, by program, and a Check Again by processor time as the program's
+// model makes it over the program's live sources on the workers of Qt's pool (the look, the
+// judging of its items and the publishing on the main loop; bench/program_model.h says what is
+// left as stand-ins, and the window's own part is not reached here); then the lighter
 // look of earlier figures (one trait marker, no rule matcher), the same look without its live
 // facts (the inventory alone) against reading and parsing, and, where strace is installed, the
 // system calls of one look per file that look read.
@@ -31,7 +33,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -47,13 +51,12 @@
 #include <vector>
 
 #include "RimvaleCore/testing/recording_file_system.h"
-#include "Tarvik/model/testing/model_fixture.h"
-#include "TarvikCore/testing/english_catalog.h"
 #include "TarvikCore/testing/marker_traits.h"
 #include "base/plist.h"
 #include "base/process_runner.h"
 #include "bench/bench_size.h"
 #include "bench/program_look.h"
+#include "bench/program_model.h"
 #include "bench/ratio_reporter.h"
 #include "demo/demo_inventory.h"
 #include "demo/generated_mac.h"
@@ -177,12 +180,17 @@ double millisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// The processor time of the whole process so far, every thread's.
-double processorMilliseconds() {
+double millisecondsOf(clockid_t clock) {
   timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  ::clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
 }
+
+// The processor time of the whole process so far, every thread's.
+double processorMilliseconds() { return millisecondsOf(CLOCK_PROCESS_CPUTIME_ID); }
+
+// The processor time of the calling thread so far.
+double threadMilliseconds() { return millisecondsOf(CLOCK_THREAD_CPUTIME_ID); }
 
 // Where the time of one look goes, in milliseconds.
 struct LookParts {
@@ -389,44 +397,79 @@ void printCalls(const TracedLook& traced, std::size_t firstLookRead) {
 struct CheckAgainParts {
   double total = 0;
   double look = 0;        // the items read
-  double judging = 0;     // compared with the last look, trust applied, the list built
-  double publishing = 0;  // on the main loop: the list, its rows, the notices, the snapshot
+  double judging = 0;     // the rest of the worker's part: compared with the last look, trust
+                          // applied, the list built
+  double publishing = 0;  // the rest: on the main loop the list, its rows, the notices, the
+                          // snapshot written; any other thread's work
   double wall = 0;
 };
 
-// A model over one Mac as the program wires it (its items the program's look, its pins read
-// from the Mac's disk) on a loop run by hand, whose workers run on this thread; it has made
-// the look of its launch, so that each Check Again after it finds what a person's does.
-class CheckAgainModel : tarvik::testing::ModelFixture {
+// Qt's global pool, as the program's model runs its work, with the processor time each piece
+// of work took on its thread.
+class TimedWorkers final : public tarvik::Workers {
  public:
-  CheckAgainModel(const tarvik::LiveMac& mac, std::shared_ptr<const rimvale::FileSystem> disk) {
-    sources.items = [this, &mac, disk] {
-      const double start = processorMilliseconds();
-      tarvik::StartupRead read{.items = lookAt(mac, disk)};
-      lookSpent_ += processorMilliseconds() - start;
-      return read;
-    };
-    sources.pinFS = disk;
-    model_ = makeForScreens();
-    checkAgain();
+  void run(std::function<void()> work) override {
+    pool_.run([this, work = std::move(work)] {
+      const double start = threadMilliseconds();
+      work();
+      const double spent = threadMilliseconds() - start;
+      for (double was = spent_.load(); !spent_.compare_exchange_weak(was, was + spent);) {
+      }
+    });
+  }
+  // What the work took since the last call.
+  double taken() { return spent_.exchange(0); }
+
+ private:
+  std::atomic<double> spent_ = 0;
+  tarvik::PoolWorkers pool_;  // last: waits for the work, which adds to `spent_`
+};
+
+// The program's model over one Mac, made as the program makes it (bench/program_model.h): its
+// live sources, Qt's main loop and Qt's global pool. It has made the look of its launch, so
+// that each Check Again after it finds what a person's does. What it keeps in the Mac's data
+// folder goes with it, so that the Mac is left as it was laid out.
+class CheckAgainModel {
+ public:
+  explicit CheckAgainModel(const std::string& mac)
+      : model_(tarvik::bench::ProgramModel::open(
+            mac, computer_.path(),
+            [this](tarvik::Sources& sources) {
+              sources.items = [this, items = std::move(sources.items)] {
+                const double start = threadMilliseconds();
+                tarvik::StartupRead read = items();
+                lookSpent_ = threadMilliseconds() - start;
+                return read;
+              };
+            },
+            &workers_)) {
+    if (!model_) {
+      std::fprintf(stderr, "cannot make the program's model on %s\n", mac.c_str());
+      std::exit(1);
+    }
+    model_->checkAgain();
+  }
+  ~CheckAgainModel() {
+    const std::string data = model_->dataFolder();
+    model_.reset();
+    std::filesystem::remove_all(data);
   }
 
   // The parts of `times` Check Agains, averaged.
   CheckAgainParts measure(int times) {
     CheckAgainParts sum;
     for (int time = 0; time < times; ++time) {
-      lookSpent_ = 0;
+      workers_.taken();
       const Clock::time_point start = Clock::now();
       const double begun = processorMilliseconds();
-      model_->lookAtStartup();
-      const double judged = processorMilliseconds();
-      loop.runUntilIdle();
-      const double published = processorMilliseconds();
+      model_->checkAgain();
+      const double spent = processorMilliseconds() - begun;
+      const double worked = workers_.taken();
       sum.wall += millisecondsSince(start);
-      sum.total += published - begun;
+      sum.total += spent;
       sum.look += lookSpent_;
-      sum.judging += judged - begun - lookSpent_;
-      sum.publishing += published - judged;
+      sum.judging += worked - lookSpent_;
+      sum.publishing += spent - worked;
     }
     for (double* part : {&sum.total, &sum.look, &sum.judging, &sum.publishing, &sum.wall})
       *part /= times;
@@ -434,13 +477,10 @@ class CheckAgainModel : tarvik::testing::ModelFixture {
   }
 
  private:
-  void checkAgain() {
-    model_->lookAtStartup();
-    loop.runUntilIdle();
-  }
-
-  std::shared_ptr<tarvik::ScreensModel> model_;
-  double lookSpent_ = 0;
+  platform::testing::ScratchTree computer_{"tarvik-computer"};
+  TimedWorkers workers_;
+  double lookSpent_ = 0;  // written on a worker, read once the look has ended
+  std::unique_ptr<tarvik::bench::ProgramModel> model_;
 };
 
 // One generated Mac and what its look read.
@@ -571,7 +611,7 @@ void printSize(const MacOfSize& mac, const std::map<std::string, double>& times,
   const CheckAgainParts& check = mac.checkAgain;
   std::printf(
       "  Check Again: %.0f ms of processor time%s (the look %.0f, judging %.0f, publishing on "
-      "the main loop %.0f), %.0f ms wall\n",
+      "the main loop and the rest %.0f), %.0f ms wall\n",
       check.total, mac.jobs == 8000 ? " (goal: under 1,500)" : "", check.look, check.judging,
       check.publishing, check.wall);
 }
@@ -620,7 +660,9 @@ int main(int argc, char** argv) {
     return countedLook(std::string(std::string_view(argv[1]).substr(kCountOneLook.size())));
   if (argc == 2 && std::string_view(argv[1]).starts_with(kProfile))
     return profile(std::string_view(argv[1]).substr(kProfile.size()));
+  tarvik::bench::startAsTheProgram();
   benchmark::Initialize(&argc, argv);
+  QCoreApplication application(argc, argv);  // the main loop of the Check Agains
   tarvik::bench::RatioReporter reporter;
   std::vector<MacOfSize> macs;
   macs.reserve(std::size(kSizes));
@@ -655,7 +697,7 @@ int main(int argc, char** argv) {
     runBenchmarks(mac, reporter);
     mac.parts = partsOf(*mac.live, mac.disk, *mac.disk, 3);
     mac.ratioInTurns = ratioInTurns(*mac.live, mac.disk, mac.read, mac.lists, roundsInTurns());
-    mac.checkAgain = CheckAgainModel(*mac.live, mac.disk).measure(3);
+    mac.checkAgain = CheckAgainModel(mac.base).measure(tarvik::bench::sizeFor(3, 1));
     mac.starts = processStarts(mac.base);
   }
 

@@ -15,6 +15,7 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/pill_button.h"
+#include "CrandleUI/scroll_indicator.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
@@ -131,6 +132,12 @@ ChecksPage* OnboardingView::checksPage() const { return dynamic_cast<ChecksPage*
 
 QSize OnboardingView::minimumSizeHint() const {
   return {kSize.width(), kLeastPage + foot_->sizeHint().height()};
+}
+
+void OnboardingView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // In the window's look, which it takes once it is shown in the window.
+  crandle::ui::styleScrollIndicator(pageScroll_->verticalScrollBar(), this);
 }
 
 bool OnboardingView::granted() const { return fullDiskAccess_.granted(); }

@@ -58,6 +58,9 @@ class OnboardingView final : public QWidget {
   QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return false; }
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void showStep(bool animated);
   void buildBar(bool animated);

@@ -12,6 +12,7 @@
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/scroll_indicator.h"
 #include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"
@@ -125,6 +126,7 @@ TrustSheet::TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidge
   // Where the window is lower than the sheet, what stands above the buttons scrolls.
   bodyScroll_ = clearScroll(body_);
   bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  crandle::ui::styleScrollIndicator(bodyScroll_->verticalScrollBar(), this);
   outer->addWidget(bodyScroll_, 1);
 
   buttons_ = new QHBoxLayout;
@@ -176,6 +178,7 @@ void TrustSheet::fit() {
 
 void TrustSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  crandle::ui::styleScrollIndicator(bodyScroll_->verticalScrollBar(), this);
   fit();
 }
 

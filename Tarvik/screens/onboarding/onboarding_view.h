@@ -4,11 +4,11 @@
 // The first run's window content, 600 × 600: the page of the flow's step above a foot bar of
 // step dots and the step's buttons (`firstRunBar`), with a hairline along the foot's top. On a
 // screen lower than that it takes the height it is given, down to its minimum: the page scrolls
-// and the foot stays whole. Every
-// button runs the flow's `perform`; Return and Escape press the buttons that take them. A new
-// step cross-fades from the old page and bar with the snappy motion (its 0.15 s ease-in-out
-// under Reduce Motion) on the environment's clock. It follows the flow's step and permission,
-// the model's settings and the Full Disk Access monitor. Main thread only.
+// and the foot stays whole. Every button runs the flow's `perform`; Return and Escape press the
+// buttons that take them. A new step cross-fades from the old page and bar with the snappy
+// motion (its 0.15 s ease-in-out under Reduce Motion) on the environment's clock. It follows the
+// flow's step and permission, the model's settings and the Full Disk Access monitor. Main
+// thread only.
 
 #include <QWidget>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QScreen>
@@ -126,7 +127,6 @@ TrustSheet::TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidge
   // Where the window is lower than the sheet, what stands above the buttons scrolls.
   bodyScroll_ = clearScroll(body_);
   bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  crandle::ui::styleScrollIndicator(bodyScroll_->verticalScrollBar(), this);
   outer->addWidget(bodyScroll_, 1);
 
   buttons_ = new QHBoxLayout;
@@ -156,7 +156,7 @@ void TrustSheet::fit() {
   // within its window and the screen, above a least height that keeps the buttons and a line.
   int room = wholeHeight();
   if (const QWidget* parent = parentWidget()) room = std::min(room, parent->window()->height());
-  // The window system's frame around the sheet, once it is shown, takes of the screen's room.
+  // The window system's frame around the sheet, once it is shown, takes from the screen's room.
   const int frame = frameGeometry().height() - height();
   if (const QScreen* shownOn = screen())
     room = std::min(room, shownOn->availableGeometry().height() - frame);
@@ -178,6 +178,7 @@ void TrustSheet::fit() {
 
 void TrustSheet::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // In the look of the window it shows over.
   crandle::ui::styleScrollIndicator(bodyScroll_->verticalScrollBar(), this);
   fit();
 }

@@ -4,8 +4,10 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextLayout>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 
 #include "CrandleUI/break_points.h"
@@ -147,6 +149,15 @@ QStringList PlainText::layOutEqualDigits(int width) const {
     }
   }
   return out;
+}
+
+int PlainText::widestWord() const {
+  const QFontMetricsF metrics(font());
+  static const QRegularExpression kBreaks(QStringLiteral("[\\s\\x{200B}]+"));
+  double widest = 0;
+  for (const QString& word : withBreakPoints(text_).split(kBreaks, Qt::SkipEmptyParts))
+    widest = std::max(widest, metrics.horizontalAdvance(word));
+  return static_cast<int>(std::ceil(widest)) + 1;
 }
 
 QSize PlainText::sizeHint() const {

@@ -39,6 +39,9 @@ class PlainText final : public QWidget {
   QStringList lines(int width) const;
   // Whether the lines drawn at `width` leave part of the text out.
   bool isCut(int width) const;
+  // The width of its widest word: the longest stretch it cannot break at a space or at a break
+  // point, so narrower than this it breaks inside a word.
+  int widestWord() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;

@@ -13,6 +13,7 @@
 
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/paint_tokens.h"
+#include "CrandleUI/scroll_indicator.h"
 #include "CrandleUI/scroll_keys.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/ui_env.h"
@@ -21,19 +22,6 @@ namespace crandle::ui {
 namespace {
 
 constexpr int shellPx(double value) { return static_cast<int>(std::lround(value)); }
-
-// The scroll indicator of an overflowing tab: a thin capsule in tertiary ink on a clear track,
-// without arrows, as the window's own indicators look; its ink follows the appearance.
-void styleIndicator(QScrollBar* bar, const QWidget* owner) {
-  const QString ink = tokenColor(Ink::tertiary(), owner).name(QColor::HexArgb);
-  bar->setStyleSheet(
-      "QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }"
-      "QScrollBar::handle:vertical { background: " +
-      ink +
-      "; border-radius: 3px; min-height: 28px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
-}
 
 // The application's icon at 24 × 24; nothing for assistive technologies to read.
 class AppIcon final : public QWidget {
@@ -160,7 +148,7 @@ void TabScroll::apply() {
   holderLayout_->setContentsMargins(side, 0, side, shellPx(shown.bottomPadding));
   scroll_->setVerticalScrollBarPolicy(shown.indicators ? Qt::ScrollBarAsNeeded
                                                        : Qt::ScrollBarAlwaysOff);
-  styleIndicator(scroll_->verticalScrollBar(), this);
+  styleScrollIndicator(scroll_->verticalScrollBar(), this);
   if (!shown.scrolls) scroll_->verticalScrollBar()->setValue(0);
   scroll_->verticalScrollBar()->setEnabled(shown.scrolls);
   const int viewHeight = static_cast<int>(std::ceil(shown.viewHeight));

@@ -128,7 +128,8 @@ if(TARVIK_TESTS)
   add_custom_target(tarvik_threaded_tests)
 endif()
 
-# tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED] [QT])
+# tarvik_test(NAME SOURCES ... DEPS ... [DEFINITIONS ...] [DEPENDS ...] [THREADED] [QT]
+#             [PLATFORM platform])
 #
 # A group of GoogleTest tests, which ctest runs one by one as NAME.<suite>.<test>. The groups of
 # a tests/ folder are linked into one test program, <folder>_tests (<parent>_<folder>_tests when
@@ -138,12 +139,12 @@ endif()
 # DEFINITIONS and DEPENDS (targets to build first) apply to the whole program. QT (on any group
 # of the program) makes the whole program a Qt program: it links TARVIK_QT_MODULES and QtTest,
 # runs moc, reuses the Qt test headers, and its tests run on Qt's offscreen platform
-# (QT_QPA_PLATFORM=offscreen in each ctest entry).
+# (QT_QPA_PLATFORM=offscreen in each ctest entry), or on the group's PLATFORM where it names one.
 function(tarvik_test name)
   if(NOT TARVIK_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "THREADED;QT" "" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED;QT" "PLATFORM" "SOURCES;DEPS;DEFINITIONS;DEPENDS" ${ARGN})
   cmake_path(GET CMAKE_CURRENT_SOURCE_DIR PARENT_PATH folder_path)
   cmake_path(GET folder_path FILENAME folder)
   # A folder name another folder's tests already took gets its parent's name in front.
@@ -181,6 +182,7 @@ function(tarvik_test name)
   set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEFINITIONS ${ARG_DEFINITIONS})
   set_property(DIRECTORY APPEND PROPERTY TARVIK_${program}_DEPENDS ${ARG_DEPENDS})
   set_property(DIRECTORY PROPERTY TARVIK_GROUP_${name}_SOURCES ${sources})
+  set_property(DIRECTORY PROPERTY TARVIK_GROUP_${name}_PLATFORM "${ARG_PLATFORM}")
 endfunction()
 
 # Makes the test programs of the current folder once all its groups are declared.
@@ -236,7 +238,6 @@ function(_tarvik_make_test_program program)
     tarvik_qt(${program})
     target_link_libraries(${program} PRIVATE Qt6::Test)
     tarvik_batched(${program} tarvik_qt_test_headers)
-    list(APPEND properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
   else()
     tarvik_batched(${program} tarvik_test_headers)
   endif()
@@ -246,7 +247,17 @@ function(_tarvik_make_test_program program)
   endif()
   list(PREPEND properties PROPERTIES)
   foreach(group IN LISTS GROUPS)
+    # A group's tests run on Qt's offscreen platform, or on the platform the group names (the
+    # offscreen one with a screen of its own, say).
+    set(group_properties ${properties})
+    if(QT)
+      get_property(platform DIRECTORY PROPERTY TARVIK_GROUP_${group}_PLATFORM)
+      if(NOT platform)
+        set(platform offscreen)
+      endif()
+      list(APPEND group_properties ENVIRONMENT "QT_QPA_PLATFORM=${platform}")
+    endif()
     gtest_discover_tests(${program} TEST_PREFIX "${group}." TEST_FILTER "group=${group}"
-                         DISCOVERY_MODE PRE_TEST ${properties})
+                         DISCOVERY_MODE PRE_TEST ${group_properties})
   endforeach()
 endfunction()

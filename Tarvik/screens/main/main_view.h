@@ -4,8 +4,8 @@
 // The main window's content, named "tarvik.main" (the space rows and tiles report their frames
 // in): the sidebar of the six areas (Ctrl+1…6) beside the chosen area's header (title,
 // subtitle, Check Again on Ctrl+R in the status and startup areas), its body and, in Startup,
-// the hold bar of the chosen entry (Return). Over it, the model's undo line at its foot (Ctrl+Z,
-// its band reserved), the sheet of the model's counted confirmation, the trust sheet of the
+// the hold bar of the chosen entry (Return). Over it, the model's undo line floating at its foot
+// (Ctrl+Z), the sheet of the model's counted confirmation, the trust sheet of the
 // model's ask and the alert of its message. It keeps no model state: every part follows the model's
 // published fields. Showing it starts a look when there is no startup list yet (the first time
 // once its first frame is on screen). An area's body is

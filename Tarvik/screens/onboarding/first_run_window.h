@@ -1,11 +1,11 @@
 #ifndef TARVIK_TARVIK_SCREENS_ONBOARDING_FIRST_RUN_WINDOW_H_
 #define TARVIK_TARVIK_SCREENS_ONBOARDING_FIRST_RUN_WINDOW_H_
 
-// The first run's own window: a glass window of 600 × 600 titled with the application's name,
-// not resizable and not closed by Escape, showing the `OnboardingView` of one `FirstRunFlow`.
-// Its close hands over to the normal start unless the flow is already leaving. The flow reads
-// the notification permission through the model's calls and opens settings through the model's
-// Mac calls. Main thread only.
+// The first run's own window: a glass window of 600 × 600 (no higher than the screen) titled
+// with the application's name, not resizable and not closed by Escape, showing the
+// `OnboardingView` of one `FirstRunFlow`. Its close hands over to the normal start unless the
+// flow is already leaving. The flow reads the notification permission through the model's
+// calls and opens settings through the model's Mac calls. Main thread only.
 
 #include <functional>
 #include <memory>

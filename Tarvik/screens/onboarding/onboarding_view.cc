@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include "CrandleUI/fade_picture.h"
 #include "CrandleUI/focus_ring.h"
@@ -13,10 +15,12 @@
 #include "CrandleUI/paint_tokens.h"
 #include "CrandleUI/permissions.h"
 #include "CrandleUI/pill_button.h"
+#include "CrandleUI/scroll_indicator.h"
 #include "CrandleUI/settings_router.h"
 #include "CrandleUI/ui_env.h"
 #include "CrandleUI/window_shortcuts.h"
 #include "Tarvik/model/areas/shared_model.h"
+#include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/onboarding/onboarding_pages.h"
 
@@ -31,6 +35,8 @@ constexpr int kTop = 38;
 // without access (28) the page needs 484, and 600 less the 88 of the foot leaves 474 below a
 // 38 inset. At 38 the layout would take the 10 out of the gaps; 24 keeps every gap.
 constexpr int kAccessTop = 24;
+// The least of the page kept above the foot on a screen too low for the whole window.
+constexpr int kLeastPage = 120;
 
 // A frameless button whose title is in the accent's ink, medium weight, underlined while the
 // keyboard focuses it.
@@ -84,14 +90,18 @@ void raisePictures(QWidget* host) {
 OnboardingView::OnboardingView(std::shared_ptr<FirstRunFlow> flow,
                                crandle::ui::PermissionMonitor& fullDiskAccess, QWidget* parent)
     : QWidget(parent), flow_(std::move(flow)), fullDiskAccess_(fullDiskAccess) {
-  setFixedSize(kSize);
+  setFixedWidth(kSize.width());
+  setMaximumHeight(kSize.height());
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   auto* pageHost = new QWidget;
   pageArea_ = new QVBoxLayout(pageHost);
   pageArea_->setContentsMargins(kEdge, kTop, kEdge, 0);
-  column->addWidget(pageHost, 1);
+  // Where the window is lower than the page, the page scrolls and the foot stays whole.
+  pageScroll_ = clearScroll(pageHost);
+  pageScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  column->addWidget(pageScroll_, 1);
 
   foot_ = new crandle::ui::WindowFoot(kEdge, true);
   foot_->row()->setSpacing(12);
@@ -120,6 +130,16 @@ OnboardingView::OnboardingView(std::shared_ptr<FirstRunFlow> flow,
 AccessPage* OnboardingView::accessPage() const { return dynamic_cast<AccessPage*>(page_); }
 ChecksPage* OnboardingView::checksPage() const { return dynamic_cast<ChecksPage*>(page_); }
 
+QSize OnboardingView::minimumSizeHint() const {
+  return {kSize.width(), kLeastPage + foot_->sizeHint().height()};
+}
+
+void OnboardingView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // In the window's look, which it takes once it is shown in the window.
+  crandle::ui::styleScrollIndicator(pageScroll_->verticalScrollBar(), this);
+}
+
 bool OnboardingView::granted() const { return fullDiskAccess_.granted(); }
 
 bool OnboardingView::reduceMotion() const { return crandle::ui::UiEnv::reduceMotion(this); }
@@ -144,6 +164,7 @@ void OnboardingView::showStep(bool animated) {
   pageArea_->addWidget(page_);
   page_->show();  // at once, not on the loop's next turn
   raisePictures(pageArea_->parentWidget());
+  pageScroll_->verticalScrollBar()->setValue(0);
 }
 
 void OnboardingView::buildBar(bool animated) {

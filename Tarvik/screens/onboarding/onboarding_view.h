@@ -2,11 +2,13 @@
 #define TARVIK_TARVIK_SCREENS_ONBOARDING_ONBOARDING_VIEW_H_
 
 // The first run's window content, 600 × 600: the page of the flow's step above a foot bar of
-// step dots and the step's buttons (`firstRunBar`), with a hairline along the foot's top. Every
-// button runs the flow's `perform`; Return and Escape press the buttons that take them. A new
-// step cross-fades from the old page and bar with the snappy motion (its 0.15 s ease-in-out
-// under Reduce Motion) on the environment's clock. It follows the flow's step and permission,
-// the model's settings and the Full Disk Access monitor. Main thread only.
+// step dots and the step's buttons (`firstRunBar`), with a hairline along the foot's top. On a
+// screen lower than that it takes the height it is given, down to its minimum: the page scrolls
+// and the foot stays whole. Every button runs the flow's `perform`; Return and Escape press the
+// buttons that take them. A new step cross-fades from the old page and bar with the snappy
+// motion (its 0.15 s ease-in-out under Reduce Motion) on the environment's clock. It follows the
+// flow's step and permission, the model's settings and the Full Disk Access monitor. Main
+// thread only.
 
 #include <QWidget>
 #include <memory>
@@ -17,6 +19,7 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QScrollArea;
 class QShortcut;
 class QVBoxLayout;
 
@@ -47,10 +50,16 @@ class OnboardingView final : public QWidget {
   // The bar's buttons, left to right.
   const std::vector<QAbstractButton*>& barButtons() const { return buttons_; }
 
-  // Always its fixed size, however tall a page would lay itself out.
+  // The page that scrolls where the window is lower than the page.
+  QScrollArea* pageScroll() const { return pageScroll_; }
+
+  // Its size, however tall a page would lay itself out; lower only where the screen is.
   QSize sizeHint() const override { return kSize; }
-  QSize minimumSizeHint() const override { return kSize; }
+  QSize minimumSizeHint() const override;
   bool hasHeightForWidth() const override { return false; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void showStep(bool animated);
@@ -61,6 +70,7 @@ class OnboardingView final : public QWidget {
 
   std::shared_ptr<FirstRunFlow> flow_;
   crandle::ui::PermissionMonitor& fullDiskAccess_;
+  QScrollArea* pageScroll_;
   QVBoxLayout* pageArea_;
   QWidget* page_ = nullptr;
   int shownStep_ = -1;

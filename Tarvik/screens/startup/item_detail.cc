@@ -18,6 +18,7 @@
 #include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/items/symbol_mark.h"
+#include "Tarvik/screens/items/title_row.h"
 #include "Tarvik/screens/logic/item_detail.h"
 #include "Tarvik/screens/logic/scan_findings.h"
 #include "Tarvik/screens/logic/shown_text.h"
@@ -90,24 +91,17 @@ ItemDetail::ItemDetail(std::shared_ptr<ScreensModel> model, StartupEntry entry, 
 std::vector<std::pair<QString, QString>> ItemDetail::facts() const { return facts_; }
 
 QWidget* ItemDetail::header() {
-  auto* part = new QWidget;
-  auto* row = new QHBoxLayout(part);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(kDetailHeaderGap);
   auto* tile = new ItemTile(entry_, kDetailTileSize);
   tile->showIcons(model_.lock());
-  row->addWidget(tile);
-  auto* names = new QVBoxLayout;
-  names->setSpacing(kDetailLineGap);
   // The name wraps where the pane is narrow, so none of it is lost.
-  names->addWidget(wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary()));
-  names->addWidget(
-      wrappedText(shownText(Words::when(entry_.item)), Fonts::captionText, Ink::secondary()));
-  row->addLayout(names, 1);
-  row->addSpacing(kDetailButtonGap);
-  row->addWidget(new LevelBadge(entry_.verdict.level, entry_.changedSinceTrusted(), nullptr,
-                                entry_.nothingPinned()));
-  return part;
+  return new TitleRow(
+      tile, wrappedText(shownText(entry_.item.name()), Fonts::headline15, Ink::primary()),
+      {wrappedText(shownText(Words::when(entry_.item)), Fonts::captionText, Ink::secondary())},
+      [this] {
+        return new LevelBadge(entry_.verdict.level, entry_.changedSinceTrusted(), nullptr,
+                              entry_.nothingPinned());
+      },
+      {.tile = kDetailHeaderGap, .lines = kDetailLineGap, .badge = kDetailButtonGap});
 }
 
 QWidget* ItemDetail::trustState() {

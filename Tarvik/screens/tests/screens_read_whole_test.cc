@@ -4,37 +4,30 @@
 // confirmation and on the Log, at the window's opening and smallest sizes; the settings
 // window's tabs and the report sheet; the first run's steps; each light and dark. No text may be
 // cut, but for a path cut at its start on purpose with the whole path in its tooltip; texts a
-// control draws itself count too. Each screen is kept as a PNG of the gallery of the program's
-// screens.
+// control draws itself count too; no title may break inside a word that has room, and every
+// control shows whole and apart (screen_probe.h). Each screen is kept as a PNG of the gallery of
+// the program's screens.
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QAbstractScrollArea>
 #include <QApplication>
-#include <QLabel>
 #include <QTest>
 #include <functional>
 
 #include "CrandleKit/catalog/vaskel_catalog.h"
 #include "CrandleUI/about_settings_tab.h"
-#include "CrandleUI/chip_picker.h"
-#include "CrandleUI/clipped_text.h"
 #include "CrandleUI/counted_confirm.h"
 #include "CrandleUI/diagnostics.h"
 #include "CrandleUI/glass_window.h"
-#include "CrandleUI/menu_chip.h"
 #include "CrandleUI/permissions.h"
-#include "CrandleUI/plain_text.h"
 #include "CrandleUI/testing/screenshot.h"
 #include "CrandleUI/ui_env.h"
-#include "Tarvik/screens/items/cut_line.h"
-#include "Tarvik/screens/items/mono_text.h"
 #include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/onboarding/first_run_window.h"
 #include "Tarvik/screens/scan/scan_view.h"
 #include "Tarvik/screens/settings/settings_root.h"
 #include "Tarvik/screens/tests/demo_mac_window.h"
+#include "Tarvik/screens/tests/screen_probe.h"
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 
 namespace tarvik::screens {
@@ -43,124 +36,9 @@ namespace {
 using crandle::ui::AppearanceMatch;
 using rimvale::ItemPath;
 
-constexpr QChar kEllipsis(0x2026);
-
-// Whether the last drawn line ends in an ellipsis the text itself does not have there.
-bool endsCut(const QStringList& drawn, const QString& text) {
-  return !drawn.isEmpty() && drawn.back().contains(kEllipsis) &&
-         drawn.join(' ').count(kEllipsis) > text.count(kEllipsis);
-}
-
-// A path cut at its start on purpose: its tooltip is the whole text.
-bool cutAtStartWithTooltip(Qt::TextElideMode cut, const QWidget& widget, const QString& text) {
-  return cut == Qt::ElideLeft && widget.toolTip() == text;
-}
-
-// The labels of a row of chips, as one text.
-QString labelsOf(const crandle::ui::ChipPicker& picker) {
-  QStringList labels;
-  for (const auto& option : picker.options()) labels << option.label;
-  return labels.join(" | ");
-}
-
-// What is cut of `widget`'s text, or nothing when it shows whole (or shows no text at all).
-std::optional<QString> cutText(const QWidget& widget) {
-  if (const auto* plain = dynamic_cast<const crandle::ui::PlainText*>(&widget)) {
-    if (plain->text().isEmpty()) return std::nullopt;
-    const bool cut = endsCut(plain->lines(plain->width()), plain->text()) ||
-                     plain->height() < plain->heightForWidth(plain->width());
-    if (cut && !cutAtStartWithTooltip(plain->cut(), *plain, plain->text())) return plain->text();
-    return std::nullopt;
-  }
-  if (const auto* mono = dynamic_cast<const MonoText*>(&widget)) {
-    if (endsCut(mono->lines(mono->width()), mono->text()) &&
-        !cutAtStartWithTooltip(mono->cut(), *mono, mono->text()))
-      return mono->text();
-    return std::nullopt;
-  }
-  if (const auto* line = dynamic_cast<const CutLine*>(&widget)) {
-    if (endsCut(line->lines(line->width()), line->text()) &&
-        !cutAtStartWithTooltip(line->cut(), *line, line->text()))
-      return line->text();
-    return std::nullopt;
-  }
-  // A control draws its own title on one line, cut when it is narrower than it asks.
-  if (const auto* picker = dynamic_cast<const crandle::ui::ChipPicker*>(&widget)) {
-    if (picker->width() < picker->minimumSizeHint().width()) return labelsOf(*picker);
-    return std::nullopt;
-  }
-  if (const auto* chip = dynamic_cast<const crandle::ui::MenuChipButton*>(&widget)) {
-    if (chip->width() < chip->sizeHint().width()) return chip->faceText();
-    return std::nullopt;
-  }
-  if (const auto* button = dynamic_cast<const QAbstractButton*>(&widget)) {
-    if (!button->text().isEmpty() && button->width() < button->sizeHint().width())
-      return button->text();
-    return std::nullopt;
-  }
-  if (const auto* clipped = dynamic_cast<const crandle::ui::ClippedText*>(&widget)) {
-    if (endsCut(clipped->lines(clipped->width()), clipped->text())) return clipped->text();
-    return std::nullopt;
-  }
-  if (const auto* label = dynamic_cast<const QLabel*>(&widget)) {
-    if (label->text().isEmpty() || label->textFormat() == Qt::RichText) return std::nullopt;
-    const int room = label->contentsRect().width();
-    const bool cut = label->wordWrap()
-                         ? label->height() < label->heightForWidth(label->width())
-                         : label->fontMetrics().horizontalAdvance(label->text()) > room;
-    if (cut) return label->text();
-  }
-  return std::nullopt;
-}
-
-// The text `widget` shows, when it is a text or a control with a title.
-std::optional<QString> textOf(const QWidget& widget) {
-  QString text;
-  if (const auto* plain = dynamic_cast<const crandle::ui::PlainText*>(&widget))
-    text = plain->text();
-  if (const auto* mono = dynamic_cast<const MonoText*>(&widget)) text = mono->text();
-  if (const auto* line = dynamic_cast<const CutLine*>(&widget)) text = line->text();
-  if (const auto* clipped = dynamic_cast<const crandle::ui::ClippedText*>(&widget))
-    text = clipped->text();
-  if (const auto* label = dynamic_cast<const QLabel*>(&widget)) text = label->text();
-  if (const auto* button = dynamic_cast<const QAbstractButton*>(&widget)) text = button->text();
-  if (const auto* picker = dynamic_cast<const crandle::ui::ChipPicker*>(&widget))
-    text = labelsOf(*picker);
-  if (text.isEmpty()) return std::nullopt;
-  return text;
-}
-
-// The ancestor below `root` that clips `widget`, if any: a text scrolled partly out of a
-// scroll area's view is not cut, one that sticks out of its card or row is.
-const QWidget* clipper(const QWidget& widget, const QWidget& root) {
-  for (const QWidget* up = widget.parentWidget(); up != nullptr && up != &root;
-       up = up->parentWidget()) {
-    if (dynamic_cast<const QAbstractScrollArea*>(up->parentWidget()) != nullptr) return nullptr;
-    const QRect frame(widget.mapTo(up, QPoint(0, 0)), widget.size());
-    if (!up->rect().contains(frame)) return up;
-  }
-  return nullptr;
-}
-
-// Every cut text shown in `root`, with its widget's width.
-std::vector<std::string> cutTexts(const QWidget& root) {
-  std::vector<std::string> cut;
-  for (const QWidget* widget : root.findChildren<QWidget*>()) {
-    if (!widget->isVisibleTo(&root) || widget->width() <= 0) continue;
-    // Only what lies within the window can be read.
-    const QRect frame(widget->mapTo(&root, QPoint(0, 0)), widget->size());
-    if (!root.rect().intersects(frame)) continue;
-    if (const auto text = cutText(*widget))
-      cut.push_back(text->toStdString() + " (" + std::to_string(widget->width()) + " wide)");
-    else if (const auto shown = textOf(*widget); shown && clipper(*widget, root))
-      cut.push_back(shown->toStdString() + " (clipped by " +
-                    clipper(*widget, root)->metaObject()->className() + ")");
-  }
-  return cut;
-}
-
 // Reads `root` at each of `sizes` (given by `resize`) in both looks once `settle` has run,
-// keeps each as the PNG "screen-<state>-<size>-<look>" and expects no cut text.
+// keeps each as the PNG "screen-<state>-<size>-<look>" and expects no cut text, no word broken
+// that had room and every control whole and apart.
 void readWhole(QWidget& root, const std::string& state, const std::vector<QSize>& sizes,
                const std::function<void(QSize)>& resize, const std::function<void()>& settle) {
   for (const QSize size : sizes) {
@@ -173,12 +51,8 @@ void readWhole(QWidget& root, const std::string& state, const std::vector<QSize>
       settle();
       crandle::ui::testing::savePng(crandle::ui::testing::render(root),
                                     QString::fromStdString("screen-" + name));
-      const std::vector<std::string> cut = cutTexts(root);
-      EXPECT_TRUE(cut.empty()) << name << " cuts:\n  " << [&] {
-        std::string all;
-        for (const std::string& each : cut) all += each + "\n  ";
-        return all;
-      }();
+      const std::vector<std::string> faults = testing::faultsOf(root);
+      EXPECT_TRUE(faults.empty()) << name << ":" << testing::listed(faults);
     }
   }
   crandle::ui::UiEnv::setAppearance(&root, AppearanceMatch::light);

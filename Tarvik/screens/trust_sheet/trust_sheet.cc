@@ -1,15 +1,19 @@
 #include "Tarvik/screens/trust_sheet/trust_sheet.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/backdrop.h"
 #include "CrandleUI/literal_text.h"
 #include "CrandleUI/pill_button.h"
 #include "CrandleUI/plain_text.h"
+#include "CrandleUI/scroll_indicator.h"
 #include "Tarvik/model/areas/startup_model.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/mono_text.h"
@@ -86,8 +90,12 @@ TrustSheet::TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidge
   backdrop_ = new crandle::ui::Backdrop(this);
   backdrop_->lower();
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(kSheetPadding, kSheetPadding, kSheetPadding, kSheetPadding);
+  outer->setSpacing(kSheetRegionGap);
+  body_ = new QWidget;
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSheetRegionGap);
   column->addWidget(wrappedText(look_.title, Fonts::headline15, Ink::primary()));
   if (look_.risky) column->addWidget(riskCard(look_));
@@ -116,22 +124,69 @@ TrustSheet::TrustSheet(std::shared_ptr<StartupModel> model, TrustAsk ask, QWidge
   if (look_.homebrew) caption(*look_.homebrew, Ink::secondary());
   for (const std::string& line : look_.leftOut) caption(line, Ink::secondary());
   caption(look_.limit, Ink::tertiary());
+  // Where the window is lower than the sheet, what stands above the buttons scrolls.
+  bodyScroll_ = clearScroll(body_);
+  bodyScroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  outer->addWidget(bodyScroll_, 1);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->setSpacing(kSheetButtonGap);
-  buttons->setContentsMargins(0, kSheetButtonsAbove, 0, 0);
-  buttons->addStretch(1);
+  buttons_ = new QHBoxLayout;
+  buttons_->setSpacing(kSheetButtonGap);
+  buttons_->setContentsMargins(0, kSheetButtonsAbove, 0, 0);
+  buttons_->addStretch(1);
   cancel_ = new crandle::ui::PillButton(
       crandle::ui::literalMnemonic(qText(crandle::Copy::Doing::cancel())), false, false);
   trust_ = new crandle::ui::PillButton(crandle::ui::literalMnemonic(qText(look_.trustTitle)),
                                        look_.trustIsDefault, false);
-  buttons->addWidget(cancel_);
-  buttons->addWidget(trust_);
-  column->addLayout(buttons);
+  buttons_->addWidget(cancel_);
+  buttons_->addWidget(trust_);
+  outer->addLayout(buttons_);
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   connect(trust_, &QAbstractButton::clicked, this, [this] { trust(); });
-  // The texts wrap at the sheet's fixed width; its height follows them.
-  setFixedSize(kWidth, column->totalHeightForWidth(kWidth));
+  if (parent) parent->window()->installEventFilter(this);
+  fit();
+}
+
+int TrustSheet::wholeHeight() const {
+  return 2 * kSheetPadding + body_->heightForWidth(kWidth - 2 * kSheetPadding) + kSheetRegionGap +
+         buttons_->sizeHint().height();
+}
+
+void TrustSheet::fit() {
+  // The texts wrap at the sheet's fixed width; its height follows them, but the sheet stays
+  // within its window and the screen, above a least height that keeps the buttons and a line.
+  int room = wholeHeight();
+  if (const QWidget* parent = parentWidget()) room = std::min(room, parent->window()->height());
+  // The window system's frame around the sheet, once it is shown, takes from the screen's room.
+  const int frame = frameGeometry().height() - height();
+  if (const QScreen* shownOn = screen())
+    room = std::min(room, shownOn->availableGeometry().height() - frame);
+  const int least = 2 * kSheetPadding + kSheetRegionGap + buttons_->sizeHint().height() +
+                    QFontMetrics(font()).height() * 2;
+  setFixedSize(kWidth, std::max(room, std::min(least, wholeHeight())));
+  if (!isVisible() || !parentWidget()) return;
+  // Kept centred over its window, and on the screen.
+  const QRect over = parentWidget()->window()->frameGeometry();
+  QRect placed(QPoint(0, 0), frameGeometry().size());
+  placed.moveCenter(over.center());
+  if (const QScreen* shownOn = screen()) {
+    const QRect available = shownOn->availableGeometry();
+    placed.moveBottom(std::min(placed.bottom(), available.bottom()));
+    placed.moveTop(std::max(placed.top(), available.top()));
+  }
+  move(placed.topLeft());
+}
+
+void TrustSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // In the look of the window it shows over.
+  crandle::ui::styleScrollIndicator(bodyScroll_->verticalScrollBar(), this);
+  fit();
+}
+
+bool TrustSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize && parentWidget() && watched == parentWidget()->window())
+    fit();
+  return QDialog::eventFilter(watched, event);
 }
 
 void TrustSheet::resizeEvent(QResizeEvent* event) {

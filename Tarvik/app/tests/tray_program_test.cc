@@ -129,7 +129,7 @@ class XDesk {
                         static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0);
     xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
     xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-    xcb_flush(connection_);
+    sync();
   }
 
   // Asks the top-level window `window` to close, as a window manager does.
@@ -143,10 +143,16 @@ class XDesk {
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, false, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection_);
+    sync();
   }
 
  private:
+  // Returns once the server has carried out every request sent before: a connection that hangs
+  // up right after writing a request may be dropped by the server before it reads that request.
+  void sync() {
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
   xcb_atom_t atom(const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
         xcb_intern_atom_reply(
@@ -430,10 +436,8 @@ TEST_P(SilentTrayQuitTest, QuitsWithinASecond) {
   EXPECT_EQ(program.exitCode(), 0);
 }
 
-// Closing the window is not among the ways yet: with a silent host the main window stays open
-// after the close request in about two starts of three, without the quit question, and the
-// program keeps running; that is still being found.
-INSTANTIATE_TEST_SUITE_P(Ways, SilentTrayQuitTest, ::testing::Values(QuitBy::sigterm));
+INSTANTIATE_TEST_SUITE_P(Ways, SilentTrayQuitTest,
+                         ::testing::Values(QuitBy::sigterm, QuitBy::closingTheWindow));
 
 // A display that goes away while the first look still runs on the workers ends the program at
 // once: with status 1 after Qt's line, or by SIGPIPE where the program was writing to the

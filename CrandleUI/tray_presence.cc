@@ -22,12 +22,14 @@ TrayPresence::TrayPresence(QDBusConnection bus, std::function<bool()> xembedTray
     return;
   }
   names_ = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
-  connect(names_, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { ask(); });
-  // No sender named: naming one would ask the bus for its owner and wait for the answer.
+  connect(names_, &QDBusServiceWatcher::serviceOwnerChanged, this,
+          [this](const QString&, const QString&, const QString& owner) { follow(owner); });
+  // No sender named: naming one would ask the bus for its owner and wait for the answer. The
+  // slots check the sender against the owner heard of instead.
   bus_.connect(QString(), kWatcherPath, kWatcher, "StatusNotifierHostRegistered", this,
-               SLOT(hostRegistered()));
+               SLOT(hostRegistered(QDBusMessage)));
   bus_.connect(QString(), kWatcherPath, kWatcher, "StatusNotifierHostUnregistered", this,
-               SLOT(hostUnregistered()));
+               SLOT(hostUnregistered(QDBusMessage)));
   ask();
 }
 
@@ -37,30 +39,43 @@ TrayPresence& TrayPresence::live() {
   return *presence;
 }
 
-void TrayPresence::hostRegistered() { set(true); }
+void TrayPresence::hostRegistered(const QDBusMessage& signal) {
+  if (!owner_.isEmpty() && signal.service() == owner_) set(true);
+}
 
-void TrayPresence::hostUnregistered() { askWatcher(); }
+void TrayPresence::hostUnregistered(const QDBusMessage& signal) {
+  if (!owner_.isEmpty() && signal.service() == owner_) askWatcher();
+}
 
 void TrayPresence::ask() {
   const unsigned question = ++asked_;
-  QDBusMessage has = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                    "org.freedesktop.DBus", "NameHasOwner");
-  has << QString(kWatcher);
-  auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(has, kAskTimeoutMs), this);
+  QDBusMessage who = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                    "org.freedesktop.DBus", "GetNameOwner");
+  who << QString(kWatcher);
+  auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(who, kAskTimeoutMs), this);
   connect(pending, &QDBusPendingCallWatcher::finished, this, [this, question, pending] {
     pending->deleteLater();
     if (question != asked_) return;
-    const QDBusPendingReply<bool> owned = *pending;
-    if (owned.isValid() && owned.value()) return askWatcher();
-    // Without a watcher Qt's own look reaches only the bus and the X server, both of which
-    // answer at once.
-    set(xembedTray_());
+    // The bus answers with an error where no one owns the name.
+    const QDBusPendingReply<QString> owner = *pending;
+    follow(owner.isValid() ? owner.value() : QString());
   });
+}
+
+void TrayPresence::follow(const QString& owner) {
+  owner_ = owner;
+  if (!owner_.isEmpty()) return askWatcher();
+  // A question still out to a watcher that left is dropped.
+  ++asked_;
+  // Without a watcher Qt's own look reaches only the bus and the X server, both of which answer
+  // at once.
+  set(xembedTray_());
 }
 
 void TrayPresence::askWatcher() {
   const unsigned question = ++asked_;
-  QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, kWatcherPath,
+  // Asked of the owner by its unique name, so that the answer is the owner's.
+  QDBusMessage get = QDBusMessage::createMethodCall(owner_, kWatcherPath,
                                                     "org.freedesktop.DBus.Properties", "Get");
   get << QString(kWatcher) << QString("IsStatusNotifierHostRegistered");
   auto* pending = new QDBusPendingCallWatcher(bus_.asyncCall(get, kAskTimeoutMs), this);

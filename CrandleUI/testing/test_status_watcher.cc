@@ -22,4 +22,14 @@ void TestStatusWatcher::RegisterStatusNotifierItem(const QString& service) {
 
 void TestStatusWatcher::RegisterStatusNotifierHost(const QString&) {}
 
+void TestStatusWatcher::setHostRegistered(bool registered) {
+  if (registered == host_) return;
+  host_ = registered;
+  if (registered) {
+    emit StatusNotifierHostRegistered();
+  } else {
+    emit StatusNotifierHostUnregistered();
+  }
+}
+
 }  // namespace crandle::ui::testing

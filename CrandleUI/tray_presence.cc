@@ -1,17 +1,46 @@
 #include "CrandleUI/tray_presence.h"
 
+#include <xcb/xcb.h>
+
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QSystemTrayIcon>
+#include <QGuiApplication>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace crandle::ui {
 namespace {
 
 constexpr const char* kWatcher = "org.kde.StatusNotifierWatcher";
 constexpr const char* kWatcherPath = "/StatusNotifierWatcher";
+
+// Whether an XEmbed tray runs on the X server: the tray selection of the first screen has an
+// owner. Asked of the X server alone, never through Qt's own tray check, which asks the session
+// bus's watcher as well and keeps that first answer for the program's life, so that a watcher
+// that came later would never get the item.
+bool xembedTrayRuns() {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  if (!connection) return false;
+  constexpr const char* kSelection = "_NET_SYSTEM_TRAY_S0";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+      xcb_intern_atom_reply(
+          connection,
+          xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(kSelection)),
+                          kSelection),
+          nullptr),
+      &free);
+  if (!atom || atom->atom == XCB_ATOM_NONE) return false;
+  const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&free)> owner(
+      xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                    nullptr),
+      &free);
+  return owner && owner->owner != XCB_WINDOW_NONE;
+}
 
 }  // namespace
 
@@ -34,8 +63,8 @@ TrayPresence::TrayPresence(QDBusConnection bus, std::function<bool()> xembedTray
 }
 
 TrayPresence& TrayPresence::live() {
-  static TrayPresence* const presence = new TrayPresence(
-      QDBusConnection::sessionBus(), [] { return QSystemTrayIcon::isSystemTrayAvailable(); });
+  static TrayPresence* const presence =
+      new TrayPresence(QDBusConnection::sessionBus(), xembedTrayRuns);
   return *presence;
 }
 
@@ -67,8 +96,7 @@ void TrayPresence::follow(const QString& owner) {
   if (!owner_.isEmpty()) return askWatcher();
   // A question still out to a watcher that left is dropped.
   ++asked_;
-  // Without a watcher Qt's own look reaches only the bus and the X server, both of which answer
-  // at once.
+  // Without a watcher only the X server is asked, which answers at once.
   set(xembedTray_());
 }
 

@@ -3,8 +3,8 @@
 // opens the panel under it while a second one closes it; its tooltip names the product. The
 // panel's window on the screen is painted as the panel alone is, light and dark, with a
 // compositor and without. Without a watcher there is no tray: the main window's menus open by
-// mouse, and closing the window ends the program. A tray host that never answers holds up
-// neither the window nor the program's end.
+// mouse, and closing the window ends the program; a watcher that comes later gets the item. A
+// tray host that never answers holds up neither the window nor the program's end.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -392,6 +392,27 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   ASSERT_TRUE(program.waitForFinished(15'000)) << "closing the window left the program running";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A desktop whose tray comes after the program started (a login item started before the
+// panel): the program, which found no tray at its start, puts its item in the tray once it
+// comes.
+TEST_F(TrayProgramTest, ATrayThatComesAfterTheStartGetsTheItem) {
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  onboard();
+  QProcessEnvironment desktop = inHome(x.programEnvironment());
+  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
+  program.setProcessEnvironment(desktop);
+  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  program.start(TARVIK_PROGRAM, {});
+  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
+      << "no main window";
+  // The status item is made after the first frame, and finds no tray then.
+  QTest::qWait(1500);
+  serveTray(*bus);
+  EXPECT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 15)) << "no item registered";
 }
 
 // How a person or the session ends the program.

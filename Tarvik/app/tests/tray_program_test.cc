@@ -204,19 +204,29 @@ class TrayProgramTest : public testing::ProgramHome {
     settings.write(R"({"onboarded":true})");
   }
 
-  // Starts the program onboarded on the test's X server, with a tray on the bus; false when
-  // its item did not register.
-  bool startWithTray(const crandle::ui::testing::XServer& x,
-                     const crandle::ui::testing::PrivateBus& bus) {
+  // Starts the program onboarded on the test's X server with `bus` as its session bus; false
+  // when the onboarding failed.
+  bool launch(const crandle::ui::testing::PrivateBus& bus) {
     onboard();
     if (HasFatalFailure()) return false;
-    QProcessEnvironment tray = inHome(x.programEnvironment());
-    tray.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    program.setProcessEnvironment(tray);
+    QProcessEnvironment desktop = inHome(x.programEnvironment());
+    desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    program.setProcessEnvironment(desktop);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(TARVIK_PROGRAM, {});
-    return waitFor([&] { return !watcher->items().isEmpty(); }, 30) &&
+    return true;
+  }
+
+  // launch() with a tray on the bus; false when its item did not register.
+  bool startWithTray(const crandle::ui::testing::PrivateBus& bus) {
+    return launch(bus) && waitFor([&] { return !watcher->items().isEmpty(); }, 30) &&
            waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 30);
+  }
+
+  // launch() and the main window shown; false when it did not show.
+  bool startToMainWindow(const crandle::ui::testing::PrivateBus& bus) {
+    return launch(bus) &&
+           waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30);
   }
 
   // The tray's activation of the item, as a click on its icon.
@@ -301,7 +311,7 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   EXPECT_TRUE(waitFor([&] {
     return toolTipTitle(watcherBus, watcher->items().first()) == "Tarvik";
   })) << toolTipTitle(watcherBus, watcher->items().first()).toStdString();
@@ -324,7 +334,7 @@ TEST_F(TrayProgramTest, TheItemIsTitledAndItsMenuOpensSettingsAndQuits) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   const QString item = watcher->items().first();
   EXPECT_EQ(itemProperty(watcherBus, item, "Title").toString(), "Tarvik");
   const QString menu = itemProperty(watcherBus, item, "Menu").value<QDBusObjectPath>().path();
@@ -365,14 +375,7 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
-  onboard();
-  QProcessEnvironment noTray = inHome(x.programEnvironment());
-  noTray.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  program.setProcessEnvironment(noTray);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(TARVIK_PROGRAM, {});
-  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
-      << "no main window";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
   QTest::qWait(500);
   const testing::ShownWindow main = *shownOfWidth(x.display(), kMainWidth);
   const std::size_t shown = testing::shownWindows(x.display()).size();
@@ -401,14 +404,7 @@ TEST_F(TrayProgramTest, ATrayThatComesAfterTheStartGetsTheItem) {
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
-  onboard();
-  QProcessEnvironment desktop = inHome(x.programEnvironment());
-  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  program.setProcessEnvironment(desktop);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(TARVIK_PROGRAM, {});
-  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
-      << "no main window";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
   // The status item is made after the first frame, and finds no tray then.
   QTest::qWait(1500);
   serveTray(*bus);
@@ -433,14 +429,7 @@ TEST_P(SilentTrayQuitTest, QuitsWithinASecond) {
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   crandle::ui::testing::SilentStatusWatcher silent(bus->address());
   ASSERT_TRUE(silent.served());
-  onboard();
-  QProcessEnvironment desktop = inHome(x.programEnvironment());
-  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  program.setProcessEnvironment(desktop);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(TARVIK_PROGRAM, {});
-  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
-      << "no main window";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
   // The status item is made after the first frame and asks the silent host then.
   QTest::qWait(1500);
   ASSERT_EQ(program.state(), QProcess::Running);
@@ -566,7 +555,7 @@ TEST_P(TrayPanelPaintTest, ThePanelOnTheScreenShowsItsBackdrop) {
       "org.freedesktop.appearance", "color-scheme",
       QVariant::fromValue(static_cast<uint>(scene.look == crandle::ui::AppearanceMatch::dark)));
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
 
   activate();
   ASSERT_TRUE(waitFor([&] { return panelShown(x.display()); }, 10));
@@ -631,7 +620,7 @@ TEST_P(TrayPanelTimingTest, ThePanelIsNeverMappedHalfShown) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   // The first showing waits for nothing the later ones do not: the start settles first.
   QTest::qWait(1500);
 

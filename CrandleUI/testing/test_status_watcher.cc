@@ -3,11 +3,12 @@
 namespace crandle::ui::testing {
 
 TestStatusWatcher::TestStatusWatcher(QDBusConnection bus) : bus_(std::move(bus)) {
+  // The object comes before the name, so that whoever hears of the name can ask it at once.
   served_ =
-      bus_.registerService("org.kde.StatusNotifierWatcher") &&
       bus_.registerObject("/StatusNotifierWatcher", this,
                           QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals |
-                              QDBusConnection::ExportAllProperties);
+                              QDBusConnection::ExportAllProperties) &&
+      bus_.registerService("org.kde.StatusNotifierWatcher");
 }
 
 TestStatusWatcher::~TestStatusWatcher() {
@@ -21,5 +22,15 @@ void TestStatusWatcher::RegisterStatusNotifierItem(const QString& service) {
 }
 
 void TestStatusWatcher::RegisterStatusNotifierHost(const QString&) {}
+
+void TestStatusWatcher::setHostRegistered(bool registered) {
+  if (registered == host_) return;
+  host_ = registered;
+  if (registered) {
+    emit StatusNotifierHostRegistered();
+  } else {
+    emit StatusNotifierHostUnregistered();
+  }
+}
 
 }  // namespace crandle::ui::testing

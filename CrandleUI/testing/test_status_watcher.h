@@ -2,7 +2,8 @@
 #define TARVIK_CRANDLEUI_TESTING_TEST_STATUS_WATCHER_H_
 
 // A StatusNotifierWatcher for tests: it serves org.kde.StatusNotifierWatcher on the connection
-// it is given, says that a tray host runs, and keeps the services of the items that register.
+// it is given, says whether a tray host runs (one does unless told otherwise, and each change is
+// signalled as a watcher does), and keeps the services of the items that register.
 
 #include <QDBusConnection>
 #include <QObject>
@@ -22,7 +23,9 @@ class TestStatusWatcher final : public QObject {
   ~TestStatusWatcher() override;
 
   bool served() const { return served_; }
-  bool hostRegistered() const { return true; }
+  bool hostRegistered() const { return host_; }
+  // A tray host comes or goes.
+  void setHostRegistered(bool registered);
   int protocolVersion() const { return 0; }
   QStringList items() const { return items_; }
 
@@ -32,10 +35,13 @@ class TestStatusWatcher final : public QObject {
 
  signals:
   void StatusNotifierItemRegistered(const QString& service);
+  void StatusNotifierHostRegistered();
+  void StatusNotifierHostUnregistered();
 
  private:
   QDBusConnection bus_;
   QStringList items_;
+  bool host_ = true;
   bool served_ = false;
 };
 

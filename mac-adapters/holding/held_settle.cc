@@ -31,17 +31,19 @@ class Settler {
     const auto there = place ? holding_.disk->status(*place) : std::nullopt;
     if (!there) return;  // gone from both places: Held shows it missing
     // Never moved: the hold stopped between its first record and the move. The job it stopped
-    // for this file runs again, as the hold would have started it.
+    // for this file runs again, as the hold would have started it. A start that fails is not
+    // told: the file is in its place, so launchd loads the job at the next login.
     if (item.sha256.empty()) {
       if (holding_.disk->removeTree(record) == 0 && item.stoppedPlist)
-        holding_.launch.start(*item.stoppedPlist);
+        static_cast<void>(holding_.launch.start(*item.stoppedPlist));
       return;
     }
-    // Back in place: the put back stopped between the move and the record's removal.
+    // Back in place: the put back stopped between the move and the record's removal. As above,
+    // a job that does not start loads at the next login.
     if ((there->isRegular() || there->isLink()) &&
         holding_.disk->digest(*place, there->inode) == item.sha256) {
       if (holding_.disk->removeTree(record) != 0) return;
-      if (item.stoppedPlist) holding_.launch.start(*item.stoppedPlist);
+      if (item.stoppedPlist) static_cast<void>(holding_.launch.start(*item.stoppedPlist));
     }
   }
 

@@ -285,12 +285,13 @@ HoldResult Holding::hold(const std::vector<HoldTarget>& targets,
   }
   Holder holder(*this, call);
   for (const HoldTarget& target : targets) holder.holdOne(target);
-  // A job stopped here whose plist did not get held runs again.
+  // A job stopped here whose plist did not get held runs again. A start that fails is not told:
+  // the plist stayed in its place, so launchd loads the job at the next login.
   if (call.stopped && !call.stopped->byHelper) {
     const bool plistHeld =
         std::any_of(call.result.held.begin(), call.result.held.end(),
                     [&](const HeldItem& item) { return item.stoppedLabel == call.stopped->label; });
-    if (!plistHeld) launch.start(call.stopped->plist);
+    if (!plistHeld) static_cast<void>(launch.start(call.stopped->plist));
   }
   return call.result;
 }

@@ -1,6 +1,7 @@
 // Holding: `putBack` and `deleteForGood`.
 
 #include <cerrno>
+#include <utility>
 
 #include "mac-adapters/holding/holding.h"
 
@@ -50,7 +51,8 @@ class PutBacker {
   }
 
   HoldResult takeResult() {
-    for (const rimvale::ItemPath& plist : plists_) holding_.launch.start(plist);
+    for (const auto& [plist, original] : stoppedJobs_)
+      if (!holding_.launch.start(plist)) result_.notStarted.push_back(original);
     return std::move(result_);
   }
 
@@ -65,7 +67,7 @@ class PutBacker {
     // Best effort: the file is back whether or not its folder goes.
     holding_.disk->removeTree(recordPlace(item)).ignore();
     if (item.stoppedPlist && !item.helperHeld.value_or(false))
-      plists_.push_back(*item.stoppedPlist);
+      stoppedJobs_.emplace_back(*item.stoppedPlist, item.original);
     result_.held.push_back(item);
   }
 
@@ -128,7 +130,8 @@ class PutBacker {
   const Holding& holding_;
   HoldingDisk::Folder folder_;  // the holding folder, opened once for the whole call
   HoldResult result_;
-  std::vector<rimvale::ItemPath> plists_;  // of stopped jobs, started once all are handled
+  // The plists of stopped jobs, started once all are handled, and the items they came back with.
+  std::vector<std::pair<rimvale::ItemPath, rimvale::ItemPath>> stoppedJobs_;
 };
 
 }  // namespace

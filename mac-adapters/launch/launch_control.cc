@@ -28,7 +28,8 @@ LaunchControl LaunchControl::running(std::string launchctl, uid_t user, double l
           },
       .start =
           [launchctl, domain, limit](const rimvale::ItemPath& plist) {
-            runLaunchctl(launchctl, {"bootstrap", domain, plist.string()}, limit);
+            return runLaunchctl(launchctl, {"bootstrap", domain, plist.string()}, limit).status ==
+                   0;
           }};
 }
 

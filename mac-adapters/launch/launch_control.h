@@ -3,8 +3,9 @@
 
 // The application's access to the jobs of the user's own launchd domain: whether a job is
 // loaded from a property list, booting a job out and bootstrapping a property list. A plain
-// record of three operations, so another form can stand in for the live one. No operation
-// reports an error; each blocks its caller until launchctl is done, at most its limit.
+// record of three operations, so another form can stand in for the live one. Only a start says
+// whether it worked, so that a job that did not start again can be told; each operation blocks
+// its caller until launchctl is done, at most its limit.
 //
 // On a Mac that is a folder launchctl is the project's stand-in, which answers that nothing is
 // loaded. A label reaches launchctl only when it has the shape of an identifier: an empty one
@@ -24,7 +25,8 @@ namespace tarvik {
 struct LaunchControl {
   std::function<bool(const std::string& label, const rimvale::ItemPath& plist)> isLoaded;
   std::function<void(const std::string& label)> stop;
-  std::function<void(const rimvale::ItemPath& plist)> start;
+  // Whether launchctl bootstrapped the job.
+  std::function<bool(const rimvale::ItemPath& plist)> start;
 
   // The live form: the stand-in launchctl of the tool folder, in the domain of getuid().
   static LaunchControl live();

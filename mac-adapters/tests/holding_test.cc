@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "CrandleKit/store/kit_log.h"
@@ -333,11 +334,34 @@ TEST(HoldingTest, OnlyTheFirstLoadedPlistStopsItsJob) {
 
   // Put back starts the job once every item is back; deleting for good starts nothing.
   launch.calls->clear();
-  EXPECT_EQ(holding.putBack({result.held[1]}).held.size(), 1u);
+  const HoldResult back = holding.putBack({result.held[1]});
+  EXPECT_EQ(back.held.size(), 1u);
+  EXPECT_TRUE(back.notStarted.empty());
   EXPECT_EQ(*launch.calls, std::vector<std::string>{"start " + second.string()});
   launch.calls->clear();
   EXPECT_EQ(holding.deleteForGood({result.held[0]}).size(), 1u);
   EXPECT_TRUE(launch.calls->empty());
+}
+
+// The file is back all the same; the put back says which item's job did not start again.
+TEST(HoldingTest, APutBackWhoseJobDoesNotStartAgainSaysSo) {
+  TestMac mac;
+  const rimvale::ItemPath plist = mac.path("a.plist"), program = mac.path("agent");
+  writeText(mac.host(plist), "a");
+  writeText(mac.host(program), "b");
+  RecordingLaunch launch{.loaded = {{"com.x.agent", plist.string()}}, .starts = false};
+  Holding holding = mac.holding();
+  holding.launch = launch.control();
+  const HoldResult held =
+      holding.hold({holdTargetAt(plist), holdTargetAt(program)}, "com.x.agent", kHoldNow);
+  ASSERT_EQ(held.held.size(), 2u);
+
+  const HoldResult back = holding.putBack(held.held);
+  EXPECT_EQ(back.held, held.held);
+  EXPECT_TRUE(back.skipped.empty());
+  EXPECT_EQ(back.notStarted, std::vector{plist});
+  EXPECT_TRUE(std::filesystem::exists(mac.host(plist).string()));
+  EXPECT_TRUE(holding.list().empty());
 }
 
 TEST(HoldingTest, AJobWhosePlistFailsToMoveStartsAgainAtTheEnd) {

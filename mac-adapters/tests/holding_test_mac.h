@@ -141,9 +141,10 @@ inline std::vector<std::string> namesIn(const std::string& folder) {
 }
 
 // A launch control that records its calls as "loaded LABEL", "stop LABEL" and "start PLIST",
-// with the jobs in `loaded` (label, plist) loaded.
+// with the jobs in `loaded` (label, plist) loaded; a start works as `starts` says.
 struct RecordingLaunch {
   std::vector<std::pair<std::string, std::string>> loaded;
+  bool starts = true;
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 
   LaunchControl control() const {
@@ -158,8 +159,9 @@ struct RecordingLaunch {
             },
         .stop = [calls = calls](const std::string& label) { calls->push_back("stop " + label); },
         .start =
-            [calls = calls](const rimvale::ItemPath& plist) {
+            [calls = calls, starts = starts](const rimvale::ItemPath& plist) {
               calls->push_back("start " + plist.string());
+              return starts;
             }};
   }
 };

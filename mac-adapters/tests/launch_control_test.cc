@@ -44,8 +44,14 @@ TEST_F(LaunchControlTest, RunsLaunchctlWithTheUsersDomain) {
   EXPECT_EQ(recorded(), "print\ngui/501/com.maker.agent\n");
   control.stop("com.maker.agent");
   EXPECT_EQ(recorded(), "bootout\ngui/501/com.maker.agent\n");
-  control.start(kPlist);
+  EXPECT_TRUE(control.start(kPlist));
   EXPECT_EQ(recorded(), "bootstrap\ngui/501\n" + kPlist.string() + "\n");
+}
+
+TEST_F(LaunchControlTest, AStartWorksOnlyWhenLaunchctlSucceeds) {
+  EXPECT_TRUE(standIn("", 0).start(kPlist));
+  EXPECT_FALSE(standIn("Bootstrap failed: 5: Input/output error", 5).start(kPlist));
+  EXPECT_FALSE(LaunchControl::running(folder_.at("missing"), kUser).start(kPlist));
 }
 
 TEST_F(LaunchControlTest, IsLoadedOnlyWhenPrintSucceedsAndALineNamesThePlist) {
@@ -97,7 +103,8 @@ TEST(LaunchControlStandIn, TheLiveFormRunsTheBuiltStandIn) {
   const auto live = LaunchControl::live();
   EXPECT_FALSE(live.isLoaded("com.maker.agent", kPlist));
   live.stop("com.maker.agent");
-  live.start(kPlist);
+  // No launchd runs for a Mac that is a folder: nothing starts.
+  EXPECT_FALSE(live.start(kPlist));
 }
 
 }  // namespace

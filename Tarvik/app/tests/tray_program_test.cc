@@ -3,8 +3,8 @@
 // opens the panel under it while a second one closes it; its tooltip names the product. The
 // panel's window on the screen is painted as the panel alone is, light and dark, with a
 // compositor and without. Without a watcher there is no tray: the main window's menus open by
-// mouse, and closing the window ends the program. A tray host that never answers holds up
-// neither the window nor the program's end.
+// mouse, and closing the window ends the program; a watcher that comes later gets the item. A
+// tray host that never answers holds up neither the window nor the program's end.
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -129,7 +129,7 @@ class XDesk {
                         static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0);
     xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
     xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, root, 0, 0, 0);
-    xcb_flush(connection_);
+    sync();
   }
 
   // Asks the top-level window `window` to close, as a window manager does.
@@ -143,10 +143,16 @@ class XDesk {
     message.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection_, false, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&message));
-    xcb_flush(connection_);
+    sync();
   }
 
  private:
+  // Returns once the server has carried out every request sent before: a connection that hangs
+  // up right after writing a request may be dropped by the server before it reads that request.
+  void sync() {
+    free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
+
   xcb_atom_t atom(const char* name) {
     std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> reply(
         xcb_intern_atom_reply(
@@ -198,19 +204,29 @@ class TrayProgramTest : public testing::ProgramHome {
     settings.write(R"({"onboarded":true})");
   }
 
-  // Starts the program onboarded on the test's X server, with a tray on the bus; false when
-  // its item did not register.
-  bool startWithTray(const crandle::ui::testing::XServer& x,
-                     const crandle::ui::testing::PrivateBus& bus) {
+  // Starts the program onboarded on the test's X server with `bus` as its session bus; false
+  // when the onboarding failed.
+  bool launch(const crandle::ui::testing::PrivateBus& bus) {
     onboard();
     if (HasFatalFailure()) return false;
-    QProcessEnvironment tray = inHome(x.programEnvironment());
-    tray.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
-    program.setProcessEnvironment(tray);
+    QProcessEnvironment desktop = inHome(x.programEnvironment());
+    desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus.address());
+    program.setProcessEnvironment(desktop);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(TARVIK_PROGRAM, {});
-    return waitFor([&] { return !watcher->items().isEmpty(); }, 30) &&
+    return true;
+  }
+
+  // launch() with a tray on the bus; false when its item did not register.
+  bool startWithTray(const crandle::ui::testing::PrivateBus& bus) {
+    return launch(bus) && waitFor([&] { return !watcher->items().isEmpty(); }, 30) &&
            waitFor([&] { return QFile::exists(home.filePath("first-window")); }, 30);
+  }
+
+  // launch() and the main window shown; false when it did not show.
+  bool startToMainWindow(const crandle::ui::testing::PrivateBus& bus) {
+    return launch(bus) &&
+           waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30);
   }
 
   // The tray's activation of the item, as a click on its icon.
@@ -295,7 +311,7 @@ TEST_F(TrayProgramTest, TheItemRegistersAndEachActivationTogglesThePanel) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   EXPECT_TRUE(waitFor([&] {
     return toolTipTitle(watcherBus, watcher->items().first()) == "Tarvik";
   })) << toolTipTitle(watcherBus, watcher->items().first()).toStdString();
@@ -318,7 +334,7 @@ TEST_F(TrayProgramTest, TheItemIsTitledAndItsMenuOpensSettingsAndQuits) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   const QString item = watcher->items().first();
   EXPECT_EQ(itemProperty(watcherBus, item, "Title").toString(), "Tarvik");
   const QString menu = itemProperty(watcherBus, item, "Menu").value<QDBusObjectPath>().path();
@@ -359,14 +375,7 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
-  onboard();
-  QProcessEnvironment noTray = inHome(x.programEnvironment());
-  noTray.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  program.setProcessEnvironment(noTray);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(TARVIK_PROGRAM, {});
-  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
-      << "no main window";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
   QTest::qWait(500);
   const testing::ShownWindow main = *shownOfWidth(x.display(), kMainWidth);
   const std::size_t shown = testing::shownWindows(x.display()).size();
@@ -388,6 +397,20 @@ TEST_F(TrayProgramTest, WithoutATrayTheMenusOpenByMouseAndClosingTheWindowEndsTh
   EXPECT_EQ(program.exitCode(), 0);
 }
 
+// A desktop whose tray comes after the program started (a login item started before the
+// panel): the program, which found no tray at its start, puts its item in the tray once it
+// comes.
+TEST_F(TrayProgramTest, ATrayThatComesAfterTheStartGetsTheItem) {
+  ASSERT_FALSE(x.display().isEmpty()) << "Xvfb did not start";
+  const auto bus = crandle::ui::testing::PrivateBus::start();
+  ASSERT_TRUE(bus) << "dbus-daemon did not start";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
+  // The status item is made after the first frame, and finds no tray then.
+  QTest::qWait(1500);
+  serveTray(*bus);
+  EXPECT_TRUE(waitFor([&] { return !watcher->items().isEmpty(); }, 15)) << "no item registered";
+}
+
 // How a person or the session ends the program.
 enum class QuitBy { sigterm, closingTheWindow };
 
@@ -406,14 +429,7 @@ TEST_P(SilentTrayQuitTest, QuitsWithinASecond) {
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   crandle::ui::testing::SilentStatusWatcher silent(bus->address());
   ASSERT_TRUE(silent.served());
-  onboard();
-  QProcessEnvironment desktop = inHome(x.programEnvironment());
-  desktop.insert("DBUS_SESSION_BUS_ADDRESS", bus->address());
-  program.setProcessEnvironment(desktop);
-  program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  program.start(TARVIK_PROGRAM, {});
-  ASSERT_TRUE(waitFor([&] { return shownOfWidth(x.display(), kMainWidth).has_value(); }, 30))
-      << "no main window";
+  ASSERT_TRUE(startToMainWindow(*bus)) << "no main window";
   // The status item is made after the first frame and asks the silent host then.
   QTest::qWait(1500);
   ASSERT_EQ(program.state(), QProcess::Running);
@@ -430,10 +446,8 @@ TEST_P(SilentTrayQuitTest, QuitsWithinASecond) {
   EXPECT_EQ(program.exitCode(), 0);
 }
 
-// Closing the window is not among the ways yet: with a silent host the main window stays open
-// after the close request in about two starts of three, without the quit question, and the
-// program keeps running; that is still being found.
-INSTANTIATE_TEST_SUITE_P(Ways, SilentTrayQuitTest, ::testing::Values(QuitBy::sigterm));
+INSTANTIATE_TEST_SUITE_P(Ways, SilentTrayQuitTest,
+                         ::testing::Values(QuitBy::sigterm, QuitBy::closingTheWindow));
 
 // A display that goes away while the first look still runs on the workers ends the program at
 // once: with status 1 after Qt's line, or by SIGPIPE where the program was writing to the
@@ -541,7 +555,7 @@ TEST_P(TrayPanelPaintTest, ThePanelOnTheScreenShowsItsBackdrop) {
       "org.freedesktop.appearance", "color-scheme",
       QVariant::fromValue(static_cast<uint>(scene.look == crandle::ui::AppearanceMatch::dark)));
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
 
   activate();
   ASSERT_TRUE(waitFor([&] { return panelShown(x.display()); }, 10));
@@ -606,7 +620,7 @@ TEST_P(TrayPanelTimingTest, ThePanelIsNeverMappedHalfShown) {
   const auto bus = crandle::ui::testing::PrivateBus::start();
   ASSERT_TRUE(bus) << "dbus-daemon did not start";
   serveTray(*bus);
-  ASSERT_TRUE(startWithTray(x, *bus)) << "no item registered";
+  ASSERT_TRUE(startWithTray(*bus)) << "no item registered";
   // The first showing waits for nothing the later ones do not: the start settles first.
   QTest::qWait(1500);
 

@@ -30,6 +30,7 @@
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/app/tests/argument_probe_output.h"
+#include "Tarvik/app/tests/paint_count.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/model/testing/thread_workers.h"
@@ -98,19 +99,6 @@ class FakeScreens final : public Screens {
 
  private:
   ScreenLog& log_;
-};
-
-// Counts the paints of the widget it filters.
-class PaintCount final : public QObject {
- public:
-  explicit PaintCount(int& paints) : paints_(paints) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints_;
-    return false;
-  }
-
- private:
-  int& paints_;
 };
 
 class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture {
@@ -406,7 +394,7 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
   auto* view = window->findChild<QLabel*>();
   ASSERT_NE(view, nullptr);
   int paints = 0;
-  PaintCount counter(paints);
+  testing::PaintCount counter(paints);
   view->installEventFilter(&counter);
   view->update();
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))

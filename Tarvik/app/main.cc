@@ -76,6 +76,8 @@ constexpr int kOtherMac = 1;
 constexpr int kNoDisplay = 1;
 // How long the launch waits for the Mac's disk before a window says that it does not answer.
 constexpr std::chrono::milliseconds kMacPatience(1500);
+// How long a quit waits for the work under way.
+constexpr std::chrono::milliseconds kWorkersAtQuit(5000);
 // How long the window of a refusal at start stays, unless closed sooner.
 constexpr double kRefusalShownFor = 15;
 
@@ -436,5 +438,12 @@ int main(int argc, char** argv) {
   if (!links.empty()) app.openURLs(links);
   const int status = QApplication::exec();
   delegate = nullptr;
+  // A worker held up in a read of a Mac that does not answer cannot be stopped, and the toolkit
+  // waits for its workers as it ends: after a while the program ends without them, everything
+  // it keeps being written whole as it changes.
+  if (!workers.endedWithin(kWorkersAtQuit)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

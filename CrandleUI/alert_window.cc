@@ -76,4 +76,24 @@ void AlertWindow::run(double closesAfter) {
   loop.exec();
 }
 
+bool AlertWindow::runUntil(const std::function<bool()>& ended, double every) {
+  if (ended()) return true;
+  GlassWindow window(false, true);
+  QEventLoop loop;
+  bool done = false;
+  QTimer asking;
+  asking.setInterval(static_cast<int>(every * 1000));
+  QObject::connect(&asking, &QTimer::timeout, &loop, [&] {
+    if (!ended()) return;
+    done = true;
+    window.close();
+  });
+  window.show(
+      text_.title, QSize(kWidth, 200), [&loop] { loop.quit(); }, std::nullopt,
+      [&] { return alertContent(text_, [&window] { window.close(); }); });
+  asking.start();
+  loop.exec();
+  return done;
+}
+
 }  // namespace crandle::ui

@@ -8,6 +8,7 @@
 // the program is never held up by it for long. Main thread only.
 
 #include <QString>
+#include <functional>
 
 namespace crandle::ui {
 
@@ -31,6 +32,9 @@ class AlertWindow final {
 
   // Shows the window and returns once it closed, by a person or after `closesAfter` seconds.
   void run(double closesAfter);
+  // Shows the window until `ended` holds, asked every `every` seconds (true), or a person
+  // closes it (false). True at once, with no window, when `ended` holds already.
+  bool runUntil(const std::function<bool()>& ended, double every);
 
  private:
   AlertText text_;

@@ -66,10 +66,8 @@ void AppDelegate::finishLaunching() {
   model_ = setup_.makeModel();
   markLaunchPhase("model");
   model_->loadLog();
-  model_->tidyAtStart();
-  // Lists the held items from the holding store, then hands on those past their time (none
-  // while the settings are damaged).
-  model_->expireHeldItems();
+  // Tidies, lists the held items and hands on those past their time, on a worker.
+  model_->settleHeldAtStart();
   markLaunchPhase("stores");
   startOrFirstRun();
   giveApplicationIcon();

@@ -33,6 +33,7 @@
 #include "Tarvik/app/instance/instance_channel.h"
 #include "Tarvik/app/launch_refusal.h"
 #include "Tarvik/app/live_system_calls.h"
+#include "Tarvik/app/mac_reading.h"
 #include "Tarvik/app/notices/desktop_notices.h"
 #include "Tarvik/app/qt_main_loop.h"
 #include "Tarvik/app/quit_signals.h"
@@ -73,6 +74,10 @@ constexpr std::chrono::seconds kLaunchSettles(2);
 constexpr std::chrono::seconds kLockWait(5);
 constexpr int kOtherMac = 1;
 constexpr int kNoDisplay = 1;
+// How long the launch waits for the Mac's disk before a window says that it does not answer.
+constexpr std::chrono::milliseconds kMacPatience(1500);
+// How long a quit waits for the work under way.
+constexpr std::chrono::milliseconds kWorkersAtQuit(5000);
 // How long the window of a refusal at start stays, unless closed sooner.
 constexpr double kRefusalShownFor = 15;
 
@@ -181,6 +186,43 @@ std::variant<platform::MacChoice, platform::MacRefusal> chosenMac(
   return checked;
 }
 
+// The lock on the Mac user's home and the Mac's system version, read once the Mac is chosen.
+struct MacUser {
+  platform::MacUserLock lock;
+  crandle::RunningMac running;
+};
+
+// Where the state of the Mac is kept, the model's folders there and the live sources; or the
+// line that refuses the launch.
+struct MacState {
+  std::optional<std::string> refusal = {};
+  ModelFolders folders = {};
+  std::optional<Sources> sources = {};
+};
+
+MacState openMacState(const platform::MacChoice& mac, const std::string& dataFolder,
+                      const std::string& bundleId, const std::optional<base::Bytes>& infoPlist) {
+  const StatePlace place = chooseStatePlace(mac, dataFolder, macsPlace(dataFolder));
+  auto opened = openStateFolder(place, mac, dataFolder);
+  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&opened)) {
+    // A folder on the way on this computer is named; a failure on the Mac names the Mac.
+    return {.refusal = place.own || place.refused
+                           ? stateRefusalLine(*refused)
+                           : Words::launchCantOpen(base::oneLine(mac.folder))};
+  }
+  StateFolder state = std::move(std::get<StateFolder>(opened));
+  auto live = liveModelFolders(state, mac);
+  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&live))
+    return {.refusal = stateRefusalLine(*refused)};
+  ModelFolders folders = std::move(std::get<ModelFolders>(live));
+  folders.keptHere = statePlaceLine(place, mac);
+  LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
+  setup.state = std::move(state);
+  std::optional<Sources> sources = makeLiveSources(setup);
+  if (!sources) return {.refusal = Words::launchUnreadable(base::oneLine(mac.folder))};
+  return {.folders = std::move(folders), .sources = std::move(sources)};
+}
+
 std::vector<std::string> linksOf(const std::vector<std::string>& arguments) {
   std::vector<std::string> links;
   for (const std::string& argument : arguments) {
@@ -232,20 +274,21 @@ int main(int argc, char** argv) {
 
   // The Mac is looked at (its demo mark checked, a missing demo Mac laid out), the text catalog
   // read and the font configuration too while the toolkit starts, which needs none of them;
-  // done by the time it has started, or waited for then, so that nothing reads them while an
-  // application ends.
-  std::optional<std::variant<platform::MacChoice, platform::MacRefusal>> choice;
+  // the catalog and the fonts are done by the time it has started, or waited for then, so that
+  // nothing reads them while an application ends. Every read of the Mac runs on a thread of its
+  // own (mac_reading.h): a Mac whose disk does not answer holds up no window.
+  MacRead<std::variant<platform::MacChoice, platform::MacRefusal>> checking(
+      [asked, environment] { return chosenMac(asked, environment); });
   std::optional<platform::FontConfigAhead> fontConfig(std::in_place);
-  std::optional<std::jthread> ahead(std::in_place, [&] {
-    choice = chosenMac(asked, environment);
-    TextCatalog::shared().moduleBundle();
-  });
+  std::optional<std::jthread> ahead(std::in_place, [] { TextCatalog::shared().moduleBundle(); });
   QApplication application(argc, argv);
   markLaunchPhase("qt");
   fontConfig.reset();
   ahead.reset();
-  markLaunchPhase("mac");
   passStartMessagesOn();
+  const auto choice = checking.waited(asked.folder, kMacPatience);
+  if (!choice) return 0;  // quit while the Mac did not answer
+  markLaunchPhase("mac");
   if (const auto* refusal = std::get_if<platform::MacRefusal>(&*choice)) {
     return refuse(argc, argv, refusalText(*refusal));
   }
@@ -262,13 +305,13 @@ int main(int argc, char** argv) {
   const std::vector<std::string> links = linksOf(given);
   // What a running instance is asked to take over: the same Mac folder and the same Mac user
   // (whose data folder it keeps).
-  const std::string macUser = mac.folder + "/Users/" + mac.user;
+  const std::string macHome = mac.folder + "/Users/" + mac.user;
 
   const std::optional<std::string> socketFolder =
       instanceSocketFolder(platform::processEnvironment());
   const QString socketPath = socketFolder ? instanceSocketPath(*socketFolder, bundleId) : QString();
   if (socketFolder) {
-    switch (forwardToRunning(socketPath, {.macFolder = macUser, .links = links})) {
+    switch (forwardToRunning(socketPath, {.macFolder = macHome, .links = links})) {
       case Forwarded::taken:
         return 0;
       case Forwarded::otherMac:
@@ -278,15 +321,20 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Held until the program ends; a Tarvik that restarts itself quits right after.
-  const platform::MacUserLock userLock = platform::MacUserLock::take(mac, kLockWait);
-  if (userLock.state() == platform::MacUserLock::State::taken) {
+  // The lock is held until the program ends; a Tarvik that restarts itself quits right after.
+  std::optional<MacUser> macUser =
+      MacRead<MacUser>([mac] {
+        return MacUser{.lock = platform::MacUserLock::take(mac, kLockWait),
+                       .running = crandle::RunningMac::of(mac)};
+      }).waited(mac.folder, kMacPatience);
+  if (!macUser) return 0;
+  if (macUser->lock.state() == platform::MacUserLock::State::taken) {
     return refuse(argc, argv,
                   Words::launchOtherTarvik(base::oneLine(mac.folder), base::oneLine(mac.user)),
                   kOtherMac);
   }
 
-  crandle::RunningMac::set(crandle::RunningMac::of(mac));
+  crandle::RunningMac::set(macUser->running);
   // The program's Info.plist, read once for all the launch takes from it.
   const std::optional<base::Bytes> infoPlist = platform::MainBundle::infoPlist();
   const auto context = crandle::ui::AppContext::make(bundleId, crandle::AccentPair::tarvik,
@@ -303,27 +351,16 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(icon);
     return refuse(argc, argv, message);
   };
-  const std::string& dataFolder = context->folders().app;
-  const StatePlace place = chooseStatePlace(mac, dataFolder, macsPlace(dataFolder));
-  auto opened = openStateFolder(place, mac, dataFolder);
-  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&opened)) {
-    // A folder on the way on this computer is named; a failure on the Mac names the Mac.
-    return refuseWithIcon(place.own || place.refused
-                              ? stateRefusalLine(*refused)
-                              : Words::launchCantOpen(base::oneLine(mac.folder)));
-  }
-  std::optional<StateFolder> state = std::move(std::get<StateFolder>(opened));
-  auto live = liveModelFolders(*state, mac);
-  if (const auto* refused = std::get_if<platform::OwnFolderProblem>(&live))
-    return refuseWithIcon(stateRefusalLine(*refused));
-  ModelFolders& folders = std::get<ModelFolders>(live);
-  folders.keptHere = statePlaceLine(place, mac);
-  if (folders.keptHere) sayStatePlace(*folders.keptHere);
   markLaunchPhase("context");
-  LiveSourcesSetup setup = LiveSourcesSetup::of(mac, dataFolder, bundleId, infoPlist);
-  setup.state = std::move(state);
-  std::optional<Sources> sources = makeLiveSources(setup);
-  if (!sources) return refuseWithIcon(Words::launchUnreadable(base::oneLine(mac.folder)));
+  std::optional<MacState> macState =
+      MacRead<MacState>([mac, dataFolder = context->folders().app, bundleId, infoPlist] {
+        return openMacState(mac, dataFolder, bundleId, infoPlist);
+      }).waited(mac.folder, kMacPatience);
+  if (!macState) return 0;
+  if (macState->refusal) return refuseWithIcon(*macState->refusal);
+  ModelFolders& folders = macState->folders;
+  std::optional<Sources>& sources = macState->sources;
+  if (folders.keptHere) sayStatePlace(*folders.keptHere);
   markLaunchPhase("sources");
 
   QtMainLoop loop(&application);
@@ -338,7 +375,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<InstanceServer> server;
   const auto listen = [&] {
     if (!socketFolder) return;
-    server = InstanceServer::listen(socketPath, macUser, [&delegate](const auto& sent) {
+    server = InstanceServer::listen(socketPath, macHome, [&delegate](const auto& sent) {
       if (!delegate) return;
       if (sent.empty()) {
         delegate->reopen();
@@ -401,5 +438,12 @@ int main(int argc, char** argv) {
   if (!links.empty()) app.openURLs(links);
   const int status = QApplication::exec();
   delegate = nullptr;
+  // A worker held up in a read of a Mac that does not answer cannot be stopped, and the toolkit
+  // waits for its workers as it ends: after a while the program ends without them, everything
+  // it keeps being written whole as it changes.
+  if (!workers.endedWithin(kWorkersAtQuit)) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   return status;
 }

@@ -54,4 +54,8 @@ void PoolWorkers::run(std::function<void()> work) {
   QThreadPool::globalInstance()->start(std::move(work));
 }
 
+bool PoolWorkers::endedWithin(std::chrono::milliseconds limit) {
+  return QThreadPool::globalInstance()->waitForDone(static_cast<int>(limit.count()));
+}
+
 }  // namespace tarvik

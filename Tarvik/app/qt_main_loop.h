@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
+#include <chrono>
 
 #include "Tarvik/model/main_loop.h"
 
@@ -37,6 +38,8 @@ class PoolWorkers final : public Workers {
   ~PoolWorkers() override;
 
   void run(std::function<void()> work) override;
+  // Waits for the work under way for at most `limit`; true when it all ended.
+  bool endedWithin(std::chrono::milliseconds limit);
 };
 
 }  // namespace tarvik

@@ -43,6 +43,22 @@ void TarvikModel::tidyAtStart() {
   holdingStore().settle();
 }
 
+void TarvikModel::settleHeldAtStart() {
+  // Without asking the helper, whose state is read on the way to the Mac folder.
+  enqueueHoldWork(
+      [weak = weak_from_this(), tidy = sources.tidyState](const HoldingStore& store) {
+        if (tidy) tidy();
+        store.settle();
+        return std::function<void()>([weak, survey = store.survey()] {
+          const auto model = weak.lock();
+          if (!model) return;
+          model->setHeldListing(survey);
+          model->expireListedHeld();
+        });
+      },
+      false);
+}
+
 void TarvikModel::refreshHelperState() {
   const HelperState state = system.helperStatus();
   // A failure to turn the helper on tells of the state it left; once that changed, it is stale.
@@ -74,9 +90,9 @@ void TarvikModel::turnOnHelper() {
   });
 }
 
-void TarvikModel::enqueueHoldWork(HoldWork work) {
-  holdQueue.push_back([weak = weak_from_this(), work = std::move(work)] {
-    if (const auto model = weak.lock()) model->runHoldJob(work);
+void TarvikModel::enqueueHoldWork(HoldWork work, bool askHelper) {
+  holdQueue.push_back([weak = weak_from_this(), work = std::move(work), askHelper] {
+    if (const auto model = weak.lock()) model->runHoldJob(work, askHelper);
   });
   holdingBusy.set(true);
   if (holdQueue.size() == 1) {
@@ -85,8 +101,11 @@ void TarvikModel::enqueueHoldWork(HoldWork work) {
   }
 }
 
-void TarvikModel::runHoldJob(const HoldWork& work) {
-  refreshHelperState();
+void TarvikModel::runHoldJob(const HoldWork& work, bool askHelper) {
+  if (askHelper)
+    refreshHelperState();
+  else
+    holdingStore();
   const std::shared_ptr<const HoldingStore> store = holding;
   auto handBack = std::make_shared<HoldHandBack<std::function<void()>>>();
   auto signal = std::make_shared<std::binary_semaphore>(0);
@@ -317,8 +336,9 @@ void TarvikModel::showHeld(const HeldItem& item) { reveal(heldItemFolder(item));
 
 void TarvikModel::showHeldEntry(const ItemPath& entry) { reveal(entry); }
 
-void TarvikModel::listHeld() {
-  HeldSurvey survey = holdingStore().survey();
+void TarvikModel::listHeld() { setHeldListing(holdingStore().survey()); }
+
+void TarvikModel::setHeldListing(HeldSurvey survey) {
   std::erase_if(damagedHeld, [&](const std::string& id) {
     return std::ranges::none_of(survey.items,
                                 [&](const HeldItem& item) { return item.id.text() == id; });
@@ -411,6 +431,10 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
 
 void TarvikModel::expireHeldItems() {
   listHeld();
+  expireListedHeld();
+}
+
+void TarvikModel::expireListedHeld() {
   if (settings->keepHeld || *settingsDamaged) return;
   const base::Date now = sources.now();
   std::vector<HeldItem> expired;

@@ -53,7 +53,6 @@ std::vector<StartupChange> keptChanges(std::vector<StartupChange> changes,
 }  // namespace
 
 void TarvikModel::lookAtStartup(std::function<void()> done) {
-  readMacReadOnly();
   if (loading) {
     lookAgain = true;
     loading->add([done = std::move(done)](bool) {
@@ -82,15 +81,18 @@ void TarvikModel::lookAtStartup(std::function<void()> done) {
     const std::unique_ptr<ReadWatch> reads = copied.watchReads ? copied.watchReads() : nullptr;
     std::optional<LookResult> result = runLook(copied, previous, ignored, trust);
     if ((reads && reads->diskFailed()) || (copied.macGone && copied.macGone())) result.reset();
+    // Asked of the Mac's volume here, as it may not answer.
+    const bool readOnly = copied.macReadOnly && copied.macReadOnly();
     MainLoop& loop = self->loop();
-    loop.post(
-        [self = std::move(self), result = std::move(result), done = std::move(done)]() mutable {
-          if (result)
-            self->publishLook(std::move(*result));
-          else
-            self->message.set(Words::macUnreadable());
-          self->endLook(done);
-        });
+    loop.post([self = std::move(self), result = std::move(result), readOnly,
+               done = std::move(done)]() mutable {
+      self->macReadOnly.set(readOnly);
+      if (result)
+        self->publishLook(std::move(*result));
+      else
+        self->message.set(Words::macUnreadable());
+      self->endLook(done);
+    });
   });
 }
 

@@ -79,6 +79,10 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   // At start, before the held items are listed: sets right what an earlier run cut short left
   // in the state folder and the holding folder.
   void tidyAtStart();
+  // The start's hold job, first in the queue, on a worker as every hold job is (the Mac may not
+  // answer): tidies as tidyAtStart does, lists the held items, then hands on those past their
+  // time as expireHeldItems does.
+  void settleHeldAtStart();
   // Fills `useLog` from use-log.json (once, when the live-use watch starts).
   void loadUseLog();
   // Merges one live-use sample taken `at` into `useLog`; writes use-log.json when it changed.
@@ -238,7 +242,8 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
       return std::function<void()>([then, result = body(store)] { then(result); });
     });
   }
-  void enqueueHoldWork(HoldWork work);
+  // `askHelper`: the helper's state is read first, on the loop's thread.
+  void enqueueHoldWork(HoldWork work, bool askHelper = true);
 
   // --- Small commands (tarvik_model.cc) ---
 
@@ -339,7 +344,7 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
     std::vector<rimvale::ItemPath> paths;
   };
   const HoldingStore& holdingStore();
-  void runHoldJob(const HoldWork& work);
+  void runHoldJob(const HoldWork& work, bool askHelper);
   void startNextHoldJob();
   void heldFindings(const HoldResult& result);
   void finishHold(const HoldResult& result);
@@ -353,6 +358,11 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
                              const std::vector<HeldItem>& asked);
   // Lists the holding folder again into `held`, `heldIssues` and `heldStrays`.
   void listHeld();
+  // Puts the listing `survey` there.
+  void setHeldListing(HeldSurvey survey);
+  // Hands on the listed held items past their time (none while the settings are damaged or
+  // keep them).
+  void expireListedHeld();
   // `asked` are the items the put back was asked for, whose skips it names in `message`.
   void afterPutBack(const HoldResult& result, const std::vector<HeldItem>& asked = {});
   void deleteHeld(std::vector<HeldItem> items);

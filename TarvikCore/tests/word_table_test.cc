@@ -775,6 +775,9 @@ launch.unknownUser = The Mac folder %@ has no user %@. Its users: %@.
 launch.otherMac = Tarvik already runs for you on another Mac. Quit it to look at this one.
 launch.otherTarvik = Another Tarvik already looks at the Mac folder %@ for its user %@.
 launch.cantOpen = Tarvik can't open what it keeps for the Mac folder %@.
+launch.waiting = Waiting for the Mac
+launch.waiting.line = The Mac folder %@ doesn't answer yet. Tarvik opens as soon as its disk answers. A disk that stopped answering may need to be mounted again.
+launch.quit = Quit
 # Where the state of a Mac is kept
 state.kept.link = Tarvik keeps its state for this Mac in %@, since %@ is a link.
 state.kept.notFolder = Tarvik keeps its state for this Mac in %@, since %@ is not a folder.
@@ -838,8 +841,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 763u);
-  EXPECT_EQ(kWordTable.size(), 763u);
+  EXPECT_EQ(typed.size(), 766u);
+  EXPECT_EQ(kWordTable.size(), 766u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -852,7 +855,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},
       {"scheduled", 3}, {"row", 1},       {"update", 6},   {"heldIssue", 10}, {"desktop", 8},
-      {"launch", 12},   {"state", 10},
+      {"launch", 15},   {"state", 10},
   };
   std::map<std::string, std::size_t> counted;
   for (const auto& entry : kWordTable) {

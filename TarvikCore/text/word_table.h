@@ -999,7 +999,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"update.badSignature", "The download didn't check out, so Tarvik deleted it."},
     {"update.newest", "Tarvik %@ is the newest version."},
     {"update.failed", "Tarvik couldn't check for updates."},
-    // launch (12)
+    // launch (15)
     {"launch.refused", "Tarvik can't start"},
     {"launch.close", "Close"},
     {"launch.needsValue", "%@ needs a value."},
@@ -1013,6 +1013,11 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"launch.otherMac", "Tarvik already runs for you on another Mac. Quit it to look at this one."},
     {"launch.otherTarvik", "Another Tarvik already looks at the Mac folder %@ for its user %@."},
     {"launch.cantOpen", "Tarvik can't open what it keeps for the Mac folder %@."},
+    {"launch.waiting", "Waiting for the Mac"},
+    {"launch.waiting.line",
+     "The Mac folder %@ doesn't answer yet. Tarvik opens as soon as its disk answers. A disk that "
+     "stopped answering may need to be mounted again."},
+    {"launch.quit", "Quit"},
     // state (10)
     {"state.kept.link", "Tarvik keeps its state for this Mac in %@, since %@ is a link."},
     {"state.kept.notFolder",

@@ -582,6 +582,10 @@ class Words final {
   static const std::string& launchOtherMac();
   static std::string launchOtherTarvik(std::string_view folder, std::string_view user);
   static std::string launchCantOpen(std::string_view folder);
+  // The window of a start whose Mac folder `folder` does not answer yet, and its button.
+  static const std::string& launchWaiting();
+  static std::string launchWaitingFor(std::string_view folder);
+  static const std::string& launchQuit();
 
   // ---- Where the state of a Mac is kept ----------------------------------------------------
 

@@ -1,4 +1,5 @@
-// Texts of the refusals at start, and of where the state of a Mac is kept.
+// Texts of the refusals at start, of the wait for a Mac that does not answer, and of where the
+// state of a Mac is kept.
 
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
@@ -37,6 +38,11 @@ std::string Words::launchOtherTarvik(std::string_view folder, std::string_view u
 std::string Words::launchCantOpen(std::string_view folder) {
   return say<"launch.cantOpen">(folder);
 }
+const std::string& Words::launchWaiting() { return kept<"launch.waiting">(); }
+std::string Words::launchWaitingFor(std::string_view folder) {
+  return say<"launch.waiting.line">(folder);
+}
+const std::string& Words::launchQuit() { return kept<"launch.quit">(); }
 
 std::string Words::stateKeptHere(FolderTrouble trouble, std::string_view place,
                                  std::string_view folder) {

@@ -15,6 +15,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -173,6 +174,65 @@ class ScriptedEvents final : public platform::FileEventSource {
   std::deque<Step> steps_ TARVIK_GUARDED_BY(mutex_);
   bool rung_ TARVIK_GUARDED_BY(mutex_) = false;
   int watches_ = 0;
+};
+
+// The kernel's events, where a watch asked for once `hold` was called does not return until
+// `release`, as a call on a stalled volume does not; tells when the watch let go of it.
+class StallingEvents final : public platform::FileEventSource {
+ public:
+  struct Stall {
+    base::Mutex lock;
+    std::condition_variable changed;
+    bool holding TARVIK_GUARDED_BY(lock) = false;
+    bool held TARVIK_GUARDED_BY(lock) = false;   // a call waits
+    bool ended TARVIK_GUARDED_BY(lock) = false;  // the source was let go
+
+    void hold() {
+      const base::MutexLock guard(lock);
+      holding = true;
+    }
+    void release() {
+      const base::MutexLock guard(lock);
+      holding = false;
+      changed.notify_all();
+    }
+    // Waits, with a generous limit, until `flag` is set.
+    bool waitFor(bool Stall::*flag) {
+      base::MutexLock waiting(lock);
+      const auto deadline = std::chrono::steady_clock::now() + kPatience;
+      while (!(this->*flag) && waiting.waitUntil(changed, deadline)) {
+      }
+      return this->*flag;
+    }
+  };
+
+  explicit StallingEvents(std::shared_ptr<Stall> stall)
+      : stall_(std::move(stall)), kernel_(platform::openFileEvents()) {}
+  ~StallingEvents() override {
+    const base::MutexLock guard(stall_->lock);
+    stall_->ended = true;
+    stall_->changed.notify_all();
+  }
+
+  int watch(int folderFd, std::uint32_t mask) override {
+    {
+      base::MutexLock waiting(stall_->lock);
+      stall_->held = stall_->holding;
+      stall_->changed.notify_all();
+      while (stall_->holding) waiting.wait(stall_->changed);
+      stall_->held = false;
+    }
+    return kernel_->watch(folderFd, mask);
+  }
+  void unwatch(int watch) override { kernel_->unwatch(watch); }
+  std::vector<FileEvent> next(std::optional<std::chrono::nanoseconds> timeout) override {
+    return kernel_->next(timeout);
+  }
+  void wake() override { kernel_->wake(); }
+
+ private:
+  const std::shared_ptr<Stall> stall_;
+  const std::unique_ptr<platform::FileEventSource> kernel_;
 };
 
 // A Mac laid out by hand in a temporary folder, reached as the demo Mac is.
@@ -358,6 +418,39 @@ TEST_F(FolderWatchTest, StopFromInsideHeardReturns) {
   watching.reset();
   const base::MutexLock guard(calls.lock);
   EXPECT_EQ(calls.heard, 1);
+}
+
+// The watch's thread held up in a read of a stalled volume (the watch of a new folder does not
+// return): stop returns all the same and lets go of `heard`, which is never called after, and
+// the thread ends once the read returns.
+TEST_F(FolderWatchTest, StopDoesNotWaitForAReadOfTheMacThatHangs) {
+  folder.folder("W");
+  const auto stall = std::make_shared<StallingEvents::Stall>();
+  const auto stopped = std::make_shared<std::atomic<bool>>(false);  // set once stop returned
+  const auto heardAfterStop = std::make_shared<std::atomic<bool>>(false);
+  auto listener = std::make_shared<int>(0);  // what `heard` holds, and only it
+  const std::weak_ptr<int> kept = listener;
+  auto watching = std::make_unique<FolderWatch>(
+      mac, std::vector<ItemPath>{at("W")}, 0.01,
+      [listener = std::exchange(listener, nullptr), stopped,
+       heardAfterStop](const std::vector<ItemPath>&) {
+        if (*stopped) *heardAfterStop = true;
+      },
+      std::make_unique<StallingEvents>(stall), FolderWatch::steadyClock());
+
+  stall->hold();
+  folder.folder("W/sub");
+  ASSERT_TRUE(stall->waitFor(&StallingEvents::Stall::held)) << "the new folder's watch was asked";
+  auto stopping = std::async(std::launch::async, [&] { watching->stop(); });
+  const bool returned = stopping.wait_for(kPatience) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "stop waited for the stalled read";
+  EXPECT_TRUE(kept.expired()) << "stop let go of heard while the read was held up";
+  *stopped = true;
+  stall->release();
+  stopping.wait();
+  watching.reset();
+  EXPECT_TRUE(stall->waitFor(&StallingEvents::Stall::ended)) << "the thread ended after the read";
+  EXPECT_FALSE(*heardAfterStop);
 }
 
 // The downloads check on the demo Mac: heard paths mapped to their targets and queued.

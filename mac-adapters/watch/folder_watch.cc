@@ -59,8 +59,8 @@ class FolderWatch::Loop {
        double latency, Heard heard, std::unique_ptr<platform::FileEventSource> events, Clock clock)
       : mac_(std::move(mac)),
         folders_(std::move(folders)),
-        heard_(std::move(heard)),
         events_(std::move(events)),
+        heard_(std::move(heard)),
         clock_(std::move(clock)),
         gate_(latency) {}
 
@@ -73,6 +73,8 @@ class FolderWatch::Loop {
   void refresh(bool announce);
   // Reads and delivers events until stopped.
   void run();
+  // Marks the loop stopped and wakes it; off its own thread, waits for a call of `heard` or of
+  // the clock under way and lets both go.
   void requestStop();
 
  private:
@@ -97,6 +99,8 @@ class FolderWatch::Loop {
   bool settled() const;
   // Calls `heard` unless the list is empty or the watch was stopped.
   void send(const std::vector<ItemPath>& paths);
+  // The clock's time; 0 once stopped, when no time matters any more.
+  double now();
   // Where a folder really is below the Mac's folder (links inside the Mac followed), when a
   // folder is there.
   std::optional<std::string> folderAt(const ItemPath& path) const;
@@ -118,12 +122,14 @@ class FolderWatch::Loop {
 
   const std::shared_ptr<const rimvale::DiskFileSystem> mac_;
   const std::vector<ItemPath> folders_;
-  const Heard heard_;
   const std::unique_ptr<platform::FileEventSource> events_;
-  const Clock clock_;
 
+  // Held while the caller's code runs; taken before `lock_`.
+  base::Mutex calls_;
+  Heard heard_ TARVIK_GUARDED_BY(calls_);
+  Clock clock_ TARVIK_GUARDED_BY(calls_);
   mutable base::Mutex lock_;
-  bool stopped_ TARVIK_GUARDED_BY(lock_) = false;  // guarded by lock_
+  bool stopped_ TARVIK_GUARDED_BY(lock_) = false;
   std::atomic<std::thread::id> runner_;
 
   // Owned by the thread that runs the loop (the maker's, until the thread starts).
@@ -140,16 +146,35 @@ bool FolderWatch::Loop::stopped() const {
 }
 
 void FolderWatch::Loop::requestStop() {
-  {
-    base::MutexLock guard(lock_);
+  if (std::this_thread::get_id() == thread()) {
+    // From inside `heard`, which holds `calls_` and is still running: let go with the loop.
+    const base::MutexLock guard(lock_);
     stopped_ = true;
+  } else {
+    Heard heard;
+    Clock clock;
+    {
+      const base::MutexLock calling(calls_);
+      {
+        const base::MutexLock guard(lock_);
+        stopped_ = true;
+      }
+      heard = std::move(heard_);
+      clock = std::move(clock_);
+    }
   }
   if (events_) events_->wake();
 }
 
 void FolderWatch::Loop::send(const std::vector<ItemPath>& paths) {
-  if (paths.empty() || stopped()) return;
-  heard_(paths);
+  if (paths.empty()) return;
+  const base::MutexLock calling(calls_);
+  if (!stopped()) heard_(paths);
+}
+
+double FolderWatch::Loop::now() {
+  const base::MutexLock calling(calls_);
+  return stopped() ? 0 : clock_();
 }
 
 std::optional<std::string> FolderWatch::Loop::folderAt(const ItemPath& path) const {
@@ -377,23 +402,23 @@ void FolderWatch::Loop::run() {
   runner_ = std::this_thread::get_id();
   while (!stopped()) {
     std::optional<std::chrono::nanoseconds> timeout;
-    if (const auto due = gate_.due()) timeout = nanosecondsOf(*due - clock_());
+    if (const auto due = gate_.due()) timeout = nanosecondsOf(*due - now());
     const std::vector<platform::FileEvent> events = events_->next(timeout);
     if (stopped()) return;
 
     std::vector<ItemPath> heard;
     Followups followups;
     for (const platform::FileEvent& event : events) handle(event, heard, followups);
-    send(gate_.take(heard, clock_()));
+    send(gate_.take(heard, now()));
     if (followups.overflow) {
       // Events were lost: watch what lacks a watch, then hear everything once.
       complete_ = false;
       refresh(true);
-      send(gate_.take(everythingPresent(), clock_()));
+      send(gate_.take(everythingPresent(), now()));
     } else if (followups.refresh) {
       refresh(true);
     }
-    send(gate_.release(clock_()));
+    send(gate_.release(now()));
   }
 }
 
@@ -416,23 +441,15 @@ FolderWatch::FolderWatch(std::shared_ptr<const rimvale::DiskFileSystem> mac,
                                    std::move(events), std::move(clock))) {
   if (!loop_->canRun()) return;
   loop_->refresh(false);
-  thread_ = std::thread([loop = loop_] {
+  // Never joined: the thread owns the loop with the watch, and ends once it sees the stop.
+  std::thread([loop = loop_] {
     ::pthread_setname_np(::pthread_self(), "tarvik-watch");
     loop->run();
-  });
+  }).detach();
 }
 
-FolderWatch::~FolderWatch() {
-  stop();
-  // Destroyed from inside `heard`: the thread ends by itself once `heard` returns.
-  if (thread_.joinable()) thread_.detach();
-}
+FolderWatch::~FolderWatch() { stop(); }
 
-void FolderWatch::stop() {
-  loop_->requestStop();
-  if (std::this_thread::get_id() == loop_->thread()) return;
-  base::MutexLock guard(joining_);
-  if (thread_.joinable()) thread_.join();
-}
+void FolderWatch::stop() { loop_->requestStop(); }
 
 }  // namespace tarvik

@@ -3,11 +3,9 @@
 
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include "RimvaleCore/files/item_path.h"
-#include "base/mutex.h"
 #include "platform/file_events.h"
 #include "rimvale-adapters/disk/disk_file_system.h"
 
@@ -33,7 +31,8 @@ namespace tarvik {
 // the following `latency` seconds are gathered and heard together, each path once, in the
 // order first heard.
 //
-// Each watch runs one thread ("tarvik-watch"), on which `heard` is called with no lock held.
+// Each watch runs one thread ("tarvik-watch"). It calls `heard` and the clock holding a lock of
+// the watch's own, which `stop` takes: neither may wait for a thread that is stopping the watch.
 class FolderWatch {
  public:
   using Heard = std::function<void(const std::vector<rimvale::ItemPath>&)>;
@@ -55,17 +54,17 @@ class FolderWatch {
   FolderWatch(const FolderWatch&) = delete;
   FolderWatch& operator=(const FolderWatch&) = delete;
 
-  // Stops for good: once it returns, `heard` is never called again. Called from inside `heard`
-  // it returns at once, and the watch's thread ends when `heard` returns. Stopping again does
-  // nothing.
+  // Stops for good: once it returns, `heard` and the clock are never called again, and were let
+  // go (from another thread than the watch's). It waits for a call of `heard` under way, never
+  // for the Mac's file system: the thread, when a read of a stalled volume holds it up, ends by
+  // itself once that read returns. Called from inside `heard` it returns at once, and the
+  // thread ends when `heard` returns. Stopping again does nothing.
   void stop();
 
  private:
   class Loop;
 
-  std::shared_ptr<Loop> loop_;  // shared with the thread, which may outlive a watch it stopped
-  std::thread thread_;
-  base::Mutex joining_;  // one stop joins the thread
+  std::shared_ptr<Loop> loop_;  // shared with the thread, which may outlive the watch
 };
 
 }  // namespace tarvik

@@ -30,6 +30,7 @@
 #include "Tarvik/app/relaunch.h"
 #include "Tarvik/app/screens/program_screens.h"
 #include "Tarvik/app/tests/argument_probe_output.h"
+#include "Tarvik/app/tests/paint_count.h"
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/model/testing/thread_workers.h"
@@ -100,17 +101,55 @@ class FakeScreens final : public Screens {
   ScreenLog& log_;
 };
 
-// Counts the paints of the widget it filters.
-class PaintCount final : public QObject {
+// A holding store whose listings do not return until released, as one on a stalled volume
+// does not; notes a listing asked for on the main thread.
+class StallingHolding final : public HoldingStore {
  public:
-  explicit PaintCount(int& paints) : paints_(paints) {}
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++paints_;
-    return false;
+  struct Stall {
+    std::atomic<bool> released = false;
+    std::atomic<bool> listing = false;
+    std::atomic<bool> listedOnMain = false;
+    std::thread::id mainThread = std::this_thread::get_id();
+
+    void release() {
+      released = true;
+      released.notify_all();
+    }
+  };
+  StallingHolding(std::shared_ptr<const HoldingStore> store, std::shared_ptr<Stall> stall)
+      : store_(std::move(store)), stall_(std::move(stall)) {}
+
+  void settle() const override { store_->settle(); }
+  HoldResult hold(const std::vector<HoldTarget>& targets, const std::optional<std::string>& link,
+                  base::Date at) const override {
+    return store_->hold(targets, link, at);
+  }
+  HeldSurvey survey() const override {
+    // Listed on the main thread, the test fails rather than hangs.
+    if (std::this_thread::get_id() == stall_->mainThread) {
+      stall_->listedOnMain = true;
+    } else {
+      stall_->listing = true;
+      stall_->released.wait(false);
+    }
+    return store_->survey();
+  }
+  HoldResult putBack(const std::vector<HeldItem>& items) const override {
+    return store_->putBack(items);
+  }
+  HoldResult putBackBeside(const HeldItem& item) const override {
+    return store_->putBackBeside(item);
+  }
+  std::vector<HeldItem> deleteForGood(const std::vector<HeldItem>& items) const override {
+    return store_->deleteForGood(items);
+  }
+  rimvale::ItemPath itemFolder(const base::UUID& id) const override {
+    return store_->itemFolder(id);
   }
 
  private:
-  int& paints_;
+  std::shared_ptr<const HoldingStore> store_;
+  std::shared_ptr<Stall> stall_;
 };
 
 class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture {
@@ -133,9 +172,11 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
         .makeModel =
             [this] {
               auto model = make();
-              model->sources.holding = [this](HoldingStore::Helper helper) {
-                return holdingMac.holding().asking(std::move(helper));
-              };
+              if (!model->sources.holding) {
+                model->sources.holding = [this](HoldingStore::Helper helper) {
+                  return holdingMac.holding().asking(std::move(helper));
+                };
+              }
               model->sources.items = [this] { return ++looks, StartupRead{}; };
               model->sources.liveUse = [](bool) { return LiveUse::none; };
               model->sources.checks = [] { return std::vector<SystemCheck>(); };
@@ -406,12 +447,51 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
   auto* view = window->findChild<QLabel*>();
   ASSERT_NE(view, nullptr);
   int paints = 0;
-  PaintCount counter(paints);
+  testing::PaintCount counter(paints);
   view->installEventFilter(&counter);
   view->update();
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))
       << "the window paints while the listing blocks";
   answer.release();
+  delegate.reset();
+}
+
+// Over a stalled file system the start's listing of Held does not end: the main window opens
+// and paints all the same, holds wait for the listing, and the listing ends the wait once it
+// answers.
+TEST_F(AppDelegateTest, TheMainWindowPaintsWhileTheHeldListingBlocks) {
+  const auto stall = std::make_shared<StallingHolding::Stall>();
+  sources.holding = [this, stall](HoldingStore::Helper helper) {
+    return std::make_shared<StallingHolding>(holdingMac.holding().asking(std::move(helper)), stall);
+  };
+  testing::ThreadWorkers threads;
+  runsOn = &threads;
+  // Before the threads are joined, whatever the test found.
+  const struct ReleasedAtEnd {
+    std::shared_ptr<StallingHolding::Stall> stall;
+    ~ReleasedAtEnd() { stall->release(); }
+  } releasedAtEnd{stall};
+  auto delegate = launch(R"({"onboarded":true})");
+  ASSERT_TRUE(mainShown(*delegate));
+  QWidget* window = delegate->mainWindow().window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return stall->listing.load(); }));
+  EXPECT_FALSE(stall->listedOnMain);
+  EXPECT_TRUE(*delegate->model()->holdingBusy) << "holds wait for the listing";
+  auto* view = window->findChild<QLabel*>();
+  ASSERT_NE(view, nullptr);
+  int paints = 0;
+  testing::PaintCount counter(paints);
+  view->installEventFilter(&counter);
+  view->update();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))
+      << "the window paints while the listing blocks";
+  stall->release();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] {
+    loop.runUntilIdle();
+    return !*delegate->model()->holdingBusy;
+  }));
+  EXPECT_FALSE(stall->listedOnMain);
   delegate.reset();
 }
 

@@ -48,5 +48,17 @@ TEST(QtMainLoopTest, NothingRunsOnceTheContextIsGone) {
   EXPECT_FALSE(ran);
 }
 
+// A quit waits for work under way only so long: work held up in a read that does not return
+// is left behind, work that ends is waited for.
+TEST(PoolWorkersTest, WorkThatDoesNotEndIsWaitedForOnlySoLong) {
+  PoolWorkers workers;
+  std::atomic<bool> released = false;
+  workers.run([&] { released.wait(false); });
+  EXPECT_FALSE(workers.endedWithin(std::chrono::milliseconds(50)));
+  released = true;
+  released.notify_all();
+  EXPECT_TRUE(workers.endedWithin(std::chrono::milliseconds(20'000)));
+}
+
 }  // namespace
 }  // namespace tarvik

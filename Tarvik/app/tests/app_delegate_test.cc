@@ -444,13 +444,7 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   EXPECT_FALSE(listedOnMain);
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return listing.load(); }));
-  auto* view = window->findChild<QLabel*>();
-  ASSERT_NE(view, nullptr);
-  int paints = 0;
-  testing::PaintCount counter(paints);
-  view->installEventFilter(&counter);
-  view->update();
-  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))
+  EXPECT_TRUE(testing::labelPaintsWhenAsked(*window))
       << "the window paints while the listing blocks";
   answer.release();
   delegate.reset();
@@ -478,13 +472,7 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileTheHeldListingBlocks) {
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return stall->listing.load(); }));
   EXPECT_FALSE(stall->listedOnMain);
   EXPECT_TRUE(*delegate->model()->holdingBusy) << "holds wait for the listing";
-  auto* view = window->findChild<QLabel*>();
-  ASSERT_NE(view, nullptr);
-  int paints = 0;
-  testing::PaintCount counter(paints);
-  view->installEventFilter(&counter);
-  view->update();
-  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return paints > 0; }))
+  EXPECT_TRUE(testing::labelPaintsWhenAsked(*window))
       << "the window paints while the listing blocks";
   stall->release();
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] {

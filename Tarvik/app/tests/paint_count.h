@@ -4,7 +4,11 @@
 // Counts the paints of the widgets it filters, for tests that a window paints.
 
 #include <QEvent>
+#include <QLabel>
 #include <QObject>
+#include <QWidget>
+
+#include "CrandleUI/testing/screenshot.h"
 
 namespace tarvik::testing {
 
@@ -19,6 +23,17 @@ class PaintCount final : public QObject {
  private:
   int& paints_;
 };
+
+// Whether the first label of `window` paints once asked to, within waitFor's time.
+inline bool labelPaintsWhenAsked(QWidget& window) {
+  auto* label = window.findChild<QLabel*>();
+  if (label == nullptr) return false;
+  int paints = 0;
+  PaintCount counter(paints);
+  label->installEventFilter(&counter);
+  label->update();
+  return crandle::ui::testing::waitFor([&] { return paints > 0; });
+}
 
 }  // namespace tarvik::testing
 

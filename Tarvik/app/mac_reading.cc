@@ -1,7 +1,6 @@
 #include "Tarvik/app/mac_reading.h"
 
 #include <condition_variable>
-#include <thread>
 
 #include "CrandleUI/alert_window.h"
 #include "TarvikCore/text/words.h"
@@ -35,15 +34,23 @@ struct MacReading::Ending {
   }
 };
 
-MacReading::MacReading(std::function<void()> work) : ending_(std::make_shared<Ending>()) {
-  std::thread([ending = ending_, work = std::move(work)]() mutable {
-    work();
-    // What the work owned goes before its end is told, so nothing of it outlives a wait.
-    work = nullptr;
-    const base::MutexLock guard(ending->lock);
-    ending->ended = true;
-    ending->changed.notify_all();
-  }).detach();
+MacReading::MacReading(std::function<void()> work)
+    : ending_(std::make_shared<Ending>()),
+      thread_([ending = ending_, work = std::move(work)]() mutable {
+        work();
+        // What the work owned goes before its end is told, so nothing of it outlives a wait.
+        work = nullptr;
+        const base::MutexLock guard(ending->lock);
+        ending->ended = true;
+        ending->changed.notify_all();
+      }) {}
+
+MacReading::~MacReading() {
+  if (ending_->endedNow()) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
 }
 
 bool MacReading::waited(const std::string& folder, std::chrono::milliseconds patience) const {

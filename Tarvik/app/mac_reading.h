@@ -10,15 +10,22 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace tarvik {
 
-// Work that reads the Mac, run on a thread of its own from the making on. The thread is never
-// joined: the work must own everything it uses.
+// Work that reads the Mac, run on a thread of its own from the making on. The thread is joined
+// only when its work ended, so a read that never returns holds up nothing: the work must own
+// everything it uses.
 class MacReading {
  public:
   explicit MacReading(std::function<void()> work);
+  // Joins the thread when its work ended (what is left is the thread's own end, its thread-local
+  // state let go, which the process's exit must not meet half-way); else leaves it to end.
+  ~MacReading();
+  MacReading(const MacReading&) = delete;
+  MacReading& operator=(const MacReading&) = delete;
 
   // True once the work ended. When it has not ended within `patience`, a window says that the
   // Mac folder `folder` does not answer yet and waits with it, the toolkit's events handled
@@ -29,6 +36,7 @@ class MacReading {
  private:
   struct Ending;
   std::shared_ptr<Ending> ending_;
+  std::thread thread_;
 };
 
 // A value read from the Mac as MacReading reads.

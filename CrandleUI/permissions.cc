@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -237,19 +238,57 @@ QStringList probeFolders() {
   return folders;
 }
 
+namespace {
+
+std::vector<std::string> hostPaths(const QStringList& folders) {
+  std::vector<std::string> paths;
+  for (const QString& folder : folders) paths.push_back(folder.toStdString());
+  return paths;
+}
+
+}  // namespace
+
 PermissionMonitor::PermissionMonitor(Permission permission, std::function<bool()> check,
                                      std::shared_ptr<Defaults> remember,
                                      std::shared_ptr<Clock> clock,
                                      std::optional<QStringList> nudgeFolders)
-    : core_(permission, check ? std::move(check) : std::function<bool()>([permission] {
-              return isGranted(permission);
-            }),
-            std::move(remember), clock ? std::move(clock) : LiveClock::shared()) {
+    : probe_(check ? std::move(check)
+                   : std::function<bool()>([permission] { return isGranted(permission); }),
+             hostPaths(nudgeFolders.value_or(probeFolders())),
+             {.lateAnswer =
+                  [this](bool granted) {
+                    QMetaObject::invokeMethod(
+                        this, [this, granted] { publishLate(granted); }, Qt::QueuedConnection);
+                  },
+              // The change carries nothing but the wish to test again.
+              .changed =
+                  [this] {
+                    QMetaObject::invokeMethod(
+                        this, [this] { core_.nudge(); }, Qt::QueuedConnection);
+                  }}),
+      core_(
+          permission, [this] { return latestAnswer(); }, std::move(remember),
+          clock ? std::move(clock) : LiveClock::shared()) {
   core_.setOnPublish([this](bool granted) { emit grantedChanged(granted); });
-  // The change carries nothing but the wish to test again.
-  for (const QString& folder : nudgeFolders.value_or(probeFolders()))
-    if (QFileInfo(folder).isDir()) watcher_.addPath(folder);
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] { core_.nudge(); });
+}
+
+QStringList PermissionMonitor::watchedFolders() const {
+  QStringList folders;
+  for (const std::string& folder : probe_.watched()) folders << qText(folder);
+  return folders;
+}
+
+bool PermissionMonitor::latestAnswer() {
+  if (publishingLate_) return latest_;
+  if (const auto fresh = probe_.test(kPatience)) latest_ = *fresh;
+  return latest_;
+}
+
+void PermissionMonitor::publishLate(bool granted) {
+  latest_ = granted;
+  publishingLate_ = true;
+  core_.refresh();
+  publishingLate_ = false;
 }
 
 void PermissionMonitor::openSettings(const MacCalls& calls) const {

@@ -6,13 +6,14 @@
 // path to its switch as a row of capsules (PathCrumbs). On Linux only Full Disk Access has a
 // grant (the probe test on the Mac looked at); the others are never granted. The Mac's
 // accessibility notification has no Linux form: the monitor is nudged instead by changes in
-// the folders of the Full Disk Access probes, each change re-testing 0.4 s later. Main thread
-// only.
+// the folders of the Full Disk Access probes, each change re-testing 0.4 s later. The tests
+// and the folders' watch run on a thread of their own (ProbeThread), since the probes lie on
+// the Mac looked at, which may stop answering. Main thread only.
 
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 
 #include "CrandleKit/config/owner_config.h"
 #include "CrandleKit/permissions/permission.h"
+#include "CrandleKit/permissions/probe_thread.h"
 #include "CrandleUI/logic/grant_monitor.h"
 #include "CrandleUI/mac_calls.h"
 
@@ -39,8 +41,13 @@ class PermissionMonitor final : public QObject {
   Q_OBJECT
 
  public:
+  // Each test waits this long at most for its answer; an answer that comes later is published
+  // when it comes, and while a test is held up on the disk no other test waits.
+  static constexpr std::chrono::milliseconds kPatience{1000};
+
   // Without `check` the monitor uses isGranted; without `remember` nothing is remembered. The
-  // clock is the live one unless given; `nudgeFolders` are probeFolders() unless given.
+  // clock is the live one unless given; `nudgeFolders` are probeFolders() unless given. The
+  // first test's answer, when it does not come within the patience, reads as not granted.
   PermissionMonitor(Permission permission, std::function<bool()> check = {},
                     std::shared_ptr<Defaults> remember = nullptr,
                     std::shared_ptr<Clock> clock = nullptr,
@@ -55,7 +62,8 @@ class PermissionMonitor final : public QObject {
   // Meant to be called once at launch.
   bool lostAtLaunch() { return core_.lostAtLaunch(); }
   bool polling() const { return core_.polling(); }
-  QStringList watchedFolders() const { return watcher_.directories(); }
+  // The nudge folders watched so far (the watch is set up on the probe thread).
+  QStringList watchedFolders() const;
 
   // Opens the permission's settings link through `calls`. Linux has no prompt to show first.
   void openSettings(const MacCalls& calls = MacCalls::live()) const;
@@ -64,8 +72,15 @@ class PermissionMonitor final : public QObject {
   void grantedChanged(bool granted);
 
  private:
+  // The core's test: a fresh answer when it comes within the patience, else the last known.
+  bool latestAnswer();
+  // Publishes an answer that came after its test stopped waiting.
+  void publishLate(bool granted);
+
+  bool latest_ = false;
+  bool publishingLate_ = false;
+  ProbeThread probe_;
   GrantMonitor core_;
-  QFileSystemWatcher watcher_;
 };
 
 // The pane's entries as capsules with chevrons between them, the last one in the accent. Read

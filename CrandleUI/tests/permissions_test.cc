@@ -5,12 +5,15 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 #include "CrandleKit/text/copy.h"
 #include "CrandleUI/logic/settings_links.h"
@@ -35,7 +38,9 @@ TEST(PermissionMonitorTest, ItPublishesChangesAsASignalAndIsNudgedByItsFolders) 
   PermissionMonitor monitor(
       Permission::fullDiskAccess(), [&] { return answer; }, nullptr, clock,
       QStringList{folder.path(), folder.path() + "/missing"});
-  EXPECT_EQ(monitor.watchedFolders(), QStringList{folder.path()});
+  ASSERT_TRUE(testing::waitFor([&] {
+    return monitor.watchedFolders() == QStringList{folder.path()};
+  })) << "the watch is set up on the probe thread, the missing folder left out";
   std::vector<bool> signalled;
   QObject::connect(&monitor, &PermissionMonitor::grantedChanged,
                    [&](bool granted) { signalled.push_back(granted); });
@@ -50,6 +55,46 @@ TEST(PermissionMonitorTest, ItPublishesChangesAsASignalAndIsNudgedByItsFolders) 
   EXPECT_FALSE(monitor.granted());
   EXPECT_EQ(signalled, std::vector<bool>{false});
   EXPECT_TRUE(monitor.polling());
+}
+
+// A test that opens a file of a volume which stopped answering does not return. The window
+// waits for it once, for the patience, and no later test waits while it is held up; its answer
+// is published when it comes.
+TEST(PermissionMonitorTest, ATestHeldUpOnTheDiskHoldsTheCallerUpOnceAndIsPublishedLate) {
+  testing::ensureApplication();
+  const auto answers = std::make_shared<std::atomic<bool>>(false);
+  std::atomic<int> tests = 0;
+  auto clock = std::make_shared<ManualClock>();
+  QElapsedTimer made;
+  made.start();
+  PermissionMonitor monitor(
+      Permission::fullDiskAccess(),
+      [answers, &tests] {
+        ++tests;
+        answers->wait(false);
+        return true;
+      },
+      nullptr, clock, QStringList{});
+  EXPECT_GE(made.elapsed(), PermissionMonitor::kPatience.count());
+  EXPECT_FALSE(monitor.granted()) << "no answer yet: not granted";
+  std::vector<bool> signalled;
+  QObject::connect(&monitor, &PermissionMonitor::grantedChanged,
+                   [&](bool granted) { signalled.push_back(granted); });
+
+  QElapsedTimer asked;
+  asked.start();
+  monitor.refresh();
+  for (int poll = 0; poll < 3; ++poll) clock->advance(GrantMonitor::kPollInterval);
+  EXPECT_LT(asked.elapsed(), PermissionMonitor::kPatience.count() / 2)
+      << "no test waits while one is held up";
+  EXPECT_EQ(tests, 1);
+
+  answers->store(true);
+  answers->notify_all();
+  ASSERT_TRUE(testing::waitFor([&] { return monitor.granted(); }));
+  EXPECT_EQ(signalled, std::vector<bool>{true});
+  EXPECT_TRUE(testing::waitFor([&] { return tests == 2; }))
+      << "the tests asked meanwhile ran once, after the held-up one";
 }
 
 TEST(PermissionMonitorTest, OpenSettingsOpensExactlyThePermissionsLink) {

@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QIcon>
@@ -15,6 +16,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <semaphore>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/glow_switch.h"
 #include "CrandleUI/menu_bar_icon_card.h"
+#include "CrandleUI/permissions.h"
 #include "CrandleUI/settings_cards.h"
 #include "CrandleUI/settings_shell.h"
 #include "CrandleUI/testing/screenshot.h"
@@ -34,6 +38,7 @@
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/model/testing/thread_workers.h"
+#include "Tarvik/screens/onboarding/onboarding_pages.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "Tarvik/screens/settings/checks_tab.h"
 #include "Tarvik/screens/settings/settings_root.h"
@@ -221,7 +226,8 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   // A delegate over the program's own screens, launched into the first run at step 1 without
   // Full Disk Access, that starts itself again with `startAgain`.
   std::unique_ptr<AppDelegate> launchFirstRunWindow(
-      std::function<bool(const std::vector<std::string>&)> startAgain) {
+      std::function<bool(const std::vector<std::string>&)> startAgain,
+      std::function<bool()> fullDiskAccess = [] { return false; }) {
     app->files["settings.json"] = R"({"onboarded":false,"firstRunStep":1})";
     auto delegate = std::make_unique<AppDelegate>(DelegateSetup{
         .context = testing::testContext(),
@@ -239,7 +245,7 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
             },
         .startAgain = std::move(startAgain),
         .quit = [this] { ++quits; },
-        .fullDiskAccess = [] { return false; },
+        .fullDiskAccess = std::move(fullDiskAccess),
         .icon = icon,
     });
     delegate->finishLaunching();
@@ -481,6 +487,41 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileTheHeldListingBlocks) {
   }));
   EXPECT_FALSE(stall->listedOnMain);
   delegate.reset();
+}
+
+// Over a stalled file system the first run's Full Disk Access probe does not return: its window
+// opens all the same, and while the monitor asks again each second none of its asks holds the
+// window up; the answer shows once it comes.
+TEST_F(AppDelegateTest, TheFirstRunGoesOnPaintingWhileTheAccessProbeBlocks) {
+  const auto answers = std::make_shared<std::atomic<bool>>(false);
+  const auto delegate = launchFirstRunWindow([](const auto&) { return false; },
+                                             [answers] {
+                                               answers->wait(false);
+                                               return true;
+                                             });
+  QWidget* window = firstRunWindow(*delegate).glass().window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QElapsedTimer since;
+  since.start();
+  qint64 lastTick = 0;
+  qint64 longestGap = 0;
+  QTimer ticks;
+  ticks.setInterval(20);
+  QObject::connect(&ticks, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, since.elapsed() - lastTick);
+    lastTick = since.elapsed();
+  });
+  ticks.start();
+  QTest::qWait(2500);
+  EXPECT_LT(longestGap, crandle::ui::PermissionMonitor::kPatience.count() * 9 / 10)
+      << "an ask of the monitor held the window up";
+  EXPECT_TRUE(testing::labelPaintsWhenAsked(*window));
+
+  answers->store(true);
+  answers->notify_all();
+  screens::AccessPage* page = firstRunWindow(*delegate).view()->accessPage();
+  ASSERT_NE(page, nullptr);
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return page->permissionStep()->granted(); }));
 }
 
 TEST_F(AppDelegateTest, ClosingTheFirstRunByHandFinishesIt) {

@@ -49,14 +49,19 @@ void TarvikModel::settleHeldAtStart() {
       [weak = weak_from_this(), tidy = sources.tidyState](const HoldingStore& store) {
         if (tidy) tidy();
         store.settle();
-        return std::function<void()>([weak, survey = store.survey()] {
-          const auto model = weak.lock();
-          if (!model) return;
-          model->setHeldListing(survey);
-          model->expireListedHeld();
-        });
+        return heldListed(weak, store.survey(), true);
       },
       false);
+}
+
+std::function<void()> TarvikModel::heldListed(std::weak_ptr<TarvikModel> weak, HeldSurvey survey,
+                                              bool thenExpire) {
+  return [weak = std::move(weak), survey = std::move(survey), thenExpire] {
+    const auto model = weak.lock();
+    if (!model) return;
+    model->setHeldListing(survey);
+    if (thenExpire) model->expireListedHeld();
+  };
 }
 
 void TarvikModel::refreshHelperState() {
@@ -336,7 +341,13 @@ void TarvikModel::showHeld(const HeldItem& item) { reveal(heldItemFolder(item));
 
 void TarvikModel::showHeldEntry(const ItemPath& entry) { reveal(entry); }
 
-void TarvikModel::listHeld() { setHeldListing(holdingStore().survey()); }
+void TarvikModel::listHeld(bool thenExpire) {
+  enqueueHoldWork(
+      [weak = weak_from_this(), thenExpire](const HoldingStore& store) {
+        return heldListed(weak, store.survey(), thenExpire);
+      },
+      false);
+}
 
 void TarvikModel::setHeldListing(HeldSurvey survey) {
   std::erase_if(damagedHeld, [&](const std::string& id) {
@@ -430,8 +441,9 @@ void TarvikModel::deleteHeld(std::vector<HeldItem> items) {
 }
 
 void TarvikModel::expireHeldItems() {
-  listHeld();
-  expireListedHeld();
+  // A job under way lists Held as it ends; until then the listing shown is the one to go by.
+  if (*holdingBusy) return expireListedHeld();
+  listHeld(true);
 }
 
 void TarvikModel::expireListedHeld() {

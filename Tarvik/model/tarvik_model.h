@@ -356,8 +356,13 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   void noteHeldRows(const std::vector<HeldRow>& rows);
   std::string putBackMessage(const HoldResult::Skipped& skipped,
                              const std::vector<HeldItem>& asked);
-  // Lists the holding folder again into `held`, `heldIssues` and `heldStrays`.
-  void listHeld();
+  // Lists the holding folder again into `held`, `heldIssues` and `heldStrays`, as a hold job
+  // on a worker (the Mac may not answer); with `thenExpire`, then hands on the items past
+  // their time.
+  void listHeld(bool thenExpire = false);
+  // What a job that listed Held as `survey` hands back to the main thread.
+  static std::function<void()> heldListed(std::weak_ptr<TarvikModel> weak, HeldSurvey survey,
+                                          bool thenExpire);
   // Puts the listing `survey` there.
   void setHeldListing(HeldSurvey survey);
   // Hands on the listed held items past their time (none while the settings are damaged or

@@ -456,10 +456,10 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
   delegate.reset();
 }
 
-// Over a stalled file system the start's listing of Held does not end: the main window opens
-// and paints all the same, holds wait for the listing, and the listing ends the wait once it
-// answers.
-TEST_F(AppDelegateTest, TheMainWindowPaintsWhileTheHeldListingBlocks) {
+// Over a stalled file system a listing of Held does not end: the main window opens and paints
+// all the same, holds wait for the listing, and the listing ends the wait once it answers. The
+// same for the listing that showing the Held area asks for.
+TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAHeldListingBlocks) {
   const auto stall = std::make_shared<StallingHolding::Stall>();
   sources.holding = [this, stall](HoldingStore::Helper helper) {
     return std::make_shared<StallingHolding>(holdingMac.holding().asking(std::move(helper)), stall);
@@ -481,11 +481,23 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileTheHeldListingBlocks) {
   EXPECT_TRUE(testing::labelPaintsWhenAsked(*window))
       << "the window paints while the listing blocks";
   stall->release();
-  EXPECT_TRUE(crandle::ui::testing::waitFor([&] {
-    loop.runUntilIdle();
-    return !*delegate->model()->holdingBusy;
-  }));
+  const auto listed = [&] {
+    return crandle::ui::testing::waitFor([&] {
+      loop.runUntilIdle();
+      return !*delegate->model()->holdingBusy;
+    });
+  };
+  EXPECT_TRUE(listed());
   EXPECT_FALSE(stall->listedOnMain);
+
+  stall->released = false;
+  stall->listing = false;
+  delegate->model()->expireHeldItems();  // as the Held area does when it shows
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return stall->listing.load(); }));
+  EXPECT_FALSE(stall->listedOnMain);
+  EXPECT_TRUE(testing::labelPaintsWhenAsked(*window));
+  stall->release();
+  EXPECT_TRUE(listed());
   delegate.reset();
 }
 

@@ -39,9 +39,10 @@ class HeldModel : public virtual SharedModel {
   virtual void showHeldEntry(const rimvale::ItemPath& entry) = 0;
   // Asks before deleting the items for good.
   virtual void confirmDeleteForGood(const std::vector<HeldItem>& items) = 0;
-  // Reloads `held` and deletes the items held 30 days or more, unless held items are kept or
-  // the settings file was damaged. Items whose deletion is already queued or running are left
-  // to that job, so showing the Held area again soon queues no second deletion.
+  // Lists Held again on a worker, then deletes the items held 30 days or more, unless held
+  // items are kept or the settings file was damaged; while a hold job runs (it lists Held as it
+  // ends), goes by the listing shown. Items whose deletion is already queued or running are
+  // left to that job, so showing the Held area again soon queues no second deletion.
   virtual void expireHeldItems() = 0;
   // Reads the helper's state and takes a store that asks the helper while it is on. A failure to
   // turn it on is dropped once the state changed, or once the helper is on.

@@ -43,8 +43,7 @@ std::string openFolder(const crandle::RunningMac& running) {
   return home && std::filesystem::is_directory(*home, error) ? running.home : "/";
 }
 
-MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls) {
-  const crandle::RunningMac running = crandle::RunningMac::of(mac);
+MacActions macActionsOf(const crandle::RunningMac& running, const crandle::ui::MacCalls& calls) {
   return {
       .open =
           [&calls](std::string_view link) {
@@ -69,12 +68,12 @@ MacActions macActionsOf(const platform::MacChoice& mac, const crandle::ui::MacCa
         return host;
       },
       .openPanel =
-          [&calls, mac, running](const crandle::ui::OpenAsk& ask) {
+          [&calls, running](const crandle::ui::OpenAsk& ask) {
             crandle::ui::OpenAsk onHost = ask;
             onHost.start = running.hostPathOf(ask.start.value_or(openFolder(running)));
             MacActions::Chosen chosen;
             for (const QUrl& url : calls.openPanel(onHost)) {
-              if (auto path = chosenMacPath(mac, url.toLocalFile().toStdString()))
+              if (auto path = chosenMacPath(running.choice, url.toLocalFile().toStdString()))
                 chosen.items.emplace_back(*path);
               else
                 chosen.leftOut = true;
@@ -122,11 +121,11 @@ std::optional<std::string> chosenMacPath(const platform::MacChoice& mac, std::st
   return real ? "/" + base::repairUtf8(*real) : path;
 }
 
-SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls,
+SystemCalls liveSystemCalls(const crandle::RunningMac& running, const crandle::ui::MacCalls& calls,
                             Notices& notices, MainLoop& loop) {
-  const std::string folder = mac.folder;
+  const std::string folder = running.choice.folder;
   return {
-      .mac = macActionsOf(mac, calls),
+      .mac = macActionsOf(running, calls),
       .notify =
           [&notices, &loop](const std::string& id, const std::string& title,
                             const std::string& line) {

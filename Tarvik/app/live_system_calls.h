@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "CrandleKit/permissions/running_mac.h"
 #include "CrandleUI/mac_calls.h"
 #include "Tarvik/model/main_loop.h"
 #include "Tarvik/model/notices.h"
@@ -17,9 +18,10 @@
 namespace tarvik {
 
 // `calls`, `notices` and `loop` must outlive what this returns. Links, files and chosen items
-// pass between the model's Mac paths and the host's paths of the Mac folder; a chosen item
-// outside the Mac folder is left out, since nothing outside it can be read.
-SystemCalls liveSystemCalls(const platform::MacChoice& mac, const crandle::ui::MacCalls& calls,
+// pass between the model's Mac paths and the host's paths of the Mac folder of `running` (as
+// the launch read it, so that making the calls reads nothing of the Mac); a chosen item outside
+// the Mac folder is left out, since nothing outside it can be read.
+SystemCalls liveSystemCalls(const crandle::RunningMac& running, const crandle::ui::MacCalls& calls,
                             Notices& notices, MainLoop& loop);
 
 // The Mac path of a host path inside the Mac folder; nothing for one outside it.

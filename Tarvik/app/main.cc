@@ -337,9 +337,16 @@ int main(int argc, char** argv) {
   crandle::RunningMac::set(macUser->running);
   // The program's Info.plist, read once for all the launch takes from it.
   const std::optional<base::Bytes> infoPlist = platform::MainBundle::infoPlist();
-  const auto context = crandle::ui::AppContext::make(bundleId, crandle::AccentPair::tarvik,
-                                                     crandle::OwnerConfig::fromInfoPlist(infoPlist),
-                                                     arguments, false);
+  // The context reads the Mac user's defaults on the Mac.
+  const std::optional<std::shared_ptr<crandle::ui::AppContext>> madeContext =
+      MacRead<std::shared_ptr<crandle::ui::AppContext>>(
+          [bundleId, config = crandle::OwnerConfig::fromInfoPlist(infoPlist), arguments] {
+            return crandle::ui::AppContext::make(bundleId, crandle::AccentPair::tarvik, config,
+                                                 arguments, false);
+          })
+          .waited(mac.folder, kMacPatience);
+  if (!madeContext) return 0;
+  const std::shared_ptr<crandle::ui::AppContext>& context = *madeContext;
   logInfoPlistProblems(context->subsystem(), infoPlist);
   // The name trays show for the program's item; its own folders are named apart from it.
   QCoreApplication::setApplicationName(QString::fromStdString(context->product().name));
@@ -370,7 +377,8 @@ int main(int argc, char** argv) {
     if (delegate) delegate->routeCommand(id);
   });
   Notices notices(desktop.center(), bundleId);
-  const SystemCalls system = liveSystemCalls(mac, crandle::ui::MacCalls::live(), notices, loop);
+  const SystemCalls system =
+      liveSystemCalls(macUser->running, crandle::ui::MacCalls::live(), notices, loop);
 
   std::unique_ptr<InstanceServer> server;
   const auto listen = [&] {

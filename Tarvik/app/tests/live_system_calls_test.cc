@@ -29,6 +29,12 @@ const platform::MacChoice kDemo{
     .kind = Kind::demo, .folder = "/home/a/demo-mac", .user = "fixture"};
 const platform::MacChoice kMounted{.kind = Kind::mounted, .folder = "/media/mac", .user = "ann"};
 
+// The live calls for the Mac `choice`, read as the launch reads it.
+SystemCalls liveCallsOn(const platform::MacChoice& choice, const crandle::ui::MacCalls& mac,
+                        Notices& notices, MainLoop& loop) {
+  return liveSystemCalls(crandle::RunningMac::of(choice), mac, notices, loop);
+}
+
 TEST(LiveSystemCallsTest, HostPathsBecomeMacPathsOnlyInsideTheMacFolder) {
   const std::tuple<platform::MacChoice, std::string, std::optional<std::string>> cases[] = {
       {kDemo, "/home/a/demo-mac/Users/fixture/x", "/Users/fixture/x"},
@@ -66,7 +72,7 @@ class LiveCallsTest : public ::testing::Test {
 };
 
 TEST_F(LiveCallsTest, LinksOpenOnlyWhenTheyAreAddresses) {
-  const SystemCalls calls = liveSystemCalls(kMounted, mac, notices, loop);
+  const SystemCalls calls = liveCallsOn(kMounted, mac, notices, loop);
   EXPECT_TRUE(calls.mac.open("x-apple.systempreferences:com.apple.preference.security?FileVault"));
   EXPECT_FALSE(calls.mac.open("not a link"));
   EXPECT_EQ(record.opened,
@@ -74,7 +80,7 @@ TEST_F(LiveCallsTest, LinksOpenOnlyWhenTheyAreAddresses) {
 }
 
 TEST_F(LiveCallsTest, RevealedFilesAreTheHostsFilesOfTheMac) {
-  const SystemCalls calls = liveSystemCalls(kMounted, mac, notices, loop);
+  const SystemCalls calls = liveCallsOn(kMounted, mac, notices, loop);
   calls.mac.reveal({rimvale::ItemPath("/Users/ann/Downloads/a.pkg")});
   ASSERT_EQ(record.revealed.size(), 1u);
   EXPECT_EQ(record.revealed[0],
@@ -90,7 +96,7 @@ TEST_F(LiveCallsTest, AFolderLinkedOutOfTheMacIsNotRevealed) {
   temporary.link("mac/Users/fixture/Library/LaunchAgents/out", temporary.at("outside"));
   const platform::MacChoice demo{
       .kind = Kind::demo, .folder = temporary.at("mac"), .user = "fixture"};
-  const SystemCalls calls = liveSystemCalls(demo, mac, notices, loop);
+  const SystemCalls calls = liveCallsOn(demo, mac, notices, loop);
   const std::string agents = "/Users/fixture/Library/LaunchAgents/";
   calls.mac.reveal({rimvale::ItemPath(agents + "out/secret.txt")});
   EXPECT_TRUE(record.revealed.empty());
@@ -108,8 +114,8 @@ TEST_F(LiveCallsTest, TheChooserOpensOnTheMacFollowsLinksInItAndTellsOfChoicesOf
   temporary.link("mac/Users/fixture/Home", "/Users/fixture");
   temporary.link("mac/Users/fixture/Gone", "Nowhere");
   const std::string folder = temporary.at("mac");
-  const SystemCalls calls = liveSystemCalls(
-      {.kind = Kind::demo, .folder = folder, .user = "fixture"}, mac, notices, loop);
+  const SystemCalls calls =
+      liveCallsOn({.kind = Kind::demo, .folder = folder, .user = "fixture"}, mac, notices, loop);
   const auto url = [&](const std::string& path) {
     return QUrl::fromLocalFile(QString::fromStdString(temporary.at(path)));
   };
@@ -142,13 +148,13 @@ TEST_F(LiveCallsTest, TheChooserOpensOnTheMacFollowsLinksInItAndTellsOfChoicesOf
   EXPECT_EQ(record.panelAsks.back().start, folder + "/Users/fixture/Downloads");
 
   const SystemCalls homeless =
-      liveSystemCalls({.kind = Kind::mounted, .folder = folder, .user = "ann"}, mac, notices, loop);
+      liveCallsOn({.kind = Kind::mounted, .folder = folder, .user = "ann"}, mac, notices, loop);
   homeless.mac.openPanel({.folders = true});
   EXPECT_EQ(record.panelAsks.back().start, folder) << "the Mac's top when the home is missing";
 }
 
 TEST_F(LiveCallsTest, NotifyReturnsAtOnceAndPostsOnALaterTurn) {
-  const SystemCalls calls = liveSystemCalls(kDemo, mac, notices, loop);
+  const SystemCalls calls = liveCallsOn(kDemo, mac, notices, loop);
   calls.notify("scan", "title", "line");
   EXPECT_TRUE(added.empty());
   loop.runUntilIdle();
@@ -173,9 +179,8 @@ class FindingRevealTest : public LiveCallsTest, protected testing::ModelFixture 
       });
     };
     model = makeForScreens();
-    model->system =
-        liveSystemCalls({.kind = Kind::demo, .folder = temporary.path(), .user = "fixture"}, mac,
-                        notices, LiveCallsTest::loop);
+    model->system = liveCallsOn({.kind = Kind::demo, .folder = temporary.path(), .user = "fixture"},
+                                mac, notices, LiveCallsTest::loop);
   }
 
   platform::testing::TemporaryFolder temporary;

@@ -1,5 +1,6 @@
 // Holding: `survey` and `putBackBeside`, what the Held area offers when put back cannot go on.
 
+#include <cerrno>
 #include <set>
 
 #include "mac-adapters/holding/holding.h"
@@ -27,6 +28,7 @@ HeldSurvey Holding::survey() const {
   HeldSurvey survey{.items = list(), .issues = {}, .strays = {}};
   survey.issues = recordIssues(survey.items, folder);
   const HoldingDisk::Folder holding = openFolder(false);
+  survey.unopened = !holding && (errno == EACCES || errno == EPERM);
   // Whether an entry is in the item folder `name`.
   const auto holds = [&](const std::string& name) {
     const HoldingDisk::Folder itemFolder = disk->openIn(holding, name, std::nullopt);

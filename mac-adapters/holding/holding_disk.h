@@ -43,7 +43,8 @@ class HoldingDisk {
   virtual ~HoldingDisk() = default;
 
   // The folder at `path`, each folder on the way below the Mac's folder opened as one name and
-  // none of them a link; with `make`, a missing one is made with that mode.
+  // none of them a link; with `make`, a missing one is made with that mode. Where it cannot be
+  // opened, errno says why.
   virtual Folder openWithoutLinks(const rimvale::ItemPath& path, std::optional<mode_t> make) = 0;
   // The place of the entry at `path`: the folder that holds it, opened once with links on the
   // way resolved inside the Mac; with `make`, missing folders on the way are made with that

@@ -1,11 +1,14 @@
 // The survey of the holding folder, and putting a file back beside its taken place.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "mac-adapters/holding/holding.h"
 #include "mac-adapters/tests/holding_test_mac.h"
+#include "platform/testing/as_nobody.h"
 
 namespace tarvik {
 namespace {
@@ -70,6 +73,30 @@ TEST(HoldingSurveyTest, NamesEachProblemAndTouchesNothing) {
 }
 
 // Beside a taken place, under the first free name; the one in the place is left alone.
+// A Mac volume keeps its owners: another account may not enter the Mac user's home, where the
+// holding folder lies. Its survey then says so, and lists nothing; a missing holding folder is
+// an empty one.
+TEST(HoldingSurveyTest, AHoldingFolderThisAccountMayNotOpenIsToldFromAnEmptyOne) {
+  TestMac mac;
+  const Holding holding = mac.holding();
+  heldAt(mac, holding, mac.path("Users/ann/Downloads/a.sh"), "a");
+  for (const char* open :
+       {"/Users", "/Users/ann/Library", "/Users/ann/Library/Application Support"})
+    ::chmod(mac.host(open).c_str(), 0755);
+  ::chmod(mac.host("/Users/ann").c_str(), 0700);
+
+  EXPECT_FALSE(holding.survey().unopened) << "root opens it";
+  EXPECT_TRUE(platform::testing::heldAsNobody([&] {
+    const HeldSurvey survey = holding.survey();
+    return survey.unopened && survey.items.empty();
+  }));
+
+  ::chmod(mac.host("/Users/ann").c_str(), 0755);
+  std::filesystem::remove_all(mac.host(holding.folder.parent()).string());
+  EXPECT_TRUE(platform::testing::heldAsNobody([&] { return !holding.survey().unopened; }))
+      << "no data folder yet";
+}
+
 TEST(HoldingSurveyTest, PutBackBesideTakesTheFirstFreeName) {
   TestMac mac;
   const Holding holding = mac.holding();

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,15 +14,15 @@
 #include "TarvikCore/scan/file_scan.h"
 #include "mac-adapters/scan/bulk_disk.h"
 #include "mac-adapters/scan/disk_reader.h"
+#include "platform/testing/as_nobody.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace tarvik {
 namespace {
 
+using platform::testing::heldAsNobody;
 using platform::testing::TemporaryFolder;
 using rimvale::ItemPath;
-
-constexpr uid_t kNobody = 65534;
 
 class NoHits final : public RuleMatcher {
  public:
@@ -47,19 +46,6 @@ class UnopenedFoldersTest : public ::testing::Test {
     ::chmod(mac_.at("Users").c_str(), 0755);
     ::chmod(mac_.at("Users/ann").c_str(), 0700);
     ::chmod(mac_.at("Shared/private").c_str(), 0700);
-  }
-
-  // Runs `check` in a child as nobody; true when it held there.
-  static bool heldAsNobody(const std::function<bool()>& check) {
-    const pid_t child = ::fork();
-    if (child < 0) return false;
-    if (child == 0) {
-      if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(2);
-      ::_exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
 
   std::shared_ptr<rimvale::DiskFileSystem> disk() const {

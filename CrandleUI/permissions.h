@@ -7,8 +7,8 @@
 // grant (the probe test on the Mac looked at); the others are never granted. The Mac's
 // accessibility notification has no Linux form: the monitor is nudged instead by changes in
 // the folders of the Full Disk Access probes, each change re-testing 0.4 s later. The tests
-// and the folders' watch run on a thread of their own (ProbeThread), since the probes lie on
-// the Mac looked at, which may stop answering. Main thread only.
+// and the folders' watch run on a thread of their own (platform::ProbeThread), since the probes lie
+// on the Mac looked at, which may stop answering. Main thread only.
 
 #include <QObject>
 #include <QStringList>
@@ -21,9 +21,9 @@
 
 #include "CrandleKit/config/owner_config.h"
 #include "CrandleKit/permissions/permission.h"
-#include "CrandleKit/permissions/probe_thread.h"
 #include "CrandleUI/logic/grant_monitor.h"
 #include "CrandleUI/mac_calls.h"
+#include "platform/probe_thread.h"
 
 class QAbstractButton;
 class QBoxLayout;
@@ -79,7 +79,7 @@ class PermissionMonitor final : public QObject {
 
   bool latest_ = false;
   bool publishingLate_ = false;
-  ProbeThread probe_;
+  platform::ProbeThread probe_;
   GrantMonitor core_;
 };
 

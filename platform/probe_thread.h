@@ -1,5 +1,5 @@
-#ifndef TARVIK_CRANDLEKIT_PERMISSIONS_PROBE_THREAD_H_
-#define TARVIK_CRANDLEKIT_PERMISSIONS_PROBE_THREAD_H_
+#ifndef TARVIK_PLATFORM_PROBE_THREAD_H_
+#define TARVIK_PLATFORM_PROBE_THREAD_H_
 
 // What a permission monitor does on the disk, on a thread of its own: the grant test, run when
 // asked, and the watch of the probes' folders. The probes lie on the Mac looked at, and a Mac
@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace crandle {
+namespace platform {
 
 class ProbeThread {
  public:
@@ -51,6 +51,6 @@ class ProbeThread {
   std::thread thread_;
 };
 
-}  // namespace crandle
+}  // namespace platform
 
-#endif  // TARVIK_CRANDLEKIT_PERMISSIONS_PROBE_THREAD_H_
+#endif  // TARVIK_PLATFORM_PROBE_THREAD_H_

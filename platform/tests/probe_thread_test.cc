@@ -1,7 +1,7 @@
 // The probe thread answers in time while the disk answers, lets no asker wait on a call the
 // disk holds up, hands the late answer on, and hears the watched folders change.
 
-#include "CrandleKit/permissions/probe_thread.h"
+#include "platform/probe_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 
 #include "platform/testing/scratch_tree.h"
 
-namespace crandle {
+namespace platform {
 namespace {
 
 using std::chrono::milliseconds;
@@ -114,4 +114,4 @@ TEST(ProbeThreadTest, ItWatchesTheFoldersThatExistAndHearsThemChange) {
 }
 
 }  // namespace
-}  // namespace crandle
+}  // namespace platform

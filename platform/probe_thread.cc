@@ -1,4 +1,4 @@
-#include "CrandleKit/permissions/probe_thread.h"
+#include "platform/probe_thread.h"
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -10,7 +10,7 @@
 #include "platform/file_events.h"
 #include "platform/unique_fd.h"
 
-namespace crandle {
+namespace platform {
 namespace {
 
 // Entries made, removed, renamed or given other modes and owners, and the folder itself going.
@@ -155,4 +155,4 @@ void ProbeThread::run(const std::shared_ptr<State>& state) {
   }
 }
 
-}  // namespace crandle
+}  // namespace platform

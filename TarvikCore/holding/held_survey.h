@@ -2,6 +2,7 @@
 #define TARVIK_TARVIKCORE_HOLDING_HELD_SURVEY_H_
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,9 +35,9 @@ struct HeldSurvey {
   std::vector<HeldItem> items;              // as `Holding::list` gives them
   std::map<std::string, HeldIssue> issues;  // by item id text; one issue at most per item
   std::vector<Stray> strays;                // in listing order
-  // The holding folder, or a folder on its way, is there but this account may not open it
-  // (a Mac volume keeps its owners): what it holds could not be listed.
-  bool unopened = false;
+  // The holding folder, when it or a folder on its way is there but this account may not open
+  // it (a Mac volume keeps its owners): what it holds could not be listed.
+  std::optional<rimvale::ItemPath> unopened;
 
   friend bool operator==(const HeldSurvey&, const HeldSurvey&) = default;
 };

@@ -28,7 +28,7 @@ HeldSurvey Holding::survey() const {
   HeldSurvey survey{.items = list(), .issues = {}, .strays = {}};
   survey.issues = recordIssues(survey.items, folder);
   const HoldingDisk::Folder holding = openFolder(false);
-  survey.unopened = !holding && (errno == EACCES || errno == EPERM);
+  if (!holding && (errno == EACCES || errno == EPERM)) survey.unopened = folder;
   // Whether an entry is in the item folder `name`.
   const auto holds = [&](const std::string& name) {
     const HoldingDisk::Folder itemFolder = disk->openIn(holding, name, std::nullopt);

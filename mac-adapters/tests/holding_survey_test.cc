@@ -85,10 +85,10 @@ TEST(HoldingSurveyTest, AHoldingFolderThisAccountMayNotOpenIsToldFromAnEmptyOne)
     ::chmod(mac.host(open).c_str(), 0755);
   ::chmod(mac.host("/Users/ann").c_str(), 0700);
 
-  EXPECT_FALSE(holding.survey().unopened) << "root opens it";
+  EXPECT_EQ(holding.survey().unopened, std::nullopt) << "root opens it";
   EXPECT_TRUE(platform::testing::heldAsNobody([&] {
     const HeldSurvey survey = holding.survey();
-    return survey.unopened && survey.items.empty();
+    return survey.unopened == holding.folder && survey.items.empty();
   }));
 
   ::chmod(mac.host("/Users/ann").c_str(), 0755);

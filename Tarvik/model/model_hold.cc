@@ -358,6 +358,7 @@ void TarvikModel::setHeldListing(HeldSurvey survey) {
   heldIssues.set(std::move(survey.issues));
   heldStrays.set(std::move(survey.strays));
   held.set(std::move(survey.items));
+  if (!*heldRead) heldRead.set(true);
 }
 
 // What a skipped put back says: the item, and what is missing or in the way and where.

@@ -333,6 +333,7 @@ hold.ignored = You chose to ignore this. Tarvik flags it again if it changes.
 hold.stopIgnoring = Stop Ignoring
 hold.ignoredTitle = Ignored
 hold.nothingIgnored = Nothing ignored.
+held.reading = Reading what Tarvik holds
 held.delete = Delete for Good
 held.delete.count = Delete %lld for Good
 held.delete.confirm = Delete %lld held files for good?
@@ -841,8 +842,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 766u);
-  EXPECT_EQ(kWordTable.size(), 766u);
+  EXPECT_EQ(typed.size(), 767u);
+  EXPECT_EQ(kWordTable.size(), 767u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -850,7 +851,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
       {"checks", 27},   {"status", 32},   {"area", 22},    {"detail", 18},    {"hold", 25},
       {"log", 19},      {"rules", 22},    {"empty", 12},   {"level", 13},     {"when", 16},
-      {"rounds", 18},   {"schedule", 11}, {"skip", 17},    {"change", 10},    {"held", 12},
+      {"rounds", 18},   {"schedule", 11}, {"skip", 17},    {"change", 10},    {"held", 13},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 20},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},

@@ -792,7 +792,8 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"change.many.line", "Open Startup in Tarvik to see what changed."},
     {"change.since", "Since the last look"},
     {"change.show", "Show"},
-    // held (12)
+    // held (13)
+    {"held.reading", "Reading what Tarvik holds"},
     {"held.delete", "Delete for Good"},
     {"held.delete.count", "Delete %lld for Good"},
     {"held.delete.confirm", "Delete %lld held files for good?"},

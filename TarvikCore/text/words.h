@@ -245,6 +245,8 @@ class Words final {
   static const std::string& ignoredTitle();
   static const std::string& nothingIgnored();
 
+  // The Held area's busy bar while the held files have not been listed yet.
+  static const std::string& heldReading();
   static const std::string& deleteForGood();
   static std::string deleteCount(std::int64_t files);
   static std::string deleteConfirm(std::int64_t files);

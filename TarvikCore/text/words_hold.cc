@@ -54,6 +54,7 @@ const std::string& Words::stopIgnoring() { return kept<"hold.stopIgnoring">(); }
 const std::string& Words::ignoredTitle() { return kept<"hold.ignoredTitle">(); }
 const std::string& Words::nothingIgnored() { return kept<"hold.nothingIgnored">(); }
 
+const std::string& Words::heldReading() { return kept<"held.reading">(); }
 const std::string& Words::deleteForGood() { return kept<"held.delete">(); }
 std::string Words::deleteCount(std::int64_t files) { return say<"held.delete.count">(files); }
 std::string Words::deleteConfirm(std::int64_t files) {

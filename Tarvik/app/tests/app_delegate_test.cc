@@ -19,9 +19,12 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <memory>
+#include <optional>
 #include <semaphore>
 #include <thread>
 
+#include "CrandleUI/area_sidebar.h"
 #include "CrandleUI/chip_picker.h"
 #include "CrandleUI/danger_button.h"
 #include "CrandleUI/glow_switch.h"
@@ -38,6 +41,8 @@
 #include "Tarvik/model/tarvik_model.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/model/testing/thread_workers.h"
+#include "Tarvik/screens/held/held_view.h"
+#include "Tarvik/screens/main/main_view.h"
 #include "Tarvik/screens/onboarding/onboarding_pages.h"
 #include "Tarvik/screens/onboarding/onboarding_view.h"
 #include "Tarvik/screens/settings/checks_tab.h"
@@ -258,6 +263,25 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
     return front->window();
   }
 
+  void TearDown() override {
+    // Before the threads are joined, whatever the test found.
+    if (stall_) stall_->release();
+    threads_.reset();
+  }
+
+  // Makes the holding store's listings wait off the main thread until the stall is released
+  // (at the latest as the test ends), with the model's work on threads of their own; a listing
+  // asked for on the main thread is noted and answered at once.
+  std::shared_ptr<StallingHolding::Stall> stallHeldListings() {
+    stall_ = std::make_shared<StallingHolding::Stall>();
+    sources.holding = [this, stall = stall_](HoldingStore::Helper helper) {
+      return std::make_shared<StallingHolding>(holdingMac.holding().asking(std::move(helper)),
+                                               stall);
+    };
+    runsOn = &threads_.emplace();
+    return stall_;
+  }
+
   testing::TestMac holdingMac;
   ProgramScreens programScreens;
   ScreenLog log;
@@ -271,6 +295,10 @@ class AppDelegateTest : public ::testing::Test, protected testing::ModelFixture 
   std::vector<std::vector<std::string>> started;
   // The program's icon the delegates are given; none unless a test gives one.
   QIcon icon;
+
+ private:
+  std::optional<testing::ThreadWorkers> threads_;
+  std::shared_ptr<StallingHolding::Stall> stall_;
 };
 
 TEST_F(AppDelegateTest, TheLoginItemWithTheIconStaysInTheMenuBar) {
@@ -460,17 +488,7 @@ TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAListingOfDownloadsBlocks) {
 // all the same, holds wait for the listing, and the listing ends the wait once it answers. The
 // same for the listing that showing the Held area asks for.
 TEST_F(AppDelegateTest, TheMainWindowPaintsWhileAHeldListingBlocks) {
-  const auto stall = std::make_shared<StallingHolding::Stall>();
-  sources.holding = [this, stall](HoldingStore::Helper helper) {
-    return std::make_shared<StallingHolding>(holdingMac.holding().asking(std::move(helper)), stall);
-  };
-  testing::ThreadWorkers threads;
-  runsOn = &threads;
-  // Before the threads are joined, whatever the test found.
-  const struct ReleasedAtEnd {
-    std::shared_ptr<StallingHolding::Stall> stall;
-    ~ReleasedAtEnd() { stall->release(); }
-  } releasedAtEnd{stall};
+  const auto stall = stallHeldListings();
   auto delegate = launch(R"({"onboarded":true})");
   ASSERT_TRUE(mainShown(*delegate));
   QWidget* window = delegate->mainWindow().window();
@@ -534,6 +552,48 @@ TEST_F(AppDelegateTest, TheFirstRunGoesOnPaintingWhileTheAccessProbeBlocks) {
   screens::AccessPage* page = firstRunWindow(*delegate).view()->accessPage();
   ASSERT_NE(page, nullptr);
   EXPECT_TRUE(crandle::ui::testing::waitFor([&] { return page->permissionStep()->granted(); }));
+}
+
+// While the start's listing of Held blocks, the Held area shows that it is reading and its
+// tile no count, and showing it lists nothing again on the main thread; once the listing
+// answers, both show what is held.
+TEST_F(AppDelegateTest, HeldSaysItIsReadingWhileTheHeldListingBlocks) {
+  const rimvale::ItemPath file = holdingMac.path("Users/ann/Downloads/a.sh");
+  testing::writeText(holdingMac.host(file), "#!/bin/sh\n");
+  holdingMac.holding().hold({{.path = file, .seen = std::nullopt, .title = "a.sh", .why = {}}},
+                            std::nullopt, *now);
+  const auto stall = stallHeldListings();
+  shownScreens = &programScreens;
+  auto delegate = launch(R"({"onboarded":true})");
+  ASSERT_TRUE(mainShown(*delegate));
+  const std::shared_ptr<TarvikModel> model = delegate->model();
+  ASSERT_TRUE(crandle::ui::testing::waitFor([&] { return stall->listing.load(); }));
+  model->area.set(Area::held);
+  loop.runUntilIdle();
+  // The Held area has no meta-object of its own, so it is found by its type.
+  screens::HeldView* held = nullptr;
+  for (QWidget* part : delegate->mainWindow().window()->findChildren<QWidget*>())
+    if (auto* view = dynamic_cast<screens::HeldView*>(part)) held = view;
+  ASSERT_NE(held, nullptr);
+  ASSERT_TRUE(held->isVisible());
+  EXPECT_FALSE(stall->listedOnMain) << "showing Held waits for the start's listing";
+  EXPECT_NE(held->busyBar(), nullptr);
+  EXPECT_EQ(held->emptyState(), nullptr) << "never \"Nothing held\" before the listing";
+  auto* main = delegate->mainWindow().window()->findChild<screens::MainView*>();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->sidebar().areas().at(4).count, std::nullopt);
+
+  stall->release();
+  EXPECT_TRUE(crandle::ui::testing::waitFor([&] {
+    loop.runUntilIdle();
+    return !*model->holdingBusy;
+  }));
+  EXPECT_FALSE(stall->listedOnMain);
+  EXPECT_EQ(held->busyBar(), nullptr);
+  EXPECT_NE(held->card(), nullptr);
+  EXPECT_EQ(held->list().numberOfRows(), 1);
+  EXPECT_EQ(main->sidebar().areas().at(4).count, 1);
+  delegate.reset();
 }
 
 TEST_F(AppDelegateTest, ClosingTheFirstRunByHandFinishesIt) {

@@ -53,6 +53,10 @@ class HeldModel : public virtual SharedModel {
   virtual void turnOnHelper() = 0;
 
   Published<std::vector<HeldItem>> held;
+  // Whether `held` was listed from the holding folder yet: false until the start's listing is
+  // back, however long a volume that does not answer keeps it, so that no screen says nothing
+  // is held before it knows. Set after `held`, `heldIssues` and `heldStrays`.
+  Published<bool> heldRead{false};
   // What stands in the way of putting each held item back, by id text, and the entries of the
   // holding folder that are no held item; both follow `held`.
   Published<std::map<std::string, HeldIssue>> heldIssues;

@@ -9,6 +9,7 @@
 #include "Tarvik/screens/held/held_row.h"
 #include "Tarvik/screens/items/snappy_change.h"
 #include "Tarvik/screens/logic/held_screen.h"
+#include "TarvikCore/text/words.h"
 
 namespace tarvik::screens {
 namespace {
@@ -156,6 +157,7 @@ HeldView::HeldView(std::shared_ptr<HeldModel> model, HeldList* list, QWidget* pa
   observations_.push_back(model->held.observe([this](const auto&) { followHeld(); }));
   observations_.push_back(model->heldIssues.observe(shown));
   observations_.push_back(model->heldStrays.observe(shown));
+  observations_.push_back(model->heldRead.observe(shown));
   observations_.push_back(model->settings.observe(shown));
   observations_.push_back(model->holdingBusy.observe([this](bool busy) {
     // The queue ran dry: a group still held was not put back.
@@ -194,6 +196,7 @@ void HeldView::refresh() {
   if (!model) return;
   // The list first: the frames of rows that left stay until the model's flights took them.
   list_->refresh();
+  if (!*model->heldRead) return showReading(Words::heldReading());
   showRows(!model->held->empty() || !model->heldStrays->empty());
 }
 

@@ -3,7 +3,8 @@
 
 // The Held area: every held file in one card, newest first, with where it came from, why it
 // was held and how long it stays, and Put Back and Delete for Good for its whole group; the
-// empty state when nothing is held. Each time the area comes into view the model deletes the
+// empty state when nothing is held; only the busy bar "Reading what Tarvik holds" until the
+// held files were first listed. Each time the area comes into view the model deletes the
 // files whose time is up. The list keeps cells only for the rows on screen, fills them by held
 // file id and updates them in place as the model publishes, reports their frames to the hold
 // motion and draws a row still being flown back to as empty. A held file that cannot go back

@@ -7,6 +7,7 @@
 #include "CrandleUI/card.h"
 #include "CrandleUI/empty_state.h"
 #include "CrandleUI/scroll_keys.h"
+#include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
 #include "Tarvik/screens/logic/main_window.h"
 #include "TarvikCore/text/words.h"
@@ -79,10 +80,24 @@ crandle::ui::EmptyState* ListArea::emptyState() const {
 
 crandle::ui::Card* ListArea::card() const { return card_->isHidden() ? nullptr : card_; }
 
+QWidget* ListArea::busyBar() const { return busy_ && !busy_->isHidden() ? busy_ : nullptr; }
+
 void ListArea::showRows(bool any) {
+  if (busy_) busy_->hide();
   empty_->setVisible(!any);
   card_->setVisible(any);
   static_cast<QVBoxLayout*>(layout())->setStretch(2, any ? 1 : 0);
+}
+
+void ListArea::showReading(const std::string& sentence) {
+  if (!busy_) {
+    busy_ = centredBusyBar(sentence, kBusyWidth);
+    static_cast<QVBoxLayout*>(layout())->addWidget(busy_, 1);
+  }
+  empty_->hide();
+  card_->hide();
+  static_cast<QVBoxLayout*>(layout())->setStretch(2, 0);
+  busy_->show();
 }
 
 }  // namespace tarvik::screens

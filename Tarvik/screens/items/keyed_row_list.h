@@ -2,7 +2,8 @@
 #define TARVIK_TARVIK_SCREENS_ITEMS_KEYED_ROW_LIST_H_
 
 // The lists of the Held and Log areas: a recycling list of rows known by an id, in a card as
-// tall as its rows (no taller than the room it has), or the area's empty state in its place.
+// tall as its rows (no taller than the room it has), or the area's empty state in its place, or
+// a busy bar in the place of both while the rows are still being read.
 // A reload gives each row on screen back the cell that showed it before, so a row that only
 // moved keeps its widgets as they were. No selection or scroll bar of its own; it scrolls, also
 // from the keyboard (crandle::ui::ScrollKeys). Main thread only.
@@ -51,22 +52,31 @@ class KeyedRowList : public crandle::ui::RecyclingRowView {
 };
 
 // An area's body: its list in a card of radius 14 at the top, or its empty state (the area's
-// symbol, title and line, prominent, centred) while the list has no rows.
+// symbol, title and line, prominent, centred) while the list has no rows, or only a busy bar
+// (at most 420 wide, centred) while they are being read.
 class ListArea : public QWidget {
  public:
+  static constexpr int kBusyWidth = 420;
+
   ListArea(Area area, KeyedRowList* list, QWidget* parent = nullptr);
 
-  // Null while the list has no rows / while it has some.
+  // Null while the list has no rows / while it has some / while the busy bar shows.
   crandle::ui::EmptyState* emptyState() const;
   crandle::ui::Card* card() const;
+  // The busy bar's holder (it takes the whole area); null unless it shows.
+  QWidget* busyBar() const;
 
  protected:
   // Shows the card when `any`, else the empty state.
   void showRows(bool any);
+  // Shows only a busy bar, with neither progress nor stop button, until showRows; it says the
+  // `sentence` it was first shown with.
+  void showReading(const std::string& sentence);
 
  private:
   crandle::ui::EmptyState* empty_;
   crandle::ui::Card* card_;
+  QWidget* busy_ = nullptr;  // made the first time it shows
 };
 
 }  // namespace tarvik::screens

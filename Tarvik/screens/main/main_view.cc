@@ -160,6 +160,7 @@ MainView::MainView(std::shared_ptr<ScreensModel> model, QWidget* parent, ScanHos
   observations_.push_back(model->startup.observe([this](const auto&) { showHoldBar(); }));
   observations_.push_back(model->scanPhase.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->held.observe([this](const auto&) { showSidebar(); }));
+  observations_.push_back(model->heldRead.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(
       model->motion->landingOnHeld.observe([this](const auto&) { showSidebar(); }));
   observations_.push_back(model->motion->bumps.observe([this](const auto&) { showSidebar(); }));
@@ -341,7 +342,10 @@ void MainView::showSidebar() {
                                .bumps = 0};
     if (area == Area::scan && std::holds_alternative<ScanPhase::Running>(model->scanPhase->value))
       flow.busy = crandle::ui::AreaBusy::unknown();
-    if (area == Area::held) {
+    if (area == Area::held && !*model->heldRead) {
+      // No count, which would read as none held, before the held files were listed.
+      flow.busy = crandle::ui::AreaBusy::unknown();
+    } else if (area == Area::held) {
       // Held files, one to a row of the Held list, as the undo line and the log count them.
       const std::int64_t count = shownHeldCount(static_cast<std::int64_t>(model->held->size()),
                                                 *model->motion->landingOnHeld);

@@ -2,8 +2,9 @@
 #define TARVIK_TARVIK_SCREENS_MAIN_MAIN_VIEW_H_
 
 // The main window's content, named "tarvik.main" (the space rows and tiles report their frames
-// in): the sidebar of the six areas (Ctrl+1…6) beside the chosen area's header (title,
-// subtitle, Check Again on Ctrl+R in the status and startup areas), its body and, in Startup,
+// in): the sidebar of the six areas (Ctrl+1…6; Held with its count, or busy until the held files
+// were first listed) beside the chosen area's header (title, subtitle, Check Again on Ctrl+R in
+// the status and startup areas), its body and, in Startup,
 // the hold bar of the chosen entry (Return). Over it, the model's undo line floating at its foot
 // (Ctrl+Z), the sheet of the model's counted confirmation, the trust sheet of the
 // model's ask and the alert of its message. It keeps no model state: every part follows the model's

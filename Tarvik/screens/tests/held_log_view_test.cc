@@ -23,6 +23,7 @@
 #include "CrandleUI/ui_env.h"
 #include "Tarvik/model/date_texts.h"
 #include "Tarvik/model/tarvik_model.h"
+#include "Tarvik/model/testing/held_workers.h"
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/held/held_row.h"
 #include "Tarvik/screens/held/held_view.h"
@@ -30,6 +31,7 @@
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
 #include "Tarvik/screens/main/main_view.h"
+#include "Tarvik/screens/tests/centred_busy_bar.h"
 #include "mac-adapters/tests/holding_test_mac.h"
 
 namespace tarvik::screens {
@@ -119,6 +121,38 @@ TEST_P(HeldLogViewTest, EmptyAreasShowTheirEmptyStatesAndNoList) {
   EXPECT_EQ(log->emptyState()->line()->text(),
             "Every check, hold and put back shows here, with its date.");
   shot("log-empty");
+}
+
+// Until the start's listing of the held files is back (a volume that does not answer keeps it
+// for good), the Held area says it is reading, never "Nothing held" nor a list it read itself on
+// the main thread; once the listing is back, it shows what is held.
+TEST_P(HeldLogViewTest, TheHeldAreaSaysItIsReadingUntilTheStartsListingIsBack) {
+  const std::vector<std::vector<std::string>> heldBefore{{}, {"a.sh", "b.sh"}};
+  for (const std::vector<std::string>& names : heldBefore) {
+    SCOPED_TRACE(names.size());
+    tarvik::testing::HeldWorkers listing;
+    runsOn = &listing;
+    if (!names.empty()) holdGroup(names, 2);
+    const auto model = make();
+    model->settleHeldAtStart();
+    std::unique_ptr<HeldView> held(showView(new HeldView(model)));
+    EXPECT_TRUE(testing::showsCentredBusyBar(held->busyBar(), ListArea::kBusyWidth,
+                                             "Reading what Tarvik holds"));
+    EXPECT_EQ(held->emptyState(), nullptr);
+    EXPECT_EQ(held->card(), nullptr);
+    if (names.empty()) shot("held-reading");
+
+    listing.runAll();
+    loop.runUntilIdle();
+    EXPECT_EQ(held->busyBar(), nullptr);
+    if (names.empty()) {
+      ASSERT_NE(held->emptyState(), nullptr);
+      EXPECT_EQ(held->emptyState()->heading()->text(), "Nothing held");
+    } else {
+      ASSERT_NE(held->card(), nullptr);
+      EXPECT_EQ(held->list().numberOfRows(), 2);
+    }
+  }
 }
 
 // The pixels of the empty state's symbol square drawn in Ink.onAccent over the tile's accent

@@ -1,6 +1,7 @@
 // The main window's view over a real model: tiles and Ctrl+digits, the Held count held back
-// by landings, subtitles, the look on showing, Check Again, the hold bar and the hosts of the
-// trust sheet, the message alert, the undo line and the counted confirmation.
+// by landings and until the held files were listed, subtitles, the look on showing, Check Again,
+// the hold bar and the hosts of the trust sheet, the message alert, the undo line and the counted
+// confirmation.
 
 #include "Tarvik/screens/main/main_view.h"
 
@@ -185,6 +186,7 @@ TEST_F(MainViewTest, EveryAreasBodyStandsPaddedFromTheSidebarTheEdgeAndTheFoot) 
 }
 
 TEST_F(MainViewTest, TheHeldCountWaitsForItsFlightsToLand) {
+  model_->heldRead.set(true);
   model_->held.set({heldFile("/a"), heldFile("/b"), heldFile("/c")});
   model_->motion->landingOnHeld.set(1);
   EXPECT_EQ(tile(4).count, 2);
@@ -193,6 +195,25 @@ TEST_F(MainViewTest, TheHeldCountWaitsForItsFlightsToLand) {
   EXPECT_EQ(tile(4).count, 3);
   model_->motion->landingOnHeld.set(4);
   EXPECT_EQ(tile(4).count, 0);
+}
+
+// Until the held files were listed (the start lists them on a worker, which a volume that does
+// not answer holds up) the Held tile shows no count, which would read as none held, but work
+// under way; once they are listed, their count.
+TEST_F(MainViewTest, TheHeldTileShowsWorkUnderWayUntilTheHeldFilesAreListed) {
+  for (const std::string name : {"a.sh", "b.sh"}) {
+    const rimvale::ItemPath path = mac_.path("Users/ann/Downloads/" + name);
+    tarvik::testing::writeText(mac_.host(path), "#!/bin/sh\n");
+    mac_.holding().hold({{.path = path, .seen = std::nullopt, .title = name, .why = {}}},
+                        std::nullopt, *now);
+  }
+  EXPECT_EQ(tile(4).count, std::nullopt);
+  EXPECT_EQ(tile(4).busy, crandle::ui::AreaBusy::unknown());
+  model_->settleHeldAtStart();
+  loop.runUntilIdle();
+  EXPECT_EQ(tile(4).busy, std::nullopt);
+  EXPECT_EQ(tile(4).count, 2);
+  EXPECT_EQ(tile(4).countSpoken, "2 held");
 }
 
 TEST_F(MainViewTest, ShowingLooksOnceAndTheSubtitleFollowsTheList) {
@@ -433,6 +454,7 @@ TEST_F(MainViewNotesTest, TheHoldBarHoldsUnderTheSnappyMotion) {
 }
 
 TEST_F(MainViewNotesTest, ClosingWithFlightsInTheAirLandsThemAndTheHeldCountIsRightAgain) {
+  model_->heldRead.set(true);
   model_->held.set({heldFile("/a"), heldFile("/b"), heldFile("/c")});
   model_->motion->rowFrames["/a"] = crandle::ui::WindowRect{300, 100, 400, 44};
   model_->motion->rowFrames["/b"] = crandle::ui::WindowRect{300, 144, 400, 44};

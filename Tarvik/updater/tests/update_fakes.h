@@ -1,12 +1,11 @@
 #ifndef TARVIK_TARVIK_UPDATER_TESTS_UPDATE_FAKES_H_
 #define TARVIK_TARVIK_UPDATER_TESTS_UPDATE_FAKES_H_
 
-// Recording stand-ins of the update framework's ports, workers that hold their work until the
-// test lets it run, and a signed release with the feed that lists it.
+// Recording stand-ins of the update framework's ports, with the model tests' workers that hold
+// their work until the test lets it run, and a signed release with the feed that lists it.
 
 #include <sys/stat.h>
 
-#include <deque>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -14,25 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "Tarvik/model/main_loop.h"
+#include "Tarvik/model/testing/held_workers.h"
 #include "Tarvik/updater/update_ports.h"
 #include "base/base64.h"
 #include "base/ed25519.h"
 
 namespace tarvik::testing {
-
-class HeldWorkers final : public Workers {
- public:
-  void run(std::function<void()> work) override { held.push_back(std::move(work)); }
-  void runAll() {
-    while (!held.empty()) {
-      auto work = std::move(held.front());
-      held.pop_front();
-      work();
-    }
-  }
-  std::deque<std::function<void()>> held;
-};
 
 // Answers by address from `bodies`; records each address and limit asked for.
 class FakeFetch final : public UpdateFetch {

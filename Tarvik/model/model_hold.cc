@@ -357,6 +357,7 @@ void TarvikModel::setHeldListing(HeldSurvey survey) {
   for (const std::string& id : damagedHeld) survey.issues[id] = HeldIssue::damaged;
   heldIssues.set(std::move(survey.issues));
   heldStrays.set(std::move(survey.strays));
+  heldUnopened.set(std::move(survey.unopened));
   held.set(std::move(survey.items));
   if (!*heldRead) heldRead.set(true);
 }

@@ -241,7 +241,7 @@ scan.offered.line = Another app asked Tarvik to check %@. Nothing starts until y
 scan.found = %lld files match a rule
 scan.found.one = %lld file matches a rule
 scan.unreadable = %lld files couldn't be read, or are only in iCloud and were left there.
-scan.leftOut = Tarvik's own folders were left out: its held files, settings and logs.
+scan.leftOut = Tarvik's held files were left out.
 scan.unreadable.one = %lld file couldn't be read, or is only in iCloud and was left there.
 scan.ruleNamed = Rule %@
 scan.ruleFrom = From the %@ rules (%@)
@@ -334,6 +334,7 @@ hold.stopIgnoring = Stop Ignoring
 hold.ignoredTitle = Ignored
 hold.nothingIgnored = Nothing ignored.
 held.reading = Reading what Tarvik holds
+held.unopened = Tarvik couldn't open the folder of this Mac that Held is kept in, so what it holds isn't listed: %@.
 held.delete = Delete for Good
 held.delete.count = Delete %lld for Good
 held.delete.confirm = Delete %lld held files for good?
@@ -842,8 +843,8 @@ TEST(WordTableTest, HoldsExactlyTheTypedKeysAndDefaults) {
   for (const auto& [key, english] : code) {
     EXPECT_TRUE(typed.contains(key)) << "not a catalog key: " << key;
   }
-  EXPECT_EQ(typed.size(), 767u);
-  EXPECT_EQ(kWordTable.size(), 767u);
+  EXPECT_EQ(typed.size(), 768u);
+  EXPECT_EQ(kWordTable.size(), 768u);
 }
 
 TEST(WordTableTest, CountsKeysPerGroup) {
@@ -851,7 +852,7 @@ TEST(WordTableTest, CountsKeysPerGroup) {
       {"access", 98},   {"reason", 97},   {"trust", 66},   {"scan", 45},      {"setup", 28},
       {"checks", 27},   {"status", 32},   {"area", 22},    {"detail", 18},    {"hold", 25},
       {"log", 19},      {"rules", 22},    {"empty", 12},   {"level", 13},     {"when", 16},
-      {"rounds", 18},   {"schedule", 11}, {"skip", 17},    {"change", 10},    {"held", 13},
+      {"rounds", 18},   {"schedule", 11}, {"skip", 17},    {"change", 10},    {"held", 14},
       {"kind", 9},      {"panel", 9},     {"signer", 8},   {"helper", 10},    {"startup", 20},
       {"downloads", 5}, {"owner", 5},     {"settings", 7}, {"why", 5},        {"download", 4},
       {"filter", 4},    {"group", 3},     {"handoff", 3},  {"notify", 2},     {"about", 11},

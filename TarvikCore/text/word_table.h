@@ -414,7 +414,7 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"scan.found", "%lld files match a rule"},
     {"scan.found.one", "%lld file matches a rule"},
     {"scan.unreadable", "%lld files couldn't be read, or are only in iCloud and were left there."},
-    {"scan.leftOut", "Tarvik's own folders were left out: its held files, settings and logs."},
+    {"scan.leftOut", "Tarvik's held files were left out."},
     {"scan.unreadable.one", "%lld file couldn't be read, or is only in iCloud and was left there."},
     {"scan.ruleNamed", "Rule %@"},
     {"scan.ruleFrom", "From the %@ rules (%@)"},
@@ -792,8 +792,11 @@ inline constexpr std::array kWordTable = std::to_array<WordKey>({
     {"change.many.line", "Open Startup in Tarvik to see what changed."},
     {"change.since", "Since the last look"},
     {"change.show", "Show"},
-    // held (13)
+    // held (14)
     {"held.reading", "Reading what Tarvik holds"},
+    {"held.unopened",
+     "Tarvik couldn't open the folder of this Mac that Held is kept in, so what it holds isn't "
+     "listed: %@."},
     {"held.delete", "Delete for Good"},
     {"held.delete.count", "Delete %lld for Good"},
     {"held.delete.confirm", "Delete %lld held files for good?"},

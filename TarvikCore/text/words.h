@@ -247,6 +247,8 @@ class Words final {
 
   // The Held area's busy bar while the held files have not been listed yet.
   static const std::string& heldReading();
+  // The holding folder `folder` (a Mac path) this account may not open, and how to open it.
+  static std::string heldUnopened(const rimvale::ItemPath& folder);
   static const std::string& deleteForGood();
   static std::string deleteCount(std::int64_t files);
   static std::string deleteConfirm(std::int64_t files);

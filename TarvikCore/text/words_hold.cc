@@ -5,6 +5,7 @@
 #include "TarvikCore/text/word_lookup.h"
 #include "TarvikCore/text/words.h"
 #include "TarvikCore/watch/watch_queue.h"
+#include "base/one_line.h"
 
 namespace tarvik {
 
@@ -55,6 +56,10 @@ const std::string& Words::ignoredTitle() { return kept<"hold.ignoredTitle">(); }
 const std::string& Words::nothingIgnored() { return kept<"hold.nothingIgnored">(); }
 
 const std::string& Words::heldReading() { return kept<"held.reading">(); }
+std::string Words::heldUnopened(const rimvale::ItemPath& folder) {
+  return say<"held.unopened">(base::oneLine(folder.string())) + " " +
+         say<"startup.unopened.remedy">();
+}
 const std::string& Words::deleteForGood() { return kept<"held.delete">(); }
 std::string Words::deleteCount(std::int64_t files) { return say<"held.delete.count">(files); }
 std::string Words::deleteConfirm(std::int64_t files) {

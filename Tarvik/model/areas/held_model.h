@@ -57,6 +57,9 @@ class HeldModel : public virtual SharedModel {
   // back, however long a volume that does not answer keeps it, so that no screen says nothing
   // is held before it knows. Set after `held`, `heldIssues` and `heldStrays`.
   Published<bool> heldRead{false};
+  // The holding folder while this account may not open it (a Mac volume keeps its owners):
+  // what is held there is not in `held`. Set before `held`.
+  Published<std::optional<rimvale::ItemPath>> heldUnopened;
   // What stands in the way of putting each held item back, by id text, and the entries of the
   // holding folder that are no held item; both follow `held`.
   Published<std::map<std::string, HeldIssue>> heldIssues;

@@ -158,6 +158,7 @@ HeldView::HeldView(std::shared_ptr<HeldModel> model, HeldList* list, QWidget* pa
   observations_.push_back(model->heldIssues.observe(shown));
   observations_.push_back(model->heldStrays.observe(shown));
   observations_.push_back(model->heldRead.observe(shown));
+  observations_.push_back(model->heldUnopened.observe(shown));
   observations_.push_back(model->settings.observe(shown));
   observations_.push_back(model->holdingBusy.observe([this](bool busy) {
     // The queue ran dry: a group still held was not put back.
@@ -197,7 +198,9 @@ void HeldView::refresh() {
   // The list first: the frames of rows that left stay until the model's flights took them.
   list_->refresh();
   if (!*model->heldRead) return showReading(Words::heldReading());
-  showRows(!model->held->empty() || !model->heldStrays->empty());
+  const bool any = !model->held->empty() || !model->heldStrays->empty();
+  if (!any && *model->heldUnopened) return showWarning(Words::heldUnopened(**model->heldUnopened));
+  showRows(any);
 }
 
 }  // namespace tarvik::screens

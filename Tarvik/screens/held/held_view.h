@@ -4,10 +4,11 @@
 // The Held area: every held file in one card, newest first, with where it came from, why it
 // was held and how long it stays, and Put Back and Delete for Good for its whole group; the
 // empty state when nothing is held; only the busy bar "Reading what Tarvik holds" until the
-// held files were first listed. Each time the area comes into view the model deletes the
-// files whose time is up. The list keeps cells only for the rows on screen, fills them by held
-// file id and updates them in place as the model publishes, reports their frames to the hold
-// motion and draws a row still being flown back to as empty. A held file that cannot go back
+// held files were first listed; in the place of the empty state, a warning that names the
+// holding folder while this account may not open it. Each time the area comes into view the model
+// deletes the files whose time is up. The list keeps cells only for the rows on screen, fills them
+// by held file id and updates them in place as the model publishes, reports their frames to the
+// hold motion and draws a row still being flown back to as empty. A held file that cannot go back
 // says why and offers what can be done instead; entries of the holding folder that are no held
 // item follow the held files, each with what it is and Show in Folder. The rows a Put Back from
 // this area took away leave under the snappy motion (its reduced fade under Reduce Motion); rows

@@ -9,6 +9,7 @@
 #include "CrandleUI/scroll_keys.h"
 #include "Tarvik/screens/items/layout_pieces.h"
 #include "Tarvik/screens/items/qt_text.h"
+#include "Tarvik/screens/items/warning_line.h"
 #include "Tarvik/screens/logic/main_window.h"
 #include "TarvikCore/text/words.h"
 
@@ -82,8 +83,13 @@ crandle::ui::Card* ListArea::card() const { return card_->isHidden() ? nullptr :
 
 QWidget* ListArea::busyBar() const { return busy_ && !busy_->isHidden() ? busy_ : nullptr; }
 
+WarningLine* ListArea::warning() const {
+  return warning_ && !warning_->isHidden() ? warning_ : nullptr;
+}
+
 void ListArea::showRows(bool any) {
   if (busy_) busy_->hide();
+  if (warning_) warning_->hide();
   empty_->setVisible(!any);
   card_->setVisible(any);
   static_cast<QVBoxLayout*>(layout())->setStretch(2, any ? 1 : 0);
@@ -94,10 +100,24 @@ void ListArea::showReading(const std::string& sentence) {
     busy_ = centredBusyBar(sentence, kBusyWidth);
     static_cast<QVBoxLayout*>(layout())->addWidget(busy_, 1);
   }
+  if (warning_) warning_->hide();
   empty_->hide();
   card_->hide();
   static_cast<QVBoxLayout*>(layout())->setStretch(2, 0);
   busy_->show();
+}
+
+void ListArea::showWarning(const std::string& words) {
+  if (!warning_) {
+    warning_ = new WarningLine(words);
+    static_cast<QVBoxLayout*>(layout())->addWidget(warning_, 1, Qt::AlignTop);
+  }
+  warning_->setWords(words);
+  if (busy_) busy_->hide();
+  empty_->hide();
+  card_->hide();
+  static_cast<QVBoxLayout*>(layout())->setStretch(2, 0);
+  warning_->show();
 }
 
 }  // namespace tarvik::screens

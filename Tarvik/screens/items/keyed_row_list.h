@@ -3,7 +3,8 @@
 
 // The lists of the Held and Log areas: a recycling list of rows known by an id, in a card as
 // tall as its rows (no taller than the room it has), or the area's empty state in its place, or
-// a busy bar in the place of both while the rows are still being read.
+// a busy bar in the place of both while the rows are still being read, or a warning there when
+// they cannot be read.
 // A reload gives each row on screen back the cell that showed it before, so a row that only
 // moved keeps its widgets as they were. No selection or scroll bar of its own; it scrolls, also
 // from the keyboard (crandle::ui::ScrollKeys). Main thread only.
@@ -21,6 +22,8 @@ class EmptyState;
 }  // namespace crandle::ui
 
 namespace tarvik::screens {
+
+class WarningLine;
 
 class KeyedRowList : public crandle::ui::RecyclingRowView {
  public:
@@ -65,6 +68,8 @@ class ListArea : public QWidget {
   crandle::ui::Card* card() const;
   // The busy bar's holder (it takes the whole area); null unless it shows.
   QWidget* busyBar() const;
+  // The warning shown in the place of the list and the empty state; null unless it shows.
+  WarningLine* warning() const;
 
  protected:
   // Shows the card when `any`, else the empty state.
@@ -72,11 +77,14 @@ class ListArea : public QWidget {
   // Shows only a busy bar, with neither progress nor stop button, until showRows; it says the
   // `sentence` it was first shown with.
   void showReading(const std::string& sentence);
+  // Shows only the warning `words`, at the top, until showRows or showReading.
+  void showWarning(const std::string& words);
 
  private:
   crandle::ui::EmptyState* empty_;
   crandle::ui::Card* card_;
-  QWidget* busy_ = nullptr;  // made the first time it shows
+  QWidget* busy_ = nullptr;         // made the first time it shows
+  WarningLine* warning_ = nullptr;  // made the first time it shows
 };
 
 }  // namespace tarvik::screens

@@ -27,6 +27,7 @@
 #include "Tarvik/model/testing/model_fixture.h"
 #include "Tarvik/screens/held/held_row.h"
 #include "Tarvik/screens/held/held_view.h"
+#include "Tarvik/screens/items/warning_line.h"
 #include "Tarvik/screens/log/log_row.h"
 #include "Tarvik/screens/log/log_view.h"
 #include "Tarvik/screens/logic/tests/screen_logic_fixture.h"
@@ -153,6 +154,30 @@ TEST_P(HeldLogViewTest, TheHeldAreaSaysItIsReadingUntilTheStartsListingIsBack) {
       EXPECT_EQ(held->list().numberOfRows(), 2);
     }
   }
+}
+
+// Where this account may not open the holding folder (a Mac volume keeps its owners), the Held
+// area names it and how to open it in the place of "Nothing held"; what was listed still shows.
+TEST_P(HeldLogViewTest, AHoldingFolderThisAccountMayNotOpenIsNamedInThePlaceOfTheEmptyState) {
+  const auto model = make();
+  std::unique_ptr<HeldView> held(showView(new HeldView(model)));
+  ASSERT_NE(held->emptyState(), nullptr);
+  EXPECT_EQ(held->warning(), nullptr);
+
+  model->heldUnopened.set(mac.path("Users/ann/Library/Application Support/com.test.tarvik/Held"));
+  ASSERT_NE(held->warning(), nullptr);
+  EXPECT_EQ(held->warning()->words(),
+            "Tarvik couldn't open the folder of this Mac that Held is kept in, so what it holds "
+            "isn't listed: /Users/ann/Library/Application Support/com.test.tarvik/Held. Mount the "
+            "volume with its owner mapped to you: see Looking at a Mac volume.");
+  EXPECT_EQ(held->emptyState(), nullptr);
+  EXPECT_EQ(held->card(), nullptr);
+  EXPECT_LT(held->warning()->geometry().top(), held->height() / 4) << "at the top";
+  shot("held-unopened");
+
+  model->heldUnopened.set(std::nullopt);
+  EXPECT_EQ(held->warning(), nullptr);
+  ASSERT_NE(held->emptyState(), nullptr);
 }
 
 // The pixels of the empty state's symbol square drawn in Ink.onAccent over the tile's accent

@@ -92,6 +92,29 @@ int removeTreeIn(int folderFd, const char* name) {
   return result;
 }
 
+// The move of a file or link where the file system cannot rename without replacing (FUSE
+// ones among them answer the flag with EINVAL): the entry takes its new name, which fails when
+// that is taken, and then gives up its old one. Cut short between the two, the entry has both
+// names and nothing is lost. A folder cannot move so (EINVAL).
+int linkThenUnlink(const EntrySlot& from, const EntrySlot& to) {
+  const auto before = statusAt(from.folder.get(), from.name.c_str());
+  if (!before) return errno;
+  if (!before->isRegular() && !before->isLink()) return EINVAL;
+  if (::linkat(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(), 0) != 0)
+    return errno;
+  const auto moved = statusAt(to.folder.get(), to.name.c_str());
+  if (!moved) return errno;
+  // An old name that no longer names the entry (gone, or another's meanwhile) is left as it is:
+  // the entry has its new name alone, as after a rename.
+  const auto left = statusAt(from.folder.get(), from.name.c_str());
+  if (!left || !left->sameEntryAs(*moved)) return 0;
+  if (::unlinkat(from.folder.get(), from.name.c_str(), 0) == 0) return 0;
+  const int error = errno;
+  // Best effort: the entry keeps its old name alone, as before the move.
+  ::unlinkat(to.folder.get(), to.name.c_str(), 0);
+  return error;
+}
+
 }  // namespace
 
 std::optional<EntrySlot> slotIn(int folderFd, std::string_view name) {
@@ -157,8 +180,10 @@ base::ErrnoCode makeFoldersIn(const RootedFolder& folder, std::string_view relat
 
 base::ErrnoCode renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to) {
   if (::renameat2(from.folder.get(), from.name.c_str(), to.folder.get(), to.name.c_str(),
-                  RENAME_NOREPLACE) != 0)
-    return errno;
+                  RENAME_NOREPLACE) != 0) {
+    if (errno != EINVAL) return errno;
+    if (const int error = linkThenUnlink(from, to); error != 0) return error;
+  }
   flushFolder(to.folder.get());
   flushFolder(from.folder.get());
   return 0;

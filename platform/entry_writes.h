@@ -55,8 +55,11 @@ UniqueFd openFoldersWithoutLinks(const RootedFolder& folder, std::string_view re
 UniqueFd createFileAt(const EntrySlot& slot, mode_t mode);
 
 // Renames `from` to `to` unless something exists at `to` (renameat2 with RENAME_NOREPLACE):
-// EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces. Both
-// folders are flushed after the move, so that it outlasts a crash of the machine.
+// EEXIST when `to` is taken, EXDEV across volumes. Never copies and never replaces. Where the
+// file system does not take the flag (EINVAL), a file or link gets the new name as a hard link
+// and then loses the old one, so a move cut short leaves it with both names; a folder fails
+// there with EINVAL. Both folders are flushed after the move, so that it outlasts a crash of
+// the machine.
 base::ErrnoCode renameWithoutReplacing(const EntrySlot& from, const EntrySlot& to);
 
 // Swaps the entries at `one` and `other` in one step (renameat2 with RENAME_EXCHANGE): ENOENT

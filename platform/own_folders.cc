@@ -27,11 +27,14 @@ std::vector<std::string> namesOf(const std::string& path) {
   return names;
 }
 
-// The problem of an entry with `status`, looked at without following it, at `path`.
-std::optional<OwnFolderProblem> problemOf(const struct stat& status, const std::string& path) {
+// The problem of an entry with `status`, looked at without following it, at `path`; with
+// `rootMayOwn`, root's is as good as the user's.
+std::optional<OwnFolderProblem> problemOf(const struct stat& status, const std::string& path,
+                                          bool rootMayOwn) {
   if (S_ISLNK(status.st_mode)) return OwnFolderProblem{Kind::link, path};
   if (!S_ISDIR(status.st_mode)) return OwnFolderProblem{Kind::notFolder, path};
-  if (status.st_uid != ::geteuid()) return OwnFolderProblem{Kind::otherUser, path};
+  if (status.st_uid != ::geteuid() && !(rootMayOwn && status.st_uid == 0))
+    return OwnFolderProblem{Kind::otherUser, path};
   return std::nullopt;
 }
 
@@ -45,7 +48,8 @@ bool sameEntry(const struct stat& one, const struct stat& other) {
 
 }  // namespace
 
-OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below, bool make) {
+OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below, bool make,
+                              std::size_t rootMayOwn) {
   OwnFolderReach reach{.folder = openBase(base), .path = base};
   if (!reach.folder && errno == ENOENT) {
     if (!make) return reach;
@@ -58,7 +62,9 @@ OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below,
     reach.problem = OwnFolderProblem{Kind::unreadable, base};
     return reach;
   }
-  for (const std::string& name : namesOf(below)) {
+  const std::vector<std::string> names = namesOf(below);
+  for (std::size_t index = 0; index < names.size(); ++index) {
+    const std::string& name = names[index];
     const std::string next = reach.path + "/" + name;
     const int at = reach.folder.get();
     struct stat looked {};
@@ -71,7 +77,7 @@ OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below,
         return reach;
       }
     }
-    if ((reach.problem = problemOf(looked, next))) return reach;
+    if ((reach.problem = problemOf(looked, next, index < rootMayOwn))) return reach;
     UniqueFd inner(::openat(at, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat opened {};
     // What was opened must be what was looked at.

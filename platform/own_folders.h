@@ -5,6 +5,7 @@
 // folder before it, never through a link, and owned by the user, so that nobody else can lead a
 // write of this user's somewhere else (root's above all, run with another user's environment).
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -32,9 +33,11 @@ struct OwnFolderReach {
 // Walks down the folders of the relative path `below` from the folder `base` (opened following
 // links: the user's own choice, not looked at itself, made with its missing parents when
 // missing). Each folder must be a folder of this process's user reached without following a
-// link; with `make`, a missing one is made (mode 0700, the user's as it is made), without it
-// the walk stops there.
-OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below, bool make);
+// link; the first `rootMayOwn` of them may be root's as well (the folders above a user's home,
+// which only root may change). With `make`, a missing one is made (mode 0700, the user's as it
+// is made); without it the walk stops there.
+OwnFolderReach reachOwnFolder(const std::string& base, const std::string& below, bool make,
+                              std::size_t rootMayOwn = 0);
 
 }  // namespace platform
 

@@ -59,6 +59,13 @@ std::string below(const std::string& path, const std::string& folder) {
   return relative;
 }
 
+// How many folders on the way from the Mac folder to `dataFolder` lie above the Mac user's
+// home: one, "Users" (root's on every Mac), when the data folder is in Users/<user>; else none.
+std::size_t foldersAboveHome(const platform::MacChoice& mac, const std::string& dataFolder) {
+  if (mac.user.empty() || mac.user.find('/') != std::string::npos) return 0;
+  return isInsideMacFolder(dataFolder, mac.folder + "/Users/" + mac.user) ? 1 : 0;
+}
+
 std::string joined(const std::string& folder, const std::string& name) {
   return folder.empty() ? name : folder + "/" + name;
 }
@@ -197,19 +204,19 @@ FolderTrouble troubleOf(OwnFolderProblem::Kind kind) {
   return FolderTrouble::unreadable;
 }
 
-std::optional<MacFolderProblem> macFolderProblem(const std::string& macFolder,
+std::optional<MacFolderProblem> macFolderProblem(const platform::MacChoice& mac,
                                                  const std::string& dataFolder) {
-  const platform::OwnFolderReach reach =
-      platform::reachOwnFolder(macFolder, below(dataFolder, macFolder), false);
+  const platform::OwnFolderReach reach = platform::reachOwnFolder(
+      mac.folder, below(dataFolder, mac.folder), false, foldersAboveHome(mac, dataFolder));
   if (reach.problem) return MacFolderProblem{troubleOf(reach.problem->kind), reach.problem->folder};
-  if (!reach.folder) return MacFolderProblem{Kind::unreadable, macFolder};
+  if (!reach.folder) return MacFolderProblem{Kind::unreadable, mac.folder};
   return writeProblem(reach.folder.get(), reach.path);
 }
 
 StatePlace chooseStatePlace(const platform::MacChoice& mac, const std::string& dataFolder,
                             const OwnPlace& macs) {
   if (!isInsideMacFolder(dataFolder, mac.folder)) return {.folder = dataFolder};
-  std::optional<MacFolderProblem> problem = macFolderProblem(mac.folder, dataFolder);
+  std::optional<MacFolderProblem> problem = macFolderProblem(mac, dataFolder);
   if (!problem && mac.kind == platform::MacChoice::Kind::demo)
     return {.folder = dataFolder, .onMac = true};
   platform::MountTable mounts;

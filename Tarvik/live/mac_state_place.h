@@ -5,8 +5,9 @@
 // scan, the log, the installed rule pack).
 //
 // The demo Mac keeps it in its data folder (Users/<user>/Library/Application Support/<bundle
-// id>) while every folder from the Mac folder down to it is a real folder of this user, never a
-// link or a file, and the last of them that exists can be written. Every other case keeps it in
+// id>) while every folder from the Mac folder down to it is a real folder, never a link or a
+// file, of this user (or root's above the user's home), and the last of them that exists can be
+// written. Every other case keeps it in
 // this computer's folder for Macs, one folder per Mac and user: a mounted Mac always, since a
 // Mac being looked at is often read-only, foreign or mounted at different places, and a demo Mac
 // whose data folder cannot be used. That folder is named by a digest of the Mac folder's stable
@@ -62,10 +63,11 @@ struct StatePlace {
   platform::MacIdentity identity = {};
 };
 
-// The problem of the data folder at the host path `dataFolder` inside the Mac folder
-// `macFolder`: each folder on the way, looked at without following a link; those missing yet
-// will be made in the last one there.
-std::optional<MacFolderProblem> macFolderProblem(const std::string& macFolder,
+// The problem of the data folder at the host path `dataFolder` inside the folder of `mac`:
+// each folder on the way, looked at without following a link, is the user's, or root's above
+// the user's home (Users/<user>), as on every Mac; those missing yet will be made in the last
+// one there.
+std::optional<MacFolderProblem> macFolderProblem(const platform::MacChoice& mac,
                                                  const std::string& dataFolder);
 
 // The place of the state of `mac` whose data folder is `dataFolder`; `macs` is this computer's

@@ -19,6 +19,7 @@ class Settler {
         .folder = holding_.disk->openIn(folder_, record.name, std::nullopt),
         .name = std::string(Holding::kItemName)};
     if (const auto status = holding_.disk->status(held)) {
+      if (isAtItsPlaceToo(item, *status)) return leaveInPlace(item, record, held);
       if (item.sha256.empty()) return complete(item, held, *status);
       // A put back that stopped before its move left the file its own mode (set-id bits and
       // all): held, it wears the held mode again. Best effort: the folder is the owner's alone.
@@ -48,6 +49,25 @@ class Settler {
   }
 
  private:
+  // Whether the held copy is the file at its place as well: a move where the disk cannot rename
+  // without replacing gives the file its new name before it takes the old one away, and a hold
+  // or a put back cut short between the two leaves it with both.
+  bool isAtItsPlaceToo(const HeldItem& item, const platform::FileStatus& held) const {
+    if (held.links < 2) return false;
+    const auto place = holding_.disk->placeOf(item.original, std::nullopt);
+    const auto there = place ? holding_.disk->status(*place) : std::nullopt;
+    return there && there->sameEntryAs(held);
+  }
+
+  // The file is at its place, as before the hold or after the put back: its name in the item
+  // folder goes, then its record, and the job its hold stopped starts again (one that does not
+  // start loads at the next login).
+  void leaveInPlace(const HeldItem& item, const HoldingDisk::Place& record,
+                    const HoldingDisk::Place& held) {
+    if (holding_.disk->removeFile(held) != 0 || holding_.disk->removeTree(record) != 0) return;
+    if (item.stoppedPlist) static_cast<void>(holding_.launch.start(*item.stoppedPlist));
+  }
+
   // The file moved but its record was not completed: it is, from the file, as the hold would
   // have. A file that cannot be read stays unfinished, for put back to settle.
   void complete(HeldItem item, const HoldingDisk::Place& held, const platform::FileStatus& status) {

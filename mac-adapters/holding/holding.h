@@ -80,8 +80,10 @@ struct Holding final : HoldingStore {
   // taken) goes; one whose file is in its item folder is completed from the file (its digest,
   // the held mode); a held file left its own mode wears the held one again; one whose file is
   // back at its place with the recorded digest goes, and the
-  // job its hold stopped starts again; temporary files and empty item folders from before
-  // `started` go. Records of files the helper holds are left to put back, which asks it.
+  // job its hold stopped starts again, as does one whose file has both names, in its item
+  // folder and at its place (a move cut short where the disk cannot rename without replacing),
+  // its held name going; temporary files and empty item folders from before `started` go. Records
+  // of files the helper holds are left to put back, which asks it.
   void settle() const override;
   // The records in the holding folder that read and whose id is their folder's name, newest
   // `held` first (equal dates in listing order), in Mac paths; [] when the folder cannot be

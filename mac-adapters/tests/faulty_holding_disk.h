@@ -4,8 +4,9 @@
 // A HoldingDisk that wraps another and counts its operations (only those named `only`, such as
 // "move", when it is given). At operation `at` (counted from 1) it fails that operation with
 // `error`, or ends the process (_exit) just before or just after it, or inside it: a file write
-// ends with its temporary file half written, as a kill between its steps leaves it (any other
-// operation ends just after). With `at` 0 it only counts.
+// ends with its temporary file half written, as a kill between its steps leaves it, and a move
+// with the entry under both names, as a move where the disk cannot rename without replacing
+// leaves it (any other operation ends just after). With `at` 0 it only counts.
 
 #include <unistd.h>
 
@@ -44,7 +45,10 @@ class FaultyHoldingDisk final : public HoldingDisk {
                [&] { return inner_->status(entry); });
   }
   base::ErrnoCode move(const Place& from, const Place& to) override {
-    return run("move", error_, [&] { return inner_->move(from, to); });
+    return run("move", error_, [&] {
+      if (fault_ == Fault::exitInside && count_ == at_) leaveWithBothNames(from, to);
+      return inner_->move(from, to);
+    });
   }
   std::optional<std::string> digest(const Place& entry,
                                     std::optional<std::uint64_t> inode) override {
@@ -116,6 +120,13 @@ class FaultyHoldingDisk final : public HoldingDisk {
         slot ? platform::createFileAt(*slot, 0600) : platform::UniqueFd();
     // The process ends however much of it was written.
     if (file && ::write(file.get(), bytes.data(), bytes.size() / 2) < 0) ::_exit(0);
+    ::_exit(0);
+  }
+
+  // Ends the process with the entry `from` linked at `to` too.
+  [[noreturn]] static void leaveWithBothNames(const Place& from, const Place& to) {
+    if (from.folder && to.folder)
+      ::linkat(from.folder->get(), from.name.c_str(), to.folder->get(), to.name.c_str(), 0);
     ::_exit(0);
   }
 

@@ -7,6 +7,7 @@
 #include "mac-adapters/holding/holding.h"
 #include "mac-adapters/tests/faulty_holding_disk.h"
 #include "mac-adapters/tests/holding_test_mac.h"
+#include "platform/testing/rename_flags_refused.h"
 
 namespace tarvik {
 namespace {
@@ -212,8 +213,28 @@ TEST(HoldingFaultsTest, APutBackCutShortLosesNothing) {
   }
 }
 
+// On a disk that cannot rename without replacing (FUSE ones such as bindfs) a file moves by a
+// second name, both ways.
+TEST(HoldingFaultsTest, AHoldAndAPutBackWorkWhereTheDiskCannotRenameWithoutReplacing) {
+  if (!testing::hasUserAttributes("/tmp")) GTEST_SKIP() << "no user attributes in /tmp";
+  FaultRun run;
+  const std::string wrong = platform::testing::whereRenameFlagsAreRefused([&]() -> std::string {
+    const Holding holding = run.holding(nullptr, std::nullopt);
+    const HoldResult held = run.hold(holding);
+    if (held.held.size() != 1)
+      return "not held: " + std::string(base::rawText(held.skipped.at(0).why));
+    const HoldResult back = holding.putBack(holding.list());
+    if (back.held.size() != 1)
+      return "not put back: " + std::string(base::rawText(back.skipped.at(0).why));
+    return "";
+  });
+  EXPECT_EQ(wrong, "");
+  run.expectNothingLost("held and put back");
+}
+
 // A start after a run that ended at any step of a hold or a put back (the process killed just
-// before or just after it) shows Held as the disk holds it.
+// before or just after it, or inside a move where the disk cannot rename without replacing)
+// shows Held as the disk holds it.
 TEST(HoldingFaultsTest, AStartAfterAKillAtAnyStepShowsHeldAsOnDisk) {
   const auto putBackAll = [](const Holding& holding) { holding.putBack(holding.list()); };
   for (const bool putBack : {false, true}) {

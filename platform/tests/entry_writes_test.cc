@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/testing/rename_flags_refused.h"
 #include "platform/tests/temporary_folder.h"
 
 namespace platform {
@@ -56,6 +57,44 @@ TEST_F(EntryWritesTest, RenamesNeverReplace) {
   EXPECT_EQ(renameWithoutReplacing(slot("a"), slot("inside/c")), 0);
   EXPECT_EQ(entryTextOf(mac.at("inside/c")), "a");
   EXPECT_EQ(makeFolderAt(slot("inside"), 0700), EEXIST);
+}
+
+TEST_F(EntryWritesTest, WhereTheDiskCannotRefuseToReplaceFilesAndLinksMoveAllTheSame) {
+  mac.file("a", "a");
+  mac.file("taken", "taken");
+  mac.file("inside/b", "b");
+  mac.link("link", "a text");
+  std::filesystem::create_directories(mac.at("folder"));
+  const std::string wrong = testing::whereRenameFlagsAreRefused([&]() -> std::string {
+    if (::renameat2(AT_FDCWD, mac.at("taken").c_str(), AT_FDCWD, mac.at("x").c_str(),
+                    RENAME_NOREPLACE) == 0 ||
+        errno != EINVAL)
+      return "the flag was taken";
+    const struct {
+      const char* from;
+      const char* to;
+      int answer;
+    } moves[] = {
+        {"taken", "inside/b", EEXIST},
+        {"a", "inside/c", 0},
+        {"link", "inside/link", 0},
+        {"folder", "inside/folder", EINVAL},
+    };
+    for (const auto& [from, to, answer] : moves) {
+      const int error = renameWithoutReplacing(slot(from), slot(to));
+      if (error != answer) return std::string(from) + " gave " + std::to_string(error);
+    }
+    return "";
+  });
+  ASSERT_EQ(wrong, "");
+  EXPECT_EQ(entryTextOf(mac.at("inside/b")), "b");
+  EXPECT_EQ(entryTextOf(mac.at("taken")), "taken");
+  EXPECT_FALSE(std::filesystem::exists(mac.at("a")));
+  EXPECT_EQ(entryTextOf(mac.at("inside/c")), "a");
+  EXPECT_EQ(std::filesystem::hard_link_count(mac.at("inside/c")), 1u);
+  EXPECT_FALSE(std::filesystem::is_symlink(mac.at("link")));
+  EXPECT_EQ(std::filesystem::read_symlink(mac.at("inside/link")), "a text");
+  EXPECT_TRUE(std::filesystem::is_directory(mac.at("folder")));
 }
 
 TEST_F(EntryWritesTest, ANewFileIsMadeOnlyWhereNothingIs) {

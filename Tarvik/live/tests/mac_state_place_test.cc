@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,6 +137,51 @@ TEST_F(MacStatePlaceTest, AnotherUsersFolderOnTheWayIsNotWrittenIntoAndSaidSo) {
   EXPECT_EQ(demo.problem, why);
   // A mounted Mac's folders are its own users': said as well, for the window to show.
   EXPECT_EQ(placeOf(Kind::mounted).problem, why);
+}
+
+// On every Mac /Users is root's: above the user's home root's folders are as good as the
+// user's own; the home and what is below it must be the user's.
+TEST_F(MacStatePlaceTest, RootsFoldersAboveTheHomeAreThoseOfAnyMac) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give folders away";
+  constexpr uid_t kRoot = 0;
+  constexpr uid_t kThird = 65533;
+  const struct {
+    uid_t users;                              // the owner of mac/Users
+    uid_t home;                               // of mac/Users/fixture
+    std::optional<std::string_view> refused;  // the folder that is not the user's
+  } cases[] = {
+      {kRoot, kSomeoneElse, std::nullopt},
+      {kThird, kSomeoneElse, "mac/Users"},
+      {kRoot, kRoot, "mac/Users/fixture"},
+  };
+  for (std::size_t at = 0; at < std::size(cases); ++at) {
+    const auto& [users, home, refused] = cases[at];
+    SCOPED_TRACE(at);
+    std::filesystem::remove_all(temporary.at("mac"));
+    temporary.folder("mac/Users/fixture/Library/Application Support");
+    // Every folder the user's, the Mac's and the test's, but those the case gives away.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary.path()))
+      ASSERT_EQ(::lchown(entry.path().c_str(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(::chown(temporary.path().c_str(), kSomeoneElse, kSomeoneElse), 0);
+    ASSERT_EQ(::chown(temporary.at("mac/Users").c_str(), users, users), 0);
+    ASSERT_EQ(::chown(temporary.at("mac/Users/fixture").c_str(), home, home), 0);
+    const std::optional<MacFolderProblem> why =
+        refused ? std::optional(MacFolderProblem{Problem::otherUser, temporary.at(*refused)})
+                : std::nullopt;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (::setgid(kSomeoneElse) != 0 || ::setuid(kSomeoneElse) != 0) ::_exit(100);
+      const StatePlace demo = placeOf(Kind::demo);
+      const bool right =
+          demo.problem == why && demo.onMac == !refused && placeOf(Kind::mounted).problem == why;
+      ::_exit(right ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST_F(MacStatePlaceTest, TheFirstOpenHereCopiesWhatTheMacKeptAndLeavesItThere) {

@@ -64,13 +64,24 @@ std::function<void()> TarvikModel::heldListed(std::weak_ptr<TarvikModel> weak, H
   };
 }
 
-void TarvikModel::refreshHelperState() {
-  const HelperState state = system.helperStatus();
+void TarvikModel::refreshHelperState() { takeHelperRead(helperReading()()); }
+
+std::function<TarvikModel::HelperRead()> TarvikModel::helperReading() const {
+  return [status = system.helperStatus, blockedBy = system.helperBlockedBy,
+          send = system.helperSend, makeStore = sources.holding] {
+    const HelperState state = status();
+    return HelperRead{.state = state,
+                      .blockedBy = blockedBy ? blockedBy() : std::nullopt,
+                      .store = makeStore(state == HelperState::on ? send : HoldingStore::Helper())};
+  };
+}
+
+void TarvikModel::takeHelperRead(HelperRead read) {
   // A failure to turn the helper on tells of the state it left; once that changed, it is stale.
-  if (state != *helperStatus || state == HelperState::on) helperError.set(std::nullopt);
-  helperBlockedBy.set(system.helperBlockedBy ? system.helperBlockedBy() : std::nullopt);
-  helperStatus.set(state);
-  holding = sources.holding(state == HelperState::on ? system.helperSend : HoldingStore::Helper());
+  if (read.state != *helperStatus || read.state == HelperState::on) helperError.set(std::nullopt);
+  helperBlockedBy.set(std::move(read.blockedBy));
+  helperStatus.set(read.state);
+  holding = std::move(read.store);
 }
 
 void TarvikModel::openLoginItems() {
@@ -107,11 +118,14 @@ void TarvikModel::enqueueHoldWork(HoldWork work, bool askHelper) {
 }
 
 void TarvikModel::runHoldJob(const HoldWork& work, bool askHelper) {
-  if (askHelper)
-    refreshHelperState();
-  else
+  // The helper's state is read on the worker with the job: it looks at the folders on the way to
+  // the Mac folder, which may not answer.
+  const std::function<HelperRead()> readHelper = askHelper ? helperReading() : nullptr;
+  std::shared_ptr<const HoldingStore> kept;
+  if (!askHelper) {
     holdingStore();
-  const std::shared_ptr<const HoldingStore> store = holding;
+    kept = holding;
+  }
   auto handBack = std::make_shared<HoldHandBack<std::function<void()>>>();
   auto signal = std::make_shared<std::binary_semaphore>(0);
   const auto deliver = [weak = weak_from_this(), handBack] {
@@ -120,8 +134,15 @@ void TarvikModel::runHoldJob(const HoldWork& work, bool askHelper) {
     (*completion)();
     if (const auto model = weak.lock()) model->startNextHoldJob();
   };
-  workers().run([store, work, handBack, signal, deliver, &loop = loop()] {
-    handBack->store(work(*store));
+  workers().run([readHelper, kept, work, handBack, signal, deliver, weak = weak_from_this(),
+                 &loop = loop()] {
+    std::optional<HelperRead> read;
+    if (readHelper) read = readHelper();
+    std::function<void()> completion = work(read ? *read->store : *kept);
+    handBack->store([weak, read = std::move(read), completion = std::move(completion)]() mutable {
+      if (const auto model = weak.lock(); model && read) model->takeHelperRead(std::move(*read));
+      completion();
+    });
     signal->release();
     loop.post(deliver);
   });
@@ -139,12 +160,9 @@ void TarvikModel::startNextHoldJob() {
   next();
 }
 
-void TarvikModel::readMacReadOnly() {
-  macReadOnly.set(sources.macReadOnly && sources.macReadOnly());
-}
-
 bool TarvikModel::macCannotHold() {
-  readMacReadOnly();
+  // As the last look found it: asked again here, a Mac that stopped answering would hold up the
+  // window. A disk made read-only since refuses the move, and the hold says so.
   if (!*macReadOnly) return false;
   message.set(Words::macReadOnly());
   return true;
@@ -206,14 +224,16 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
   std::vector<std::string> why;
   for (const Reason& reason : entry.verdict.reasons) why.push_back(Words::reason(reason.kind));
   std::vector<HoldTarget> targets;
+  // Judged against the look the user saw; a file that look did not read, against the disk as
+  // the job finds it (on its worker: the Mac may not answer).
+  std::vector<std::size_t> unread;
   for (const ItemPath& path : paths) {
-    // Judged against the look the user saw; a file that look did not read, against the disk
-    // now.
     const auto seen = std::ranges::find_if(
         entry.item.seenFiles, [&](const SeenFile& file) { return file.node.path == path; });
     const bool looked = seen != entry.item.seenFiles.end();
+    if (!looked) unread.push_back(targets.size());
     targets.push_back({.path = path,
-                       .seen = looked ? std::optional(seen->node) : sources.node(path),
+                       .seen = looked ? std::optional(seen->node) : std::nullopt,
                        .title = entry.item.name(),
                        .why = why,
                        .seenSha256 = looked ? seen->sha256 : std::nullopt});
@@ -223,8 +243,12 @@ void TarvikModel::holdStartupEntry(const StartupEntry& entry) {
   for (const Reason& reason : entry.verdict.reasons)
     if (reason.kind == Reason::Kind::linkedSettings && !reason.text) linkTarget = reason.evidence;
   enqueueHoldJob<HoldResult>(
-      [targets = std::move(targets), label = entry.item.label,
-       now = sources.now](const HoldingStore& store) { return store.hold(targets, label, now()); },
+      [targets = std::move(targets), unread = std::move(unread), node = sources.node,
+       label = entry.item.label, now = sources.now](const HoldingStore& store) {
+        std::vector<HoldTarget> judged = targets;
+        for (const std::size_t at : unread) judged[at].seen = node(judged[at].path);
+        return store.hold(judged, label, now());
+      },
       [weak = weak_from_this(), id = entry.id(), name = entry.item.name(), link = entry.item.path,
        linkTarget](const HoldResult& result) {
         const auto model = weak.lock();

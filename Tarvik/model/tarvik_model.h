@@ -242,7 +242,8 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
       return std::function<void()>([then, result = body(store)] { then(result); });
     });
   }
-  // `askHelper`: the helper's state is read first, on the loop's thread.
+  // `askHelper`: the helper's state is read first, on the job's worker, and taken on the loop's
+  // thread before the job's completion.
   void enqueueHoldWork(HoldWork work, bool askHelper = true);
 
   // --- Small commands (tarvik_model.cc) ---
@@ -345,13 +346,21 @@ class TarvikModel final : public ScreensModel, public std::enable_shared_from_th
   };
   const HoldingStore& holdingStore();
   void runHoldJob(const HoldWork& work, bool askHelper);
+  // The helper's state as read at one time, and the store that asks the helper while it is on.
+  struct HelperRead {
+    HelperState state;
+    std::optional<std::string> blockedBy;
+    std::shared_ptr<const HoldingStore> store;
+  };
+  // Reads the helper's state when called, on any thread; it owns what it uses.
+  std::function<HelperRead()> helperReading() const;
+  // Publishes `read` and takes its store (loop's thread).
+  void takeHelperRead(HelperRead read);
   void startNextHoldJob();
   void heldFindings(const HoldResult& result);
   void finishHold(const HoldResult& result);
-  // Reads whether the Mac's disk is read-only into `macReadOnly`.
-  void readMacReadOnly();
-  // On a Mac whose disk is read-only nothing can be held: says so in the message and answers
-  // true, before anything is tried.
+  // On a Mac whose disk the last look found read-only nothing can be held: says so in the
+  // message and answers true, before anything is tried.
   bool macCannotHold();
   void noteHeldRows(const std::vector<HeldRow>& rows);
   std::string putBackMessage(const HoldResult::Skipped& skipped,

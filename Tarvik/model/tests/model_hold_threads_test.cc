@@ -122,6 +122,37 @@ TEST_F(HoldThreadsTest, APutBackMadeWhileAJobRunsRunsAfterIt) {
   EXPECT_TRUE(std::filesystem::exists(mac.host(a.path).string()));
 }
 
+// Pressing Hold asks nothing of the Mac on the loop's thread, where a Mac that stopped answering
+// would hold up the window: the helper's state (it looks at the folders on the way to the Mac
+// folder) is read on the job's worker, and whether the disk is read-only is as the last look
+// found it.
+TEST_F(HoldThreadsTest, AHoldReadsTheHelpersStateOnItsWorkerAndAsksNoDiskOnTheLoop) {
+  const auto model = scannedOnThreads(planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n"));
+  const std::thread::id loopThread = std::this_thread::get_id();
+  std::atomic<int> onLoop = 0;
+  std::atomic<int> onWorker = 0;
+  const auto note = [&, loopThread] {
+    ++(std::this_thread::get_id() == loopThread ? onLoop : onWorker);
+  };
+  model->system.helperStatus = [note, status = model->system.helperStatus] {
+    note();
+    return status();
+  };
+  model->system.helperBlockedBy = [note, blockedBy = model->system.helperBlockedBy] {
+    note();
+    return blockedBy();
+  };
+  model->sources.macReadOnly = [note] {
+    note();
+    return false;
+  };
+  model->holdTickedFindings();
+  turnUntil([&] { return !*model->holdingBusy; });
+  EXPECT_EQ(model->held->size(), 1u);
+  EXPECT_EQ(onLoop, 0);
+  EXPECT_EQ(onWorker, 2) << "the helper's state and what blocks it, once";
+}
+
 TEST_F(HoldThreadsTest, ExpiryQueuesNoSecondDeletionOfFilesAlreadyBeingDeleted) {
   const auto model = scannedOnThreads(planted("Users/ann/Downloads/a.sh", "#!/bin/sh\na\n"));
   model->holdTickedFindings();

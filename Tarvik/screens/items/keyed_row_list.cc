@@ -87,24 +87,14 @@ WarningLine* ListArea::warning() const {
   return warning_ && !warning_->isHidden() ? warning_ : nullptr;
 }
 
-void ListArea::showRows(bool any) {
-  if (busy_) busy_->hide();
-  if (warning_) warning_->hide();
-  empty_->setVisible(!any);
-  card_->setVisible(any);
-  static_cast<QVBoxLayout*>(layout())->setStretch(2, any ? 1 : 0);
-}
+void ListArea::showRows(bool any) { showOnly(any ? static_cast<QWidget*>(card_) : empty_); }
 
 void ListArea::showReading(const std::string& sentence) {
   if (!busy_) {
     busy_ = centredBusyBar(sentence, kBusyWidth);
     static_cast<QVBoxLayout*>(layout())->addWidget(busy_, 1);
   }
-  if (warning_) warning_->hide();
-  empty_->hide();
-  card_->hide();
-  static_cast<QVBoxLayout*>(layout())->setStretch(2, 0);
-  busy_->show();
+  showOnly(busy_);
 }
 
 void ListArea::showWarning(const std::string& words) {
@@ -113,11 +103,15 @@ void ListArea::showWarning(const std::string& words) {
     static_cast<QVBoxLayout*>(layout())->addWidget(warning_, 1, Qt::AlignTop);
   }
   warning_->setWords(words);
-  if (busy_) busy_->hide();
-  empty_->hide();
-  card_->hide();
-  static_cast<QVBoxLayout*>(layout())->setStretch(2, 0);
-  warning_->show();
+  showOnly(warning_);
+}
+
+void ListArea::showOnly(QWidget* shown) {
+  for (QWidget* part : {static_cast<QWidget*>(empty_), static_cast<QWidget*>(card_), busy_,
+                        static_cast<QWidget*>(warning_)})
+    if (part) part->setVisible(part == shown);
+  // The card takes the room its rows need; below it the stretch takes the rest.
+  static_cast<QVBoxLayout*>(layout())->setStretch(2, shown == card_ ? 1 : 0);
 }
 
 }  // namespace tarvik::screens

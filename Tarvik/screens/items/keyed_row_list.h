@@ -81,6 +81,9 @@ class ListArea : public QWidget {
   void showWarning(const std::string& words);
 
  private:
+  // Shows `shown` alone of the empty state, the card, the busy bar and the warning.
+  void showOnly(QWidget* shown);
+
   crandle::ui::EmptyState* empty_;
   crandle::ui::Card* card_;
   QWidget* busy_ = nullptr;         // made the first time it shows
